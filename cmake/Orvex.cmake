@@ -1,0 +1,78 @@
+# Project-wide build helpers: warnings, sanitizers and the shape of libraries, tests and benchmarks.
+
+if(CMAKE_CXX_COMPILER_LAUNCHER STREQUAL "" OR NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    find_program(ORVEX_CCACHE ccache)
+    if(ORVEX_CCACHE)
+        set(CMAKE_C_COMPILER_LAUNCHER ${ORVEX_CCACHE})
+        set(CMAKE_CXX_COMPILER_LAUNCHER ${ORVEX_CCACHE})
+    endif()
+endif()
+
+set(ORVEX_WARNINGS -Wall -Wextra)
+if(ORVEX_WERROR)
+    list(APPEND ORVEX_WARNINGS -Werror)
+endif()
+
+if(ORVEX_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Applies the project's compile settings to one of its own targets.
+function(orvex_target_settings target)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        return()
+    endif()
+    target_compile_options(${target} PRIVATE ${ORVEX_WARNINGS})
+    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>)
+endfunction()
+
+# A deliverable library: hidden visibility, exported classes are marked with the library's export macro.
+#   orvex_add_library(Name SHARED|MODULE|STATIC SOURCES ... [LINKS ...] [PRIVATE_LINKS ...])
+function(orvex_add_library name kind)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+    add_library(${name} ${kind} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN OFF)
+    string(TOUPPER ${name} upper)
+    string(REPLACE "-" "_" upper ${upper})
+    target_compile_definitions(${name} PRIVATE ${upper}_BUILDING=1)
+    target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+    orvex_target_settings(${name})
+endfunction()
+
+# A platform stand-in: ordinary default visibility, one copy shared by every library that links it.
+function(orvex_add_platform name kind)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+    if(kind STREQUAL "INTERFACE")
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>)
+        target_link_libraries(${name} INTERFACE ${ARG_LINKS})
+        return()
+    endif()
+    add_library(${name} ${kind} ${ARG_SOURCES})
+    target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+    orvex_target_settings(${name})
+endfunction()
+
+# The test program of one deliverable, its cases discovered by CTest.
+#   orvex_add_tests(NameTests SOURCES ... LINKS ...)
+function(orvex_add_tests name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+    orvex_target_settings(${name})
+    target_compile_definitions(${name} PRIVATE ORVEX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# A Google Benchmark program; scripts/bench.sh runs every one of them.
+function(orvex_add_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS} benchmark::benchmark Threads::Threads)
+    orvex_target_settings(${name})
+    target_compile_definitions(${name} PRIVATE ORVEX_BENCH_DATA="${CMAKE_SOURCE_DIR}/bench/data")
+endfunction()

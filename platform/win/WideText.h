@@ -1,0 +1,11 @@
+#pragma once
+// Conversions between the wide texts held in memory and the UTF-8 and UTF-16 texts of files and records.
+#include <string>
+
+namespace winstub
+{
+std::wstring Utf8ToWide(std::string const& text);
+std::string WideToUtf8(std::wstring const& text);
+std::u16string WideToUtf16(std::wstring const& text);
+std::wstring Utf16ToWide(std::u16string const& text);
+} // namespace winstub

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds in Release and runs every benchmark program (not part of CI).
+# usage: scripts/bench.sh [benchmark filter regex]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh"
+dir="$root/build/release"
+bash "$root/scripts/build.sh" "$dir" Release
+filter=${1:-.}
+for b in "$dir"/bench/*Bench; do
+    [ -x "$b" ] || continue
+    echo "== $(basename "$b")"
+    "$b" --benchmark_filter="$filter"
+done
