@@ -30,7 +30,8 @@ enum class WglCall
     wglCreateContextAttribsARB,
 };
 
-// Lets the next `succeed` calls of `call` through and makes the one after them fail; later calls succeed.
+// Lets the next `succeed` calls of `call` through, whatever their arguments, and makes the one after them
+// fail; later calls succeed.
 void FailCall(WglCall call, int succeed = 0);
 // Makes wglGetProcAddress answer null for `name`, as a driver without that function does.
 void HideProc(std::string_view name);

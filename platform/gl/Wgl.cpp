@@ -344,9 +344,9 @@ BOOL ChoosePixelFormatArb(HDC hdc, const int* intAttributes, const FLOAT* floatA
     Lock lock(registry.mutex);
     if (count)
         *count = 0;
-    if (!registry.WindowOf(hdc) || !formats || !count)
-        return FALSE;
     if (registry.Fault(glstub::WglCall::wglChoosePixelFormatARB))
+        return FALSE;
+    if (!registry.WindowOf(hdc) || !formats || !count)
         return FALSE;
     if (floatAttributes && floatAttributes[0] != 0)
         return FALSE; // no float attribute is served
@@ -495,9 +495,9 @@ int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd)
 {
     Registry& registry = Registry::Get();
     Lock lock(registry.mutex);
-    if (!ppfd || !registry.WindowOf(hdc) || !registry.Ready())
-        return 0;
     if (registry.Fault(glstub::WglCall::ChoosePixelFormat))
+        return 0;
+    if (!ppfd || !registry.WindowOf(hdc) || !registry.Ready())
         return 0;
     if (ppfd->iPixelType != PFD_TYPE_RGBA)
         return 0;
@@ -529,9 +529,9 @@ BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*)
     Lock lock(registry.mutex);
     ViewWindow* window = registry.WindowOf(hdc);
     const PixelFormat* pixelFormat = registry.Format(format);
-    if (!window || !pixelFormat)
-        return FALSE;
     if (registry.Fault(glstub::WglCall::SetPixelFormat))
+        return FALSE;
+    if (!window || !pixelFormat)
         return FALSE;
     if (window->format != 0)
         return window->format == format ? TRUE : FALSE;
