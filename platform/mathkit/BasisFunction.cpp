@@ -78,17 +78,39 @@ template <typename Real> void BasisFunction<Real>::Evaluate(Real t, int order, V
     t = std::clamp(std::isnan(t) ? GetMinDomain() : t, GetMinDomain(), GetMaxDomain());
     int const span = GetSpan(t);
     values.first = span - p;
-    for (auto& row : values.d)
-        row.fill(Real(0));
+    int const maxDerivative = std::min(order, p);
+    for (int k = 0; k <= order; ++k)
+        values.d[static_cast<std::size_t>(k)].fill(Real(0));
 
-    // Triangle of the Cox-de Boor recurrence: ndu[j][r] (r <= j) holds the basis functions of degree j on the
-    // span, ndu[r][j] (r < j) the knot differences used to form them and their derivatives.
-    std::array<std::array<Real, kMaxDegree + 1>, kMaxDegree + 1> ndu{};
-    std::array<Real, kMaxDegree + 1> left{};
-    std::array<Real, kMaxDegree + 1> right{};
     auto const knot = [this](int i) { return m_knots[static_cast<std::size_t>(i)]; };
     auto const u = [](int i) { return static_cast<std::size_t>(i); };
+    std::array<Real, kMaxDegree + 1> left;
+    std::array<Real, kMaxDegree + 1> right;
 
+    if (maxDerivative == 0)
+    {
+        // Positions only, the common case: the Cox-de Boor recurrence in one row.
+        auto& n = values.d[0];
+        n[0] = Real(1);
+        for (int j = 1; j <= p; ++j)
+        {
+            left[u(j)] = t - knot(span + 1 - j);
+            right[u(j)] = knot(span + j) - t;
+            Real saved = Real(0);
+            for (int r = 0; r < j; ++r)
+            {
+                Real const temp = n[u(r)] / (right[u(r + 1)] + left[u(j - r)]);
+                n[u(r)] = saved + right[u(r + 1)] * temp;
+                saved = left[u(j - r)] * temp;
+            }
+            n[u(j)] = saved;
+        }
+        return;
+    }
+
+    // Triangle of the recurrence: ndu[j][r] (r <= j) holds the basis functions of degree j on the span,
+    // ndu[r][j] (r < j) the knot differences used to form them and their derivatives.
+    std::array<std::array<Real, kMaxDegree + 1>, kMaxDegree + 1> ndu;
     ndu[0][0] = Real(1);
     for (int j = 1; j <= p; ++j)
     {
@@ -107,10 +129,6 @@ template <typename Real> void BasisFunction<Real>::Evaluate(Real t, int order, V
     }
     for (int j = 0; j <= p; ++j)
         values.d[0][u(j)] = ndu[u(j)][u(p)];
-
-    int const maxDerivative = std::min(order, p);
-    if (maxDerivative == 0)
-        return;
 
     // Derivatives from differences of the lower-degree functions, two alternating rows of coefficients.
     std::array<std::array<Real, kMaxDegree + 1>, 2> a{};

@@ -41,7 +41,7 @@ public:
     struct Values
     {
         int first = 0;
-        std::array<std::array<Real, kMaxDegree + 1>, kMaxOrder + 1> d{};
+        std::array<std::array<Real, kMaxDegree + 1>, kMaxOrder + 1> d;
     };
 
     // Throws std::invalid_argument unless 1 <= numControls, 0 <= degree < numControls, degree <= kMaxDegree,

@@ -4,6 +4,7 @@
 // Instantiated for 2 and 3 dimensions over double.
 #include "platform/mathkit/Vector.h"
 
+#include <utility>
 #include <vector>
 
 namespace mathkit
