@@ -43,6 +43,14 @@ public:
         m.MakeIdentity();
         return m;
     }
+    // A matrix from its rows in order, as frames are written (their axes as rows).
+    static Matrix FromRows(std::array<Vector<Cols, Real>, static_cast<std::size_t>(Rows)> const& rows)
+    {
+        Matrix m;
+        for (int r = 0; r < Rows; ++r)
+            m.SetRow(r, rows[static_cast<std::size_t>(r)]);
+        return m;
+    }
 
     Vector<Cols, Real> GetRow(int r) const
     {
