@@ -278,9 +278,12 @@ void Intersector::IntersectLineArc(LineEnt const& line, ArcEnt const& arc)
     std::sort(m_points.begin(), m_points.end(),
               [](IntersectionPoint const& x, IntersectionPoint const& y) { return x.m_param1 < y.m_param1; });
 
-    IntersectionPointList kept;
-    for (IntersectionPoint const& p : m_points)
+    // The solver's points are distinct already, so filtering in place keeps what a fresh list would.
+    std::size_t kept = 0;
+    std::vector<IntersectionPoint>& points = m_points.m_points;
+    for (std::size_t i = 0; i < points.size(); ++i)
     {
+        IntersectionPoint const& p = points[i];
         if (m_bounded)
         {
             VectorEnt const& pt = p.m_point;
@@ -291,9 +294,10 @@ void Intersector::IntersectLineArc(LineEnt const& line, ArcEnt const& arc)
                 continue;
         }
         m_type = Crossing;
-        kept.Add(p.m_point, p.m_param1, p.m_param2, p.m_type);
+        IntersectionPoint copy(p.m_point, p.m_param1, p.m_param2, p.m_type);
+        points[kept++] = copy;
     }
-    m_points = kept;
+    points.resize(kept);
 }
 
 void Intersector::SolveLineArc(LineEnt const& lineIn, ArcEnt const& arcIn, IntersectionPointList& out,
@@ -316,12 +320,22 @@ void Intersector::SolveLineArc(LineEnt const& lineIn, ArcEnt const& arcIn, Inter
     bool const startOn = std::fabs(ds - r) < tol;
     bool const endOn = std::fabs(de - r) < tol;
 
-    IntersectionPointList work;
+    // At most six candidates (two on the diameter, two end contacts, two circle points): kept on the stack,
+    // with the list's rule of one point per place.
+    IntersectionPoint work[6];
+    int count = 0;
     int type = ArcDisjoint;
     auto collect = [&](VectorEnt const& p, double p1, double p2)
     {
-        if (type != ArcDisjoint)
-            work.Add(IntersectionPoint(p, p1, p2, type), false);
+        if (type == ArcDisjoint)
+            return;
+        IntersectionPoint candidate(p, p1, p2, type);
+        for (int i = 0; i < count; ++i)
+        {
+            if (work[i] == candidate)
+                return;
+        }
+        work[count++] = candidate;
     };
 
     if (b != 0.0)
@@ -395,13 +409,18 @@ void Intersector::SolveLineArc(LineEnt const& lineIn, ArcEnt const& arcIn, Inter
         }
     }
 
-    std::sort(work.begin(), work.end(),
-              [](IntersectionPoint const& x, IntersectionPoint const& y) { return x.m_param1 < y.m_param1; });
+    // Insertion sort by the line parameter: a handful of points.
+    for (int i = 1; i < count; ++i)
+    {
+        for (int j = i; j > 0 && work[j].m_param1 < work[j - 1].m_param1; --j)
+            std::swap(work[j], work[j - 1]);
+    }
 
     // Only the points of this call are moved back and retyped, whatever the list held before.
     std::size_t const first = out.m_points.size();
-    for (IntersectionPoint const& p : work)
+    for (int i = 0; i < count; ++i)
     {
+        IntersectionPoint const& p = work[i];
         VectorEnt moved(p.m_point.x, p.m_point.y, 0.0);
         double xy = std::sqrt(moved.x * moved.x + moved.y * moved.y);
         if (!(std::fabs(xy - r) < 1e-5))
