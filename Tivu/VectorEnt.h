@@ -1,8 +1,9 @@
 #pragma once
 // The point and vector type of the whole system, and the numeric helpers every comparison goes through.
-// Header-only apart from ToString, so every library and program compiles it in.
+// Header-only, so every library and program compiles it in without linking the geometry library.
 #include "platform/mathkit/Matrix.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -63,13 +64,17 @@ inline double NormalizeAngle(double angle, bool allowNegative = false, bool keep
     using namespace TivuNum;
     if (!std::isfinite(angle))
         return 0.0;
+    // Far from one turn the subtraction below would not change the value (or take very long): bring the angle
+    // near first. Ordinary angles keep the exact result of repeated subtraction.
+    if (std::fabs(angle) > 1024.0 * TwoPi)
+        angle = std::fmod(angle, TwoPi);
     while (angle > TwoPi)
         angle -= TwoPi;
     double floor = allowNegative ? -TwoPi : 0.0;
     while (angle < floor)
         angle += TwoPi;
-    static constexpr double snaps[] = {0.0,          Pi,         -Pi,         HalfPi, -HalfPi, 3.0 * HalfPi,
-                                       -3.0 * HalfPi, TwoPi,     -TwoPi};
+    static constexpr double snaps[] = {0.0,           Pi,    -Pi,   HalfPi, -HalfPi, 3.0 * HalfPi,
+                                       -3.0 * HalfPi, TwoPi, -TwoPi};
     for (double s : snaps)
     {
         if (std::fabs(angle - s) < 1e-6)
@@ -213,7 +218,10 @@ public:
         double angle = AngleBetween(o);
         return axis.Dot(Cross(o)) < 0.0 ? -angle : angle;
     }
-    double SignedAngleXY(VectorEnt const& o) const { return std::atan2(x * o.y - y * o.x, x * o.x + y * o.y); }
+    double SignedAngleXY(VectorEnt const& o) const
+    {
+        return std::atan2(x * o.y - y * o.x, x * o.x + y * o.y);
+    }
 
     void RotateXY(double angle, VectorEnt const& centre)
     {
@@ -270,7 +278,8 @@ public:
         return v;
     }
     void MapFromViewInPlace(Matrix3 const& m, VectorEnt const& origin) { *this = MapFromView(m, origin); }
-    VectorEnt MapBetweenViews(Matrix3 const& m1, VectorEnt const& o1, Matrix3 const& m2, VectorEnt const& o2) const
+    VectorEnt MapBetweenViews(Matrix3 const& m1, VectorEnt const& o1, Matrix3 const& m2,
+                              VectorEnt const& o2) const
     {
         if (m1 == m2 && o1.DistanceSquared(o2) < TivuNum::PointTolSquared)
             return *this;

@@ -49,6 +49,13 @@ TEST(VectorEnt, NormalizeAngleTable)
     for (auto const& c : cases)
         EXPECT_EQ(NormalizeAngle(c.angle, c.allowNegative, c.keepFullTurn), c.expected)
             << c.angle << " " << c.allowNegative << " " << c.keepFullTurn;
+    // Angles far beyond one turn come back into it instead of stalling the subtraction.
+    for (double huge : {1e300, -1e300, 1e17})
+    {
+        double a = NormalizeAngle(huge, false, false);
+        EXPECT_GE(a, 0.0) << huge;
+        EXPECT_LE(a, TwoPi) << huge;
+    }
 }
 
 TEST(VectorEnt, ToleranceHelpers)
