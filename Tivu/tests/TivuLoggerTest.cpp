@@ -2,23 +2,54 @@
 
 #include "ScratchFolder.h"
 
+#include <cctype>
 #include <dlfcn.h>
 #include <memory>
-#include <regex>
+#include <string_view>
 
 namespace
 {
-char const* const Stamp = R"([A-Z][a-z]{2} [A-Z][a-z]{2} \d{2} \d{2}:\d{2}:\d{2} \d{4}\n)";
+// Whether text starts with a time stamp in the form "Wed Jan 02 02:03:55 1980\n".
+bool IsStamp(std::string_view text)
+{
+    std::string_view const form = "Aaa Aaa 00 00:00:00 0000\n";
+    if (text.size() < form.size())
+        return false;
+    for (std::size_t i = 0; i < form.size(); ++i)
+    {
+        int c = static_cast<unsigned char>(text[i]);
+        bool ok = form[i] == 'A'   ? std::isupper(c) != 0
+                  : form[i] == 'a' ? std::islower(c) != 0
+                  : form[i] == '0' ? std::isdigit(c) != 0
+                                   : text[i] == form[i];
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// The text with every time stamp replaced by "<T>".
+std::string Stamped(std::string const& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size();)
+    {
+        if (IsStamp(std::string_view(text).substr(i)))
+        {
+            out += "<T>";
+            i += 25;
+        }
+        else
+            out += text[i++];
+    }
+    return out;
+}
 
 class Logger : public ScratchFolder
 {
 protected:
     std::wstring LogFile() const { return Path("Brenvik/OrvexLog.txt"); }
     std::wstring BackupFile() const { return Path("Brenvik/ORVEXLog_BackUp.txt"); }
-    static bool Matches(std::string const& text, std::string const& pattern)
-    {
-        return std::regex_match(text, std::regex(pattern));
-    }
 };
 } // namespace
 
@@ -27,7 +58,7 @@ TEST_F(Logger, TimeStampHasTheFixedCtimeForm)
     TivuLogger log;
     std::string stamp = log.GetTime();
     EXPECT_EQ(stamp.size(), 25u);
-    EXPECT_TRUE(Matches(stamp, Stamp)) << stamp;
+    EXPECT_TRUE(IsStamp(stamp)) << stamp;
 }
 
 TEST_F(Logger, SessionHasBannersStampsAndRecordsWithoutTrailingLineFeed)
@@ -38,18 +69,17 @@ TEST_F(Logger, SessionHasBannersStampsAndRecordsWithoutTrailingLineFeed)
         EXPECT_FALSE(Exists(LogFile()));
         ASSERT_TRUE(log.Init());
         EXPECT_FALSE(log.IsOpen());
-        EXPECT_TRUE(Matches(Get(LogFile()), std::string(Stamp) + "\nNew Log Session\n\n"));
+        EXPECT_EQ(Stamped(Get(LogFile())), "<T>\nNew Log Session\n\n");
         EXPECT_TRUE(log.Write(L"a"));
         EXPECT_TRUE(log.Write(L"Größe b", true));
         EXPECT_TRUE(log.Write(L"c", false));
         EXPECT_FALSE(log.IsOpen());
-        EXPECT_TRUE(Matches(Get(LogFile()), std::string(Stamp) + "\nNew Log Session\n\n" + "\n" + Stamp +
-                                                "a" + "\n" + Stamp + "Pass: Größe b" + "\n" + Stamp +
-                                                "Fail: c"));
+        EXPECT_EQ(Stamped(Get(LogFile())), "<T>\nNew Log Session\n\n\n<T>a\n<T>Pass: Größe b\n<T>Fail: c");
     }
     EXPECT_FALSE(Exists(BackupFile()));
     std::string ended = Get(LogFile());
-    EXPECT_TRUE(Matches(ended, std::string(R"([\s\S]*Fail: c\nEnd of Log Session)") + Stamp + "\n")) << ended;
+    EXPECT_EQ(Stamped(ended),
+              "<T>\nNew Log Session\n\n\n<T>a\n<T>Pass: Größe b\n<T>Fail: c\nEnd of Log Session<T>\n");
 }
 
 TEST_F(Logger, WriteBeforeInitFailsAndLeavesTheFileAlone)
@@ -89,7 +119,7 @@ TEST_F(Logger, OldLogIsBackedUpOnlyAboveFiftyCharacters)
         {
             EXPECT_EQ(Get(BackupFile()), c.old);
         }
-        EXPECT_TRUE(Matches(Get(LogFile()), std::string(Stamp) + "\nNew Log Session\n\n"));
+        EXPECT_EQ(Stamped(Get(LogFile())), "<T>\nNew Log Session\n\n");
     }
 }
 
@@ -114,7 +144,7 @@ TEST_F(Logger, ResetEmptiesTheFileAndKeepsLogging)
     EXPECT_TRUE(log.Reset());
     EXPECT_EQ(Get(LogFile()), "");
     EXPECT_TRUE(log.Write(L"after"));
-    EXPECT_TRUE(Matches(Get(LogFile()), std::string("\n") + Stamp + "after"));
+    EXPECT_EQ(Stamped(Get(LogFile())), "\n<T>after");
 }
 
 TEST_F(Logger, UnwritableFolderDisablesTheLogger)
