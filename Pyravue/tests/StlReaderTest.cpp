@@ -1,0 +1,1 @@
+#include "PyravueTestSupport.h"
