@@ -124,11 +124,8 @@ void UpdateBeadTemperature(HeatParams3D const& params, GraphicBead3D const& bead
     row[j] = static_cast<float>(t);
 }
 
-void RunHeatStep(HeatParams3D const& params, GraphicBeadList const& beads, std::size_t i, float* heatHistory)
+void RunHeatStep(HeatParams3D const& params, GraphicBeadList const& beads, std::size_t i, float* row)
 {
-    if (i == 0)
-        return;
-    float* row = heatHistory + i * (i - 1) / 2;
     GraphicBead3D const& source = beads[i];
     ParallelFor(i, 512,
                 [&](std::size_t begin, std::size_t end)
@@ -160,7 +157,9 @@ bool ReplayHeat(GraphicPart3D& part)
         for (std::int64_t s = 0; s < steps; ++s)
         {
             heatMap->stepCount.fetch_add(1, std::memory_order_relaxed);
-            RunHeatStep(params, beads, i, static_cast<float*>(heatMap->data));
+            // Row i of the triangular history starts at entry i(i-1)/2.
+            RunHeatStep(params, beads, i,
+                        static_cast<float*>(heatMap->data) + (i == 0 ? 0 : i * (i - 1) / 2));
         }
     }
     part.replayFinished = true;

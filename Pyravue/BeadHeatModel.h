@@ -39,8 +39,8 @@ void BuildTemperatureLegend(GraphicPart3D& part, std::array<std::array<float, 3>
 // One bead's share of a replay step: its new temperature, also stored in the row of the heat history.
 void UpdateBeadTemperature(HeatParams3D const& params, GraphicBead3D const& bead, GraphicBead3D const& source,
                            float* row, std::size_t j);
-// One replay step of bead i: every earlier bead takes its share, in parallel.
-void RunHeatStep(HeatParams3D const& params, GraphicBeadList const& beads, std::size_t i, float* heatHistory);
+// One replay step of bead i: every earlier bead j takes its share, in parallel, and stores it at row[j].
+void RunHeatStep(HeatParams3D const& params, GraphicBeadList const& beads, std::size_t i, float* row);
 
 // Runs the whole replay once in thermal mode. True only when called after the replay has finished.
 bool ReplayHeat(GraphicPart3D& part);
