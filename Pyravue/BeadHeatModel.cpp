@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <limits>
 
 double ComputeBeadTemperature(HeatParams3D const& params, GraphicBead3D const& bead,
                               GraphicBead3D const& source)
