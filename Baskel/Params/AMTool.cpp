@@ -2,8 +2,8 @@
 
 AMTool::AMTool(bool metric_) : metric(metric_) {}
 
-AMTool::AMTool(bool metric_, int32_t toolNumber_, CString const& name_, double diameter_, CString const& comment_,
-               int32_t slotNumber_)
+AMTool::AMTool(bool metric_, int32_t toolNumber_, CString const& name_, double diameter_,
+               CString const& comment_, int32_t slotNumber_)
     : metric(metric_), toolNumber(toolNumber_), name(name_), diameter(diameter_), comment(comment_),
       slotNumber(slotNumber_)
 {

@@ -66,7 +66,8 @@ void ControllerParams::Import(IXmlReader& reader, std::wstring suffix)
     FinishImport(reader, name, true);
 }
 
-void ControllerParamsManager::AddNewParam(ControllerParams* old, std::shared_ptr<ControllerParams> replacement)
+void ControllerParamsManager::AddNewParam(ControllerParams* old,
+                                          std::shared_ptr<ControllerParams> replacement)
 {
     m_replacements.emplace(old, std::move(replacement));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The deposition controller settings that travel with every toolpath move (shared by the moves of one toolpath),
-// and the map that replaces many moves' controllers by modified copies, one copy per original.
+// The deposition controller settings that travel with every toolpath move (shared by the moves of one
+// toolpath), and the map that replaces many moves' controllers by modified copies, one copy per original.
 #include "Baskel/Params/BeadParams.h"
 #include "Baskel/Toolpath/ToolpathType.h"
 

@@ -86,7 +86,8 @@ template <typename E> struct Word
 
 // Tries the words in their reading order; the first one the text begins with gives the value.
 template <typename E, std::size_t N>
-bool GetWord(std::wstring const& name, IXMLSavable::AttributeMap const& map, E& value, Word<E> const (&words)[N])
+bool GetWord(std::wstring const& name, IXMLSavable::AttributeMap const& map, E& value,
+             Word<E> const (&words)[N])
 {
     auto it = map.find(name);
     if (it == map.end())
@@ -187,7 +188,8 @@ void IXMLSavable::WriteAttributeString(std::wstring const& name, IXmlWriter& wri
     Write(writer, name, text);
 }
 
-void IXMLSavable::WriteAttributeString(std::wstring const& name, IXmlWriter& writer, std::vector<int> const& value)
+void IXMLSavable::WriteAttributeString(std::wstring const& name, IXmlWriter& writer,
+                                       std::vector<int> const& value)
 {
     Write(writer, name, JoinedText(value, [](int v) { return std::to_wstring(v); }));
 }
@@ -198,7 +200,8 @@ void IXMLSavable::WriteAttributeString(std::wstring const& name, IXmlWriter& wri
     Write(writer, name, JoinedText(value, DoubleText));
 }
 
-void IXMLSavable::WriteAttributeString(std::wstring const& name, IXmlWriter& writer, std::wstring const& value)
+void IXMLSavable::WriteAttributeString(std::wstring const& name, IXmlWriter& writer,
+                                       std::wstring const& value)
 {
     Write(writer, name, value);
 }
@@ -234,7 +237,8 @@ void IXMLSavable::WriteAttributeString(std::wstring const& name, IXmlWriter& wri
     Write(writer, name, word);
 }
 
-void IXMLSavable::WriteAttributeString(std::wstring const& name, IXmlWriter& writer, StockOnTopOption const& value)
+void IXMLSavable::WriteAttributeString(std::wstring const& name, IXmlWriter& writer,
+                                       StockOnTopOption const& value)
 {
     wchar_t const* word = L"addLayers";
     if (value == StockOnTopOption::expandLayersAddLayers)
@@ -254,7 +258,8 @@ void IXMLSavable::WriteAttributeString(std::wstring const& name, IXmlWriter& wri
     Write(writer, name, word);
 }
 
-void IXMLSavable::WriteAttributeString(std::wstring const& name, IXmlWriter& writer, BoundaryFillOrderType value)
+void IXMLSavable::WriteAttributeString(std::wstring const& name, IXmlWriter& writer,
+                                       BoundaryFillOrderType value)
 {
     Write(writer, name, value == BoundaryFillOrderType::boundaryFirst ? L"boundaryFirst" : L"fillFirst");
 }
@@ -403,15 +408,17 @@ bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, St
 
 bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, BeadShape& value)
 {
-    static constexpr Word<BeadShape> words[] = {
-        {L"Obround", BeadShape::obround}, {L"Oval", BeadShape::oval}, {L"Rectangular", BeadShape::rectangular}};
+    static constexpr Word<BeadShape> words[] = {{L"Obround", BeadShape::obround},
+                                                {L"Oval", BeadShape::oval},
+                                                {L"Rectangular", BeadShape::rectangular}};
     return GetWord(name, map, value, words);
 }
 
 bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, BoundaryFillOrderType& value)
 {
-    static constexpr Word<BoundaryFillOrderType> words[] = {{L"fillFirst", BoundaryFillOrderType::fillFirst},
-                                                            {L"boundaryFirst", BoundaryFillOrderType::boundaryFirst}};
+    static constexpr Word<BoundaryFillOrderType> words[] = {
+        {L"fillFirst", BoundaryFillOrderType::fillFirst},
+        {L"boundaryFirst", BoundaryFillOrderType::boundaryFirst}};
     return GetWord(name, map, value, words);
 }
 
@@ -520,7 +527,8 @@ void IXMLSavable::ImportChildren(IXmlReader& reader, CallbackTable& table)
             if (name != parentName)
             {
                 OutputDebugStringW(L"\nError: Expected end tag of parent. Possible malformed xml?\n");
-                OutputDebugStringW((name + L" was not expected, " + parentName + L" was expected. \n").c_str());
+                OutputDebugStringW(
+                    (name + L" was not expected, " + parentName + L" was expected. \n").c_str());
             }
             return;
         }
@@ -537,8 +545,8 @@ void IXMLSavable::FinishImport(IXmlReader& reader, std::wstring const& name, boo
                 (type == XmlNodeType_Element && reader.IsEmptyElement());
     if (!done)
     {
-        // From the element's start tag its own end tag is the first end tag back at its children's depth, so an
-        // element nested under the same name, or one accepted by its name's prefix, ends where it should.
+        // From the element's start tag its own end tag is the first end tag back at its children's depth, so
+        // an element nested under the same name, or one accepted by its name's prefix, ends where it should.
         bool const fromStart = type == XmlNodeType_Element;
         uint32_t const endDepth = Depth(reader) + 1;
         for (;;)
@@ -546,7 +554,8 @@ void IXMLSavable::FinishImport(IXmlReader& reader, std::wstring const& name, boo
             XmlNodeType t = XmlNodeType_None;
             if (reader.Read(&t) != S_OK)
                 return;
-            if (t == XmlNodeType_EndElement && (fromStart ? Depth(reader) == endDepth : LocalName(reader) == name))
+            if (t == XmlNodeType_EndElement &&
+                (fromStart ? Depth(reader) == endDepth : LocalName(reader) == name))
                 break;
         }
     }

@@ -2,8 +2,8 @@
 // The contract of every parameter object that saves itself as one XML element, and the shared operations that
 // write typed values as attribute texts, read them back leniently and walk nested elements.
 //
-// Reading is lenient throughout: a missing attribute, an unreadable number or an unknown word leaves the field as it
-// was; nothing throws; diagnostics go to the debugger output only.
+// Reading is lenient throughout: a missing attribute, an unreadable number or an unknown word leaves the
+// field as it was; nothing throws; diagnostics go to the debugger output only.
 #include "Baskel/BaskelExport.h"
 #include "Baskel/Params/ParamEnums.h"
 #include "Tivu/VectorEnt.h"
@@ -20,8 +20,8 @@
 class IXmlReader;
 class IXmlWriter;
 
-// The child-element callbacks of one import, keyed by the child's full element name. Several callbacks may share a
-// name; they are taken in the order they were added, which an unordered multimap would not keep.
+// The child-element callbacks of one import, keyed by the child's full element name. Several callbacks may
+// share a name; they are taken in the order they were added, which an unordered multimap would not keep.
 class XmlCallbackTable
 {
 public:
@@ -78,16 +78,21 @@ public:
     static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer, VectorEnt const& value);
     // The nine elements row by row.
     static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer, Matrix3 const& value);
-    static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer, std::vector<int> const& value);
-    static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer, std::vector<double> const& value);
+    static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer,
+                                     std::vector<int> const& value);
+    static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer,
+                                     std::vector<double> const& value);
     static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer, std::wstring const& value);
     static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer, CString const& value);
     // Keeps a text literal from converting to bool.
     static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer, wchar_t const* value);
-    static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer, InnerOuterBoundaryType const& value);
-    static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer, StockOnTopOption const& value);
+    static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer,
+                                     InnerOuterBoundaryType const& value);
+    static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer,
+                                     StockOnTopOption const& value);
     static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer, BeadShape const& value);
-    static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer, BoundaryFillOrderType value);
+    static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer,
+                                     BoundaryFillOrderType value);
     static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer, RetractRule value);
 
     // Reading: true when the attribute is present and its text accepted; the value is written only then.
@@ -113,9 +118,10 @@ public:
     static void FillAttributeMap(IXmlReader& reader, AttributeMap& map);
     // Whether the current node's local name begins with the name (case-sensitive).
     static bool IsNodeLocalName(IXmlReader& reader, std::wstring const& name);
-    // Hands each child element of the current element to the first unused callback registered under its name and
-    // skips children without one; returns on the element's end tag. The caller's table is left unchanged.
+    // Hands each child element of the current element to the first unused callback registered under its name
+    // and skips children without one; returns on the element's end tag. The caller's table is left unchanged.
     static void ImportChildren(IXmlReader& reader, CallbackTable& table);
-    // Moves to the end of the element (skipping whatever it still holds) and, when asked, to the node after it.
+    // Moves to the end of the element (skipping whatever it still holds) and, when asked, to the node after
+    // it.
     static void FinishImport(IXmlReader& reader, std::wstring const& name, bool readNext);
 };

@@ -5,8 +5,9 @@
 std::wstring const SlicerParams::className = L"SlicerParams";
 
 SlicerParams::SlicerParams(bool slicingSolids_, bool metric)
-    : slicingSolids(slicingSolids_), surfaceTolerance(metric ? 0.02 : 0.001), maxEdgeLength(metric ? 254.0 : 100.0),
-      maxMaxEdgeLength(metric ? 25400.0 : 1000.0), maxGapToCloseRadialContours(metric ? 1.27 : 0.05)
+    : slicingSolids(slicingSolids_), surfaceTolerance(metric ? 0.02 : 0.001),
+      maxEdgeLength(metric ? 254.0 : 100.0), maxMaxEdgeLength(metric ? 25400.0 : 1000.0),
+      maxGapToCloseRadialContours(metric ? 1.27 : 0.05)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// How a mesh is sliced into layers: which heights, the tolerances of slicing and stitching, the facet edge length
-// limits, the closing of radially symmetric contours, and the bead sizes the operation's toolpaths may use.
+// How a mesh is sliced into layers: which heights, the tolerances of slicing and stitching, the facet edge
+// length limits, the closing of radially symmetric contours, and the bead sizes the operation's toolpaths may
+// use.
 #include "Baskel/Params/BeadParams.h"
 
 #include <vector>

@@ -46,7 +46,8 @@ bool OrthonormalizePlane(mathkit::Matrix<3, 3, double>& plane)
 
 ToolpathEngineParams::ToolpathEngineParams(bool metric_)
     : RetractableParams(metric_), ApproachableParams(metric_), layerHeight(metric_ ? 0.5 : 0.02),
-      chordTol(metric_ ? 0.02 : 0.001), toolInitialHeight(metric_ ? 25.0 : 1.0), tool(metric_), metric(metric_)
+      chordTol(metric_ ? 0.02 : 0.001), toolInitialHeight(metric_ ? 25.0 : 1.0), tool(metric_),
+      metric(metric_)
 {
 }
 
@@ -104,7 +105,8 @@ void ToolpathEngineParams::Export(IXmlWriter& writer, std::wstring suffix)
     WriteAttributeString(L"buildPlane", writer, buildPlane);
     WriteAttributeString(L"origin", writer, origin);
     WriteAttributeString(L"layerDwellTime", writer, layerDwellTime);
-    WriteAttributeString(L"layerTimingType", writer, layerTimingType == 1 ? L"minimumLayerTime" : L"timeBetweenLayers");
+    WriteAttributeString(L"layerTimingType", writer,
+                         layerTimingType == 1 ? L"minimumLayerTime" : L"timeBetweenLayers");
     RetractableParams::Export(writer, L"");
     ApproachableParams::Export(writer, L"");
     MCParams::Export(writer, L"");
@@ -118,8 +120,8 @@ void ToolpathEngineParams::Import(IXmlReader& reader, std::wstring suffix)
     {
         wchar_t const* actual = nullptr;
         reader.GetLocalName(&actual, nullptr);
-        std::wstring text = L"Failed Import because expected node name did not match actual node name: " + name +
-                            L" vs. actual :" + (actual ? actual : L"") + L" ";
+        std::wstring text = L"Failed Import because expected node name did not match actual node name: " +
+                            name + L" vs. actual :" + (actual ? actual : L"") + L" ";
         OutputDebugStringW(text.c_str());
         return;
     }

@@ -1,7 +1,8 @@
 #pragma once
-// The settings every layer engine shares: units, work offset, layer height, contact-tip-to-work distance, chord
-// tolerance, the tool's initial height, the build plane and its origin, the dwell between layers, and through its
-// bases the retract, approach and host-operation settings. Each engine's parameter set derives from it.
+// The settings every layer engine shares: units, work offset, layer height, contact-tip-to-work distance,
+// chord tolerance, the tool's initial height, the build plane and its origin, the dwell between layers, and
+// through its bases the retract, approach and host-operation settings. Each engine's parameter set derives
+// from it.
 #include "Baskel/Params/AMTool.h"
 #include "Baskel/Params/ApproachableParams.h"
 #include "Baskel/Params/BeadParams.h"
@@ -36,11 +37,13 @@ enum class ToolpathOperation : int32_t
 };
 
 // Makes a plane's rows orthonormal in place (Gram-Schmidt): r0 normalised, r1 made perpendicular to it and
-// normalised, r2 = r0 x r1. False, with the matrix unchanged, when r0 or r1 is (nearly) zero or r1 is parallel to
-// r0.
+// normalised, r2 = r0 x r1. False, with the matrix unchanged, when r0 or r1 is (nearly) zero or r1 is
+// parallel to r0.
 BASKEL_EXPORT bool OrthonormalizePlane(mathkit::Matrix<3, 3, double>& plane);
 
-class BASKEL_EXPORT ToolpathEngineParams : public RetractableParams, public ApproachableParams, public MCParams
+class BASKEL_EXPORT ToolpathEngineParams : public RetractableParams,
+                                           public ApproachableParams,
+                                           public MCParams
 {
 public:
     static std::wstring const className;
@@ -90,7 +93,8 @@ public:
     bool SetChordTol(double tolerance);
     void SetLayerDwellTime(double seconds) { layerDwellTime = seconds; }
     bool SetTPlaneOrigin(VectorEnt const& point);
-    // Stores the matrix and makes it orthonormal; false (the matrix then stays as given) for a degenerate one.
+    // Stores the matrix and makes it orthonormal; false (the matrix then stays as given) for a degenerate
+    // one.
     bool SetBuildPlane(Matrix3 const& plane);
 
     // Written directly by the pages and the large-format parameter sets.
