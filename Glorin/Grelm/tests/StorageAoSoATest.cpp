@@ -148,5 +148,6 @@ TEST(StoragePlanar, PlanesMoveToTheNewStrideWhenGrowing)
     EXPECT_EQ(a.capacity, 64);
     EXPECT_EQ(a.count, 64);
     EXPECT_EQ(a.data[64 + 19], 19.0f);
-    EXPECT_EQ(a.at(20 + 29, 2), 0.0f);
+    EXPECT_EQ(a.at(25, 1), 0.0f); // the first path's padding moved with its plane
+    EXPECT_EQ(a.at(63, 2), 0.0f); // the second path (32 to 61) is padded to 64
 }
