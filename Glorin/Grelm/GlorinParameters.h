@@ -383,7 +383,14 @@ public:
 
     static std::unique_ptr<ITivuUnknown> make(StoredPaths<PointArray>&& moved)
     {
-        return std::make_unique<GlorinParametersX64AoSoA>(std::move(moved));
+        try
+        {
+            return std::make_unique<GlorinParametersX64AoSoA>(std::move(moved));
+        }
+        catch (std::bad_alloc const&)
+        {
+            throw Grelm::BadAllocation();
+        }
     }
 
     void boundingBox(double& minX, double& minY, double& minZ, double& maxX, double& maxY,

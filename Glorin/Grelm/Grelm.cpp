@@ -17,9 +17,16 @@ namespace Grelm
 {
 std::unique_ptr<ITivuUnknown> createPlatformSpecificStorage(Backend backend, std::int64_t pointCount)
 {
-    if (backend == X64)
-        return std::make_unique<X64Storage>(pointCount);
-    return std::make_unique<OpenCLStorage>(pointCount);
+    try
+    {
+        if (backend == X64)
+            return std::make_unique<X64Storage>(pointCount);
+        return std::make_unique<OpenCLStorage>(pointCount);
+    }
+    catch (std::bad_alloc const&)
+    {
+        throw BadAllocation();
+    }
 }
 
 std::int64_t getNativeAlignment(Backend backend)
