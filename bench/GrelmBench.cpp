@@ -49,18 +49,18 @@ template <typename Interface> Interface& face(ITivuUnknown& object)
 
 // A block printed in 40 layers of 25 raster lines of 100 segments each, the lines turning by a right angle
 // from layer to layer: 100 000 segments in a box of about 50 x 50 x 40.
-struct Part
+struct PrintedBlock
 {
     std::unique_ptr<ITivuUnknown> parameters;
     std::size_t segments = 0;
     double lo[3], hi[3];
 };
 
-Part& part(Build const& build)
+PrintedBlock& printedBlock(Build const& build)
 {
-    static std::map<std::string, Part> parts;
-    auto found = parts.find(build.name);
-    if (found != parts.end())
+    static std::map<std::string, PrintedBlock> blocks;
+    auto found = blocks.find(build.name);
+    if (found != blocks.end())
         return found->second;
     void* handle = dlopen(build.path, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)
@@ -76,7 +76,7 @@ Part& part(Build const& build)
     std::int64_t const block = alignment(Grelm::X64);
     auto storage = create(Grelm::X64, layers * lines * ((points + block - 1) / block * block));
     auto& s = face<IGrelmStorage>(*storage);
-    Part p;
+    PrintedBlock p;
     for (int layer = 0; layer < layers; ++layer)
     {
         for (int line = 0; line < lines; ++line)
@@ -97,12 +97,12 @@ Part& part(Build const& build)
     p.parameters = face<IGrelmStorageFinalizable>(*storage).finalize();
     face<IGrelmGlorinParameters>(*p.parameters)
         .boundingBox(p.lo[0], p.lo[1], p.lo[2], p.hi[0], p.hi[1], p.hi[2]);
-    return parts.emplace(build.name, std::move(p)).first->second;
+    return blocks.emplace(build.name, std::move(p)).first->second;
 }
 
 void evaluateOneThread(benchmark::State& state, Build const* build)
 {
-    Part& p = part(*build);
+    PrintedBlock& p = printedBlock(*build);
     auto& field = face<IGrelmGlorinParameters>(*p.parameters);
     constexpr int samples = 64;
     float sink = 0;
@@ -121,7 +121,7 @@ void evaluateOneThread(benchmark::State& state, Build const* build)
 // The pool evaluates every sample of the grid; the sweep adds little next to 100 000 segments a sample.
 void extract(benchmark::State& state, Build const* build, double cellSize)
 {
-    Part& p = part(*build);
+    PrintedBlock& p = printedBlock(*build);
     auto& field = face<IGrelmGlorinParameters>(*p.parameters);
     auto extractor = field.createIsosurfaceExtractor();
     double centre[3], half[3];

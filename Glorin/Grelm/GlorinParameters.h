@@ -19,6 +19,7 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 template <typename Derived, typename Storage>
 class GlorinParameters
@@ -250,8 +251,9 @@ public:
 
     void computeRow(ThreadPayload const& job, std::int64_t j) const
     {
-        float* row = job.slice + j * job.nx;
-        std::fill(row, row + job.nx, FLT_MAX);
+        // The row is lowered block after block in a buffer of its own, so that workers on neighbouring rows
+        // do not share cache lines, and written out once.
+        std::vector<float> row(static_cast<std::size_t>(job.nx), FLT_MAX);
 #if defined(__FMA__)
         float const y = std::fma(static_cast<float>(j), job.h, job.y0);
 #else
@@ -268,9 +270,11 @@ public:
             {
                 Grelm::FloatVector best = Grelm::broadcast(FLT_MAX);
                 blockMinimum(Grelm::broadcast(x), py, pz, b, partial, best);
-                row[i] = std::min(row[i], Grelm::horizontalMin(best));
+                row[static_cast<std::size_t>(i)] =
+                    std::min(row[static_cast<std::size_t>(i)], Grelm::horizontalMin(best));
             }
         }
+        std::copy(row.begin(), row.end(), job.slice + j * job.nx);
     }
 
 protected:
