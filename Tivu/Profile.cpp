@@ -229,22 +229,30 @@ int Profile::CopyFrom(Profile const& other)
     return 1;
 }
 
+bool Profile::IsClosedChain() const
+{
+    return m_entities.size() >= 2 && GapCloses(MaxGap(true));
+}
+
 void Profile::RotateToFront(int64_t index)
 {
-    if (index > 0 && index < Size())
-        std::rotate(m_entities.begin(), m_entities.begin() + static_cast<std::ptrdiff_t>(index),
-                    m_entities.end());
+    if (index <= 0 || index >= Size())
+        return;
+    std::rotate(m_entities.begin(), m_entities.begin() + static_cast<std::ptrdiff_t>(index),
+                m_entities.end());
+    // Length, extents, direction and the gap with the closing one do not depend on where the chain starts,
+    // so they stay; the largest gap without the closing one can change.
+    m_maxGapOpen.reset();
 }
 
 void Profile::ShiftStart(int64_t index)
 {
-    int64_t const n = Size();
-    if (n < 2 || !GapCloses(MaxGap(true)))
+    if (!IsClosedChain())
         return;
+    int64_t const n = Size();
     int64_t r = index % n;
     if (r < 0)
         r += n;
-    // A rotation changes none of the cached values a closed chain can have, so the cache stays.
     RotateToFront(r);
 }
 

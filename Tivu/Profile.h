@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+class ProfileList;
+
 // The turning sense of a profile seen from +z; the values are stored in parameter files.
 enum class ProfileDirection : int32_t
 {
@@ -172,11 +174,77 @@ public:
     ClipperLib::Path ToClipperPath() const;
     bool FromClipperPath(ClipperLib::Path path, double z, bool closed);
 
+    // Editing. Moving an end point changes the shared entity object for every holder.
+    // Takes the other's entities, moving the first one's start onto this profile's end.
+    int64_t AppendConnected(Profile const& other);
+    // Every slot holding this very object: 1 when something was removed, else -2.
+    int DeleteEntity(std::shared_ptr<ProfileEnt> const& ent);
+    // Splits the first entity within 1e-5 of pt, unless pt's squared distance to one of its ends is below
+    // tolSq (compared as given, not squared again).
+    bool SplitAtPoint(VectorEnt const& pt, double tolSq);
+    // Joins lines index and index + 1 when the second continues the first.
+    bool MergeWithNext(int64_t index);
+    bool MergeWithNextIfColinear(int64_t index) { return MergeWithNext(index); }
+    // Joins runs of lines whose inner vertices lie within tol of the chord and ahead along it.
+    void MergeColinearLines(double tol);
+    void TrimByLength(double length, bool fromEnd);
+    void TrimByLength(double length) { TrimByLength(length, false); }
+    // (start point of the entity after each gap, its index); the closing gap reported as index 0.
+    std::vector<std::pair<VectorEnt, int64_t>> FindGaps(double tol, bool includeClosingGap) const;
+    // The direction the chain would have if closed from its end back to its start.
+    ProfileDirection CheckDirByClosing() const;
+
+    // Queries.
+    VectorEnt FindNearestPoint(VectorEnt const& pt, int64_t& index, double& sqDistance) const;
+    VectorEnt ClosestPointAndDistance(VectorEnt const& pt, int64_t& index, double& distance) const;
+    int64_t FindEntityNear(VectorEnt const& pt, double tol) const;
+    bool IsNearEntity(VectorEnt const& pt, double tol) const;
+    // From parameter tStart on entity 0 to tEnd on entity endIndex.
+    double LengthAlong(double tStart, int64_t endIndex, double tEnd) const;
+    // 1 inside, 2 outside, 3 on the boundary, decided on the Clipper grid.
+    int PointLocation(VectorEnt const& pt) const;
+    bool EncompassesPoint(VectorEnt const& pt, bool boundaryCounts, double tol) const;
+    bool EncompassesPoint(VectorEnt const& pt, bool boundaryCounts, bool& onBoundary, double tol) const;
+    // The other lies wholly inside this one (a shared outline counts); never itself.
+    bool Encompasses(Profile const& other) const;
+    bool Encompasses(Profile const* other) const;
+    bool IsInsideAny(ProfileList const& list) const;
+    bool EnclosesAll(ProfileList const& list) const;
+    void Intersect(ProfileEnt const& ent, IntersectionPointList& result, bool keepDuplicates) const;
+    // The index of the first entity of other that meets this profile, else -1.
+    int64_t Intersect(Profile const& other, IntersectionPointList& result, bool flag) const;
+    // Every point within 1e-5 of the line of the first entity in XY; arcs and ellipses never are.
+    bool IsColinear() const;
+    // Corners between lines turning by minAngle or more; 0 when an arc stopped the search.
+    int FindCorners(double minAngle);
+    std::vector<ProfileCorner>& Corners() { return m_corners; }
+    std::vector<ProfileCorner> const& Corners() const { return m_corners; }
+    // Area centroid in XY of the linearised profile, z 0; the zero vector without area.
+    VectorEnt GetCentroid(double chordTol) const;
+
+    // Start point of a closed profile.
+    // Rotates the entity starting nearest to pt to the front; returns its former index.
+    int64_t FindNearestStart(VectorEnt const& pt);
+    // Starts the profile at its point nearest to pt, splitting an entity there.
+    void SetStartPoint(VectorEnt const& pt);
+    // Forward along the profile (negative: backward); only lines are split.
+    void MoveStartAlong(double distance);
+    // A positive distance moves the start clockwise.
+    void MoveStartAlongDirection(double distance);
+
+    // Filters and rebuilding.
+    // Merges pairs of lines whose joint lies within half of chordTol of their chord.
+    int FilterPointsUsingChordTol(double chordTol);
     // Arcs and ellipses become chords; a closed profile stays closed. The result replaces the profile, its
     // attributes included, unless it has fewer entities.
     void Linearise(double chordTol);
+    // Removes entities shorter than tol, stretching a neighbour over each.
+    int FilterZeroLengthEntities(double tol, bool keepClosed);
+    // A connected chain grown from the first entity at both ends; used entities are erased from the vector.
+    int FromUnorderedEntities(std::vector<std::shared_ptr<ProfileEnt>>& entities);
 
 private:
+    bool IsClosedChain() const;
     template <class MapPoint> bool MapEntities(Profile& out, MapPoint const& map) const;
     void RotateToFront(int64_t index);
 
@@ -198,3 +266,6 @@ private:
     mutable std::optional<VectorEnt> m_minPt;
     mutable std::optional<VectorEnt> m_maxPt;
 };
+
+// Whether the container encompasses p; false for a null pointer.
+TIVU_EXPORT bool IsInside(Profile const* p, Profile const& container);
