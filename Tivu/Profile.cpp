@@ -677,6 +677,8 @@ ClipperLib::Paths Profile::ToClipperPaths() const
     if (m_entities.empty())
         return paths;
     ClipperLib::Path current;
+    // Most profiles are one run of lines: one point per entity and the start.
+    current.reserve(m_entities.size() + 1);
     VectorEnt last = m_entities.front()->StartPt();
     current.push_back(ToIntPoint(last));
     PointList arcPoints;
@@ -720,6 +722,7 @@ ClipperLib::Path Profile::ToClipperPath() const
 bool Profile::FromClipperPath(ClipperLib::Path path, double z, bool closed)
 {
     Clear();
+    m_entities.reserve(path.size());
     for (std::size_t i = 0; i + 1 < path.size(); ++i)
         Add(LineEnt(FromIntPoint(path[i], z), FromIntPoint(path[i + 1], z), 6, 1111));
     if (closed && !path.empty())

@@ -109,6 +109,10 @@ TEST(ProfileEdit, EditingCases)
          Lengths345,
          [](Profile& p) { p.TrimByLength(6.0, true); },
          {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}}},
+        {"trim by not a number",
+         Lengths345,
+         [](Profile& p) { p.TrimByLength(std::nan("")); },
+         {{0, 0, 0}, {3, 0, 0}, {3, 4, 0}, {8, 4, 0}}},
         {"trim more than a single line",
          [] {
              return Polyline({{0, 0, 0}, {10, 0, 0}});
