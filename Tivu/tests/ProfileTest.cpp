@@ -245,6 +245,12 @@ TEST(Profile, DirectionCachesAndSwapsOnReverse)
     tol.InvalidateCache();
     EXPECT_EQ(tol.GetDirection(1.0), ProfileDirection::CounterClockwise);
 
+    // Arcs count by their chords only: this half disc, counter-clockwise, has chords on one line.
+    Profile halfDisc;
+    halfDisc.Add(Arc({1, 0, 0}, {-1, 0, 0}, {0, 0, 0}, false));
+    halfDisc.Add(Line({-1, 0, 0}, {1, 0, 0}));
+    EXPECT_EQ(halfDisc.GetDirection(), ProfileDirection::Undetermined);
+
     Profile wanted = UnitSquare();
     wanted.SetDirection(ProfileDirection::Clockwise);
     EXPECT_EQ(wanted.GetDirection(), ProfileDirection::Clockwise);
