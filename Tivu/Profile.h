@@ -1,7 +1,7 @@
 #pragma once
 // The profile: an ordered chain of shared curve entities, open or closed, with a few host attributes and the
 // derived values (gaps, length, extents, direction) cached until the chain changes. Copies share their entity
-// objects; Clone is the deep copy.
+// objects; Clone is the deep copy. The members never store an empty entity pointer.
 #include "Tivu/IntersectionPoint.h"
 #include "Tivu/LineEnt.h"
 #include "Tivu/PointList.h"
@@ -84,7 +84,7 @@ public:
     int64_t Add(std::shared_ptr<ProfileEnt> ent);
     // Appends a clone unless shorter than the tolerance, then resets the tolerance; the count minus 1.
     int64_t Add(ProfileEnt const& ent);
-    // Before min(index, count); -1 for a negative index, else 1.
+    // Before min(index, count); -1 for a negative index or an empty pointer, else 1.
     int Insert(int64_t index, ProfileEnt const& ent);
     int Insert(int64_t index, std::shared_ptr<ProfileEnt> ent);
     EntityVector& Entities() { return m_entities; }
