@@ -3,6 +3,7 @@
 // Only the JSON archives are included before the registrations, so no other archive kind is bound.
 #include "Tivu/EntityArchive.h"
 
+// The two abstract classes get no binding of their own; their names never appear in an archive.
 CEREAL_REGISTER_TYPE(BaseEnt)
 CEREAL_REGISTER_TYPE(ProfileEnt)
 CEREAL_REGISTER_TYPE(LineEnt)
