@@ -7,7 +7,9 @@
 #include "Tivu/EllipseEnt.h"
 #include "Tivu/IntersectionPoint.h"
 #include "Tivu/LineEnt.h"
+#include "Tivu/Profile.h"
 #include "Tivu/ProfileEnt.h"
+#include "Tivu/ProfileList.h"
 #include "Tivu/VectorEnt.h"
 #include "Tivu/VectorEntArchive.h"
 
@@ -31,6 +33,9 @@ CEREAL_CLASS_VERSION(ProfileEnt, 0)
 CEREAL_CLASS_VERSION(LineEnt, 0)
 CEREAL_CLASS_VERSION(ArcEnt, 0)
 CEREAL_CLASS_VERSION(EllipseEnt, 0)
+// Profiles have no JSON form of their own; they only hold a registered version.
+CEREAL_CLASS_VERSION(Profile, 0)
+CEREAL_CLASS_VERSION(ProfileList, 0)
 
 template <class Archive> void BaseEnt::serialize(Archive& archive, std::uint32_t /*version*/)
 {
