@@ -1,0 +1,18 @@
+#pragma once
+// A scratch folder for one fuzzing run, removed when the run ends.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+inline std::filesystem::path const& FuzzFolder()
+{
+    static std::filesystem::path const folder = []
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tivu-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        std::atexit([] { std::filesystem::remove_all(FuzzFolder()); });
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}

@@ -1,0 +1,85 @@
+#include "platform/win/FileSystem.h"
+
+#include "platform/win/WideText.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace winstub
+{
+fs::path ToPath(std::wstring const& path)
+{
+    return fs::path(WideToUtf8(path));
+}
+
+std::wstring FromPath(fs::path const& path)
+{
+    return Utf8ToWide(path.native());
+}
+
+std::wstring GetTempPath()
+{
+    char const* dir = std::getenv("TMPDIR");
+    std::string text = dir && *dir ? dir : "/tmp";
+    if (text.back() != '/')
+        text += '/';
+    return Utf8ToWide(text);
+}
+
+bool CreateDirectory(std::wstring const& path)
+{
+    std::error_code ec;
+    return fs::create_directory(ToPath(path), ec) && !ec;
+}
+
+bool CreateDirectoryTree(std::wstring const& path)
+{
+    std::error_code ec;
+    fs::path p = ToPath(path);
+    fs::create_directories(p, ec);
+    return fs::is_directory(p, ec);
+}
+
+bool PathFileExists(std::wstring const& path)
+{
+    std::error_code ec;
+    return fs::exists(ToPath(path), ec);
+}
+
+bool PathIsDirectory(std::wstring const& path)
+{
+    std::error_code ec;
+    return fs::is_directory(ToPath(path), ec);
+}
+
+bool CopyFile(std::wstring const& from, std::wstring const& to, bool failIfExists)
+{
+    std::error_code ec;
+    auto options = failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
+    return fs::copy_file(ToPath(from), ToPath(to), options, ec) && !ec;
+}
+
+bool MoveFile(std::wstring const& from, std::wstring const& to, bool replaceExisting)
+{
+    std::error_code ec;
+    fs::path source = ToPath(from), target = ToPath(to);
+    if (!fs::is_regular_file(source, ec))
+        return false;
+    if (fs::exists(target, ec))
+    {
+        if (!replaceExisting || fs::is_directory(target, ec))
+            return false;
+    }
+    fs::rename(source, target, ec);
+    if (!ec)
+        return true;
+    if (ec != std::errc::cross_device_link)
+        return false;
+    ec.clear();
+    if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec) || ec)
+        return false;
+    return fs::remove(source, ec) && !ec;
+}
+} // namespace winstub
