@@ -121,7 +121,7 @@ bool MemoryMappedFile::MapFile()
                                                    m_creationDisposition, m_flagsAndAttributes);
     if (!m_fileHandle)
         return false;
-    uint64_t const fileSize = winstub::GetFileSize(m_fileHandle);
+    uint64_t const fileSize = winstub::GetFileSizeEx(m_fileHandle);
     uint64_t size = fileSize;
     if (writable)
         size = m_mode == MapCreate ? m_mapSize : uint64_t{m_mapSize} + fileSize;
@@ -134,7 +134,7 @@ bool MemoryMappedFile::MapFile()
             m_fileHandle, writable ? winstub::PageReadWrite : winstub::PageReadOnly, writable ? size : 0);
         if (m_mappingHandle)
             m_data = static_cast<unsigned char*>(winstub::MapViewOfFile(
-                m_mappingHandle, writable ? winstub::FileMapWrite : winstub::FileMapRead, size));
+                m_mappingHandle, writable ? winstub::FileMapWrite : winstub::FileMapRead, 0, size));
     }
     if (!m_data)
     {

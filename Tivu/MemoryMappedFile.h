@@ -3,7 +3,7 @@
 // sequential byte access. Sizes and positions are 32-bit; files of 4 GiB or more are refused.
 #include "Tivu/TivuExport.h"
 
-#include "platform/win/MemoryMapping.h"
+#include "platform/win/FileMapping.h"
 
 #include <cstdint>
 #include <string>
@@ -60,9 +60,9 @@ private:
     uint32_t m_access = 0;
     uint32_t m_creationDisposition = 0;
     uint32_t m_flagsAndAttributes = 0;
-    winstub::FileHandle m_fileHandle = nullptr;
+    winstub::Handle m_fileHandle = nullptr;
     uint32_t m_fileSize = 0;
-    winstub::MappingHandle m_mappingHandle = nullptr;
+    winstub::Handle m_mappingHandle = nullptr;
     unsigned char* m_data = nullptr;
     uint32_t m_position = 0;
     uint32_t m_mapSize = 0;

@@ -17,7 +17,8 @@ constexpr int Ring[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {
 
 bool Inside(TivuGrid<int> const& grid, long long i, long long j)
 {
-    return i >= 0 && j >= 0 && static_cast<size_t>(i) < grid.Width() && static_cast<size_t>(j) < grid.Height();
+    return i >= 0 && j >= 0 && static_cast<size_t>(i) < grid.Width() &&
+           static_cast<size_t>(j) < grid.Height();
 }
 
 } // namespace
@@ -47,7 +48,8 @@ bool ProfileGraphNode::RemoveEdge(ProfileGraphEdge* edge)
     return true;
 }
 
-ProfileGraphEdge::ProfileGraphEdge(std::shared_ptr<ProfileGraphNode> start, std::shared_ptr<ProfileGraphNode> end)
+ProfileGraphEdge::ProfileGraphEdge(std::shared_ptr<ProfileGraphNode> start,
+                                   std::shared_ptr<ProfileGraphNode> end)
     : m_start(std::move(start)), m_end(std::move(end))
 {
     if (m_start)
@@ -75,7 +77,8 @@ void ProfileGraph::MarkNodes(TivuGrid<bool> const& skeleton, TivuGrid<int>& labe
 {
     long long const w = static_cast<long long>(skeleton.Width());
     long long const h = static_cast<long long>(skeleton.Height());
-    auto isSet = [&](long long i, long long j) { return i >= 0 && j >= 0 && i < w && j < h && skeleton(i, j); };
+    auto isSet = [&](long long i, long long j)
+    { return i >= 0 && j >= 0 && i < w && j < h && skeleton(i, j); };
     auto exists = [&](long long i, long long j) { return i >= 0 && j >= 0 && i < w && j < h; };
     for (long long i = 0; i < w; ++i)
         for (long long j = 0; j < h; ++j)
@@ -149,8 +152,8 @@ bool ProfileGraph::FromGrid(TivuGrid<bool> const& grid, double xOrigin, double y
         return false;
     };
 
-    // Path cells only ever turn from untraced to traced, so a node without an untraced neighbour never gets one
-    // again: the search for the last such node resumes where it stood.
+    // Path cells only ever turn from untraced to traced, so a node without an untraced neighbour never gets
+    // one again: the search for the last such node resumes where it stood.
     size_t const maxSteps = w * h;
     size_t candidate = nodeCells.size();
     while (candidate > 0)
@@ -174,7 +177,8 @@ bool ProfileGraph::FromGrid(TivuGrid<bool> const& grid, double xOrigin, double y
             bool moved = false;
             for (auto const& d : TraceOrder)
             {
-                long long const ni = static_cast<long long>(ci) + d[0], nj = static_cast<long long>(cj) + d[1];
+                long long const ni = static_cast<long long>(ci) + d[0],
+                                nj = static_cast<long long>(cj) + d[1];
                 if (!Inside(labels, ni, nj))
                     continue;
                 int const nl = labels(ni, nj);
@@ -194,13 +198,15 @@ bool ProfileGraph::FromGrid(TivuGrid<bool> const& grid, double xOrigin, double y
                     break;
                 }
             }
-            // Nothing qualified: the labels around the cell stay as they are, so later steps would change nothing.
+            // Nothing qualified: the labels around the cell stay as they are, so later steps would change
+            // nothing.
             if (!moved)
                 break;
         }
         if (endNode)
         {
-            auto edge = std::make_shared<ProfileGraphEdge>(nodes[static_cast<size_t>(nodeIndex(si, sj))], endNode);
+            auto edge =
+                std::make_shared<ProfileGraphEdge>(nodes[static_cast<size_t>(nodeIndex(si, sj))], endNode);
             edge->m_profile = traced;
             m_edges.push_back(std::move(edge));
         }
@@ -244,7 +250,8 @@ ProfileGraphNode* ProfileGraph::GetNextNode(NodeVector const& nodes, bool& alrea
     return nullptr;
 }
 
-std::pair<ProfileGraphEdge*, ProfileGraphNode*> ProfileGraph::GetNextInPath(ProfileGraphNode& node, bool& last)
+std::pair<ProfileGraphEdge*, ProfileGraphNode*> ProfileGraph::GetNextInPath(ProfileGraphNode& node,
+                                                                            bool& last)
 {
     std::vector<ProfileGraphEdge*> const free = node.FreeEdges();
     if (free.empty())

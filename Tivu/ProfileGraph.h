@@ -1,7 +1,7 @@
 #pragma once
 // The skeleton graph of a thin region: a thinned grid's cells classified into nodes (ends and junctions) and
-// chains of path cells, each chain between two nodes traced into an edge carrying a profile of lines through the
-// cell centres. The graph drops short edges and is cut into long paths, walking from loose ends first.
+// chains of path cells, each chain between two nodes traced into an edge carrying a profile of lines through
+// the cell centres. The graph drops short edges and is cut into long paths, walking from loose ends first.
 #include "Tivu/Profile.h"
 #include "Tivu/TivuExport.h"
 #include "Tivu/TivuGrid.h"

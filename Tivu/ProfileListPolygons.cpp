@@ -54,8 +54,8 @@ bool IsClosedEndType(ClipperLib::EndType end)
     return end == ClipperLib::etClosedPolygon || end == ClipperLib::etClosedLine;
 }
 
-// The profiles of the list after joining their entity ends in place, without the ones that are not closed when
-// dropOpen asks for it.
+// The profiles of the list after joining their entity ends in place, without the ones that are not closed
+// when dropOpen asks for it.
 ProfileList Prepared(ProfileList const& list, bool dropOpen)
 {
     ProfileList prepared;
@@ -89,7 +89,8 @@ ClipperLib::Paths ProfileList::ToClipperPaths() const
         if (paths.empty())
             paths = std::move(own);
         else
-            paths.insert(paths.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+            paths.insert(paths.end(), std::make_move_iterator(own.begin()),
+                         std::make_move_iterator(own.end()));
     }
     return paths;
 }
@@ -192,8 +193,8 @@ ProfileList ProfileList::BooleanOp(ClipperLib::ClipType clipType, ProfileList co
             return *AllocateCopy();
         if (subjects == 0)
         {
-            // Nothing but clips: the union (or exclusive or) of the closed clips themselves, with the clips in
-            // the subject's place. Open clips take no part, as in every other case.
+            // Nothing but clips: the union (or exclusive or) of the closed clips themselves, with the clips
+            // in the subject's place. Open clips take no part, as in every other case.
             ProfileList const closedClips = Prepared(clip, true);
             if (closedClips.Size() == 0)
                 return result;
@@ -337,8 +338,8 @@ void ProfileList::SetProfileDirections()
 
 void ProfileList::OrientProfilesAsSurfaces()
 {
-    // The depths first: reversing a profile does not change what encloses what, but deciding every depth on the
-    // unchanged list keeps the answer independent of the visiting order.
+    // The depths first: reversing a profile does not change what encloses what, but deciding every depth on
+    // the unchanged list keeps the answer independent of the visiting order.
     std::vector<size_t> depth(m_profiles.size(), 0);
     for (size_t k = 0; k < m_profiles.size(); ++k)
         for (size_t m = 0; m < m_profiles.size(); ++m)
@@ -422,8 +423,8 @@ std::shared_ptr<TivuGrid<bool>> ProfileList::ToGrid(double cellSize, double& xOr
     for (size_t i = 0; i <= nx; ++i)
         for (size_t j = 0; j <= ny; ++j)
         {
-            VectorEnt point(xOrigin + static_cast<double>(i) * cellSize, yOrigin + static_cast<double>(j) * cellSize,
-                            0.0);
+            VectorEnt point(xOrigin + static_cast<double>(i) * cellSize,
+                            yOrigin + static_cast<double>(j) * cellSize, 0.0);
             corners(i, j) = EncompassesPoint(point, false);
         }
     for (size_t i = 0; i < nx; ++i)

@@ -1,5 +1,5 @@
-// Stitching, ordering and refinement of the profiles of a list. The profiles are changed in place: a reversal or
-// a join is seen by every owner of the profile.
+// Stitching, ordering and refinement of the profiles of a list. The profiles are changed in place: a reversal
+// or a join is seen by every owner of the profile.
 #include "Tivu/ProfileList.h"
 
 #include "Tivu/LineEnt.h"
@@ -14,7 +14,10 @@ namespace
 constexpr double ClosedTol = 1e-5;
 constexpr double SnapDistance = 0.001;
 
-bool Coincide(VectorEnt const& a, VectorEnt const& b) { return a.DistanceSquared(b) < TivuNum::PointTolSquared; }
+bool Coincide(VectorEnt const& a, VectorEnt const& b)
+{
+    return a.DistanceSquared(b) < TivuNum::PointTolSquared;
+}
 
 // Makes a's end meet b's start: the last entity's end moves when the gap is small, else a line bridges it.
 void Bridge(Profile& a, Profile const& b, double distance)
@@ -112,7 +115,8 @@ bool ProfileList::StitchTogether(double tol, bool closeProfiles)
                 Profile const& q = *m_profiles[j];
                 VectorEnt const& qs = q.StartPt();
                 VectorEnt const& qe = q.EndPt();
-                double const d[4] = {(ps - qs).Length(), (ps - qe).Length(), (pe - qs).Length(), (pe - qe).Length()};
+                double const d[4] = {(ps - qs).Length(), (ps - qe).Length(), (pe - qs).Length(),
+                                     (pe - qe).Length()};
                 for (int k = 0; k < 4; ++k)
                     if (d[k] < best)
                     {
@@ -314,7 +318,7 @@ void ProfileList::SortByNearestStartEndPoints(VectorEnt const* start, bool allow
 }
 
 std::shared_ptr<ProfileList> ProfileList::AsSortedByNearestStartEndPoints(VectorEnt const* start,
-                                                                         bool allowReverse) const
+                                                                          bool allowReverse) const
 {
     std::shared_ptr<ProfileList> copy = AllocateCopy();
     if (copy->Size() > 0)

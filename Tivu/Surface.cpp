@@ -32,8 +32,8 @@ void Orient(PathNode const& node, bool hole, ClipperLib::Paths& out)
 }
 
 // The union of the regions the closed profiles bound. Even-odd filling would keep holes whatever their
-// orientation but turns the overlap of two boundaries into a hole; so the contours are oriented by their nesting
-// depth and united by non-zero winding, which keeps holes and fills overlaps.
+// orientation but turns the overlap of two boundaries into a hole; so the contours are oriented by their
+// nesting depth and united by non-zero winding, which keeps holes and fills overlaps.
 ProfileList United(ProfileList const& closed)
 {
     if (closed.Size() < 2)

@@ -21,6 +21,6 @@ public:
 };
 
 // The regions of the closed profiles of the list, optionally united first: outer boundaries clockwise, holes
-// counter-clockwise, all lines at the height of the first closed profile's start. Open and degenerate profiles,
-// and holes the rebuilt boundary does not wholly contain, are dropped. The input is not changed.
+// counter-clockwise, all lines at the height of the first closed profile's start. Open and degenerate
+// profiles, and holes the rebuilt boundary does not wholly contain, are dropped. The input is not changed.
 TIVU_EXPORT std::vector<Surface> GetSurfacesFromProfiles(ProfileList const& profiles, bool unite);

@@ -1,5 +1,5 @@
-// Offsets and Boolean operations of a layer through profile lists, against the clipping library called directly
-// on the same integer paths: the difference is the cost of converting profiles to paths and back.
+// Offsets and Boolean operations of a layer through profile lists, against the clipping library called
+// directly on the same integer paths: the difference is the cost of converting profiles to paths and back.
 #include "Tivu/LineEnt.h"
 #include "Tivu/ProfileList.h"
 #include "Tivu/Surface.h"
@@ -116,7 +116,10 @@ void SurfacesOfLayer(benchmark::State& state)
 
 BENCHMARK(OffsetProfiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(OffsetClipperOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BooleanProfiles)->Arg(ClipperLib::ctIntersection)->Arg(ClipperLib::ctUnion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BooleanProfiles)
+    ->Arg(ClipperLib::ctIntersection)
+    ->Arg(ClipperLib::ctUnion)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BooleanClipperOnly)
     ->Arg(ClipperLib::ctIntersection)
     ->Arg(ClipperLib::ctUnion)

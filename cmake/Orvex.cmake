@@ -13,6 +13,15 @@ if(ORVEX_WERROR)
     list(APPEND ORVEX_WARNINGS -Werror)
 endif()
 
+# Fuzz builds instrument all code for coverage and check it with the sanitizers; the fuzz targets add libFuzzer.
+if(ORVEX_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "ORVEX_FUZZ needs clang: configure with CC=clang CXX=clang++ (scripts/fuzz.sh does)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(ORVEX_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)

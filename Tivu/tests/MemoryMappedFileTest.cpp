@@ -159,10 +159,12 @@ TEST_F(Mapped, DestructionAndMovesCloseTheMappingOnce)
 
     MemoryMappedFile reopened;
     EXPECT_TRUE(reopened.Open(name, 0, MapRead));
+    std::wstring appended = Path("appended.bin");
+    Put(appended, "abcdefgh");
     MemoryMappedFile other;
-    ASSERT_TRUE(other.Open(name, 4, MapAppend));
+    ASSERT_TRUE(other.Open(appended, 4, MapAppend));
     other = std::move(reopened); // the open append mapping is closed first
-    EXPECT_EQ(SizeOf(name), 12u);
+    EXPECT_EQ(SizeOf(appended), 12u);
     EXPECT_EQ(other.MemFileSize(), 8u);
 }
 

@@ -23,10 +23,14 @@ inline std::shared_ptr<Profile> Chain(std::vector<VectorEnt> const& points, bool
     return profile;
 }
 
-inline std::shared_ptr<Profile> Open(std::initializer_list<VectorEnt> points) { return Chain(points, false); }
+inline std::shared_ptr<Profile> Open(std::initializer_list<VectorEnt> points)
+{
+    return Chain(points, false);
+}
 
 // An axis-aligned square from its lower left corner, counter-clockwise unless asked otherwise.
-inline std::shared_ptr<Profile> Square(double x0, double y0, double side, bool clockwise = false, double z = 0.0)
+inline std::shared_ptr<Profile> Square(double x0, double y0, double side, bool clockwise = false,
+                                       double z = 0.0)
 {
     std::vector<VectorEnt> p{{x0, y0, z}, {x0 + side, y0, z}, {x0 + side, y0 + side, z}, {x0, y0 + side, z}};
     if (clockwise)
@@ -42,6 +46,9 @@ inline ProfileList List(std::initializer_list<std::shared_ptr<Profile>> profiles
     return list;
 }
 
-inline double Area(ProfileList const& list) { return list.GetXYArea(1e-4); }
+inline double Area(ProfileList const& list)
+{
+    return list.GetXYArea(1e-4);
+}
 
 } // namespace PolygonTestUtil

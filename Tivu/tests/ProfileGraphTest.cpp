@@ -1,5 +1,5 @@
-#include "Tivu/Morphology.h"
 #include "Tivu/ProfileGraph.h"
+#include "Tivu/Morphology.h"
 
 #include <gtest/gtest.h>
 

@@ -44,7 +44,8 @@ TEST(ProfileListOffset, OpenPolylineEnds)
 
 TEST(ProfileListOffset, ClosingOpenProfilesLeavesThemAsTheyWere)
 {
-    // An open L closed for the conversion by the line from its end to its start: a right triangle grown by 0.5.
+    // An open L closed for the conversion by the line from its end to its start: a right triangle grown by
+    // 0.5.
     auto chain = Open({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}});
     auto const first = chain->Entities()[0];
     ProfileList list = List({chain});
@@ -75,8 +76,8 @@ TEST(ProfileListBoolean, ShortcutsShareOrCopy)
 {
     auto clipSquare = Square(0, 0, 1);
     ProfileList const clip = List({clipSquare});
-    ProfileList const unionResult = ProfileList().BooleanOp(ClipperLib::ctUnion, clip, true, false,
-                                                            ClipperLib::pftEvenOdd);
+    ProfileList const unionResult =
+        ProfileList().BooleanOp(ClipperLib::ctUnion, clip, true, false, ClipperLib::pftEvenOdd);
     ASSERT_EQ(unionResult.Size(), 1);
     EXPECT_EQ(unionResult[0], clipSquare);
 
@@ -90,12 +91,15 @@ TEST(ProfileListBoolean, ShortcutsShareOrCopy)
         EXPECT_NE(copy[0]->Entities()[0], subjectSquare->Entities()[0]);
         EXPECT_NEAR(Area(copy), 1.0, 1e-12);
     }
-    EXPECT_EQ(subject.BooleanOp(ClipperLib::ctIntersection, ProfileList(), true, false, ClipperLib::pftEvenOdd)
-                  .Size(),
-              0);
-    EXPECT_EQ(ProfileList().BooleanOp(ClipperLib::ctDifference, clip, true, false, ClipperLib::pftEvenOdd).Size(),
-              0);
-    EXPECT_EQ(ProfileList().BooleanOp(ClipperLib::ctUnion, ProfileList(), true, false, ClipperLib::pftEvenOdd)
+    EXPECT_EQ(
+        subject.BooleanOp(ClipperLib::ctIntersection, ProfileList(), true, false, ClipperLib::pftEvenOdd)
+            .Size(),
+        0);
+    EXPECT_EQ(
+        ProfileList().BooleanOp(ClipperLib::ctDifference, clip, true, false, ClipperLib::pftEvenOdd).Size(),
+        0);
+    EXPECT_EQ(ProfileList()
+                  .BooleanOp(ClipperLib::ctUnion, ProfileList(), true, false, ClipperLib::pftEvenOdd)
                   .Size(),
               0);
 }
@@ -103,14 +107,14 @@ TEST(ProfileListBoolean, ShortcutsShareOrCopy)
 TEST(ProfileListBoolean, EmptySubjectWithSeveralClipsGivesTheirUnion)
 {
     ProfileList const overlapping = List({Square(0, 0, 2), Square(1, 1, 2), Open({{0, 5, 0}, {3, 5, 0}})});
-    ProfileList const united = ProfileList().BooleanOp(ClipperLib::ctUnion, overlapping, true, false,
-                                                       ClipperLib::pftNonZero);
+    ProfileList const united =
+        ProfileList().BooleanOp(ClipperLib::ctUnion, overlapping, true, false, ClipperLib::pftNonZero);
     ASSERT_EQ(united.Size(), 1);
     EXPECT_NEAR(Area(united), 7.0, 1e-9);
 
     ProfileList const disjoint = List({Square(0, 0, 1), Square(3, 0, 1)});
-    ProfileList const xored = ProfileList().BooleanOp(ClipperLib::ctXor, disjoint, true, false,
-                                                      ClipperLib::pftEvenOdd);
+    ProfileList const xored =
+        ProfileList().BooleanOp(ClipperLib::ctXor, disjoint, true, false, ClipperLib::pftEvenOdd);
     EXPECT_EQ(xored.Size(), 2);
     EXPECT_NEAR(Area(xored), 2.0, 1e-9);
 }
@@ -147,18 +151,21 @@ TEST(ProfileListBoolean, RegionsAndLines)
 
     // A line crossing the square is trimmed to its inside piece, an open profile.
     ProfileList const line = List({Open({{-1, 1, 0}, {3, 1, 0}})});
-    ProfileList const trimmed = line.BooleanOp(ClipperLib::ctIntersection, a, false, true, ClipperLib::pftEvenOdd);
+    ProfileList const trimmed =
+        line.BooleanOp(ClipperLib::ctIntersection, a, false, true, ClipperLib::pftEvenOdd);
     ASSERT_EQ(trimmed.Size(), 1);
     EXPECT_FALSE(trimmed[0]->IsClosed(1e-5));
     EXPECT_NEAR(trimmed[0]->GetLength(), 2.0, 1e-9);
 
     // The difference leaves the two outside pieces of a line.
-    ProfileList const outside = line.BooleanOp(ClipperLib::ctDifference, a, false, true, ClipperLib::pftEvenOdd);
+    ProfileList const outside =
+        line.BooleanOp(ClipperLib::ctDifference, a, false, true, ClipperLib::pftEvenOdd);
     ASSERT_EQ(outside.Size(), 2);
     EXPECT_NEAR(outside[0]->GetLength() + outside[1]->GetLength(), 2.0, 1e-9);
 
     ProfileList const openOnly = List({Open({{0, 0, 0}, {1, 0, 0}}), Open({{0, 1, 0}, {1, 2, 0}})});
-    EXPECT_EQ(openOnly.BooleanOp(ClipperLib::ctIntersection, b, true, false, ClipperLib::pftEvenOdd).Size(), 0);
+    EXPECT_EQ(openOnly.BooleanOp(ClipperLib::ctIntersection, b, true, false, ClipperLib::pftEvenOdd).Size(),
+              0);
 
     // Both flags ask for open clipping into a flat result, which the clipping library refuses.
     try
@@ -178,8 +185,8 @@ TEST(ProfileListBoolean, JoinsTheCallersEntityEnds)
     auto gappy = Chain({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, true);
     gappy->Entities()[1]->SetStartPt(VectorEnt(1.001, 0, 0));
     ProfileList const subject = List({gappy, Square(5, 5, 1)});
-    ProfileList const result = subject.BooleanOp(ClipperLib::ctUnion, List({Square(0.5, 0.5, 1)}), true, false,
-                                                 ClipperLib::pftEvenOdd);
+    ProfileList const result = subject.BooleanOp(ClipperLib::ctUnion, List({Square(0.5, 0.5, 1)}), true,
+                                                 false, ClipperLib::pftEvenOdd);
     EXPECT_EQ(result.Size(), 2);
     EXPECT_TRUE(gappy->Entities()[1]->StartPt() == VectorEnt(1, 0, 0));
 }
@@ -194,10 +201,14 @@ TEST(ProfileListNesting, ContainmentOuterAndOrientation)
         VectorEnt point;
         bool boundaryCounts;
         bool inside;
-    } const cases[] = {{{3, 3, 0}, true, false}, {{6, 6, 0}, false, true}, {{10, 5, 0}, true, true},
-                       {{10, 5, 0}, false, false}, {{11, 5, 0}, true, false}};
+    } const cases[] = {{{3, 3, 0}, true, false},
+                       {{6, 6, 0}, false, true},
+                       {{10, 5, 0}, true, true},
+                       {{10, 5, 0}, false, false},
+                       {{11, 5, 0}, true, false}};
     for (Case c : cases)
-        EXPECT_EQ(region.EncompassesPoint(c.point, c.boundaryCounts), c.inside) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(region.EncompassesPoint(c.point, c.boundaryCounts), c.inside)
+            << c.point.x << "," << c.point.y;
     EXPECT_EQ(region.OuterProfile(), outer);
 
     auto small = Square(20, 0, 1), big = Square(30, 0, 3), same = Square(40, 0, 1);
@@ -226,7 +237,8 @@ TEST(ProfileListNesting, OrientsNestedSquaresInAnyOrder)
     std::vector<int> order{0, 1, 2};
     do
     {
-        std::shared_ptr<Profile> const squares[3] = {Square(0, 0, 10), Square(2, 2, 6, true), Square(4, 4, 2)};
+        std::shared_ptr<Profile> const squares[3] = {Square(0, 0, 10), Square(2, 2, 6, true),
+                                                     Square(4, 4, 2)};
         ProfileList list;
         for (int k : order)
             list.Add(squares[k]);
@@ -240,11 +252,13 @@ TEST(ProfileListNesting, OrientsNestedSquaresInAnyOrder)
 TEST(ProfileListNesting, CollinearityAndDirectionByClosing)
 {
     // Two L-shaped halves of a square, head to tail, counter-clockwise.
-    ProfileList halves = List({Open({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}), Open({{1, 1, 0}, {0, 1, 0}, {0, 0, 0}})});
+    ProfileList halves =
+        List({Open({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}), Open({{1, 1, 0}, {0, 1, 0}, {0, 0, 0}})});
     EXPECT_EQ(halves.CheckDirByClosingProfiles(), ProfileDirection::CounterClockwise);
     halves.Reverse(true);
     EXPECT_EQ(halves.CheckDirByClosingProfiles(), ProfileDirection::Clockwise);
-    EXPECT_EQ(List({Open({{0, 0, 0}, {5, 0, 0}})}).CheckDirByClosingProfiles(), ProfileDirection::Undetermined);
+    EXPECT_EQ(List({Open({{0, 0, 0}, {5, 0, 0}})}).CheckDirByClosingProfiles(),
+              ProfileDirection::Undetermined);
     EXPECT_EQ(ProfileList().CheckDirByClosingProfiles(), ProfileDirection::Undetermined);
 
     struct Case
@@ -255,8 +269,8 @@ TEST(ProfileListNesting, CollinearityAndDirectionByClosing)
     } const cases[] = {
         {"along y = 2", List({Open({{0, 2, 0}, {1, 2, 0}}), Open({{3, 2, 0}, {5, 2, 0}})}), true},
         {"along a slope", List({Open({{0, 0, 0}, {1, 1, 0}}), Open({{2, 2, 0}, {3, 3, 0}})}), true},
-        {"second line off the first's line", List({Open({{0, 0, 0}, {1, 1, 0}}), Open({{2, 2, 0}, {3, 4, 0}})}),
-         false},
+        {"second line off the first's line",
+         List({Open({{0, 0, 0}, {1, 1, 0}}), Open({{2, 2, 0}, {3, 4, 0}})}), false},
         {"empty", ProfileList(), false},
     };
     for (Case const& c : cases)
@@ -305,8 +319,9 @@ TEST(ProfileListGrid, SkeletonOfAThinBar)
     ProfileList const bar = List({Chain({{0, 0, 0}, {10, 0, 0}, {10, 0.75, 0}, {0, 0.75, 0}}, true)});
     auto const graph = bar.ToSkeletalGraph(0.25);
     ASSERT_FALSE(graph->Edges().empty());
-    auto const longest = std::max_element(graph->Edges().begin(), graph->Edges().end(), [](auto const& a, auto const& b)
-                                           { return a->m_profile.GetLength() < b->m_profile.GetLength(); });
+    auto const longest = std::max_element(graph->Edges().begin(), graph->Edges().end(),
+                                          [](auto const& a, auto const& b)
+                                          { return a->m_profile.GetLength() < b->m_profile.GetLength(); });
     Profile const& p = (*longest)->m_profile;
     EXPECT_GT(p.GetLength(), 9.0);
     EXPECT_LT(std::min(p.StartPt().x, p.EndPt().x), 0.5);

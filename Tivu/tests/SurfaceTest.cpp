@@ -1,5 +1,5 @@
-#include "PolygonTestUtil.h"
 #include "Tivu/Surface.h"
+#include "PolygonTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,8 @@ TEST(Surface, RegionsFromProfiles)
                 EXPECT_DOUBLE_EQ(e->StartPt().z, 2.5);
             }
             EXPECT_NEAR(outer.GetXYArea(1e-4), 16.0, 1e-12);
-            EXPECT_EQ(square->GetDirection(), clockwise ? ProfileDirection::Clockwise
-                                                        : ProfileDirection::CounterClockwise);
+            EXPECT_EQ(square->GetDirection(),
+                      clockwise ? ProfileDirection::Clockwise : ProfileDirection::CounterClockwise);
         }
 }
 
@@ -60,10 +60,10 @@ TEST(Surface, HolesIslandsAndHeights)
 
 TEST(Surface, HoleTheBoundaryDoesNotContainIsDropped)
 {
-    // A U-shaped boundary and a contour whose two vertices lie on the notch's edge: the nesting takes it for a
-    // hole, but its tip reaches into the notch, outside the region.
-    auto u = Chain({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {6, 10, 0}, {6, 4, 0}, {4, 4, 0}, {4, 10, 0}, {0, 10, 0}},
-                   true);
+    // A U-shaped boundary and a contour whose two vertices lie on the notch's edge: the nesting takes it for
+    // a hole, but its tip reaches into the notch, outside the region.
+    auto u = Chain(
+        {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {6, 10, 0}, {6, 4, 0}, {4, 4, 0}, {4, 10, 0}, {0, 10, 0}}, true);
     auto poking = Chain({{1, 1, 0}, {4, 5, 0}, {5, 6, 0}, {4, 7, 0}, {1, 8, 0}}, true);
     std::vector<Surface> const surfaces = GetSurfacesFromProfiles(List({u, poking}), false);
     ASSERT_EQ(surfaces.size(), 1u);

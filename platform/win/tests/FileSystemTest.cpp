@@ -1,5 +1,5 @@
 #include "platform/win/FileSystem.h"
-#include "platform/win/MemoryMapping.h"
+#include "platform/win/FileMapping.h"
 
 #include <gtest/gtest.h>
 
@@ -91,15 +91,15 @@ TEST_F(ScratchFolder, WritableMappingsGrowTheFileAndReadOnlyOnesCannot)
     std::wstring name = Path("map.bin");
     Put(name, "abcd");
 
-    FileHandle ro = CreateFileW(name, GenericRead, FileShareRead, OpenExisting, FileAttributeNormal);
+    Handle ro = CreateFileW(name, GenericRead, FileShareRead, OpenExisting, FileAttributeNormal);
     ASSERT_NE(ro, nullptr);
-    EXPECT_EQ(GetFileSize(ro), 4u);
+    EXPECT_EQ(GetFileSizeEx(ro), 4u);
     EXPECT_EQ(CreateFileMappingW(ro, PageReadWrite, 0), nullptr);
     EXPECT_EQ(CreateFileMappingW(ro, PageReadOnly, 8), nullptr);
-    MappingHandle roMap = CreateFileMappingW(ro, PageReadOnly, 0);
+    Handle roMap = CreateFileMappingW(ro, PageReadOnly, 0);
     ASSERT_NE(roMap, nullptr);
-    EXPECT_EQ(MapViewOfFile(roMap, FileMapWrite, 0), nullptr);
-    auto* view = static_cast<char const*>(MapViewOfFile(roMap, FileMapRead, 4));
+    EXPECT_EQ(MapViewOfFile(roMap, FileMapWrite, 0, 0), nullptr);
+    auto* view = static_cast<char const*>(MapViewOfFile(roMap, FileMapRead, 0, 4));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(std::string(view, 4), "abcd");
     EXPECT_TRUE(UnmapViewOfFile(view));
@@ -107,12 +107,12 @@ TEST_F(ScratchFolder, WritableMappingsGrowTheFileAndReadOnlyOnesCannot)
     EXPECT_TRUE(CloseHandle(roMap));
     EXPECT_TRUE(CloseHandle(ro));
 
-    FileHandle rw = CreateFileW(name, GenericRead | GenericWrite, 0, OpenAlways, FileAttributeNormal);
+    Handle rw = CreateFileW(name, GenericRead | GenericWrite, 0, OpenAlways, FileAttributeNormal);
     ASSERT_NE(rw, nullptr);
-    MappingHandle rwMap = CreateFileMappingW(rw, PageReadWrite, 10);
+    Handle rwMap = CreateFileMappingW(rw, PageReadWrite, 10);
     ASSERT_NE(rwMap, nullptr);
-    EXPECT_EQ(GetFileSize(rw), 10u);
-    auto* data = static_cast<char*>(MapViewOfFile(rwMap, FileMapWrite, 10));
+    EXPECT_EQ(GetFileSizeEx(rw), 10u);
+    auto* data = static_cast<char*>(MapViewOfFile(rwMap, FileMapWrite, 0, 10));
     ASSERT_NE(data, nullptr);
     std::memcpy(data + 4, "ef", 2);
     EXPECT_TRUE(UnmapViewOfFile(data));
@@ -122,7 +122,7 @@ TEST_F(ScratchFolder, WritableMappingsGrowTheFileAndReadOnlyOnesCannot)
     EXPECT_TRUE(CloseHandle(rw));
     EXPECT_EQ(Get(name), "abcdef");
 
-    FileHandle empty = CreateFileW(Path("empty.bin"), GenericRead | GenericWrite, 0, CreateAlways, 0);
+    Handle empty = CreateFileW(Path("empty.bin"), GenericRead | GenericWrite, 0, CreateAlways, 0);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(CreateFileMappingW(empty, PageReadWrite, 0), nullptr);
     EXPECT_TRUE(CloseHandle(empty));

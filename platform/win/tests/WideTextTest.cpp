@@ -4,7 +4,8 @@
 
 TEST(WideText, RoundTripsThroughUtf8AndUtf16)
 {
-    std::wstring const texts[] = {L"", L"plain", L"Größe 5 µm", L"\u4e2d\u6587", L"\U0001F600 beyond the plane"};
+    std::wstring const texts[] = {L"", L"plain", L"Größe 5 µm", L"\u4e2d\u6587",
+                                  L"\U0001F600 beyond the plane"};
     for (auto const& t : texts)
     {
         EXPECT_EQ(winstub::Utf8ToWide(winstub::WideToUtf8(t)), t);
@@ -16,7 +17,9 @@ TEST(WideText, RoundTripsThroughUtf8AndUtf16)
 TEST(WideText, BrokenInputBecomesReplacementCharacters)
 {
     EXPECT_EQ(winstub::Utf8ToWide(std::string("a\xC3")), L"a\uFFFD");
-    EXPECT_EQ(winstub::Utf8ToWide(std::string("\xFF" "b")), L"\uFFFDb");
+    EXPECT_EQ(winstub::Utf8ToWide(std::string("\xFF"
+                                              "b")),
+              L"\uFFFDb");
     EXPECT_EQ(winstub::Utf8ToWide(std::string("\xE2\x28\xA1")), L"\uFFFD(\uFFFD");
     EXPECT_EQ(winstub::Utf16ToWide(std::u16string(1, char16_t(0xD800))), L"\uFFFD");
 }

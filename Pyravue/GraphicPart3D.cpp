@@ -1,0 +1,140 @@
+#include "Pyravue/GraphicPart3D.h"
+
+#include "Pyravue/Console.h"
+#include "Pyravue/SimulatorState.h"
+#include "platform/win/OpenFileDialog.h"
+#include "platform/win/WideText.h"
+
+#include <filesystem>
+
+namespace
+{
+bool FileExists(std::wstring const& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+}
+
+// Asks for a file; the choice, empty on cancel.
+std::wstring AskForFile(std::wstring const& title, std::wstring const& description,
+                        std::wstring const& pattern, std::size_t characters)
+{
+    winstub::OpenFileName dialog;
+    dialog.title = title;
+    dialog.filterDescription = description;
+    dialog.filterPattern = pattern;
+    dialog.filterIndex = 1;
+    dialog.maxFile = characters;
+    dialog.flags = winstub::OfnPathMustExist | winstub::OfnFileMustExist;
+    winstub::GetOpenFileNameW(dialog);
+    return dialog.file;
+}
+
+std::shared_ptr<GraphicBeadList const> ShareBeads(GraphicBeadList const& beads)
+{
+    return std::make_shared<GraphicBeadList const>(beads);
+}
+} // namespace
+
+GraphicPart3D::GraphicPart3D(EmptyTag) {}
+
+GraphicPart3D::GraphicPart3D()
+{
+    Console() << "getting graphics build plane.." << std::endl;
+    buildPlane = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    Console() << "getting heat params.." << std::endl;
+    heatParams = std::make_shared<HeatParams3D>();
+    Console() << "getting points.." << std::endl;
+    LoadSimulationJob();
+    Console() << "setting bead heat params.." << std::endl;
+    heatParams->SetBeads(ShareBeads(beads));
+}
+
+void GraphicPart3D::Reset()
+{
+    beads.clear();
+    g_viewLists.m_entityList.clear();
+    heatParams = std::make_shared<HeatParams3D>();
+    heatParams->SetBeads(ShareBeads(beads));
+    buildPlane = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    replayFinished = false;
+    jobTime = 0.0;
+    toolStlPath.clear();
+    holderStlPath.clear();
+}
+
+void GraphicPart3D::LoadSimulationJob()
+{
+    Reset();
+    if (!FileExists(g_simulationFilePath))
+        g_simulationFilePath = AskForFile(L"Select the Thermic.bin file.", L"Bin Files*.*Bin", L"*.bin", 520);
+
+    if (FileExists(g_simulationFilePath))
+    {
+        Console() << winstub::WideToUtf8(g_simulationFilePath) << std::endl;
+        SimulationJob job;
+        bool read = true;
+        try
+        {
+            job = ReadSimulationFile(std::filesystem::path(g_simulationFilePath));
+        }
+        catch (SimulationFileError const& e)
+        {
+            // A damaged or foreign file: say so and go on with an empty job.
+            Console() << "Couldn't read the simulation file " << winstub::WideToUtf8(g_simulationFilePath)
+                      << ": " << e.what() << std::endl;
+            read = false;
+        }
+        if (read)
+        {
+            g_reservedFlag.store(job.reservedFlag);
+            g_beadMeshPath = job.beadMeshPath;
+            if (!FileExists(g_beadMeshPath))
+                g_beadMeshPath = AskForFile(L"Select the mesh.stl file.", L"All Files*.*Stl", L"*.stl", 200);
+            if (FileExists(g_beadMeshPath))
+            {
+                StepJob(job);
+                LoadMeshes(job);
+            }
+        }
+    }
+    g_jobLoaded.store(true);
+}
+
+void GraphicPart3D::LoadMeshes(SimulationJob const& job)
+{
+    auto colourOf = [](std::int32_t c)
+    {
+        auto const u = static_cast<std::uint32_t>(c);
+        return std::array<float, 3>{float((u & 0xFF) / 255.0), float(((u >> 8) & 0xFF) / 255.0),
+                                    float(((u >> 16) & 0xFF) / 255.0)};
+    };
+    auto readFixed =
+        [&](std::wstring const& path, std::int32_t colour, std::uint32_t kind, ViewRecordList& list)
+    {
+        if (!FileExists(path))
+            return;
+        ViewRecord record;
+        record.meshes = {std::make_shared<m_renderingData>()};
+        record.meshes.front()->meshKind = kind;
+        auto const c = colourOf(colour);
+        ReadStlIntoRecord(record, c[0], c[1], c[2], list, false, path);
+    };
+    readFixed(job.fixtureStlPath, job.fixtureColour, FixtureMesh, g_viewLists.m_fixtureList);
+    readFixed(job.substrateStlPath, job.substrateColour, SubstrateMesh, g_viewLists.m_substrateList);
+
+    if (!FileExists(toolStlPath))
+        toolStlPath = AskForFile(L"Select the stl file containing the tool geometry.", L"All Files*.*Stl",
+                                 L"*.stl", 200);
+    toolRecord = ViewRecord();
+    AttachToolMesh(toolRecord, g_viewLists.m_toolList, toolStlPath);
+
+    if (!FileExists(holderStlPath))
+        holderStlPath = AskForFile(L"Select the stl file containing the holder geometry.", L"All Files*.*Stl",
+                                   L"*.stl", 200);
+    Console() << winstub::WideToUtf8(holderStlPath) << std::endl;
+    holderRecord = ViewRecord();
+    AttachToolMesh(holderRecord, g_viewLists.m_holderList, holderStlPath);
+
+    g_viewReferenceLength.store(1.5f * (g_meshExtent.max[1] - g_meshExtent.min[1]));
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The reading side of the simulation file: cereal's binary archive format, read from memory with every count
+// checked against the bytes that are left, so that a damaged or foreign file raises an error instead of
+// asking for unbounded memory. Each record appears once in the file; a second reference to a record would be
+// resolved without any check of its class, so it is refused.
+#include <cereal/cereal.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+class SimulationInputArchive
+    : public cereal::InputArchive<SimulationInputArchive, cereal::AllowEmptyClassElision>
+{
+public:
+    SimulationInputArchive(char const* data, std::size_t size)
+        : cereal::InputArchive<SimulationInputArchive, cereal::AllowEmptyClassElision>(this), m_data(data),
+          m_size(size)
+    {
+    }
+
+    void loadBinary(void* const out, std::size_t size)
+    {
+        if (size > m_size - m_offset)
+            throw cereal::Exception("the file ends early, at byte " + std::to_string(m_size));
+        if (size > 0)
+            std::memcpy(out, m_data + m_offset, size);
+        m_offset += size;
+    }
+
+    std::size_t Remaining() const { return m_size - m_offset; }
+    std::size_t Offset() const { return m_offset; }
+
+    // Hides the base's lookup: a reference to an earlier record is not accepted.
+    std::shared_ptr<void> getSharedPointer(std::uint32_t const id)
+    {
+        if (id == 0)
+            return nullptr;
+        throw cereal::Exception("record " + std::to_string(id) + " is referred to a second time");
+    }
+
+private:
+    char const* m_data;
+    std::size_t m_size;
+    std::size_t m_offset = 0;
+};
+
+template <class T>
+inline std::enable_if_t<std::is_arithmetic_v<T>> CEREAL_LOAD_FUNCTION_NAME(SimulationInputArchive& ar, T& t)
+{
+    if constexpr (std::is_same_v<T, bool>)
+    {
+        // Any byte other than 0 reads as true; a bool is never loaded from an arbitrary byte pattern.
+        std::uint8_t byte = 0;
+        ar.loadBinary(&byte, 1);
+        t = byte != 0;
+    }
+    else
+        ar.loadBinary(std::addressof(t), sizeof(t));
+}
+
+template <class T>
+inline void CEREAL_LOAD_FUNCTION_NAME(SimulationInputArchive& ar, cereal::NameValuePair<T>& t)
+{
+    ar(t.value);
+}
+
+template <class T> inline void CEREAL_LOAD_FUNCTION_NAME(SimulationInputArchive& ar, cereal::SizeTag<T>& t)
+{
+    ar(t.size);
+    // Every element of a list or string takes at least one byte of the file.
+    if (t.size > ar.Remaining())
+        throw cereal::Exception("a count of " + std::to_string(t.size) + " at byte " +
+                                std::to_string(ar.Offset() - sizeof(t.size)) +
+                                " exceeds the rest of the file");
+}
+
+template <class T>
+inline void CEREAL_LOAD_FUNCTION_NAME(SimulationInputArchive& ar, cereal::BinaryData<T>& bd)
+{
+    ar.loadBinary(bd.data, static_cast<std::size_t>(bd.size));
+}
+
+CEREAL_REGISTER_ARCHIVE(SimulationInputArchive)

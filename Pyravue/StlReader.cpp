@@ -1,0 +1,230 @@
+#include "Pyravue/StlReader.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+void StlMesh::Clear()
+{
+    coordinates.clear();
+    normals.clear();
+    triangles.clear();
+}
+
+namespace
+{
+constexpr std::uint64_t BinaryHeaderSize = 84;
+constexpr std::uint64_t BinaryTriangleSize = 50;
+
+// Decimal text to float; text that is no number gives 0.
+float ToFloat(std::string const& word)
+{
+    return std::strtof(word.c_str(), nullptr);
+}
+
+void AddTriangleOnLastPoints(StlReadingList const& points, StlMesh& mesh)
+{
+    auto const n = static_cast<std::uint32_t>(points.size());
+    mesh.triangles.insert(mesh.triangles.end(), {n - 3, n - 2, n - 1});
+}
+
+// A key that orders floats as numbers, with 0.0 and -0.0 as one value and every NaN as one value, so that the
+// sort has a strict weak order whatever the file holds.
+std::uint32_t OrderKey(float f)
+{
+    if (f == 0.0f)
+        f = 0.0f;
+    else if (f != f)
+        f = std::numeric_limits<float>::quiet_NaN();
+    std::uint32_t const bits = std::bit_cast<std::uint32_t>(f);
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
+} // namespace
+
+bool IsAsciiStl(std::string const& path)
+{
+    std::ifstream file(path);
+    if (!file)
+        throw std::runtime_error("Couldnt open file " + path);
+    // A binary file may begin its header with "solid" too; its size tells it apart.
+    std::ifstream binary(path, std::ios::binary | std::ios::ate);
+    auto const size = static_cast<std::uint64_t>(binary.tellg());
+    if (size >= BinaryHeaderSize)
+    {
+        binary.seekg(80);
+        unsigned char count[4] = {};
+        if (binary.read(reinterpret_cast<char*>(count), 4))
+        {
+            std::uint64_t const triangles =
+                count[0] | count[1] << 8 | count[2] << 16 | std::uint64_t(count[3]) << 24;
+            if (size == BinaryHeaderSize + BinaryTriangleSize * triangles)
+                return false;
+        }
+    }
+    std::string word;
+    file >> word;
+    for (char& c : word)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return word == "solid";
+}
+
+void ReadStl(std::string const& path, StlMesh& mesh)
+{
+    mesh.Clear();
+    try
+    {
+        if (IsAsciiStl(path))
+            ReadAsciiStl(path, mesh);
+        else
+            ReadBinaryStl(path, mesh);
+    }
+    catch (...)
+    {
+        mesh.Clear();
+        throw;
+    }
+}
+
+void ReadAsciiStl(std::string const& path, StlMesh& mesh)
+{
+    mesh.Clear();
+    StlReadingList points;
+    std::ifstream file(path);
+    if (!file)
+        throw std::runtime_error("Couldn't open file " + path);
+
+    auto fail = [&](char const* message, std::size_t line)
+    { throw std::runtime_error("ERROR while reading from " + path + message + std::to_string(line)); };
+
+    std::size_t lineNumber = 1;
+    int facetVertices = 0;
+    std::string line;
+    std::vector<std::string> words;
+    for (; std::getline(file, line); ++lineNumber)
+    {
+        words.clear();
+        std::istringstream split(line);
+        for (std::string w; split >> w;)
+            words.push_back(std::move(w));
+        if (words.empty())
+            continue;
+        std::string const& first = words[0];
+        if (first == "vertex")
+        {
+            if (words.size() < 4)
+                fail(": vertex not specified correctly in line ", lineNumber);
+            points.push_back({ToFloat(words[1]), ToFloat(words[2]), ToFloat(words[3]),
+                              static_cast<std::uint32_t>(points.size())});
+            ++facetVertices;
+        }
+        else if (first == "facet")
+        {
+            if (words.size() < 5)
+                fail(": triangle not specified correctly in line ", lineNumber);
+            if (words[1] != "normal")
+                fail(": Missing normal specifier in line ", lineNumber);
+            mesh.normals.insert(mesh.normals.end(),
+                                {ToFloat(words[2]), ToFloat(words[3]), ToFloat(words[4])});
+            facetVertices = 0;
+        }
+        else if (first == "outer")
+        {
+            if (words.size() < 2 || words[1] != "loop")
+                fail(": expecting outer loop in line ", lineNumber);
+        }
+        else if (first == "endfacet")
+        {
+            if (facetVertices != 3)
+                fail(": bad number of vertices specified for face in line ", lineNumber);
+            AddTriangleOnLastPoints(points, mesh);
+        }
+    }
+    // A facet line without its end, or an end without a facet line, leaves the two lists of unequal length;
+    // triangle k keeps normal k either way.
+    mesh.normals.resize(mesh.triangles.size(), 0.0f);
+    MergeDuplicatePoints(points, mesh);
+}
+
+void ReadBinaryStl(std::string const& path, StlMesh& mesh)
+{
+    mesh.Clear();
+    StlReadingList points;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw std::runtime_error("Couldnt open file " + path);
+
+    char header[80];
+    if (!file.read(header, sizeof header))
+        throw std::runtime_error("Error while parsing binary stl header in file " + path);
+    std::uint32_t count = 0;
+    if (!file.read(reinterpret_cast<char*>(&count), 4))
+        throw std::runtime_error("Couldnt determine number of triangles in binary stl file " + path);
+
+    for (std::uint32_t t = 0; t < count; ++t)
+    {
+        std::array<float, 12> values;
+        if (!file.read(reinterpret_cast<char*>(values.data()), 48))
+            throw std::runtime_error("Error while parsing trianlge in binary stl file " + path);
+        mesh.normals.insert(mesh.normals.end(), values.begin(), values.begin() + 3);
+        for (int c = 0; c < 3; ++c)
+            points.push_back({values[3 + 3 * c], values[4 + 3 * c], values[5 + 3 * c],
+                              static_cast<std::uint32_t>(points.size())});
+        AddTriangleOnLastPoints(points, mesh);
+        char attribute[2];
+        if (!file.read(attribute, 2))
+            throw std::runtime_error("Error while parsing additional triangle data in binary stl file " +
+                                     path);
+    }
+    MergeDuplicatePoints(points, mesh);
+}
+
+void MergeDuplicatePoints(StlReadingList& points, StlMesh& mesh)
+{
+    mesh.coordinates.clear();
+    if (points.empty())
+    {
+        mesh.Clear();
+        return;
+    }
+    using Key = std::array<std::uint32_t, 3>;
+    auto key = [](StlReadPoint const& p) { return Key{OrderKey(p.x), OrderKey(p.y), OrderKey(p.z)}; };
+    std::sort(points.begin(), points.end(),
+              [&](StlReadPoint const& a, StlReadPoint const& b) { return key(a) < key(b); });
+
+    std::vector<std::uint32_t> newIndex(points.size());
+    std::uint32_t unique = 0;
+    for (std::size_t i = 0; i < points.size(); ++i)
+    {
+        if (i == 0 || key(points[i]) != key(points[i - 1]))
+        {
+            if (i > 0)
+                ++unique;
+            mesh.coordinates.insert(mesh.coordinates.end(), {points[i].x, points[i].y, points[i].z});
+        }
+        newIndex[points[i].index] = unique;
+    }
+
+    std::size_t kept = 0;
+    for (std::size_t t = 0; t < mesh.triangles.size() / 3; ++t)
+    {
+        std::uint32_t const a = newIndex[mesh.triangles[3 * t]];
+        std::uint32_t const b = newIndex[mesh.triangles[3 * t + 1]];
+        std::uint32_t const c = newIndex[mesh.triangles[3 * t + 2]];
+        if (a == b || b == c || a == c)
+            continue;
+        mesh.triangles[3 * kept] = a;
+        mesh.triangles[3 * kept + 1] = b;
+        mesh.triangles[3 * kept + 2] = c;
+        std::copy_n(mesh.normals.begin() + 3 * t, 3, mesh.normals.begin() + 3 * kept);
+        ++kept;
+    }
+    mesh.triangles.resize(3 * kept);
+    mesh.normals.resize(3 * kept);
+}

@@ -1,0 +1,97 @@
+#include "Pyravue/ViewRecord.h"
+
+#include "Pyravue/Console.h"
+#include "Pyravue/SimulatorState.h"
+#include "Pyravue/StlReader.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/WideText.h"
+
+#include <fstream>
+#include <stdexcept>
+
+ViewLists g_viewLists;
+
+void ViewLists::Clear()
+{
+    m_entityList.clear();
+    m_fixtureList.clear();
+    m_substrateList.clear();
+    m_toolList.clear();
+    m_holderList.clear();
+}
+
+void ReadStlIntoRecord(ViewRecord& record, float red, float green, float blue, ViewRecordList& receiver,
+                       bool beadExtent, std::wstring const& path)
+{
+    Console() << "reading stl file.. " << std::endl;
+    // The active code page here is UTF-8, so every path converts.
+    std::string const narrowPath = winstub::WideToUtf8(path);
+    if (!std::ifstream(narrowPath))
+        winstub::MessageBoxA(nullptr, "File doesn't exist -> " + narrowPath, "App", winstub::MbOk);
+
+    StlMesh mesh;
+    bool read = true;
+    try
+    {
+        ReadStl(narrowPath, mesh);
+    }
+    catch (std::runtime_error const& e)
+    {
+        Console() << e.what() << std::endl;
+        read = false;
+    }
+    if (read)
+    {
+        record.colour = {red, green, blue};
+        for (auto const& data : record.meshes)
+        {
+            data->vertices.reserve(data->vertices.size() + 9 * mesh.TriangleCount());
+            data->normals.reserve(data->normals.size() + 9 * mesh.TriangleCount());
+            for (std::size_t t = 0; t < mesh.TriangleCount(); ++t)
+            {
+                for (int c = 0; c < 3; ++c)
+                {
+                    float const* corner = &mesh.coordinates[3 * mesh.triangles[3 * t + c]];
+                    data->vertices.insert(data->vertices.end(), corner, corner + 3);
+                    data->normals.insert(data->normals.end(), &mesh.normals[3 * t], &mesh.normals[3 * t + 3]);
+                    if (beadExtent)
+                        g_beadExtent.Widen(corner);
+                    else if (!g_meshExtentSet)
+                    {
+                        g_meshExtent.Reset(corner);
+                        g_meshExtentSet = true;
+                    }
+                    else
+                        g_meshExtent.Widen(corner);
+                }
+            }
+        }
+    }
+    for (auto const& data : record.meshes)
+    {
+        if (data->vertices.empty())
+        {
+            Console() << "Error no vertices found.. " << std::endl;
+            return;
+        }
+        receiver.push_back(record);
+    }
+}
+
+void AttachToolMesh(ViewRecord& toolRecord, ViewRecordList& receiver, std::wstring const& path)
+{
+    toolRecord.meshes.push_back(std::make_shared<m_renderingData>());
+    for (auto const& data : toolRecord.meshes)
+    {
+        data->meshKind = ToolMesh;
+        ReadStlIntoRecord(toolRecord, toolRecord.colour[0], toolRecord.colour[1], toolRecord.colour[2],
+                          receiver, false, path);
+    }
+    if (toolRecord.meshes.empty())
+        return;
+    for (ViewRecord& record : g_viewLists.m_entityList)
+    {
+        record.kind = toolRecord.kind;
+        record.meshes.push_back(toolRecord.meshes.back());
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+// What the view draws: records of the bead steps, the fixture, the substrate, the tool and the holder, each
+// with shared meshes as flat triangle lists.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Mesh kinds of m_renderingData.
+enum MeshKind : std::uint32_t
+{
+    FixtureMesh = 1,
+    ToolMesh = 2, // tool or holder
+    BeadShapeMesh = 3,
+    SubstrateMesh = 4
+};
+
+struct BeadMeshGlIds;
+
+// One mesh as the view uploads it: three floats a vertex, three vertices a triangle, no indices.
+struct m_renderingData
+{
+    std::uint32_t meshKind = 0;
+    std::vector<float> vertices;
+    std::vector<float> normals; // the triangle's normal at each of its vertices
+
+    // Attribute data of the tool shader, filled by the view.
+    std::vector<float> normalbuffer2;
+    std::vector<float> scalebuffer1;
+    std::vector<float> vertexColor;
+    std::vector<float> boolbuffer2;
+    std::vector<float> aOffset;
+    std::vector<float> color_Offset;
+    std::shared_ptr<BeadMeshGlIds> glIds; // on the bead shape mesh only, made by the view
+};
+
+struct ViewRecord
+{
+    std::vector<std::shared_ptr<m_renderingData>> meshes;
+    std::array<float, 3> colour{};
+    std::array<float, 3> position{};
+    std::array<float, 3> orientation{}; // negated tool axis
+    std::array<float, 3> angles{};
+    float scale = 1.0f;
+    std::array<float, 2> width{}; // the bead width, twice
+    float displayHeight = 0.0f;
+    bool depositing = false;
+    bool fromFeed = false;
+    std::int32_t kind = 0;
+    std::int32_t beadIndex = 0;
+    double timeStep = 0.0; // s, the bead's share of the job time
+};
+
+using ViewRecordList = std::vector<ViewRecord>;
+
+// The view's lists: one record per bead step, and the fixture, substrate, tool and holder records.
+struct ViewLists
+{
+    ViewRecordList m_entityList;
+    ViewRecordList m_fixtureList;
+    ViewRecordList m_substrateList;
+    ViewRecordList m_toolList;
+    ViewRecordList m_holderList;
+
+    void Clear();
+};
+extern ViewLists g_viewLists;
+
+// Reads the STL file at path into every mesh of the record, colours the record and appends a copy to the
+// receiving list (sharing the meshes). The corners widen the bead extent with beadExtent, else the mesh
+// extent. Reports a missing file in a message box and every reading error on the console; a record whose
+// meshes get no vertices is left out of the list.
+void ReadStlIntoRecord(ViewRecord& record, float red, float green, float blue, ViewRecordList& receiver,
+                       bool beadExtent, std::wstring const& path);
+// Reads a tool or holder mesh into a new mesh of the tool record and shares it with every record of the
+// entity list.
+void AttachToolMesh(ViewRecord& toolRecord, ViewRecordList& receiver, std::wstring const& path);

@@ -1,0 +1,158 @@
+#pragma once
+// Shared helpers of the simulator tests: a scratch folder, a captured console, a fresh process-wide state and
+// builders of jobs and of simulation file bytes.
+#include "Pyravue/Console.h"
+#include "Pyravue/GraphicPart3D.h"
+#include "Pyravue/ResultMaps.h"
+#include "Pyravue/SimulationFile.h"
+#include "Pyravue/SimulatorState.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/OpenFileDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace pyravuetest
+{
+inline std::filesystem::path Data(char const* name)
+{
+    return std::filesystem::path(ORVEX_TEST_DATA) / name;
+}
+
+// A scratch folder, a captured console and process-wide state as at start-up, for each test.
+class SimulatorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("pyravue-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        SetConsole(&console);
+        winstub::SetMessageBoxRecorder([this](winstub::MessageBoxRecord const& r) { boxes.push_back(r); });
+        winstub::SetOpenFileAnswerer(
+            [this](winstub::OpenFileName const& d)
+            {
+                dialogs.push_back(d.title);
+                return std::wstring();
+            });
+        g_thermalMode = false;
+        g_simulationFilePath.clear();
+        g_beadMeshPath = Data("box.stl").wstring();
+        g_jobLoaded = false;
+        g_viewLists.Clear();
+        g_meshExtentSet = false;
+        g_meshExtent = Extent();
+        g_beadExtent = Extent();
+        g_heatMap.reset();
+        g_positionMap.reset();
+        g_colourMap.reset();
+        g_scaleMap.reset();
+        g_displayMap.reset();
+        g_beadResultArrays.ReleaseHeapArrays();
+        g_beadResultArrays = BeadResultArrays();
+    }
+    void TearDown() override
+    {
+        g_beadResultArrays.ReleaseHeapArrays();
+        g_beadResultArrays = BeadResultArrays();
+        g_heatMap.reset();
+        g_positionMap.reset();
+        g_colourMap.reset();
+        g_scaleMap.reset();
+        g_displayMap.reset();
+        SetConsole(nullptr);
+        winstub::SetMessageBoxRecorder(nullptr);
+        winstub::SetOpenFileAnswerer(nullptr);
+        g_thermalMode = false;
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    std::string ConsoleText() const { return console.str(); }
+
+    std::filesystem::path folder;
+    std::ostringstream console;
+    std::vector<winstub::MessageBoxRecord> boxes;
+    std::vector<std::wstring> dialogs;
+};
+
+inline std::shared_ptr<AMFeedMove> Feed(VectorEnt tip, double feed = 600.0, double width = 3.0,
+                                        double height = 1.0, std::int64_t process = 1)
+{
+    auto m = std::make_shared<AMFeedMove>();
+    m->tip = tip;
+    m->toolAxis = VectorEnt(0, 0, 1);
+    m->feed = feed;
+    m->beadWidth = width;
+    m->beadHeight = height;
+    m->processNumber = process;
+    return m;
+}
+
+inline std::shared_ptr<RapidMove> Rapid(VectorEnt tip, double feed = 25000.0)
+{
+    auto m = std::make_shared<RapidMove>();
+    m->tip = tip;
+    m->toolAxis = VectorEnt(0, 0, 1);
+    m->feed = feed;
+    return m;
+}
+
+inline SimulationJob JobOf(std::vector<std::shared_ptr<SimulationCommand>> commands, double startWidth = -1.0)
+{
+    SimulationJob job;
+    auto op = std::make_shared<SimulationOperation>();
+    op->commands = std::move(commands);
+    op->startBeadWidth = startWidth;
+    op->startDisplayHeight = startWidth;
+    job.operations.push_back(op);
+    return job;
+}
+
+// Little-endian bytes, written field by field as the simulation file lays them out.
+class Bytes
+{
+public:
+    template <class T> Bytes& Put(T value)
+    {
+        char raw[sizeof(T)];
+        std::memcpy(raw, &value, sizeof(T));
+        m_bytes.append(raw, sizeof(T));
+        return *this;
+    }
+    Bytes& U32(std::uint32_t v) { return Put(v); }
+    Bytes& I32(std::int32_t v) { return Put(v); }
+    Bytes& U64(std::uint64_t v) { return Put(v); }
+    Bytes& I64(std::int64_t v) { return Put(v); }
+    Bytes& F64(double v) { return Put(v); }
+    Bytes& Bool(bool v) { return Put(static_cast<std::uint8_t>(v)); }
+    Bytes& Wide(std::u16string const& s)
+    {
+        U64(s.size());
+        for (char16_t c : s)
+            Put(static_cast<std::uint16_t>(c));
+        return *this;
+    }
+    Bytes& Narrow(std::string const& s)
+    {
+        U64(s.size());
+        m_bytes += s;
+        return *this;
+    }
+    Bytes& Vec(double x, double y, double z) { return F64(x).F64(y).F64(z); }
+    std::string const& str() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+} // namespace pyravuetest

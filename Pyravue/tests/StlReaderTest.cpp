@@ -1,0 +1,228 @@
+#include "Pyravue/StlReader.h"
+#include "PyravueTestSupport.h"
+
+using namespace pyravuetest;
+
+namespace
+{
+class StlReaderTest : public SimulatorTest
+{
+protected:
+    std::string Write(std::string const& name, std::string const& content)
+    {
+        auto const path = folder / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+
+    // A unit cube as 12 facets, 36 corners.
+    static std::string AsciiCube(char const* solid = "solid")
+    {
+        float const v[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                               {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+        int const f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                              {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+        std::ostringstream out;
+        out << solid << " cube\n";
+        for (auto const& t : f)
+        {
+            out << "  facet normal 0 0 " << t[0] << "\r\n    outer loop\n";
+            for (int c : t)
+                out << "      vertex " << v[c][0] << " " << v[c][1] << " " << v[c][2] << "\n";
+            out << "    endloop\n  endfacet\n\n";
+        }
+        out << "endsolid cube\n";
+        return out.str();
+    }
+
+    static std::string Binary(std::string header, std::vector<std::array<float, 12>> const& triangles,
+                              std::int64_t count = -1)
+    {
+        header.resize(80, ' ');
+        Bytes b;
+        b.U32(count < 0 ? static_cast<std::uint32_t>(triangles.size()) : static_cast<std::uint32_t>(count));
+        for (auto const& t : triangles)
+        {
+            for (float x : t)
+                b.Put(x);
+            b.Put(std::uint16_t(0));
+        }
+        return header + b.str();
+    }
+};
+} // namespace
+
+TEST_F(StlReaderTest, AsciiCubeMergesItsCorners)
+{
+    StlMesh mesh;
+    ReadStl(Write("cube.stl", AsciiCube("SoLiD")), mesh);
+    EXPECT_EQ(mesh.PointCount(), 8u);
+    EXPECT_EQ(mesh.TriangleCount(), 12u);
+    ASSERT_EQ(mesh.normals.size(), 36u);
+    EXPECT_EQ(mesh.normals[2], 0.0f);
+    EXPECT_EQ(mesh.normals[3 * 11 + 2], 3.0f); // normals stay with their triangles
+    // Points come out sorted by x, then y, then z.
+    EXPECT_EQ(std::vector<float>(mesh.coordinates.begin(), mesh.coordinates.begin() + 6),
+              (std::vector<float>{0, 0, 0, 0, 0, 1}));
+}
+
+TEST_F(StlReaderTest, ModelsReadAsBinary)
+{
+    struct Case
+    {
+        char const* name;
+        std::size_t triangles, points;
+    } const cases[] = {{"box.stl", 12, 8}, {"bunny.stl", 292, 148}, {"sphere.stl", 1224, 614}};
+    for (auto const& c : cases)
+    {
+        EXPECT_FALSE(IsAsciiStl(Data(c.name).string())) << c.name;
+        StlMesh mesh;
+        ReadStl(Data(c.name).string(), mesh);
+        EXPECT_EQ(mesh.TriangleCount(), c.triangles) << c.name;
+        EXPECT_EQ(mesh.PointCount(), c.points) << c.name;
+        EXPECT_EQ(mesh.normals.size(), 3 * c.triangles) << c.name;
+    }
+}
+
+TEST_F(StlReaderTest, BinaryFileWhoseHeaderSaysSolidIsStillBinary)
+{
+    std::array<float, 12> const t{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+    std::string const path = Write("solid.stl", Binary("solid made by a writer", {t, t}));
+    EXPECT_FALSE(IsAsciiStl(path));
+    StlMesh mesh;
+    ReadStl(path, mesh);
+    EXPECT_EQ(mesh.TriangleCount(), 2u);
+    EXPECT_EQ(mesh.PointCount(), 3u);
+    // The same header with a size that fits no triangle count goes by the word.
+    EXPECT_TRUE(IsAsciiStl(Write("ascii.stl", Binary("solid made by a writer", {t, t}) + "\n")));
+}
+
+TEST_F(StlReaderTest, DegenerateTrianglesGoWithTheirNormals)
+{
+    std::array<float, 12> const good{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+    std::array<float, 12> const flat{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+    std::array<float, 12> const other{0, 0, 3, -0.0f, 0, 0, 1, 0, 0, 1, 1, 0};
+    StlMesh mesh;
+    ReadStl(Write("flat.stl", Binary("", {good, flat, other})), mesh);
+    ASSERT_EQ(mesh.TriangleCount(), 2u);
+    EXPECT_EQ(mesh.normals, (std::vector<float>{0, 0, 1, 0, 0, 3}));
+    EXPECT_EQ(mesh.PointCount(), 4u); // -0.0 and 0.0 are one coordinate
+}
+
+TEST_F(StlReaderTest, ErrorsNameTheFileAndLine)
+{
+    std::string const facet =
+        "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n";
+    struct Case
+    {
+        std::string content;
+        std::string message;
+    } const cases[] = {
+        {"solid x\n\nvertex 1 2\n", ": vertex not specified correctly in line 3"},
+        {"solid x\nfacet normal 0 0\n", ": triangle not specified correctly in line 2"},
+        {"solid x\nfacet norm 0 0 1\n", ": Missing normal specifier in line 2"},
+        {"solid x\nfacet normal 0 0 1\nouter\n", ": expecting outer loop in line 3"},
+        {"solid x\nfacet normal 0 0 1\nouter lop\n", ": expecting outer loop in line 3"},
+        {facet + "vertex 1 1 1\nendloop\nendfacet\n",
+         ": bad number of vertices specified for face in line 9"},
+        {"solid x\nfacet normal 0 0 1\nendfacet\n", ": bad number of vertices specified for face in line 3"},
+    };
+    for (auto const& c : cases)
+    {
+        std::string const path = Write("bad.stl", c.content);
+        StlMesh mesh;
+        mesh.coordinates = {1, 2, 3};
+        try
+        {
+            ReadStl(path, mesh);
+            ADD_FAILURE() << c.message;
+        }
+        catch (std::runtime_error const& e)
+        {
+            EXPECT_EQ(e.what(), "ERROR while reading from " + path + c.message);
+        }
+        EXPECT_TRUE(mesh.coordinates.empty());
+    }
+}
+
+TEST_F(StlReaderTest, AsciiReaderPassesOverWhatItDoesNotKnow)
+{
+    // Keywords in capitals are passed over; a stray vertex adds an unused point; extra numbers are ignored;
+    // text that is no number reads as 0.
+    std::string const content = "solid x\nvertex 5 5 5\nFACET normal 0 0 1\nfacet normal 0 0 1\nouter loop\n"
+                                "vertex 0 0 0 9\nvertex 1 abc 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid\n";
+    StlMesh mesh;
+    ReadStl(Write("loose.stl", content), mesh);
+    EXPECT_EQ(mesh.TriangleCount(), 1u);
+    EXPECT_EQ(mesh.PointCount(), 4u);
+    EXPECT_EQ(mesh.normals.size(), 3u);
+}
+
+TEST_F(StlReaderTest, BinaryErrors)
+{
+    std::array<float, 12> const t{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+    std::string const full = Binary("", {t});
+    struct Case
+    {
+        std::string content;
+        std::string message;
+    } const cases[] = {
+        {"", "Error while parsing binary stl header in file "},
+        {std::string(80, ' ') + "ab", "Couldnt determine number of triangles in binary stl file "},
+        {Binary("", {t}, 2), "Error while parsing trianlge in binary stl file "},
+        {full.substr(0, full.size() - 1), "Error while parsing additional triangle data in binary stl file "},
+    };
+    for (auto const& c : cases)
+    {
+        std::string const path = Write("bad.stl", c.content);
+        StlMesh mesh;
+        try
+        {
+            ReadBinaryStl(path, mesh);
+            ADD_FAILURE() << c.message;
+        }
+        catch (std::runtime_error const& e)
+        {
+            EXPECT_EQ(e.what(), c.message + path);
+        }
+    }
+    StlMesh mesh;
+    ReadStl(Write("empty.stl", Binary("", {})), mesh);
+    EXPECT_EQ(mesh.TriangleCount(), 0u);
+    EXPECT_THROW(IsAsciiStl((folder / "missing.stl").string()), std::runtime_error);
+    try
+    {
+        ReadStl((folder / "missing.stl").string(), mesh);
+    }
+    catch (std::runtime_error const& e)
+    {
+        EXPECT_EQ(e.what(), "Couldnt open file " + (folder / "missing.stl").string());
+    }
+}
+
+TEST_F(StlReaderTest, RecordsGetFlatTrianglesAndMissingFilesAreReported)
+{
+    ViewRecord record;
+    record.meshes = {std::make_shared<m_renderingData>()};
+    ViewRecordList list;
+    ReadStlIntoRecord(record, 0.5f, 0.25f, 1.0f, list, false, Data("box.stl").wstring());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].colour, (std::array<float, 3>{0.5f, 0.25f, 1.0f}));
+    EXPECT_EQ(list[0].meshes[0], record.meshes[0]); // shared
+    EXPECT_EQ(record.meshes[0]->vertices.size(), 12u * 9);
+    EXPECT_EQ(record.meshes[0]->normals.size(), 12u * 9);
+    EXPECT_TRUE(g_meshExtentSet);
+
+    ViewRecord missing;
+    missing.meshes = {std::make_shared<m_renderingData>()};
+    std::wstring const path = (folder / "none.stl").wstring();
+    ReadStlIntoRecord(missing, 1, 1, 1, list, false, path);
+    EXPECT_EQ(list.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"File doesn't exist -> " + path);
+    EXPECT_EQ(boxes[0].caption, L"App");
+    std::string const text = ConsoleText();
+    std::size_t const open = text.find("Couldnt open file " + (folder / "none.stl").string());
+    ASSERT_NE(open, std::string::npos);
+    EXPECT_NE(text.find("Error no vertices found.. ", open), std::string::npos);
+}
