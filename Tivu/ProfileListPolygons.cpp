@@ -68,6 +68,36 @@ ProfileList Prepared(ProfileList const& list, bool dropOpen)
     return prepared;
 }
 
+// The profile of lines that Profile::FromClipperPath builds from one path, made without cloning each line and
+// without emptying the cache after every line: every result of the list operations passes through here.
+std::shared_ptr<Profile> ProfileFromPath(ClipperLib::Path const& path, double z, bool closed)
+{
+    auto profile = std::make_shared<Profile>();
+    auto& entities = profile->Entities();
+    entities.reserve(path.size() + (closed ? 1 : 0));
+    VectorEnt previous = path.empty() ? VectorEnt() : FromIntPoint(path.front(), z);
+    for (size_t i = 1; i < path.size(); ++i)
+    {
+        VectorEnt const next = FromIntPoint(path[i], z);
+        entities.push_back(std::make_shared<LineEnt>(previous, next, 6, 1111));
+        previous = next;
+    }
+    if (closed && !path.empty())
+    {
+        // Consecutive lines share their points exactly, so the largest gap is the closing one.
+        VectorEnt const first = FromIntPoint(path.front(), z);
+        double const closingGap = (first - previous).Length();
+        bool const closes = closingGap < ClosedTol || std::fabs(closingGap - ClosedTol) < 1e-8;
+        if (entities.size() < 2 || !closes)
+            entities.push_back(std::make_shared<LineEnt>(previous, first, 6, 1111));
+        if (!(entities.front()->StartPt().DistanceSquared(entities.back()->EndPt()) <
+              TivuNum::PointTolSquared))
+            entities.back()->SetEndPt(entities.front()->StartPt());
+    }
+    profile->InvalidateCache();
+    return profile;
+}
+
 // The XY distance of p from the line through a and b (from a when they coincide).
 double DistanceFromLineXY(VectorEnt const& p, VectorEnt const& a, VectorEnt const& b)
 {
@@ -99,11 +129,10 @@ bool ProfileList::FromClipperPaths(ClipperLib::Paths paths, double z, bool close
 {
     RemoveAll();
     m_profiles.reserve(paths.size());
-    for (ClipperLib::Path& path : paths)
+    for (ClipperLib::Path const& path : paths)
     {
         // A profile without entities is not kept, as adding it by reference would refuse it.
-        auto profile = std::make_shared<Profile>();
-        profile->FromClipperPath(std::move(path), z, closed);
+        auto profile = ProfileFromPath(path, z, closed);
         if (profile->Size() > 0)
             m_profiles.push_back(std::move(profile));
     }

@@ -119,12 +119,22 @@ bool EdgeCrossing(IntPoint const& a, IntPoint const& prevA, IntPoint const& b, I
     return true;
 }
 
-bool OutlinesCross(Path const& first, Path const& second)
+// Whether the edge a-b can meet anything inside the box: a crossing lies on both edges, so an edge whose own
+// box misses the other path's box crosses none of its edges.
+bool EdgeMeetsBox(IntPoint const& a, IntPoint const& b, PathBoundingBox const& box)
+{
+    return std::max(a.X, b.X) >= box.m_minX && std::min(a.X, b.X) <= box.m_maxX &&
+           std::max(a.Y, b.Y) >= box.m_minY && std::min(a.Y, b.Y) <= box.m_maxY;
+}
+
+bool OutlinesCross(Path const& first, Path const& second, PathBoundingBox const& secondBox)
 {
     for (size_t i = 0; i < first.size(); ++i)
     {
         IntPoint const& a = first[i];
         IntPoint const& prevA = first[i == 0 ? first.size() - 1 : i - 1];
+        if (!EdgeMeetsBox(a, prevA, secondBox))
+            continue;
         for (size_t j = 0; j < second.size(); ++j)
         {
             if (EdgeCrossing(a, prevA, second[j], second[j == 0 ? second.size() - 1 : j - 1], nullptr))
@@ -454,7 +464,7 @@ PathComparisonResult TivuClipperFunctions::Encompasses(std::shared_ptr<PathNode>
     PathBoundingBox const& b = second->m_boundingBox;
     if (!(a.m_minX < b.m_minX && a.m_maxX > b.m_maxX && a.m_maxY > b.m_maxY && a.m_minY < b.m_minY))
         return NotInside;
-    if (OutlinesCross(first->m_path, second->m_path))
+    if (OutlinesCross(first->m_path, second->m_path, second->m_boundingBox))
         return Intersecting;
     return TestForInnerPath(first, second) ? SecondInsideFirst : NotInside;
 }

@@ -72,6 +72,29 @@ void OffsetClipperOnly(benchmark::State& state)
     }
 }
 
+// The two halves of the conversion overhead of an offset: the layer into paths, the solution back into
+// profiles.
+void OffsetConversionOnly(benchmark::State& state)
+{
+    ProfileList const layer = Layer();
+    ClipperLib::ClipperOffset offset(3.0, 0.0001 * Scale);
+    offset.AddPaths(layer.ToClipperPaths(), ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    ClipperLib::Paths solution;
+    offset.Execute(solution, -0.6 * Scale);
+    size_t points = 0;
+    for (auto const& path : solution)
+        points += path.size();
+    for (auto _ : state)
+    {
+        ClipperLib::Paths paths = layer.ToClipperPaths();
+        benchmark::DoNotOptimize(paths);
+        ProfileList result;
+        result.FromClipperPaths(solution, 2.0, true);
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["resultPoints"] = static_cast<double>(points);
+}
+
 void BooleanProfiles(benchmark::State& state)
 {
     ProfileList layer = Layer();
@@ -116,6 +139,7 @@ void SurfacesOfLayer(benchmark::State& state)
 
 BENCHMARK(OffsetProfiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(OffsetClipperOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(OffsetConversionOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BooleanProfiles)
     ->Arg(ClipperLib::ctIntersection)
     ->Arg(ClipperLib::ctUnion)

@@ -72,6 +72,44 @@ TEST(ProfileListOffset, EmptyFirstProfileAndInfiniteDistances)
     }
 }
 
+TEST(ProfileListConversion, PathsBecomeTheProfilesOfFromClipperPath)
+{
+    constexpr int64_t U = int64_t(1) << 32;
+    ClipperLib::Paths const paths{
+        {{0, 0}, {4 * U, 0}, {4 * U, 4 * U}, {0, 4 * U}},
+        {{0, 0}, {4 * U, 0}, {4 * U, 4 * U}, {0, 0}},
+        {{0, 0}, {4 * U, 0}, {4 * U, 4 * U}, {U / 200000, 0}},
+        {{0, 0}, {U, 0}},
+        {{3, 3}},
+    };
+    for (bool closed : {true, false})
+    {
+        ProfileList list;
+        EXPECT_TRUE(list.FromClipperPaths(paths, 1.5, closed));
+        size_t k = 0;
+        for (ClipperLib::Path const& path : paths)
+        {
+            Profile expected;
+            if (!expected.FromClipperPath(path, 1.5, closed))
+                continue;
+            ASSERT_LT(k, static_cast<size_t>(list.Size()));
+            Profile const& got = *list[static_cast<int64_t>(k++)];
+            ASSERT_EQ(got.Size(), expected.Size()) << closed << " " << k;
+            for (int64_t e = 0; e < got.Size(); ++e)
+            {
+                auto const& a = got.Entities()[static_cast<size_t>(e)];
+                auto const& b = expected.Entities()[static_cast<size_t>(e)];
+                EXPECT_EQ(a->Type(), EntType::Line);
+                EXPECT_EQ(a->StartPt().DistanceSquared(b->StartPt()), 0.0);
+                EXPECT_EQ(a->EndPt().DistanceSquared(b->EndPt()), 0.0);
+                EXPECT_EQ(a->GetLevel(), 1111);
+                EXPECT_EQ(a->GetColor(), 6);
+            }
+        }
+        EXPECT_EQ(k, static_cast<size_t>(list.Size()));
+    }
+}
+
 TEST(ProfileListBoolean, ShortcutsShareOrCopy)
 {
     auto clipSquare = Square(0, 0, 1);
