@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,7 @@ TEST(ProfileGraph, TeeGivesThreeEdgesAndTwoPaths)
     EXPECT_FALSE(paths[1]->EndPt() == junction);
 }
 
-TEST(ProfileGraph, LShapeThinsToOneEdgeWithBranches)
+TEST(ProfileGraph, LShapeThinsToTwoArmsMeetingAtAJunction)
 {
     TivuGrid<bool> const l = Picture({
         "........",
@@ -102,21 +103,28 @@ TEST(ProfileGraph, LShapeThinsToOneEdgeWithBranches)
     });
     TivuGrid<bool> skeleton = l;
     Morphology::Thin(l, skeleton);
-    size_t set = 0;
-    for (size_t i = 0; i < skeleton.Width(); ++i)
-        for (size_t j = 0; j < skeleton.Height(); ++j)
-            set += skeleton(i, j);
-    EXPECT_GT(set, 0u);
-    EXPECT_LT(set, 15u);
+    EXPECT_TRUE(skeleton.Equals(Picture({
+        "........",
+        "...#....",
+        "..#.....",
+        "..#.....",
+        "..#.....",
+        "..####..",
+        ".#....#.",
+        "........",
+    })));
+    // The arms end at the junction (2, 2); the corner cell (1, 1) is a node beside it, joined by no edge.
     ProfileGraph graph = GraphOf(l);
-    ASSERT_FALSE(graph.Edges().empty());
-    double total = 0.0;
+    ASSERT_EQ(graph.Edges().size(), 2u);
+    VectorEnt const junction(2.5, 2.5, 0.0);
     for (auto const& e : graph.Edges())
     {
-        EXPECT_GT(e->m_profile.Size(), 0);
-        total += e->m_profile.GetLength();
+        EXPECT_TRUE(e->m_end->m_position == junction);
+        EXPECT_NEAR(e->m_profile.GetLength(), 3.0 + std::sqrt(2.0), 1e-12);
+        EXPECT_TRUE(e->m_profile.EndPt() == junction);
     }
-    EXPECT_GT(total, 4.0);
+    EXPECT_TRUE(graph.Edges()[0]->m_start->m_position == VectorEnt(6.5, 1.5, 0.0));
+    EXPECT_TRUE(graph.Edges()[1]->m_start->m_position == VectorEnt(3.5, 6.5, 0.0));
 }
 
 TEST(ProfileGraph, RingAndAdjacentNodesGiveNoEdge)
