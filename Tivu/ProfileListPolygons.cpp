@@ -441,10 +441,18 @@ std::shared_ptr<TivuGrid<bool>> ProfileList::ToGrid(double cellSize, double& xOr
         yOrigin = 0.0;
         return std::make_shared<TivuGrid<bool>>();
     }
+    double const columns = std::ceil((xMax - xMin) / cellSize), rows = std::ceil((yMax - yMin) / cellSize);
+    // Counts beyond the 64-bit range cannot be converted, let alone allocated.
+    if (!(columns < 9.2e18) || !(rows < 9.2e18))
+    {
+        xOrigin = 0.0;
+        yOrigin = 0.0;
+        return std::make_shared<TivuGrid<bool>>();
+    }
     xOrigin = xMin - cellSize;
     yOrigin = yMin - cellSize;
-    size_t const nx = static_cast<size_t>(std::ceil((xMax - xMin) / cellSize)) + 2;
-    size_t const ny = static_cast<size_t>(std::ceil((yMax - yMin) / cellSize)) + 2;
+    size_t const nx = static_cast<size_t>(columns) + 2;
+    size_t const ny = static_cast<size_t>(rows) + 2;
     auto grid = std::make_shared<TivuGrid<bool>>(nx, ny);
 
     // Corner (i, j) is shared by up to four cells: each corner is tested once.
