@@ -10,6 +10,7 @@
 #include <memory>
 
 class ControllerParams;
+class Profile;
 
 class BASKEL_EXPORT TpLineEntity : public LineEnt
 {
@@ -79,3 +80,7 @@ protected:
 private:
     friend class cereal::access;
 };
+
+// The lines of a profile as toolpath lines of one pass, up to the first entity that is not a line (the rest
+// is left out).
+BASKEL_EXPORT Profile ConvertToTpLineEntities(Profile const& lines, int passNumber);

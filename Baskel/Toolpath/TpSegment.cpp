@@ -2,9 +2,11 @@
 
 #include "Baskel/Kernel/Fanning.h"
 #include "Baskel/Strategies/TpLineEntity.h"
+#include "Tivu/Profile.h"
 #include "platform/win/DebugOutput.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -35,6 +37,82 @@ void Raise(VectorEnt& acc, VectorEnt const& p)
 TpSegment::TpSegment(ProcessInstructionFunctor functor, PassTypeFlag type)
     : passType(type), processInstructionFunctor(functor)
 {
+}
+
+TpSegment::TpSegment(ProcessInstructionFunctor functor, Profile& profile,
+                     std::shared_ptr<ControllerParams> settings, PassTypeFlag type, double mergeTol,
+                     double closeTol)
+    : passType(type), mergeTolerance(mergeTol), closeTolerance(closeTol), processInstructionFunctor(functor)
+{
+    auto& entities = profile.Entities();
+    if (entities.empty())
+        return;
+
+    // Gaps between entities are closed, each one reported; the closing gap alone is no discontinuity.
+    double const closing = entities.back()->EndPt().Distance(entities.front()->StartPt());
+    double const gap = profile.MaxGap(false);
+    if ((closing >= 1e-5 && gap > 1e-5) || (closing < 1e-5 && gap >= 1e-5 && std::fabs(gap - 1e-5) >= 1e-8))
+    {
+        for (auto const& [point, index] : profile.FindGaps(1e-5, false))
+        {
+            std::wstring const text = L"discontinuity in toolpath segment at index:" +
+                                      std::to_wstring(index) + L" " + std::to_wstring(point.x) + L" " +
+                                      std::to_wstring(point.y) + L" " + std::to_wstring(point.z) + L"\n";
+            OutputDebugStringW(text.c_str());
+        }
+        profile.ConnectEntityEnds();
+    }
+
+    // Plain lines among toolpath lines become copies of the first toolpath line, so they carry its values.
+    std::shared_ptr<TpLineEntity> firstTpLine;
+    for (auto const& ent : entities)
+    {
+        firstTpLine = std::dynamic_pointer_cast<TpLineEntity>(ent);
+        if (firstTpLine)
+            break;
+    }
+    if (firstTpLine)
+    {
+        bool replaced = false;
+        for (auto& ent : entities)
+        {
+            if (ent->Type() != EntType::Line || std::dynamic_pointer_cast<TpLineEntity>(ent))
+                continue;
+            auto copy = firstTpLine->Clone();
+            copy->SetStartPt(ent->StartPt());
+            copy->SetEndPt(ent->EndPt());
+            ent = std::move(copy);
+            replaced = true;
+        }
+        if (replaced)
+            profile.InvalidateCache();
+    }
+
+    profile.MergeColinearLines(0.75 * mergeTolerance);
+
+    contourMoves.reserve(entities.size());
+    TpLineEntity const* recent = nullptr;
+    VectorEnt const up(0.0, 0.0, 1.0);
+    for (auto const& ent : entities)
+    {
+        auto move = std::make_shared<TpLinearMove>(LineEnt(ent->StartPt(), ent->EndPt(), 6, 1111), up,
+                                                   settings, true);
+        if (auto tpLine = std::dynamic_pointer_cast<TpLineEntity>(ent))
+        {
+            move->passNumber = tpLine->PassNumber();
+            if (tpLine->Controller())
+                move->controllerParams = tpLine->Controller();
+            move->lineKind = tpLine->Kind() == 1 ? 0 : 1;
+            AddProcessSpecificInstructions(tpLine, move);
+            recent = tpLine.get();
+        }
+        else if (recent)
+        {
+            move->passNumber = recent->PassNumber();
+            move->lineKind = recent->Kind() == 1 ? 0 : 1;
+        }
+        contourMoves.push_back(std::move(move));
+    }
 }
 
 TpSegment::TpSegment(TpSegment const& other)
@@ -162,6 +240,14 @@ TpMovementList TpSegment::SequenceMovements() const
     if (retractMove)
         out.push_back(retractMove);
     return out;
+}
+
+Profile TpSegment::ContourAsProfile() const
+{
+    Profile profile;
+    for (auto const& move : contourMoves)
+        profile.Add(LineEnt(move->Geometry().StartPt(), move->Geometry().EndPt(), 6, 1111));
+    return profile;
 }
 
 void TpSegment::SetToolVectors(VectorEnt const& toolVector)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class Profile;
 class TpLineEntity;
 
 using TpMovementList = std::vector<std::shared_ptr<TpMovement>>;
@@ -21,6 +22,10 @@ public:
     using Matrix3 = mathkit::Matrix<3, 3, double>;
 
     TpSegment(ProcessInstructionFunctor functor, PassTypeFlag passType);
+    // One contour move per entity of the profile, after repairing its gaps and merging collinear lines; the
+    // profile (and the entities it shares) is changed in place.
+    TpSegment(ProcessInstructionFunctor functor, Profile& profile, std::shared_ptr<ControllerParams> settings,
+              PassTypeFlag passType, double mergeTolerance, double closeTolerance);
     // Clones every move (the clones share their instructions); the copy's own instruction lists start empty.
     TpSegment(TpSegment const& other);
     TpSegment& operator=(TpSegment const& other);
@@ -49,6 +54,8 @@ public:
 
     bool IsClosed() const;
     TpMovementList SequenceMovements() const;
+    // One line per contour move.
+    Profile ContourAsProfile() const;
     void SetToolVectors(VectorEnt const& toolVector);
     // Travel time of the whole sequence at the first contour move's speed per minute; 0 without contour
     // moves or without a positive speed.
