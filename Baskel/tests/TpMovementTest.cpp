@@ -106,3 +106,32 @@ TEST(TpMovement, MapToWCSMapsPointsWithTheOriginAndVectorsWithout)
     ExpectNear(turned->secondaryToolVector, VectorEnt(1, 0, 0));
     ExpectNear(turned->auxiliaryVector, VectorEnt(1, 0, 0)); // never transformed
 }
+
+namespace
+{
+// The arc kind stays abstract; a kind that supplies Clone shows its operations.
+class ArcMove : public TpArcMove
+{
+public:
+    using TpArcMove::TpArcMove;
+    std::shared_ptr<TpMovement> Clone() override { return std::make_shared<ArcMove>(*this); }
+};
+} // namespace
+
+TEST(TpMovement, ArcMovesMapTheirCentreAndEnds)
+{
+    ArcEnt arc;
+    arc.Set(1.0, VectorEnt(0, 0, 0), 0.0, TivuNum::HalfPi);
+    ArcMove move(arc, VectorEnt(0, 0, 1), nullptr, true);
+    EXPECT_EQ(move.Type(), TpInstructionType::none);
+    move.ApplyCTWD(2.0);
+    ExpectNear(move.Geometry().Center(), VectorEnt(0, 0, 2));
+    // A quarter turn about z: columns (0, 1, 0), (-1, 0, 0), (0, 0, 1), then the origin.
+    move.MapToWCS(mathkit::Matrix<3, 3, double>{0, -1, 0, 1, 0, 0, 0, 0, 1}, VectorEnt(10, 0, 0));
+    ExpectNear(move.Geometry().Center(), VectorEnt(10, 0, 2));
+    ExpectNear(move.Geometry().StartPt(), VectorEnt(10, -1, 2));
+    ExpectNear(move.Geometry().EndPt(), VectorEnt(11, 0, 2));
+    EXPECT_NEAR(move.Geometry().Radius(), 1.0, 1e-12);
+    EXPECT_NEAR(move.Geometry().SweepAngle(), TivuNum::HalfPi, 1e-12);
+    ExpectNear(move.toolVector, VectorEnt(0, 0, 1));
+}
