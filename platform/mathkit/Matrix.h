@@ -80,10 +80,11 @@ public:
     bool operator==(Matrix const& other) const { return m_table == other.m_table; }
 
 private:
-    std::array<Real, static_cast<std::size_t>(Rows * Cols)> m_table;
+    std::array<Real, static_cast<std::size_t>(Rows* Cols)> m_table;
 };
 
-template <int R, int C, typename Real> Vector<R, Real> operator*(Matrix<R, C, Real> const& m, Vector<C, Real> const& v)
+template <int R, int C, typename Real>
+Vector<R, Real> operator*(Matrix<R, C, Real> const& m, Vector<C, Real> const& v)
 {
     Vector<R, Real> out;
     for (int r = 0; r < R; ++r)
@@ -97,7 +98,8 @@ template <int R, int C, typename Real> Vector<R, Real> operator*(Matrix<R, C, Re
 }
 
 // vᵀ·M, the product with the transpose.
-template <int R, int C, typename Real> Vector<C, Real> operator*(Vector<R, Real> const& v, Matrix<R, C, Real> const& m)
+template <int R, int C, typename Real>
+Vector<C, Real> operator*(Vector<R, Real> const& v, Matrix<R, C, Real> const& m)
 {
     Vector<C, Real> out;
     for (int c = 0; c < C; ++c)

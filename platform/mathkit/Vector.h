@@ -2,9 +2,9 @@
 // Fixed-size vectors of the math kit, with the robust length and normalisation the geometry relies on.
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 
 namespace mathkit
 {

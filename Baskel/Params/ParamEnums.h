@@ -1,0 +1,42 @@
+#pragma once
+// The enumerations that parameter documents carry as words (IXMLSavable writes and reads the words).
+#include <cstdint>
+
+// Which contours of a layer get boundary passes.
+enum class InnerOuterBoundaryType : int32_t
+{
+    neither = 0,
+    both = 1,
+    inner = 2,
+    outer = 3,
+};
+
+enum class BoundaryFillOrderType : int32_t
+{
+    boundaryFirst = 0,
+    fillFirst = 1,
+};
+
+// How stock is put on top of the part: by expanding each layer, by adding layers, or both.
+enum class StockOnTopOption : int32_t
+{
+    expandLayersAddLayers = 0,
+    expandLayers = 1,
+    addLayers = 2,
+};
+
+// Which segments get a retract.
+enum class RetractRule : int32_t
+{
+    off = 0,        // only the last segment of the whole toolpath
+    perSlice = 1,   // the last segment of each layer
+    perSection = 2, // the last segment of each section
+    perRapid = 3,   // every segment
+};
+
+enum class BeadShape : int32_t
+{
+    oval = 0,
+    obround = 1,
+    rectangular = 2,
+};

@@ -1,0 +1,3 @@
+#include "Baskel/Params/ProcessParams.h"
+
+std::wstring const ProcessParams::className = L"ProcessParams";

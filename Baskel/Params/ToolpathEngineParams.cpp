@@ -1,0 +1,156 @@
+#include "Baskel/Params/ToolpathEngineParams.h"
+
+#include "platform/win/DebugOutput.h"
+#include "platform/xml/XmlLite.h"
+
+#include <cmath>
+
+std::wstring const ToolpathEngineParams::className = L"ToolpathEngineParams";
+
+namespace
+{
+using Row = mathkit::Vector<3, double>;
+
+double Dot(Row const& a, Row const& b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+Row Cross(Row const& a, Row const& b)
+{
+    return Row{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+} // namespace
+
+bool OrthonormalizePlane(mathkit::Matrix<3, 3, double>& plane)
+{
+    Row r0 = plane.GetRow(0);
+    Row r1 = plane.GetRow(1);
+    if (!(Dot(r0, r0) >= 1e-8) || !(Dot(r1, r1) >= 1e-8))
+        return false;
+    mathkit::Normalize(r0);
+    mathkit::Normalize(r1);
+    // Rows closer than about 1e-4 radians to parallel span no plane.
+    Row normal = Cross(r0, r1);
+    if (!(Dot(normal, normal) >= 1e-8))
+        return false;
+    r1 = r1 - Dot(r1, r0) * r0;
+    mathkit::Normalize(r1);
+    Row r2 = Cross(r0, r1);
+    mathkit::Normalize(r2);
+    plane.SetRow(0, r0);
+    plane.SetRow(1, r1);
+    plane.SetRow(2, r2);
+    return true;
+}
+
+ToolpathEngineParams::ToolpathEngineParams(bool metric_)
+    : RetractableParams(metric_), ApproachableParams(metric_), layerHeight(metric_ ? 0.5 : 0.02),
+      chordTol(metric_ ? 0.02 : 0.001), toolInitialHeight(metric_ ? 25.0 : 1.0), tool(metric_),
+      metric(metric_)
+{
+}
+
+bool ToolpathEngineParams::SetInitialZHeight(double height)
+{
+    toolInitialHeight = height;
+    return true;
+}
+
+void ToolpathEngineParams::SetWorkOffset(int offset)
+{
+    if (offset >= 0)
+        workOffset = offset;
+}
+
+bool ToolpathEngineParams::SetLayerHeight(double height)
+{
+    if (!(height >= 0.0))
+        return false;
+    layerHeight = height;
+    return true;
+}
+
+bool ToolpathEngineParams::SetChordTol(double tolerance)
+{
+    if (!(tolerance >= 1e-8))
+        return false;
+    chordTol = tolerance;
+    return true;
+}
+
+bool ToolpathEngineParams::SetTPlaneOrigin(VectorEnt const& point)
+{
+    origin = point;
+    return true;
+}
+
+bool ToolpathEngineParams::SetBuildPlane(Matrix3 const& plane)
+{
+    buildPlane = plane;
+    return OrthonormalizePlane(buildPlane);
+}
+
+void ToolpathEngineParams::Export(IXmlWriter& writer, std::wstring suffix)
+{
+    std::wstring const name = className + suffix;
+    writer.WriteStartElement(nullptr, name.c_str(), nullptr);
+    WriteAttributeString(L"version", writer, version);
+    WriteAttributeString(L"metric", writer, metric);
+    WriteAttributeString(L"workOffset", writer, workOffset);
+    WriteAttributeString(L"layerHeight", writer, layerHeight);
+    WriteAttributeString(L"ctwDist", writer, ctwDist);
+    WriteAttributeString(L"chordTol", writer, chordTol);
+    WriteAttributeString(L"toolInitialHeight", writer, toolInitialHeight);
+    WriteAttributeString(L"buildPlane", writer, buildPlane);
+    WriteAttributeString(L"origin", writer, origin);
+    WriteAttributeString(L"layerDwellTime", writer, layerDwellTime);
+    WriteAttributeString(L"layerTimingType", writer,
+                         layerTimingType == 1 ? L"minimumLayerTime" : L"timeBetweenLayers");
+    RetractableParams::Export(writer, L"");
+    ApproachableParams::Export(writer, L"");
+    MCParams::Export(writer, L"");
+    writer.WriteEndElement();
+}
+
+void ToolpathEngineParams::Import(IXmlReader& reader, std::wstring suffix)
+{
+    std::wstring const name = className + suffix;
+    if (!IsNodeLocalName(reader, name))
+    {
+        wchar_t const* actual = nullptr;
+        reader.GetLocalName(&actual, nullptr);
+        std::wstring text = L"Failed Import because expected node name did not match actual node name: " +
+                            name + L" vs. actual :" + (actual ? actual : L"") + L" ";
+        OutputDebugStringW(text.c_str());
+        return;
+    }
+    AttributeMap map;
+    FillAttributeMap(reader, map);
+    // The version is read and not kept: a document loaded and saved again carries the current version.
+    int documentVersion = 0;
+    GetValue(L"version", map, documentVersion);
+    GetValue(L"metric", map, metric);
+    GetValue(L"workOffset", map, workOffset);
+    GetValue(L"layerHeight", map, layerHeight);
+    GetValue(L"ctwDist", map, ctwDist);
+    GetValue(L"chordTol", map, chordTol);
+    GetValue(L"toolInitialHeight", map, toolInitialHeight);
+    GetValue(L"buildPlane", map, buildPlane, false);
+    GetValue(L"origin", map, origin);
+    GetValue(L"layerDwellTime", map, layerDwellTime);
+    std::wstring timing;
+    if (GetValue(L"layerTimingType", map, timing))
+    {
+        if (timing == L"timeBetweenLayers")
+            layerTimingType = 0;
+        else if (timing == L"minimumLayerTime")
+            layerTimingType = 1;
+    }
+    CallbackTable children;
+    children.emplace(RetractableParams::className, [&] { RetractableParams::Import(reader, L""); });
+    children.emplace(ApproachableParams::className, [&] { ApproachableParams::Import(reader, L""); });
+    children.emplace(MCParams::className, [&] { MCParams::Import(reader, L""); });
+    ImportChildren(reader, children);
+    FinishImport(reader, name, true);
+}

@@ -1,0 +1,252 @@
+#include "Baskel/Params/ToolpathEngineParams.h"
+
+#include "Baskel/tests/XmlTestSupport.h"
+
+#include <cmath>
+
+using xmltest::Exported;
+using xmltest::Imported;
+using Matrix3 = IXMLSavable::Matrix3;
+
+namespace
+{
+class TestEngineParams : public ToolpathEngineParams
+{
+public:
+    using ToolpathEngineParams::ToolpathEngineParams;
+    void ExtractToolInformation(ToolInfo& info) const override
+    {
+        info.beadWidth = 1.5;
+        info.travelSpeed = 800.0;
+    }
+    OperationType GetProcess() override { return OperationType::none; }
+    ToolpathOperation GetStrategy() override { return ToolpathOperation::planarSlice; }
+    using ToolpathEngineParams::metric;
+    using ToolpathEngineParams::version;
+
+protected:
+    std::vector<BeadParams const*> PossibleBeadDimensions() const override { return {}; }
+};
+
+std::string const DefaultMetricDocument =
+    "<ToolpathEngineParams version=\"3\" metric=\"true\" workOffset=\"0\" layerHeight=\"0.5\" ctwDist=\"0\" "
+    "chordTol=\"0.0200000000000000004\" toolInitialHeight=\"25\" buildPlane=\"1,0,0,0,1,0,0,0,1\" "
+    "origin=\"0,0,0\" "
+    "layerDwellTime=\"0\" layerTimingType=\"timeBetweenLayers\">"
+    "<RetractableParams toolClearanceHeight=\"25\" retractRule=\"off\" clearanceIsAbsolute=\"false\"/>"
+    "<ApproachableParams approachRapidLength=\"0\"/>"
+    "<MCParams toolName=\"\" miscInt=\"\" miscReal=\"\" comment=\"\"/>"
+    "</ToolpathEngineParams>";
+
+// An inch set with every persisted value changed, to import into.
+TestEngineParams ChangedInchParams()
+{
+    TestEngineParams p(false);
+    p.SetWorkOffset(4);
+    p.SetLayerHeight(0.7);
+    p.SetCTWDistance(1.25);
+    p.SetChordTol(0.003);
+    p.SetInitialZHeight(9.0);
+    p.SetLayerDwellTime(12.5);
+    p.layerTimingType = 1;
+    p.SetBuildPlane(Matrix3{0, 1, 0, -1, 0, 0, 0, 0, 1});
+    p.SetTPlaneOrigin(VectorEnt(1, 2, 3));
+    p.retractRule = RetractRule::perSection;
+    p.clearanceIsAbsolute = true;
+    p.SetClearanceHeight(3.0);
+    p.SetApproachFeedLength(0.4);
+    p.SetToolName(L"tool 7");
+    p.comment = L"a <comment> & \"more\"";
+    p.SetMiscInts({1, 2, 3});
+    p.SetMiscReals({0.1, 0.2});
+    return p;
+}
+} // namespace
+
+TEST(ToolpathEngineParams, DefaultsOfBothUnitSystems)
+{
+    TestEngineParams mm(true), inch(false);
+    EXPECT_EQ(Exported(mm), DefaultMetricDocument);
+    EXPECT_EQ(mm.LayerHeight(), 0.5);
+    EXPECT_EQ(mm.ChordTol(), 0.02);
+    EXPECT_EQ(mm.InitialZHeight(), 25.0);
+    EXPECT_EQ(mm.ClearanceHeight(), 25.0);
+    EXPECT_EQ(mm.MinEntLength(), 0.025);
+    EXPECT_EQ(inch.LayerHeight(), 0.02);
+    EXPECT_EQ(inch.ChordTol(), 0.001);
+    EXPECT_EQ(inch.InitialZHeight(), 1.0);
+    EXPECT_EQ(inch.ClearanceHeight(), 1.0);
+    EXPECT_EQ(inch.MinEntLength(), 0.001);
+    EXPECT_FALSE(inch.Metric());
+    EXPECT_EQ(inch.Version(), 3);
+    EXPECT_EQ(inch.minimumClearanceHeight, 0.0);
+    EXPECT_TRUE(inch.tool.diameter == 1.0 && !inch.tool.Metric());
+}
+
+TEST(ToolpathEngineParams, DefaultMetricSetExportsAndImportsEqual)
+{
+    TestEngineParams source(true);
+    std::string const document = Exported(source);
+    TestEngineParams target = ChangedInchParams();
+    target.SetMiscInts({0, 0, 0});
+    target.SetMiscReals({0, 0});
+    winstub::DebugOutputCapture capture;
+    Imported(target, document);
+    EXPECT_EQ(capture.Text(), L"");
+    EXPECT_TRUE(target.Metric());
+    EXPECT_EQ(target.BuildPlane(), Matrix3::Identity());
+    // The lists keep their lengths; every other value is the source's again.
+    EXPECT_EQ(target.MiscInts(), (std::vector<int>{0, 0, 0}));
+    target.SetMiscInts({});
+    target.SetMiscReals({});
+    EXPECT_EQ(Exported(target), document);
+}
+
+TEST(ToolpathEngineParams, ChangedValuesRoundTrip)
+{
+    TestEngineParams source = ChangedInchParams();
+    std::string const document = Exported(source);
+    TestEngineParams target(true);
+    target.SetMiscInts(std::vector<int>(3));
+    target.SetMiscReals(std::vector<double>(2));
+    Imported(target, document);
+    EXPECT_EQ(Exported(target), document);
+    EXPECT_EQ(target.layerTimingType, 1);
+    EXPECT_EQ(target.retractRule, RetractRule::perSection);
+    EXPECT_EQ(target.comment, source.comment);
+    EXPECT_EQ(target.MiscReals()[1], 0.2);
+}
+
+TEST(ToolpathEngineParams, CopiesAreWhole)
+{
+    TestEngineParams source = ChangedInchParams();
+    source.minimumClearanceHeight = 6.35;
+    source.tool.SetToolNumber(12);
+    TestEngineParams copy(source);
+    TestEngineParams assigned(true);
+    assigned = source;
+    for (TestEngineParams* p : {&copy, &assigned})
+    {
+        EXPECT_EQ(Exported(*p), Exported(source));
+        EXPECT_EQ(p->minimumClearanceHeight, 6.35);
+        EXPECT_EQ(p->tool.ToolNumber(), 12);
+    }
+}
+
+TEST(ToolpathEngineParams, ImportStoresWhatTheDocumentHolds)
+{
+    TestEngineParams p(true);
+    Imported(
+        p,
+        "<ToolpathEngineParams version=\"1\" metric=\"FALSE\" layerHeight=\"-1\" chordTol=\"0\" "
+        "workOffset=\"-3\" buildPlane=\"2,0,0,1,1,0,0,0,5\"><RetractableParams toolClearanceHeight=\"-3\"/>"
+        "<ApproachableParams approachRapidLength=\"-2\"/></ToolpathEngineParams>");
+    EXPECT_EQ(p.version, 3);
+    EXPECT_FALSE(p.Metric());
+    EXPECT_EQ(p.LayerHeight(), -1.0);
+    EXPECT_EQ(p.ChordTol(), 0.0);
+    EXPECT_EQ(p.WorkOffset(), -3);
+    EXPECT_EQ(p.BuildPlane(), (Matrix3{2, 0, 0, 1, 1, 0, 0, 0, 5}));
+    EXPECT_EQ(p.ClearanceHeight(), -3.0);
+    EXPECT_EQ(p.ApproachFeedLength(), -2.0);
+    EXPECT_NE(Exported(p).find("version=\"3\""), std::string::npos);
+}
+
+TEST(ToolpathEngineParams, WordAttributesFollowTheirOwnRules)
+{
+    struct Case
+    {
+        char const* attributes;
+        bool metric;
+        int timing;
+    };
+    Case cases[] = {
+        {"metric=\"TRUE\" layerTimingType=\"minimumLayerTime\"", true, 1},
+        {"metric=\"true and more\" layerTimingType=\"MinimumLayerTime\"", true, 1},
+        {"metric=\"yes\" layerTimingType=\"timeBetweenLayers\"", false, 0},
+        {"metric=\"False\" layerTimingType=\"minimumLayerTimes\"", false, 1},
+    };
+    for (auto const& c : cases)
+    {
+        TestEngineParams p(false);
+        p.layerTimingType = 1;
+        Imported(p, std::string("<ToolpathEngineParams ") + c.attributes + "/>");
+        EXPECT_EQ(p.Metric(), c.metric) << c.attributes;
+        EXPECT_EQ(p.layerTimingType, c.timing) << c.attributes;
+    }
+}
+
+TEST(ToolpathEngineParams, ElementNameMismatchIsReportedAndChangesNothing)
+{
+    TestEngineParams p(true);
+    std::string const before = Exported(p);
+    winstub::DebugOutputCapture capture;
+    Imported(p, "<ToolpathEngineParams_Fill layerHeight=\"3\"/>", L"_Boundary");
+    EXPECT_EQ(capture.Text(), L"Failed Import because expected node name did not match actual node name: "
+                              L"ToolpathEngineParams_Boundary vs. actual :ToolpathEngineParams_Fill ");
+    Imported(p, "<ToolpathEngine layerHeight=\"3\"/>");
+    EXPECT_EQ(Exported(p), before);
+    Imported(p, "<ToolpathEngineParamsX layerHeight=\"3\"/>");
+    EXPECT_EQ(p.LayerHeight(), 3.0);
+}
+
+TEST(ToolpathEngineParams, BasePartsInAnyOrderAndThroughAnyBase)
+{
+    TestEngineParams p(true);
+    ApproachableParams& asApproach = p;
+    auto reader = xmltest::ReaderOn("<ToolpathEngineParams layerHeight=\"0.25\">\n"
+                                    "  <MCParams toolName=\"T\"/>\n"
+                                    "  <ApproachableParams approachRapidLength=\"1.5\"/>\n"
+                                    "  <RetractableParams retractRule=\"perSlice\"/>\n"
+                                    "</ToolpathEngineParams>");
+    asApproach.Import(*reader, L"");
+    EXPECT_EQ(p.LayerHeight(), 0.25);
+    EXPECT_EQ(p.ToolName(), CString(L"T"));
+    EXPECT_EQ(p.ApproachFeedLength(), 1.5);
+    EXPECT_EQ(p.retractRule, RetractRule::perSlice);
+    EXPECT_TRUE(reader->IsEOF() || xmltest::CurrentName(*reader).empty());
+}
+
+TEST(ToolpathEngineParams, MissingBasePartKeepsItsValuesAndIsWarned)
+{
+    TestEngineParams p(true);
+    p.SetApproachFeedLength(2.0);
+    winstub::DebugOutputCapture capture;
+    Imported(p, "<ToolpathEngineParams><RetractableParams/><MCParams/></ToolpathEngineParams>");
+    EXPECT_EQ(p.ApproachFeedLength(), 2.0);
+    EXPECT_EQ(capture.Calls(),
+              (std::vector<std::wstring>{L"\nWarning: There were uncalled call backs in the xml.\n",
+                                         L"ApproachableParams\n"}));
+}
+
+TEST(OrthonormalizePlane, RowsBecomeAnOrthonormalFrame)
+{
+    double const h = std::sqrt(0.5);
+    struct Case
+    {
+        Matrix3 in;
+        bool ok;
+        Matrix3 out;
+    };
+    Case cases[] = {
+        {{2, 0, 0, 0, 3, 0, 0, 0, 7}, true, Matrix3::Identity()},
+        {{1, 0, 0, 0, 1, 0, 0, 0, -1}, true, Matrix3::Identity()},
+        // The second row is made perpendicular to the first, so no shear survives.
+        {{1, 0, 0, 1, 1, 0, 0, 0, 1}, true, Matrix3::Identity()},
+        {{1, 1, 0, 0, 1, 0, 0, 0, 0}, true, {h, h, 0, -h, h, 0, 0, 0, 1}},
+        {{0, 0, 0, 0, 1, 0, 0, 0, 1}, false, {0, 0, 0, 0, 1, 0, 0, 0, 1}},
+        {{1, 0, 0, 1e-5, 0, 0, 0, 0, 1}, false, {1, 0, 0, 1e-5, 0, 0, 0, 0, 1}},
+        {{1, 0, 0, -3, 0, 0, 0, 0, 1}, false, {1, 0, 0, -3, 0, 0, 0, 0, 1}},
+        {{1, 0, 0, 1, 1e-6, 0, 0, 0, 1}, false, {1, 0, 0, 1, 1e-6, 0, 0, 0, 1}},
+    };
+    for (auto const& c : cases)
+    {
+        Matrix3 m = c.in;
+        EXPECT_EQ(OrthonormalizePlane(m), c.ok);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NEAR(m[i], c.out[i], 1e-15) << "element " << i;
+        TestEngineParams p(true);
+        EXPECT_EQ(p.SetBuildPlane(c.in), c.ok);
+        EXPECT_EQ(p.BuildPlane(), m);
+    }
+}

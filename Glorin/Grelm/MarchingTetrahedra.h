@@ -1,0 +1,147 @@
+#pragma once
+// Zero isosurface of a field sampled slice by slice on a regular grid; every cell is split into six
+// tetrahedra and every crossing grid edge gets one shared vertex, made by the first cell (in sweep order)
+// that holds it.
+#include "Glorin/Grelm/GrelmInterfaces.h"
+#include "Glorin/Grelm/MarchingTetrahedraTables.h"
+#include "Glorin/Grelm/SamplingGrid.h"
+
+#include <tsl/hopscotch_map.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+struct GridEdgeKey
+{
+    std::uint64_t lower; // the smaller sample index
+    std::uint64_t upper;
+    friend bool operator==(GridEdgeKey const&, GridEdgeKey const&) = default;
+};
+
+struct GridEdgeKeyHash
+{
+    std::size_t operator()(GridEdgeKey const& k) const noexcept
+    {
+        // The map keeps a power-of-two bucket count, so mix the high bits down into the low ones.
+        std::uint64_t x = k.lower * 0x9E3779B97F4A7C15ull ^ (k.upper + 0x632BE59BD9B4E019ull);
+        x ^= x >> 31;
+        x *= 0xBF58476D1CE4E5B9ull;
+        x ^= x >> 29;
+        return static_cast<std::size_t>(x);
+    }
+};
+
+using GridEdgeMap =
+    tsl::hopscotch_map<GridEdgeKey, std::uint64_t, GridEdgeKeyHash, std::equal_to<GridEdgeKey>,
+                       std::allocator<std::pair<GridEdgeKey, std::uint64_t>>, 62, false,
+                       tsl::hh::power_of_two_growth_policy<2>>;
+
+// evaluate(slice, z) fills grid.nx * grid.ny values at height z, row by row.
+template <typename SliceEvaluator>
+IsosurfaceMesh& marchTetrahedra(IsosurfaceMesh& out, SamplingGrid const& grid, SliceEvaluator&& evaluate)
+{
+    MarchingTetrahedraTables const& tables = MarchingTetrahedraTables::instance();
+    out.vertices.clear();
+    out.triangles.clear();
+    if (grid.cellCount() == 0)
+        return out;
+
+    std::int64_t const nx = grid.nx;
+    std::int64_t const ny = grid.ny;
+    std::size_t const sliceSize = static_cast<std::size_t>(nx * ny);
+    std::vector<float> lower(sliceSize);
+    std::vector<float> upper(sliceSize);
+    GridEdgeMap edgeVertices;
+    edgeVertices.max_load_factor(0.9f);
+    std::uint64_t vertexCount = 0;
+
+    float const h = grid.h;
+    std::int64_t const offsets[8] = {0, 1, nx + 1, nx, nx * ny, nx * ny + 1, nx * ny + nx + 1, nx * ny + nx};
+    float const cornerPositions[8][3] = {{0, 0, 0}, {h, 0, 0}, {h, h, 0}, {0, h, 0},
+                                         {0, 0, h}, {h, 0, h}, {h, h, h}, {0, h, h}};
+
+    float z = grid.z0;
+    evaluate(lower.data(), z);
+    for (std::int64_t slab = 0; slab + 1 < grid.slices; ++slab)
+    {
+        evaluate(upper.data(), z + h);
+        float y = grid.y0;
+        for (std::int64_t iy = 0; iy + 1 < ny; ++iy, y += h)
+        {
+            float x = grid.x0;
+            for (std::int64_t ix = 0; ix + 1 < nx; ++ix, x += h)
+            {
+                std::size_t const first = static_cast<std::size_t>(iy * nx + ix);
+                float values[8];
+                for (int k = 0; k < 4; ++k)
+                    values[k] = lower[first + static_cast<std::size_t>(offsets[k])];
+                for (int k = 4; k < 8; ++k)
+                    values[k] = upper[first + static_cast<std::size_t>(offsets[k] - nx * ny)];
+                int cellCase = 0;
+                for (int k = 0; k < 8; ++k)
+                    cellCase |= !(values[k] >= 0.0f) ? 1 << k : 0; // not a number counts as below 0
+                if (cellCase == 0 || cellCase == 255)
+                    continue;
+
+                std::uint64_t const sample = static_cast<std::uint64_t>(slab * nx * ny + iy * nx + ix);
+                auto key = [&](std::int64_t const(&edge)[2])
+                {
+                    return GridEdgeKey{sample + static_cast<std::uint64_t>(offsets[edge[0]]),
+                                       sample + static_cast<std::uint64_t>(offsets[edge[1]])};
+                };
+                int const variant = (ix != 0 ? 1 : 0) | (iy != 0 ? 2 : 0) | (slab != 0 ? 4 : 0);
+                std::int64_t const edgeCount = tables.edgeCounts[cellCase][variant];
+                for (std::int64_t e = 0; e < edgeCount; ++e)
+                {
+                    auto const& edge = tables.edges[cellCase][variant][e];
+                    edgeVertices.insert_or_assign(key(edge), vertexCount++);
+                    int const a = static_cast<int>(edge[0]);
+                    int const b = static_cast<int>(edge[1]);
+                    float const t = values[a] / (values[a] - values[b]);
+                    float const corner[3] = {x, y, z};
+                    for (int axis = 0; axis < 3; ++axis)
+                    {
+                        float const pa = cornerPositions[a][axis];
+                        float const pb = cornerPositions[b][axis];
+                        out.vertices.push_back(corner[axis] + pa + t * (pb - pa));
+                    }
+                }
+                std::int64_t const triangleCount = tables.triangleCounts[cellCase];
+                for (std::int64_t tri = 0; tri < triangleCount; ++tri)
+                {
+                    auto const& edges = tables.triangles[cellCase][tri];
+                    out.triangles.push_back({edgeVertices.at(key(edges[0])), edgeVertices.at(key(edges[1])),
+                                             edgeVertices.at(key(edges[2]))});
+                }
+            }
+        }
+        z += h;
+        std::swap(lower, upper);
+    }
+    return out;
+}
+
+// The extractor object: samples a parameters object's field through its thread pool. It refers to the
+// parameters object without owning it.
+template <typename Parameters> class MarchingTetrahedra : public Implements<IGrelmIsosurfaceExtractor>
+{
+public:
+    explicit MarchingTetrahedra(Parameters const* parameters) : parameters(parameters) {}
+
+    IsosurfaceMesh& extract(IsosurfaceMesh& out, double centreX, double centreY, double centreZ, double halfX,
+                            double halfY, double halfZ, double cellSize) override
+    {
+        SamplingGrid const grid =
+            SamplingGrid::make(centreX, centreY, centreZ, halfX, halfY, halfZ, cellSize);
+        return marchTetrahedra(
+            out, grid,
+            [&](float* slice, float z)
+            { parameters->evaluateSlice(slice, grid.nx, grid.ny, grid.h, grid.x0, grid.y0, z); });
+    }
+
+private:
+    Parameters const* parameters;
+};

@@ -1,0 +1,110 @@
+#include "Glorin/Grelm/ThreadPoolEvaluator.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// Writes the row's index into every value and records which threads computed rows.
+struct RowCounter
+{
+    using Pool = ThreadPoolEvaluator<RowCounter>;
+    std::chrono::milliseconds rowTime{0};
+    mutable std::mutex mutex;
+    mutable std::vector<std::int64_t> rows;
+    mutable std::set<std::thread::id> threads;
+
+    void computeRow(Pool::ThreadPayload const& job, std::int64_t j) const
+    {
+        if (rowTime.count() > 0)
+            std::this_thread::sleep_for(rowTime);
+        for (std::int64_t i = 0; i < job.nx; ++i)
+            job.slice[j * job.nx + i] = job.y0 + static_cast<float>(j) * job.h + job.z0;
+        std::lock_guard<std::mutex> lock(mutex);
+        rows.push_back(j);
+        threads.insert(std::this_thread::get_id());
+    }
+};
+} // namespace
+
+TEST(ThreadPoolEvaluator, EveryRowOfEverySliceOnce)
+{
+    RowCounter owner;
+    RowCounter::Pool pool;
+    pool.start(4);
+    EXPECT_EQ(pool.workerCount(), 4u);
+    std::vector<float> slice(7 * 53);
+    for (int k = 0; k < 20; ++k)
+    {
+        owner.rows.clear();
+        pool.dispatch(&owner, 7, 53, slice.data(), 1.0f, 0.0f, 0.0f, static_cast<float>(k));
+        pool.wait();
+        std::multiset<std::int64_t> rows(owner.rows.begin(), owner.rows.end());
+        ASSERT_EQ(rows.size(), 53u);
+        for (std::int64_t j = 0; j < 53; ++j)
+            ASSERT_EQ(rows.count(j), 1u) << j;
+        EXPECT_EQ(slice[52 * 7 + 6], 52.0f + static_cast<float>(k));
+    }
+}
+
+TEST(ThreadPoolEvaluator, OneRowIsComputedByOneWorker)
+{
+    RowCounter owner;
+    RowCounter::Pool pool;
+    pool.start(6);
+    std::vector<float> slice(5);
+    pool.dispatch(&owner, 5, 1, slice.data(), 1.0f, 2.0f, 3.0f, 0.0f);
+    pool.wait();
+    EXPECT_EQ(owner.rows, std::vector<std::int64_t>{0});
+    EXPECT_EQ(owner.threads.size(), 1u);
+    EXPECT_EQ(slice[4], 3.0f);
+    // The others checked in: the next slice is accepted at once.
+    EXPECT_NO_THROW(pool.dispatch(&owner, 5, 1, slice.data(), 1.0f, 0.0f, 0.0f, 0.0f));
+    pool.wait();
+}
+
+TEST(ThreadPoolEvaluator, ASecondJobWhileBusyIsRefusedAndTheFirstCompletes)
+{
+    RowCounter owner;
+    owner.rowTime = std::chrono::milliseconds(20);
+    RowCounter::Pool pool;
+    pool.start(2);
+    std::vector<float> slice(3 * 8);
+    pool.dispatch(&owner, 3, 8, slice.data(), 1.0f, 0.0f, 0.0f, 0.0f);
+    try
+    {
+        pool.dispatch(&owner, 3, 8, slice.data(), 1.0f, 0.0f, 0.0f, 100.0f);
+        FAIL() << "a busy pool accepted a job";
+    }
+    catch (std::runtime_error const& e)
+    {
+        EXPECT_STREQ(e.what(), "Grelm thread pool given job when it wasn't done it's last job");
+    }
+    pool.wait();
+    EXPECT_EQ(owner.rows.size(), 8u);
+    EXPECT_EQ(slice[7 * 3], 7.0f); // the refused job changed nothing
+}
+
+TEST(ThreadPoolEvaluator, ShutdownJoinsPromptly)
+{
+    RowCounter owner;
+    std::vector<float> slice(4 * 4);
+    for (bool served : {false, true})
+    {
+        auto pool = std::make_unique<RowCounter::Pool>();
+        pool->start(8);
+        if (served)
+        {
+            pool->dispatch(&owner, 4, 4, slice.data(), 1.0f, 0.0f, 0.0f, 0.0f);
+            pool->wait();
+        }
+        auto begin = std::chrono::steady_clock::now();
+        pool.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(500)) << served;
+    }
+}

@@ -1,0 +1,75 @@
+#include "platform/win/DebugOutput.h"
+
+#include "platform/win/WideText.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace winstub
+{
+namespace
+{
+std::mutex g_sinkMutex;
+DebugOutputCapture* g_capture = nullptr;
+
+bool EchoToStderr()
+{
+    static bool const echo = std::getenv("ORVEX_DEBUG_OUTPUT") != nullptr;
+    return echo;
+}
+} // namespace
+
+void Record(wchar_t const* text)
+{
+    std::lock_guard<std::mutex> lock(g_sinkMutex);
+    if (g_capture)
+        g_capture->m_calls.emplace_back(text);
+    if (EchoToStderr())
+    {
+        std::string utf8 = WideToUtf8(text);
+        std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+    }
+}
+
+DebugOutputCapture::DebugOutputCapture()
+{
+    std::lock_guard<std::mutex> lock(g_sinkMutex);
+    m_previous = g_capture;
+    g_capture = this;
+}
+
+DebugOutputCapture::~DebugOutputCapture()
+{
+    std::lock_guard<std::mutex> lock(g_sinkMutex);
+    if (g_capture == this)
+        g_capture = m_previous;
+}
+
+std::vector<std::wstring> DebugOutputCapture::Calls() const
+{
+    std::lock_guard<std::mutex> lock(g_sinkMutex);
+    return m_calls;
+}
+
+std::wstring DebugOutputCapture::Text() const
+{
+    std::lock_guard<std::mutex> lock(g_sinkMutex);
+    std::wstring all;
+    for (auto const& c : m_calls)
+        all += c;
+    return all;
+}
+
+void DebugOutputCapture::Clear()
+{
+    std::lock_guard<std::mutex> lock(g_sinkMutex);
+    m_calls.clear();
+}
+} // namespace winstub
+
+void OutputDebugStringW(wchar_t const* text)
+{
+    if (text)
+        winstub::Record(text);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The debugger output sink. Texts go nowhere unless a capture is active or ORVEX_DEBUG_OUTPUT is set in the
+// environment (then they are echoed to standard error). Tests install a DebugOutputCapture to read them back.
+#include <string>
+#include <vector>
+
+void OutputDebugStringW(wchar_t const* text);
+
+namespace winstub
+{
+// Records every text sent to the debugger output while it lives; captures nest, the innermost one records.
+class DebugOutputCapture
+{
+public:
+    DebugOutputCapture();
+    ~DebugOutputCapture();
+    DebugOutputCapture(DebugOutputCapture const&) = delete;
+    DebugOutputCapture& operator=(DebugOutputCapture const&) = delete;
+
+    // One entry per OutputDebugStringW call, in order.
+    std::vector<std::wstring> Calls() const;
+    // All texts joined.
+    std::wstring Text() const;
+    void Clear();
+
+private:
+    friend void Record(wchar_t const* text);
+    DebugOutputCapture* m_previous;
+    std::vector<std::wstring> m_calls;
+};
+} // namespace winstub

@@ -1,0 +1,21 @@
+#include "platform/win/DebugOutput.h"
+
+#include <gtest/gtest.h>
+
+TEST(DebugOutput, CaptureRecordsEachCallAndNestedCapturesTakeOver)
+{
+    OutputDebugStringW(L"before any capture");
+    winstub::DebugOutputCapture outer;
+    OutputDebugStringW(L"\nfirst\n");
+    {
+        winstub::DebugOutputCapture inner;
+        OutputDebugStringW(L"inner");
+        OutputDebugStringW(nullptr);
+        EXPECT_EQ(inner.Calls(), std::vector<std::wstring>{L"inner"});
+    }
+    OutputDebugStringW(L"second");
+    EXPECT_EQ(outer.Calls(), (std::vector<std::wstring>{L"\nfirst\n", L"second"}));
+    EXPECT_EQ(outer.Text(), L"\nfirst\nsecond");
+    outer.Clear();
+    EXPECT_TRUE(outer.Calls().empty());
+}
