@@ -344,7 +344,7 @@ void RenderFrame(BeadResultArrays& arrays)
                 BeadPass(*part, arrays, floatCount);
         }
     }
-    SwapBuffers(g_viewDc);
+    SwapBuffers(g_viewDc.load());
 }
 
 void FillBeadInstanceThermal(GraphicPart3D const& part, GraphicBead3D const& bead, BeadResultArrays& arrays,

@@ -144,9 +144,9 @@ PROC* Slot(std::size_t k)
 }
 } // namespace glext
 
-HWND g_viewWindow = nullptr;
-HDC g_viewDc = nullptr;
-HGLRC g_viewContext = nullptr;
+std::atomic<HWND> g_viewWindow{nullptr};
+std::atomic<HDC> g_viewDc{nullptr};
+std::atomic<HGLRC> g_viewContext{nullptr};
 
 namespace
 {

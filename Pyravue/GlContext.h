@@ -7,6 +7,7 @@
 #include <GL/glext.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 // The loaded functions live in their own namespace, so they never stand in for the OpenGL library's symbols
@@ -60,10 +61,11 @@ extern std::array<char const*, Count> const Names;
 PROC* Slot(std::size_t k);
 } // namespace glext
 
-// The view window, its device context for SwapBuffers and the rendering context.
-extern HWND g_viewWindow;
-extern HDC g_viewDc;
-extern HGLRC g_viewContext;
+// The view window, its device context for SwapBuffers and the rendering context: made on the render thread,
+// released by the dialog as the program closes.
+extern std::atomic<HWND> g_viewWindow;
+extern std::atomic<HDC> g_viewDc;
+extern std::atomic<HGLRC> g_viewContext;
 
 // Marks a GL object or program not made yet.
 inline constexpr std::uint32_t NotMade = 0xFFFFFFFFu;

@@ -3,6 +3,8 @@
 
 #include "Pyravue/ShaderSources.h"
 #include "Pyravue/ViewState.h"
+#include "platform/ui/ScriptedUser.h"
+#include "platform/ui/WinUser.h"
 
 #include <functional>
 
@@ -53,7 +55,7 @@ TEST_F(GlContextTest, EveryFailingStepShowsItsTwoMessages)
     };
     for (Case const& c : cases)
     {
-        boxes.clear();
+        uistub::ClearMessageBoxLog();
         c.inject();
         {
             GlView view(16, 16);
@@ -61,20 +63,22 @@ TEST_F(GlContextTest, EveryFailingStepShowsItsTwoMessages)
         }
         glstub::ClearFaults();
         wglMakeCurrent(nullptr, nullptr);
+        auto const boxes = uistub::MessageBoxLog();
         ASSERT_EQ(boxes.size(), 2u) << winstub::WideToUtf8(c.second);
         EXPECT_EQ(boxes[0].text, c.first);
         EXPECT_EQ(boxes[1].text, c.second);
         for (auto const& box : boxes)
         {
             EXPECT_EQ(box.caption, L"OK");
-            EXPECT_EQ(box.type, winstub::MbOk);
+            EXPECT_EQ(box.type, MB_OK);
+            EXPECT_EQ(box.owner, nullptr);
         }
     }
 
-    boxes.clear();
+    uistub::ClearMessageBoxLog();
     GlView view(16, 16);
     ASSERT_TRUE(view.created);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(uistub::MessageBoxLog().empty());
     GLint major = 0;
     GLint profile = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);

@@ -30,7 +30,11 @@ public:
     {
         glstub::AttachWindow(window, width, height);
         g_viewWindow = window;
-        created = CreateGlContext(window, g_viewDc, g_viewContext) == 1;
+        HDC dc = nullptr;
+        HGLRC context = nullptr;
+        created = CreateGlContext(window, dc, context) == 1;
+        g_viewDc = dc;
+        g_viewContext = context;
         loaded = created && LoadGlExtensions() == 1;
         ForgetViewGlObjects();
         g_camera.viewLeft = 0;
