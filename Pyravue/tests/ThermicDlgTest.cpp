@@ -74,6 +74,7 @@ protected:
         uistub::RefuseDpiAwareness(false);
         uistub::RefuseWindowMessages(false);
         winstub::ClearHelpCalls();
+        g_thermalMode = false;
         ResetViewState();
         SimulatorTest::TearDown();
     }
@@ -383,6 +384,42 @@ TEST_F(ThermicDlgTest, HelpAboutAndTheViewAreaFollowingTheDialogSize)
     CThermicDlg().DoModal();
     EXPECT_FALSE(user->RanDry());
     EXPECT_EQ(exitCodes, std::vector<int>{0});
+}
+
+TEST_F(ThermicDlgTest, ThermalModeShowsTheLegendAndTheReplayProgress)
+{
+    g_thermalMode = true;
+    WaitForStart();
+    RunClockUntil([] { return LoadedPart() && LoadedPart()->replayFinished; });
+    user->Wait(100);
+    user->Do(
+        [](HWND dialog)
+        {
+            struct Entry
+            {
+                int button, label;
+                COLORREF face;
+                wchar_t const* text;
+            };
+            // Table colours lightened to 0.7 c + 0.3 of full.
+            for (Entry const e : {Entry{1075, 1051, RGB(82, 82, 82), L"25 \u00B0C"},
+                                  Entry{1071, 1047, RGB(194, 76, 76), L"425 \u00B0C"},
+                                  Entry{1076, 1041, RGB(255, 182, 76), L"1025 \u00B0C"},
+                                  Entry{1057, 1032, RGB(255, 255, 255), L"1925 \u00B0C"}})
+            {
+                EXPECT_EQ(Control(dialog, e.button).faceColour, std::optional<COLORREF>(e.face)) << e.button;
+                EXPECT_EQ(Control(dialog, e.label).text, e.text) << e.label;
+            }
+            auto const progress = Control(dialog, IdProgress);
+            EXPECT_EQ(progress.rangeMax, 1000);
+            EXPECT_GT(progress.position, 1);                // one step per bead and per second of a pause
+            EXPECT_EQ(LoadedPart()->colourReference, 1925); // the legend of the new part
+            EXPECT_EQ(g_legendLabels[0], L"1925");
+        });
+    user->Close();
+    CThermicDlg().DoModal();
+    EXPECT_FALSE(user->RanDry());
+    EXPECT_TRUE(std::filesystem::exists(jobPath.parent_path() / "heatMapData.bin"));
 }
 
 TEST_F(ThermicDlgTest, ProgramTakesItsFirstArgumentAsTheWholePath)

@@ -363,6 +363,20 @@ TEST_F(RendererTest, ToolAndHolderFollowTheStepAndTheirSwitches)
     EXPECT_EQ(tool->normalbuffer2, (std::vector<float>{0.0f, 0.0f, -1.0f}));
 }
 
+TEST_F(RendererTest, ControlSwitchesBeadsToWireFrame)
+{
+    g_toolHidden = true;
+    g_holderHidden = true;
+    // Inside the top face of bead 4, off its diagonal edge.
+    Vector3f const inside = {X(4) + 0.75f, -0.5f, 0.0f};
+    EXPECT_TRUE(Red(At(Draw(Beads), inside)));
+    g_wireFrame = true;
+    auto const wire = Draw(Beads);
+    EXPECT_FALSE(Red(At(wire, inside)));
+    EXPECT_TRUE(Red(At(wire, {X(4) + 1.5f, 0.0f, 0.0f}))); // an edge
+    g_wireFrame = false;
+}
+
 TEST_F(RendererTest, WithoutBeadsOnlyTheSubstrateIsDrawnOnGrey)
 {
     // No part yet: the clear colour.
@@ -487,4 +501,76 @@ TEST_F(FixtureJobTest, RendersTheLoadedJobIntoAPng)
     EXPECT_GT(toolPixels, 50);
     EXPECT_GT(fixturePixels, 50);
     EXPECT_GT(changed, 500); // the beads laid since the first step
+}
+
+namespace
+{
+// Thermal mode: the beads laid so far are coloured from the heat history, and a bead's pause holds playback.
+class ThermalStepTest : public SimulatorTest
+{
+protected:
+    void SetUp() override
+    {
+        SimulatorTest::SetUp();
+        g_thermalMode = true;
+        g_simulationFilePath = (folder / "Thermic.bin").wstring();
+        part.StepJob(JobOf({Rapid(VectorEnt(0, 0, 1)), std::make_shared<DepositionOnCommand>(),
+                            Feed(VectorEnt(6, 0, 1), 600, 3.0, 1.0)}));
+        ASSERT_EQ(part.beads.size(), 7u);
+        part.beads[3].heat->pauseAfter = 12.0;
+        CreateResultMaps(part, g_beadResultArrays);
+        ASSERT_TRUE(g_heatMap && g_heatMap->mapped);
+        ForgetViewGlObjects();
+        g_playing = true;
+    }
+    void TearDown() override
+    {
+        g_playing = false;
+        g_toolHidden = false;
+        g_colourByTemperature = false;
+        ForgetViewGlObjects();
+        SimulatorTest::TearDown();
+    }
+    GraphicPart3D part{GraphicPart3D::EmptyTag{}};
+};
+} // namespace
+
+TEST_F(ThermalStepTest, APauseHoldsPlaybackFiveSecondsAFrame)
+{
+    BeadResultArrays& arrays = g_beadResultArrays;
+    // Stepping from 0 to 6 stops at bead 3, whose 12 s pause holds three frames.
+    UpdateThermalStep(part, arrays, 6);
+    EXPECT_FALSE(g_playing.load());
+    EXPECT_EQ(part.pauseOffset, 5);
+    EXPECT_TRUE(part.savedPlaying);
+    EXPECT_DOUBLE_EQ(part.displayedTime, part.beads[3].heat->depositionTime);
+    UpdateThermalStep(part, arrays, 6);
+    EXPECT_EQ(part.pauseOffset, 10);
+    EXPECT_DOUBLE_EQ(part.displayedTime, part.beads[3].heat->depositionTime + 5);
+    UpdateThermalStep(part, arrays, 6);
+    EXPECT_EQ(part.pauseOffset, 15);
+    EXPECT_FALSE(g_playing.load());
+    UpdateThermalStep(part, arrays, 6);
+    EXPECT_EQ(part.pauseOffset, 0); // 12 - 15 < 0: the pause is over
+    EXPECT_TRUE(g_playing.load());
+    EXPECT_FALSE(g_toolHidden.load()); // bead 3 was laid depositing
+
+    // Grey without temperature colours; the travel bead keeps display 1 but its tiny scale.
+    for (int a = 0; a < 3; ++a)
+    {
+        EXPECT_FLOAT_EQ(arrays.colours[3 + a], 0.35f);
+        EXPECT_FLOAT_EQ(arrays.displays[a], 1.0f);
+        EXPECT_FLOAT_EQ(arrays.scales[a], 0.0001f);
+    }
+
+    // With temperature colours, the heat history row of the target bead gives them.
+    g_colourByTemperature = true;
+    float* heat = static_cast<float*>(g_heatMap->data);
+    std::uint64_t const rowStart = 3 * 2 / 2;
+    heat[rowStart + 1] = float(part.colourReference);
+    g_previousStep = 2;
+    UpdateThermalStep(part, arrays, 3);
+    auto const hot = TemperatureToColour(part.colourReference, part.colourReference);
+    for (int a = 0; a < 3; ++a)
+        EXPECT_FLOAT_EQ(arrays.colours[3 + a], float(hot[std::size_t(a)]));
 }
