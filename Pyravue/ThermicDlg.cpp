@@ -175,11 +175,13 @@ void CThermicDlg::LoadPartAndResultMaps()
     SetLoadCameraStart();
     auto part = std::make_shared<GraphicPart3D>();
     PublishPart(part);
+    // Counted once: once the maps are filled, the render thread may give up the bead list.
+    std::size_t const beads = part->beads.size();
     for (int i = 0; i < 2; ++i)
-        Console() << "# of Beads loaded : " << part->beads.size() << std::endl;
+        Console() << "# of Beads loaded : " << beads << std::endl;
     // The heat map in thermal mode, then the four maps filled from the beads.
     CreateResultMaps(*part, g_beadResultArrays);
-    if (part->beads.empty())
+    if (beads == 0)
         return;
     m_timeSlider.SetRangeMax(EntryCount() - 1, TRUE);
     m_speedSlider.SetRange(0, 50, TRUE);
