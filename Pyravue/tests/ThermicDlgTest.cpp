@@ -106,7 +106,9 @@ protected:
         user->Do(
             [condition](HWND)
             {
-                for (int i = 0; i < 2000 && !condition(); ++i)
+                // Bounded in real time: sanitizers on a busy machine slow the threads a lot.
+                auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (!condition() && std::chrono::steady_clock::now() < end)
                 {
                     winstub::AdvanceClock(10);
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
