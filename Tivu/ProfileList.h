@@ -79,6 +79,15 @@ public:
                                 VectorEnt const& toOrigin) const;
     std::wstring DebugString() const;
 
+    // Smoothing: every profile smoothed (Profile::Smooth), simplified and cleaned of zero-length entities,
+    // with its source's attributes; profiles that come out empty are left out. points, when given, is
+    // emptied and receives the sampled curves of all profiles.
+    ProfileList Smooth(double window, double cornerAngle, int degree, double step, double chordTol,
+                       double chamfer, std::shared_ptr<std::vector<PointList>> points, bool keepSeam) const;
+    // Window width / 8, corner angle 12 degrees, degree 3, step width / 40.
+    ProfileList Smooth(double width, double chordTol, double chamfer,
+                       std::shared_ptr<std::vector<PointList>> points, bool keepSeam) const;
+
 protected:
     ProfileVector m_profiles;
 };
