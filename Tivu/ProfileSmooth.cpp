@@ -324,7 +324,9 @@ ProfileList ProfileList::Smooth(double window, double cornerAngle, int degree, d
         if (!r || r->Size() == 0)
             continue;
         r->Simplify(keepSeam, 0.005, 1e-5);
-        r->FilterZeroLengthEntities(1e-5, true);
+        // A closed profile is closed again by the filter itself; forcing it would swing the last entity of an
+        // open one back to its start.
+        r->FilterZeroLengthEntities(1e-5, false);
         if (points && own)
             points->insert(points->end(), own->begin(), own->end());
         r->SetColor(source->Color());
