@@ -155,8 +155,10 @@ std::shared_ptr<Profile> SampleCurve(mathkit::ParametricCurve<3, double> const& 
         }
     }
     VectorEnt const end = point(1.0);
-    // A closed curve gets no closing line: its chain ends at the last sample.
-    if (!(point(0.0).DistanceSquared(end) < TivuNum::PointTolSquared))
+    // A closed curve (a whole closed profile refitted as one run) is closed by its last chord too, unless the
+    // last sample already lies at the end: left open, the loop would come back with a gap of up to a chord.
+    bool const closedCurve = point(0.0).DistanceSquared(end) < TivuNum::PointTolSquared;
+    if (!closedCurve || !(prev.DistanceSquared(end) < TivuNum::PointTolSquared))
         sampled.Add(line(prev, end));
     sampled.Simplify(true, 1e-6, 1e-5);
     return std::make_shared<Profile>(sampled);

@@ -173,8 +173,8 @@ TEST(SampleCurve, AdaptiveAndUniformBranches)
         EXPECT_LT(distanceToCurve((e->StartPt() + e->EndPt()) * 0.5), 1.5 * chordTol);
     }
 
-    // A closed curve gets no closing line: the chain ends at the last sample, here the tenth uniform step
-    // whose parameter falls just short of 1.
+    // A closed curve comes back closed: by its tenth uniform step (whose parameter falls just short of 1, so
+    // no further line), or by a last chord from the last adaptive sample.
     std::vector<VectorEnt> loop;
     for (int d = 0; d <= 360; d += 30)
         loop.push_back(OnCircle(5, d));
@@ -182,8 +182,8 @@ TEST(SampleCurve, AdaptiveAndUniformBranches)
     EXPECT_EQ(closed->Size(), 10);
     EXPECT_LT(closed->EndPt().Distance(closed->StartPt()), 1e-9);
     auto adaptiveLoop = SampleCurve(*SplineThrough(loop), 0.5, 0.001);
-    EXPECT_GT(adaptiveLoop->EndPt().Distance(adaptiveLoop->StartPt()), 1e-5);
-    EXPECT_LT(adaptiveLoop->EndPt().Distance(adaptiveLoop->StartPt()), 0.6);
+    EXPECT_GT(adaptiveLoop->Size(), 20);
+    EXPECT_LT(adaptiveLoop->MaxGap(true), 1e-12);
     EXPECT_EQ(SampleCurve(*SplineThrough({{1, 2, 3}}), 1, 0.01)->Size(), 0);
 }
 
@@ -377,6 +377,18 @@ TEST(ProfileRefit, RefitRunsAndRefit)
     EXPECT_EQ(profile.Size(), refitted->Size());
     EXPECT_EQ(profile.Entities().front(), kept);
     EXPECT_EQ(kept->GetColor(), 6);
+
+    // A closed polygon of similar chords is one run all round, and stays closed.
+    std::vector<VectorEnt> ring;
+    for (int d = 0; d < 360; d += 10)
+        ring.push_back(OnCircle(10, d));
+    Profile circle = Chain(ring, true);
+    circle.Refit(0.5, 0.01, 0.2, 0.01, 1.5, 1.5);
+    EXPECT_NE(circle.Size(), 36);
+    EXPECT_LT(circle.MaxGap(true), 1e-9);
+    // Within the polygon's own sagitta (0.038) of the circle, the seam included.
+    for (auto const& e : circle.Entities())
+        EXPECT_NEAR(e->StartPt().Length(), 10, 0.04);
 
     // A step that is not positive, or fewer than three entities: unchanged.
     Profile unchanged = Chain(pts);
