@@ -443,3 +443,16 @@ void Profile::Refit(double step, double chordTol, double maxAngle, double angleT
     if (refitted)
         CopyFrom(*refitted);
 }
+
+ProfileList ProfileList::OffsetAndRefit(double distance, double step, double chordTol, double angleTol,
+                                        double lengthRatio, double angleRatio, double maxAngle,
+                                        bool offsetTogether, OffsetJoinType join, OffsetEndType end)
+{
+    ProfileList result = Offset(distance, offsetTogether, join, end, true);
+    for (std::shared_ptr<Profile> const& profile : result.m_profiles)
+    {
+        if (profile)
+            profile->Refit(step, chordTol, maxAngle, angleTol, lengthRatio, angleRatio);
+    }
+    return result;
+}

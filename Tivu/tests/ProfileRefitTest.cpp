@@ -1,5 +1,6 @@
 #include "Tivu/ProfileRefit.h"
 #include "Tivu/Profile.h"
+#include "Tivu/ProfileList.h"
 
 #include "platform/mathkit/NaturalSplineCurve.h"
 
@@ -399,4 +400,30 @@ TEST(ProfileRefit, RefitRunsAndRefit)
     two.SetLevel(5);
     two.Refit(1, 0.01, 0.2, 0.01, 0, 1.5);
     EXPECT_EQ(two.Level(), 5);
+}
+
+TEST(ProfileListRefit, OffsetAndRefit)
+{
+    // A square with rounded corners after a round offset: the corner chords become fitted runs.
+    ProfileList squares;
+    squares.Add(std::make_shared<Profile>(Chain({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, true)));
+    ProfileList const plain =
+        ProfileList(squares).Offset(2.0, true, OffsetJoinRound, OffsetEndClosedPolygon, true);
+    ProfileList const refitted = squares.OffsetAndRefit(2.0, 0.5, 0.01, 0.01, 1.5, 1.5, 0.3, true,
+                                                        OffsetJoinRound, OffsetEndClosedPolygon);
+    ASSERT_EQ(plain.Size(), 1);
+    ASSERT_EQ(refitted.Size(), 1);
+    Profile const& r = *refitted[0];
+    EXPECT_LE(r.Size(), plain[0]->Size());
+    EXPECT_LT(r.MaxGap(true), 1e-9);
+    EXPECT_EQ(r.Level(), 1111);
+    // Every vertex stays about 2 from the square.
+    Profile const& square = *squares[0];
+    for (auto const& e : r.Entities())
+    {
+        int64_t index = 0;
+        double distance = 0;
+        square.ClosestPointAndDistance(e->StartPt(), index, distance);
+        EXPECT_NEAR(distance, 2.0, 0.02);
+    }
 }
