@@ -3,27 +3,17 @@
 // made drawable with glstub::AttachWindow (platform/gl/GlStub.h); its frames go to an X window when a display
 // is open, to an off-screen surface otherwise.
 
+#include "platform/win/Handles.h"
+
 #include <cstddef>
 #include <cstdint>
 
-// Handles are opaque: the values are issued by this layer and checked on every call, so a stale or foreign
-// handle makes the call fail instead of crashing.
-typedef struct HWND__* HWND;
-typedef struct HDC__* HDC;
-typedef struct HGLRC__* HGLRC;
-typedef int BOOL;
-typedef unsigned int UINT;
+// Device and rendering context handles are issued by this layer and checked on every call, so a stale or
+// foreign handle makes the call fail instead of crashing. Window handles come from whoever makes the windows.
 typedef float FLOAT;
 // Windows returns an integer from PROC; void() is the one function type any entry point converts from without
 // a cast-function-type warning, and nobody calls a PROC as it is.
 typedef void (*PROC)();
-
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
 
 // The classic pixel format descriptor, 40 bytes with the Windows layout.
 struct PIXELFORMATDESCRIPTOR

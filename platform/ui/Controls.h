@@ -1,0 +1,73 @@
+#pragma once
+// Control objects over the controls of a dialog template, bound by DDX_Control. The controls keep their state
+// in the window system, so a handle used from another thread sees the same slider.
+
+#include "platform/ui/Wnd.h"
+
+class CStatic : public CWnd
+{
+public:
+    std::optional<uistub::WindowKind> BindableKind() const override { return uistub::WindowKind::Static; }
+};
+
+class CButton : public CWnd
+{
+public:
+    std::optional<uistub::WindowKind> BindableKind() const override { return uistub::WindowKind::Button; }
+};
+
+// The feature-pack button: a face colour, and Windows theming that can be switched off for all of them.
+class CMFCButton : public CButton
+{
+public:
+    void SetFaceColor(COLORREF colour, BOOL redraw = TRUE);
+    static void EnableWindowsTheming(BOOL enable = TRUE);
+    static BOOL IsWindowsThemingEnabled();
+};
+
+class CSliderCtrl : public CWnd
+{
+public:
+    std::optional<uistub::WindowKind> BindableKind() const override { return uistub::WindowKind::Slider; }
+
+    void SetRange(int low, int high, BOOL redraw = FALSE)
+    {
+        SetRangeMin(low, FALSE);
+        SetRangeMax(high, redraw);
+    }
+    void SetRangeMin(int low, BOOL redraw = FALSE) { SendMessage(TBM_SETRANGEMIN, redraw, low); }
+    void SetRangeMax(int high, BOOL redraw = FALSE) { SendMessage(TBM_SETRANGEMAX, redraw, high); }
+    int GetRangeMin() const { return static_cast<int>(SendMessage(TBM_GETRANGEMIN)); }
+    int GetRangeMax() const { return static_cast<int>(SendMessage(TBM_GETRANGEMAX)); }
+    void GetRange(int& low, int& high) const
+    {
+        low = GetRangeMin();
+        high = GetRangeMax();
+    }
+    // Moves the thumb with redraw; the position is kept within the range.
+    void SetPos(int position) { SendMessage(TBM_SETPOS, TRUE, position); }
+    int GetPos() const { return static_cast<int>(SendMessage(TBM_GETPOS)); }
+};
+
+class CProgressCtrl : public CWnd
+{
+public:
+    std::optional<uistub::WindowKind> BindableKind() const override { return uistub::WindowKind::Progress; }
+
+    void SetRange(short low, short high)
+    {
+        SendMessage(PBM_SETRANGE, 0, MAKELPARAM(static_cast<unsigned>(low), static_cast<unsigned>(high)));
+    }
+    void SetRange32(int low, int high) { SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(low), high); }
+    void GetRange(int& low, int& high) const
+    {
+        low = static_cast<int>(SendMessage(PBM_GETRANGE, TRUE));
+        high = static_cast<int>(SendMessage(PBM_GETRANGE, FALSE));
+    }
+    // Returns the previous position; the new one is kept within the range.
+    int SetPos(int position)
+    {
+        return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(position)));
+    }
+    int GetPos() const { return static_cast<int>(SendMessage(PBM_GETPOS)); }
+};

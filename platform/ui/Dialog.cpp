@@ -1,0 +1,94 @@
+#include "platform/ui/Dialog.h"
+
+#include "platform/ui/Resources.h"
+#include "platform/ui/WindowSystem.h"
+#include "platform/win/KeyState.h"
+
+void DDX_Control(CDataExchange* exchange, int id, CWnd& control)
+{
+    if (!control.m_hWnd)
+        uistub::detail::BindControl(exchange->m_pDlgWnd->m_hWnd, id, control);
+}
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+ON_COMMAND(IDOK, &CDialog::OnOK)
+ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
+END_MESSAGE_MAP()
+
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parent(parent) {}
+
+INT_PTR CDialog::DoModal()
+{
+    const uistub::DialogTemplate* dialog = uistub::FindDialogTemplate(AfxGetResourceHandle(), m_templateId);
+    if (!dialog)
+        return -1;
+    m_ended = false;
+    m_result = 0;
+    m_hWnd = uistub::detail::CreateDialogWindow(*dialog, this);
+    struct Destroy
+    {
+        CDialog& dialog;
+        ~Destroy()
+        {
+            uistub::detail::DestroyDialogWindow(dialog.m_hWnd);
+            dialog.m_hWnd = nullptr;
+        }
+    } destroy{*this};
+    if (OnInitDialog())
+        for (uistub::ControlTemplate const& control : dialog->controls)
+            if (control.kind == uistub::WindowKind::Button || control.kind == uistub::WindowKind::Slider)
+            {
+                ::SetFocus(::GetDlgItem(m_hWnd, control.id));
+                break;
+            }
+    uistub::detail::RunModalLoop(
+        m_hWnd, [this] { return m_ended; }, [this](int result) { EndDialog(result); });
+    return m_result;
+}
+
+void CDialog::EndDialog(int result)
+{
+    m_result = result;
+    m_ended = true;
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate)
+{
+    CDataExchange exchange(this, saveAndValidate);
+    DoDataExchange(&exchange);
+    return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+void CDialog::OnOK()
+{
+    if (UpdateData(TRUE))
+        EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* message)
+{
+    if (message->message != WM_KEYDOWN || (message->wParam != VK_RETURN && message->wParam != VK_ESCAPE))
+        return FALSE;
+    SendMessage(WM_COMMAND, MAKEWPARAM(message->wParam == VK_RETURN ? IDOK : IDCANCEL, BN_CLICKED), 0);
+    return TRUE;
+}
+
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CLOSE)
+        return SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return CWnd::DefWindowProc(message, wParam, lParam);
+}

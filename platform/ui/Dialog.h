@@ -1,0 +1,62 @@
+#pragma once
+// Dialogs made from a template of the resource module in force, run modally on the calling thread, with
+// data exchange binding control objects to the template's controls by id.
+
+#include "platform/ui/Wnd.h"
+
+class CDataExchange
+{
+public:
+    CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog)
+    {
+    }
+    BOOL m_bSaveAndValidate;
+    CWnd* m_pDlgWnd;
+};
+
+// Binds `control` to the dialog's control `id` (once: a bound object stays bound while the dialog is open).
+// Throws std::runtime_error when there is no such control or it is of another kind than the object.
+void DDX_Control(CDataExchange* exchange, int id, CWnd& control);
+
+class CDialog : public CWnd
+{
+public:
+    explicit CDialog(UINT templateId, CWnd* parent = nullptr);
+
+    // Makes the dialog from its template, runs OnInitDialog and the modal loop until EndDialog; the windows
+    // are gone when it returns. -1 when the resource module in force has no such template. Exceptions of
+    // handlers and scripted steps leave through it, after the windows are destroyed.
+    virtual INT_PTR DoModal();
+    // Ends the modal loop (on the dialog's thread) once the message being handled is done.
+    void EndDialog(int result);
+
+    // Binds the controls (UpdateData(FALSE)); the focus then goes to the first button or slider.
+    virtual BOOL OnInitDialog();
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+
+    UINT TemplateId() const { return m_templateId; }
+
+protected:
+    virtual void DoDataExchange(CDataExchange* exchange);
+    // IDOK and IDCANCEL commands: Enter and Escape send them, WM_CLOSE sends IDCANCEL.
+    virtual void OnOK();
+    virtual void OnCancel();
+    // Enter and Escape become IDOK and IDCANCEL.
+    BOOL PreTranslateMessage(MSG* message) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    UINT m_templateId;
+    CWnd* m_parent;
+    bool m_ended = false;
+    int m_result = 0;
+};
+
+// The dialog of the MFC feature pack: the same as CDialog here.
+class CDialogEx : public CDialog
+{
+public:
+    using CDialog::CDialog;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// Resource modules: the string table, dialog templates and icon ids of a program or add-in, read from a
+// resource file (format in platform/ui/README.md). The module in force (AfxSetResourceHandle) is where
+// dialogs find their templates and strings are loaded from; the program's own module is empty.
+
+#include "platform/ui/WindowKind.h"
+#include "platform/win/Handles.h"
+#include "platform/win/Rect.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace uistub
+{
+struct ControlTemplate
+{
+    int id = 0;
+    WindowKind kind = WindowKind::Static;
+    RECT rect{}; // in the dialog's client coordinates
+    std::wstring text;
+};
+
+struct DialogTemplate
+{
+    UINT id = 0;
+    std::wstring caption;
+    RECT rect{}; // on the screen
+    bool systemMenu = false;
+    std::vector<ControlTemplate> controls;
+};
+
+// Reads a resource file into a new module; null when the file is missing or malformed, with the reason in
+// LastResourceError. Modules stay loaded for the life of the process.
+HINSTANCE LoadResourceFile(std::filesystem::path const& path);
+// The same from the text of a resource file; `name` stands for the file in error texts.
+HINSTANCE LoadResourceText(std::string const& text, std::wstring const& name = L"<text>");
+// Why the last load on this thread failed.
+std::wstring LastResourceError();
+
+// Null when the module has no such template (or is not a module).
+const DialogTemplate* FindDialogTemplate(HINSTANCE module, UINT id);
+// The icon id an icon handle was loaded from; 0 for anything else.
+UINT IconResourceId(HICON icon);
+} // namespace uistub
+
+HINSTANCE AfxGetInstanceHandle();
+HINSTANCE AfxGetResourceHandle();
+void AfxSetResourceHandle(HINSTANCE module);
+
+inline const wchar_t* MAKEINTRESOURCEW(UINT id)
+{
+    return reinterpret_cast<const wchar_t*>(static_cast<std::uintptr_t>(id));
+}
+
+// Copies string `id` of the module into the buffer (cut to size - 1 characters); returns its length, 0 when
+// the module has no such string.
+int LoadStringW(HINSTANCE module, UINT id, wchar_t* buffer, int size);
+// Icons are ids only: the handle stands for the id the module lists; null when it lists no such icon.
+HICON LoadIconW(HINSTANCE module, const wchar_t* name);

@@ -1,0 +1,279 @@
+#include "platform/ui/ScriptedUser.h"
+
+#include "platform/ui/WinUser.h"
+#include "platform/ui/WindowSystem.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/Help.h"
+#include "platform/win/KeyState.h"
+
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+namespace uistub
+{
+namespace
+{
+struct Script
+{
+    std::mutex mutex;
+    bool active = false;
+    bool ranDry = false;
+    std::deque<std::function<void(HWND)>> steps;
+    std::deque<int> answers;
+};
+
+Script& TheScript()
+{
+    static Script script;
+    return script;
+}
+
+void Add(std::function<void(HWND)> step)
+{
+    std::lock_guard lock(TheScript().mutex);
+    TheScript().steps.push_back(std::move(step));
+}
+
+[[noreturn]] void Fail(std::string const& what)
+{
+    throw std::logic_error("scripted user: " + what);
+}
+
+HWND Control(HWND dialog, int id, WindowKind kind, const char* kindName)
+{
+    HWND control = ::GetDlgItem(dialog, id);
+    if (!control || detail::KindOf(control) != kind)
+        Fail("the dialog has no " + std::string(kindName) + " " + std::to_string(id));
+    return control;
+}
+
+// Key messages carry a repeat count of 1; a release also has the previous-state and transition bits.
+void PostKey(HWND dialog, int virtualKey, bool down)
+{
+    winstub::SetKeyState(virtualKey, down);
+    HWND focus = ::GetFocus();
+    HWND target = focus && (focus == dialog || ::GetParent(focus) == dialog) ? focus : dialog;
+    const LPARAM flags = down ? 1 : static_cast<LPARAM>(0xC0000001u);
+    ::PostMessageW(target, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(virtualKey), flags);
+}
+} // namespace
+
+namespace detail
+{
+bool ScriptActive()
+{
+    std::lock_guard lock(TheScript().mutex);
+    return TheScript().active;
+}
+
+bool TakeStep(std::function<void(HWND)>& step)
+{
+    std::lock_guard lock(TheScript().mutex);
+    if (TheScript().steps.empty())
+        return false;
+    step = std::move(TheScript().steps.front());
+    TheScript().steps.pop_front();
+    return true;
+}
+
+void MarkRanDry()
+{
+    std::lock_guard lock(TheScript().mutex);
+    TheScript().ranDry = true;
+}
+
+bool TakeMessageBoxAnswer(int& answer)
+{
+    std::lock_guard lock(TheScript().mutex);
+    if (TheScript().answers.empty())
+        return false;
+    answer = TheScript().answers.front();
+    TheScript().answers.pop_front();
+    return true;
+}
+} // namespace detail
+
+ScriptedUser::ScriptedUser()
+{
+    {
+        std::lock_guard lock(TheScript().mutex);
+        if (TheScript().active)
+            throw std::logic_error("scripted user: one at a time");
+        TheScript().active = true;
+        TheScript().ranDry = false;
+    }
+    ClearMessageBoxLog();
+    winstub::ClearHelpCalls();
+    winstub::ReleaseAllKeys();
+    winstub::ResetCursor();
+    winstub::UseManualClock(true);
+}
+
+ScriptedUser::~ScriptedUser()
+{
+    {
+        std::lock_guard lock(TheScript().mutex);
+        TheScript().active = false;
+        TheScript().steps.clear();
+        TheScript().answers.clear();
+    }
+    RefuseDpiAwareness(false);
+    RefuseWindowMessages(false);
+    winstub::ReleaseAllKeys();
+    winstub::UseManualClock(false);
+}
+
+void ScriptedUser::Press(int buttonId)
+{
+    Add(
+        [buttonId](HWND dialog)
+        {
+            HWND button = Control(dialog, buttonId, WindowKind::Button, "button");
+            if (!::IsWindowEnabled(button))
+                Fail("button " + std::to_string(buttonId) + " is disabled");
+            ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(buttonId), BN_CLICKED),
+                           reinterpret_cast<LPARAM>(button));
+        });
+}
+
+void ScriptedUser::MoveSlider(int sliderId, int position)
+{
+    Add(
+        [sliderId, position](HWND dialog)
+        {
+            HWND slider = Control(dialog, sliderId, WindowKind::Slider, "slider");
+            const int at = detail::MoveSliderByUser(slider, position);
+            ::SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, static_cast<unsigned>(at)),
+                           reinterpret_cast<LPARAM>(slider));
+        });
+}
+
+void ScriptedUser::KeyDown(int virtualKey)
+{
+    Add([virtualKey](HWND dialog) { PostKey(dialog, virtualKey, true); });
+}
+
+void ScriptedUser::KeyUp(int virtualKey)
+{
+    Add([virtualKey](HWND dialog) { PostKey(dialog, virtualKey, false); });
+}
+
+void ScriptedUser::Key(int virtualKey)
+{
+    KeyDown(virtualKey);
+    KeyUp(virtualKey);
+}
+
+void ScriptedUser::Wheel(short delta)
+{
+    Add(
+        [delta](HWND dialog)
+        {
+            POINT cursor{0, 0};
+            GetCursorPos(&cursor);
+            ::PostMessageW(dialog, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<unsigned short>(delta)),
+                           MAKELPARAM(static_cast<unsigned>(cursor.x), static_cast<unsigned>(cursor.y)));
+        });
+}
+
+void ScriptedUser::MoveCursor(int x, int y)
+{
+    Add([x, y](HWND) { SetCursorPos(x, y); });
+}
+
+void ScriptedUser::ChooseSystemCommand(UINT command)
+{
+    Add(
+        [command](HWND dialog)
+        {
+            if (command != SC_CLOSE && !detail::HasSystemMenuItem(dialog, command))
+                Fail("the system menu has no command " + std::to_string(command));
+            ::SendMessageW(dialog, WM_SYSCOMMAND, command, 0);
+        });
+}
+
+void ScriptedUser::Close()
+{
+    ChooseSystemCommand(SC_CLOSE);
+}
+
+void ScriptedUser::AskHelp(int controlId)
+{
+    Add(
+        [controlId](HWND dialog)
+        {
+            HWND control = ::GetDlgItem(dialog, controlId);
+            if (!control)
+                Fail("the dialog has no control " + std::to_string(controlId));
+            HELPINFO help{sizeof(HELPINFO), HELPINFO_WINDOW, controlId, control, 0, POINT{0, 0}};
+            GetCursorPos(&help.MousePos);
+            ::SendMessageW(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+        });
+}
+
+void ScriptedUser::MoveDialog(int x, int y)
+{
+    Add(
+        [x, y](HWND dialog)
+        {
+            RECT rect{};
+            ::GetWindowRect(dialog, &rect);
+            ::MoveWindow(dialog, x, y, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+        });
+}
+
+void ScriptedUser::ResizeDialog(int width, int height)
+{
+    Add(
+        [width, height](HWND dialog)
+        {
+            RECT rect{};
+            ::GetWindowRect(dialog, &rect);
+            rect.right = rect.left + width;
+            rect.bottom = rect.top + height;
+            ::SendMessageW(dialog, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&rect));
+            ::MoveWindow(dialog, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+        });
+}
+
+void ScriptedUser::Wait(std::uint64_t milliseconds)
+{
+    Add([milliseconds](HWND) { detail::PumpFor(milliseconds); });
+}
+
+void ScriptedUser::WaitUntil(std::function<bool()> condition, std::uint64_t realMilliseconds)
+{
+    Add(
+        [condition = std::move(condition), realMilliseconds](HWND)
+        {
+            if (!detail::PumpUntil(condition, realMilliseconds))
+                Fail("waited " + std::to_string(realMilliseconds) + " ms for a condition that did not come");
+        });
+}
+
+void ScriptedUser::Do(std::function<void(HWND)> step)
+{
+    Add(std::move(step));
+}
+
+void ScriptedUser::AnswerMessageBox(int answer)
+{
+    std::lock_guard lock(TheScript().mutex);
+    TheScript().answers.push_back(answer);
+}
+
+bool ScriptedUser::RanDry() const
+{
+    std::lock_guard lock(TheScript().mutex);
+    return TheScript().ranDry;
+}
+
+std::size_t ScriptedUser::StepsLeft() const
+{
+    std::lock_guard lock(TheScript().mutex);
+    return TheScript().steps.size();
+}
+} // namespace uistub

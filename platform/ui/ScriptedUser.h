@@ -1,0 +1,136 @@
+#pragma once
+// Test hooks of the window system: the scripted user who works the dialogs, the recorder of message boxes,
+// what a window holds now, the window life hooks and injectable faults.
+//
+// While a ScriptedUser lives, a modal loop that has nothing to deliver takes the user's next step and runs it
+// on its own thread, against the innermost dialog open; when the steps run out, that dialog is ended with
+// IDABORT and RanDry() answers true, so a test never hangs. The user also switches the clock of Sleep and the
+// timers to the manual clock (platform/win/Clock.h), which moves only in Wait steps.
+
+#include "platform/ui/WindowKind.h"
+#include "platform/win/Handles.h"
+#include "platform/win/Rect.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace uistub
+{
+struct MessageBoxRecord
+{
+    HWND owner = nullptr;
+    std::wstring text;
+    std::wstring caption;
+    UINT type = 0;
+    int answer = 0;
+};
+
+std::vector<MessageBoxRecord> MessageBoxLog();
+void ClearMessageBoxLog();
+
+struct MenuItem
+{
+    UINT flags = 0;
+    UINT_PTR id = 0;
+    std::wstring text;
+};
+
+struct TimerState
+{
+    UINT_PTR id = 0;
+    UINT elapse = 0;
+};
+
+// A copy of what a window holds. `exists` is false for a handle that names no window (any more).
+struct WindowState
+{
+    bool exists = false;
+    WindowKind kind = WindowKind::Dialog;
+    int id = 0;
+    HWND parent = nullptr;
+    RECT rect{}; // in the parent's client coordinates; a dialog's on the screen
+    std::wstring text;
+    bool enabled = true;
+    bool focused = false;
+    // Sliders and progress bars.
+    int rangeMin = 0;
+    int rangeMax = 0;
+    int position = 0;
+    // Sliders: the program's calls that set position or range, with and without redraw, and the last one's.
+    int redrawnSets = 0;
+    int quietSets = 0;
+    bool lastRedraw = false;
+    // Buttons: the face colour set, if any.
+    std::optional<COLORREF> faceColour;
+    // Dialogs.
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
+    bool hasSystemMenu = false;
+    std::vector<MenuItem> systemMenu;
+    std::vector<TimerState> timers;
+};
+
+WindowState InspectWindow(HWND window);
+// The innermost dialog open on any thread, null when none is.
+HWND ActiveDialog();
+
+// Called for every window made (with its client size) and destroyed, on the thread that does so; the GL
+// stand-in follows the windows this way (glstub::AttachWindow and DetachWindow).
+void SetWindowHooks(std::function<void(HWND, int width, int height)> created,
+                    std::function<void(HWND)> destroyed);
+
+// Faults: SetProcessDPIAware refuses, RegisterWindowMessageW fails.
+void RefuseDpiAwareness(bool refuse);
+void RefuseWindowMessages(bool refuse);
+
+class ScriptedUser
+{
+public:
+    // Clears the message box log and help calls, releases keys, puts the cursor at (0, 0) and switches to the
+    // manual clock. One at a time.
+    ScriptedUser();
+    // Drops the steps not taken, clears faults and answers, releases keys, returns to the steady clock.
+    ~ScriptedUser();
+    ScriptedUser(const ScriptedUser&) = delete;
+    ScriptedUser& operator=(const ScriptedUser&) = delete;
+
+    // Steps, run in order. A step that cannot be done (no such control, a disabled button) throws
+    // std::logic_error out of the dialog's DoModal.
+    void Press(int buttonId);
+    // Drags the slider to `position` (kept within its range), then WM_HSCROLL with TB_THUMBPOSITION.
+    void MoveSlider(int sliderId, int position);
+    // Holds or releases the key, then posts WM_KEYDOWN or WM_KEYUP to the focus window (else the dialog).
+    void KeyDown(int virtualKey);
+    void KeyUp(int virtualKey);
+    void Key(int virtualKey); // down, then up
+    // Posts WM_MOUSEWHEEL with the delta (negative: towards the user) at the cursor.
+    void Wheel(short delta);
+    void MoveCursor(int x, int y);
+    // Picks the system menu command (WM_SYSCOMMAND); the menu must hold an item with that id, except
+    // SC_CLOSE, which Close() picks.
+    void ChooseSystemCommand(UINT command);
+    void Close();
+    // Asks for help on the control (WM_HELP with HELPINFO_WINDOW).
+    void AskHelp(int controlId);
+    void MoveDialog(int x, int y);
+    // WM_SIZING with the new rectangle (the dialog may change it), then the dialog takes that size.
+    void ResizeDialog(int width, int height);
+    // Lets `milliseconds` of the clock pass, delivering timers and messages.
+    void Wait(std::uint64_t milliseconds);
+    // Delivers messages until the condition holds (checked on the dialog's thread); throws after
+    // `realMilliseconds` of real time without it.
+    void WaitUntil(std::function<bool()> condition, std::uint64_t realMilliseconds = 5000);
+    // Runs code on the dialog's thread, given the active dialog.
+    void Do(std::function<void(HWND dialog)> step);
+
+    // The next message box is answered with `answer` (IDOK, IDYES, ...); answers are used in order.
+    void AnswerMessageBox(int answer);
+
+    bool RanDry() const;
+    // Steps not taken yet.
+    std::size_t StepsLeft() const;
+};
+} // namespace uistub

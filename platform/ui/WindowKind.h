@@ -1,0 +1,20 @@
+#pragma once
+// The kinds of window the stand-in makes: dialogs, and the controls a dialog template lists.
+
+#include <optional>
+#include <string_view>
+
+namespace uistub
+{
+enum class WindowKind
+{
+    Dialog,
+    Static,
+    Button,
+    Slider,
+    Progress,
+};
+
+// The word a resource file uses for a control kind ("static", "button", "slider", "progress").
+std::optional<WindowKind> ControlKindFromName(std::wstring_view name);
+} // namespace uistub

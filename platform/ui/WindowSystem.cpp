@@ -1,0 +1,1064 @@
+#include "platform/ui/WindowSystem.h"
+
+#include "platform/ui/Menu.h"
+#include "platform/ui/ScriptedUser.h"
+#include "platform/ui/Wnd.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/WideText.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <cwctype>
+#include <deque>
+#include <future>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace uistub
+{
+namespace
+{
+struct TimerRecord
+{
+    UINT_PTR id = 0;
+    UINT elapse = 0;
+    std::uint64_t due = 0;
+    TIMERPROC procedure = nullptr;
+};
+
+struct WindowRecord
+{
+    WindowKind kind = WindowKind::Dialog;
+    int id = 0;
+    HWND parent = nullptr;
+    std::thread::id owner;
+    RECT rect{};
+    std::wstring text;
+    bool enabled = true;
+    CWnd* object = nullptr; // a dialog's object: its messages go there
+    CWnd* bound = nullptr;  // a control's bound object: what GetDlgItem answers
+    std::unique_ptr<CWnd> wrapper;
+    std::unique_ptr<CScrollBar> scrollBar;
+    // Sliders and progress bars.
+    int rangeMin = 0;
+    int rangeMax = 100;
+    int position = 0;
+    int redrawnSets = 0;
+    int quietSets = 0;
+    bool lastRedraw = false;
+    std::optional<COLORREF> faceColour;
+    // Dialogs.
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
+    HMENU menu = nullptr;
+    std::unique_ptr<CMenu> menuObject;
+    std::vector<MenuItem> menuItems;
+    std::vector<TimerRecord> timers;
+};
+
+struct QueuedMessage
+{
+    MSG msg{};
+    std::shared_ptr<std::promise<LRESULT>> reply; // set for a message sent from another thread
+};
+
+struct ThreadRecord
+{
+    std::deque<QueuedMessage> queue;
+    HWND focus = nullptr;
+};
+
+// All windows, queues and timers, behind one lock. Handlers run with the lock released.
+struct System
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<HWND, WindowRecord> windows;
+    std::map<std::thread::id, ThreadRecord> threads;
+    std::map<HMENU, HWND> menus;
+    std::vector<HWND> dialogs; // open dialogs, innermost last
+    std::uintptr_t nextHandle = 0x20000;
+    std::map<std::wstring, UINT> registeredMessages;
+    bool refuseDpi = false;
+    bool refuseMessages = false;
+    std::function<void(HWND, int, int)> created;
+    std::function<void(HWND)> destroyed;
+    std::vector<MessageBoxRecord> boxes;
+
+    WindowRecord* Find(HWND window)
+    {
+        auto it = windows.find(window);
+        return it == windows.end() ? nullptr : &it->second;
+    }
+    // Handles are never reused, so a stale one names nothing.
+    std::uintptr_t NewHandle()
+    {
+        nextHandle += 0x10;
+        return nextHandle;
+    }
+    POINT ScreenOrigin(HWND window)
+    {
+        POINT origin{0, 0};
+        for (WindowRecord* r = Find(window); r; r = r->parent ? Find(r->parent) : nullptr)
+        {
+            origin.x += r->rect.left;
+            origin.y += r->rect.top;
+        }
+        return origin;
+    }
+};
+
+System& Sys()
+{
+    static System* system = new System; // outlives every thread still posting at exit
+    return *system;
+}
+
+struct LoopContext
+{
+    HWND dialog;
+    std::function<bool()> const* ended;
+};
+thread_local std::vector<LoopContext> tLoops;
+
+bool LoopEnded()
+{
+    return !tLoops.empty() && (*tLoops.back().ended)();
+}
+
+int Clamp(int value, int low, int high)
+{
+    return low <= high ? std::clamp(value, low, high) : value;
+}
+
+void CountSet(WindowRecord& r, WPARAM redraw)
+{
+    (redraw ? r.redrawnSets : r.quietSets) += 1;
+    r.lastRedraw = redraw != 0;
+}
+
+// What the built-in window procedure does; runs under the lock.
+LRESULT BuiltIn(WindowRecord& r, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_SETTEXT:
+        r.text = lParam ? reinterpret_cast<const wchar_t*>(lParam) : L"";
+        return TRUE;
+    case WM_GETTEXT:
+    {
+        if (wParam == 0 || !lParam)
+            return 0;
+        auto* buffer = reinterpret_cast<wchar_t*>(lParam);
+        const std::size_t copied = std::min<std::size_t>(r.text.size(), wParam - 1);
+        std::wmemcpy(buffer, r.text.data(), copied);
+        buffer[copied] = L'\0';
+        return static_cast<LRESULT>(copied);
+    }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(r.text.size());
+    case WM_SETICON:
+    {
+        HICON& slot = wParam == ICON_BIG ? r.bigIcon : r.smallIcon;
+        HICON previous = slot;
+        slot = reinterpret_cast<HICON>(lParam);
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_GETICON:
+        return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? r.bigIcon : r.smallIcon);
+    default:
+        break;
+    }
+    if (r.kind == WindowKind::Slider)
+    {
+        switch (message)
+        {
+        case TBM_GETPOS:
+            return r.position;
+        case TBM_GETRANGEMIN:
+            return r.rangeMin;
+        case TBM_GETRANGEMAX:
+            return r.rangeMax;
+        case TBM_SETPOS:
+            r.position = Clamp(static_cast<int>(lParam), r.rangeMin, r.rangeMax);
+            CountSet(r, wParam);
+            return 0;
+        case TBM_SETRANGE:
+            r.rangeMin = LOWORD(static_cast<std::uintptr_t>(lParam));
+            r.rangeMax = HIWORD(static_cast<std::uintptr_t>(lParam));
+            break;
+        case TBM_SETRANGEMIN:
+            r.rangeMin = static_cast<int>(lParam);
+            break;
+        case TBM_SETRANGEMAX:
+            r.rangeMax = static_cast<int>(lParam);
+            break;
+        default:
+            return 0;
+        }
+        // A new range takes the position with it.
+        r.position = Clamp(r.position, r.rangeMin, r.rangeMax);
+        CountSet(r, wParam);
+        return 0;
+    }
+    if (r.kind == WindowKind::Progress)
+    {
+        const LRESULT previousRange =
+            MAKELPARAM(static_cast<unsigned>(r.rangeMin), static_cast<unsigned>(r.rangeMax));
+        switch (message)
+        {
+        case PBM_SETRANGE:
+            r.rangeMin = LOWORD(static_cast<std::uintptr_t>(lParam));
+            r.rangeMax = HIWORD(static_cast<std::uintptr_t>(lParam));
+            r.position = Clamp(r.position, r.rangeMin, r.rangeMax);
+            return previousRange;
+        case PBM_SETRANGE32:
+            r.rangeMin = static_cast<int>(wParam);
+            r.rangeMax = static_cast<int>(lParam);
+            r.position = Clamp(r.position, r.rangeMin, r.rangeMax);
+            return previousRange;
+        case PBM_GETRANGE:
+            return wParam ? r.rangeMin : r.rangeMax;
+        case PBM_SETPOS:
+        {
+            const int previous = r.position;
+            r.position = Clamp(static_cast<int>(wParam), r.rangeMin, r.rangeMax);
+            return previous;
+        }
+        case PBM_GETPOS:
+            return r.position;
+        default:
+            return 0;
+        }
+    }
+    return 0;
+}
+
+// Messages a window without handler passes to its parent, as the default window procedure does.
+bool GoesToParent(UINT message)
+{
+    return message == WM_MOUSEWHEEL || message == WM_HELP;
+}
+
+LRESULT SendOnThisThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+void AnswerDropped(std::deque<QueuedMessage>& queue, std::vector<HWND> const& gone)
+{
+    std::erase_if(queue,
+                  [&](QueuedMessage& item)
+                  {
+                      if (std::find(gone.begin(), gone.end(), item.msg.hwnd) == gone.end())
+                          return false;
+                      if (item.reply)
+                          item.reply->set_value(0);
+                      return true;
+                  });
+}
+
+// Runs a message taken from the queue: the objects of the window and its parents may take it first.
+void DeliverQueued(MSG msg)
+{
+    std::vector<CWnd*> filters;
+    {
+        System& sys = Sys();
+        std::lock_guard lock(sys.mutex);
+        for (WindowRecord* r = sys.Find(msg.hwnd); r; r = r->parent ? sys.Find(r->parent) : nullptr)
+            if (CWnd* object = r->object ? r->object : r->bound)
+                filters.push_back(object);
+    }
+    for (CWnd* filter : filters)
+        if (filter->PreTranslateMessage(&msg))
+            return;
+    SendOnThisThread(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+}
+
+bool FireDueTimer()
+{
+    System& sys = Sys();
+    HWND window = nullptr;
+    TimerRecord fired;
+    std::uint64_t now = 0;
+    {
+        std::lock_guard lock(sys.mutex);
+        now = winstub::ClockNow();
+        TimerRecord* due = nullptr;
+        for (auto& [handle, r] : sys.windows)
+        {
+            if (r.owner != std::this_thread::get_id())
+                continue;
+            for (TimerRecord& t : r.timers)
+                if (t.due <= now && (!due || t.due < due->due))
+                {
+                    due = &t;
+                    window = handle;
+                }
+        }
+        if (!due)
+            return false;
+        due->due = now + due->elapse;
+        fired = *due;
+    }
+    if (fired.procedure)
+        fired.procedure(window, WM_TIMER, fired.id, static_cast<DWORD>(now));
+    else
+        DeliverQueued(MSG{window, WM_TIMER, fired.id, 0, static_cast<DWORD>(now), POINT{0, 0}});
+    return true;
+}
+
+std::optional<std::uint64_t> NextDue()
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    std::optional<std::uint64_t> next;
+    for (auto const& [handle, r] : sys.windows)
+        if (r.owner == std::this_thread::get_id())
+            for (TimerRecord const& t : r.timers)
+                if (!next || t.due < *next)
+                    next = t.due;
+    return next;
+}
+
+// Delivers one queued message or one due timer; false when there was nothing to do.
+bool ProcessOne()
+{
+    System& sys = Sys();
+    QueuedMessage item;
+    bool taken = false;
+    {
+        std::lock_guard lock(sys.mutex);
+        auto& queue = sys.threads[std::this_thread::get_id()].queue;
+        if (!queue.empty())
+        {
+            item = std::move(queue.front());
+            queue.pop_front();
+            taken = true;
+        }
+    }
+    if (!taken)
+        return FireDueTimer();
+    if (!item.reply)
+    {
+        DeliverQueued(item.msg);
+        return true;
+    }
+    try
+    {
+        item.reply->set_value(
+            SendOnThisThread(item.msg.hwnd, item.msg.message, item.msg.wParam, item.msg.lParam));
+    }
+    catch (...)
+    {
+        item.reply->set_exception(std::current_exception());
+        throw;
+    }
+    return true;
+}
+
+// Waits until something is posted or sent to this thread, a timer may be due, or `cap` has passed.
+void IdleWait(std::chrono::milliseconds cap)
+{
+    const auto next = NextDue();
+    auto wait = cap;
+    if (winstub::ManualClock())
+        wait = std::min(wait, std::chrono::milliseconds(10)); // the clock moves on another thread
+    else if (next)
+    {
+        const std::uint64_t now = winstub::ClockNow();
+        wait = std::min(wait, std::chrono::milliseconds(*next > now ? *next - now : 0));
+    }
+    System& sys = Sys();
+    std::unique_lock lock(sys.mutex);
+    auto& queue = sys.threads[std::this_thread::get_id()].queue;
+    sys.changed.wait_for(lock, wait, [&] { return !queue.empty(); });
+}
+
+LRESULT SendOnThisThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    System& sys = Sys();
+    CWnd* object = nullptr;
+    HWND parent = nullptr;
+    {
+        std::lock_guard lock(sys.mutex);
+        WindowRecord* r = sys.Find(window);
+        if (!r)
+            return 0;
+        if (!r->object)
+        {
+            if (!GoesToParent(message) || !r->parent)
+                return BuiltIn(*r, message, wParam, lParam);
+            parent = r->parent;
+        }
+        object = r->object;
+    }
+    if (parent)
+        return SendMessageW(parent, message, wParam, lParam);
+    return object->WindowProc(message, wParam, lParam);
+}
+
+std::vector<UINT> ButtonsOf(UINT type)
+{
+    switch (type & 0xF)
+    {
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+        return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+        return {IDRETRY, IDCANCEL};
+    default:
+        return {IDOK};
+    }
+}
+} // namespace
+
+namespace detail
+{
+HWND CreateDialogWindow(DialogTemplate const& dialog, CWnd* object)
+{
+    System& sys = Sys();
+    std::vector<std::pair<HWND, RECT>> made;
+    std::function<void(HWND, int, int)> created;
+    HWND handle = nullptr;
+    {
+        std::lock_guard lock(sys.mutex);
+        handle = reinterpret_cast<HWND>(sys.NewHandle());
+        WindowRecord& r = sys.windows[handle];
+        r.kind = WindowKind::Dialog;
+        r.id = static_cast<int>(dialog.id);
+        r.owner = std::this_thread::get_id();
+        r.rect = dialog.rect;
+        r.text = dialog.caption;
+        r.object = object;
+        if (dialog.systemMenu)
+        {
+            r.menu = reinterpret_cast<HMENU>(sys.NewHandle());
+            sys.menus[r.menu] = handle;
+        }
+        made.emplace_back(handle, dialog.rect);
+        for (ControlTemplate const& control : dialog.controls)
+        {
+            HWND child = reinterpret_cast<HWND>(sys.NewHandle());
+            WindowRecord& c = sys.windows[child];
+            c.kind = control.kind;
+            c.id = control.id;
+            c.parent = handle;
+            c.owner = r.owner;
+            c.rect = control.rect;
+            c.text = control.text;
+            made.emplace_back(child, control.rect);
+        }
+        sys.dialogs.push_back(handle);
+        created = sys.created;
+    }
+    if (created)
+        for (auto const& [window, rect] : made)
+            created(window, rect.right - rect.left, rect.bottom - rect.top);
+    return handle;
+}
+
+void DestroyDialogWindow(HWND dialog)
+{
+    System& sys = Sys();
+    std::vector<HWND> gone;
+    std::vector<WindowRecord> records; // destroyed with the lock released
+    std::function<void(HWND)> destroyed;
+    {
+        std::lock_guard lock(sys.mutex);
+        if (!sys.Find(dialog))
+            return;
+        for (auto const& [handle, r] : sys.windows)
+            if (handle == dialog || r.parent == dialog)
+                gone.push_back(handle);
+        for (HWND handle : gone)
+        {
+            auto node = sys.windows.extract(handle);
+            WindowRecord& r = node.mapped();
+            if (r.bound)
+                r.bound->m_hWnd = nullptr;
+            if (r.menu)
+                sys.menus.erase(r.menu);
+            if (sys.threads[r.owner].focus == handle)
+                sys.threads[r.owner].focus = nullptr;
+            records.push_back(std::move(r));
+        }
+        for (auto& [id, thread] : sys.threads)
+            AnswerDropped(thread.queue, gone);
+        std::erase(sys.dialogs, dialog);
+        destroyed = sys.destroyed;
+    }
+    if (destroyed)
+        for (HWND handle : gone)
+            destroyed(handle);
+}
+
+void BindControl(HWND dialog, int id, CWnd& control)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    for (auto& [handle, r] : sys.windows)
+    {
+        if (r.parent != dialog || r.id != id)
+            continue;
+        const auto kind = control.BindableKind();
+        if (kind && *kind != r.kind)
+            throw std::runtime_error("control " + std::to_string(id) + " is of another kind than its object");
+        if (r.bound && r.bound != &control)
+            throw std::runtime_error("control " + std::to_string(id) + " is bound to another object");
+        r.bound = &control;
+        control.m_hWnd = handle;
+        return;
+    }
+    throw std::runtime_error("the dialog has no control " + std::to_string(id));
+}
+
+CWnd* ObjectOf(HWND window)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    WindowRecord* r = sys.Find(window);
+    if (!r)
+        return nullptr;
+    if (r->object)
+        return r->object;
+    if (r->bound)
+        return r->bound;
+    if (!r->wrapper)
+    {
+        r->wrapper = std::make_unique<CWnd>();
+        r->wrapper->m_hWnd = window;
+    }
+    return r->wrapper.get();
+}
+
+CMenu* SystemMenuObjectOf(HWND window)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    WindowRecord* r = sys.Find(window);
+    if (!r || !r->menu)
+        return nullptr;
+    if (!r->menuObject)
+    {
+        r->menuObject = std::make_unique<CMenu>();
+        r->menuObject->m_hMenu = r->menu;
+    }
+    return r->menuObject.get();
+}
+
+LRESULT DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    System& sys = Sys();
+    HWND parent = nullptr;
+    {
+        std::lock_guard lock(sys.mutex);
+        WindowRecord* r = sys.Find(window);
+        if (!r)
+            return 0;
+        if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) != SC_CLOSE)
+            return 0;
+        if (message != WM_SYSCOMMAND && !GoesToParent(message))
+            return BuiltIn(*r, message, wParam, lParam);
+        parent = r->parent;
+    }
+    if (message == WM_SYSCOMMAND)
+        return SendMessageW(window, WM_CLOSE, 0, 0);
+    return parent ? SendMessageW(parent, message, wParam, lParam) : 0;
+}
+
+void SetButtonFace(HWND button, COLORREF colour)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    if (WindowRecord* r = sys.Find(button))
+        r->faceColour = colour;
+}
+
+int MoveSliderByUser(HWND slider, int position)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    WindowRecord* r = sys.Find(slider);
+    if (!r || r->kind != WindowKind::Slider)
+        return 0;
+    r->position = Clamp(position, r->rangeMin, r->rangeMax);
+    return r->position;
+}
+
+WindowKind KindOf(HWND window)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    WindowRecord* r = sys.Find(window);
+    return r ? r->kind : WindowKind::Dialog;
+}
+
+bool HasSystemMenuItem(HWND window, UINT_PTR id)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    WindowRecord* r = sys.Find(window);
+    return r &&
+           std::any_of(r->menuItems.begin(), r->menuItems.end(),
+                       [id](MenuItem const& item) { return item.id == id && !(item.flags & MF_SEPARATOR); });
+}
+
+void RunModalLoop(HWND dialog, std::function<bool()> const& ended, std::function<void(int)> const& end)
+{
+    tLoops.push_back(LoopContext{dialog, &ended});
+    struct Pop
+    {
+        ~Pop() { tLoops.pop_back(); }
+    } pop;
+    while (!ended())
+    {
+        if (ProcessOne())
+            continue;
+        if (ScriptActive())
+        {
+            std::function<void(HWND)> step;
+            if (TakeStep(step))
+                step(dialog);
+            else
+            {
+                MarkRanDry();
+                end(IDABORT);
+            }
+            continue;
+        }
+        IdleWait(std::chrono::milliseconds(1000));
+    }
+}
+
+void PumpFor(std::uint64_t milliseconds)
+{
+    const std::uint64_t target = winstub::ClockNow() + milliseconds;
+    for (;;)
+    {
+        while (!LoopEnded() && ProcessOne())
+        {
+        }
+        const std::uint64_t now = winstub::ClockNow();
+        if (LoopEnded() || now >= target)
+            return;
+        if (winstub::ManualClock())
+        {
+            // Straight to the next timer (or the end), so every period in between ticks once.
+            const auto next = NextDue();
+            const std::uint64_t step = next && *next < target ? std::max(*next, now) : target;
+            if (step > now)
+                winstub::AdvanceClock(step - now);
+        }
+        else
+            IdleWait(std::chrono::milliseconds(target - now));
+    }
+}
+
+bool PumpUntil(std::function<bool()> const& condition, std::uint64_t realMilliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMilliseconds);
+    for (;;)
+    {
+        while (!LoopEnded() && ProcessOne())
+        {
+        }
+        if (condition())
+            return true;
+        if (LoopEnded() || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        IdleWait(std::chrono::milliseconds(5));
+    }
+}
+} // namespace detail
+
+CScrollBar* ScrollBarOf(HWND window)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    WindowRecord* r = sys.Find(window);
+    if (!r)
+        return nullptr;
+    if (!r->scrollBar)
+    {
+        r->scrollBar = std::make_unique<CScrollBar>();
+        r->scrollBar->m_hWnd = window;
+    }
+    return r->scrollBar.get();
+}
+
+std::vector<MessageBoxRecord> MessageBoxLog()
+{
+    std::lock_guard lock(Sys().mutex);
+    return Sys().boxes;
+}
+
+void ClearMessageBoxLog()
+{
+    std::lock_guard lock(Sys().mutex);
+    Sys().boxes.clear();
+}
+
+WindowState InspectWindow(HWND window)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    WindowState state;
+    const WindowRecord* r = sys.Find(window);
+    if (!r)
+        return state;
+    state.exists = true;
+    state.kind = r->kind;
+    state.id = r->id;
+    state.parent = r->parent;
+    state.rect = r->rect;
+    state.text = r->text;
+    state.enabled = r->enabled;
+    state.focused = sys.threads[r->owner].focus == window;
+    state.rangeMin = r->rangeMin;
+    state.rangeMax = r->rangeMax;
+    state.position = r->position;
+    state.redrawnSets = r->redrawnSets;
+    state.quietSets = r->quietSets;
+    state.lastRedraw = r->lastRedraw;
+    state.faceColour = r->faceColour;
+    state.bigIcon = r->bigIcon;
+    state.smallIcon = r->smallIcon;
+    state.hasSystemMenu = r->menu != nullptr;
+    state.systemMenu = r->menuItems;
+    for (TimerRecord const& t : r->timers)
+        state.timers.push_back(TimerState{t.id, t.elapse});
+    return state;
+}
+
+HWND ActiveDialog()
+{
+    std::lock_guard lock(Sys().mutex);
+    return Sys().dialogs.empty() ? nullptr : Sys().dialogs.back();
+}
+
+void SetWindowHooks(std::function<void(HWND, int, int)> created, std::function<void(HWND)> destroyed)
+{
+    std::lock_guard lock(Sys().mutex);
+    Sys().created = std::move(created);
+    Sys().destroyed = std::move(destroyed);
+}
+
+void RefuseDpiAwareness(bool refuse)
+{
+    std::lock_guard lock(Sys().mutex);
+    Sys().refuseDpi = refuse;
+}
+
+void RefuseWindowMessages(bool refuse)
+{
+    std::lock_guard lock(Sys().mutex);
+    Sys().refuseMessages = refuse;
+}
+} // namespace uistub
+
+using uistub::Sys;
+using uistub::WindowRecord;
+
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto& sys = Sys();
+    std::future<LRESULT> answer;
+    {
+        std::unique_lock lock(sys.mutex);
+        WindowRecord* r = sys.Find(window);
+        if (!r)
+            return 0;
+        // Built-in controls answer on any thread; a dialog's own thread handles its messages.
+        if ((!r->object && !uistub::GoesToParent(message)) || r->owner == std::this_thread::get_id())
+        {
+            lock.unlock();
+            return uistub::SendOnThisThread(window, message, wParam, lParam);
+        }
+        auto reply = std::make_shared<std::promise<LRESULT>>();
+        answer = reply->get_future();
+        sys.threads[r->owner].queue.push_back(
+            uistub::QueuedMessage{MSG{window, message, wParam, lParam, 0, POINT{0, 0}}, reply});
+    }
+    sys.changed.notify_all();
+    return answer.get();
+}
+
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto& sys = Sys();
+    {
+        std::lock_guard lock(sys.mutex);
+        WindowRecord* r = sys.Find(window);
+        if (!r)
+            return FALSE;
+        POINT cursor{0, 0};
+        GetCursorPos(&cursor);
+        sys.threads[r->owner].queue.push_back(uistub::QueuedMessage{
+            MSG{window, message, wParam, lParam, static_cast<DWORD>(winstub::ClockNow()), cursor}, nullptr});
+    }
+    sys.changed.notify_all();
+    return TRUE;
+}
+
+UINT RegisterWindowMessageW(const wchar_t* name)
+{
+    auto& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    if (sys.refuseMessages || !name || !*name)
+        return 0;
+    std::wstring key(name);
+    for (wchar_t& c : key)
+        c = static_cast<wchar_t>(std::towlower(c));
+    auto [it, fresh] = sys.registeredMessages.try_emplace(key, 0);
+    if (fresh)
+        it->second = 0xC000 + static_cast<UINT>(sys.registeredMessages.size()) - 1;
+    return it->second;
+}
+
+BOOL IsWindow(HWND window)
+{
+    std::lock_guard lock(Sys().mutex);
+    return Sys().Find(window) != nullptr;
+}
+
+HWND GetDlgItem(HWND dialog, int id)
+{
+    std::lock_guard lock(Sys().mutex);
+    if (!Sys().Find(dialog))
+        return nullptr;
+    for (auto const& [handle, r] : Sys().windows)
+        if (r.parent == dialog && r.id == id)
+            return handle;
+    return nullptr;
+}
+
+int GetDlgCtrlID(HWND window)
+{
+    std::lock_guard lock(Sys().mutex);
+    const WindowRecord* r = Sys().Find(window);
+    return r && r->parent ? r->id : 0;
+}
+
+HWND GetParent(HWND window)
+{
+    std::lock_guard lock(Sys().mutex);
+    const WindowRecord* r = Sys().Find(window);
+    return r ? r->parent : nullptr;
+}
+
+BOOL GetClientRect(HWND window, LPRECT rect)
+{
+    std::lock_guard lock(Sys().mutex);
+    const WindowRecord* r = Sys().Find(window);
+    if (!r || !rect)
+        return FALSE;
+    *rect = RECT{0, 0, r->rect.right - r->rect.left, r->rect.bottom - r->rect.top};
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND window, LPRECT rect)
+{
+    std::lock_guard lock(Sys().mutex);
+    const WindowRecord* r = Sys().Find(window);
+    if (!r || !rect)
+        return FALSE;
+    const POINT origin = Sys().ScreenOrigin(window);
+    *rect = RECT{origin.x, origin.y, origin.x + r->rect.right - r->rect.left,
+                 origin.y + r->rect.bottom - r->rect.top};
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL)
+{
+    bool moved = false, sized = false;
+    {
+        std::lock_guard lock(Sys().mutex);
+        WindowRecord* r = Sys().Find(window);
+        if (!r)
+            return FALSE;
+        const RECT old = r->rect;
+        r->rect = RECT{x, y, x + width, y + height};
+        moved = old.left != x || old.top != y;
+        sized = old.right - old.left != width || old.bottom - old.top != height;
+        if (!r->object)
+            moved = sized = false; // controls have no handlers to tell
+    }
+    if (moved)
+        SendMessageW(window, WM_MOVE, 0, MAKELPARAM(static_cast<unsigned>(x), static_cast<unsigned>(y)));
+    if (sized)
+        SendMessageW(window, WM_SIZE, SIZE_RESTORED,
+                     MAKELPARAM(static_cast<unsigned>(width), static_cast<unsigned>(height)));
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, LPPOINT point)
+{
+    std::lock_guard lock(Sys().mutex);
+    if (!Sys().Find(window) || !point)
+        return FALSE;
+    const POINT origin = Sys().ScreenOrigin(window);
+    point->x -= origin.x;
+    point->y -= origin.y;
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND window, LPPOINT point)
+{
+    std::lock_guard lock(Sys().mutex);
+    if (!Sys().Find(window) || !point)
+        return FALSE;
+    const POINT origin = Sys().ScreenOrigin(window);
+    point->x += origin.x;
+    point->y += origin.y;
+    return TRUE;
+}
+
+BOOL SetWindowTextW(HWND window, const wchar_t* text)
+{
+    return IsWindow(window) && SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+int GetWindowTextW(HWND window, wchar_t* buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return 0;
+    buffer[0] = L'\0';
+    return static_cast<int>(
+        SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+BOOL EnableWindow(HWND window, BOOL enable)
+{
+    std::lock_guard lock(Sys().mutex);
+    WindowRecord* r = Sys().Find(window);
+    if (!r)
+        return FALSE;
+    const bool wasDisabled = !r->enabled;
+    r->enabled = enable != FALSE;
+    return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND window)
+{
+    std::lock_guard lock(Sys().mutex);
+    const WindowRecord* r = Sys().Find(window);
+    return r && r->enabled;
+}
+
+HWND SetFocus(HWND window)
+{
+    std::lock_guard lock(Sys().mutex);
+    const WindowRecord* r = Sys().Find(window);
+    if (window && !r)
+        return nullptr;
+    auto& thread = Sys().threads[r ? r->owner : std::this_thread::get_id()];
+    HWND previous = thread.focus;
+    thread.focus = window;
+    return previous;
+}
+
+HWND GetFocus()
+{
+    std::lock_guard lock(Sys().mutex);
+    return Sys().threads[std::this_thread::get_id()].focus;
+}
+
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure)
+{
+    auto& sys = Sys();
+    {
+        std::lock_guard lock(sys.mutex);
+        WindowRecord* r = sys.Find(window);
+        if (!r)
+            return 0;
+        // Windows raises shorter periods to 10 ms.
+        const UINT period = std::max(elapse, 10u);
+        const uistub::TimerRecord timer{id, period, winstub::ClockNow() + period, procedure};
+        auto it =
+            std::find_if(r->timers.begin(), r->timers.end(), [id](auto const& t) { return t.id == id; });
+        if (it != r->timers.end())
+            *it = timer;
+        else
+            r->timers.push_back(timer);
+    }
+    sys.changed.notify_all();
+    return id ? id : 1;
+}
+
+BOOL KillTimer(HWND window, UINT_PTR id)
+{
+    std::lock_guard lock(Sys().mutex);
+    WindowRecord* r = Sys().Find(window);
+    return r && std::erase_if(r->timers, [id](auto const& t) { return t.id == id; }) > 0;
+}
+
+HMENU GetSystemMenu(HWND window, BOOL revert)
+{
+    std::lock_guard lock(Sys().mutex);
+    WindowRecord* r = Sys().Find(window);
+    if (!r || !r->menu)
+        return nullptr;
+    if (revert)
+    {
+        r->menuItems.clear();
+        return nullptr;
+    }
+    return r->menu;
+}
+
+BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, const wchar_t* text)
+{
+    std::lock_guard lock(Sys().mutex);
+    auto it = Sys().menus.find(menu);
+    if (it == Sys().menus.end())
+        return FALSE;
+    Sys().Find(it->second)->menuItems.push_back(uistub::MenuItem{flags, id, text ? text : L""});
+    return TRUE;
+}
+
+int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type)
+{
+    const std::vector<UINT> buttons = uistub::ButtonsOf(type);
+    int answer = 0;
+    if (!uistub::detail::TakeMessageBoxAnswer(answer))
+    {
+        const std::size_t choice = (type >> 8) & 0xF;
+        answer = static_cast<int>(buttons[choice < buttons.size() ? choice : 0]);
+    }
+    else if (std::find(buttons.begin(), buttons.end(), static_cast<UINT>(answer)) == buttons.end())
+        throw std::logic_error("scripted user: the message box has no button " + std::to_string(answer));
+    uistub::MessageBoxRecord record{owner, text ? text : L"", caption ? caption : L"Error", type, answer};
+    std::cerr << "[message box] " << winstub::WideToUtf8(record.caption) << ": "
+              << winstub::WideToUtf8(record.text) << '\n';
+    std::lock_guard lock(Sys().mutex);
+    Sys().boxes.push_back(std::move(record));
+    return answer;
+}
+
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type)
+{
+    const std::wstring wideText = winstub::Utf8ToWide(text ? text : "");
+    const std::wstring wideCaption = winstub::Utf8ToWide(caption ? caption : "Error");
+    return MessageBoxW(owner, wideText.c_str(), wideCaption.c_str(), type);
+}
+
+BOOL SetProcessDPIAware()
+{
+    std::lock_guard lock(Sys().mutex);
+    return Sys().refuseDpi ? FALSE : TRUE;
+}
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls)
+{
+    return controls && controls->dwSize == sizeof(INITCOMMONCONTROLSEX);
+}

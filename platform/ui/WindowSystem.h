@@ -1,0 +1,55 @@
+#pragma once
+// Inside the window system: what the dialog classes and the scripted user need of it beyond the Windows
+// calls. Not for the code the stand-in serves.
+
+#include "platform/ui/Resources.h"
+#include "platform/ui/WinUser.h"
+
+#include <cstdint>
+#include <functional>
+
+class CMenu;
+class CScrollBar;
+class CWnd;
+
+namespace uistub::detail
+{
+// Makes a dialog and its controls on the calling thread; messages for it go to `object`.
+HWND CreateDialogWindow(DialogTemplate const& dialog, CWnd* object);
+// Destroys a dialog with its controls and timers; bound objects lose their handles, messages still queued
+// for them are dropped and senders waiting on them get 0.
+void DestroyDialogWindow(HWND dialog);
+// Binds the control `id` of the dialog to `control`; throws std::runtime_error when the dialog has no such
+// control or it is of another kind than the object can stand for.
+void BindControl(HWND dialog, int id, CWnd& control);
+CWnd* ObjectOf(HWND window);
+CMenu* SystemMenuObjectOf(HWND window);
+// The handling of windows no object handles, and the default of those that do.
+LRESULT DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void SetButtonFace(HWND button, COLORREF colour);
+// Puts a slider where the user dragged it, without counting a program's set-position call.
+int MoveSliderByUser(HWND slider, int position);
+WindowKind KindOf(HWND window);
+bool HasSystemMenuItem(HWND window, UINT_PTR id);
+
+// The modal loop of `dialog` on the calling thread: delivers posted and sent messages and timers, runs the
+// scripted user's steps while a script is active, and returns once `ended` answers true. When the script
+// runs dry, `end` is called with IDABORT.
+void RunModalLoop(HWND dialog, std::function<bool()> const& ended, std::function<void(int)> const& end);
+// Delivers messages and timers for `milliseconds` of the clock; on the manual clock, by moving it from one
+// timer to the next. Returns early when the dialog ends.
+void PumpFor(std::uint64_t milliseconds);
+// Delivers messages and timers until `condition` holds; false after `realMilliseconds` without it.
+bool PumpUntil(std::function<bool()> const& condition, std::uint64_t realMilliseconds);
+} // namespace uistub::detail
+
+namespace uistub::detail
+{
+// The scripted user's side (ScriptedUser.cpp).
+bool ScriptActive();
+// Takes the next step; false when none is left.
+bool TakeStep(std::function<void(HWND dialog)>& step);
+void MarkRanDry();
+// The answer waiting for the next message box, if any.
+bool TakeMessageBoxAnswer(int& answer);
+} // namespace uistub::detail

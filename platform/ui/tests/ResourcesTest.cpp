@@ -1,0 +1,107 @@
+#include "platform/ui/Resources.h"
+#include "platform/ui/ScriptedUser.h"
+#include "platform/ui/tests/TestDialog.h"
+#include "platform/win/WideText.h"
+
+#include <gtest/gtest.h>
+
+using uistub::FindDialogTemplate;
+using uistub::LoadResourceFile;
+using uistub::LoadResourceText;
+using uistub::WindowKind;
+
+TEST(Resources, AFileGivesStringsIconsAndDialogTemplates)
+{
+    HINSTANCE module = LoadResourceFile(ORVEX_TEST_DATA "/TestDialogs.rsc");
+    ASSERT_NE(module, nullptr) << winstub::WideToUtf8(uistub::LastResourceError());
+
+    wchar_t text[80] = {};
+    EXPECT_EQ(LoadStringW(module, 101, text, 80), 18);
+    EXPECT_STREQ(text, L"&About the test...");
+    LoadStringW(module, 102, text, 80);
+    EXPECT_STREQ(text, L"two\nlines, a tab\there and C:\\Orvex\\Temp\\ kept");
+    EXPECT_EQ(LoadStringW(module, 103, text, 80), 0); // present and empty
+    EXPECT_EQ(LoadStringW(module, 104, text, 80), 0);
+    EXPECT_EQ(LoadStringW(module, 101, text, 6), 5); // cut to the buffer
+    EXPECT_STREQ(text, L"&Abou");
+    EXPECT_NE(LoadIconW(module, MAKEINTRESOURCEW(128)), nullptr);
+
+    const uistub::DialogTemplate* dialog = FindDialogTemplate(module, 200);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->caption, L"Test dialog");
+    EXPECT_EQ(CRect(dialog->rect), CRect(40, 30, 440, 330));
+    EXPECT_TRUE(dialog->systemMenu);
+    ASSERT_EQ(dialog->controls.size(), 9u);
+    EXPECT_EQ(dialog->controls[2].id, 1005);
+    EXPECT_EQ(dialog->controls[2].kind, WindowKind::Button);
+    EXPECT_EQ(dialog->controls[2].text, L"Play");
+    EXPECT_EQ(CRect(dialog->controls[2].rect), CRect(10, 240, 70, 264));
+    EXPECT_EQ(dialog->controls[4].kind, WindowKind::Slider);
+    EXPECT_EQ(dialog->controls[6].kind, WindowKind::Progress);
+    EXPECT_FALSE(FindDialogTemplate(module, 201)->systemMenu);
+    EXPECT_EQ(FindDialogTemplate(module, 202), nullptr);
+    // The program's own module is empty.
+    EXPECT_EQ(FindDialogTemplate(AfxGetInstanceHandle(), 200), nullptr);
+}
+
+TEST(Resources, AMissingFileIsAFailureTheCallerSees)
+{
+    EXPECT_EQ(LoadResourceFile(ORVEX_TEST_DATA "/NoSuchResources.rsc"), nullptr);
+    EXPECT_NE(uistub::LastResourceError().find(L"NoSuchResources.rsc: cannot be opened"), std::wstring::npos);
+}
+
+TEST(Resources, MalformedTextsNameTheLineAtFault)
+{
+    struct Case
+    {
+        const char* text;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {"101 = outside\n", L"line 1: entry outside a section"},
+        {"[strings]\n101 = a\n101 = b\n", L"line 3: string 101 given twice"},
+        {"[strings]\nabc = a\n", L"line 2: expected 1 numbers"},
+        {"[menus]\n", L"line 1: unknown section"},
+        {"[dialog 5\n", L"line 1: unclosed section header"},
+        {"[dialog 5]\n[dialog 5]\n", L"line 2: dialog 5 given twice"},
+        {"[dialog 5]\ncontrol = 7 combo 0 0 10 10\n", L"line 2: unknown control kind"},
+        {"[dialog 5]\ncontrol = 7 button 0 0 10\n", L"line 2: expected 4 numbers"},
+        {"[dialog 5]\ncontrol = 7 button 0 0 -1 10\n", L"line 2: negative width or height"},
+        {"[dialog 5]\ncontrol = 7 button 0 0 1 1\ncontrol = 7 static 0 0 1 1\n",
+         L"line 3: control 7 given twice"},
+        {"[dialog 5]\nrect = 1 2 3\n", L"line 2: expected 4 numbers"},
+        {"[dialog 5]\nsysmenu = maybe\n", L"line 2: sysmenu is yes or no"},
+        {"[dialog 5]\ncolour = red\n", L"line 2: unknown dialog entry"},
+        {"[dialog 70000]\n", L"line 1: bad resource id"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(LoadResourceText(c.text, L"test.rsc"), nullptr);
+        EXPECT_NE(uistub::LastResourceError().find(std::wstring(L"test.rsc: ") + c.error), std::wstring::npos)
+            << winstub::WideToUtf8(uistub::LastResourceError());
+    }
+    // Comments, blank lines and unnamed statics that repeat are fine.
+    EXPECT_NE(LoadResourceText("# c\n\n; c\n[dialog 5]\ncontrol = -1 static 0 0 1 1 a\n"
+                               "control = -1 static 0 0 1 1 b\n"),
+              nullptr);
+}
+
+TEST(Resources, TheModuleInForceGivesDialogsTheirTemplates)
+{
+    HINSTANCE before = AfxGetResourceHandle();
+    HINSTANCE other = LoadResourceText("[dialog 300]\nrect = 0 0 10 10\n");
+    ASSERT_NE(other, nullptr);
+    AfxSetResourceHandle(other);
+    EXPECT_EQ(AfxGetResourceHandle(), other);
+    AfxSetResourceHandle(reinterpret_cast<HINSTANCE>(0x1234)); // not a module: ignored
+    EXPECT_EQ(AfxGetResourceHandle(), other);
+    {
+        uistub::ScriptedUser user;
+        CDialogEx ofOther(300);
+        EXPECT_EQ(ofOther.DoModal(), IDABORT);
+        CDialogEx notThere(uistub::test::kTestDialog);
+        EXPECT_EQ(notThere.DoModal(), -1);
+    }
+    AfxSetResourceHandle(before);
+}
