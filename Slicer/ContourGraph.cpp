@@ -1,6 +1,5 @@
 #include "Slicer/ContourGraph.h"
 
-#include <boost/container/small_vector.hpp>
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point.hpp>
@@ -24,17 +23,38 @@ double const SameNodeDistance = 1e-10;
 double const FirstGapTolerance = 0.00025;
 double const GapToleranceLimit = 0.001;
 
+// Neighbour lists hold two nodes in nearly every case: those stay inline, more go to the heap.
+class Neighbours
+{
+public:
+    std::size_t size() const { return m_count; }
+    uint32_t operator[](std::size_t i) const { return i < 2 ? m_inline[i] : m_more[i - 2]; }
+    void push_back(uint32_t node)
+    {
+        if (m_count < 2)
+            m_inline[m_count] = node;
+        else
+            m_more.push_back(node);
+        ++m_count;
+    }
+
+private:
+    uint32_t m_inline[2] = {0, 0};
+    std::size_t m_count = 0;
+    std::vector<uint32_t> m_more;
+};
+
 struct Node
 {
     Point2D position;
     // Each neighbour once, in the order of linking.
-    boost::container::small_vector<uint32_t, 2> neighbours;
+    Neighbours neighbours;
 
     bool IsNeighbour(uint32_t other) const
     {
-        for (uint32_t n : neighbours)
+        for (std::size_t i = 0; i < neighbours.size(); ++i)
         {
-            if (n == other)
+            if (neighbours[i] == other)
                 return true;
         }
         return false;
@@ -182,8 +202,10 @@ void ContourGraph::Walk(bool allowOpen, std::vector<TivuPath>& paths)
         while (going)
         {
             going = false;
-            for (uint32_t next : nodes[current].neighbours)
+            Neighbours const& around = nodes[current].neighbours;
+            for (std::size_t k = 0; k < around.size(); ++k)
             {
+                uint32_t const next = around[k];
                 if (path.size() > 2 && nodes[next].position == first)
                 {
                     path.addToPath(nodes[next].position);

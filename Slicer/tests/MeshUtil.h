@@ -127,3 +127,22 @@ private:
     std::ostringstream m_buffer;
     std::streambuf* m_old;
 };
+
+namespace meshutil
+{
+// The box 0..size in x, y and z whose front wall (y = 0) has a hole between the heights z0 and z1.
+inline std::vector<STLFacet> BoxWithHole(double size, double z0, double z1)
+{
+    std::vector<STLFacet> f = Box(0, 0, 0, size, size, size);
+    // Drop the front wall (facets 4 and 5) and rebuild it around the hole.
+    f.erase(f.begin() + 4, f.begin() + 6);
+    Quad(f, Point3D(0, 0, 0), Point3D(size, 0, 0), Point3D(size, 0, z0), Point3D(0, 0, z0));
+    Quad(f, Point3D(0, 0, z1), Point3D(size, 0, z1), Point3D(size, 0, size), Point3D(0, 0, size));
+    return f;
+}
+
+inline VectorEnt::Matrix3 Identity()
+{
+    return VectorEnt::Matrix3::Identity();
+}
+} // namespace meshutil
