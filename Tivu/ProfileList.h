@@ -1,0 +1,86 @@
+#pragma once
+// The ordered list of shared profiles that every layer computation passes around. Copies share the profile
+// objects; AllocateCopy is the deep copy.
+#include "Tivu/Profile.h"
+#include "Tivu/TivuExport.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TIVU_EXPORT ProfileList
+{
+public:
+    using Matrix3 = VectorEnt::Matrix3;
+    using ProfileVector = std::vector<std::shared_ptr<Profile>>;
+
+    ProfileList() = default;
+    ProfileList(ProfileList const& other);
+    // Empty for a null pointer.
+    explicit ProfileList(ProfileList const* other);
+    ProfileList(ProfileList&& other) noexcept = default;
+    void operator=(ProfileList const& other);
+    ProfileList& operator=(ProfileList&& other) noexcept = default;
+    virtual ~ProfileList();
+
+    // New profile objects with new entities, each with the attributes of a new profile.
+    std::shared_ptr<ProfileList> AllocateCopy() const;
+
+    // Access.
+    int64_t Size() const { return static_cast<int64_t>(m_profiles.size()); }
+    ProfileVector const& GetData() const { return m_profiles; }
+    ProfileVector::iterator begin() { return m_profiles.begin(); }
+    ProfileVector::iterator end() { return m_profiles.end(); }
+    ProfileVector::const_iterator begin() const { return m_profiles.begin(); }
+    ProfileVector::const_iterator end() const { return m_profiles.end(); }
+    // An empty pointer outside the list.
+    std::shared_ptr<Profile> GetAt(int64_t index) const;
+    // Throws std::out_of_range outside the list.
+    std::shared_ptr<Profile>& operator[](int64_t index);
+    std::shared_ptr<Profile> const& operator[](int64_t index) const;
+    int64_t GetEntityCount() const;
+
+    // Insertion and removal.
+    bool Add(std::shared_ptr<Profile> profile);
+    // A new profile sharing the entities of profile; refused when it has none.
+    bool Add(Profile const& profile);
+    // Before index, which must lie in [0, size): appending is Add's job.
+    bool Insert(int64_t index, std::shared_ptr<Profile> profile);
+    bool Insert(int64_t index, Profile const& profile);
+    bool Append(ProfileList const& other);
+    void Delete(int64_t index);
+    void Remove(std::shared_ptr<Profile> const& profile);
+    void RemoveAll();
+    // Removes the entity object from the first profile that holds it.
+    void DeleteEntity(std::shared_ptr<ProfileEnt> const& ent);
+
+    // Changes applied to every profile.
+    void Reverse(bool reverseProfiles);
+    void ReverseDirections();
+    void SetColor(int color);
+    void Translate(VectorEnt const& offset);
+    void RotateXY(double angle, VectorEnt const& centre);
+    void Round(int digits);
+    void SetZHeight(double z);
+    void ShiftStartsToTopRightMostPt();
+
+    // Queries.
+    double XMin() const;
+    double YMin() const;
+    double XMax() const;
+    double YMax() const;
+    bool FindNearestEntity(VectorEnt const& point, int64_t& profileIndex, int64_t& entityIndex,
+                           double& parameter) const;
+    ProfileList MapToView(Matrix3 const& view, VectorEnt const& origin) const;
+    ProfileList MapFromView(Matrix3 const& view, VectorEnt const& origin) const;
+    ProfileList MapBetweenViews(Matrix3 const& fromView, VectorEnt const& fromOrigin, Matrix3 const& toView,
+                                VectorEnt const& toOrigin) const;
+    std::wstring DebugString() const;
+
+protected:
+    ProfileVector m_profiles;
+};
+
+TIVU_EXPORT std::wostream& operator<<(std::wostream& out, ProfileList const& list);
