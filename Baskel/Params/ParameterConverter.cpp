@@ -1,5 +1,8 @@
 #include "Baskel/Params/ParameterConverter.h"
 
+// GCC 12 reports a variable of <regex>'s automaton as maybe uninitialised when the sanitizers are on; it is not.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "platform/win/FileSystem.h"
 #include "platform/win/ShellStream.h"
 #include "platform/win/WideText.h"
