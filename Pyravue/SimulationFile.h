@@ -2,7 +2,7 @@
 // The simulation file "Thermic.bin": one SimulationJob in a cereal binary archive. The launcher writes it and
 // the simulator reads it, both through the serialisations below. Wide texts are stored as counted UTF-16 code
 // units, whatever the width of wchar_t.
-#include "Pyravue/VectorEntSerialization.h"
+#include "Tivu/VectorEntArchive.h"
 #include "platform/win/WideText.h"
 
 #include <cereal/types/base_class.hpp>

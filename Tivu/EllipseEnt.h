@@ -103,6 +103,7 @@ protected:
 
 private:
     friend class cereal::access;
+    template <class Archive> void serialize(Archive& archive, std::uint32_t version);
     void InvalidateCaches()
     {
         m_startPtValid = false;

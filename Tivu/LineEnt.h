@@ -86,6 +86,7 @@ protected:
 
 private:
     friend class cereal::access;
+    template <class Archive> void serialize(Archive& archive, std::uint32_t version);
     // The point of the segment nearest to the projection parameter t.
     VectorEnt ClampedPoint(double t) const;
 };

@@ -49,6 +49,8 @@ protected:
 
 private:
     friend class cereal::access;
+    // Defined in Tivu/EntityArchive.h, for the callers that use the JSON form.
+    template <class Archive> void serialize(Archive& archive, std::uint32_t version);
 };
 
 class TIVU_EXPORT ProfileEnt : public BaseEnt
@@ -99,6 +101,7 @@ public:
 
 private:
     friend class cereal::access;
+    template <class Archive> void serialize(Archive& archive, std::uint32_t version);
 };
 
 // The entity kinds' type codes.
