@@ -10,6 +10,35 @@
 #include <string>
 #include <vector>
 
+class ProfileGraph;
+template <typename T> class TivuGrid;
+
+// Corner style of offsets, value for value the clipping library's join types; other values count as square.
+enum OffsetJoinType
+{
+    OffsetJoinSquare = 0,
+    OffsetJoinRound = 1,
+    OffsetJoinMiter = 2,
+};
+
+// End style of offsets, value for value the clipping library's end types; other values count as closed
+// polygons.
+enum OffsetEndType
+{
+    OffsetEndClosedPolygon = 0,
+    OffsetEndClosedLine = 1,
+    OffsetEndOpenButt = 2,
+    OffsetEndOpenSquare = 3,
+    OffsetEndOpenRound = 4,
+};
+
+// What FromUnorderedEntities leaves: 1 when the list holds a profile, 0 when it is empty.
+enum ProfileListRtnCode
+{
+    ProfileListEmpty = 0,
+    ProfileListFilled = 1,
+};
+
 class TIVU_EXPORT ProfileList
 {
 public:
@@ -78,6 +107,50 @@ public:
     ProfileList MapBetweenViews(Matrix3 const& fromView, VectorEnt const& fromOrigin, Matrix3 const& toView,
                                 VectorEnt const& toOrigin) const;
     std::wstring DebugString() const;
+
+    // Polygon operations in the XY plane, on the clipping library's integer paths (2^32 per unit). Every
+    // profile made from paths gets the one height the operation chooses.
+    ClipperLib::Paths ToClipperPaths() const;
+    bool FromClipperPaths(ClipperLib::Paths paths, double z, bool closed);
+    bool FromClipperPaths(ClipperLib::PolyTree const& tree, double z, bool closed);
+    // Open profiles given a closed end type are offset with open ends of the join's kind, or closed for the
+    // conversion (their entities are as before afterwards).
+    ProfileList Offset(double distance, bool offsetTogether, OffsetJoinType join, OffsetEndType end,
+                       bool closeOpenProfiles);
+    // This list is the subject. Joins the entity ends of both lists' profiles in place; open clips never take
+    // part. closedOnly with openSubjects raises the clipping library's exception.
+    ProfileList BooleanOp(ClipperLib::ClipType clipType, ProfileList const& clip, bool closedOnly,
+                          bool openSubjects, ClipperLib::PolyFillType fillType) const;
+    // Holes are added, not subtracted.
+    double GetXYArea(double chordTol) const;
+    // Inside the first profile and outside every other.
+    bool EncompassesPoint(VectorEnt& point, bool boundaryCounts) const;
+    std::shared_ptr<Profile> OuterProfile() const;
+    bool GetOuterMost(ProfileList& outer, ProfileList& inner) const;
+    // The outer profile clockwise, every other counter-clockwise.
+    void SetProfileDirections();
+    // Outer boundaries clockwise and holes counter-clockwise, by nesting depth.
+    void OrientProfilesAsSurfaces();
+    bool IsColinear() const;
+    ProfileDirection CheckDirByClosingProfiles() const;
+
+    // Stitching, ordering and refinement.
+    bool StitchTogether(double tol, bool closeProfiles);
+    void StitchOpenProfiles();
+    ProfileListRtnCode FromUnorderedEntities(std::vector<std::shared_ptr<ProfileEnt>>& entities);
+    void SortByNearestStartEndPoints(VectorEnt const* start, bool allowReverse);
+    std::shared_ptr<ProfileList> AsSortedByNearestStartEndPoints(VectorEnt const* start,
+                                                                 bool allowReverse) const;
+    void SortByFollowingClosedProfile(Profile const& guide);
+    std::shared_ptr<ProfileList> AsSortedByFollowingClosedProfile(Profile const& guide) const;
+    void FilterZeroLengthEntities(double tol, bool keepClosed);
+    void FilterPointsUsingChordTol(double chordTol);
+    void Linearise(double chordTol);
+
+    // Rasterising the region (the first profile minus the others) and its skeleton. An empty list or a cell
+    // size that is not positive gives an empty grid.
+    std::shared_ptr<TivuGrid<bool>> ToGrid(double cellSize, double& xOrigin, double& yOrigin) const;
+    std::shared_ptr<ProfileGraph> ToSkeletalGraph(double cellSize) const;
 
 protected:
     ProfileVector m_profiles;

@@ -1,0 +1,480 @@
+// The polygon operations of profile lists: Clipper conversion, offsets, Boolean operations, containment,
+// nesting and orientation, and the raster and skeleton of a region.
+#include "Tivu/ProfileList.h"
+
+#include "Tivu/LineEnt.h"
+#include "Tivu/ProfileGraph.h"
+#include "Tivu/TivuClipperFunctions.h"
+#include "Tivu/TivuGrid.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+constexpr double ClipperScale = 4294967296.0; // 2^32 integer units per drawing unit
+constexpr double ClosedTol = 1e-5;
+// Arc tolerance of offsets: 0.0001 unit.
+constexpr double OffsetArcTolerance = 0.0001 * ClipperScale;
+constexpr double MiterLimit = 3.0;
+
+ClipperLib::JoinType ToJoinType(OffsetJoinType join)
+{
+    switch (join)
+    {
+    case OffsetJoinRound:
+        return ClipperLib::jtRound;
+    case OffsetJoinMiter:
+        return ClipperLib::jtMiter;
+    default:
+        return ClipperLib::jtSquare;
+    }
+}
+
+ClipperLib::EndType ToEndType(OffsetEndType end)
+{
+    switch (end)
+    {
+    case OffsetEndClosedLine:
+        return ClipperLib::etClosedLine;
+    case OffsetEndOpenButt:
+        return ClipperLib::etOpenButt;
+    case OffsetEndOpenSquare:
+        return ClipperLib::etOpenSquare;
+    case OffsetEndOpenRound:
+        return ClipperLib::etOpenRound;
+    default:
+        return ClipperLib::etClosedPolygon;
+    }
+}
+
+bool IsClosedEndType(ClipperLib::EndType end)
+{
+    return end == ClipperLib::etClosedPolygon || end == ClipperLib::etClosedLine;
+}
+
+// The profiles of the list after joining their entity ends in place, without the ones that are not closed
+// when dropOpen asks for it.
+ProfileList Prepared(ProfileList const& list, bool dropOpen)
+{
+    ProfileList prepared;
+    for (auto const& profile : list)
+    {
+        profile->ConnectEntityEnds();
+        if (!dropOpen || profile->IsClosed(ClosedTol))
+            prepared.Add(profile);
+    }
+    return prepared;
+}
+
+// The profile of lines that Profile::FromClipperPath builds from one path, made without cloning each line and
+// without emptying the cache after every line: every result of the list operations passes through here.
+std::shared_ptr<Profile> ProfileFromPath(ClipperLib::Path const& path, double z, bool closed)
+{
+    auto profile = std::make_shared<Profile>();
+    auto& entities = profile->Entities();
+    entities.reserve(path.size() + (closed ? 1 : 0));
+    VectorEnt previous = path.empty() ? VectorEnt() : FromIntPoint(path.front(), z);
+    for (size_t i = 1; i < path.size(); ++i)
+    {
+        VectorEnt const next = FromIntPoint(path[i], z);
+        entities.push_back(std::make_shared<LineEnt>(previous, next, 6, 1111));
+        previous = next;
+    }
+    if (closed && !path.empty())
+    {
+        // Consecutive lines share their points exactly, so the largest gap is the closing one.
+        VectorEnt const first = FromIntPoint(path.front(), z);
+        double const closingGap = (first - previous).Length();
+        bool const closes = closingGap < ClosedTol || std::fabs(closingGap - ClosedTol) < 1e-8;
+        if (entities.size() < 2 || !closes)
+            entities.push_back(std::make_shared<LineEnt>(previous, first, 6, 1111));
+        if (!(entities.front()->StartPt().DistanceSquared(entities.back()->EndPt()) <
+              TivuNum::PointTolSquared))
+            entities.back()->SetEndPt(entities.front()->StartPt());
+    }
+    profile->InvalidateCache();
+    return profile;
+}
+
+// The XY distance of p from the line through a and b (from a when they coincide).
+double DistanceFromLineXY(VectorEnt const& p, VectorEnt const& a, VectorEnt const& b)
+{
+    double const dx = b.x - a.x, dy = b.y - a.y;
+    double const length = std::hypot(dx, dy);
+    if (length < 1e-12)
+        return std::hypot(p.x - a.x, p.y - a.y);
+    return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / length;
+}
+
+} // namespace
+
+ClipperLib::Paths ProfileList::ToClipperPaths() const
+{
+    ClipperLib::Paths paths;
+    for (auto const& profile : m_profiles)
+    {
+        ClipperLib::Paths own = profile->ToClipperPaths();
+        if (paths.empty())
+            paths = std::move(own);
+        else
+            paths.insert(paths.end(), std::make_move_iterator(own.begin()),
+                         std::make_move_iterator(own.end()));
+    }
+    return paths;
+}
+
+bool ProfileList::FromClipperPaths(ClipperLib::Paths paths, double z, bool closed)
+{
+    RemoveAll();
+    m_profiles.reserve(paths.size());
+    for (ClipperLib::Path const& path : paths)
+    {
+        // A profile without entities is not kept, as adding it by reference would refuse it.
+        auto profile = ProfileFromPath(path, z, closed);
+        if (profile->Size() > 0)
+            m_profiles.push_back(std::move(profile));
+    }
+    return true;
+}
+
+bool ProfileList::FromClipperPaths(ClipperLib::PolyTree const& tree, double z, bool closed)
+{
+    TivuClipperFunctions functions;
+    return FromClipperPaths(functions.GetPathsFromTree(tree), z, closed);
+}
+
+ProfileList ProfileList::Offset(double distance, bool offsetTogether, OffsetJoinType join, OffsetEndType end,
+                                bool closeOpenProfiles)
+{
+    double const largest = std::numeric_limits<double>::max();
+    // Not-a-number would reach the clipping library's rounding: it counts as no offset, as infinities do.
+    if (distance >= largest || distance <= -largest || std::isnan(distance))
+        distance = 0.0;
+    ProfileList result;
+    if (m_profiles.empty() || m_profiles.front()->Size() == 0)
+        return result;
+    ProfileList const work(*this);
+    double const z = work[0]->Entities().front()->EndPt().z;
+    double const delta = distance * ClipperScale;
+
+    ClipperLib::ClipperOffset offset(MiterLimit, OffsetArcTolerance);
+    ClipperLib::JoinType const joinType = ToJoinType(join);
+    ClipperLib::EndType const endType = ToEndType(end);
+    for (auto const& profile : work)
+    {
+        bool const open = IsClosedEndType(endType) && !profile->IsClosed(ClosedTol);
+        ClipperLib::EndType ownEnd = endType;
+        ClipperLib::Paths paths;
+        if (open && !closeOpenProfiles)
+        {
+            ownEnd = joinType == ClipperLib::jtRound ? ClipperLib::etOpenRound : ClipperLib::etOpenSquare;
+            paths = profile->ToClipperPaths();
+        }
+        else if (open)
+        {
+            profile->Add(LineEnt(profile->EndPt(), profile->StartPt(), 6, 1111));
+            paths = profile->ToClipperPaths();
+            profile->Remove(profile->Size() - 1);
+        }
+        else
+        {
+            paths = profile->ToClipperPaths();
+        }
+        offset.AddPaths(paths, joinType, ownEnd);
+        if (!offsetTogether)
+        {
+            ClipperLib::Paths solution;
+            offset.Execute(solution, delta);
+            ProfileList pieces;
+            pieces.FromClipperPaths(std::move(solution), z, true);
+            result.Append(pieces);
+            offset.Clear();
+        }
+    }
+    if (offsetTogether)
+    {
+        ClipperLib::Paths solution;
+        offset.Execute(solution, delta);
+        result.FromClipperPaths(std::move(solution), z, true);
+    }
+    return result;
+}
+
+ProfileList ProfileList::BooleanOp(ClipperLib::ClipType clipType, ProfileList const& clip, bool closedOnly,
+                                   bool openSubjects, ClipperLib::PolyFillType fillType) const
+{
+    ProfileList result;
+    int64_t const subjects = Size(), clips = clip.Size();
+    switch (clipType)
+    {
+    case ClipperLib::ctUnion:
+    case ClipperLib::ctXor:
+        if (subjects == 0 && clips == 0)
+            return result;
+        if (subjects == 0 && clips == 1)
+        {
+            result.Add(clip[0]);
+            return result;
+        }
+        if (subjects == 1 && clips == 0)
+            return *AllocateCopy();
+        if (subjects == 0)
+        {
+            // Nothing but clips: the union (or exclusive or) of the closed clips themselves, with the clips
+            // in the subject's place. Open clips take no part, as in every other case.
+            ProfileList const closedClips = Prepared(clip, true);
+            if (closedClips.Size() == 0)
+                return result;
+            return closedClips.BooleanOp(clipType, ProfileList(), closedOnly, false, fillType);
+        }
+        break;
+    case ClipperLib::ctIntersection:
+        if (subjects == 0 || clips == 0)
+            return result;
+        break;
+    case ClipperLib::ctDifference:
+        if (subjects == 0)
+            return result;
+        if (subjects == 1 && clips == 0)
+            return *AllocateCopy();
+        break;
+    }
+
+    double const z = m_profiles.front()->EndPt().z;
+    ProfileList const clipCopy = Prepared(clip, true);
+    ProfileList const subjectCopy = Prepared(*this, closedOnly);
+    if (subjectCopy.Size() == 0)
+        return result;
+
+    ClipperLib::Clipper clipper(0);
+    clipper.StrictlySimple(true);
+    for (ClipperLib::Path const& path : clipCopy.ToClipperPaths())
+        clipper.AddPath(path, ClipperLib::ptClip, true);
+    for (ClipperLib::Path& path : subjectCopy.ToClipperPaths())
+    {
+        if (path.empty())
+            continue;
+        if (closedOnly && !(path.back() == path.front()))
+            path.push_back(path.front());
+        bool const closed = !openSubjects && path.back() == path.front();
+        clipper.AddPath(path, ClipperLib::ptSubject, closed);
+    }
+
+    if (closedOnly)
+    {
+        ClipperLib::Paths solution;
+        clipper.Execute(clipType, solution, fillType, fillType);
+        result.FromClipperPaths(std::move(solution), z, true);
+        return result;
+    }
+
+    ClipperLib::PolyTree tree;
+    clipper.Execute(clipType, tree, fillType, fillType);
+    ClipperLib::Paths openPaths, closedPaths;
+    ClipperLib::OpenPathsFromPolyTree(tree, openPaths);
+    ClipperLib::ClosedPathsFromPolyTree(tree, closedPaths);
+    ProfileList open;
+    open.FromClipperPaths(std::move(openPaths), z, false);
+    if (clipType == ClipperLib::ctUnion || clipType == ClipperLib::ctDifference)
+        open.StitchOpenProfiles();
+    result.FromClipperPaths(std::move(closedPaths), z, true);
+    result.Append(open);
+    return result;
+}
+
+double ProfileList::GetXYArea(double chordTol) const
+{
+    double area = 0.0;
+    for (auto const& profile : m_profiles)
+        area += profile->GetXYArea(chordTol);
+    return area;
+}
+
+bool ProfileList::EncompassesPoint(VectorEnt& point, bool boundaryCounts) const
+{
+    if (m_profiles.empty() || !m_profiles.front()->EncompassesPoint(point, boundaryCounts, ClosedTol))
+        return false;
+    for (size_t k = 1; k < m_profiles.size(); ++k)
+        if (m_profiles[k]->EncompassesPoint(point, boundaryCounts, ClosedTol))
+            return false;
+    return true;
+}
+
+std::shared_ptr<Profile> ProfileList::OuterProfile() const
+{
+    if (m_profiles.empty())
+        return nullptr;
+    if (m_profiles.size() == 1)
+        return m_profiles.front();
+    for (auto const& p : m_profiles)
+    {
+        bool enclosesAll = true;
+        for (auto const& q : m_profiles)
+            if (q != p && !p->Encompasses(*q))
+            {
+                enclosesAll = false;
+                break;
+            }
+        if (enclosesAll)
+            return p;
+    }
+    std::shared_ptr<Profile> longest;
+    double best = 0.0;
+    for (auto const& p : m_profiles)
+    {
+        double const length = p->GetLength();
+        if (length > best)
+        {
+            best = length;
+            longest = p;
+        }
+    }
+    return longest;
+}
+
+bool ProfileList::GetOuterMost(ProfileList& outer, ProfileList& inner) const
+{
+    outer.RemoveAll();
+    inner.RemoveAll();
+    for (auto const& p : m_profiles)
+    {
+        bool enclosed = false;
+        for (auto const& q : m_profiles)
+            if (q != p && q->Encompasses(*p))
+            {
+                enclosed = true;
+                break;
+            }
+        (enclosed ? inner : outer).Add(p);
+    }
+    return outer.Size() > 0;
+}
+
+void ProfileList::SetProfileDirections()
+{
+    std::shared_ptr<Profile> const outer = OuterProfile();
+    if (!outer)
+        return;
+    for (auto const& p : m_profiles)
+    {
+        ProfileDirection const d = p->GetDirection();
+        if (p == outer ? d == ProfileDirection::CounterClockwise : d == ProfileDirection::Clockwise)
+            p->Reverse();
+    }
+}
+
+void ProfileList::OrientProfilesAsSurfaces()
+{
+    // The depths first: reversing a profile does not change what encloses what, but deciding every depth on
+    // the unchanged list keeps the answer independent of the visiting order.
+    std::vector<size_t> depth(m_profiles.size(), 0);
+    for (size_t k = 0; k < m_profiles.size(); ++k)
+        for (size_t m = 0; m < m_profiles.size(); ++m)
+            if (m != k && m_profiles[m] != m_profiles[k] && m_profiles[m]->Encompasses(*m_profiles[k]))
+                ++depth[k];
+    for (size_t k = 0; k < m_profiles.size(); ++k)
+    {
+        ProfileDirection const d = m_profiles[k]->GetDirection();
+        int const value = static_cast<int>(d);
+        bool const unknown = value < 0 || value > 3;
+        bool const hole = depth[k] % 2 == 1;
+        if (unknown || (hole ? d == ProfileDirection::Clockwise : d == ProfileDirection::CounterClockwise))
+            m_profiles[k]->Reverse();
+    }
+}
+
+bool ProfileList::IsColinear() const
+{
+    if (m_profiles.empty() || !m_profiles.front()->IsColinear())
+        return false;
+    VectorEnt const a = m_profiles.front()->StartPt();
+    VectorEnt const b = m_profiles.front()->EndPt();
+    for (size_t k = 1; k < m_profiles.size(); ++k)
+    {
+        Profile const& p = *m_profiles[k];
+        if (p.Size() == 0)
+            continue;
+        if (!p.IsColinear() || !(DistanceFromLineXY(p.StartPt(), a, b) < 1e-5) ||
+            !(DistanceFromLineXY(p.EndPt(), a, b) < 1e-5))
+            return false;
+    }
+    return true;
+}
+
+ProfileDirection ProfileList::CheckDirByClosingProfiles() const
+{
+    if (m_profiles.empty() || IsColinear())
+        return ProfileDirection::Undetermined;
+    Profile joined;
+    joined.Append(*m_profiles.front());
+    for (size_t k = 1; k < m_profiles.size(); ++k)
+    {
+        Profile const& p = *m_profiles[k];
+        if (p.Size() == 0)
+            continue;
+        if (!(joined.EndPt().DistanceSquared(p.StartPt()) < TivuNum::PointTolSquared))
+            joined.Add(LineEnt(joined.EndPt(), p.StartPt(), 6, 1111));
+        joined.Append(p);
+    }
+    if (!(joined.StartPt().DistanceSquared(joined.EndPt()) < TivuNum::PointTolSquared))
+        joined.Add(LineEnt(joined.EndPt(), joined.StartPt(), 6, 1111));
+    if (joined.Size() >= 2 && joined.IsClosed(ClosedTol))
+        return joined.GetDirection();
+    return ProfileDirection::Open;
+}
+
+std::shared_ptr<TivuGrid<bool>> ProfileList::ToGrid(double cellSize, double& xOrigin, double& yOrigin) const
+{
+    // Without a region or a usable cell size there is nothing to size a grid by.
+    if (m_profiles.empty() || !(cellSize > 0.0) || !std::isfinite(cellSize))
+    {
+        xOrigin = 0.0;
+        yOrigin = 0.0;
+        return std::make_shared<TivuGrid<bool>>();
+    }
+    double const xMin = XMin(), yMin = YMin(), xMax = XMax(), yMax = YMax();
+    if (!(xMax >= xMin) || !(yMax >= yMin) || !std::isfinite(xMax - xMin) || !std::isfinite(yMax - yMin))
+    {
+        xOrigin = 0.0;
+        yOrigin = 0.0;
+        return std::make_shared<TivuGrid<bool>>();
+    }
+    double const columns = std::ceil((xMax - xMin) / cellSize), rows = std::ceil((yMax - yMin) / cellSize);
+    // Counts beyond the 64-bit range cannot be converted, let alone allocated.
+    if (!(columns < 9.2e18) || !(rows < 9.2e18))
+    {
+        xOrigin = 0.0;
+        yOrigin = 0.0;
+        return std::make_shared<TivuGrid<bool>>();
+    }
+    xOrigin = xMin - cellSize;
+    yOrigin = yMin - cellSize;
+    size_t const nx = static_cast<size_t>(columns) + 2;
+    size_t const ny = static_cast<size_t>(rows) + 2;
+    auto grid = std::make_shared<TivuGrid<bool>>(nx, ny);
+
+    // Corner (i, j) is shared by up to four cells: each corner is tested once.
+    TivuGrid<bool> corners(nx + 1, ny + 1);
+    for (size_t i = 0; i <= nx; ++i)
+        for (size_t j = 0; j <= ny; ++j)
+        {
+            VectorEnt point(xOrigin + static_cast<double>(i) * cellSize,
+                            yOrigin + static_cast<double>(j) * cellSize, 0.0);
+            corners(i, j) = EncompassesPoint(point, false);
+        }
+    for (size_t i = 0; i < nx; ++i)
+        for (size_t j = 0; j < ny; ++j)
+            (*grid)(i, j) = corners(i, j) || corners(i + 1, j) || corners(i, j + 1) || corners(i + 1, j + 1);
+    return grid;
+}
+
+std::shared_ptr<ProfileGraph> ProfileList::ToSkeletalGraph(double cellSize) const
+{
+    double xOrigin = 0.0, yOrigin = 0.0;
+    std::shared_ptr<TivuGrid<bool>> const grid = ToGrid(cellSize, xOrigin, yOrigin);
+    ProfileGraph graph;
+    graph.FromGrid(*grid, xOrigin, yOrigin, cellSize);
+    return std::make_shared<ProfileGraph>(graph);
+}
