@@ -1,0 +1,67 @@
+#pragma once
+// Words for points and flag values of the toolpath writers.
+#include "Baskel/BaskelExport.h"
+#include "Baskel/Toolpath/TpLayer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Flag values of a contour: 1 corner, 2 side overlap.
+class BASKEL_EXPORT ContourFlags
+{
+public:
+    ContourFlags() = default;
+    explicit ContourFlags(std::vector<int32_t> values) : flags(std::move(values)) {}
+
+    std::vector<int32_t> flags;
+};
+
+enum class ControlFlags : int32_t
+{
+    feedOn = 1,
+    laserOn = 2,
+    laserOff = 3,
+    feedOff = 4,
+};
+
+// The writers' position of a move together with its pass kind (not TpMovement::PathPosition).
+enum class PathPosition : int32_t
+{
+    approachBdry = 1,
+    approachFill = 2,
+    leadInBdry = 3,
+    leadInFill = 4,
+    midContourBdry = 5,
+    midContourFill = 6,
+    endOfContourBdry = 7,
+    endOfContourFill = 8,
+    leadOutBdry = 9,
+    leadOutFill = 10,
+};
+
+using TpLayerList = std::vector<std::shared_ptr<TpLayer>>;
+
+class BASKEL_EXPORT TpWritingEngine
+{
+public:
+    // The caller keeps the layers alive.
+    TpWritingEngine(int32_t operationId, TpLayerList const& layers);
+    ~TpWritingEngine() = default;
+
+    // "( x, y, z)" in the %f form.
+    std::wstring GetVectorEnt(VectorEnt const& v) const;
+    std::wstring GetPoint(VectorEnt const& p) const { return GetVectorEnt(p); }
+    std::wstring GetPassTypeFlag(PassTypeFlag flag) const;
+    // Each known flag's word followed by a blank; unknown values give the blank alone.
+    std::wstring GetContourFlags(ContourFlags flags) const;
+    std::wstring GetControlFlags(ControlFlags flag) const;
+    std::wstring GetPathPosition(PathPosition position) const;
+    // Writes nothing.
+    bool WriteOutSection(TpSection section);
+    bool GenerateToolpath();
+
+    TpLayerList const& layers;
+    int32_t operationId;
+};

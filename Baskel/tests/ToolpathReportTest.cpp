@@ -1,0 +1,180 @@
+#include "Baskel/Toolpath/APTWritingEngine.h"
+#include "Baskel/Toolpath/TpWritingEngine.h"
+#include "ToolpathTestSupport.h"
+#include "platform/win/FileSystem.h"
+#include "platform/win/HostFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using tptest::Move;
+
+namespace
+{
+// Two contour lines of lengths 3 and 4, travelling at speed (no settings when speed is 0).
+std::shared_ptr<TpSegment> ThreeFour(double speed)
+{
+    auto settings = speed > 0.0 ? tptest::Speed(speed) : nullptr;
+    auto segment = std::make_shared<TpSegment>(nullptr, PassTypeFlag::fillPass);
+    segment->contourMoves = {Move(VectorEnt(0, 0, 0), VectorEnt(3, 0, 0), settings),
+                             Move(VectorEnt(3, 0, 0), VectorEnt(3, 4, 0), settings)};
+    segment->retractMove = Move(VectorEnt(3, 4, 0), VectorEnt(3, 4, 100), settings); // not counted
+    return segment;
+}
+} // namespace
+
+TEST(ToolpathReport, SegmentReportSumsTheContourMovesOnly)
+{
+    double length = -1.0, time = -1.0;
+    EXPECT_EQ(TpSegment(nullptr, PassTypeFlag::boundaryPass).SegmentReport(length, time), L"");
+    EXPECT_EQ(length, -1.0); // untouched
+    EXPECT_EQ(time, -1.0);
+
+    EXPECT_EQ(ThreeFour(2.0)->SegmentReport(length, time), L"Bead length: 7.000000 time: 3.500000\n");
+    EXPECT_EQ(length, 7.0);
+    EXPECT_EQ(time, 3.5);
+    EXPECT_EQ(ThreeFour(0.0)->SegmentReport(length, time), L"Bead length: 7.000000 time: 7.000000\n");
+    EXPECT_EQ(ThreeFour(1e-9)->SegmentReport(length, time), L"Bead length: 7.000000 time: 0.000000\n");
+}
+
+TEST(ToolpathReport, SectionReportAddsTimesToTheCallersTotal)
+{
+    TpSection section(ToolpathType::fill);
+    section.Add(ThreeFour(2.0));
+    section.Add(ThreeFour(2.0));
+    section.Add(std::make_shared<TpSegment>(nullptr, PassTypeFlag::fillPass)); // counted, reports nothing
+    double length = 99.0, time = 10.0;
+    EXPECT_EQ(
+        section.SectionReport(length, time),
+        L"Fill tool path section: \tlength: 14.000000 \t\tnumber of beads:3\t deposition time:17.000000\n"
+        L"Bead length: 7.000000 time: 3.500000\n"
+        L"Bead length: 7.000000 time: 3.500000\n");
+    EXPECT_EQ(length, 14.0);
+    EXPECT_EQ(time, 17.0);
+}
+
+TEST(ToolpathReport, LayerReportNumbersSectionsAndRunsTheTotalTime)
+{
+    TpLayer empty;
+    double length = 5.0, time = 0.0;
+    EXPECT_EQ(empty.LayerReport(length, time),
+              L"-----------------------------------\n\nLayer -1: \tzHeight: 0.000000\t\t tool path length: "
+              L"0.000000\n\t number of toolpath sections:0\t deposition time: 0.000000\n\n");
+    EXPECT_EQ(length, 0.0);
+
+    TpLayer layer;
+    layer.layerNumber = 2;
+    layer.zHeight = 1.25;
+    auto boundary = std::make_shared<TpSection>(ToolpathType::boundary);
+    boundary->Add(ThreeFour(2.0));
+    layer.Add(boundary);
+    layer.Add(boundary);
+    time = 1.0; // a running total from earlier layers
+    std::wstring const text = layer.LayerReport(length, time);
+    std::wstring const sectionText =
+        L"Boundary tool path section: \tlength: 7.000000 \t\tnumber of "
+        L"beads:1\t deposition time:3.500000\nBead length: 7.000000 time: 3.500000\n";
+    EXPECT_EQ(text,
+              L"-----------------------------------\n\nLayer 2: \tzHeight: 1.250000\t\t tool path length: "
+              L"14.000000\n\t number of toolpath sections:2\t deposition time: 8.000000\n\nSection 1:\n" +
+                  sectionText + L"Section 2:\n" + sectionText);
+    EXPECT_EQ(length, 14.0);
+    EXPECT_EQ(time, 8.0);
+}
+
+TEST(TpWritingEngine, Words)
+{
+    std::vector<std::shared_ptr<TpLayer>> layers;
+    TpWritingEngine writer(3, layers);
+    EXPECT_EQ(writer.GetVectorEnt(VectorEnt(1, 2.5, -3)), L"( 1.000000, 2.500000, -3.000000)");
+    EXPECT_EQ(writer.GetPoint(VectorEnt(0, 0, 0)), L"( 0.000000, 0.000000, 0.000000)");
+    EXPECT_EQ(writer.GetPassTypeFlag(PassTypeFlag::boundaryPass), L"Boundary Pass");
+    EXPECT_EQ(writer.GetPassTypeFlag(PassTypeFlag::fillPass), L"Fill Pass");
+    EXPECT_EQ(writer.GetPassTypeFlag(static_cast<PassTypeFlag>(1)), L"");
+    EXPECT_EQ(writer.GetContourFlags(ContourFlags({1, 3, 2})), L"CornerFlag  SideOverlapFlag ");
+    EXPECT_EQ(writer.GetContourFlags(ContourFlags()), L"");
+    wchar_t const* const control[] = {L"", L"FeedON", L"LaserON", L"LaserOFF", L"FeedOFF", L""};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(writer.GetControlFlags(static_cast<ControlFlags>(i)), control[i]) << i;
+    wchar_t const* const positions[] = {L"",
+                                        L"Approach_Bdry",
+                                        L"Approach_Fill",
+                                        L"LeadIn_Bdry",
+                                        L"LeadIn_Fill",
+                                        L"MidContour_Bdry",
+                                        L"MidContour_Fill",
+                                        L"EndOfContour_Bdry",
+                                        L"EndOfContour_Fill",
+                                        L"LeadOut_Bdry",
+                                        L"LeadOut_Fill",
+                                        L""};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(writer.GetPathPosition(static_cast<PathPosition>(i)), positions[i]) << i;
+    EXPECT_FALSE(writer.GenerateToolpath());
+    EXPECT_FALSE(writer.WriteOutSection(TpSection(ToolpathType::fill)));
+}
+
+class APTHeader : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("apt-header-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        winstub::SetHostDataFolder(winstub::FromPath(folder));
+    }
+    void TearDown() override
+    {
+        winstub::SetHostDataFolder(L"");
+        std::filesystem::remove_all(folder);
+    }
+    std::filesystem::path folder;
+    std::vector<std::shared_ptr<TpLayer>> layers;
+};
+
+TEST_F(APTHeader, WritesTheHeaderIntoTheHostsDataFolder)
+{
+    AMTool tool(true, 12, CString(L"head"), 1.0, CString(), 0);
+    APTWritingEngine writer(-4, layers, tool);
+    EXPECT_EQ(writer.aptFlagTable.size(), 2u);
+    EXPECT_EQ(APTWritingEngine::HeaderFilePath(), winstub::FromPath(folder / "Orvex" / "APTNC.txt"));
+    std::filesystem::create_directories(folder / "Orvex");
+    std::ofstream(folder / "Orvex" / "APTNC.txt") << "old content that is longer than the header ...........";
+    ASSERT_TRUE(writer.WriteOutHeader());
+    std::ifstream in(folder / "Orvex" / "APTNC.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "!StartHeader!op_id:-4ToolNumber:12op_num:0opType:1ToolName: Cladding Head 1WCSName: "
+              "name of work offset being usedSpindleSpeed:0HeadNumber:0ToolpathGroupName:Machine "
+              "Group - 0!EndHeader!");
+    EXPECT_FALSE(writer.WriteOutSection(TpSection(ToolpathType::fill)));
+    EXPECT_FALSE(writer.RegenAPT());
+    EXPECT_EQ(writer.GetAPTFlags(nullptr), 0);
+}
+
+TEST_F(APTHeader, CreatesTheFamilyFolderAndReportsFailures)
+{
+    AMTool tool(true);
+    APTWritingEngine writer(1, layers, tool);
+    EXPECT_TRUE(writer.WriteOutHeader()); // the folders are made on the way
+    EXPECT_TRUE(std::filesystem::exists(folder / "Orvex" / "APTNC.txt"));
+
+    // A file that cannot be created.
+    std::filesystem::remove(folder / "Orvex" / "APTNC.txt");
+    std::filesystem::create_directory(folder / "Orvex" / "APTNC.txt");
+    EXPECT_FALSE(writer.WriteOutHeader());
+
+    // Opened, but every write fails: a full device.
+    if (std::filesystem::exists("/dev/full"))
+    {
+        std::filesystem::remove(folder / "Orvex" / "APTNC.txt");
+        std::filesystem::create_symlink("/dev/full", folder / "Orvex" / "APTNC.txt");
+        EXPECT_FALSE(writer.WriteOutHeader());
+    }
+}

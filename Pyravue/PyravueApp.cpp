@@ -1,0 +1,58 @@
+#include "Pyravue/PyravueApp.h"
+
+#include "Pyravue/SimulatorState.h"
+#include "Pyravue/ThermicDlg.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/VisualManager.h"
+#include "platform/win/Module.h"
+
+#include <memory>
+
+std::filesystem::path ProgramFolder()
+{
+    wchar_t module[260] = {};
+    GetModuleFileNameW(nullptr, module, 260);
+    std::wstring const path(module);
+    auto const cut = path.find_last_of(L"\\/");
+    return std::filesystem::path(cut == std::wstring::npos ? std::wstring() : path.substr(0, cut));
+}
+
+std::wstring SimulationFileArgument(wchar_t const* commandLine)
+{
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(commandLine, &count);
+    if (!arguments)
+        return {};
+    // The program's name comes first; the path follows as one argument, blanks and all.
+    std::wstring path = count >= 2 ? std::wstring(arguments[1]) : std::wstring();
+    LocalFree(arguments);
+    return path;
+}
+
+BOOL PyravueApp::InitInstance()
+{
+    // The resource file beside the program holds the dialog templates, the icon and the strings; without it
+    // the program's own resources serve.
+    if (HINSTANCE const resources = uistub::LoadResourceFile(ProgramFolder() / L"PyravueRes.rsc"))
+        AfxSetResourceHandle(resources);
+
+    if (!SetProcessDPIAware())
+    {
+        MessageBoxW(nullptr, L"Error Setting DPI awareness", L"System Manager", MB_OK);
+        return FALSE;
+    }
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    auto shellManager = std::make_unique<CShellManager>();
+    CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerWindows));
+    SetRegistryKey(L"Brenvik Solutions,Inc.");
+
+    g_simulationFilePath = SimulationFileArgument(GetCommandLineW());
+
+    CThermicDlg dialog;
+    m_pMainWnd = &dialog;
+    dialog.DoModal();
+    m_pMainWnd = nullptr;
+    shellManager.reset();
+    return FALSE;
+}

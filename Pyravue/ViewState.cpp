@@ -1,0 +1,68 @@
+#include "Pyravue/ViewState.h"
+
+#include "Pyravue/GraphicPart3D.h"
+
+#include <cwchar>
+
+std::atomic<std::int32_t> g_currentPosition{0};
+std::atomic<bool> g_playing{false};
+std::atomic<std::int32_t> g_viewDelay{1};
+std::atomic<bool> g_shiftKeyHeld{false};
+std::atomic<bool> g_leftKeyHeld{false};
+std::atomic<bool> g_rightKeyHeld{false};
+std::atomic<bool> g_bKeyHeld{false};
+std::atomic<bool> g_sKeyHeld{false};
+std::atomic<bool> g_toolHidden{false};
+std::atomic<bool> g_holderHidden{false};
+std::atomic<bool> g_wireFrame{false};
+std::atomic<bool> g_colourByTemperature{false};
+std::atomic<bool> g_startupFinished{false};
+std::atomic<bool> g_newPart{false};
+
+namespace
+{
+std::atomic<std::shared_ptr<GraphicPart3D>> g_part;
+}
+
+std::shared_ptr<GraphicPart3D> LoadedPart()
+{
+    return g_part.load();
+}
+
+void PublishPart(std::shared_ptr<GraphicPart3D> part)
+{
+    g_part.store(std::move(part));
+    g_newPart.store(true);
+}
+
+std::int64_t ElapsedSeconds(ViewRecordList const& entities, std::int32_t position)
+{
+    double seconds = 0.0;
+    std::size_t const end = position < 0 ? 0 : std::min<std::size_t>(std::size_t(position), entities.size());
+    for (std::size_t i = 0; i < end; ++i)
+        seconds += entities[i].timeStep;
+    // A time step that is not finite (a feed of 0) leaves nothing to show.
+    if (!(seconds >= 0.0 && seconds < 9.0e15))
+        return 0;
+    return static_cast<std::int64_t>(seconds);
+}
+
+std::optional<std::wstring> ElapsedTimeText(std::int64_t seconds)
+{
+    long long const days = seconds / 86400;
+    long long const hours = seconds % 86400 / 3600;
+    long long const minutes = seconds % 3600 / 60;
+    long long const rest = seconds % 60;
+    wchar_t text[96];
+    if (days > 0)
+        std::swprintf(text, 96, L"%lld d %lld h %lld m %lld s", days, hours, minutes, rest);
+    else if (hours > 0)
+        std::swprintf(text, 96, L"%lld h %lld m %lld s", hours, minutes, rest);
+    else if (minutes > 0)
+        std::swprintf(text, 96, L"%lld m %lld s", minutes, rest);
+    else if (rest > 0)
+        std::swprintf(text, 96, L"%lld s", rest);
+    else
+        return std::nullopt;
+    return std::wstring(text);
+}

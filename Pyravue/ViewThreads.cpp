@@ -1,0 +1,248 @@
+#include "Pyravue/ViewThreads.h"
+
+#include "Pyravue/BuildViewRenderer.h"
+#include "Pyravue/GlContext.h"
+#include "Pyravue/GraphicPart3D.h"
+#include "Pyravue/ResultMaps.h"
+#include "Pyravue/SimulatorState.h"
+#include "Pyravue/ViewCamera.h"
+#include "Pyravue/ViewState.h"
+#include "platform/ui/WinUser.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/KeyState.h"
+
+#include <chrono>
+#include <cstdio>
+#include <stdio.h>
+#include <iostream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+std::atomic<HWND> g_dialogWindow{nullptr};
+std::atomic<HWND> g_timeSliderWindow{nullptr};
+std::atomic<HWND> g_speedSliderWindow{nullptr};
+std::array<std::array<float, 3>, LegendEntries> g_legendColours{};
+std::array<std::wstring, LegendEntries> g_legendLabels;
+
+namespace
+{
+std::atomic<bool> g_stopThreads{false};
+std::atomic<std::uint64_t> g_frames{0};
+std::mutex g_threadsMutex;
+std::vector<std::thread> g_threads;
+
+// The threads write to the standard output directly: the console of the interface thread is not theirs.
+bool StandardOutputMissing()
+{
+    return ::fileno(stdout) < 0;
+}
+
+void ThreadLine()
+{
+    std::cout << "thread function\n" << std::flush;
+}
+
+int SliderPosition(HWND slider)
+{
+    return slider ? static_cast<int>(SendMessageW(slider, TBM_GETPOS, 0, 0)) : 0;
+}
+
+void PollViewRectangle()
+{
+    RECT rect{0, 0, 0, 0};
+    if (HWND const view = g_viewWindow.load())
+        GetClientRect(view, &rect);
+    g_camera.viewLeft = rect.left;
+    g_camera.viewTop = rect.top;
+    g_camera.viewWidth = std::max<std::int32_t>(rect.right - rect.left, 1);
+    g_camera.viewHeight = std::max<std::int32_t>(rect.bottom - rect.top, 1);
+}
+
+POINT CursorInView()
+{
+    POINT cursor{0, 0};
+    GetCursorPos(&cursor);
+    if (HWND const view = g_viewWindow.load())
+        ScreenToClient(view, &cursor);
+    return cursor;
+}
+} // namespace
+
+void InitView(HWND dialog)
+{
+    g_dialogWindow = dialog;
+    HWND const view = GetDlgItem(dialog, 1001);
+    HWND const timeSlider = GetDlgItem(dialog, 1008);
+    HWND const speedSlider = GetDlgItem(dialog, 1009);
+    g_timeSliderWindow = timeSlider;
+    g_speedSliderWindow = speedSlider;
+    if (LoadedPart())
+        SendMessageW(timeSlider, TBM_SETRANGEMAX, TRUE,
+                     LPARAM(std::int64_t(g_viewLists.m_entityList.size()) - 1));
+    SendMessageW(speedSlider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 50));
+    SendMessageW(speedSlider, TBM_SETPOS, FALSE, 50);
+    if (view)
+    {
+        HDC dc = nullptr;
+        HGLRC context = nullptr;
+        CreateGlContext(view, dc, context);
+        LoadGlExtensions();
+        g_viewDc = dc;
+        g_viewContext = context;
+        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    }
+    g_viewWindow = view;
+    SetTimer(dialog, 1, 50, nullptr);
+}
+
+void ResetPlaybackOnNewJob()
+{
+    std::shared_ptr<GraphicPart3D> const part = LoadedPart();
+    if (!part || !g_newPart.exchange(false))
+        return;
+    g_playing = false;
+    HWND const timeSlider = g_timeSliderWindow.load();
+    HWND const speedSlider = g_speedSliderWindow.load();
+    SendMessageW(timeSlider, TBM_SETPOS, TRUE, 0);
+    SendMessageW(speedSlider, TBM_SETPOS, TRUE, 25);
+    g_currentPosition = SliderPosition(timeSlider);
+    BuildTemperatureLegend(*part, g_legendColours, g_legendLabels);
+}
+
+void AdvancePlayback()
+{
+    std::shared_ptr<GraphicPart3D> const part = LoadedPart();
+    if (!g_playing.load() || !part)
+        return;
+    HWND const timeSlider = g_timeSliderWindow.load();
+    int const speed = SliderPosition(g_speedSliderWindow.load());
+    int const step = speed + 1;
+    int const p = SliderPosition(timeSlider);
+    auto const n = std::int64_t(g_viewLists.m_entityList.size());
+    if (p < n - 1)
+    {
+        bool move = true;
+        if (g_thermalMode.load())
+        {
+            // The view waits for the replay: it may show only rows the replay has written.
+            IMapMemoryUtility2 const* heatMap = g_heatMap.get();
+            std::uint32_t const rows = heatMap ? heatMap->stepCount.load() : 0;
+            move = std::int64_t(rows) > g_currentPosition.load() || part->replayFinished;
+        }
+        // The slider keeps the position within its range, so playback stops at the last record.
+        if (move)
+            SendMessageW(timeSlider, TBM_SETPOS, TRUE, p + step);
+    }
+    g_currentPosition = SliderPosition(timeSlider);
+    g_viewDelay = 51 - speed;
+}
+
+std::uint32_t ViewThreadProc(HWND dialog)
+{
+    if (StandardOutputMissing())
+        return 1;
+    if (!dialog)
+        return 0;
+    while (!g_stopThreads.load())
+    {
+        Sleep(50);
+        g_viewDelay = 51 - SliderPosition(g_speedSliderWindow.load());
+        Sleep(DWORD(g_viewDelay.load()));
+        ResetPlaybackOnNewJob();
+        POINT cursor = CursorInView();
+        PollViewRectangle();
+        if (g_viewWindow.load())
+        {
+            cursor = CursorInView();
+            ClampZoom();
+            ApplyMouseCamera(cursor.x, cursor.y);
+        }
+        g_camera.middleButtonHeld = (GetAsyncKeyState(VK_MBUTTON) & 0x8000) != 0;
+        g_camera.shiftHeld = (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
+        AdvancePlayback();
+    }
+    return 0;
+}
+
+std::uint32_t RenderThreadProc(HWND dialog)
+{
+    if (StandardOutputMissing())
+        return 1;
+    if (!dialog)
+        return 0;
+    InitView(dialog);
+    ThreadLine();
+    while (!g_stopThreads.load())
+    {
+        Sleep(50);
+        UpdateCamera(0.1f, 100.0f);
+        g_beadResultArrays.currentPosition = g_currentPosition.load();
+        std::shared_ptr<GraphicPart3D> const part = LoadedPart();
+        if (part && g_startupFinished.load() && g_thermalMode.load())
+            UpdateThermalStep(*part, g_beadResultArrays, g_beadResultArrays.currentPosition);
+        RenderFrame(g_beadResultArrays);
+        ++g_frames;
+    }
+    // Only a stop asked for by a test gets here; the program ends with its process.
+    if (HGLRC const context = g_viewContext.exchange(nullptr))
+    {
+        ReleaseGlContext(g_viewWindow.load(), g_viewDc.exchange(nullptr), context);
+        ForgetViewGlObjects();
+        ClearGlExtensions();
+    }
+    return 0;
+}
+
+std::uint32_t HeatReplayThreadProc(HWND dialog)
+{
+    if (StandardOutputMissing())
+        return 1;
+    if (!dialog)
+        return 0;
+    for (;;)
+    {
+        if (g_stopThreads.load())
+            return 0;
+        Sleep(50);
+        std::shared_ptr<GraphicPart3D> const part = LoadedPart();
+        if (g_startupFinished.load() && part && ReplayHeat(*part))
+            break;
+    }
+    ThreadLine();
+    return 0;
+}
+
+void StartViewThreads(HWND dialog)
+{
+    std::lock_guard lock(g_threadsMutex);
+    g_stopThreads = false;
+    // Real pauses: the dialog's thread starts them before its loop runs, so no clock of a test moves yet.
+    g_threads.emplace_back(ViewThreadProc, dialog);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    g_threads.emplace_back(RenderThreadProc, dialog);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    g_threads.emplace_back(HeatReplayThreadProc, dialog);
+}
+
+void StopViewThreads()
+{
+    std::lock_guard lock(g_threadsMutex);
+    g_stopThreads = true;
+    // Sleepers on a test's manual clock wake when it is switched back.
+    bool const manual = winstub::ManualClock();
+    if (manual)
+        winstub::UseManualClock(false);
+    for (std::thread& thread : g_threads)
+        thread.join();
+    g_threads.clear();
+    if (manual)
+        winstub::UseManualClock(true);
+    g_stopThreads = false;
+}
+
+std::uint64_t RenderedFrames()
+{
+    return g_frames.load();
+}

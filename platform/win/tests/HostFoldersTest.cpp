@@ -1,0 +1,18 @@
+#include "platform/win/HostFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+TEST(HostFolders, TheDataFolderIsASettingWithAUserDefault)
+{
+    ::setenv("XDG_DATA_HOME", "/tmp/user-data", 1);
+    EXPECT_EQ(winstub::GetHostDataFolder(), L"/tmp/user-data/camhost/");
+    winstub::SetHostDataFolder(L"/srv/host");
+    EXPECT_EQ(winstub::GetHostDataFolder(), L"/srv/host/"); // always ends in a separator
+    winstub::SetHostDataFolder(L"/srv/other/");
+    EXPECT_EQ(winstub::GetHostDataFolder(), L"/srv/other/");
+    winstub::SetHostDataFolder(L"");
+    EXPECT_EQ(winstub::GetHostDataFolder(), L"/tmp/user-data/camhost/");
+    ::unsetenv("XDG_DATA_HOME");
+}
