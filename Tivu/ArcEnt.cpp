@@ -381,6 +381,12 @@ void ArcEnt::SetSweepAngle(double angle)
     m_endPtValid = false;
 }
 
+ArcEnt::ArcEnt(double radius, VectorEnt const& centre, double startAngle, double sweepAngle)
+    : ProfileEnt(6, 1), m_center(centre), m_radius(radius),
+      m_startAngle(NormalizeAngle(startAngle, false, false)), m_sweepAngle(sweepAngle)
+{
+}
+
 void ArcEnt::Set(double radius, VectorEnt const& centre, double startAngle, double sweepAngle)
 {
     if (radius > 1e-5)

@@ -8,6 +8,8 @@ class TIVU_EXPORT ArcEnt : public ProfileEnt
 {
 public:
     ArcEnt() : ProfileEnt(10, 1) {}
+    // Level 1, colour 6; the radius is taken as given and the start angle normalised into [0, 2π).
+    ArcEnt(double radius, VectorEnt const& centre, double startAngle, double sweepAngle);
     ArcEnt(ArcEnt const&) = default;
     ArcEnt& operator=(ArcEnt const&) = default;
     ~ArcEnt() override;
@@ -74,6 +76,15 @@ public:
     void SetStartAngle(double angle);
     void SetSweepAngle(double angle);
     void Set(double radius, VectorEnt const& centre, double startAngle, double sweepAngle);
+    // Stores the two end points as given, in place of the ones the angles give, until the arc next changes:
+    // for an arc built from points that must stay exact.
+    void SetStoredEnds(VectorEnt const& start, VectorEnt const& end)
+    {
+        m_startPtCache = start;
+        m_endPtCache = end;
+        m_startPtValid = true;
+        m_endPtValid = true;
+    }
     // The arc about centre from start to end; equal ends make a full circle. False, and nothing but the
     // caches changed, when the points are at different heights or at different distances from the centre.
     bool SetFromPoints(VectorEnt const& start, VectorEnt const& end, VectorEnt const& centre, bool clockwise);

@@ -96,3 +96,14 @@ std::vector<Surface> GetSurfacesFromProfiles(ProfileList const& profiles, bool u
     }
     return surfaces;
 }
+
+std::vector<Surface> Surface::Subtract(ProfileList const& other) const
+{
+    ProfileList subject;
+    subject.Add(m_outerProfile.Clone());
+    for (Profile const& inner : m_innerProfiles)
+        subject.Add(inner.Clone());
+    ProfileList const difference =
+        subject.BooleanOp(ClipperLib::ctDifference, other, true, false, ClipperLib::pftEvenOdd);
+    return GetSurfacesFromProfiles(difference, false);
+}

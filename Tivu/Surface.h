@@ -15,6 +15,9 @@ public:
     ProfileList AsProfileList() const;
     // 0 without an outer boundary, else the holes (empty ones counted) and the boundary.
     int64_t NumProfiles() const;
+    // The parts of the region outside the other profiles, regrouped into regions. Works on copies, so the
+    // region's own entities are not touched.
+    std::vector<Surface> Subtract(ProfileList const& other) const;
 
     Profile m_outerProfile;
     std::vector<Profile> m_innerProfiles;

@@ -289,6 +289,13 @@ public:
         return v.RowProduct(m2);
     }
 
+    // This vector's component along direction, as a multiple of direction; direction must not be zero.
+    VectorEnt ProjectOnto(VectorEnt const& direction) const
+    {
+        double const s = Dot(direction) / direction.Dot(direction);
+        return VectorEnt(direction.x * s, direction.y * s, direction.z * s);
+    }
+
     mathkit::Vector<3, double> ToVector3() const { return mathkit::Vector<3, double>{x, y, z}; }
     mathkit::Vector<2, double> ToVector2() const { return mathkit::Vector<2, double>{x, y}; }
 
@@ -319,4 +326,9 @@ inline VectorEnt operator-(VectorEnt a, VectorEnt const& b)
 inline VectorEnt operator*(VectorEnt a, double s)
 {
     return a *= s;
+}
+
+inline mathkit::Vector<2, double> ToVector2(VectorEnt const& v)
+{
+    return v.ToVector2();
 }

@@ -1,5 +1,6 @@
 #include "Baskel/Params/IXMLSavable.h"
 
+#include "Tivu/Profile.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/xml/XmlLite.h"
 
@@ -561,4 +562,17 @@ void IXMLSavable::FinishImport(IXmlReader& reader, std::wstring const& name, boo
     }
     if (readNext)
         reader.Read(nullptr);
+}
+
+void IXMLSavable::WriteAttributeString(std::wstring const& name, IXmlWriter& writer, ProfileDirection value)
+{
+    Write(writer, name, value == ProfileDirection::CounterClockwise ? L"counterClockwise" : L"clockwise");
+}
+
+bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, ProfileDirection& value)
+{
+    static constexpr Word<ProfileDirection> words[] = {
+        {L"clockwise", ProfileDirection::Clockwise},
+        {L"counterClockwise", ProfileDirection::CounterClockwise}};
+    return GetWord(name, map, value, words);
 }

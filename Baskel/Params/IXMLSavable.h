@@ -19,6 +19,7 @@
 
 class IXmlReader;
 class IXmlWriter;
+enum class ProfileDirection : int32_t;
 
 // The child-element callbacks of one import, keyed by the child's full element name. Several callbacks may
 // share a name; they are taken in the order they were added, which an unordered multimap would not keep.
@@ -94,6 +95,8 @@ public:
     static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer,
                                      BoundaryFillOrderType value);
     static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer, RetractRule value);
+    // "counterClockwise" for counter-clockwise, "clockwise" for every other value.
+    static void WriteAttributeString(std::wstring const& name, IXmlWriter& writer, ProfileDirection value);
 
     // Reading: true when the attribute is present and its text accepted; the value is written only then.
     static bool GetValue(std::wstring const& name, AttributeMap const& map, bool& value);
@@ -111,6 +114,7 @@ public:
     static bool GetValue(std::wstring const& name, AttributeMap const& map, BeadShape& value);
     static bool GetValue(std::wstring const& name, AttributeMap const& map, BoundaryFillOrderType& value);
     static bool GetValue(std::wstring const& name, AttributeMap const& map, RetractRule& value);
+    static bool GetValue(std::wstring const& name, AttributeMap const& map, ProfileDirection& value);
 
     static bool ValueExists(std::wstring const& name, AttributeMap const& map);
     static std::wstring StreamToWString(std::wostringstream& stream);

@@ -228,3 +228,19 @@ TEST(ArcEnt, LineariseFullCircleToClosedRing)
     ASSERT_TRUE(arc.LineariseToLines(TwoPi / 10, lines, true, false));
     EXPECT_GE(lines.size(), 3u);
 }
+
+TEST(ArcEnt, FromRadiusCentreAndAngles)
+{
+    ArcEnt arc(2.0, VectorEnt(1, 1, 3), -HalfPi, Pi);
+    EXPECT_EQ(arc.GetLevel(), 1);
+    EXPECT_EQ(arc.GetColor(), 6);
+    EXPECT_DOUBLE_EQ(arc.StartAngle(), 3 * HalfPi);
+    EXPECT_DOUBLE_EQ(arc.SweepAngle(), Pi);
+    EXPECT_NEAR(arc.StartPt().y, -1.0, 1e-12);
+    EXPECT_NEAR(arc.EndPt().y, 3.0, 1e-12);
+    EXPECT_NEAR(arc.EndPt().z, 3.0, 1e-12);
+    // A full circle keeps its whole sweep; the radius is not checked here.
+    ArcEnt circle(1e-9, VectorEnt(), 0.0, TwoPi);
+    EXPECT_DOUBLE_EQ(circle.Radius(), 1e-9);
+    EXPECT_DOUBLE_EQ(circle.SweepAngle(), TwoPi);
+}

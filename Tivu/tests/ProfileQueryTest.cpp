@@ -159,10 +159,24 @@ TEST(ProfileQuery, IntersectWithAProfile)
     EXPECT_EQ(points[0].m_index1, 1);
     EXPECT_EQ(points[0].m_index2, 1);
 
-    Profile arcs;
-    arcs.Add(Arc({-1, 5, 0}, {11, 5, 0}, {5, 5, 0}, false));
-    EXPECT_EQ(square.Intersect(arcs, points, false), -1);
-    EXPECT_EQ(points.size(), 0);
+    // An arc of the other profile is intersected as an arc, not read as a line: the half circle of radius 6
+    // below the square's centre line crosses both sides and the bottom, never the line y = 5 of its chord.
+    Profile mixed = Polyline({{-5, 20, 0}, {-1, 5, 0}});
+    mixed.Add(Arc({-1, 5, 0}, {11, 5, 0}, {5, 5, 0}, false));
+    EXPECT_EQ(square.Intersect(mixed, points, false), 1);
+    ASSERT_EQ(points.size(), 4);
+    for (IntersectionPoint const& p : points)
+    {
+        EXPECT_EQ(p.m_index2, 1);
+        EXPECT_NEAR(p.Point().Distance(VectorEnt(5, 5, 0)), 6.0, 1e-9);
+        EXPECT_LT(p.Point().y, 2.0);
+    }
+    // An ellipse gives no points and does not stop the search.
+    Profile withEllipse;
+    withEllipse.Add(std::make_shared<EllipseEnt>());
+    withEllipse.Add(Line({5, -5, 0}, {5, 5, 0}));
+    EXPECT_EQ(square.Intersect(withEllipse, points, false), 1);
+    EXPECT_EQ(points.size(), 1);
 }
 
 TEST(ProfileQuery, Colinear)

@@ -84,3 +84,27 @@ TEST(Surface, ProfileListAndCount)
     EXPECT_EQ(surface.NumProfiles(), 3);
     EXPECT_EQ(surface.AsProfileList().Size(), 2);
 }
+
+TEST(Surface, SubtractLeavesTheUncoveredPieces)
+{
+    Surface region;
+    region.m_outerProfile = *Square(0, 0, 10, true);
+    region.m_innerProfiles.push_back(*Square(4, 4, 2));
+    // A band across the middle takes the hole with it and leaves two strips.
+    std::vector<Surface> const pieces =
+        region.Subtract(List({Chain({{-1, 3, 0}, {11, 3, 0}, {11, 7, 0}, {-1, 7, 0}}, true)}));
+    ASSERT_EQ(pieces.size(), 2u);
+    for (Surface const& piece : pieces)
+    {
+        EXPECT_TRUE(piece.m_innerProfiles.empty());
+        EXPECT_NEAR(piece.m_outerProfile.GetXYArea(1e-4), 30.0, 1e-9);
+    }
+    // Nothing to take away: the region with its hole.
+    std::vector<Surface> const same = region.Subtract(ProfileList());
+    ASSERT_EQ(same.size(), 1u);
+    EXPECT_EQ(same[0].m_innerProfiles.size(), 1u);
+    EXPECT_NEAR(same[0].m_outerProfile.GetXYArea(1e-4), 100.0, 1e-9);
+    EXPECT_TRUE(region.Subtract(List({Square(-1, -1, 12)})).empty());
+    // The region's own profiles are not touched.
+    EXPECT_EQ(region.m_outerProfile.Size(), 4);
+}

@@ -146,3 +146,17 @@ TEST(VectorEnt, ViewMappingRoundTrip)
     EXPECT_DOUBLE_EQ(t.x, c);
     EXPECT_DOUBLE_EQ(t.y, -s);
 }
+
+TEST(VectorEnt, ProjectOnto)
+{
+    VectorEnt p = VectorEnt(3, 4, 5).ProjectOnto(VectorEnt(0, 2, 0));
+    EXPECT_DOUBLE_EQ(p.x, 0.0);
+    EXPECT_DOUBLE_EQ(p.y, 4.0);
+    EXPECT_DOUBLE_EQ(p.z, 0.0);
+    VectorEnt q = VectorEnt(1, 0, 0).ProjectOnto(VectorEnt(1, 1, 1));
+    EXPECT_DOUBLE_EQ(q.x, 1.0 / 3.0);
+    EXPECT_DOUBLE_EQ(q.z, 1.0 / 3.0);
+    auto v2 = ToVector2(VectorEnt(7, 8, 9));
+    EXPECT_EQ(v2[0], 7.0);
+    EXPECT_EQ(v2[1], 8.0);
+}

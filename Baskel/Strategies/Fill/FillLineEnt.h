@@ -1,0 +1,69 @@
+#pragma once
+// The entities of fill passes, told apart by their class: fill lines (and the connecting pieces of fill
+// lines), and the lines and arcs of bridges between fill lines. Their copies and clones keep different parts
+// of what they carry, as the linking and bridging steps rely on.
+#include "Baskel/Strategies/TpLineEntity.h"
+
+class BASKEL_EXPORT FillLineEnt : public TpLineEntity
+{
+public:
+    FillLineEnt() = default;
+    explicit FillLineEnt(LineEnt const& line);
+    // Keeps the tag, controller, connector flag and row, but starts as pass -1 of kind 1.
+    FillLineEnt(FillLineEnt const& other);
+    // Every value but the level and colour of this line.
+    FillLineEnt& operator=(FillLineEnt const& other);
+    ~FillLineEnt() override;
+
+    // Points, level, colour, row and controller only.
+    std::shared_ptr<ProfileEnt> Clone() const override;
+
+    bool IsConnector() const { return m_isConnector; }
+    void SetConnector(bool connector) { m_isConnector = connector; }
+    int32_t RowNumber() const { return m_rowNumber; }
+    void SetRowNumber(int32_t row) { m_rowNumber = row; }
+
+protected:
+    bool m_isConnector = false;
+    int32_t m_rowNumber = -1;
+};
+
+class BASKEL_EXPORT BridgeLineEnt : public TpLineEntity
+{
+public:
+    // Pass 0, kind 0, bridge value 0.
+    BridgeLineEnt();
+    // The line's geometry as pass 0 of kind 1 with bridge value 1.
+    explicit BridgeLineEnt(LineEnt const& line);
+    BridgeLineEnt(BridgeLineEnt const&) = default;
+    BridgeLineEnt& operator=(BridgeLineEnt const&) = default;
+    ~BridgeLineEnt() override;
+
+    // Points, level and colour only; everything else as a new bridge line.
+    std::shared_ptr<ProfileEnt> Clone() const override;
+
+    double BridgeValue() const { return m_bridgeValue; }
+    void SetBridgeValue(double value) { m_bridgeValue = value; }
+
+protected:
+    double m_bridgeValue = 0.0;
+};
+
+class BASKEL_EXPORT BridgeArcEnt : public TpArcEntity
+{
+public:
+    // Every value of the arc as pass 0 of kind 0 with bridge value 1.
+    explicit BridgeArcEnt(ArcEnt const& arc);
+    BridgeArcEnt(BridgeArcEnt const&) = default;
+    BridgeArcEnt& operator=(BridgeArcEnt const&) = default;
+    ~BridgeArcEnt() override;
+
+    // Everything but the controller.
+    std::shared_ptr<ProfileEnt> Clone() const override;
+
+    double BridgeValue() const { return m_bridgeValue; }
+    void SetBridgeValue(double value) { m_bridgeValue = value; }
+
+protected:
+    double m_bridgeValue = 1.0;
+};

@@ -1,0 +1,222 @@
+#include "Baskel/Strategies/SeedGeometry.h"
+#include "Baskel/Strategies/LayerGeometry.h"
+#include "Baskel/Toolpath/TpLayer.h"
+
+#include "Baskel/tests/StrategyFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace strategytest;
+
+namespace
+{
+struct Fixture
+{
+    TestController controller;
+    ToolpathParams params{true, controller};
+    BoundaryToolpathParams boundary{true, controller};
+};
+
+Surface Square(double x0, double y0, double x1, double y1)
+{
+    Surface s;
+    s.m_outerProfile = Rectangle(x0, y0, x1, y1);
+    return s;
+}
+
+ProfileList Lines(std::initializer_list<std::pair<VectorEnt, VectorEnt>> lines)
+{
+    ProfileList list;
+    for (auto const& [a, b] : lines)
+        list.Add(std::make_shared<Profile>(Polyline({a, b})));
+    return list;
+}
+
+std::shared_ptr<Surface2DSeedGeometry> SeedWith(Fixture& f, Surface const& region, ProfileList const& paths)
+{
+    auto seed = std::make_shared<Surface2DSeedGeometry>(region);
+    seed->AddToolpathStrategy(std::make_shared<FixedToolpath>(f.params, paths));
+    return seed;
+}
+} // namespace
+
+TEST(SeedGeometry, StrategyWithoutBeadPathsIsRefused)
+{
+    Fixture f;
+    Surface2DSeedGeometry seed(Square(0, 0, 10, 10));
+    ASSERT_TRUE(
+        seed.AddToolpathStrategy(std::make_shared<FixedToolpath>(f.params, Lines({{{1, 1, 3}, {9, 1, 3}}}))));
+    EXPECT_EQ(seed.GetToolpathGeometry().size(), 1u);
+    EXPECT_DOUBLE_EQ(seed.GetSurfaceZHeight(), 3.0);
+    // The base form hands out the cache as it stands.
+    EXPECT_EQ(seed.SeedGeometry::GetSomeToolpathGeometry(ToolpathType::fill).size(), 1u);
+    EXPECT_FALSE(seed.AddToolpathStrategy(std::make_shared<FixedToolpath>(f.params, ProfileList())));
+    EXPECT_EQ(seed.GetToolpathStrategies().size(), 1u);
+    // The caches were emptied all the same.
+    EXPECT_TRUE(seed.SeedGeometry::GetSomeToolpathGeometry(ToolpathType::fill).empty());
+    EXPECT_FALSE(seed.AddToolpathStrategy(nullptr));
+}
+
+TEST(SeedGeometry, GeometryOfOneKind)
+{
+    Fixture f;
+    f.boundary.SetNumBeads(1);
+    Surface2DSeedGeometry seed(Square(0, 0, 20, 20));
+    ASSERT_TRUE(seed.AddToolpathStrategy(std::make_shared<TestBoundaryToolpath>(f.boundary)));
+    ASSERT_TRUE(seed.AddToolpathStrategy(
+        std::make_shared<FixedToolpath>(f.params, Lines({{{5, 5, 0}, {15, 5, 0}}}))));
+    auto const strategies = seed.GetToolpathStrategies();
+    auto const boundary = seed.GetSomeToolpathGeometry(ToolpathType::boundary);
+    ASSERT_EQ(boundary.size(), 1u);
+    EXPECT_EQ(boundary[0], strategies[0]->GetToolpathGeometry());
+    EXPECT_TRUE(seed.GetSomeToolpathGeometry(ToolpathType::voidFill).empty());
+    EXPECT_EQ(seed.GetToolpathGeometry().size(), 2u);
+}
+
+TEST(SeedGeometry, CoverageLeavesRemainingAreas)
+{
+    Fixture f;
+    // A band across the middle of the square leaves two uncovered pieces.
+    auto seed = SeedWith(f, Square(0, 0, 10, 10), Lines({{{-1, 5, 0}, {11, 5, 0}}}));
+    EXPECT_EQ(seed->GetRemainingSurfaceAreas().size(), 2u);
+    ProfileList const coverage = seed->GetMaterialCoverage();
+    ASSERT_EQ(coverage.Size(), 1);
+    EXPECT_NEAR(coverage.YMax() - coverage.YMin(), 1.01, 1e-6);
+
+    // A marginal area that covers a piece wholly drops it; one that covers a piece in part keeps it whole.
+    Surface2DSeedGeometry marginal(Square(0, 0, 10, 10));
+    ProfileList covered;
+    covered.Add(std::make_shared<Profile>(Rectangle(-1, 4, 11, 6)));
+    ProfileList margin;
+    margin.Add(std::make_shared<Profile>(Rectangle(-1, -1, 11, 4.5)));
+    marginal.AddCoverage(covered, margin);
+    ASSERT_EQ(marginal.GetRemainingSurfaceAreas().size(), 1u);
+    EXPECT_NEAR(marginal.GetRemainingSurfaceAreas()[0]->BoundingBoxXYArea(), 40.0, 1e-6);
+    margin.RemoveAll();
+    margin.Add(std::make_shared<Profile>(Rectangle(-1, 7, 11, 11)));
+    marginal.AddCoverage(covered, margin);
+    ASSERT_EQ(marginal.GetRemainingSurfaceAreas().size(), 2u);
+    for (auto const& area : marginal.GetRemainingSurfaceAreas())
+        EXPECT_NEAR(area->BoundingBoxXYArea(), 40.0, 1e-6);
+}
+
+TEST(SeedGeometry, AreasOfTheOuterProfile)
+{
+    Surface region = Square(0, 0, 10, 10);
+    region.m_innerProfiles.push_back(Rectangle(4, 4, 6, 6));
+    Surface2DSeedGeometry seed(region);
+    EXPECT_NEAR(seed.XYArea(0.001), 100.0, 1e-9);
+    EXPECT_NEAR(seed.BoundingBoxXYArea(), 100.0, 1e-9);
+    EXPECT_EQ(seed.AsProfileList().Size(), 2);
+}
+
+TEST(SeedGeometry, SectionsWithSegmentsOnlyAndFreshLists)
+{
+    Fixture f;
+    auto seed = SeedWith(f, Square(0, 0, 10, 10), Lines({{{1, 1, 0}, {9, 1, 0}}, {{1, 3, 0}, {9, 3, 0}}}));
+    // A strategy whose section stays without segments.
+    class Silent : public FixedToolpath
+    {
+    public:
+        using FixedToolpath::FixedToolpath;
+        std::shared_ptr<TpSection> GenerateToolpathInstructions() override { return m_toolpath; }
+    };
+    seed->AddToolpathStrategy(std::make_shared<Silent>(f.params, Lines({{{1, 8, 0}, {9, 8, 0}}})));
+    seed->SetSeedFlag(true);
+    auto first = seed->GetToolpath();
+    auto second = seed->GetToolpath();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0]->Segments().size(), 2u);
+    EXPECT_NE(&first, &second);
+    EXPECT_TRUE(seed->GetToolpathStrategies()[0]->GetSeedFlag());
+}
+
+TEST(SeedGeometry, CopiesCloneAndAssignmentShares)
+{
+    Fixture f;
+    auto seed = SeedWith(f, Square(0, 0, 10, 10), Lines({{{-1, 5, 0}, {11, 5, 0}}}));
+    Surface2DSeedGeometry copy(*seed);
+    ASSERT_EQ(copy.GetToolpathStrategies().size(), 1u);
+    EXPECT_NE(copy.GetToolpathStrategies()[0], seed->GetToolpathStrategies()[0]);
+    ASSERT_EQ(copy.GetRemainingSurfaceAreas().size(), 2u);
+    EXPECT_NE(copy.GetRemainingSurfaceAreas()[0], seed->GetRemainingSurfaceAreas()[0]);
+    Surface2DSeedGeometry assigned(Surface{});
+    assigned = *seed;
+    EXPECT_EQ(assigned.GetToolpathStrategies()[0], seed->GetToolpathStrategies()[0]);
+    EXPECT_EQ(assigned.GetRemainingSurfaceAreas()[0], seed->GetRemainingSurfaceAreas()[0]);
+}
+
+TEST(LayerGeometry, PlacingSeedGeometries)
+{
+    Fixture f;
+    auto make = [&] { return SeedWith(f, Square(0, 0, 10, 10), Lines({{{1, 1, 0}, {9, 1, 0}}})); };
+    auto a = make(), b = make(), c = make(), x = make(), y = make();
+    auto empty = std::make_shared<Surface2DSeedGeometry>(Square(0, 0, 1, 1));
+
+    LayerGeometry layer;
+    layer.AddSeedGeometry(empty);
+    layer.AddSeedGeometry(nullptr);
+    EXPECT_TRUE(layer.GetSeedGeometries().empty());
+    for (auto const& seed : {c, x, b, a})
+        layer.AddSeedGeometry(seed);
+    layer.PlaceGeometryInPosition(a, 0);
+    layer.PlaceGeometryInPosition(b, 1);
+    layer.PlaceGeometryInPosition(c, 2);
+    layer.PlaceGeometryInPosition(empty, 0);
+    EXPECT_EQ(layer.GetSeedGeometries(), (LayerGeometry::SeedGeometries{a, b, c, x}));
+    // A new one is inserted without removing anything; a position beyond the list appends.
+    layer.PlaceGeometryInPosition(y, 1);
+    EXPECT_EQ(layer.GetSeedGeometries(), (LayerGeometry::SeedGeometries{a, y, b, c, x}));
+    layer.PlaceGeometryInPosition(a, 99);
+    EXPECT_EQ(layer.GetSeedGeometries(), (LayerGeometry::SeedGeometries{y, b, c, x, a}));
+    layer.PlaceGeometryInPosition(a, -3);
+    EXPECT_EQ(layer.GetSeedGeometries(), (LayerGeometry::SeedGeometries{a, y, b, c, x}));
+    layer.ReverseOrderOfGeometry();
+    EXPECT_EQ(layer.GetSeedGeometries().front(), x);
+}
+
+TEST(LayerGeometry, HeightPlaneAndOrigin)
+{
+    Fixture f;
+    auto seed = SeedWith(f, Square(0, 0, 10, 10), Lines({{{1, 1, 2}, {9, 1, 2}}}));
+    LayerGeometry layer;
+    layer.AddSeedGeometry(seed);
+    layer.SetZHeight(2.0, false);
+    layer.SetZHeight(2.0 + 5e-9, true);
+    EXPECT_DOUBLE_EQ(layer.GetZHeight(), 2.0);
+    EXPECT_DOUBLE_EQ(seed->GetSurfaceZHeight(), 2.0);
+    layer.SetZHeight(3.0, true);
+    EXPECT_DOUBLE_EQ(seed->GetSurfaceZHeight(), 3.0);
+    EXPECT_NEAR(seed->GetToolpathGeometry()[0]->GetAt(0)->StartPt().z, 3.0, 1e-12);
+    layer.SetZHeight(4.0, false);
+    EXPECT_DOUBLE_EQ(seed->GetSurfaceZHeight(), 3.0);
+
+    layer.SetSlicePlaneOrigin(VectorEnt(5e-6, 0, 0));
+    EXPECT_EQ(layer.GetSlicePlaneOrigin().x, 0.0);
+    layer.SetSlicePlaneOrigin(VectorEnt(2e-5, 0, 0));
+    EXPECT_EQ(layer.GetSlicePlaneOrigin().x, 2e-5);
+    layer.TranslateSeedGeometry(VectorEnt(0, 0, 5e-9));
+    EXPECT_DOUBLE_EQ(seed->GetSurfaceZHeight(), 3.0);
+
+    LayerGeometry empty;
+    auto m = LayerGeometry::Matrix3::Identity();
+    m(0, 1) = 1.0;
+    empty.SetSlicePlane(m);
+    empty.SetZHeight(7.0, false);
+    auto instructions = empty.GetToolpathInstructions(0);
+    EXPECT_TRUE(instructions->Sections().empty());
+    EXPECT_DOUBLE_EQ(instructions->zHeight, 7.0);
+    EXPECT_EQ(instructions->buildPlane(0, 1), 1.0);
+}
+
+TEST(LayerGeometry, CloneCopiesSeedGeometries)
+{
+    Fixture f;
+    LayerGeometry layer;
+    layer.AddSeedGeometry(SeedWith(f, Square(0, 0, 10, 10), Lines({{{1, 1, 0}, {9, 1, 0}}})));
+    LayerGeometry shared(layer);
+    LayerGeometry clone = layer.Clone();
+    EXPECT_EQ(shared.GetSeedGeometries()[0], layer.GetSeedGeometries()[0]);
+    EXPECT_NE(clone.GetSeedGeometries()[0], layer.GetSeedGeometries()[0]);
+    EXPECT_EQ(clone.GetToolpathGeometry().size(), 1u);
+}
