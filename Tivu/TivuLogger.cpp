@@ -60,7 +60,11 @@ bool TivuLogger::Write(std::wstring const& text)
     {
         try
         {
-            Put("\n" + GetTime() + winstub::WideToUtf8(text));
+            // Appended piece by piece: GCC 12 at -O3 reports a false overlap for the chained operator+.
+            std::string line = "\n";
+            line += GetTime();
+            line += winstub::WideToUtf8(text);
+            Put(line);
             written = m_stream.good();
         }
         catch (std::exception const&)

@@ -5,7 +5,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 dir="$root/build/release"
-bash "$root/scripts/build.sh" "$dir" Release
+# Warnings stop the test build (CI); an optimised build for use only reports them.
+bash "$root/scripts/build.sh" "$dir" Release -DORVEX_WERROR=OFF
 filter=${1:-.}
 for b in "$dir"/bench/*Bench; do
     [ -x "$b" ] || continue
