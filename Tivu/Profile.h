@@ -20,6 +20,12 @@
 
 class ProfileList;
 
+namespace mathkit
+{
+template <int N, typename Real> class NURBSCurve;
+template <int N, typename Real> class NaturalSplineCurve;
+} // namespace mathkit
+
 // The turning sense of a profile seen from +z; the values are stored in parameter files.
 enum class ProfileDirection : int32_t
 {
@@ -242,6 +248,33 @@ public:
     int FilterZeroLengthEntities(double tol, bool keepClosed);
     // A connected chain grown from the first entity at both ends; used entities are erased from the vector.
     int FromUnorderedEntities(std::vector<std::shared_ptr<ProfileEnt>>& entities);
+
+    // Simplification, smoothing and refit (ProfileRefit.h holds the free functions that go with them).
+    // Merges consecutive entities whose chords turn by less than angleTol or are shorter than minLength, and
+    // across the seam of a closed profile unless keepSeam; returns 1.
+    int Simplify(bool keepSeam, double angleTol, double minLength);
+    // Lines much shorter than their neighbours (length ratio at most ratio, turns at most maxAngle, length at
+    // most maxLength) are removed, the neighbours stretched over them.
+    void RemoveShortSegments(double ratio, double maxAngle, double maxLength);
+    // The clamped cubic spline through this run's vertices; a zero direction leaves that end to the end
+    // chord. Empty for fewer than two entities.
+    std::shared_ptr<mathkit::NaturalSplineCurve<3, double>>
+    FitNaturalSpline(double chordTol, VectorEnt const& startDir, VectorEnt const& endDir) const;
+    // Short lines removed, then runs of similar lines replaced by fitted splines; the profile takes the
+    // attributes of a new one. Nothing for fewer than three entities or a step that is not positive.
+    void Refit(double step, double chordTol, double maxAngle, double angleTol, double lengthRatio,
+               double angleRatio);
+    // Corners whose window of the chain bends both ways are replaced by a sampled NURBS curve; curves, when
+    // given, receives 1000 samples of every curve used. Empty for a step that is not positive.
+    std::shared_ptr<Profile> Smooth(double window, double cornerAngle, int degree, double step,
+                                    double chordTol, double chamfer,
+                                    std::shared_ptr<std::vector<PointList>> curves) const;
+    // Window width / 8, corner angle 12 degrees, degree 3, step width / 40.
+    std::shared_ptr<Profile> Smooth(double width, double chordTol, double chamfer,
+                                    std::shared_ptr<std::vector<PointList>> curves) const;
+    // The NURBS curve whose control points are the chain's vertices, weights 0.5, clamped uniform knots.
+    // Empty without entities or for a degree the kit cannot build.
+    std::shared_ptr<mathkit::NURBSCurve<3, double>> ToNURBSCurve(int degree) const;
 
 private:
     bool IsClosedChain() const;

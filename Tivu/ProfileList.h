@@ -152,6 +152,20 @@ public:
     std::shared_ptr<TivuGrid<bool>> ToGrid(double cellSize, double& xOrigin, double& yOrigin) const;
     std::shared_ptr<ProfileGraph> ToSkeletalGraph(double cellSize) const;
 
+    // Smoothing: every profile smoothed (Profile::Smooth), simplified and cleaned of zero-length entities,
+    // with its source's attributes; profiles that come out empty are left out. points, when given, is
+    // emptied and receives the sampled curves of all profiles.
+    ProfileList Smooth(double window, double cornerAngle, int degree, double step, double chordTol,
+                       double chamfer, std::shared_ptr<std::vector<PointList>> points, bool keepSeam) const;
+    // Window width / 8, corner angle 12 degrees, degree 3, step width / 40.
+    ProfileList Smooth(double width, double chordTol, double chamfer,
+                       std::shared_ptr<std::vector<PointList>> points, bool keepSeam) const;
+    // The offset (with open profiles closed for it), every profile of it refitted in place; maxAngle, the
+    // last of the six numbers, is the refit's largest turn inside a run.
+    ProfileList OffsetAndRefit(double distance, double step, double chordTol, double angleTol,
+                               double lengthRatio, double angleRatio, double maxAngle, bool offsetTogether,
+                               OffsetJoinType join, OffsetEndType end);
+
 protected:
     ProfileVector m_profiles;
 };

@@ -1,6 +1,7 @@
 #include "platform/win/FileMapping.h"
 
 #include "platform/win/FileSystem.h"
+#include "platform/win/HandleObject.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -14,19 +15,6 @@
 
 namespace winstub
 {
-struct HandleObject
-{
-    enum class Kind
-    {
-        File,
-        Mapping
-    } kind;
-    int fd = -1; // the file, or -1 for a mapping over memory only
-    std::uint64_t size = 0;
-    bool writable = false;
-    std::uint64_t pointer = 0; // files only
-};
-
 namespace
 {
 thread_local std::uint32_t lastError = 0;
@@ -309,5 +297,10 @@ std::uint64_t GetFileSizeEx(Handle file)
 std::uint32_t GetLastError()
 {
     return lastError;
+}
+
+void SetLastError(std::uint32_t code)
+{
+    lastError = code;
 }
 } // namespace winstub

@@ -58,4 +58,5 @@ bool SetFilePointer(Handle file, std::uint64_t position);
 bool SetEndOfFile(Handle file);
 // The error code of the calling thread's last failed call.
 std::uint32_t GetLastError();
+void SetLastError(std::uint32_t code);
 } // namespace winstub

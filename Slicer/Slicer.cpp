@@ -1,0 +1,519 @@
+#include "Slicer/Slicer.h"
+
+#include "Slicer/Region.h"
+#include "Slicer/SlicerCommon.h"
+#include "Slicer/SlicerMessages.h"
+#include "Slicer/StlFile.h"
+#include "platform/win/DebugOutput.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <list>
+#include <map>
+#include <ostream>
+
+namespace
+{
+bool IsIdentity(VectorEnt::Matrix3 const& m)
+{
+    return m == VectorEnt::Matrix3::Identity();
+}
+
+void Debug(std::wstring const& text)
+{
+    OutputDebugStringW(text.c_str());
+}
+
+// The first slice index whose height may lie at or above lo; one below the estimate, for rounding.
+std::size_t FirstIndexFrom(double lo, double zStart, double step, std::size_t n)
+{
+    double k = std::ceil((lo - zStart) / step) - 1.0;
+    if (!(k > 0.0))
+        return 0;
+    return k >= static_cast<double>(n) ? n : static_cast<std::size_t>(k);
+}
+} // namespace
+
+Slicer::Slicer() : m_zMin(DBL_MAX), m_zMax(-DBL_MAX) {}
+
+Slicer::Slicer(double tolerance, double beadWidth, bool forStock, TivuDebugger*, bool slicingSolids,
+               bool adaptiveLayers)
+    : m_zMin(DBL_MAX), m_zMax(-DBL_MAX), m_tolerance(tolerance), m_beadWidth(beadWidth),
+      m_halfStepFromBottom(forStock && slicingSolids), m_allowOpenContours(!slicingSolids),
+      m_adaptiveLayers(adaptiveLayers)
+{
+}
+
+Slicer::Slicer(double tolerance, double beadWidth, bool forStock, std::vector<double> heights,
+               GeometryPurpose, TivuDebugger* debugger, bool slicingSolids, bool adaptiveLayers)
+    : Slicer(tolerance, beadWidth, forStock, debugger, slicingSolids, adaptiveLayers)
+{
+    m_layerHeights = std::move(heights);
+}
+
+Slicer::~Slicer() = default;
+
+bool Slicer::readModelFromFile(std::wstring const& path, std::vector<STLFacet> const* facets)
+{
+    return ReadStlModel(path, facets, m_facets, &m_referenceFacets, m_zMin, m_zMax);
+}
+
+bool Slicer::saveModelToFile(std::wstring const& path) const
+{
+    return SaveStlModel(path, m_facets);
+}
+
+bool Slicer::sliceModel(std::wstring const& path, double layerHeight, Matrix3 const& plane,
+                        VectorEnt const& origin, bool sliceWholePart, double minZ, double maxZ,
+                        MergeDirection direction, std::vector<STLFacet> const* facets)
+{
+    std::wostream& out = SlicerMessages();
+    out << L"Reading STL!" << std::endl;
+    if (!readModelFromFile(path, facets))
+    {
+        out << L"STL file failed to be read!" << std::endl;
+        return false;
+    }
+    return sliceModel(layerHeight, plane, origin, sliceWholePart, minZ, maxZ, direction, facets);
+}
+
+bool Slicer::sliceModel(double layerHeight, Matrix3 const& plane, VectorEnt const& origin,
+                        bool sliceWholePart, double minZ, double maxZ, MergeDirection direction,
+                        std::vector<STLFacet> const*)
+{
+    if (m_facets.empty())
+        return false;
+    // Without a positive layer height there is no stack of planes to cut.
+    if (!(layerHeight > 0.0) || !std::isfinite(layerHeight))
+        return false;
+    std::wostream& out = SlicerMessages();
+    double const h = layerHeight;
+    out << L"STL Loaded!" << std::endl << L"Applying transformation!" << std::endl;
+    TransformToSliceCoordinateSystem(plane, origin);
+    out << L"Facet count " << m_facets.size() << std::endl << L"Slicing model..." << std::endl;
+
+    double step = h;
+    double zStart = m_halfStepFromBottom ? m_zMin : m_zMin + h / 2.0;
+    double zEnd = m_zMax;
+    if (m_layerHeights.empty())
+    {
+        if (m_sliceExactlyAtZ)
+        {
+            zStart = minZ;
+            zEnd = maxZ + h / 2.0;
+        }
+        else
+            InitializeZLimits(step, h, minZ, maxZ, zStart, zEnd, sliceWholePart);
+    }
+    else
+    {
+        std::sort(m_layerHeights.begin(), m_layerHeights.end());
+        for (double z : m_layerHeights)
+        {
+            if (GreaterOrEqualWithinTol(z, m_zMin, 1e-8))
+            {
+                zStart = z;
+                break;
+            }
+        }
+        zEnd = m_zMax - 0.001 * h;
+        step = m_halfStepFromBottom ? h / 2.0 : h;
+    }
+    if (std::fabs(zStart - zEnd) < 1e-8)
+        zStart = zEnd;
+    if (zEnd < zStart || m_zLimitsOutOfRange)
+        return false;
+    if (m_snapStartToLayerGrid)
+    {
+        zStart = std::ceil(std::round(1e5 * (zStart - step / 2.0)) / 1e5 / step) * step + step / 2.0;
+        m_snapStartToLayerGrid = false;
+    }
+
+    sliceFacets(zStart, zEnd, step);
+    out << L"Slice completed - Total Slices: " << m_slices.size() << std::endl
+        << L"Contouring Slices!" << std::endl;
+    contourSlices();
+    out << L"Contouring Complete!" << std::endl << m_slices.size() << std::endl;
+
+    classifyAndRepair(step, direction);
+
+    m_allSlices = m_goodSlices;
+    bool const result = !m_allSlices.empty();
+    std::stable_sort(m_goodSlices.begin(), m_goodSlices.end(),
+                     [](SliceEntry const& a, SliceEntry const& b) { return a.second < b.second; });
+    m_allSlices.insert(m_allSlices.end(), m_failedSlices.begin(), m_failedSlices.end());
+    m_failedSlices.clear();
+    return result;
+}
+
+bool Slicer::sliceModelAtZ(std::wstring const& path, double layerHeight, Matrix3 const& plane,
+                           VectorEnt const& origin, double z, std::vector<STLFacet> const* facets)
+{
+    m_sliceExactlyAtZ = true;
+    return sliceModel(path, layerHeight, plane, origin, false, z, z, MergeFromBoth, facets);
+}
+
+bool Slicer::sliceModelUsingPlane(std::wstring const&, double layerHeight, Matrix3 const& plane,
+                                  VectorEnt const& origin, std::vector<STLFacet> const* facets)
+{
+    m_sliceExactlyAtZ = true;
+    ResetModel();
+    return sliceModel(layerHeight, plane, origin, false, 0.0, 0.0, MergeFromBoth, facets);
+}
+
+bool Slicer::TransformToSliceCoordinateSystem(Matrix3 const& plane, VectorEnt const& origin)
+{
+    if (IsIdentity(plane) && origin.LengthSquared() < 1e-10)
+        return true;
+    m_zMin = DBL_MAX;
+    m_zMax = -DBL_MAX;
+    Matrix3 const identity = Matrix3::Identity();
+    VectorEnt const zero;
+    for (STLFacet& f : m_facets)
+    {
+        f.mapBetweenViews(identity, zero, plane, origin);
+        m_zMin = std::min(m_zMin, f.getZMin());
+        m_zMax = std::max(m_zMax, f.getZMax());
+    }
+    return true;
+}
+
+void Slicer::InitializeZLimits(double& step, double layerHeight, double minZ, double& maxZ, double& zStart,
+                               double& zEnd, bool sliceWholePart)
+{
+    slicercommon::InitializeLimits(m_zMin, m_zMax, m_halfStepFromBottom, step, layerHeight, minZ, maxZ,
+                                   zStart, zEnd, sliceWholePart, m_zLimitsOutOfRange);
+}
+
+void Slicer::sliceFacets(double zStart, double zEnd, double step)
+{
+    auto const started = std::chrono::steady_clock::now();
+    m_slices.clear();
+    if (step > 0.0 && std::isfinite(step) && std::isfinite(zStart) && std::isfinite(zEnd) && zEnd >= zStart)
+    {
+        if (!m_adaptiveLayers)
+        {
+            std::size_t const n = static_cast<std::size_t>(std::trunc((zEnd - zStart) / step)) + 1;
+            m_slices.reserve(n);
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                m_slices.emplace_back(zStart + static_cast<double>(i) * step, m_allowOpenContours);
+                m_slices.back().setNumber(static_cast<int64_t>(i));
+            }
+            // Each facet is offered only to the slices near its span.
+            for (STLFacet const& f : m_facets)
+            {
+                double lo = f.getZMin(), hi = f.getZMax();
+                for (std::size_t i = FirstIndexFrom(lo, zStart, step, n); i < n; ++i)
+                {
+                    double z = m_slices[i].getZ();
+                    if (z > hi)
+                        break;
+                    if (z >= lo)
+                        m_slices[i].addFacet(f);
+                }
+            }
+        }
+        else
+        {
+            m_regions.clear();
+            m_regions.reserve(m_facets.size());
+            for (STLFacet const& f : m_facets)
+                m_regions.emplace_back(f, step);
+            std::sort(m_regions.begin(), m_regions.end(),
+                      [](Region const& a, Region const& b)
+                      {
+                          if (a.zMin() != b.zMin())
+                              return a.zMin() < b.zMin();
+                          if (a.zMax() != b.zMax())
+                              return a.zMax() < b.zMax();
+                          return a.step < b.step;
+                      });
+            mergeRegions();
+            double z = zStart;
+            for (std::size_t r = 0; r < m_regions.size(); ++r)
+            {
+                Region const& region = m_regions[r];
+                if (!(z < region.zMax()))
+                    continue;
+                double s = region.step;
+                if (!(s > 0.0))
+                    continue;
+                do
+                {
+                    m_slices.emplace_back(z, m_allowOpenContours);
+                    m_slices.back().setNumber(static_cast<int64_t>(r));
+                    if (region.zMax() < z + s && r + 1 < m_regions.size() && m_regions[r + 1].step > 0.0)
+                        s = m_regions[r + 1].step;
+                    z += s;
+                } while (region.zMax() > z);
+            }
+            std::map<double, std::size_t> byHeight;
+            for (std::size_t i = 0; i < m_slices.size(); ++i)
+                byHeight[m_slices[i].getZ()] = i;
+            for (STLFacet const& f : m_facets)
+            {
+                for (auto it = byHeight.lower_bound(f.getZMin());
+                     it != byHeight.end() && it->first <= f.getZMax(); ++it)
+                    m_slices[it->second].addFacet(f);
+            }
+        }
+    }
+    auto const ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    Debug(L"Facets bucketed in milliseconds:" + std::to_wstring(ms) + L"\n");
+}
+
+void Slicer::mergeRegions()
+{
+    // A list: removals and appended remainders stay cheap over a million bands.
+    std::list<Region> r(m_regions.begin(), m_regions.end());
+    auto a = r.begin();
+    while (a != r.end() && std::next(a) != r.end())
+    {
+        auto b = std::next(a);
+        if (b->zMin() > a->zMax())
+            ++a;
+        else if (std::fabs(a->step - b->step) < 1e-8)
+        {
+            a->band.setY(std::max(a->zMax(), b->zMax()));
+            r.erase(b);
+        }
+        else if (std::fabs(a->zMax() - b->zMin()) < 1e-8)
+            ++a;
+        else if (b->zMin() > a->zMin())
+        {
+            if (a->zMax() > b->zMax())
+            {
+                if (b->step > a->step)
+                    r.erase(b);
+                else
+                {
+                    r.push_back(Region(b->zMax(), a->zMax(), a->step));
+                    a->band.setY(b->zMin());
+                }
+            }
+            else if (std::fabs(b->zMax() - a->zMax()) < 1e-8)
+            {
+                if (b->step > a->step)
+                    r.erase(b);
+                else
+                {
+                    a->band.setY(b->zMin());
+                    ++a;
+                }
+            }
+            else
+            {
+                if (b->step > a->step)
+                    b->band.setX(a->zMax());
+                else
+                    a->band.setY(b->zMin());
+                ++a;
+            }
+        }
+        else
+        {
+            if (std::fabs(a->zMax() - b->zMax()) < 1e-8)
+                r.erase(b);
+            else if (b->step > a->step)
+            {
+                b->band.setX(a->zMax());
+                ++a;
+            }
+            else
+            {
+                *a = *b;
+                r.erase(b);
+            }
+        }
+    }
+    m_regions.assign(r.begin(), r.end());
+}
+
+void Slicer::contourSlices()
+{
+    slicercommon::ParallelForEach(m_slices.size(), [this](std::size_t i) { m_slices[i].generateContour(); });
+}
+
+void Slicer::contourSlice(std::queue<TivuSlice*>& queue)
+{
+    for (;;)
+    {
+        TivuSlice* slice = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_queueMutex);
+            if (queue.empty())
+                return;
+            slice = queue.front();
+            queue.pop();
+        }
+        slice->generateContour();
+    }
+}
+
+bool Slicer::contourAt(TivuSlice& slice) const
+{
+    double const z = slice.getZ();
+    for (STLFacet const& f : m_facets)
+    {
+        if (f.getZMin() <= z && f.getZMax() >= z)
+            slice.addFacet(f);
+    }
+    slice.generateContour();
+    return !slice.getPaths().empty() && slice.allPathsAreCycles();
+}
+
+void Slicer::classifyAndRepair(double step, MergeDirection direction)
+{
+    m_goodSlices.clear();
+    m_failedSlices.clear();
+    std::vector<std::pair<std::size_t, double>> taken;
+    for (TivuSlice& slice : m_slices)
+    {
+        double const z = slice.getZ();
+        if (m_allowOpenContours || slice.allPathsAreCycles())
+        {
+            m_goodSlices.emplace_back(&slice, z);
+            continue;
+        }
+        m_failedSlices.emplace_back(&slice, z);
+        Debug(L"Preferred slice failed a z=" + slicercommon::Fixed(z) +
+              L". Looking through hidden slices for fix\n");
+        std::ptrdiff_t above = -1, below = -1;
+        bool const searchAbove = direction != MergeFromBelow;
+        bool const searchBelow = direction != MergeFromAbove;
+        for (double d = 0.0005; d < step; d *= 2.0)
+        {
+            if (searchAbove && above < 0)
+            {
+                m_recoverySlices.emplace_back(z + d, false);
+                if (contourAt(m_recoverySlices.back()))
+                    above = static_cast<std::ptrdiff_t>(m_recoverySlices.size()) - 1;
+            }
+            if (searchBelow && below < 0)
+            {
+                m_recoverySlices.emplace_back(z - d, false);
+                if (contourAt(m_recoverySlices.back()))
+                    below = static_cast<std::ptrdiff_t>(m_recoverySlices.size()) - 1;
+            }
+            if ((!searchAbove || above >= 0) && (!searchBelow || below >= 0))
+                break;
+        }
+        if (above >= 0 && below >= 0 && direction == MergeFromBoth)
+        {
+            TivuSlice merged = mergeSlices(m_recoverySlices[static_cast<std::size_t>(above)],
+                                           m_recoverySlices[static_cast<std::size_t>(below)], z);
+            m_recoverySlices.push_back(std::move(merged));
+            if (!m_recoverySlices.back().allPathsAreCycles())
+            {
+                Debug(L"Merging failed. Fudging data.\n");
+                m_recoverySlices[static_cast<std::size_t>(below)].setZ(z);
+                taken.emplace_back(static_cast<std::size_t>(below), z);
+            }
+            else
+                taken.emplace_back(m_recoverySlices.size() - 1, z);
+        }
+        else if (above >= 0)
+        {
+            Debug(L"Could only find valid slice above.\n");
+            taken.emplace_back(static_cast<std::size_t>(above), z);
+        }
+        else if (below >= 0)
+        {
+            Debug(L"Could only find valid slice below.\n");
+            taken.emplace_back(static_cast<std::size_t>(below), z);
+        }
+        else
+        {
+            Debug(L"No valid recovery layers. We are slicing open contours when not allowing them or we are "
+                  L"slicing "
+                  L"where no part exists.\n");
+            m_goodSlices.emplace_back(&slice, z);
+        }
+    }
+    for (auto const& [position, z] : taken)
+        m_goodSlices.emplace_back(&m_recoverySlices[position], z);
+}
+
+Profile Slicer::convertPathToProfile(TivuPath const& path, double z) const
+{
+    return slicercommon::PathToProfile(path, z);
+}
+
+TivuPath Slicer::convertProfileToPath(Profile const& profile) const
+{
+    return slicercommon::ProfileToPath(profile);
+}
+
+void Slicer::ResetModel()
+{
+    m_regions.clear();
+    m_slices.clear();
+    m_goodSlices.clear();
+    m_failedSlices.clear();
+    m_allSlices.clear();
+    m_recoverySlices.clear();
+    m_layerHeights.clear();
+    m_facets = m_referenceFacets;
+}
+
+void Slicer::ResetModelToWCS()
+{
+    m_facets = m_referenceFacets;
+}
+
+std::vector<ProfileList> Slicer::getSlices() const
+{
+    std::vector<ProfileList> lists;
+    for (TivuSlice const& slice : m_slices)
+    {
+        if (slice.getPaths().empty())
+            continue;
+        ProfileList list;
+        for (TivuPath const& path : slice.getPaths())
+            list.Add(std::make_shared<Profile>(convertPathToProfile(path, slice.getZ())));
+        lists.push_back(std::move(list));
+    }
+    return lists;
+}
+
+void Slicer::saveContours(std::wstring const& directory, ContoursToSave which) const
+{
+    if (m_slices.empty() || m_allSlices.empty())
+        return;
+    std::vector<slicercommon::PictureEntry> entries(m_allSlices.begin(), m_allSlices.end());
+    std::size_t const good = std::min(m_goodSlices.size(), entries.size());
+    std::size_t first = 0, end = entries.size();
+    if (which == SaveGoodContours)
+        end = good;
+    else if (which == SaveBadContours)
+        first = good;
+    slicercommon::SavePictures(directory, entries, first, end, good, &m_slices.front());
+}
+
+void Slicer::saveContoursToBMap(std::wstring const& directory, std::size_t first, std::size_t end,
+                                bmapInfo const& frame) const
+{
+    std::vector<slicercommon::PictureEntry> entries(m_allSlices.begin(), m_allSlices.end());
+    slicercommon::PictureFrame f;
+    f.minX = frame.minX;
+    f.minY = frame.minY;
+    f.maxX = frame.maxX;
+    f.maxY = frame.maxY;
+    f.rangeX = frame.rangeX;
+    f.rangeY = frame.rangeY;
+    slicercommon::SavePictureRange(directory, entries, first, std::min(end, entries.size()),
+                                   m_goodSlices.size(), f);
+}
+
+void Slicer::saveSlices(std::wstring const& prefix) const
+{
+    for (TivuSlice const& slice : m_slices)
+        slice.saveToFile(prefix + L"Layer " + slicercommon::Fixed(slice.getZ()) + L".stl");
+    for (SliceEntry const& e : m_failedSlices)
+        e.first->saveToFile(prefix + L"Failed layer " + slicercommon::Fixed(e.second) + L".stl");
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The planar mesh slicer: maps a mesh into the frame of a build plane, cuts it by a stack of planes, contours
+// the slices in parallel, repairs slices whose contours stay open from hidden neighbours, and builds the
+// layers' closed, oriented and cleaned contours.
+#include "Slicer/STLFacet.h"
+#include "Slicer/Slice.h"
+#include "Slicer/SlicerExport.h"
+#include "Slicer/TivuPath.h"
+#include "Slicer/TivuSlice.h"
+#include "Tivu/Profile.h"
+#include "Tivu/ProfileList.h"
+#include "Tivu/VectorEnt.h"
+
+#include <cstddef>
+#include <mutex>
+#include <queue>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Region;
+class TivuDebugger;
+
+class SLICER_EXPORT Slicer
+{
+public:
+    using Matrix3 = VectorEnt::Matrix3;
+    // A slice the layers are built from, with its preferred height.
+    using SliceEntry = std::pair<TivuSlice*, double>;
+
+    // The frame shared by the pictures of one saveContours call.
+    struct bmapInfo
+    {
+        double minX = 0.0;
+        double minY = 0.0;
+        double maxX = 0.0;
+        double maxY = 0.0;
+        double rangeX = 0.0;
+        double rangeY = 0.0;
+    };
+
+    Slicer();
+    // The debugger is accepted and not used.
+    Slicer(double tolerance, double beadWidth, bool forStock, TivuDebugger* debugger, bool slicingSolids,
+           bool adaptiveLayers);
+    // Lines the slices up with the heights of another slicing; the purpose is kept by the caller only.
+    Slicer(double tolerance, double beadWidth, bool forStock, std::vector<double> heights,
+           GeometryPurpose purpose, TivuDebugger* debugger, bool slicingSolids, bool adaptiveLayers);
+    Slicer(Slicer const&) = delete;
+    Slicer& operator=(Slicer const&) = delete;
+    ~Slicer();
+
+    // Loading appends to the model: from the facets when given (the file is then not touched), else from the
+    // binary STL file.
+    bool readModelFromFile(std::wstring const& path, std::vector<STLFacet> const* facets);
+    // The working model as it stands: in slice coordinates once the model was transformed.
+    bool saveModelToFile(std::wstring const& path) const;
+
+    bool sliceModel(std::wstring const& path, double layerHeight, Matrix3 const& plane,
+                    VectorEnt const& origin, bool sliceWholePart, double minZ, double maxZ,
+                    MergeDirection direction, std::vector<STLFacet> const* facets);
+    // Slices the model already loaded; true when at least one good slice results.
+    bool sliceModel(double layerHeight, Matrix3 const& plane, VectorEnt const& origin, bool sliceWholePart,
+                    double minZ, double maxZ, MergeDirection direction, std::vector<STLFacet> const* facets);
+    // One slice at height z.
+    bool sliceModelAtZ(std::wstring const& path, double layerHeight, Matrix3 const& plane,
+                       VectorEnt const& origin, double z, std::vector<STLFacet> const* facets);
+    // One slice in the plane itself, of the model already loaded.
+    bool sliceModelUsingPlane(std::wstring const& path, double layerHeight, Matrix3 const& plane,
+                              VectorEnt const& origin, std::vector<STLFacet> const* facets);
+    void SetSliceExactlyAtZ(bool exactly) { m_sliceExactlyAtZ = exactly; }
+
+    // The layers in ascending height; the first argument is not used.
+    std::vector<Slice> getLayers(double, double stitchGap, bool expectCirclesAboutZ) const;
+    // The paths of every slice that has any, as profiles.
+    std::vector<ProfileList> getSlices() const;
+
+    // The steps of a run.
+    bool TransformToSliceCoordinateSystem(Matrix3 const& plane, VectorEnt const& origin);
+    void InitializeZLimits(double& step, double layerHeight, double minZ, double& maxZ, double& zStart,
+                           double& zEnd, bool sliceWholePart);
+    void sliceFacets(double zStart, double zEnd, double step);
+    void mergeRegions();
+    void contourSlices();
+    // The worker form: takes slices off the queue until it is empty.
+    void contourSlice(std::queue<TivuSlice*>& queue);
+    // Gives the slice the facets spanning its height and contours it; true when it has paths, all closed.
+    bool contourAt(TivuSlice& slice) const;
+    TivuSlice mergeSlices(TivuSlice const& first, TivuSlice const& second, double z) const;
+    Profile convertPathToProfile(TivuPath const& path, double z) const;
+    TivuPath convertProfileToPath(Profile const& profile) const;
+
+    // Back to the loaded state: no slices, the model as loaded. Limits and flags stay.
+    void ResetModel();
+    void ResetModelToWCS();
+    double ModelZMin() const { return m_zMin; }
+    double ModelZMax() const { return m_zMax; }
+    bool ZLimsOutOfRange() const { return m_zLimitsOutOfRange; }
+
+    // Debug output: pictures of the contours of a range of slices, and the facets of each slice as STL.
+    void saveContours(std::wstring const& directory, ContoursToSave which) const;
+    void saveContoursToBMap(std::wstring const& directory, std::size_t first, std::size_t end,
+                            bmapInfo const& frame) const;
+    void saveSlices(std::wstring const& prefix) const;
+
+    // Read access to the run's state.
+    std::vector<STLFacet> const& getFacets() const { return m_facets; }
+    std::vector<Region> const& getRegions() const { return m_regions; }
+    std::vector<TivuSlice> const& getTivuSlices() const { return m_slices; }
+    std::vector<SliceEntry> const& getGoodSlices() const { return m_goodSlices; }
+    std::vector<SliceEntry> const& getAllSlices() const { return m_allSlices; }
+
+    // Set by the caller before slicing: the first height moves onto the layer grid; cleared afterwards.
+    bool m_snapStartToLayerGrid = false;
+
+private:
+    void classifyAndRepair(double step, MergeDirection direction);
+
+    std::vector<Region> m_regions;
+    std::vector<STLFacet> m_facets;
+    std::vector<STLFacet> m_referenceFacets;
+    std::vector<TivuSlice> m_slices;
+    std::vector<TivuSlice> m_recoverySlices;
+    std::vector<SliceEntry> m_goodSlices;
+    std::vector<SliceEntry> m_failedSlices;
+    std::vector<SliceEntry> m_allSlices;
+    std::mutex m_queueMutex;
+    double m_zMin;
+    double m_zMax;
+    std::vector<double> m_layerHeights;
+    double m_tolerance = 0.01;
+    double m_beadWidth = 1.0;
+    bool m_halfStepFromBottom = false;
+    bool m_allowOpenContours = false;
+    bool m_adaptiveLayers = false;
+    bool m_sliceExactlyAtZ = false;
+    bool m_zLimitsOutOfRange = false;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// Work the planar and radial slicers share: threads, height limits, path and profile conversion, the layer
+// building steps and the debug pictures.
+#include "Slicer/Slice.h"
+#include "Slicer/TivuPath.h"
+#include "Slicer/TivuSlice.h"
+#include "Tivu/Profile.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace slicercommon
+{
+// The processors this process may run on (at least 1).
+unsigned ThreadCount();
+// Runs fn(i) for every i below count on a pool of ThreadCount threads, the caller's among them; the first
+// exception of a worker is raised again after all have ended.
+void ParallelForEach(std::size_t count, std::function<void(std::size_t)> const& fn);
+
+// "%f".
+std::wstring Fixed(double value);
+
+Profile PathToProfile(TivuPath const& path, double z);
+TivuPath ProfileToPath(Profile const& profile);
+
+// The limits of the range to slice; modelMin and modelMax are the model's extent along the slicing axis.
+void InitializeLimits(double modelMin, double modelMax, bool halfStepFromBottom, double& step,
+                      double layerHeight, double minZ, double& maxZ, double& zStart, double& zEnd,
+                      bool sliceWholePart, bool& outOfRange);
+
+// The solid layer steps: closing, repair of small gaps, stitching, orientation, collinear merge and the
+// self-union; the union's profiles survive by area (planar) or by length (radial).
+struct SolidLayerRules
+{
+    double beadWidth = 1.0;
+    double mergeTolerance = 0.0;
+    bool keepByLength = false;
+};
+void BuildSolidLayer(std::vector<TivuPath> const& paths, double z, double stitchGap,
+                     SolidLayerRules const& rules, Slice& layer);
+// Starts every closed profile at the first crossing of the vertical line through its centroid.
+void PlaceStartPoints(std::vector<Slice>& layers, double beadWidth);
+
+// The debug pictures of a range of slices (the good ones first, goodCount of them).
+using PictureEntry = std::pair<TivuSlice const*, double>;
+struct PictureFrame
+{
+    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0, rangeX = 0.0, rangeY = 0.0;
+};
+void SavePictures(std::wstring const& directory, std::vector<PictureEntry> const& entries, std::size_t first,
+                  std::size_t end, std::size_t goodCount, TivuSlice const* frameSlice);
+void SavePictureRange(std::wstring const& directory, std::vector<PictureEntry> const& entries,
+                      std::size_t first, std::size_t end, std::size_t goodCount, PictureFrame const& frame);
+// The consecutive pieces of count slices over threads: each the quotient of the slices left by the threads
+// left.
+std::vector<std::pair<std::size_t, std::size_t>> PictureRanges(std::size_t first, std::size_t end,
+                                                               unsigned threads);
+} // namespace slicercommon

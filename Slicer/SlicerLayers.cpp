@@ -1,0 +1,121 @@
+#include "Slicer/Slicer.h"
+
+#include "Slicer/SlicerCommon.h"
+#include "platform/win/DebugOutput.h"
+
+#include <polyclipping/clipper.hpp>
+
+#include <cmath>
+
+namespace
+{
+// Moves the profile onto the circle about Z when its entity starts lie close to one.
+void SnapToCircle(Profile& p, double beadWidth)
+{
+    auto& ents = p.Entities();
+    if (ents.empty())
+        return;
+    double const n = static_cast<double>(ents.size());
+    double mean = 0.0;
+    for (auto const& e : ents)
+        mean += e->StartPt().x * e->StartPt().x + e->StartPt().y * e->StartPt().y;
+    mean /= n;
+    double spread = 0.0;
+    for (auto const& e : ents)
+        spread += std::fabs(e->StartPt().x * e->StartPt().x + e->StartPt().y * e->StartPt().y - mean);
+    double const d = std::sqrt(spread);
+    double const r = std::sqrt(mean);
+    if (!(0.02 * r - d / n >= 1e-8) || !(r > beadWidth))
+        return;
+    auto onCircle = [r](VectorEnt const& q)
+    {
+        double len = std::sqrt(q.x * q.x + q.y * q.y);
+        if (!(len > 0.0))
+            return q;
+        return VectorEnt(q.x / len * r, q.y / len * r, q.z);
+    };
+    for (auto const& e : ents)
+    {
+        e->SetStartPt(onCircle(e->StartPt()));
+        e->SetEndPt(onCircle(e->EndPt()));
+    }
+    p.InvalidateCache();
+}
+} // namespace
+
+std::vector<Slice> Slicer::getLayers(double, double stitchGap, bool expectCirclesAboutZ) const
+{
+    OutputDebugStringW(L"Getting layers from slicer.\n");
+    std::vector<Slice> layers;
+    slicercommon::SolidLayerRules rules;
+    rules.beadWidth = m_beadWidth;
+    rules.mergeTolerance = 0.25 * m_tolerance;
+    rules.keepByLength = false;
+    for (SliceEntry const& entry : m_goodSlices)
+    {
+        TivuSlice const& slice = *entry.first;
+        double const z = entry.second;
+        if (slice.getPaths().empty())
+            continue;
+        Slice layer;
+        layer.m_z = z;
+        if (m_allowOpenContours)
+        {
+            ProfileList list;
+            for (TivuPath const& path : slice.getPaths())
+                list.Add(std::make_shared<Profile>(convertPathToProfile(path, z)));
+            list.StitchTogether(stitchGap, false);
+            for (auto const& p : list)
+            {
+                auto& ents = p->Entities();
+                for (std::size_t i = 1; i < ents.size(); ++i)
+                    ents[i]->SetStartPt(ents[i - 1]->EndPt());
+                p->InvalidateCache();
+                p->MergeColinearLines(0.75 * m_tolerance);
+                layer.m_profiles.Add(p);
+            }
+        }
+        else
+            slicercommon::BuildSolidLayer(slice.getPaths(), z, stitchGap, rules, layer);
+        layers.push_back(std::move(layer));
+    }
+    slicercommon::PlaceStartPoints(layers, m_beadWidth);
+    if (expectCirclesAboutZ)
+    {
+        for (Slice& layer : layers)
+        {
+            for (auto const& p : layer.m_profiles)
+                SnapToCircle(*p, m_beadWidth);
+        }
+    }
+    return layers;
+}
+
+TivuSlice Slicer::mergeSlices(TivuSlice const& first, TivuSlice const& second, double z) const
+{
+    TivuSlice merged(z, false);
+    merged.setMerged(true);
+    for (STLFacet const& f : m_facets)
+    {
+        if (f.getZMin() <= z && f.getZMax() >= z)
+            merged.addFacet(f);
+    }
+    auto toProfiles = [&](TivuSlice const& s)
+    {
+        ProfileList list;
+        for (TivuPath const& path : s.getPaths())
+        {
+            auto p = std::make_shared<Profile>(convertPathToProfile(path, z));
+            p->FilterZeroLengthEntities(1e-5, true);
+            list.Add(p);
+        }
+        return list;
+    };
+    ProfileList const a = toProfiles(first);
+    ProfileList const b = toProfiles(second);
+    ProfileList const united = a.BooleanOp(ClipperLib::ctUnion, b, true, false, ClipperLib::pftEvenOdd);
+    for (auto const& p : united)
+        merged.getPaths().push_back(convertProfileToPath(*p));
+    merged.findMinMaxXY();
+    return merged;
+}

@@ -1,0 +1,160 @@
+#include "Slicer/StlFile.h"
+
+#include "Slicer/SlicerMessages.h"
+#include "platform/win/FileSystem.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <ostream>
+
+namespace
+{
+std::size_t const HeaderSize = 80;
+std::size_t const RecordSize = 50;
+
+void Extend(STLFacet const& f, double& zMin, double& zMax)
+{
+    zMin = std::min(zMin, f.getZMin());
+    zMax = std::max(zMax, f.getZMax());
+}
+
+// Seeks to the end; 0 for a file that cannot be opened.
+uint64_t FileSize(std::wstring const& path)
+{
+    std::ifstream in(winstub::ToPath(path), std::ios::binary | std::ios::ate);
+    if (!in)
+        return 0;
+    std::streamoff end = in.tellg();
+    return end > 0 ? static_cast<uint64_t>(end) : 0;
+}
+
+// Some exporters write "solid" into binary headers; such files are taken for text files and refused.
+bool LooksLikeText(char const (&header)[HeaderSize])
+{
+    std::string text(header, strnlen(header, HeaderSize));
+    return text.find("ascii") != std::string::npos || text.find("solid") != std::string::npos;
+}
+} // namespace
+
+bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
+                  std::vector<STLFacet>& working, std::vector<STLFacet>* reference, double& zMin,
+                  double& zMax)
+{
+    std::wostream& out = SlicerMessages();
+    out << L"Reading Model From File.";
+    if (given)
+    {
+        if (given->empty())
+        {
+            out << L"Error no facets found to copy!" << std::flush;
+            return false;
+        }
+        working.insert(working.end(), given->begin(), given->end());
+        if (reference)
+            reference->insert(reference->end(), given->begin(), given->end());
+        if (!working.empty() && (!reference || !reference->empty()))
+            out << L"At Lease 1 facets succefully copied!!";
+        out << std::flush;
+        for (STLFacet const& f : working)
+            Extend(f, zMin, zMax);
+        return true;
+    }
+
+    uint64_t const size = FileSize(path);
+    std::ifstream in(winstub::ToPath(path), std::ios::binary);
+    if (!in)
+    {
+        out << L"input stream failed to open " << path << std::endl;
+        return false;
+    }
+    // A file too short for its header and count is unreadable; the expected count must not wrap around.
+    char header[HeaderSize];
+    uint32_t count = 0;
+    if (size < HeaderSize + 4 || !in.read(header, HeaderSize))
+    {
+        out << L"IO Error!" << std::endl;
+        return false;
+    }
+    if (LooksLikeText(header))
+        return false;
+    char countBytes[4];
+    if (!in.read(countBytes, 4))
+    {
+        out << L"IO Error!" << std::endl;
+        return false;
+    }
+    std::memcpy(&count, countBytes, 4);
+    uint64_t const expected = (size - HeaderSize - 4) / RecordSize;
+    // A count the file cannot hold would reserve memory for records that are not there.
+    if (count != expected)
+    {
+        out << L"number of facets does not correspond to file size : " << path << std::endl;
+        return false;
+    }
+    if (count == 0)
+        return false;
+    try
+    {
+        working.reserve(working.size() + count);
+    }
+    catch (std::bad_alloc const&)
+    {
+        out << L"failed to reserve memory for " << count << L" facets : " << path << std::endl;
+        return false;
+    }
+    catch (std::length_error const&)
+    {
+        out << L"failed to reserve memory for " << count << L" facets : " << path << std::endl;
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        STLFacet f;
+        if (!f.buildFromFile(in))
+        {
+            out << L"IO Error!" << std::endl;
+            return false;
+        }
+        working.push_back(f);
+        Extend(f, zMin, zMax);
+    }
+    if (reference)
+        *reference = working;
+    return true;
+}
+
+bool OpenStlForWriting(std::wstring const& path, std::ofstream& out, uint32_t count)
+{
+    out.open(winstub::ToPath(path), std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    char header[HeaderSize] = {};
+    out.write(header, HeaderSize);
+    char countBytes[4];
+    std::memcpy(countBytes, &count, 4);
+    out.write(countBytes, 4);
+    return static_cast<bool>(out);
+}
+
+bool SaveStlModel(std::wstring const& path, std::vector<STLFacet> const& facets)
+{
+    std::ofstream out;
+    if (!OpenStlForWriting(path, out, static_cast<uint32_t>(facets.size())))
+        return false;
+    for (STLFacet const& f : facets)
+    {
+        if (!f.saveToFile(out))
+        {
+            SlicerMessages() << L"Error saving STL!" << std::endl;
+            return false;
+        }
+    }
+    out.flush();
+    if (!out)
+    {
+        SlicerMessages() << L"Error saving STL!" << std::endl;
+        return false;
+    }
+    return true;
+}

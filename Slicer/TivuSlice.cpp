@@ -1,0 +1,132 @@
+#include "Slicer/TivuSlice.h"
+
+#include "Slicer/ContourGraph.h"
+#include "Slicer/StlFile.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+double const SamePointTolerance = 1e-8;
+} // namespace
+
+TivuSlice::TivuSlice(double z, bool allowOpen) : m_allowOpen(allowOpen), m_z(z)
+{
+    resetExtent();
+}
+
+TivuSlice::TivuSlice(TivuSlice const&) = default;
+TivuSlice& TivuSlice::operator=(TivuSlice const&) = default;
+TivuSlice::TivuSlice(TivuSlice&&) noexcept = default;
+TivuSlice& TivuSlice::operator=(TivuSlice&&) noexcept = default;
+TivuSlice::~TivuSlice() = default;
+
+void TivuSlice::resetExtent()
+{
+    m_minX = m_minY = DBL_MAX;
+    m_maxX = m_maxY = -DBL_MAX;
+}
+
+void TivuSlice::addFacet(STLFacet const& facet)
+{
+    m_facets.push_back(&facet);
+    if (facet.getAngle() > m_angle)
+        m_angle = facet.getAngle();
+}
+
+void TivuSlice::generateContour()
+{
+    ContourGraph graph;
+    double const z = m_z;
+    for (STLFacet const* facet : m_facets)
+    {
+        Point3D const corners[3] = {facet->getV1(), facet->getV2(), facet->getV3()};
+        Point2D points[2];
+        int held = 0;
+        for (int i = 0; i < 3 && held < 2; ++i)
+        {
+            Point3D const& a = corners[i];
+            Point3D const& b = corners[(i + 1) % 3];
+            double t = (z - a.getZ()) / (b.getZ() - a.getZ());
+            if (std::isnan(t) || t < 0.0 || t > 1.0)
+                continue;
+            Point2D p(b.getX() * t + (1.0 - t) * a.getX(), b.getY() * t + (1.0 - t) * a.getY());
+            // A corner on the plane is met by both of its edges.
+            if (held == 1 && std::fabs(p.getX() - points[0].getX()) < SamePointTolerance &&
+                std::fabs(p.getY() - points[0].getY()) < SamePointTolerance)
+                continue;
+            points[held++] = p;
+        }
+        if (held == 2 && graph.AddSegment(points[0], points[1]))
+        {
+            extendExtent(points[0]);
+            extendExtent(points[1]);
+        }
+    }
+    graph.CloseGaps();
+    graph.Walk(m_allowOpen, m_paths);
+}
+
+bool TivuSlice::allPathsAreCycles() const
+{
+    for (TivuPath const& path : m_paths)
+    {
+        if (path.size() >= 2 && !path.isCycle())
+            return false;
+    }
+    return true;
+}
+
+void TivuSlice::extendExtent(Point2D const& p)
+{
+    m_minX = std::fmin(m_minX, p.getX());
+    m_maxX = std::fmax(m_maxX, p.getX());
+    m_minY = std::fmin(m_minY, p.getY());
+    m_maxY = std::fmax(m_maxY, p.getY());
+}
+
+void TivuSlice::findMinMaxXY()
+{
+    for (TivuPath const& path : m_paths)
+    {
+        for (Point2D const& p : path)
+            extendExtent(p);
+    }
+}
+
+void TivuSlice::clearAll()
+{
+    m_paths.clear();
+    m_facets.clear();
+    resetExtent();
+    m_z = 0.0;
+    m_merged = false;
+}
+
+void TivuSlice::manualRebuild(double z, std::vector<STLFacet> const& facets)
+{
+    m_paths.clear();
+    m_facets.clear();
+    resetExtent();
+    m_z = z;
+    m_merged = false;
+    for (STLFacet const& f : facets)
+    {
+        if (f.getZMin() <= z && f.getZMax() >= z)
+            addFacet(f);
+    }
+    generateContour();
+}
+
+void TivuSlice::saveToFile(std::wstring const& path) const
+{
+    std::ofstream out;
+    if (!OpenStlForWriting(path, out, static_cast<uint32_t>(m_facets.size())))
+        return;
+    for (STLFacet const* f : m_facets)
+    {
+        if (!f->saveToFile(out))
+            return;
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+// One slicing plane: the facets whose height span holds its height, and the contours they give.
+#include "Slicer/STLFacet.h"
+#include "Slicer/SlicerExport.h"
+#include "Slicer/TivuPath.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class SLICER_EXPORT TivuSlice
+{
+public:
+    TivuSlice(double z, bool allowOpen);
+    TivuSlice(TivuSlice const&);
+    TivuSlice& operator=(TivuSlice const&);
+    TivuSlice(TivuSlice&&) noexcept;
+    TivuSlice& operator=(TivuSlice&&) noexcept;
+    virtual ~TivuSlice();
+
+    double getZ() const { return m_z; }
+    void setZ(double z) { m_z = z; }
+    bool isMerged() const { return m_merged; }
+    void setMerged(bool merged) { m_merged = merged; }
+    double getAngle() const { return m_angle; }
+    bool allowsOpen() const { return m_allowOpen; }
+    int64_t getNumber() const { return m_number; }
+    void setNumber(int64_t number) { m_number = number; }
+
+    uint32_t facetCount() const { return static_cast<uint32_t>(m_facets.size()); }
+    std::vector<STLFacet const*> const& getFacets() const { return m_facets; }
+    // The facet must outlive the slice.
+    void addFacet(STLFacet const& facet);
+
+    std::vector<TivuPath>& getPaths() { return m_paths; }
+    std::vector<TivuPath> const& getPaths() const { return m_paths; }
+
+    // Appends the contours of the facets to the paths.
+    virtual void generateContour();
+    // Every path of two or more points ends on its first point.
+    bool allPathsAreCycles() const;
+    void findMinMaxXY();
+    std::pair<double const, double const> getMinMaxX() const { return {m_minX, m_maxX}; }
+    std::pair<double const, double const> getMinMaxY() const { return {m_minY, m_maxY}; }
+    void extendExtent(Point2D const& p);
+    void clearAll();
+    // Starts over at z with the facets of the list that span it.
+    void manualRebuild(double z, std::vector<STLFacet> const& facets);
+    // The facets as a binary STL file; stops at the first record that fails.
+    void saveToFile(std::wstring const& path) const;
+
+protected:
+    void resetExtent();
+
+    int64_t m_number = 0;
+    std::vector<TivuPath> m_paths;
+    bool m_allowOpen = false;
+    bool m_merged = false;
+    double m_z = 0.0;
+    double m_minX = 0.0;
+    double m_maxX = 0.0;
+    double m_minY = 0.0;
+    double m_maxY = 0.0;
+    double m_angle = 0.0;
+    std::vector<STLFacet const*> m_facets;
+};

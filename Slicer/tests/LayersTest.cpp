@@ -1,0 +1,267 @@
+#include "MeshUtil.h"
+#include "Slicer/Slicer.h"
+#include "Slicer/SpineSlicer.h"
+#include "Tivu/LineEnt.h"
+#include "platform/win/DebugOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using meshutil::Box;
+using meshutil::Identity;
+
+namespace
+{
+std::wstring Model(std::string const& name)
+{
+    return winstub::FromPath(std::filesystem::path(ORVEX_TEST_DATA) / name);
+}
+
+std::vector<Slice> Layers(std::vector<STLFacet> const& mesh, double h, double beadWidth, bool solids,
+                          bool circles = false, double stitchGap = 0.025)
+{
+    MessageCapture quiet;
+    Slicer s(0.01, beadWidth, false, nullptr, solids, false);
+    s.sliceModel(L"", h, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth, &mesh);
+    return s.getLayers(0.001, stitchGap, circles);
+}
+
+// Vertical walls through the XY points, from z 0 to 1.
+std::vector<STLFacet> Walls(std::vector<Point2D> const& points)
+{
+    std::vector<STLFacet> f;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        meshutil::Quad(f, Point3D(points[i], 0), Point3D(points[i + 1], 0), Point3D(points[i + 1], 1),
+                       Point3D(points[i], 1));
+    return f;
+}
+// A 5 x 5 square ring of walls a quarter long, from (0, 0) round to (0, gap): its two ends dangle.
+std::vector<STLFacet> Ring(double gap)
+{
+    std::vector<Point2D> points;
+    for (double x = 0; x < 5; x += 0.25)
+        points.emplace_back(x, 0);
+    for (double y = 0; y < 5; y += 0.25)
+        points.emplace_back(5, y);
+    for (double x = 5; x > 0; x -= 0.25)
+        points.emplace_back(x, 5);
+    for (double y = 5; y > gap + 0.01; y -= 0.25)
+        points.emplace_back(0, y);
+    points.emplace_back(0, gap);
+    return Walls(points);
+}
+} // namespace
+
+TEST(LayersTest, CubeGivesOneClosedClockwiseSquarePerLayer)
+{
+    std::vector<Slice> const layers = Layers(Box(0, 0, 0, 10, 10, 10), 1.0, 1.0, true);
+    ASSERT_EQ(layers.size(), 10u);
+    for (std::size_t i = 0; i < layers.size(); ++i)
+    {
+        Slice const& layer = layers[i];
+        EXPECT_DOUBLE_EQ(layer.m_z, 0.5 + static_cast<double>(i));
+        EXPECT_EQ(layer.m_layerIndex, -1);
+        EXPECT_TRUE(layer.m_plane == Identity());
+        EXPECT_FALSE(layer.m_failed);
+        EXPECT_EQ(layer.m_region.step, 0.0);
+        ASSERT_EQ(layer.m_profiles.Size(), 1);
+        Profile const& square = *layer.m_profiles[0];
+        EXPECT_TRUE(square.IsClosed(1e-5));
+        EXPECT_EQ(square.GetDirection(), ProfileDirection::Clockwise);
+        EXPECT_EQ(square.Size(), 4);
+        EXPECT_NEAR(square.GetXYArea(1e-8), 100.0, 1e-9);
+        for (auto const& e : square.Entities())
+            EXPECT_DOUBLE_EQ(e->StartPt().z, layer.m_z);
+        // The start is the corner nearest the lower crossing of the vertical line through the centre.
+        EXPECT_NEAR(square.StartPt().y, 0.0, 1e-9);
+    }
+}
+
+TEST(LayersTest, SmallIslandsAreDroppedAndEmptySlicesGiveNoLayer)
+{
+    // Area bound 0.1 x bead width squared: a unit square stays with width 2 (0.4), goes with width 4 (1.6).
+    std::vector<STLFacet> const unit = Box(0, 0, 0, 1, 1, 1);
+    ASSERT_EQ(Layers(unit, 1.0, 2.0, true).size(), 1u);
+    EXPECT_EQ(Layers(unit, 1.0, 2.0, true)[0].m_profiles.Size(), 1);
+    ASSERT_EQ(Layers(unit, 1.0, 4.0, true).size(), 1u);
+    EXPECT_EQ(Layers(unit, 1.0, 4.0, true)[0].m_profiles.Size(), 0);
+
+    // Two blocks with a gap between them: the slices in the gap have no paths and make no layer.
+    std::vector<STLFacet> blocks = Box(0, 0, 0, 2, 2, 2);
+    std::vector<STLFacet> const upper = Box(0, 0, 4, 2, 2, 6);
+    blocks.insert(blocks.end(), upper.begin(), upper.end());
+    std::vector<Slice> const layers = Layers(blocks, 1.0, 1.0, true);
+    ASSERT_EQ(layers.size(), 4u);
+    EXPECT_DOUBLE_EQ(layers[1].m_z, 1.5);
+    EXPECT_DOUBLE_EQ(layers[2].m_z, 4.5);
+}
+
+TEST(LayersTest, OpenSolidContoursThatDoNotStitchAreDropped)
+{
+    winstub::DebugOutputCapture debug;
+    // A ring of walls whose ends miss by 0.02. With closed contours only, the walk leaves the dangling end
+    // nodes out and breaks the chain into open pieces whose ends lie 0.125 apart, beyond the stitching gap:
+    // they are dropped and the layer is marked failed.
+    std::vector<Slice> far = Layers(Ring(0.02), 1.0, 1.0, true);
+    ASSERT_EQ(far.size(), 1u);
+    EXPECT_EQ(far[0].m_profiles.Size(), 0);
+    EXPECT_TRUE(far[0].m_failed);
+    EXPECT_NE(debug.Text().find(L"Open profile found on layer z=0.500000\n"), std::wstring::npos);
+    EXPECT_NE(debug.Text().find(L"Layer z=0.500000 failed. Will re-slice with second model.\n"),
+              std::wstring::npos);
+
+    // Surfaces: the same piece stays open, stitched and simplified only.
+    std::vector<Slice> open = Layers(Ring(2.0), 1.0, 1.0, false);
+    ASSERT_EQ(open.size(), 1u);
+    ASSERT_EQ(open[0].m_profiles.Size(), 1);
+    Profile const& p = *open[0].m_profiles[0];
+    EXPECT_FALSE(p.IsClosed(1e-5));
+    // Collinear pieces of each wall are one line now.
+    EXPECT_EQ(p.Size(), 4);
+    EXPECT_NEAR(p.GetLength(), 18.0, 1e-9);
+}
+
+TEST(LayersTest, ContoursNearCirclesAboutZAreSnappedOntoThem)
+{
+    std::vector<Slice> const round = Layers(meshutil::Tube(40, 50, 0, 1, 256), 1.0, 1.0, true, true);
+    ASSERT_EQ(round.size(), 1u);
+    ASSERT_EQ(round[0].m_profiles.Size(), 2);
+    for (auto const& p : round[0].m_profiles)
+    {
+        double const r0 = std::hypot(p->StartPt().x, p->StartPt().y);
+        for (auto const& e : p->Entities())
+            EXPECT_NEAR(std::hypot(e->StartPt().x, e->StartPt().y), r0, 1e-9);
+        EXPECT_TRUE(std::fabs(r0 - 50) < 0.1 || std::fabs(r0 - 40) < 0.1) << r0;
+    }
+    // A circle away from the axis is left alone.
+    MessageCapture quiet;
+    Slicer s(0.01, 0.4, false, nullptr, true, false);
+    ASSERT_TRUE(s.sliceModelAtZ(Model("cylinder.stl"), 0.2, Identity(), VectorEnt(), 10.0, nullptr));
+    std::vector<Slice> const off = s.getLayers(0.001, 0.025, true);
+    ASSERT_EQ(off.size(), 1u);
+    ASSERT_EQ(off[0].m_profiles.Size(), 1);
+    double lo = 1e9, hi = 0;
+    for (auto const& e : off[0].m_profiles[0]->Entities())
+    {
+        double r = std::hypot(e->StartPt().x, e->StartPt().y);
+        lo = std::min(lo, r);
+        hi = std::max(hi, r);
+    }
+    EXPECT_GT(hi - lo, 10.0);
+}
+
+TEST(LayersTest, ModelLayersHaveOneProfilePerIslandWithTheSectionArea)
+{
+    MessageCapture quiet;
+    Slicer s(0.01, 0.4, false, nullptr, true, false);
+    ASSERT_TRUE(s.sliceModel(Model("cylinder.stl"), 0.2, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth,
+                             nullptr));
+    std::vector<Slice> const layers = s.getLayers(0.001, 0.025, false);
+    ASSERT_EQ(layers.size(), 125u);
+    for (Slice const& layer : layers)
+    {
+        ASSERT_EQ(layer.m_profiles.Size(), 1);
+        EXPECT_NEAR(layer.m_profiles[0]->GetXYArea(1e-8), M_PI * 14.1 * 14.1, 0.01 * M_PI * 14.1 * 14.1);
+        EXPECT_FALSE(layer.m_failed);
+    }
+
+    Slicer t(0.01, 0.4, false, nullptr, true, false);
+    ASSERT_TRUE(
+        t.sliceModel(Model("torus.stl"), 0.2, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth, nullptr));
+    for (Slice const& layer : t.getLayers(0.001, 0.025, false))
+    {
+        if (layer.m_z > 0.5 && layer.m_z < 5.1)
+        {
+            EXPECT_EQ(layer.m_profiles.Size(), 2) << layer.m_z;
+        }
+        for (auto const& p : layer.m_profiles)
+            EXPECT_TRUE(p->IsClosed(1e-5));
+    }
+}
+
+namespace
+{
+Profile StraightSpine()
+{
+    Profile spine;
+    spine.Add(std::make_shared<LineEnt>(VectorEnt(5, 5, 0), VectorEnt(5, 5, 10), 6, 1111));
+    return spine;
+}
+} // namespace
+
+TEST(SpineSlicerTest, StraightSpineCutsPlanesAlongIt)
+{
+    std::vector<STLFacet> const cube = Box(0, 0, 0, 10, 10, 10);
+    Profile const spine = StraightSpine();
+    MessageCapture quiet;
+    SpineSlicer s(L"", spine, VectorEnt(1, 0, 0), 0.5, 0.01);
+    for (double z : {2.5, 5.0, 7.5, 20.0})
+        s.slicePoints.push_back(SlicePoint{VectorEnt(5, 5, z), VectorEnt(0, 0, 1), VectorEnt(1, 0, 0)});
+    ASSERT_TRUE(s.SliceTheModel(0.025, &cube));
+    // The point above the cube gives nothing; the others a square each, numbered in order.
+    ASSERT_EQ(s.slices.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k)
+    {
+        Slice const& layer = s.slices[k];
+        EXPECT_EQ(layer.m_layerIndex, static_cast<int64_t>(k));
+        EXPECT_DOUBLE_EQ(layer.m_z, 2.5 * static_cast<double>(k + 1));
+        EXPECT_TRUE(layer.m_plane == Identity());
+        ASSERT_EQ(layer.m_profiles.Size(), 1);
+        EXPECT_NEAR(layer.m_profiles[0]->GetXYArea(1e-8), 100.0, 1e-9);
+    }
+}
+
+TEST(SpineSlicerTest, FramesFollowTheTangentAndReference)
+{
+    SlicePoint p{VectorEnt(1, 2, 3), VectorEnt(0, 0, 2), VectorEnt(1, 0, 0)};
+    VectorEnt::Matrix3 const m = SpineSlicer::CalcSlicePlane(p);
+    // Rows x, y and the tangent as given.
+    VectorEnt::Matrix3 const expected{1, 0, 0, 0, 1, 0, 0, 0, 2};
+    EXPECT_TRUE(m == expected);
+    EXPECT_DOUBLE_EQ(SpineSlicer::CalcSliceZ(p, m), 6.0);
+
+    // A tangent of length 2 scales the mapped heights and the level alike: the cut is the plane through the
+    // point.
+    std::vector<STLFacet> const cube = Box(0, 0, 0, 10, 10, 10);
+    Profile const spine = StraightSpine();
+    MessageCapture quiet;
+    SpineSlicer s(L"", spine, VectorEnt(1, 0, 0), 0.5, 0.01);
+    s.slicePoints.push_back(SlicePoint{VectorEnt(5, 5, 4), VectorEnt(0, 0, 2), VectorEnt(1, 0, 0)});
+    ASSERT_TRUE(s.SliceTheModel(0.025, &cube));
+    ASSERT_EQ(s.slices.size(), 1u);
+    EXPECT_DOUBLE_EQ(s.slices[0].m_z, 8.0);
+    ASSERT_EQ(s.slices[0].m_profiles.Size(), 1);
+    EXPECT_NEAR(s.slices[0].m_profiles[0]->GetXYArea(1e-8), 100.0, 1e-9);
+    EXPECT_TRUE(s.slices[0].m_profiles[0]->ViewMatrix() == expected);
+
+    // A slanted spine: tangent (1, 0, 1) through the cube's centre cuts a rectangle 10 by 10 sqrt 2.
+    SpineSlicer slanted(L"", spine, VectorEnt(0, 1, 0), 0.5, 0.01);
+    slanted.slicePoints.push_back(
+        SlicePoint{VectorEnt(5, 5, 5), VectorEnt(M_SQRT1_2, 0, M_SQRT1_2), VectorEnt(0, 1, 0)});
+    ASSERT_TRUE(slanted.SliceTheModel(0.025, &cube));
+    ASSERT_EQ(slanted.slices.size(), 1u);
+    ASSERT_EQ(slanted.slices[0].m_profiles.Size(), 1);
+    EXPECT_NEAR(slanted.slices[0].m_profiles[0]->GetXYArea(1e-8), 100.0 * std::sqrt(2.0), 1e-6);
+}
+
+TEST(SpineSlicerTest, NothingToCutAlongIsAFailure)
+{
+    std::vector<STLFacet> const cube = Box(0, 0, 0, 10, 10, 10);
+    Profile const spine = StraightSpine();
+    Profile const none;
+    MessageCapture quiet;
+    SlicePoint const p{VectorEnt(5, 5, 5), VectorEnt(0, 0, 1), VectorEnt(1, 0, 0)};
+    SpineSlicer empty(L"", none, VectorEnt(1, 0, 0), 0.5, 0.01);
+    empty.slicePoints.push_back(p);
+    EXPECT_FALSE(empty.SliceTheModel(0.025, &cube));
+    SpineSlicer tiny(L"", spine, VectorEnt(1e-3, 0, 0), 0.5, 0.01);
+    tiny.slicePoints.push_back(p);
+    EXPECT_FALSE(tiny.SliceTheModel(0.025, &cube));
+    SpineSlicer pointless(L"", spine, VectorEnt(1, 0, 0), 0.5, 0.01);
+    EXPECT_FALSE(pointless.SliceTheModel(0.025, &cube));
+    SpineSlicer unreadable(L"/no/such.stl", spine, VectorEnt(1, 0, 0), 0.5, 0.01);
+    unreadable.slicePoints.push_back(p);
+    EXPECT_FALSE(unreadable.SliceTheModel(0.025, nullptr));
+    EXPECT_TRUE(unreadable.slices.empty());
+}

@@ -1,0 +1,148 @@
+#pragma once
+// Small meshes built in the tests, and a scratch folder for the files they write.
+#include "Slicer/STLFacet.h"
+#include "platform/win/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace meshutil
+{
+inline STLFacet Facet(Point3D const& a, Point3D const& b, Point3D const& c)
+{
+    double ux = b.getX() - a.getX(), uy = b.getY() - a.getY(), uz = b.getZ() - a.getZ();
+    double vx = c.getX() - a.getX(), vy = c.getY() - a.getY(), vz = c.getZ() - a.getZ();
+    Point3D n(uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx);
+    return STLFacet(n, a, b, c, 0);
+}
+
+// Two triangles of the quad a b c d, counter-clockwise seen from outside.
+inline void Quad(std::vector<STLFacet>& out, Point3D const& a, Point3D const& b, Point3D const& c,
+                 Point3D const& d)
+{
+    out.push_back(Facet(a, b, c));
+    out.push_back(Facet(a, c, d));
+}
+
+// The closed axis-aligned box between two corners: 12 facets.
+inline std::vector<STLFacet> Box(double x0, double y0, double z0, double x1, double y1, double z1)
+{
+    std::vector<STLFacet> f;
+    Point3D p000(x0, y0, z0), p100(x1, y0, z0), p110(x1, y1, z0), p010(x0, y1, z0);
+    Point3D p001(x0, y0, z1), p101(x1, y0, z1), p111(x1, y1, z1), p011(x0, y1, z1);
+    Quad(f, p000, p010, p110, p100); // bottom
+    Quad(f, p001, p101, p111, p011); // top
+    Quad(f, p000, p100, p101, p001); // front
+    Quad(f, p100, p110, p111, p101); // right
+    Quad(f, p110, p010, p011, p111); // back
+    Quad(f, p010, p000, p001, p011); // left
+    return f;
+}
+
+// A closed tube about the Z axis: n sides, inner and outer radius, from z0 to z1.
+inline std::vector<STLFacet> Tube(double rIn, double rOut, double z0, double z1, int n)
+{
+    std::vector<STLFacet> f;
+    for (int i = 0; i < n; ++i)
+    {
+        double a0 = 2.0 * M_PI * i / n, a1 = 2.0 * M_PI * (i + 1) / n;
+        auto at = [](double r, double a, double z) { return Point3D(r * std::cos(a), r * std::sin(a), z); };
+        Quad(f, at(rOut, a0, z0), at(rOut, a1, z0), at(rOut, a1, z1), at(rOut, a0, z1));
+        Quad(f, at(rIn, a1, z0), at(rIn, a0, z0), at(rIn, a0, z1), at(rIn, a1, z1));
+        Quad(f, at(rIn, a0, z1), at(rOut, a0, z1), at(rOut, a1, z1), at(rIn, a1, z1));
+        Quad(f, at(rIn, a1, z0), at(rOut, a1, z0), at(rOut, a0, z0), at(rIn, a0, z0));
+    }
+    return f;
+}
+
+// The bytes of a binary STL file: header, count and records as given.
+inline std::string StlBytes(std::vector<STLFacet> const& facets, uint32_t count, std::string header = {})
+{
+    header.resize(80, '\0');
+    std::string bytes = header;
+    bytes.append(reinterpret_cast<char const*>(&count), 4);
+    for (STLFacet const& f : facets)
+    {
+        for (Point3D const& p : {f.getNormal(), f.getV1(), f.getV2(), f.getV3()})
+        {
+            for (double v : {p.getX(), p.getY(), p.getZ()})
+            {
+                float x = static_cast<float>(v);
+                bytes.append(reinterpret_cast<char const*>(&x), 4);
+            }
+        }
+        uint16_t a = f.getAttribute();
+        bytes.append(reinterpret_cast<char const*>(&a), 2);
+    }
+    return bytes;
+}
+} // namespace meshutil
+
+class SlicerFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "slicer-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::wstring Path(std::string const& name) const { return winstub::FromPath(m_dir / name); }
+    static void Put(std::wstring const& path, std::string const& bytes)
+    {
+        std::ofstream(winstub::ToPath(path), std::ios::binary) << bytes;
+    }
+    static std::string Get(std::wstring const& path)
+    {
+        std::ifstream in(winstub::ToPath(path), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    std::filesystem::path m_dir;
+};
+
+// Collects what the slicers write to their message stream while it lives.
+class MessageCapture
+{
+public:
+    MessageCapture() : m_old(std::cout.rdbuf(m_buffer.rdbuf())) {}
+    ~MessageCapture() { std::cout.rdbuf(m_old); }
+    MessageCapture(MessageCapture const&) = delete;
+    MessageCapture& operator=(MessageCapture const&) = delete;
+    std::string Text() const { return m_buffer.str(); }
+
+private:
+    std::ostringstream m_buffer;
+    std::streambuf* m_old;
+};
+
+namespace meshutil
+{
+// The box 0..size in x, y and z whose front wall (y = 0) has a hole between the heights z0 and z1.
+inline std::vector<STLFacet> BoxWithHole(double size, double z0, double z1)
+{
+    std::vector<STLFacet> f = Box(0, 0, 0, size, size, size);
+    // Drop the front wall (facets 4 and 5) and rebuild it around the hole.
+    f.erase(f.begin() + 4, f.begin() + 6);
+    Quad(f, Point3D(0, 0, 0), Point3D(size, 0, 0), Point3D(size, 0, z0), Point3D(0, 0, z0));
+    Quad(f, Point3D(0, 0, z1), Point3D(size, 0, z1), Point3D(size, 0, size), Point3D(0, 0, size));
+    return f;
+}
+
+inline VectorEnt::Matrix3 Identity()
+{
+    return VectorEnt::Matrix3::Identity();
+}
+} // namespace meshutil

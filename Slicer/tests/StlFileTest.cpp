@@ -1,0 +1,140 @@
+#include "MeshUtil.h"
+#include "Slicer/RadialSlicer.h"
+#include "Slicer/Slicer.h"
+
+#include <gtest/gtest.h>
+
+using meshutil::Box;
+using meshutil::Facet;
+using meshutil::StlBytes;
+
+namespace
+{
+std::vector<STLFacet> ThreeFacets()
+{
+    return {Facet(Point3D(0, 0, 1), Point3D(1, 0, 2), Point3D(0, 1, 3)),
+            Facet(Point3D(0, 0, -1), Point3D(1, 0, 0), Point3D(0, 1, 0)),
+            Facet(Point3D(5, 5, 4), Point3D(6, 5, 4), Point3D(5, 6, 4.5))};
+}
+
+bool Contains(std::string const& text, std::string const& part)
+{
+    return text.find(part) != std::string::npos;
+}
+} // namespace
+
+class StlFileTest : public SlicerFolder
+{
+};
+
+TEST_F(StlFileTest, ReadingAcceptsConsistentBinaryFilesOnly)
+{
+    std::vector<STLFacet> const three = ThreeFacets();
+    std::string const good = StlBytes(three, 3);
+    struct Case
+    {
+        char const* what;
+        std::string bytes;
+        bool readable;
+        std::size_t facets;
+        char const* message;
+    } const cases[] = {
+        {"three facets", good, true, 3, nullptr},
+        {"three facets and a partial record", good + std::string(20, 'x'), true, 3, nullptr},
+        {"header starting with solid", StlBytes(three, 3, "solid exported"), false, 0, nullptr},
+        {"header naming ascii", StlBytes(three, 3, "made as ascii"), false, 0, nullptr},
+        {"solid after the header's first zero byte", StlBytes(three, 3, std::string("bin\0solid", 9)), true,
+         3, nullptr},
+        {"count 0", StlBytes({}, 0), false, 0, nullptr},
+        {"count above the records", StlBytes(three, 4), false, 0,
+         "number of facets does not correspond to file size"},
+        {"count below the records", StlBytes(three, 2), false, 0,
+         "number of facets does not correspond to file size"},
+        {"huge count in a short file", StlBytes({}, 0xFFFFFFFFu), false, 0,
+         "number of facets does not correspond to file size"},
+        {"shorter than a header", std::string(10, '\0'), false, 0, "IO Error!"},
+        {"header without a count", std::string(82, '\0'), false, 0, "IO Error!"},
+        {"empty file", std::string(), false, 0, "IO Error!"},
+    };
+    for (Case const& c : cases)
+    {
+        std::wstring const path = Path("case.stl");
+        Put(path, c.bytes);
+        Slicer slicer;
+        MessageCapture capture;
+        EXPECT_EQ(slicer.readModelFromFile(path, nullptr), c.readable) << c.what;
+        EXPECT_EQ(slicer.getFacets().size(), c.facets) << c.what;
+        // Nothing is reserved beyond what the file holds.
+        EXPECT_LE(slicer.getFacets().capacity(), 3u) << c.what;
+        std::string const text = capture.Text();
+        EXPECT_TRUE(Contains(text, "Reading Model From File.")) << c.what;
+        if (c.message)
+        {
+            EXPECT_TRUE(Contains(text, c.message)) << c.what << ": " << text;
+        }
+        if (c.readable)
+        {
+            EXPECT_EQ(text, "Reading Model From File.") << c.what;
+        }
+    }
+
+    Slicer slicer;
+    MessageCapture capture;
+    EXPECT_FALSE(slicer.readModelFromFile(Path("missing.stl"), nullptr));
+    EXPECT_TRUE(Contains(capture.Text(), "input stream failed to open "));
+    EXPECT_TRUE(Contains(capture.Text(), "missing.stl"));
+}
+
+TEST_F(StlFileTest, ReadingAppendsAndTracksTheHeightsOfEverythingRead)
+{
+    std::wstring const path = Path("three.stl");
+    Put(path, StlBytes(ThreeFacets(), 3));
+    Slicer slicer;
+    ASSERT_TRUE(slicer.readModelFromFile(path, nullptr));
+    EXPECT_EQ(slicer.ModelZMin(), -1.0);
+    EXPECT_EQ(slicer.ModelZMax(), 4.5);
+    std::vector<STLFacet> const box = Box(0, 0, 10, 1, 1, 12);
+    ASSERT_TRUE(slicer.readModelFromFile(path, &box));
+    EXPECT_EQ(slicer.getFacets().size(), 15u);
+    EXPECT_EQ(slicer.ModelZMin(), -1.0);
+    EXPECT_EQ(slicer.ModelZMax(), 12.0);
+    ASSERT_TRUE(slicer.readModelFromFile(path, nullptr));
+    EXPECT_EQ(slicer.getFacets().size(), 18u);
+    EXPECT_TRUE(slicer.getFacets()[17].getV3() == Point3D(5, 6, 4.5));
+
+    MessageCapture capture;
+    std::vector<STLFacet> const none;
+    EXPECT_FALSE(slicer.readModelFromFile(path, &none));
+    EXPECT_EQ(capture.Text(), "Reading Model From File.Error no facets found to copy!");
+    EXPECT_EQ(slicer.getFacets().size(), 18u);
+}
+
+TEST_F(StlFileTest, WritingRoundTripsThroughTheReader)
+{
+    std::vector<STLFacet> facets = ThreeFacets();
+    facets[0] = STLFacet(Point3D(0, 0, 1), Point3D(0.1, 0.2, 0.3), Point3D(1, 0, 0), Point3D(0, 1, 0), 42);
+    facets.pop_back();
+    Slicer slicer;
+    ASSERT_TRUE(slicer.readModelFromFile(L"", &facets));
+    std::wstring const path = Path("two.stl");
+    ASSERT_TRUE(slicer.saveModelToFile(path));
+    std::string const bytes = Get(path);
+    ASSERT_EQ(bytes.size(), 184u);
+    EXPECT_EQ(bytes.substr(0, 80), std::string(80, '\0'));
+    EXPECT_EQ(bytes[80], 2);
+    EXPECT_EQ(bytes, StlBytes(facets, 2));
+
+    Slicer back;
+    ASSERT_TRUE(back.readModelFromFile(path, nullptr));
+    ASSERT_EQ(back.getFacets().size(), 2u);
+    EXPECT_EQ(back.getFacets()[0].getV1().getX(), static_cast<double>(0.1f));
+    EXPECT_EQ(back.getFacets()[0].getAttribute(), 42);
+
+    EXPECT_FALSE(slicer.saveModelToFile(Path("no/such/folder/x.stl")));
+
+    // The radial slicer reads and writes the same files, keeping no reference copy.
+    RadialSlicer radial;
+    ASSERT_TRUE(radial.readModelFromFile(path, nullptr));
+    ASSERT_TRUE(radial.saveModelToFile(Path("again.stl")));
+    EXPECT_EQ(Get(Path("again.stl")), bytes);
+}

@@ -1,0 +1,182 @@
+// Planar slicing of large meshes: bucketing, parallel contouring and repair over a million facets and more,
+// at several layer heights and thread counts; and layer building of the result. Each configuration reports
+// the process's peak resident memory, so run one configuration per process to read it for that configuration.
+#include "Slicer/Slicer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sched.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+namespace
+{
+// A torus about Z (major radius 40, minor 15): 2 x around x tube facets.
+std::vector<STLFacet> Torus(int around, int tube)
+{
+    std::vector<STLFacet> f;
+    f.reserve(static_cast<std::size_t>(2 * around * tube));
+    auto at = [](int i, int j, int around_, int tube_)
+    {
+        double u = 2 * M_PI * i / around_, v = 2 * M_PI * j / tube_;
+        double r = 40 + 15 * std::cos(v);
+        return Point3D(r * std::cos(u), r * std::sin(u), 15 + 15 * std::sin(v));
+    };
+    for (int i = 0; i < around; ++i)
+    {
+        for (int j = 0; j < tube; ++j)
+        {
+            Point3D a = at(i, j, around, tube), b = at(i + 1, j, around, tube),
+                    c = at(i + 1, j + 1, around, tube), d = at(i, j + 1, around, tube);
+            f.emplace_back(Point3D(0, 0, 1), a, b, c, 0);
+            f.emplace_back(Point3D(0, 0, 1), a, c, d, 0);
+        }
+    }
+    return f;
+}
+
+std::vector<STLFacet> const& Mesh(int64_t facets)
+{
+    static std::map<int64_t, std::vector<STLFacet>> meshes;
+    auto& m = meshes[facets];
+    if (m.empty())
+    {
+        // around : tube = 2 : 1
+        int tube = static_cast<int>(std::sqrt(static_cast<double>(facets) / 4.0));
+        m = Torus(2 * tube, tube);
+    }
+    return m;
+}
+
+// Restricts the process to the first n processors: the slicer sizes its pool by the processors it may use.
+class Processors
+{
+public:
+    explicit Processors(int n)
+    {
+        sched_getaffinity(0, sizeof(m_old), &m_old);
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        int added = 0;
+        for (int c = 0; c < CPU_SETSIZE && added < n; ++c)
+        {
+            if (CPU_ISSET(c, &m_old))
+            {
+                CPU_SET(c, &set);
+                ++added;
+            }
+        }
+        sched_setaffinity(0, sizeof(set), &set);
+    }
+    ~Processors() { sched_setaffinity(0, sizeof(m_old), &m_old); }
+
+private:
+    cpu_set_t m_old;
+};
+
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Arguments: facet count, layer height in hundredths, thread count.
+void PlanarSlicing(benchmark::State& state)
+{
+    std::vector<STLFacet> const& mesh = Mesh(state.range(0));
+    double const h = static_cast<double>(state.range(1)) / 100.0;
+    Processors processors(static_cast<int>(state.range(2)));
+    std::ostringstream quiet;
+    std::streambuf* old = std::cout.rdbuf(quiet.rdbuf());
+    std::size_t slices = 0;
+    for (auto _ : state)
+    {
+        Slicer slicer(0.01, 1.0, false, nullptr, true, false);
+        bool ok = slicer.sliceModel(L"", h, VectorEnt::Matrix3::Identity(), VectorEnt(), true, 0, 0,
+                                    MergeFromBoth, &mesh);
+        slices = slicer.getGoodSlices().size();
+        benchmark::DoNotOptimize(ok);
+        quiet.str(std::string());
+    }
+    std::cout.rdbuf(old);
+    state.counters["facets"] = static_cast<double>(mesh.size());
+    state.counters["slices"] = static_cast<double>(slices);
+    state.counters["peakMB"] = PeakMegabytes();
+}
+
+// The stages of one slicing timed apart: loading the facets (working and reference copies), bucketing, and
+// parallel contouring. Arguments as for PlanarSlicing.
+void PlanarStages(benchmark::State& state)
+{
+    std::vector<STLFacet> const& mesh = Mesh(state.range(0));
+    double const h = static_cast<double>(state.range(1)) / 100.0;
+    Processors processors(static_cast<int>(state.range(2)));
+    std::ostringstream quiet;
+    std::streambuf* old = std::cout.rdbuf(quiet.rdbuf());
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b)
+    { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    double load = 0, bucket = 0, contour = 0;
+    for (auto _ : state)
+    {
+        Slicer slicer(0.01, 1.0, false, nullptr, true, false);
+        auto t0 = Clock::now();
+        slicer.readModelFromFile(L"", &mesh);
+        auto t1 = Clock::now();
+        slicer.sliceFacets(slicer.ModelZMin() + h / 2, slicer.ModelZMax(), h);
+        auto t2 = Clock::now();
+        slicer.contourSlices();
+        auto t3 = Clock::now();
+        load += ms(t0, t1);
+        bucket += ms(t1, t2);
+        contour += ms(t2, t3);
+        quiet.str(std::string());
+    }
+    std::cout.rdbuf(old);
+    double const n = static_cast<double>(state.iterations());
+    state.counters["load_ms"] = load / n;
+    state.counters["bucket_ms"] = bucket / n;
+    state.counters["contour_ms"] = contour / n;
+}
+
+// Layer building of a finished slicing: paths to profiles, orientation, union, start points.
+void LayerBuilding(benchmark::State& state)
+{
+    std::vector<STLFacet> const& mesh = Mesh(state.range(0));
+    double const h = static_cast<double>(state.range(1)) / 100.0;
+    std::ostringstream quiet;
+    std::streambuf* old = std::cout.rdbuf(quiet.rdbuf());
+    Slicer slicer(0.01, 1.0, false, nullptr, true, false);
+    slicer.sliceModel(L"", h, VectorEnt::Matrix3::Identity(), VectorEnt(), true, 0, 0, MergeFromBoth, &mesh);
+    std::size_t layers = 0;
+    for (auto _ : state)
+    {
+        layers = slicer.getLayers(0.001, 0.025, false).size();
+        quiet.str(std::string());
+    }
+    std::cout.rdbuf(old);
+    state.counters["layers"] = static_cast<double>(layers);
+    state.counters["peakMB"] = PeakMegabytes();
+}
+} // namespace
+
+BENCHMARK(PlanarSlicing)
+    ->ArgNames({"facets", "h100", "threads"})
+    ->ArgsProduct({{250000, 1000000, 2000000}, {50, 20}, {8}})
+    ->Args({1000000, 10, 8})
+    ->ArgsProduct({{1000000}, {20}, {1, 2, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(PlanarStages)
+    ->ArgNames({"facets", "h100", "threads"})
+    ->ArgsProduct({{1000000}, {20}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(LayerBuilding)->ArgNames({"facets", "h100"})->Args({1000000, 20})->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
