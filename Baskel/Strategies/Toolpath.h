@@ -23,7 +23,7 @@ public:
     // coverage.
     Toolpath(Toolpath const& other);
     Toolpath& operator=(Toolpath const&) = delete;
-    ~Toolpath() override = 0;
+    virtual ~Toolpath() = 0;
 
     // The base only empties the simulated-surface cache.
     virtual void MakeBeadPaths(SeedGeometry const& seed);

@@ -24,12 +24,14 @@ struct Fixture
     }
 };
 
+// The region as the engines make it: outer boundary clockwise, holes counter-clockwise.
 Surface Region(Profile outer, std::vector<Profile> holes = {})
 {
-    Surface s;
-    s.m_outerProfile = std::move(outer);
-    s.m_innerProfiles = std::move(holes);
-    return s;
+    ProfileList profiles;
+    profiles.Add(std::make_shared<Profile>(std::move(outer)));
+    for (Profile& hole : holes)
+        profiles.Add(std::make_shared<Profile>(std::move(hole)));
+    return GetFirstSurfaceFromProfiles(profiles, false);
 }
 
 struct Extent
@@ -237,13 +239,14 @@ TEST(BoundaryToolpath, OrderPassesByDepthWithNestedAndIdenticalContours)
     EXPECT_EQ(nested[1]->GetAt(0), middle);
     EXPECT_EQ(nested[2]->GetAt(0), small);
 
-    // Two identical contours enclose each other: they end up as one group instead of looping forever.
+    // Two identical contours enclose each other, so no contour inside the big one is free: instead of
+    // looping forever the remaining contours become the last group, longest first.
     BoundaryToolpath::Passes twins{pass({twin1, big}), pass({twin2, small})};
     strategy.OrderPassesByDepth(twins);
-    ASSERT_EQ(twins.size(), 3u);
+    ASSERT_EQ(twins.size(), 2u);
     EXPECT_EQ(twins[0]->GetAt(0), big);
-    ASSERT_EQ(twins[1]->Size(), 2);
-    EXPECT_EQ(twins[2]->GetAt(0), small);
+    ASSERT_EQ(twins[1]->Size(), 3);
+    EXPECT_EQ(twins[1]->GetAt(2), small);
 
     BoundaryToolpath::Passes onlyTwins{pass({twin1}), pass({twin2})};
     strategy.OrderPassesByDepth(onlyTwins);

@@ -55,7 +55,8 @@ TEST(Toolpath, SimulatedSurfaceIsABandAroundEachPath)
     auto round = strategy.SimulatedBeadSurface(false);
     ASSERT_EQ(round->Size(), 1);
     EXPECT_NEAR(round->YMax() - round->YMin(), 1.01, 1e-6);
-    EXPECT_NEAR(round->XMax() - round->XMin(), 10 + 1.01, 1e-6);
+    // Round ends are arcs of chords: within the polygon library's arc tolerance.
+    EXPECT_NEAR(round->XMax() - round->XMin(), 10 + 1.01, 1e-3);
     // Round ends: the corners of the bounding box are not covered.
     EXPECT_FALSE(round->GetAt(0)->EncompassesPoint(VectorEnt(-0.5, 0.5, 0), true, 1e-9));
     auto square = strategy.SimulatedBeadSurface(true);
