@@ -43,8 +43,7 @@ FillBridgingStrategy::FillBridgingStrategy(BridgeableParams const& params,
                                            ProfileList const& previousCoverage, double beadWidth,
                                            double minRowGap, double maxRowGap, double bridgeRadiusRatio,
                                            double minBridgeAngle)
-    : m_bridgeableParams(params), m_width(beadWidth), m_maxBridgeDistance(1.01 * maxRowGap),
-      m_hasPreviousCoverage(previousCoverage.Size() > 0),
+    : Bridgeable(params, beadWidth, maxRowGap), m_hasPreviousCoverage(previousCoverage.Size() > 0),
       m_previousCoverage(*previousCoverage.AllocateCopy()), m_minRowGap(0.95 * minRowGap),
       m_maxRowGap(maxRowGap), m_bridgeRadiusRatio(bridgeRadiusRatio), m_minBridgeAngle(minBridgeAngle),
       m_beadWidth(beadWidth)
@@ -52,8 +51,7 @@ FillBridgingStrategy::FillBridgingStrategy(BridgeableParams const& params,
 }
 
 FillBridgingStrategy::FillBridgingStrategy(FillBridgingStrategy const& other)
-    : m_bridgeableParams(other.m_bridgeableParams), m_width(other.m_width),
-      m_maxBridgeDistance(other.m_maxBridgeDistance), m_hasPreviousCoverage(other.m_hasPreviousCoverage),
+    : Bridgeable(other), m_hasPreviousCoverage(other.m_hasPreviousCoverage),
       m_previousCoverage(*other.m_previousCoverage.AllocateCopy()), m_minRowGap(other.m_minRowGap),
       m_maxRowGap(other.m_maxRowGap), m_bridgeRadiusRatio(other.m_bridgeRadiusRatio),
       m_minBridgeAngle(other.m_minBridgeAngle), m_beadWidth(other.m_beadWidth)
@@ -61,27 +59,6 @@ FillBridgingStrategy::FillBridgingStrategy(FillBridgingStrategy const& other)
 }
 
 FillBridgingStrategy::~FillBridgingStrategy() = default;
-
-std::pair<bool, bool> FillBridgingStrategy::CreateFilletsToBridge(double radiusRatio, LineEnt& first,
-                                                                  ArcEnt& firstFillet, LineEnt& bridge,
-                                                                  ArcEnt& secondFillet, LineEnt& second)
-{
-    if (radiusRatio <= 1e-5)
-        return {false, false};
-    double const d1 = first.StartPt().Distance(bridge.StartPt());
-    double const d2 = bridge.EndPt().Distance(second.EndPt());
-    if (d1 < 0.1 * m_width || d2 < 0.1 * m_width)
-        return {false, false};
-    double r1 = radiusRatio * bridge.Length();
-    double r2 = r1;
-    if (r1 > d1)
-        r1 = 0.5 * d1;
-    if (r2 > d2)
-        r2 = 0.5 * d2;
-    bool const a = MakeFilletArc(firstFillet, first, bridge, r1, true, false);
-    bool const b = MakeFilletArc(secondFillet, bridge, second, r2, true, false);
-    return {a, b};
-}
 
 void FillBridgingStrategy::ApplyPostLinkingBridgeOperations(ProfileList&) {}
 

@@ -5,7 +5,7 @@
 // the bridge of bridge entities and fitting the two fill lines to an accepted bridge. Rows run along x: every
 // fill line lies at one y.
 #include "Baskel/BaskelExport.h"
-#include "Baskel/Features/BridgeableParams.h"
+#include "Baskel/Features/Bridgeable.h"
 #include "Tivu/ArcEnt.h"
 #include "Tivu/LineEnt.h"
 #include "Tivu/Profile.h"
@@ -14,7 +14,7 @@
 #include <memory>
 #include <utility>
 
-class BASKEL_EXPORT FillBridgingStrategy
+class BASKEL_EXPORT FillBridgingStrategy : public Bridgeable
 {
 public:
     // minRowGap is stored as 0.95 of the value given; maxRowGap is the span a bridge must stay below.
@@ -26,12 +26,6 @@ public:
     FillBridgingStrategy& operator=(FillBridgingStrategy const&) = delete;
     virtual ~FillBridgingStrategy();
 
-    // A bridge of the given radius ratio between first and second through bridge: fillets of ratio × the
-    // bridge's length (at most half of the line beside them), shortening the lines to their tangent points;
-    // none when the ratio is at most 1e-5 or a line beside the bridge is shorter than 0.1 bead width.
-    virtual std::pair<bool, bool> CreateFilletsToBridge(double radiusRatio, LineEnt& first,
-                                                        ArcEnt& firstFillet, LineEnt& bridge,
-                                                        ArcEnt& secondFillet, LineEnt& second);
     // Run on the passes once they are linked; nothing here.
     virtual void ApplyPostLinkingBridgeOperations(ProfileList& passes);
     // The bridge from the end of current to next (which a strategy may take reversed), or an empty pointer.
@@ -52,7 +46,8 @@ public:
     void AddEntitiesToBridgeProfile(bool addFirstFillet, bool addLine, std::shared_ptr<Profile> bridge,
                                     ArcEnt& firstFillet, LineEnt line, bool addSecondFillet,
                                     ArcEnt& secondFillet) const;
-    // Fill lines stay as they are; lines and arcs become new bridge entities; anything else is dropped.
+    // Fill lines stay as they are (the bridging mix-in's form would drop them); lines and arcs become new
+    // bridge entities; anything else is dropped.
     void ConvertToBridgeEntities(std::shared_ptr<Profile>& bridge) const;
     // Fits both fill lines to a bridge that begins on current's row and ends on next's: shortened where the
     // bridge lies inside their x range, extended by a connecting fill line where it lies beyond.
@@ -64,13 +59,9 @@ public:
     double BeadWidth() const { return m_beadWidth; }
     double BridgeRadiusRatio() const { return m_bridgeRadiusRatio; }
     double MinBridgeAngle() const { return m_minBridgeAngle; }
-    BridgeableParams const& Params() const { return m_bridgeableParams; }
+    BridgeableParams const& Params() const { return m_params; }
 
 protected:
-    BridgeableParams const& m_bridgeableParams;
-    double m_width;
-    // 1.01 times the largest row gap.
-    double m_maxBridgeDistance;
     bool m_hasPreviousCoverage;
     ProfileList m_previousCoverage;
     double m_minRowGap;
