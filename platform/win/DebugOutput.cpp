@@ -20,6 +20,12 @@ bool EchoToStderr()
 }
 } // namespace
 
+bool SinkActive()
+{
+    std::lock_guard<std::mutex> lock(g_sinkMutex);
+    return g_capture != nullptr || EchoToStderr();
+}
+
 void Record(wchar_t const* text)
 {
     std::lock_guard<std::mutex> lock(g_sinkMutex);
@@ -72,4 +78,9 @@ void OutputDebugStringW(wchar_t const* text)
 {
     if (text)
         winstub::Record(text);
+}
+
+bool IsDebuggerPresent()
+{
+    return winstub::SinkActive();
 }

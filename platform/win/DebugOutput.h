@@ -5,6 +5,8 @@
 #include <vector>
 
 void OutputDebugStringW(wchar_t const* text);
+// True while the texts go somewhere: a capture is active or ORVEX_DEBUG_OUTPUT is set.
+bool IsDebuggerPresent();
 
 namespace winstub
 {
