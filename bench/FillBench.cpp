@@ -62,7 +62,8 @@ std::vector<Surface> const& Layer()
         std::ostringstream quiet;
         std::streambuf* old = std::cout.rdbuf(quiet.rdbuf());
         Slicer slicer(0.01, 0.4, false, nullptr, true, false);
-        std::wstring const path = winstub::Utf8ToWide(std::string(ORVEX_BENCH_DATA) + "/PLA_recycling_symbol.stl");
+        std::wstring const path =
+            winstub::Utf8ToWide(std::string(ORVEX_BENCH_DATA) + "/PLA_recycling_symbol.stl");
         bool const ok =
             slicer.sliceModelAtZ(path, 0.2, VectorEnt::Matrix3::Identity(), VectorEnt(), 0.7, nullptr);
         std::cout.rdbuf(old);
