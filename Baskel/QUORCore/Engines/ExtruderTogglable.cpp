@@ -39,6 +39,7 @@ int Coast(TpMovementList& moves, QUORControllerParams const& p)
         move.Geometry().SetStartPt(q);
         auto first = std::make_shared<TpLinearMove>(LineEnt(start, q, 6, 1111), move.toolVector,
                                                     move.controllerParams, true);
+        first->pathPosition = move.pathPosition;
         first->AddPreInstructions(move.PreInstructions());
         if (move.PreInstructions())
             move.PreInstructions()->clear();
