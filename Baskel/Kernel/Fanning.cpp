@@ -1,6 +1,8 @@
 #include "Baskel/Kernel/Fanning.h"
 
 #include "Baskel/Kernel/OrvexKernel.h"
+#include "Baskel/Kernel/PathGenerator.h"
+#include "Tivu/SurfacePointList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,5 +114,25 @@ void AddFanningMoves(double maxAngleStep, double minLength, std::vector<std::sha
     std::size_t const lastPiece = moves.size();
     moves.push_back(incoming.back()->Clone());
     place(*incoming.back(), lastPiece);
+}
+
+bool ComputeFanningMoves(SurfacePoint const& from, SurfacePoint const& to, double angularStep,
+                         Matrix3 const& view, MultiAxisRapidType type, bool preferLinear, bool metric,
+                         SurfacePointList& out)
+{
+    ToolPosition const start{from.m_point, from.m_toolVector};
+    ToolPosition const end{to.m_point, to.m_toolVector};
+    PathGenerator generator(start, end, angularStep, view, type == MultiAxisRapidType::rotary, preferLinear,
+                            metric);
+    generator.GeneratePathBetweenPoints();
+    out.clear();
+    for (ToolPosition const& position : generator.Points())
+    {
+        SurfacePoint p = from;
+        p.m_point = position.position;
+        p.m_toolVector = position.toolVector;
+        out.push_back(p);
+    }
+    return out.size() > 0;
 }
 } // namespace OrvexKernel

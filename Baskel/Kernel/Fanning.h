@@ -2,11 +2,15 @@
 // Fanning spreads a change of tool vector between consecutive moves over the first of them: the move is cut
 // into sub-moves whose tool vectors turn in equal steps towards the next move's.
 #include "Baskel/BaskelExport.h"
+#include "Baskel/Kernel/OrvexKernel.h"
 #include "Baskel/Toolpath/TpMovement.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class SurfacePoint;
+class SurfacePointList;
 
 // How rapid moves between tool positions are generated; 2 swings in the build view's XY plane, every other
 // value takes the plain path.
@@ -28,4 +32,10 @@ GenerateLinearFanningMoves(std::shared_ptr<TpMovement> move, VectorEnt const& ta
 // piece made from it and its post-instructions to the last.
 BASKEL_EXPORT void AddFanningMoves(double maxAngleStep, double minLength,
                                    std::vector<std::shared_ptr<TpMovement>>& moves);
+
+// The intermediate tool positions between two surface points (see PathGenerator), each a copy of from with
+// its position and tool vector replaced; out is emptied first. False when there are none.
+BASKEL_EXPORT bool ComputeFanningMoves(SurfacePoint const& from, SurfacePoint const& to, double angularStep,
+                                       Matrix3 const& view, MultiAxisRapidType type, bool preferLinear,
+                                       bool metric, SurfacePointList& out);
 } // namespace OrvexKernel

@@ -1,6 +1,13 @@
 #include "Baskel/Kernel/OrvexKernel.h"
 
+#include "Tivu/ISurfaces.h"
+#include "Tivu/SurfacePoint.h"
+#include "platform/mathkit/IntrPlane3Plane3.h"
+
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
 
 namespace OrvexKernel
 {
@@ -256,5 +263,94 @@ VectorEnt AdjustToolVectorForLeadLagTilt(double leadLag, double tilt, VectorEnt 
     Matrix3 const ma = MakeRotationMatrix(leadLag, p4);
     Matrix3 const mb = MakeRotationMatrix(tilt, c);
     return toolVector.Transform(Product(ma, mb));
+}
+
+bool CalcTangentToolPositionOnSurfaces(VectorEnt const& point, ISurfaces* surfaces, Matrix3 const& toWorld,
+                                       Matrix3 const& toView, double searchDistance, VectorEnt const& travel,
+                                       bool radial, SurfacePoint& outPoint, VectorEnt& outTangent)
+{
+    if (surfaces == nullptr)
+        return false;
+    VectorEnt const r = VectorEnt(point.x, point.y, 0.0).Normalized();
+    VectorEnt const up = radial ? r : VectorEnt(0.0, 0.0, 1.0);
+    VectorEnt const q = point.Transform(toWorld);
+
+    struct Candidate
+    {
+        SurfacePoint point;
+        VectorEnt viewNormal;
+        double distance;
+    };
+    std::vector<Candidate> candidates;
+    for (std::shared_ptr<ISurface> const& surface : *surfaces)
+    {
+        if (!surface)
+            continue;
+        SurfacePoint sp;
+        if (surface->CalcProjectedPoint(q, surfaces->m_lastUV, false, true, false, false, searchDistance,
+                                        searchDistance / 10.0, sp) == NoProjection)
+            continue;
+        sp.UpdateNormalFromSurface();
+        // A point without a normal says nothing about the wall's direction.
+        if (!(sp.m_normal.LengthSquared() > 0.0))
+            continue;
+        VectorEnt const viewNormal = sp.m_normal.Transform(toView);
+        double const toUp = viewNormal.AngleBetween(up);
+        // Walls only: faces looking along up (or against it) give no tangent up the wall.
+        if (toUp > 10.0 * DegToRad && toUp < 170.0 * DegToRad)
+            candidates.push_back({sp, viewNormal, q.Distance(sp.m_point)});
+    }
+    if (candidates.empty())
+        return false;
+
+    Candidate const* chosen = nullptr;
+    if (radial)
+    {
+        for (Candidate const& c : candidates)
+        {
+            if (chosen == nullptr || c.distance < chosen->distance)
+                chosen = &c;
+        }
+    }
+    else
+    {
+        VectorEnt const direction = travel.Normalized();
+        double best = std::numeric_limits<double>::max();
+        for (Candidate const& c : candidates)
+        {
+            double const a = std::fabs(c.viewNormal.SignedAngleXY(direction));
+            if (!(a > 22.5 * DegToRad && a < 157.5 * DegToRad))
+                continue;
+            double const offSquare = std::fabs(a - TivuNum::HalfPi);
+            if (offSquare < best)
+            {
+                best = offSquare;
+                chosen = &c;
+            }
+        }
+    }
+    if (chosen == nullptr)
+        return false;
+
+    VectorEnt const& p = chosen->point.m_point;
+    VectorEnt const& normal = chosen->point.m_normal;
+    VectorEnt const d = up.Transform(toWorld);
+    using Plane = mathkit::Plane3<double>;
+    mathkit::FIQuery<double, Plane, Plane> const query;
+    auto const meet = query(Plane(normal.ToVector3(), p.ToVector3()), Plane(d.ToVector3(), p.ToVector3()));
+    if (!meet.intersect || !meet.isLine)
+        return false;
+
+    auto const& dir = meet.line.direction;
+    VectorEnt const line = VectorEnt(dir[0], dir[1], dir[2]).Normalized();
+    VectorEnt tangent = line.Cross(normal).Transform(toView);
+    if (radial ? tangent.AngleBetween(r) > TivuNum::HalfPi : tangent.z < 0.0)
+        tangent = tangent * -1.0;
+
+    outPoint = chosen->point;
+    outPoint.m_point = p.Transform(toView);
+    outPoint.m_normal = chosen->viewNormal;
+    outTangent = tangent;
+    return true;
 }
 } // namespace OrvexKernel

@@ -1,9 +1,13 @@
 #pragma once
 // Stateless vector mathematics of multi-axis deposition: rotations about an axis, confinement of a tool
-// vector to angle limits, and the lead/lag and tilt of a tool vector against the direction of travel. Angles
-// passed as arguments are radians; angle limits are degrees.
+// vector to angle limits, the lead/lag and tilt of a tool vector against the direction of travel, and the
+// tool position tangent to a set of surfaces. Angles passed as arguments are radians; angle limits are
+// degrees.
 #include "Baskel/BaskelExport.h"
 #include "Tivu/VectorEnt.h"
+
+class ISurfaces;
+class SurfacePoint;
 
 namespace OrvexKernel
 {
@@ -44,4 +48,15 @@ BASKEL_EXPORT VectorEnt AdjustToolVectorForLeadLagTilt(double leadLag, double ti
                                                        VectorEnt const& surfaceAxis, VectorEnt const& point,
                                                        VectorEnt const& travel, VectorEnt const& toolVector,
                                                        bool radialFrame);
+
+// Projects point (mapped by toWorld) onto every surface of the set within searchDistance and picks a wall:
+// radial picks the nearest, otherwise the one whose normal stands most nearly square to the travel (between
+// 22.5 and 157.5 degrees). Faces within 10 degrees of up (the radial direction when radial is set, else Z)
+// never count. outPoint receives the surface point and outTangent the direction up the wall, both
+// mapped by toView. False, with the outputs untouched, when no surface qualifies.
+BASKEL_EXPORT bool CalcTangentToolPositionOnSurfaces(VectorEnt const& point, ISurfaces* surfaces,
+                                                     Matrix3 const& toWorld, Matrix3 const& toView,
+                                                     double searchDistance, VectorEnt const& travel,
+                                                     bool radial, SurfacePoint& outPoint,
+                                                     VectorEnt& outTangent);
 } // namespace OrvexKernel

@@ -16,7 +16,7 @@ void ReadOverlapRatio(std::wstring const& name, IXMLSavable::AttributeMap const&
 } // namespace
 
 ToolpathParams::ToolpathParams(bool metric, ControllerParams const& controller)
-    : LeadableParams(metric), m_controller(controller), m_geometryTolerance(metric ? 0.001 : 0.0001),
+    : LeadableParams(metric), m_controller(&controller), m_geometryTolerance(metric ? 0.001 : 0.0001),
       m_bead(metric ? BeadParams(BeadShape::obround, 1.0, 1.0, 0.5)
                     : BeadParams(BeadShape::obround, 0.04, 0.04, 0.02)),
       minPassLength(metric ? 0.001 : 0.0001)

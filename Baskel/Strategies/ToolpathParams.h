@@ -13,8 +13,10 @@ public:
     static std::wstring const className;
 
     ToolpathParams(bool metric, ControllerParams const& controller);
+    // The copy is bound to the source's controller; a set that owns its controller binds the copy to its own
+    // (BindController).
     ToolpathParams(ToolpathParams const&) = default;
-    // The controller is held by reference.
+    // The controller binding is the owner's business, so sets are not assigned as a whole.
     ToolpathParams& operator=(ToolpathParams const&) = delete;
     ~ToolpathParams() override;
 
@@ -37,7 +39,7 @@ public:
     BeadParams const& Bead() const { return m_bead; }
     BeadParams& Bead() { return m_bead; }
     double BeadWidth() const { return m_bead.width; }
-    ControllerParams const& Controller() const { return m_controller; }
+    ControllerParams const& Controller() const { return *m_controller; }
 
     // A ratio (value itself when isRatio, else value / 100) in [0, 1) is stored; anything else is refused.
     // An overlap of a whole bead width would leave no step between neighbouring beads.
@@ -56,7 +58,10 @@ public:
     static bool IsValidOverlapRatio(double ratio) { return ratio >= 0.0 && ratio < 1.0; }
 
 protected:
-    ControllerParams const& m_controller;
+    // Points the set at another controller, which must outlive it.
+    void BindController(ControllerParams const& controller) { m_controller = &controller; }
+
+    ControllerParams const* m_controller;
     bool doToolpath = true;
     // Not saved: each object keeps its own.
     double m_geometryTolerance;

@@ -1,4 +1,6 @@
 #include "Baskel/Kernel/Fanning.h"
+#include "Baskel/Kernel/PathGenerator.h"
+#include "Tivu/SurfacePointList.h"
 #include "ToolpathTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -158,4 +160,95 @@ TEST(Fanning, ShortListsAndEqualToolVectors)
     segment.contourMoves = Chain({0.0, 30.0});
     segment.AddFanningMoves(10.0 * Deg, 1.0);
     EXPECT_EQ(segment.contourMoves.size(), 5u);
+}
+
+namespace
+{
+SurfacePoint At(VectorEnt const& position, VectorEnt const& toolVector)
+{
+    SurfacePoint p;
+    p.m_point = position;
+    p.m_toolVector = toolVector;
+    return p;
+}
+
+std::vector<ToolPosition> Generated(SurfacePoint const& from, SurfacePoint const& to,
+                                    OrvexKernel::Matrix3 const& view, bool rotary)
+{
+    PathGenerator generator({from.m_point, from.m_toolVector}, {to.m_point, to.m_toolVector}, 10.0 * Deg,
+                            view, rotary, false, true);
+    generator.GeneratePathBetweenPoints();
+    return generator.Points();
+}
+} // namespace
+
+TEST(Fanning, ComputeFanningMovesCopiesTheStartPointAlongTheGeneratedPath)
+{
+    // Opposite tool vectors diverging from the midpoint: the swing goes through the side where the view's Z
+    // leans (-x here), or through the view's +x for a rotary build, so the two types take different paths.
+    double const c = std::cos(30 * Deg), s = std::sin(30 * Deg);
+    OrvexKernel::Matrix3 const view{c, 0, -s, 0, 1, 0, s, 0, c};
+    SurfacePoint from = At(VectorEnt(0, -1, 0), VectorEnt(0, -1, 0));
+    from.m_code = 21;
+    from.m_text = L"seam";
+    from.m_normal = VectorEnt(0, 0, 1);
+    SurfacePoint const to = At(VectorEnt(0, 1, 0), VectorEnt(0, 1, 0));
+
+    std::vector<ToolPosition> const standard = Generated(from, to, view, false);
+    std::vector<ToolPosition> const rotary = Generated(from, to, view, true);
+    ASSERT_FALSE(standard.empty());
+    ASSERT_FALSE(rotary.empty());
+    EXPECT_LT(standard[standard.size() / 2].position.Dot(VectorEnt(c, 0, -s)), -0.9);
+    EXPECT_GT(rotary[rotary.size() / 2].position.Dot(VectorEnt(c, 0, -s)), 0.9);
+
+    struct Case
+    {
+        MultiAxisRapidType type;
+        std::vector<ToolPosition> const& expected;
+    } const cases[] = {{MultiAxisRapidType::standard, standard},
+                       {static_cast<MultiAxisRapidType>(1), standard},
+                       {MultiAxisRapidType::rotary, rotary}};
+    for (Case const& k : cases)
+    {
+        SurfacePointList out;
+        out.push_back(At(VectorEnt(9, 9, 9), VectorEnt())); // replaced, not appended to
+        EXPECT_TRUE(OrvexKernel::ComputeFanningMoves(from, to, 10.0 * Deg, view, k.type, false, true, out));
+        ASSERT_EQ(out.size(), k.expected.size());
+        for (std::size_t i = 0; i < k.expected.size(); ++i)
+        {
+            ExpectNear(out[i].m_point, k.expected[i].position, 0.0);
+            ExpectNear(out[i].m_toolVector, k.expected[i].toolVector, 0.0);
+            EXPECT_EQ(out[i].m_code, 21);
+            EXPECT_EQ(out[i].m_text, L"seam");
+            ExpectNear(out[i].m_normal, VectorEnt(0, 0, 1), 0.0);
+        }
+    }
+}
+
+TEST(Fanning, ComputeFanningMovesWithoutIntermediatePositions)
+{
+    OrvexKernel::Matrix3 const view = OrvexKernel::Matrix3::Identity();
+    SurfacePoint const from = At(VectorEnt(0, 0, 0), VectorEnt(0, 0, 1));
+    struct Case
+    {
+        SurfacePoint to;
+        bool metric;
+    } const cases[] = {
+        {At(VectorEnt(0.01, 0, 0), VectorEnt(1, 0, 0)), true}, // closer than the metric minimum step
+        {At(VectorEnt(5, 0, 0), VectorEnt(0, 0, 1)), true},    // the same tool vector
+        {At(VectorEnt(5, 0, 0), VectorEnt()), false},          // no tool vector
+    };
+    for (Case const& c : cases)
+    {
+        SurfacePointList out;
+        out.push_back(from);
+        EXPECT_FALSE(OrvexKernel::ComputeFanningMoves(from, c.to, 10.0 * Deg, view,
+                                                      MultiAxisRapidType::standard, false, c.metric, out));
+        EXPECT_EQ(out.size(), 0u);
+    }
+    // Inch units take a smaller minimum step: the same short pair fans.
+    SurfacePointList out;
+    EXPECT_TRUE(OrvexKernel::ComputeFanningMoves(from, At(VectorEnt(0.01, 0, 0), VectorEnt(1, 0, 0)),
+                                                 10.0 * Deg, view, MultiAxisRapidType::standard, false, false,
+                                                 out));
 }

@@ -1,4 +1,5 @@
 #include "Baskel/Kernel/OrvexKernel.h"
+#include "SurfaceTestSupport.h"
 #include "ToolpathTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -146,4 +147,169 @@ TEST(OrvexKernel, RotarySideTiltLimit)
     // The reverse side measures from the other reference: 140 degrees from it, brought to 30.
     VectorEnt const reversed = ConfineRotaryToolVectorToSideTiltLimit(true, 0.0, 30.0, point, travel, tilted);
     ExpectNear(reversed, VectorEnt(-std::sin(60 * Deg), 0, std::cos(60 * Deg)), 1e-12);
+}
+
+namespace
+{
+using surftest::PatchSet;
+
+// A 10 x 10 patch centred on centre, normal du x dv.
+std::shared_ptr<surftest::FlatPatch> AddPatch(PatchSet& set, VectorEnt const& centre, VectorEnt const& du,
+                                              VectorEnt const& dv)
+{
+    return set.Add(centre - du.Normalized() * 5.0 - dv.Normalized() * 5.0, du, dv, 10.0, 10.0);
+}
+
+struct Tangent
+{
+    bool found = false;
+    SurfacePoint point;
+    VectorEnt tangent{7, 7, 7};
+};
+
+Tangent FindTangent(VectorEnt const& point, ISurfaces* set, VectorEnt const& travel, bool radial,
+                    Matrix3 const& toWorld = Matrix3::Identity(), Matrix3 const& toView = Matrix3::Identity(),
+                    double searchDistance = 2.0)
+{
+    Tangent t;
+    t.point.m_code = 99;
+    t.found = CalcTangentToolPositionOnSurfaces(point, set, toWorld, toView, searchDistance, travel, radial,
+                                                t.point, t.tangent);
+    return t;
+}
+
+void ExpectUntouched(Tangent const& t)
+{
+    EXPECT_FALSE(t.found);
+    EXPECT_EQ(t.point.m_code, 99);
+    EXPECT_EQ(t.point.m_surface, nullptr);
+    ExpectNear(t.tangent, VectorEnt(7, 7, 7), 0.0);
+}
+} // namespace
+
+TEST(OrvexKernel, TangentPositionRunsUpTheWallNextToThePoint)
+{
+    double const s30 = std::sin(30 * Deg), c30 = std::cos(30 * Deg);
+    struct Case
+    {
+        VectorEnt du, dv; // the wall's normal is du x dv
+        VectorEnt foot, tangent;
+    } const cases[] = {
+        // A vertical wall at x = 0 facing +x.
+        {VectorEnt(0, 1, 0), VectorEnt(0, 0, 1), VectorEnt(0, 0, 0.2), VectorEnt(0, 0, 1)},
+        // The same wall facing -x: the tangent still points up.
+        {VectorEnt(0, 0, 1), VectorEnt(0, 1, 0), VectorEnt(0, 0, 0.2), VectorEnt(0, 0, 1)},
+        // Leaning back by 30 degrees: up the slope.
+        {VectorEnt(0, 1, 0), VectorEnt(-s30, 0, c30),
+         VectorEnt(0.5 * s30 * s30 - 0.2 * s30 * c30, 0, 0.2 * c30 * c30 - 0.5 * c30 * s30),
+         VectorEnt(-s30, 0, c30)},
+    };
+    for (Case const& c : cases)
+    {
+        PatchSet set;
+        set.m_lastUV = UVPoint(0.25, 0.75);
+        // The floor is nearer, but it looks along up and never counts.
+        auto const floor = AddPatch(set, VectorEnt(0, 0, 0), VectorEnt(1, 0, 0), VectorEnt(0, 1, 0));
+        auto const wall = AddPatch(set, VectorEnt(0, 0, 0), c.du, c.dv);
+        Tangent const t = FindTangent(VectorEnt(0.5, 0, 0.2), &set, VectorEnt(0, 3, 0), false);
+        ASSERT_TRUE(t.found);
+        EXPECT_TRUE(floor->m_seen.made);
+        EXPECT_EQ(t.point.m_surface, wall.get());
+        ExpectNear(t.point.m_point, c.foot, 1e-12);
+        ExpectNear(t.point.m_normal, c.du.Cross(c.dv), 1e-12);
+        ExpectNear(t.tangent, c.tangent, 1e-12);
+
+        // The projection starts from the set's last parameters, searches the given distance and a tenth
+        // of it along the edges.
+        surftest::FlatPatch::Call const& seen = wall->m_seen;
+        EXPECT_EQ(seen.seedU, 0.25);
+        EXPECT_EQ(seen.seedV, 0.75);
+        EXPECT_FALSE(seen.flag1);
+        EXPECT_TRUE(seen.flag2);
+        EXPECT_FALSE(seen.flag3);
+        EXPECT_FALSE(seen.flag4);
+        EXPECT_EQ(seen.searchDistance, 2.0);
+        EXPECT_DOUBLE_EQ(seen.edgeTolerance, 0.2);
+    }
+}
+
+TEST(OrvexKernel, TangentPositionPicksTheWallSquareToTheTravel)
+{
+    double const c45 = std::sqrt(0.5);
+    VectorEnt const point(0.5, 0, 1);
+    PatchSet set;
+    auto const square = AddPatch(set, VectorEnt(0, 0, 1), VectorEnt(0, 1, 0), VectorEnt(0, 0, 1));
+    // Nearer, its normal at 45 degrees in XY.
+    VectorEnt const diagonalNormal(c45, c45, 0);
+    auto const diagonal =
+        AddPatch(set, point - diagonalNormal * 0.3, VectorEnt(-c45, c45, 0), VectorEnt(0, 0, 1));
+
+    // Along the square wall: it wins over the nearer one at 45 degrees.
+    EXPECT_EQ(FindTangent(point, &set, VectorEnt(0, 1, 0), false).point.m_surface, square.get());
+    // Into the square wall: its normal lies along the travel and does not qualify.
+    EXPECT_EQ(FindTangent(point, &set, VectorEnt(-1, 0, 0), false).point.m_surface, diagonal.get());
+    // Along the diagonal wall's normal, the square one lies at 45 degrees.
+    EXPECT_EQ(FindTangent(point, &set, diagonalNormal, false).point.m_surface, square.get());
+
+    // With the square wall alone, travel into it finds nothing.
+    PatchSet single;
+    AddPatch(single, VectorEnt(0, 0, 1), VectorEnt(0, 1, 0), VectorEnt(0, 0, 1));
+    ExpectUntouched(FindTangent(point, &single, VectorEnt(1, 0, 0), false));
+}
+
+TEST(OrvexKernel, RadialTangentPositionTakesTheNearestSurfaceAcrossTheRadius)
+{
+    // A point of a rotary build at radius 3: up is the radial direction.
+    VectorEnt const point(3, 0, 1);
+    PatchSet set;
+    // Facing along the radius: the nearest, but never a wall here.
+    auto const across = AddPatch(set, VectorEnt(3.2, 0, 1), VectorEnt(0, 0, 1), VectorEnt(0, 1, 0));
+    auto const below = AddPatch(set, VectorEnt(3, 0, 0.5), VectorEnt(1, 0, 0), VectorEnt(0, 1, 0));
+    AddPatch(set, VectorEnt(3, 0, 1.8), VectorEnt(0, 1, 0), VectorEnt(1, 0, 0));
+
+    Tangent const radial = FindTangent(point, &set, VectorEnt(0, 1, 0), true);
+    ASSERT_TRUE(radial.found);
+    EXPECT_EQ(radial.point.m_surface, below.get());
+    ExpectNear(radial.point.m_point, VectorEnt(3, 0, 0.5), 1e-12);
+    ExpectNear(radial.tangent, VectorEnt(1, 0, 0), 1e-12); // outwards along the radius
+
+    // The same surfaces with Z as up: only the one across the radius is a wall.
+    Tangent const planar = FindTangent(point, &set, VectorEnt(0, 1, 0), false);
+    ASSERT_TRUE(planar.found);
+    EXPECT_EQ(planar.point.m_surface, across.get());
+    ExpectNear(planar.tangent, VectorEnt(0, 0, 1), 1e-12);
+}
+
+TEST(OrvexKernel, TangentPositionMapsIntoTheWorldAndBack)
+{
+    // The view's x is the world's y, the view's y the world's -x.
+    Matrix3 const toWorld{0, 1, 0, -1, 0, 0, 0, 0, 1};
+    Matrix3 const toView{0, -1, 0, 1, 0, 0, 0, 0, 1};
+    PatchSet set;
+    // The world wall y = 0 facing +y is the view's wall x = 0 facing +x.
+    auto const wall = AddPatch(set, VectorEnt(-2, 0, 1), VectorEnt(0, 0, 1), VectorEnt(1, 0, 0));
+    Tangent const t = FindTangent(VectorEnt(0.5, 2, 1), &set, VectorEnt(0, 1, 0), false, toWorld, toView);
+    ASSERT_TRUE(t.found);
+    ExpectNear(t.point.m_point, VectorEnt(0, 2, 1), 1e-12);
+    ExpectNear(t.point.m_normal, VectorEnt(1, 0, 0), 1e-12);
+    ExpectNear(t.tangent, VectorEnt(0, 0, 1), 1e-12);
+}
+
+TEST(OrvexKernel, TangentPositionFailsWithoutAUsableWall)
+{
+    VectorEnt const point(0.5, 0, 1);
+    VectorEnt const travel(0, 1, 0);
+    ExpectUntouched(FindTangent(point, nullptr, travel, false));
+    PatchSet set;
+    ExpectUntouched(FindTangent(point, &set, travel, false));
+    // Only faces looking along up.
+    AddPatch(set, VectorEnt(0, 0, 0.5), VectorEnt(1, 0, 0), VectorEnt(0, 1, 0));
+    AddPatch(set, VectorEnt(0, 0, 1.5), VectorEnt(0, 1, 0), VectorEnt(1, 0, 0));
+    ExpectUntouched(FindTangent(point, &set, travel, false));
+    // A wall beyond the search distance.
+    AddPatch(set, VectorEnt(-2, 0, 1), VectorEnt(0, 1, 0), VectorEnt(0, 0, 1));
+    ExpectUntouched(FindTangent(point, &set, travel, false));
+    // A hit without a normal.
+    AddPatch(set, VectorEnt(0, 0, 1), VectorEnt(0, 1, 0), VectorEnt(0, 0, 1))->m_zeroNormal = true;
+    ExpectUntouched(FindTangent(point, &set, travel, false));
 }

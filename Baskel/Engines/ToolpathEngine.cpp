@@ -1,0 +1,491 @@
+#include "Baskel/Engines/ToolpathEngine.h"
+
+#include "Baskel/BaskelGlobals.h"
+#include "Baskel/Engines/ToolpathLinker.h"
+#include "Baskel/Kernel/OrvexKernel.h"
+#include "Baskel/Strategies/LayerGeometry.h"
+#include "Baskel/Strategies/ToolpathParams.h"
+#include "Baskel/Toolpath/TpLayer.h"
+#include "platform/mathkit/IntrLine3Sphere3.h"
+#include "platform/mathkit/IntrPlane3Plane3.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace
+{
+ProfileList Intersect(ProfileList const& geometry, ProfileList const& clip, bool closed)
+{
+    return geometry.BooleanOp(ClipperLib::ctIntersection, clip, closed, false, ClipperLib::pftEvenOdd);
+}
+
+template <typename Visit>
+void ForEachSegment(std::vector<std::shared_ptr<TpLayer>> const& layers, Visit&& visit)
+{
+    for (auto const& layer : layers)
+    {
+        if (!layer)
+            continue;
+        for (auto const& section : layer->Sections())
+        {
+            if (!section)
+                continue;
+            for (auto const& segment : section->Segments())
+            {
+                if (segment)
+                    visit(*layer, *segment);
+            }
+        }
+    }
+}
+
+void MarkPosition(TpMovementList const& moves, TpMovement::PathPosition position)
+{
+    for (auto const& move : moves)
+    {
+        if (move && move->GetPathPosition() == TpMovement::PathPosition::Undefined)
+            move->SetPathPosition(position);
+    }
+}
+
+wchar_t const* KindWord(ToolpathType type)
+{
+    switch (static_cast<int32_t>(type))
+    {
+    case 1:
+        return L"ThinWall";
+    case 3:
+        return L"Fill";
+    case 4:
+        return L"Void";
+    case 5:
+        return L"Outline";
+    case 6:
+        return L"OffsetRaft";
+    case 7:
+        return L"HatchRaft";
+    case 8:
+        return L"Rotary";
+    case 10:
+        return L"ExactOverlap";
+    default:
+        return L"Boundary";
+    }
+}
+
+double Height(VectorEnt const& p, VectorEnt::Matrix3 const& m, VectorEnt const& o)
+{
+    return p.MapFromView(m, o).z;
+}
+
+// One turn of a segment's lead-out about the layer's vertical through the lead-out's start; true when the
+// segment needs no further turn.
+bool AdjustLeadOut(TpSegment& segment, double floor, VectorEnt::Matrix3 const& m, VectorEnt const& o)
+{
+    if (segment.leadOuts.empty() || !segment.leadOuts.front())
+        return true;
+    VectorEnt const s = segment.leadOuts.front()->Geometry().StartPt();
+    if (Height(s, m, o) < floor)
+        return true;
+    bool found = false;
+    VectorEnt lowest;
+    for (auto const& move : segment.leadOuts)
+    {
+        if (!move)
+            continue;
+        VectorEnt const end = move->Geometry().EndPt().MapFromView(m, o);
+        if (end.z < floor && (!found || end.z < lowest.z))
+        {
+            lowest = end;
+            found = true;
+        }
+    }
+    if (!found)
+        return true;
+    VectorEnt const l = lowest.MapToView(m, o);
+    VectorEnt const aw = VectorEnt(s.x, s.y, l.z).MapFromView(m, o);
+
+    mathkit::Plane3<double> const floorPlane(mathkit::Vector<3, double>{0.0, 0.0, 1.0},
+                                             mathkit::Vector<3, double>{0.0, 0.0, floor});
+    mathkit::Plane3<double> const layerPlane(mathkit::Vector<3, double>{m(2, 0), m(2, 1), m(2, 2)},
+                                             aw.ToVector3());
+    auto const planes =
+        mathkit::FIQuery<double, mathkit::Plane3<double>, mathkit::Plane3<double>>()(floorPlane, layerPlane);
+    if (!planes.intersect || !planes.isLine)
+        return true;
+    mathkit::Sphere3<double> const sphere(aw.ToVector3(), (aw - lowest).Length());
+    auto const hits =
+        mathkit::FIQuery<double, mathkit::Line3<double>, mathkit::Sphere3<double>>()(planes.line, sphere);
+    if (hits.numIntersections < 2)
+        return true;
+
+    VectorEnt const a = aw.MapToView(m, o);
+    auto angleOf = [&](VectorEnt const& p)
+    {
+        VectorEnt const d = p - a;
+        return std::atan2(d.y, d.x);
+    };
+    double const base = angleOf(l);
+    double const d0 =
+        angleOf(VectorEnt(hits.point[0][0], hits.point[0][1], hits.point[0][2]).MapToView(m, o)) - base;
+    double const d1 =
+        angleOf(VectorEnt(hits.point[1][0], hits.point[1][1], hits.point[1][2]).MapToView(m, o)) - base;
+    double angle;
+    if (std::fabs(std::fabs(d0) - std::fabs(d1)) < 0.017453292519943295)
+        angle = std::max(d0, d1);
+    else
+        angle = std::fabs(d0) < std::fabs(d1) ? d0 : d1;
+
+    VectorEnt const axis(0.0, 0.0, 1.0);
+    auto turn = [&](TpMovement& move)
+    {
+        ProfileEnt& geometry = move.Geometry();
+        geometry.Translate(VectorEnt(-s.x, -s.y, -s.z));
+        geometry.SetStartPt(OrvexKernel::RotateVectorAboutAxis(geometry.StartPt(), axis, angle));
+        geometry.SetEndPt(OrvexKernel::RotateVectorAboutAxis(geometry.EndPt(), axis, angle));
+        geometry.Translate(s);
+    };
+    for (auto const& move : segment.leadOuts)
+    {
+        if (move)
+            turn(*move);
+    }
+    if (segment.retractMove)
+        turn(*segment.retractMove);
+
+    for (auto const& move : segment.leadOuts)
+    {
+        if (!move)
+            continue;
+        double const h = Height(move->Geometry().EndPt(), m, o) + 0.005;
+        if (h < floor || std::fabs(h - floor) < 1e-5)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+ToolpathEngine::ToolpathEngine(ToolpathEngineParams& params, std::vector<ProfileList> const& containment,
+                               int operationId)
+    : ToolpathEngine(params, containment, {}, {}, operationId)
+{
+}
+
+ToolpathEngine::ToolpathEngine(ToolpathEngineParams& params, std::vector<ProfileList> const& containment,
+                               std::vector<ProfileList> const& driveProfiles, int operationId)
+    : ToolpathEngine(params, containment, driveProfiles, {}, operationId)
+{
+}
+
+ToolpathEngine::ToolpathEngine(ToolpathEngineParams& params, std::vector<ProfileList> const& containment,
+                               std::vector<ProfileList> const& driveProfiles,
+                               std::vector<Slice> const& slices, int operationId)
+    : Retractable(params, params.LayerHeight()),
+      Approachable(params, params.ClearanceHeight(), params.ClearanceHeight(), params.clearanceIsAbsolute,
+                   true),
+      m_operationId(operationId), m_containment(containment), m_driveProfiles(driveProfiles),
+      m_slices(slices), m_params(params)
+{
+}
+
+ToolpathEngine::ToolpathEngine(ToolpathEngineParams& params, int operationId)
+    : ToolpathEngine(params, {}, {}, {}, operationId)
+{
+}
+
+ToolpathEngine::~ToolpathEngine() = default;
+
+ToolpathStrategy ToolpathEngine::Strategy()
+{
+    return ToolpathStrategy::base;
+}
+
+void ToolpathEngine::DeleteEmptyGeometry() {}
+
+bool ToolpathEngine::IsRadialOperation()
+{
+    return false;
+}
+
+double ToolpathEngine::GetRadialTaper()
+{
+    return 0.0;
+}
+
+bool ToolpathEngine::GetRadialIsID()
+{
+    return false;
+}
+
+bool ToolpathEngine::IsRotaryOperation()
+{
+    return false;
+}
+
+bool ToolpathEngine::IsMultiAxisSurfaceToolpath()
+{
+    return false;
+}
+
+bool ToolpathEngine::IsSkelbinToolpath()
+{
+    return false;
+}
+
+bool ToolpathEngine::OutputMessageToGUI(std::wstring)
+{
+    return false;
+}
+
+uint64_t ToolpathEngine::NumLayers() const
+{
+    return 0;
+}
+
+double ToolpathEngine::GetLeadLagAngle() const
+{
+    return 0.0;
+}
+
+double ToolpathEngine::GetSideTiltAngle() const
+{
+    return 0.0;
+}
+
+double ToolpathEngine::GetLayerZOffset() const
+{
+    return m_params.LayerHeight() * 0.5;
+}
+
+bool ToolpathEngine::IsQUOR() const
+{
+    return m_params.GetProcess() == OperationType::largeFormat;
+}
+
+void ToolpathEngine::UpdateInitialPositionInSection(std::shared_ptr<TpSection>) {}
+
+bool ToolpathEngine::DidUserCancel() const
+{
+    return g_endTivuToolpathProcessing.load();
+}
+
+void ToolpathEngine::AddStockOffset(ProfileList& geometry, double outerOffset, double innerOffset)
+{
+    if (geometry.Size() == 0)
+        return;
+    ProfileList outer, inner;
+    outer.Add(geometry.GetAt(0));
+    for (int64_t i = 1; i < geometry.Size(); ++i)
+        inner.Add(geometry.GetAt(i));
+    ProfileList result = outer.Offset(outerOffset, true, OffsetJoinMiter, OffsetEndClosedPolygon, true);
+    if (inner.Size() > 0)
+        result.Append(inner.Offset(-innerOffset, true, OffsetJoinMiter, OffsetEndClosedPolygon, true));
+    geometry = result;
+}
+
+ToolpathEngine::LayerList ToolpathEngine::GenerateToolpathInstructions()
+{
+    m_tpLayers.clear();
+    GenerateLayerTpInstructions();
+    if (DidUserCancel())
+        return m_tpLayers;
+    double const offset = GetLayerZOffset();
+    for (auto const& layer : m_tpLayers)
+        layer->zHeight -= offset;
+    ToggleToolOutput(m_tpLayers);
+    RemoveUnusedToolpaths();
+    AddDwellTime();
+    LinkToolpaths();
+    if (!m_tpLayers.empty() && !m_tpLayers.front()->Sections().empty())
+    {
+        auto const& section = m_tpLayers.front()->Sections().front();
+        if (section && !section->Segments().empty() && section->Segments().front() &&
+            !section->Segments().front()->contourMoves.empty())
+            AddDummyStartPt();
+    }
+    SetPathPositions();
+    return m_tpLayers;
+}
+
+void ToolpathEngine::GenerateLayerTpInstructions()
+{
+    for (auto const& geometry : m_layerGeometries)
+    {
+        if (DidUserCancel())
+            break;
+        std::shared_ptr<TpLayer> layer = geometry->GetToolpathInstructions(m_operationId);
+        OrderToolpathsAccordingToUsersChoice(layer);
+        m_tpLayers.push_back(std::move(layer));
+    }
+}
+
+void ToolpathEngine::OrderToolpathsAccordingToUsersChoice(std::shared_ptr<TpLayer>) {}
+
+void ToolpathEngine::RemoveUnusedToolpaths() {}
+
+void ToolpathEngine::AddDwellTime()
+{
+    double const dwell = m_params.LayerDwellTime();
+    if (std::fabs(dwell) < 1e-5)
+        return;
+    for (auto const& layer : m_tpLayers)
+    {
+        auto instruction = std::make_shared<TpMaterialDwell>(0);
+        if (m_params.LayerTimingType() == 0)
+            instruction->SetDwellTime(dwell);
+        else if (m_params.LayerTimingType() == 1)
+        {
+            double const left = dwell - layer->CalculateTime();
+            if (left > 0.0)
+                instruction->SetDwellTime(left);
+        }
+        layer->AddPostInstruction(instruction);
+    }
+}
+
+void ToolpathEngine::LinkToolpaths()
+{
+    ToolpathLinker linker(Strategy(), m_params, m_params, m_params.InitialZHeight(),
+                          m_params.ClearanceHeight(), m_params.LayerHeight(), GetLeadLagAngle(),
+                          GetSideTiltAngle(), false, false);
+    linker.AddRetracts(m_tpLayers);
+    linker.AddApproaches(m_tpLayers);
+}
+
+void ToolpathEngine::AddDummyStartPt()
+{
+    if (m_tpLayers.empty() || m_tpLayers.front()->Sections().empty())
+        return;
+    auto const& section = m_tpLayers.front()->Sections().front();
+    if (!section || section->Segments().empty() || !section->Segments().front())
+        return;
+    TpSegment& segment = *section->Segments().front();
+    TpMovement* first = segment.FirstMove();
+    if (!first)
+        return;
+    VectorEnt const p = first->Geometry().StartPt();
+    VectorEnt const v = first->toolVector;
+    auto move = std::make_shared<TpLinearMove>(LineEnt(p + v, p, 6, 1111), v, first->controllerParams, false);
+    if (TpInstructionList* pre = first->PreInstructions(); pre && !pre->empty())
+    {
+        move->AddPostInstructions(pre);
+        pre->clear();
+    }
+    segment.approachMoves.insert(segment.approachMoves.begin(), std::move(move));
+}
+
+void ToolpathEngine::SetPathPositions()
+{
+    ForEachSegment(m_tpLayers,
+                   [](TpLayer&, TpSegment& segment)
+                   {
+                       MarkPosition(segment.approachMoves, TpMovement::PathPosition::Approach);
+                       MarkPosition(segment.leadIns, TpMovement::PathPosition::LeadIn);
+                       MarkPosition(segment.contourMoves, TpMovement::PathPosition::Contour);
+                       MarkPosition(segment.leadOuts, TpMovement::PathPosition::LeadOut);
+                       if (segment.retractMove &&
+                           segment.retractMove->GetPathPosition() == TpMovement::PathPosition::Undefined)
+                           segment.retractMove->SetPathPosition(TpMovement::PathPosition::Retract);
+                   });
+}
+
+void ToolpathEngine::AdjustLeadOutsBelowMinZ(double minZ)
+{
+    if (m_tpLayers.empty())
+        return;
+    double const largest = std::numeric_limits<double>::max();
+    for (auto const& layer : m_tpLayers)
+    {
+        VectorEnt lowest(largest, largest, largest);
+        for (auto const& section : layer->Sections())
+        {
+            if (!section)
+                continue;
+            for (auto const& segment : section->Segments())
+            {
+                if (segment)
+                    segment->GetMinPt(layer->buildPlane, lowest);
+            }
+        }
+        if (minZ > lowest.z)
+            minZ = lowest.z;
+    }
+    double const floor = minZ + 0.005;
+    VectorEnt::Matrix3 const m = m_tpLayers.front()->buildPlane;
+    VectorEnt const o = m_tpLayers.front()->origin;
+    ForEachSegment(m_tpLayers,
+                   [&](TpLayer&, TpSegment& segment)
+                   {
+                       for (int i = 0; i < MaxLeadOutAdjustments; ++i)
+                       {
+                           if (AdjustLeadOut(segment, floor, m, o))
+                               break;
+                       }
+                   });
+}
+
+std::wstring GlorinToolpathInfoText(ToolpathType type, ToolpathParams const& params,
+                                    ToolpathEngineParams const& engineParams)
+{
+    VectorEnt const& o = engineParams.Origin();
+    VectorEnt::Matrix3 const& m = engineParams.BuildPlane();
+    wchar_t text[1024];
+    std::swprintf(text, sizeof text / sizeof text[0],
+                  L"Glorin  %ls  %ls  %lf  %lf  %lf  %lf %lf %lf  %lf %lf %lf %lf %lf %lf %lf %lf %lf",
+                  KindWord(type), L"Obround", params.Bead().width, params.Bead().height,
+                  engineParams.CTWDistance(), o.x, o.y, o.z, m(0, 0), m(1, 0), m(2, 0), m(0, 1), m(1, 1),
+                  m(2, 1), m(0, 2), m(1, 2), m(2, 2));
+    return text;
+}
+
+void ToolpathEngine::AddGlorinToolpathInfo(ToolpathType type, ToolpathParams const& params) const
+{
+    if (m_tpLayers.empty())
+        return;
+    m_tpLayers.front()->AddPreInstruction(
+        std::make_shared<TpComment>(CString(GlorinToolpathInfoText(type, params, m_params))));
+}
+
+void ToolpathEngine::ClipGeometry(ProfileList& geometry, std::vector<ProfileList> const& clips, bool closed)
+{
+    for (auto const& clip : clips)
+    {
+        if (clip.Size() > 0)
+            geometry = Intersect(geometry, clip, closed);
+    }
+}
+
+void ToolpathEngine::ClipGeometry(Slice& slice, std::vector<ProfileList> const& clips, bool closed)
+{
+    ClipGeometry(slice.m_profiles, clips, closed);
+}
+
+void ToolpathEngine::ClipGeometry(std::vector<Slice>& slices, std::vector<ProfileList> const& clips,
+                                  bool closed)
+{
+    for (auto& slice : slices)
+        ClipGeometry(slice, clips, closed);
+}
+
+void ToolpathEngine::ClipGeometry(std::vector<Profile>& profiles, std::vector<ProfileList> const& clips)
+{
+    std::vector<Profile> clipped;
+    for (Profile const& profile : profiles)
+    {
+        ProfileList list;
+        list.Add(profile);
+        ClipGeometry(list, clips, true);
+        if (list.Size() > 0)
+            clipped.push_back(*list.GetAt(0));
+    }
+    profiles = std::move(clipped);
+}
+
+std::vector<Surface> ToolpathEngine::ClipGeometry(Surface& surface, std::vector<ProfileList> const& clips,
+                                                  bool closed)
+{
+    ProfileList geometry = surface.AsProfileList();
+    ClipGeometry(geometry, clips, closed);
+    return GetSurfacesFromProfiles(geometry, true);
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The base of every layer engine: settings plus geometry (slices, containment, drive profiles) become layers
+// of toolpath instructions. An operation builds one concrete engine, checks IsEmpty, calls
+// MakeToolpathGeometry (the regions and strategies of every layer) and then GenerateToolpathInstructions,
+// whose shared run lowers, switches, dwells, links and marks the layers. The settings belong to the caller,
+// which keeps them alive for the engine's life.
+#include "Baskel/BaskelExport.h"
+#include "Baskel/Features/Approachable.h"
+#include "Baskel/Features/Retractable.h"
+#include "Baskel/Params/ToolpathEngineParams.h"
+#include "Baskel/Toolpath/ToolOutputTogglable.h"
+#include "Baskel/Toolpath/ToolpathStrategy.h"
+#include "Baskel/Toolpath/ToolpathType.h"
+#include "Slicer/Slice.h"
+#include "Tivu/ProfileList.h"
+#include "Tivu/Surface.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class LayerGeometry;
+class TpLayer;
+class TpSection;
+class ToolpathParams;
+
+class BASKEL_EXPORT ToolpathEngine : public Retractable, public Approachable, public ToolOutputTogglable
+{
+public:
+    using LayerList = std::vector<std::shared_ptr<TpLayer>>;
+    using LayerGeometries = std::vector<std::shared_ptr<LayerGeometry>>;
+
+    // How often AdjustLeadOutsBelowMinZ turns one lead-out before it leaves it as the last turn made it.
+    static constexpr int MaxLeadOutAdjustments = 100;
+
+    ToolpathEngine(ToolpathEngineParams& params, std::vector<ProfileList> const& containment,
+                   int operationId);
+    ToolpathEngine(ToolpathEngineParams& params, std::vector<ProfileList> const& containment,
+                   std::vector<ProfileList> const& driveProfiles, int operationId);
+    ToolpathEngine(ToolpathEngineParams& params, std::vector<ProfileList> const& containment,
+                   std::vector<ProfileList> const& driveProfiles, std::vector<Slice> const& slices,
+                   int operationId);
+    ToolpathEngine(ToolpathEngineParams& params, int operationId);
+    // Shares the layer geometries and layers; copies the lists and slices; refers to the same settings.
+    ToolpathEngine(ToolpathEngine const&) = default;
+    ~ToolpathEngine() override;
+
+    virtual ToolpathStrategy Strategy();
+    virtual bool MakeToolpathGeometry() = 0;
+    virtual void DeleteEmptyGeometry();
+    // The first profile grows by the outer offset, the others shrink by the inner offset (miter joins).
+    virtual void AddStockOffset(ProfileList& geometry, double outerOffset, double innerOffset);
+    // The shared run; the answer shares its layers with the engine.
+    virtual LayerList GenerateToolpathInstructions();
+    virtual bool IsEmpty() = 0;
+    virtual bool IsPlanarOperation() = 0;
+    virtual bool IsRadialOperation();
+    virtual double GetRadialTaper();
+    virtual bool GetRadialIsID();
+    virtual bool IsRotaryOperation();
+    virtual bool IsMultiAxisSurfaceToolpath();
+    virtual bool IsSkelbinToolpath();
+    // The base drops every message.
+    virtual bool OutputMessageToGUI(std::wstring message);
+    virtual uint64_t NumLayers() const;
+    virtual double GetLeadLagAngle() const;
+    virtual double GetSideTiltAngle() const;
+    // Half the layer height: every layer sits half a layer below the height it was sliced at.
+    virtual double GetLayerZOffset() const;
+
+    // The large-format process.
+    bool IsQUOR() const;
+    // Only releases the section; kept for the add-ins of the family.
+    void UpdateInitialPositionInSection(std::shared_ptr<TpSection> section);
+
+    LayerGeometries const& GetLayerGeometries() const { return m_layerGeometries; }
+    LayerList const& GetTpLayers() const { return m_tpLayers; }
+    std::vector<ProfileList> const& GetContainment() const { return m_containment; }
+    std::vector<ProfileList> const& GetDriveProfiles() const { return m_driveProfiles; }
+    std::vector<Slice> const& GetSlices() const { return m_slices; }
+    int OperationId() const { return m_operationId; }
+
+protected:
+    virtual void OrderToolpathsAccordingToUsersChoice(std::shared_ptr<TpLayer> layer);
+    virtual void RemoveUnusedToolpaths();
+    virtual void GenerateLayerTpInstructions();
+    virtual void LinkToolpaths();
+    virtual void AddDummyStartPt();
+
+    bool DidUserCancel() const;
+    void AddDwellTime();
+    void SetPathPositions();
+    // Turns lead-outs that end below the floor (minZ, or the lowest contour point when that is lower, plus
+    // 0.005) about the layer's vertical through their start until their lowest end lies on the floor.
+    void AdjustLeadOutsBelowMinZ(double minZ);
+    // Heads the first layer with the strategy comment of one kind of toolpath.
+    void AddGlorinToolpathInfo(ToolpathType type, ToolpathParams const& params) const;
+
+    // Intersections with every non-empty containment list in turn (even-odd filling).
+    static void ClipGeometry(ProfileList& geometry, std::vector<ProfileList> const& clips, bool closed);
+    static void ClipGeometry(Slice& slice, std::vector<ProfileList> const& clips, bool closed);
+    static void ClipGeometry(std::vector<Slice>& slices, std::vector<ProfileList> const& clips, bool closed);
+    // Each profile keeps the first piece of its clipped result; a profile clipped away is dropped.
+    static void ClipGeometry(std::vector<Profile>& profiles, std::vector<ProfileList> const& clips);
+    // The clipped pieces regrouped into regions; the surface itself is not changed.
+    static std::vector<Surface> ClipGeometry(Surface& surface, std::vector<ProfileList> const& clips,
+                                             bool closed);
+
+    int32_t m_operationId;
+    LayerGeometries m_layerGeometries;
+    LayerList m_tpLayers;
+    std::vector<ProfileList> m_containment;
+    std::vector<ProfileList> m_driveProfiles;
+    std::vector<Slice> m_slices;
+    ToolpathEngineParams& m_params;
+};
+
+// The strategy comment text of one kind of toolpath: kind and bead shape words, bead width and height, the
+// contact-to-work distance, the build origin and the build plane column by column.
+BASKEL_EXPORT std::wstring GlorinToolpathInfoText(ToolpathType type, ToolpathParams const& params,
+                                                  ToolpathEngineParams const& engineParams);

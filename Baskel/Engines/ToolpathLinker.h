@@ -1,0 +1,54 @@
+#pragma once
+// Joins the deposition segments of finished layers into one program: retracts where the retract rule asks
+// for them, an initial approach to the first segment and an approach to every later segment from where the
+// one before it ended. The engine's strategy chooses the move builders (direct, rotary or radial).
+#include "Baskel/BaskelExport.h"
+#include "Baskel/Params/ApproachableParams.h"
+#include "Baskel/Params/RetractableParams.h"
+#include "Baskel/Toolpath/ToolpathStrategy.h"
+#include "Baskel/Toolpath/TpLayer.h"
+
+#include <memory>
+#include <vector>
+
+class BASKEL_EXPORT ToolpathLinker
+{
+public:
+    using LayerList = std::vector<std::shared_ptr<TpLayer>>;
+
+    // Copies what it needs out of the settings; keeps no reference to them.
+    ToolpathLinker(ToolpathStrategy strategy, ApproachableParams const& approach,
+                   RetractableParams const& retract, double initialHeight, double clearanceHeight,
+                   double layerHeight, double leadLagAngle, double sideTiltAngle, bool innerDiameter,
+                   bool insideDeposition);
+
+    // Retracts first, so that every approach starts where the previous retract ended.
+    void LinkToolpaths(LayerList& layers);
+    void AddRetracts(LayerList& layers);
+    void AddApproaches(LayerList& layers);
+
+private:
+    enum class Family
+    {
+        none,
+        direct,
+        rotary,
+        radial,
+    };
+    Family GetFamily() const;
+    void MakeRetractForSegment(TpSegment& segment);
+    void MakeApproachForSegment(VectorEnt const& from, VectorEnt const& toolVector, TpSegment& segment);
+    void MakeInitialApproachForSegment(TpSegment& segment);
+
+    ToolpathStrategy m_strategy;
+    RetractRule m_retractRule;
+    bool m_clearanceIsAbsolute;
+    double m_approachFeedLength;
+    double m_initialHeight;
+    double m_clearanceHeight;
+    double m_layerHeight;
+    double m_leadLagAngle;
+    double m_sideTiltAngle;
+    bool m_innerDiameter;
+    bool m_insideDeposition;
+};

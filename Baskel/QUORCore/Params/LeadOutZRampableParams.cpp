@@ -1,0 +1,31 @@
+#include "Baskel/QUORCore/Params/LeadOutZRampableParams.h"
+
+#include "platform/xml/XmlLite.h"
+
+std::wstring const LeadOutZRampableParams::className = L"LeadOutZRampableParams";
+
+LeadOutZRampableParams::LeadOutZRampableParams(bool) {}
+
+void LeadOutZRampableParams::Import(IXmlReader& reader, std::wstring suffix)
+{
+    std::wstring const name = className + suffix;
+    if (!IsNodeLocalName(reader, name))
+        return;
+    // Stored as read, without the setters' checks.
+    AttributeMap map;
+    FillAttributeMap(reader, map);
+    GetValue(L"doRamp", map, doRamp);
+    GetValue(L"distance", map, rampDistance);
+    GetValue(L"height", map, rampHeight);
+    FinishImport(reader, name, true);
+}
+
+void LeadOutZRampableParams::Export(IXmlWriter& writer, std::wstring suffix)
+{
+    std::wstring const name = className + suffix;
+    writer.WriteStartElement(nullptr, name.c_str(), nullptr);
+    WriteAttributeString(L"doRamp", writer, doRamp);
+    WriteAttributeString(L"distance", writer, rampDistance);
+    WriteAttributeString(L"height", writer, rampHeight);
+    writer.WriteEndElement();
+}

@@ -1,0 +1,74 @@
+#include "Baskel/QUORCore/Params/QUORBoundaryToolpathParams.h"
+
+#include "Baskel/QUORCore/tests/QUORTestSupport.h"
+
+#include <memory>
+
+using quortest::ChildOrder;
+using xmltest::Exported;
+using xmltest::Imported;
+
+TEST(QUORBoundaryToolpathParams, GenericPartIsBoundToItsOwnController)
+{
+    QUORBoundaryToolpathParams boundary(true);
+    EXPECT_EQ(&boundary.Controller(), &boundary.GetcProcessParams());
+    boundary.GetProcessParams().SetTravelSpeed(1234.0);
+    EXPECT_EQ(boundary.Controller().TravelSpeed(), 1234.0);
+}
+
+// A copy must not reach back into its source: the source may be gone while the copy is used.
+TEST(QUORBoundaryToolpathParams, CopyOutlivesItsSource)
+{
+    auto source = std::make_unique<QUORBoundaryToolpathParams>(false);
+    source->GetProcessParams().SetTravelSpeed(42.0);
+    source->SetClosePasses(true);
+    source->SetPullBackLength(3.0);
+    QUORBoundaryToolpathParams copy(*source);
+    EXPECT_EQ(&copy.Controller(), &copy.GetcProcessParams());
+    source.reset();
+    EXPECT_EQ(copy.Controller().TravelSpeed(), 42.0);
+    EXPECT_TRUE(copy.ClosePasses());
+    EXPECT_EQ(copy.GetPullBackLength(), 3.0);
+    EXPECT_EQ(copy.BeadWidth(), 0.83);
+    // A clone of the copy's controller is what the toolpaths hand to their moves.
+    EXPECT_EQ(copy.GetProcessParams().Clone()->TravelSpeed(), 42.0);
+}
+
+TEST(QUORBoundaryToolpathParams, AssignmentKeepsTheBindingAndTheGenericRule)
+{
+    QUORBoundaryToolpathParams source(true);
+    source.SetNumBeads(4);
+    source.SetOverlapPercent(40, false);
+    source.GetProcessParams().SetPrimeTime(1.5);
+    source.SetHolesCreatePasses(false);
+    source.doInitialLeadOut = true;
+    QUORBoundaryToolpathParams target(true);
+    target = source;
+    EXPECT_EQ(&target.Controller(), &target.GetcProcessParams());
+    EXPECT_EQ(target.GetcProcessParams().PrimeTime(), 1.5);
+    EXPECT_FALSE(target.HolesCreatePasses());
+    EXPECT_TRUE(target.doInitialLeadOut);
+    // The generic part assigns its bead count alone.
+    EXPECT_EQ(target.NumBeads(), 4);
+    EXPECT_EQ(target.OverlapRatio(), 0.25);
+}
+
+TEST(QUORBoundaryToolpathParams, AnyBaseReadsAndWritesTheWholeElement)
+{
+    QUORBoundaryToolpathParams boundary(true);
+    IXMLSavable& asPullBack = static_cast<QUORPullBackableParams&>(boundary);
+    std::ostringstream out;
+    auto writer = CreateXmlWriter();
+    writer->SetOutput(&out);
+    asPullBack.Export(*writer, L"");
+    writer->Flush();
+    EXPECT_EQ(out.str(), Exported(boundary));
+    EXPECT_EQ(ChildOrder(out.str()).size(), 7u);
+
+    IXMLSavable& asLeadOut = static_cast<LeadOutZRampableParams&>(boundary);
+    auto reader = xmltest::ReaderOn(
+        R"(<QUORBoundaryToolpathParams closePasses="true"><LeadOutZRampableParams doRamp="true"/></QUORBoundaryToolpathParams>)");
+    asLeadOut.Import(*reader, L"");
+    EXPECT_TRUE(boundary.ClosePasses());
+    EXPECT_TRUE(boundary.doRamp);
+}
