@@ -26,6 +26,11 @@ class TestExactOverlapPasses : public ExactOverlapToolpathParams
 {
 public:
     using ExactOverlapToolpathParams::ExactOverlapToolpathParams;
+    ControllerParams const& GetcPassProcessParams() const override { return m_pass; }
+    ControllerParams& GetPassProcessParams() override { return m_pass; }
+
+private:
+    strategytest::TestController m_pass;
 };
 
 class TestOutlineEngineParams : public OutlineEngineParams
