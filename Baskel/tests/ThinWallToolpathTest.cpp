@@ -157,3 +157,43 @@ TEST(ThinWallToolpath, SeedGeometryFindsThinWallGeometryByKind)
     EXPECT_EQ(seed.GetSomeToolpathGeometry(ToolpathType::thinWall).size(), 1u);
     EXPECT_TRUE(seed.GetSomeToolpathGeometry(ToolpathType::boundary).empty());
 }
+
+TEST(ThinWallToolpath, TAndLShapedWallsJoinAtTheirJunctions)
+{
+    ThinWallFixture f;
+    // The stem meets the bar's middle: the bar's two dead ends there meet, the stem's dead end is carried
+    // onto the bar, and the walk goes on from one arm into the stem, the straightest way.
+    Profile const t = Polyline({{0, 0, 0},
+                                {20, 0, 0},
+                                {20, 0.8, 0},
+                                {10.4, 0.8, 0},
+                                {10.4, 10, 0},
+                                {9.6, 10, 0},
+                                {9.6, 0.8, 0},
+                                {0, 0.8, 0}},
+                               true);
+    auto const tPaths = f.Run(t)->GetBeadPaths();
+    ASSERT_EQ(tPaths->Size(), 2);
+    double length = 0.0;
+    bool throughJunction = false;
+    for (auto const& p : *tPaths)
+    {
+        length += p->GetLength();
+        for (auto const& e : p->Entities())
+            throughJunction |= e->EndPt().Distance(VectorEnt(10, 0.4, 0)) < 1e-6;
+    }
+    EXPECT_TRUE(throughJunction);
+    // Bar 19 and stem 9.1 between the placed ends, less one bead pitch where the second path meets the first.
+    EXPECT_NEAR(length, 19.0 + 9.1 - 0.5, 1e-6);
+
+    // The corner of an L: one path round it.
+    Profile const l =
+        Polyline({{0, 0, 0}, {10, 0, 0}, {10, 0.8, 0}, {0.8, 0.8, 0}, {0.8, 10, 0}, {0, 10, 0}}, true);
+    auto const lPaths = f.Run(l)->GetBeadPaths();
+    ASSERT_EQ(lPaths->Size(), 1);
+    Profile& corner = *lPaths->GetAt(0);
+    ASSERT_EQ(corner.Size(), 2);
+    EXPECT_NEAR(corner.GetAt(0)->EndPt().Distance(VectorEnt(0.4, 0.4, 0)), 0.0, 1e-6);
+    // Clockwise as judged by closing it.
+    EXPECT_EQ(corner.CheckDirByClosing(), ProfileDirection::Clockwise);
+}
