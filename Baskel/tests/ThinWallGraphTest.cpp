@@ -1,0 +1,185 @@
+#include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
+
+#include "Baskel/tests/StrategyTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using strategytest::Polyline;
+using strategytest::Rectangle;
+
+namespace
+{
+using NodePtr = std::shared_ptr<ThinWallGraphNode>;
+using EdgePtr = std::shared_ptr<ThinWallGraphEdge>;
+using Edges = ThinWallGraph::Edges;
+
+// An edge along the points with fresh nodes at both ends.
+EdgePtr Edge(std::initializer_list<VectorEnt> points, double width = 0.8)
+{
+    auto e = std::make_shared<ThinWallGraphEdge>(std::make_shared<Profile>(Polyline(points)), true, width);
+    ThinWallGraphEdge::SetStartNode(e, std::make_shared<ThinWallGraphNode>(e->m_profile->StartPt()), true);
+    ThinWallGraphEdge::SetEndNode(e, std::make_shared<ThinWallGraphNode>(e->m_profile->EndPt()), true);
+    return e;
+}
+
+class ThinWallGraphTest : public ::testing::Test
+{
+protected:
+    ThinWallGraphArena m_arena;
+};
+} // namespace
+
+TEST_F(ThinWallGraphTest, TopologyPasses)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void()> check;
+    };
+    Case const cases[] = {
+        {"nodes 0.9e-5 apart merge onto the first, which keeps its place",
+         []
+         {
+             Edges edges{Edge({{0, 0, 0}, {5, 0, 0}}), Edge({{5.000009, 0, 0}, {5, 5, 0}}),
+                         Edge({{5, 0.000009, 0}, {10, 0, 0}})};
+             ThinWallGraph::MergeCoincidentNodes(edges);
+             NodePtr const joint = edges[0]->GetEndNode();
+             EXPECT_EQ(edges[1]->GetStartNode(), joint);
+             EXPECT_EQ(edges[2]->GetStartNode(), joint);
+             EXPECT_EQ(joint->Degree(), 3);
+             EXPECT_EQ(joint->GetPoint().x, 5.0);
+             EXPECT_EQ(joint->GetPoint().y, 0.0);
+             EXPECT_EQ(edges[1]->GetProfile()->StartPt().x, 5.0);
+         }},
+        {"nodes 1.1e-5 apart stay apart",
+         []
+         {
+             Edges edges{Edge({{0, 0, 0}, {5, 0, 0}}), Edge({{5.000011, 0, 0}, {5, 5, 0}})};
+             ThinWallGraph::MergeCoincidentNodes(edges);
+             EXPECT_NE(edges[1]->GetStartNode(), edges[0]->GetEndNode());
+             EXPECT_EQ(ThinWallGraph::GetNodes(edges)->size(), 4u);
+         }},
+        {"an X of two edges becomes four pieces at one node",
+         []
+         {
+             Edges const edges{Edge({{-5, 0, 0}, {5, 0, 0}}), Edge({{0, -5, 0}, {0, 5, 0}})};
+             Edges const split = ThinWallGraph::SplitAllCrossingEdges(edges);
+             ASSERT_EQ(split.size(), 4u);
+             NodePtr const centre = split[0]->GetEndNode();
+             EXPECT_EQ(centre->Degree(), 4);
+             EXPECT_LT(centre->GetPoint().Distance(VectorEnt(0, 0, 0)), 1e-9);
+             for (auto const& e : split)
+                 EXPECT_TRUE(e->GetStartNode() == centre || e->GetEndNode() == centre);
+             // The replaced edges left their nodes.
+             EXPECT_EQ(edges[0]->GetStartNode()->Degree(), 1);
+         }},
+        {"a T splits only the crossed edge and moves the touching end onto the new node",
+         []
+         {
+             Edges const edges{Edge({{-5, 0, 0}, {5, 0, 0}}), Edge({{1, 0, 0}, {1, 5, 0}})};
+             Edges const split = ThinWallGraph::SplitAllCrossingEdges(edges);
+             ASSERT_EQ(split.size(), 3u);
+             EXPECT_EQ(split[2], edges[1]);
+             EXPECT_EQ(edges[1]->GetStartNode()->Degree(), 3);
+         }},
+        {"edges without crossings come back in their order",
+         []
+         {
+             Edges const edges{Edge({{0, 0, 0}, {5, 0, 0}}), Edge({{0, 1, 0}, {5, 1, 0}})};
+             EXPECT_EQ(ThinWallGraph::SplitAllCrossingEdges(edges), edges);
+         }},
+        {"a chain through two nodes of degree two becomes one edge",
+         []
+         {
+             Edges edges{Edge({{0, 0, 0}, {1, 0, 0}}), Edge({{2, 0, 0}, {1, 0, 0}}, 1.0),
+                         Edge({{2, 0, 0}, {3, 0, 0}, {3, 1, 0}})};
+             ThinWallGraph::MergeCoincidentNodes(edges);
+             Edges const joined = ThinWallGraph::JoinEdgesThroughNodes(edges);
+             ASSERT_EQ(joined.size(), 1u);
+             EXPECT_EQ(joined[0]->GetProfile()->Size(), 4);
+             EXPECT_TRUE(joined[0]->GetProfile()->IsContinuous(1e-9, false));
+             EXPECT_EQ(joined[0]->GetStartNode()->Degree(), 1);
+             EXPECT_EQ(joined[0]->GetEndNode()->Degree(), 1);
+         }},
+        {"a loop's two entries at one node are left alone",
+         []
+         {
+             auto loop = Edge({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}});
+             Edges edges{loop};
+             ThinWallGraph::MergeCoincidentNodes(edges);
+             EXPECT_EQ(ThinWallGraph::JoinEdgesThroughNodes(edges), edges);
+         }},
+        {"a short edge between two junctions goes; one with a dead end stays",
+         []
+         {
+             Edges edges{Edge({{0, 0, 0}, {0.5, 0, 0}}),  Edge({{0, 0, 0}, {-5, 3, 0}}),
+                         Edge({{0, 0, 0}, {-5, -3, 0}}),  Edge({{0.5, 0, 0}, {5, 3, 0}}),
+                         Edge({{0.5, 0, 0}, {5, -3, 0}}), Edge({{5, 3, 0}, {5.5, 3, 0}})};
+             ThinWallGraph::MergeCoincidentNodes(edges);
+             EXPECT_TRUE(ThinWallGraph::RemoveShortJunctionEdges(edges, 1.0));
+             EXPECT_EQ(edges.size(), 5u);
+             EXPECT_EQ(edges[0]->GetStartNode()->Degree(), 2);
+             EXPECT_FALSE(ThinWallGraph::RemoveShortJunctionEdges(edges, 1.0));
+         }},
+        {"zero-length ends are stripped; an edge of nothing else is dropped",
+         []
+         {
+             auto e = Edge({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {4, 0, 0}, {4, 0.9e-8, 0}});
+             e->GetProfile()->Add(
+                 std::make_shared<LineEnt>(VectorEnt(4, 0, 0), VectorEnt(4, 1e-8, 0), 6, 1111));
+             auto nothing = Edge({{1, 1, 0}, {1, 1, 0}});
+             Edges const kept = ThinWallGraph::RemoveZeroLengthEnds({e, nothing});
+             ASSERT_EQ(kept, (Edges{e}));
+             // The two leading empty lines go, the trailing 1e-8 line stays and so does the inner 0.9e-8 one.
+             EXPECT_EQ(e->GetProfile()->Size(), 3);
+             EXPECT_EQ(nothing->GetStartNode()->Degree(), 1);
+         }},
+        {"an open edge starting on another edge's entity end is turned round",
+         []
+         {
+             auto a = Edge({{0, 0, 0}, {5, 0, 0}});
+             auto b = Edge({{5, 0, 0}, {5, 5, 0}});
+             auto c = Edge({{5, 5, 0}, {9, 9, 0}});
+             NodePtr const bStart = b->GetStartNode();
+             Edges const open = ThinWallGraph::OrientOpenEdges({a, b, c});
+             EXPECT_EQ(open.size(), 3u);
+             EXPECT_EQ(b->GetEndNode(), bStart);
+             EXPECT_EQ(b->GetProfile()->StartPt(), VectorEnt(5, 5, 0));
+             EXPECT_EQ(a->GetProfile()->StartPt(), VectorEnt(0, 0, 0));
+         }},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.check();
+    }
+}
+
+TEST_F(ThinWallGraphTest, WallCrossingsAndJoinedEdges)
+{
+    ThinWallGraph::Profiles const walls{std::make_shared<Profile>(Rectangle(0, 0, 10, 10))};
+    LineEnt const touching(VectorEnt(0, 5, 0), VectorEnt(5, 5, 0), 6, 1111);
+    EXPECT_TRUE(ThinWallGraph::IsCrossedBy(walls, touching, false));
+    EXPECT_FALSE(ThinWallGraph::IsCrossedBy(walls, touching, true));
+    EXPECT_FALSE(ThinWallGraph::IsCrossedBy({}, touching, false));
+    EXPECT_TRUE(
+        ThinWallGraph::IsCrossedBy(walls, LineEnt(VectorEnt(5, 5, 0), VectorEnt(15, 5, 0), 6, 1111), true));
+
+    // Joining two edges that start at one node reverses the first and runs end to end.
+    auto e1 = Edge({{0, 0, 0}, {1, 0, 0}}, 1.0);
+    auto e2 = Edge({{0, 0, 0}, {0, 1, 0}}, 0.5);
+    Edges edges{e1, e2};
+    ThinWallGraph::MergeCoincidentNodes(edges);
+    NodePtr const far1 = e1->GetEndNode();
+    NodePtr const far2 = e2->GetEndNode();
+    auto const j = ThinWallGraph::JoinEdges(e1, e2);
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->GetStartNode(), far1);
+    EXPECT_EQ(j->GetEndNode(), far2);
+    EXPECT_EQ(j->GetProfile()->Size(), 2);
+    EXPECT_DOUBLE_EQ(j->m_width, 0.75);
+    EXPECT_FALSE(ThinWallGraph::JoinEdges(Edge({{5, 5, 0}, {6, 5, 0}}), Edge({{7, 5, 0}, {8, 5, 0}})));
+}
