@@ -183,3 +183,65 @@ TEST_F(ThinWallGraphTest, WallCrossingsAndJoinedEdges)
     EXPECT_DOUBLE_EQ(j->m_width, 0.75);
     EXPECT_FALSE(ThinWallGraph::JoinEdges(Edge({{5, 5, 0}, {6, 5, 0}}), Edge({{7, 5, 0}, {8, 5, 0}})));
 }
+
+TEST_F(ThinWallGraphTest, DeadEndsMeetBelowTheStitchLimit)
+{
+    // Rays from (5, 0) along +x and from (8, 3) along -y cross at (8, 0): 3 + 3 from the two dead ends.
+    for (double limit : {6.0, 6.001})
+    {
+        SCOPED_TRACE(limit);
+        auto a = Edge({{0, 0, 0}, {5, 0, 0}});
+        auto b = Edge({{8, 5, 0}, {8, 3, 0}});
+        Edges const edges{a, b};
+        ThinWallGraph::ExtendDeadEndsToMeet({}, a, edges, limit);
+        bool const joined = a->GetEndNode() == b->GetEndNode();
+        EXPECT_EQ(joined, limit > 6.0);
+        if (joined)
+        {
+            EXPECT_LT(a->GetProfile()->EndPt().Distance(VectorEnt(8, 0, 0)), 1e-9);
+            EXPECT_LT(b->GetProfile()->EndPt().Distance(VectorEnt(8, 0, 0)), 1e-9);
+        }
+    }
+    // A wall between them keeps them apart.
+    auto a = Edge({{0, 0, 0}, {5, 0, 0}});
+    auto b = Edge({{8, 5, 0}, {8, 3, 0}});
+    ThinWallGraph::Profiles const wall{std::make_shared<Profile>(Polyline({{6, -1, 0}, {6, 1, 0}}))};
+    ThinWallGraph::ExtendDeadEndsToMeet(wall, a, {a, b}, 10.0);
+    EXPECT_NE(a->GetEndNode(), b->GetEndNode());
+}
+
+TEST_F(ThinWallGraphTest, DeadEndsArePlacedHalfABeadFromTheWall)
+{
+    auto walls = std::make_shared<ThinWallGraph::Profiles>();
+    walls->push_back(std::make_shared<Profile>(Rectangle(0, 0, 10, 10)));
+    ThinWallGraph graph(walls, false, false, 0.001);
+    double widest = 0.0;
+    // No thin wall in the square; the build only takes the bead width.
+    graph.BuildGraph(1.25, 1.0, 0.25, 6.0, 6.0, 1.0, 0.5, false, widest);
+    struct Case
+    {
+        char const* name;
+        double endX;
+        bool sameProfile;
+        double expectedX;
+        bool onWall;
+    };
+    for (Case c : {Case{"beyond the wall by 0.3", 10.3, true, 9.5, true},
+                   Case{"in front of the wall by 0.2", 9.8, true, 9.5, true},
+                   Case{"exactly half a bead in front", 9.5, true, 9.5, true},
+                   Case{"in front by 0.6", 9.4, true, 9.4, false},
+                   Case{"sides on two profiles", 10.3, false, 10.3, false}})
+    {
+        SCOPED_TRACE(c.name);
+        auto e = Edge({{5, 5, 0}, {c.endX, 5, 0}});
+        e->m_sidesOnSameProfile = c.sameProfile;
+        Edges edges{e};
+        graph.PlaceDeadEndsAtWalls(*walls, edges);
+        EXPECT_NEAR(e->GetProfile()->EndPt().x, c.expectedX, 1e-9);
+        EXPECT_NEAR(e->GetEndNode()->GetPoint().x, c.expectedX, 1e-9);
+        EXPECT_EQ(e->GetEndNode()->m_onWall, c.onWall);
+        // The start, far from every wall, stays.
+        EXPECT_EQ(e->GetProfile()->StartPt(), VectorEnt(5, 5, 0));
+        EXPECT_FALSE(e->GetStartNode()->m_onWall);
+    }
+}
