@@ -245,3 +245,40 @@ TEST_F(ThinWallGraphTest, DeadEndsArePlacedHalfABeadFromTheWall)
         EXPECT_FALSE(e->GetStartNode()->m_onWall);
     }
 }
+
+TEST_F(ThinWallGraphTest, ZigZagSwingsAcrossTheWallOnePitchAtATime)
+{
+    Profile const midline = Polyline({{0, 0, 0}, {10, 0, 0}});
+    auto outline = std::make_shared<ThinWallGraph::Profiles>();
+    outline->push_back(std::make_shared<Profile>(Rectangle(-20, -20, 30, 20)));
+    auto const z = ThinWallGraph::MakeZigZagPath(midline, 1.0, 2.0, 0.0, false, 0.001, outline);
+    ASSERT_TRUE(z);
+    ASSERT_GE(z->Size(), 4);
+    // Half a unit to the right, a swing of one to the left, an advance of one, a swing back.
+    std::vector<VectorEnt> const expected{{0, -0.5, 0}, {0, 0.5, 0}, {1, 0.5, 0}, {1, -0.5, 0}, {2, -0.5, 0}};
+    for (std::size_t i = 0; i + 1 < expected.size(); ++i)
+    {
+        EXPECT_LT(z->GetAt(static_cast<int64_t>(i))->StartPt().Distance(expected[i]), 1e-9) << i;
+        EXPECT_LT(z->GetAt(static_cast<int64_t>(i))->EndPt().Distance(expected[i + 1]), 1e-9) << i;
+    }
+    for (auto const& e : z->Entities())
+        EXPECT_LE(std::fabs(e->EndPt().y), 0.5 + 1e-9);
+
+    // Without walls the first swing is all; without width nothing.
+    auto const lone = ThinWallGraph::MakeZigZagPath(midline, 1.0, 2.0, 0.0, false, 0.001, {});
+    EXPECT_EQ(lone->Size(), 1);
+    EXPECT_EQ(ThinWallGraph::MakeZigZagPath(midline, 1.0, 0.0, 0.0, false, 0.001, outline)->Size(), 0);
+
+    // Walls 0.8 to the left and 1.2 to the right: every side point stops half a bead before its wall.
+    auto narrow = std::make_shared<ThinWallGraph::Profiles>();
+    narrow->push_back(std::make_shared<Profile>(Rectangle(-20, -1.2, 30, 0.8)));
+    auto const pulled = ThinWallGraph::MakeZigZagPath(midline, 1.0, 2.0, 0.0, false, 0.001, narrow);
+    ASSERT_GE(pulled->Size(), 3);
+    EXPECT_NEAR(pulled->StartPt().y, -0.7, 1e-9);
+    EXPECT_NEAR(pulled->GetAt(0)->EndPt().y, 0.3, 1e-9);
+    EXPECT_NEAR(pulled->GetAt(2)->EndPt().y, -0.7, 1e-9);
+
+    // Fillets round the right-angled corners.
+    auto const round = ThinWallGraph::MakeZigZagPath(midline, 1.0, 2.0, 0.0, true, 0.001, outline);
+    EXPECT_GT(round->Size(), z->Size());
+}

@@ -197,3 +197,26 @@ TEST(ThinWallToolpath, TAndLShapedWallsJoinAtTheirJunctions)
     // Clockwise as judged by closing it.
     EXPECT_EQ(corner.CheckDirByClosing(), ProfileDirection::Clockwise);
 }
+
+TEST(ThinWallToolpath, WideWallGivesOneZigZagWhenZigZagIsOn)
+{
+    ThinWallFixture f;
+    f.params.SetAutoCalcThickness(false);
+    f.params.SetMaxThinWallThickness(2.0);
+    f.params.m_zigZagThinWall = true;
+    auto const strategy = f.Run(Rectangle(0, 0, 20, 1.6));
+    auto const paths = strategy->GetBeadPaths();
+    ASSERT_EQ(paths->Size(), 1);
+    Profile& z = *paths->GetAt(0);
+    EXPECT_GT(z.Size(), 20);
+    // The bead's outer edges reach the sides: the swing runs between 0.5 and 1.1.
+    double lo = 1e9, hi = -1e9;
+    for (auto const& e : z.Entities())
+    {
+        lo = std::min(lo, e->EndPt().y);
+        hi = std::max(hi, e->EndPt().y);
+    }
+    EXPECT_NEAR(lo, 0.5, 1e-6);
+    EXPECT_NEAR(hi, 1.1, 1e-6);
+    EXPECT_NEAR(strategy->GetWidestBead(), 1.6, 1e-9);
+}

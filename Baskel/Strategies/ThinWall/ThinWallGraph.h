@@ -105,6 +105,19 @@ public:
                                     LineEnt const& endLine, Edges const& edges, double maxDistance,
                                     bool atStart, Edges& kept, Edges& removed);
 
+    // One bead swinging across a wall wider than a bead along the midline, its outer edges reaching the
+    // wall's sides and stopping half a bead before nearby walls; corners optionally filleted.
+    static std::shared_ptr<Profile> MakeZigZagPath(Profile const& midline, double beadWidth, double width,
+                                                   double overlap, bool filletCorners, double chordTolerance,
+                                                   std::shared_ptr<Profiles> const& walls);
+    // The side offset at p along v: v itself, or the offset ending half a bead before the wall it runs
+    // toward.
+    static VectorEnt OffsetTowardWalls(Profiles const& walls, double beadWidth, VectorEnt const& v,
+                                       VectorEnt const& p);
+    // The point the distance further along the profile from the point's foot on it.
+    static VectorEnt PointAtDistanceAlong(Profile& profile, VectorEnt const& q, double distance,
+                                          double& travelled, int64_t& index, double& parameter);
+
 private:
     void CopyWallProfiles();
     std::shared_ptr<Profiles> WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zigZag,
