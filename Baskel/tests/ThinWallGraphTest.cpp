@@ -282,3 +282,32 @@ TEST_F(ThinWallGraphTest, ZigZagSwingsAcrossTheWallOnePitchAtATime)
     auto const round = ThinWallGraph::MakeZigZagPath(midline, 1.0, 2.0, 0.0, true, 0.001, outline);
     EXPECT_GT(round->Size(), z->Size());
 }
+
+TEST_F(ThinWallGraphTest, CollinearDeadEndsJoinBelowTheStitchLimit)
+{
+    struct Case
+    {
+        double gap;
+        double offset;
+        bool joined;
+    };
+    for (Case c : {Case{6.0, 0.0, false}, Case{5.999, 0.0, true}, Case{3.0, 0.5, false}})
+    {
+        SCOPED_TRACE(c.gap);
+        auto a = Edge({{-10, 0, 0}, {0, 0, 0}});
+        auto b = Edge({{c.gap, c.offset, 0}, {c.gap + 10, c.offset, 0}});
+        Edges edges{a, b};
+        Edges const result = ThinWallGraph::JoinCollinearDeadEnds({}, edges, 6.0);
+        if (c.joined)
+        {
+            // Joined at the midpoint, and the chain through the new node became one edge.
+            ASSERT_EQ(result.size(), 1u);
+            EXPECT_LT(result[0]->GetProfile()->GetAt(0)->EndPt().Distance(VectorEnt(c.gap / 2, 0, 0)), 1e-9);
+        }
+        else
+        {
+            EXPECT_EQ(result.size(), 2u);
+            EXPECT_EQ(a->GetProfile()->EndPt(), VectorEnt(0, 0, 0));
+        }
+    }
+}

@@ -161,8 +161,9 @@ TEST(ThinWallToolpath, SeedGeometryFindsThinWallGeometryByKind)
 TEST(ThinWallToolpath, TAndLShapedWallsJoinAtTheirJunctions)
 {
     ThinWallFixture f;
-    // The stem meets the bar's middle: the bar's two dead ends there meet, the stem's dead end is carried
-    // onto the bar, and the walk goes on from one arm into the stem, the straightest way.
+    // The stem meets the bar's middle: the bar's two dead ends there are joined across the stem, the stem's
+    // dead end is carried onto the bar, and the junction becomes a node. The bar is walked straight through
+    // it; the stem, walked from the junction afterwards, stops one bead pitch short of the bar it meets.
     Profile const t = Polyline({{0, 0, 0},
                                 {20, 0, 0},
                                 {20, 0.8, 0},
@@ -174,17 +175,15 @@ TEST(ThinWallToolpath, TAndLShapedWallsJoinAtTheirJunctions)
                                true);
     auto const tPaths = f.Run(t)->GetBeadPaths();
     ASSERT_EQ(tPaths->Size(), 2);
-    double length = 0.0;
-    bool throughJunction = false;
-    for (auto const& p : *tPaths)
-    {
-        length += p->GetLength();
-        for (auto const& e : p->Entities())
-            throughJunction |= e->EndPt().Distance(VectorEnt(10, 0.4, 0)) < 1e-6;
-    }
-    EXPECT_TRUE(throughJunction);
-    // Bar 19 and stem 9.1 between the placed ends, less one bead pitch where the second path meets the first.
-    EXPECT_NEAR(length, 19.0 + 9.1 - 0.5, 1e-6);
+    auto const [barA, barB] = Ends(*tPaths->GetAt(0));
+    EXPECT_LT(barA.Distance(VectorEnt(0.5, 0.4, 0)), 1e-6);
+    EXPECT_LT(barB.Distance(VectorEnt(19.5, 0.4, 0)), 1e-6);
+    Profile& stem = *tPaths->GetAt(1);
+    VectorEnt lo = stem.StartPt(), hi = stem.EndPt();
+    if (lo.y > hi.y)
+        std::swap(lo, hi);
+    EXPECT_LT(lo.Distance(VectorEnt(10, 0.9, 0)), 1e-6);
+    EXPECT_LT(hi.Distance(VectorEnt(10, 9.5, 0)), 1e-6);
 
     // The corner of an L: one path round it.
     Profile const l =

@@ -228,6 +228,8 @@ void ThinWallGraph::BuildGraph(double maxThickness, double singlePassThickness, 
     if (OptionOn(GraphEdgesRaw))
         PostEdges(edges, 183, m_rawEdgesLevel);
     edges = RemoveZeroLengthEnds(edges);
+    edges = JoinCollinearDeadEnds(*m_wallProfiles, edges, stitchDistance);
+    edges = RemoveZeroLengthEnds(edges);
     {
         Edges const copy = edges;
         for (auto const& e : copy)
@@ -1477,4 +1479,110 @@ std::shared_ptr<Profile> ThinWallGraph::MakeZigZagPath(Profile const& midline, d
         z.InvalidateCache();
     }
     return std::make_shared<Profile>(z);
+}
+
+namespace
+{
+bool CollinearWithin(VectorEnt const& u, VectorEnt const& v)
+{
+    double const a = std::fabs(u.SignedAngleXY(v));
+    return a < 0.1 || std::fabs(a - std::numbers::pi) < 0.1;
+}
+} // namespace
+
+ThinWallGraph::Edges ThinWallGraph::JoinCollinearDeadEnds(Profiles const& walls, Edges& edges, double d)
+{
+    for (std::size_t i = 0; i < edges.size(); ++i)
+    {
+        std::shared_ptr<ThinWallGraphEdge> const e = edges[i];
+        if (!e->m_profile || e->m_profile->Size() == 0)
+            continue;
+        Profile& p = *e->m_profile;
+        if (e->m_startNode && e->m_startNode->Degree() == 1)
+        {
+            if (auto const* line = dynamic_cast<LineEnt const*>(p.GetAt(0).get()))
+                JoinCollinearDeadEnd(walls, edges, e, *line, d, true);
+        }
+        if (e->m_endNode && e->m_endNode->Degree() == 1 && p.Size() > 0)
+        {
+            if (auto const* line = dynamic_cast<LineEnt const*>(p.GetAt(p.Size() - 1).get()))
+                JoinCollinearDeadEnd(walls, edges, e, *line, d, false);
+        }
+    }
+    return JoinEdgesThroughNodes(edges);
+}
+
+void ThinWallGraph::JoinCollinearDeadEnd(Profiles const& walls, Edges const& edges,
+                                         std::shared_ptr<ThinWallGraphEdge> const& edge,
+                                         LineEnt const& endLine, double d, bool atStart)
+{
+    VectorEnt const p = atStart ? endLine.StartPt() : endLine.EndPt();
+    std::shared_ptr<ThinWallGraphNode> const deadEnd = atStart ? edge->m_startNode : edge->m_endNode;
+    VectorEnt const dirL = endLine.EndPt() - endLine.StartPt();
+    std::shared_ptr<ThinWallGraphEdge> best;
+    VectorEnt bestPoint;
+    bool bestAtStart = true;
+    double bestDistance = std::numeric_limits<double>::max();
+    // The candidate at q, or nothing: collinear, near enough and not touching a wall.
+    auto candidate = [&](LineEnt const& lf, VectorEnt const& q, bool ignoreEnds) -> std::optional<VectorEnt>
+    {
+        if (!CollinearWithin(dirL, lf.EndPt() - lf.StartPt()) || !(p.Distance(q) < d))
+            return std::nullopt;
+        LineEnt const m = atStart ? LineEnt(q, p, 6, 1111) : LineEnt(p, q, 6, 1111);
+        if (!CollinearWithin(m.EndPt() - m.StartPt(), dirL) || IsCrossedBy(walls, m, ignoreEnds))
+            return std::nullopt;
+        return (p + q) * 0.5;
+    };
+    for (auto const& f : edges)
+    {
+        if (f == edge && !(edge->m_profile->GetLength() > d))
+            continue;
+        if (!f->m_profile || f->m_profile->Size() == 0)
+            continue;
+        Profile& fp = *f->m_profile;
+        std::optional<VectorEnt> startCandidate, endCandidate;
+        if (f->m_startNode && f->m_startNode->Degree() == 1 && (f != edge || !atStart))
+        {
+            if (auto const* lf = dynamic_cast<LineEnt const*>(fp.GetAt(0).get()))
+                startCandidate = candidate(*lf, lf->StartPt(), false);
+        }
+        if (f->m_endNode && f->m_endNode->Degree() == 1 && (f != edge || atStart))
+        {
+            if (auto const* lf = dynamic_cast<LineEnt const*>(fp.GetAt(fp.Size() - 1).get()))
+                endCandidate = candidate(*lf, lf->EndPt(), true);
+        }
+        if (startCandidate)
+        {
+            double const dist = f->m_startNode->m_point.Distance(deadEnd->m_point);
+            if (dist < bestDistance)
+            {
+                best = f;
+                bestPoint = *startCandidate;
+                bestAtStart = true;
+                bestDistance = dist;
+            }
+        }
+        if (endCandidate)
+        {
+            double const dist = f->m_endNode->m_point.Distance(deadEnd->m_point);
+            if (dist < bestDistance)
+            {
+                best = f;
+                bestPoint = *endCandidate;
+                bestAtStart = false;
+                bestDistance = dist;
+            }
+        }
+    }
+    if (!best)
+        return;
+    auto node = std::make_shared<ThinWallGraphNode>(bestPoint);
+    if (atStart)
+        ThinWallGraphEdge::SetStartNode(edge, node, true);
+    else
+        ThinWallGraphEdge::SetEndNode(edge, node, true);
+    if (bestAtStart)
+        ThinWallGraphEdge::SetStartNode(best, node, true);
+    else
+        ThinWallGraphEdge::SetEndNode(best, node, true);
 }

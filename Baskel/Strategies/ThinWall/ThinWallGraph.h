@@ -118,6 +118,13 @@ public:
     static VectorEnt PointAtDistanceAlong(Profile& profile, VectorEnt const& q, double distance,
                                           double& travelled, int64_t& index, double& parameter);
 
+    // Joins every dead end to the nearest collinear dead end within the stitch distance, at a node halfway;
+    // answers the list after degree-two chains are joined.
+    static Edges JoinCollinearDeadEnds(Profiles const& walls, Edges& edges, double maxStitchDistance);
+    static void JoinCollinearDeadEnd(Profiles const& walls, Edges const& edges,
+                                     std::shared_ptr<ThinWallGraphEdge> const& edge, LineEnt const& endLine,
+                                     double maxStitchDistance, bool atStart);
+
 private:
     void CopyWallProfiles();
     std::shared_ptr<Profiles> WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zigZag,
