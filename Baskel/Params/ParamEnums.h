@@ -40,3 +40,14 @@ enum class BeadShape : int32_t
     obround = 1,
     rectangular = 2,
 };
+
+// The orientation of a machine's rotary axis in the build frame, values 0 to 5.
+enum class RotaryAxisType : int32_t
+{
+    axis0 = 0,
+    axis1 = 1,
+    axis2 = 2,
+    axis3 = 3,
+    axis4 = 4,
+    axis5 = 5,
+};

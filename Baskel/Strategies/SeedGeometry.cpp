@@ -1,6 +1,7 @@
 #include "Baskel/Strategies/SeedGeometry.h"
 
 #include "Baskel/Strategies/BoundaryToolpath.h"
+#include "Baskel/Strategies/ThinWall/ThinWallToolpath.h"
 #include "Baskel/Strategies/Toolpath.h"
 #include "Baskel/Toolpath/TpSection.h"
 
@@ -30,6 +31,8 @@ bool IsOfKind(Toolpath const& strategy, ToolpathType type)
 {
     switch (type)
     {
+    case ToolpathType::thinWall:
+        return dynamic_cast<ThinWallToolpath const*>(&strategy) != nullptr;
     case ToolpathType::boundary:
         return dynamic_cast<BoundaryToolpath const*>(&strategy) != nullptr;
     default:

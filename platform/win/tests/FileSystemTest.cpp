@@ -1,4 +1,5 @@
 #include "platform/win/FileSystem.h"
+#include "ScopedEnvironment.h"
 #include "platform/win/FileMapping.h"
 
 #include <gtest/gtest.h>
@@ -40,12 +41,12 @@ protected:
 
 TEST_F(ScratchFolder, TempPathFollowsTmpdirAndEndsInASeparator)
 {
-    std::string old = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-    setenv("TMPDIR", m_dir.c_str(), 1);
+    ScopedEnvironment tmpdir("TMPDIR", m_dir.string());
     EXPECT_EQ(winstub::GetTempPath(), winstub::FromPath(m_dir) + L"/");
-    setenv("TMPDIR", "", 1);
+    tmpdir.Set("");
     EXPECT_EQ(winstub::GetTempPath(), L"/tmp/");
-    setenv("TMPDIR", old.c_str(), 1);
+    tmpdir.Unset();
+    EXPECT_EQ(winstub::GetTempPath(), L"/tmp/");
 }
 
 TEST_F(ScratchFolder, FoldersAreCreatedOnceOrWithTheirParents)

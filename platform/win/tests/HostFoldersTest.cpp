@@ -1,4 +1,5 @@
 #include "platform/win/HostFolders.h"
+#include "ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 
 TEST(HostFolders, TheDataFolderIsASettingWithAUserDefault)
 {
-    ::setenv("XDG_DATA_HOME", "/tmp/user-data", 1);
+    ScopedEnvironment xdg("XDG_DATA_HOME", "/tmp/user-data");
     EXPECT_EQ(winstub::GetHostDataFolder(), L"/tmp/user-data/camhost/");
     winstub::SetHostDataFolder(L"/srv/host");
     EXPECT_EQ(winstub::GetHostDataFolder(), L"/srv/host/"); // always ends in a separator
@@ -14,5 +15,4 @@ TEST(HostFolders, TheDataFolderIsASettingWithAUserDefault)
     EXPECT_EQ(winstub::GetHostDataFolder(), L"/srv/other/");
     winstub::SetHostDataFolder(L"");
     EXPECT_EQ(winstub::GetHostDataFolder(), L"/tmp/user-data/camhost/");
-    ::unsetenv("XDG_DATA_HOME");
 }

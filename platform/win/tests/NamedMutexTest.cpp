@@ -1,4 +1,5 @@
 #include "platform/win/NamedMutex.h"
+#include "ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -20,23 +21,13 @@ protected:
                 ("winstub-mutex-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir);
-        char const* old = std::getenv("TMPDIR");
-        m_oldTmp = old ? old : "";
-        m_hadTmp = old != nullptr;
-        ::setenv("TMPDIR", m_dir.c_str(), 1);
+        m_tmpdir.Set(m_dir.string());
     }
-    void TearDown() override
-    {
-        if (m_hadTmp)
-            ::setenv("TMPDIR", m_oldTmp.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-        std::filesystem::remove_all(m_dir);
-    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     std::filesystem::path m_dir;
-    std::string m_oldTmp;
-    bool m_hadTmp = false;
+    // Put back when the test object goes, whatever the test set it to.
+    ScopedEnvironment m_tmpdir{"TMPDIR"};
 };
 } // namespace
 
@@ -102,7 +93,7 @@ TEST_F(NamedMutex, UnnamedAndUnreachable)
     ASSERT_NE(unnamed, nullptr);
     EXPECT_TRUE(winstub::CloseHandle(unnamed));
 
-    ::setenv("TMPDIR", (m_dir / "missing").c_str(), 1);
+    m_tmpdir.Set((m_dir / "missing").string());
     EXPECT_EQ(winstub::CreateMutexW(nullptr, false, L"TestMutex"), nullptr);
     EXPECT_NE(winstub::GetLastError(), 0u);
 }
