@@ -51,3 +51,11 @@ enum class RotaryAxisType : int32_t
     axis4 = 4,
     axis5 = 5,
 };
+
+// The side to which an exact-overlap toolpath shifts its guide.
+enum class BeadOffsetDirection : int32_t
+{
+    none = 0,
+    left = 1,
+    right = 2,
+};
