@@ -8,7 +8,9 @@
 #include "Baskel/QUORCore/Params/QUORPullBackableParams.h"
 #include "Baskel/QUORCore/Params/QUORRaftableParams.h"
 #include "Baskel/QUORCore/Params/QUORSeamGuidableParams.h"
+#include "Baskel/QUORCore/Params/QUORThinWallToolpathParams.h"
 #include "Baskel/QUORCore/Params/QUORTopLayerableParams.h"
+#include "Baskel/QUORCore/Params/QUORVoidToolpathParams.h"
 
 #include "Baskel/QUORCore/tests/QUORTestSupport.h"
 
@@ -50,6 +52,14 @@ struct ControllerWithBead
     BeadParams bead;
     QUORControllerParams controller;
 };
+
+// The controller settings an owner hands to the thin-wall and void sets.
+QUORControllerParams& OwnerController()
+{
+    static BeadParams bead;
+    static QUORControllerParams controller(true, &bead);
+    return controller;
+}
 
 struct FreshSet
 {
@@ -188,6 +198,41 @@ std::vector<FreshSet> const& FreshSets()
           {L"QUORBoundaryToolpathParams-QUORControllerParams-coastDistance", L"0.2"},
           {L"QUORBoundaryToolpathParams-QUORPullBackableParams-pullBackLength", L"1.25"},
           {L"QUORBoundaryToolpathParams-InitialLeadOutableParams-distance", L"1.75"}}},
+        {"thin wall",
+         [](bool metric) { return Make<QUORThinWallToolpathParams>(metric, OwnerController()); },
+         {},
+         {L"QUORControllerParams", L"ThinWallToolpathParams", L"InitialLeadOutableParams",
+          L"LeadOutZRampableParams", L"LeadOutDirectionableParams"},
+         {{L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-BeadParams-width", L"21"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-BeadParams-minWidth", L"21"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-BeadParams-height", L"5"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-minPassLength", L"21"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-overlapRatio", L"0.5"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-maxOverlapRatio", L"0.75"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-zigZagThinWall", L"false"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-maxThicknessEqualsBeadWidth", L"true"},
+          {L"QUORThinWallToolpathParams-QUORControllerParams-coastDistance", L"6"}},
+         {{L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-BeadParams-width", L"0.83"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-BeadParams-minWidth", L"0.83"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-BeadParams-height", L"0.2"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-minPassLength", L"0.83"},
+          {L"QUORThinWallToolpathParams-QUORControllerParams-coastDistance", L"0.2"}}},
+        {"void",
+         [](bool metric) { return Make<QUORVoidToolpathParams>(metric, OwnerController()); },
+         {},
+         {L"VoidToolpathParams", L"InitialLeadOutableParams", L"LeadOutZRampableParams",
+          L"LeadOutDirectionableParams"},
+         {{L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-BeadParams-width", L"21"},
+          {L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-BeadParams-minWidth", L"21"},
+          {L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-BeadParams-height", L"5"},
+          {L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-minPassLength", L"21"},
+          {L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-overlapRatio", L"0.07"},
+          {L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-maxOverlapRatio", L"0.75"},
+          {L"QUORVoidToolpathParams-VoidToolpathParams-extensionOverlapRatio", L"0"},
+          {L"QUORVoidToolpathParams-LeadOutZRampableParams-distance", L"1"}},
+         {{L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-BeadParams-width", L"0.83"},
+          {L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-BeadParams-height", L"0.2"},
+          {L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-minPassLength", L"0.83"}}},
     };
     return sets;
 }
@@ -308,6 +353,18 @@ TEST(QUORImportRules, ReplacedKeptAndScaled)
           {L"QUORBoundaryToolpathParams-QUORControllerParams-primeTime", L"2"},
           {L"QUORBoundaryToolpathParams-BoundaryToolpathParams-ToolpathParams-BeadParams-minWidth",
            L"0.83"}}},
+        {"thin wall width rule, pull-back not read",
+         [] { return Make<QUORThinWallToolpathParams>(true, OwnerController()); },
+         R"(<QUORThinWallToolpathParams><ThinWallToolpathParams><ToolpathParams><BeadParams width="12" minWidth="3"/></ToolpathParams></ThinWallToolpathParams><QUORPullBackableParams/><LeadOutZRampableParams height="2"/></QUORThinWallToolpathParams>)",
+         {{L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-BeadParams-minWidth", L"12"},
+          {L"QUORThinWallToolpathParams-LeadOutZRampableParams-height", L"2"},
+          {L"QUORThinWallToolpathParams-QUORPullBackableParams-doPullBack", L"(missing)"}}},
+        {"void width rule, own controller not read",
+         [] { return Make<QUORVoidToolpathParams>(false, OwnerController()); },
+         R"(<QUORVoidToolpathParams><QUORControllerParams primeTime="9"/><VoidToolpathParams extensionOverlapRatio="0.3"><ToolpathParams><BeadParams width="12" minWidth="3"/></ToolpathParams></VoidToolpathParams></QUORVoidToolpathParams>)",
+         {{L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-BeadParams-minWidth", L"12"},
+          {L"QUORVoidToolpathParams-VoidToolpathParams-extensionOverlapRatio", L"0.3"},
+          {L"QUORVoidToolpathParams-QUORControllerParams-primeTime", L"(missing)"}}},
     };
     for (ImportRule const& rule : rules)
     {

@@ -1,4 +1,6 @@
 #include "Baskel/QUORCore/Params/QUORBoundaryToolpathParams.h"
+#include "Baskel/QUORCore/Params/QUORThinWallToolpathParams.h"
+#include "Baskel/QUORCore/Params/QUORVoidToolpathParams.h"
 
 #include "Baskel/QUORCore/tests/QUORTestSupport.h"
 
@@ -71,4 +73,38 @@ TEST(QUORBoundaryToolpathParams, AnyBaseReadsAndWritesTheWholeElement)
     asLeadOut.Import(*reader, L"");
     EXPECT_TRUE(boundary.ClosePasses());
     EXPECT_TRUE(boundary.doRamp);
+}
+
+TEST(QUORThinWallToolpathParams, BoundToItsOwnControllerWhateverItIsGiven)
+{
+    BeadParams bead;
+    auto given = std::make_unique<QUORControllerParams>(true, &bead);
+    auto source = std::make_unique<QUORThinWallToolpathParams>(true, *given);
+    EXPECT_EQ(&source->Controller(), &source->GetcProcessParams());
+    source->GetProcessParams().SetTravelSpeed(77.0);
+    QUORThinWallToolpathParams copy(*source);
+    source.reset();
+    given.reset();
+    EXPECT_EQ(&copy.Controller(), &copy.GetcProcessParams());
+    EXPECT_EQ(copy.Controller().TravelSpeed(), 77.0);
+}
+
+TEST(QUORVoidToolpathParams, BoundToTheOwnersControllerAndKeepsItsOwn)
+{
+    BeadParams bead;
+    QUORControllerParams owner(true, &bead);
+    owner.SetTravelSpeed(321.0);
+    QUORVoidToolpathParams voidSet(true, owner);
+    EXPECT_EQ(&voidSet.Controller(), &owner);
+    // Its own settings survive a trip through a document that carries other ones.
+    Imported(voidSet,
+             R"(<QUORVoidToolpathParams><QUORControllerParams coastDistance="1"/></QUORVoidToolpathParams>)");
+    EXPECT_EQ(Exported(voidSet).find("QUORControllerParams"), std::string::npos);
+
+    QUORControllerParams ownersCopy(owner, &bead);
+    ownersCopy.SetTravelSpeed(654.0);
+    QUORVoidToolpathParams rebound(voidSet, ownersCopy);
+    EXPECT_EQ(&rebound.Controller(), &ownersCopy);
+    QUORVoidToolpathParams plain(voidSet);
+    EXPECT_EQ(&plain.Controller(), &owner);
 }

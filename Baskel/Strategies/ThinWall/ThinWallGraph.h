@@ -43,8 +43,43 @@ public:
     static std::shared_ptr<Edges> GetFreeEdgesAt(std::shared_ptr<ThinWallGraphNode> const& node,
                                                  Edges const& edges);
 
+    // Strips zero-length entities from both ends of every edge; edges left empty are not in the new list
+    // (they stay attached to their nodes).
+    static Edges RemoveZeroLengthEnds(Edges const& edges);
+    // Turns open edges around that start on the end of another edge's entity; answers the open edges.
+    static Edges OrientOpenEdges(Edges const& edges);
+    // Whether the entity meets a profile of the list; with ignoreEnds not within 1e-5 of its own ends.
+    static bool IsCrossedBy(Profiles const& profiles, ProfileEnt const& entity, bool ignoreEnds);
+    // Moves dead ends of edges whose sides lie on one wall profile to half a bead width from the wall along
+    // their end lines, and marks their nodes as on the wall.
+    void PlaceDeadEndsAtWalls(Profiles const& walls, Edges& edges) const;
+    // Two edges offset half a bead pitch to both sides of each edge, with new end nodes of their own.
+    static Edges SplitWideEdges(Edges const& edges, double beadWidth, double overlapFraction);
+    static void MakeOffsetEdges(std::shared_ptr<ThinWallGraphEdge> const& edge, double offset,
+                                std::shared_ptr<ThinWallGraphEdge> const& sideOne,
+                                std::shared_ptr<ThinWallGraphEdge> const& sideTwo);
+    // The edge to take from the node, preferring to go straight on along the direction, and the node it leads
+    // to; empty when the node has no free edge. stop: the walk ends after this edge.
+    static std::pair<std::shared_ptr<ThinWallGraphEdge>, std::shared_ptr<ThinWallGraphNode>>
+    ChooseNextEdge(std::shared_ptr<ThinWallGraphNode> const& node, VectorEnt const& direction,
+                   Edges const& edges, bool& stop);
+    // Walks one bead path from the start through free edges, appends it (clipped, shortened where it meets
+    // earlier paths) to the paths and answers the node where the walk stopped, also left in start.
+    static std::shared_ptr<ThinWallGraphNode>
+    WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start, Edges const& edges, Profiles& paths, bool zigZag,
+                 double beadWidth, double overlapDistance, bool lastTier, bool filletCorners,
+                 double chordTolerance, std::shared_ptr<Profiles> const& walls);
+
 private:
     void CopyWallProfiles();
+    std::shared_ptr<Profiles> WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zigZag,
+                                               double beadWidth, double overlapDistance, bool filletCorners,
+                                               double chordTolerance, std::shared_ptr<Profiles> walls);
+    // The first candidate with a free edge: a wall node not yet visited, else any node not visited, else any
+    // node (lastTier).
+    static std::shared_ptr<ThinWallGraphNode> ChooseStartNode(Nodes const& candidates, Edges const& edges,
+                                                              bool& lastTier);
+    void PostEdges(Edges const& edges, int color, int32_t level) const;
 
     // First, so that it goes last and frees whatever the other members left of the graph.
     ThinWallGraphArena m_arena;
@@ -63,3 +98,7 @@ private:
     bool m_filletZigZagCorners;
     double m_chordTolerance;
 };
+
+// The paths reordered so that each starts nearest to where the one before ended; the first stays first.
+BASKEL_EXPORT std::shared_ptr<ThinWallGraph::Profiles>
+OrderPathsByNearestStart(ThinWallGraph::Profiles const& paths);
