@@ -27,35 +27,20 @@ void ArcEnt::Scale(double factor)
         InvalidateCaches();
         return;
     }
-    if (m_startPtValid)
-    {
-        m_startPtCache.x *= factor;
-        m_startPtCache.y *= factor;
-    }
-    if (m_endPtValid)
-    {
-        m_endPtCache.x *= factor;
-        m_endPtCache.y *= factor;
-    }
+    m_ends.ScaleXY(factor);
 }
 
 void ArcEnt::Translate(VectorEnt const& offset)
 {
     m_center += offset;
-    if (m_startPtValid)
-        m_startPtCache += offset;
-    if (m_endPtValid)
-        m_endPtCache += offset;
+    m_ends.Translate(offset);
 }
 
 void ArcEnt::RotateXY(double angle, VectorEnt const& centre)
 {
     m_center.RotateXY(angle, centre);
     m_startAngle = NormalizeAngle(m_startAngle + angle, false, false);
-    if (m_startPtValid)
-        m_startPtCache.RotateXY(angle, centre);
-    if (m_endPtValid)
-        m_endPtCache.RotateXY(angle, centre);
+    m_ends.RotateXY(angle, centre);
 }
 
 void ArcEnt::Round(int digits)
@@ -105,32 +90,19 @@ bool ArcEnt::CopyFrom(ProfileEnt const& other)
             m_radius = arc->m_radius;
         m_startAngle = NormalizeAngle(arc->m_startAngle, false, false);
         m_sweepAngle = arc->m_sweepAngle;
-        m_startPtCache = arc->m_startPtCache;
-        m_endPtCache = arc->m_endPtCache;
-        m_startPtValid = arc->m_startPtValid;
-        m_endPtValid = arc->m_endPtValid;
+        m_ends = arc->m_ends;
     }
     return true;
 }
 
 VectorEnt const& ArcEnt::StartPt() const
 {
-    if (!m_startPtValid)
-    {
-        m_startPtCache = CirclePoint(m_startAngle);
-        m_startPtValid = true;
-    }
-    return m_startPtCache;
+    return m_ends.Start([this] { return CirclePoint(m_startAngle); });
 }
 
 VectorEnt const& ArcEnt::EndPt() const
 {
-    if (!m_endPtValid)
-    {
-        m_endPtCache = CirclePoint(m_startAngle + m_sweepAngle);
-        m_endPtValid = true;
-    }
-    return m_endPtCache;
+    return m_ends.End([this] { return CirclePoint(m_startAngle + m_sweepAngle); });
 }
 
 void ArcEnt::SetStartPt(VectorEnt const& point)
@@ -161,55 +133,31 @@ int ArcEnt::ExtremeCandidates(VectorEnt (&out)[6]) const
 void ArcEnt::ExtremePoints(PointList& candidates) const
 {
     VectorEnt points[6];
-    int count = ExtremeCandidates(points);
-    candidates.Clear();
-    for (int i = 0; i < count; ++i)
-        candidates.Add(points[i]);
-}
-
-namespace
-{
-constexpr double kBig = std::numeric_limits<double>::max();
+    CurveExtents::ToList(points, ExtremeCandidates(points), candidates);
 }
 
 double ArcEnt::XMin() const
 {
     VectorEnt points[6];
-    int count = ExtremeCandidates(points);
-    double v = kBig;
-    for (int i = 0; i < count; ++i)
-        v = std::min(v, points[i].x);
-    return v;
+    return CurveExtents::Least(points, ExtremeCandidates(points), &VectorEnt::x);
 }
 
 double ArcEnt::YMin() const
 {
     VectorEnt points[6];
-    int count = ExtremeCandidates(points);
-    double v = kBig;
-    for (int i = 0; i < count; ++i)
-        v = std::min(v, points[i].y);
-    return v;
+    return CurveExtents::Least(points, ExtremeCandidates(points), &VectorEnt::y);
 }
 
 double ArcEnt::XMax() const
 {
     VectorEnt points[6];
-    int count = ExtremeCandidates(points);
-    double v = -kBig;
-    for (int i = 0; i < count; ++i)
-        v = std::max(v, points[i].x);
-    return v;
+    return CurveExtents::Greatest(points, ExtremeCandidates(points), &VectorEnt::x);
 }
 
 double ArcEnt::YMax() const
 {
     VectorEnt points[6];
-    int count = ExtremeCandidates(points);
-    double v = -kBig;
-    for (int i = 0; i < count; ++i)
-        v = std::max(v, points[i].y);
-    return v;
+    return CurveExtents::Greatest(points, ExtremeCandidates(points), &VectorEnt::y);
 }
 
 VectorEnt ArcEnt::MinPt() const
@@ -225,8 +173,7 @@ VectorEnt ArcEnt::MaxPt() const
 void ArcEnt::SetZHeight(double z)
 {
     m_center.z = z;
-    m_startPtCache.z = z;
-    m_endPtCache.z = z;
+    m_ends.SetZ(z);
 }
 
 double ArcEnt::LengthSquared() const
@@ -378,7 +325,7 @@ void ArcEnt::SetStartAngle(double angle)
 void ArcEnt::SetSweepAngle(double angle)
 {
     m_sweepAngle = angle;
-    m_endPtValid = false;
+    m_ends.InvalidateEnd();
 }
 
 ArcEnt::ArcEnt(double radius, VectorEnt const& centre, double startAngle, double sweepAngle)
@@ -411,10 +358,7 @@ bool ArcEnt::SetFromPoints(VectorEnt const& startIn, VectorEnt const& endIn, Vec
         InvalidateCaches();
         return false;
     }
-    m_startPtCache = start;
-    m_endPtCache = end;
-    m_startPtValid = true;
-    m_endPtValid = true;
+    m_ends.Set(start, end);
     m_center = centre;
     m_radius = r1;
     m_startAngle = NormalizeAngle(std::atan2(start.y - centre.y, start.x - centre.x), false, false);

@@ -1,6 +1,7 @@
 #pragma once
 // The circular arc entity: a horizontal arc by centre, radius, start angle and signed sweep. Its end points
 // are cached, so an arc built from two exact points gives those very points back as its ends.
+#include "Tivu/CurveEnds.h"
 #include "Tivu/PointList.h"
 #include "Tivu/ProfileEnt.h"
 
@@ -78,13 +79,7 @@ public:
     void Set(double radius, VectorEnt const& centre, double startAngle, double sweepAngle);
     // Stores the two end points as given, in place of the ones the angles give, until the arc next changes:
     // for an arc built from points that must stay exact.
-    void SetStoredEnds(VectorEnt const& start, VectorEnt const& end)
-    {
-        m_startPtCache = start;
-        m_endPtCache = end;
-        m_startPtValid = true;
-        m_endPtValid = true;
-    }
+    void SetStoredEnds(VectorEnt const& start, VectorEnt const& end) { m_ends.Set(start, end); }
     // The arc about centre from start to end; equal ends make a full circle. False, and nothing but the
     // caches changed, when the points are at different heights or at different distances from the centre.
     bool SetFromPoints(VectorEnt const& start, VectorEnt const& end, VectorEnt const& centre, bool clockwise);
@@ -111,19 +106,12 @@ protected:
     double m_radius = 0.0;
     double m_startAngle = 0.0;
     double m_sweepAngle = 0.0;
-    mutable VectorEnt m_startPtCache;
-    mutable VectorEnt m_endPtCache;
-    mutable bool m_startPtValid = false;
-    mutable bool m_endPtValid = false;
+    CurveEnds m_ends;
 
 private:
     friend class cereal::access;
     template <class Archive> void serialize(Archive& archive, std::uint32_t version);
-    void InvalidateCaches()
-    {
-        m_startPtValid = false;
-        m_endPtValid = false;
-    }
+    void InvalidateCaches() { m_ends.Invalidate(); }
     VectorEnt CirclePoint(double angle) const;
     // Fills up to six candidates without allocating; returns their count.
     int ExtremeCandidates(VectorEnt (&out)[6]) const;

@@ -23,20 +23,14 @@ void EllipseEnt::Scale(double factor)
 void EllipseEnt::Translate(VectorEnt const& offset)
 {
     m_center += offset;
-    if (m_startPtValid)
-        m_startPtCache += offset;
-    if (m_endPtValid)
-        m_endPtCache += offset;
+    m_ends.Translate(offset);
 }
 
 void EllipseEnt::RotateXY(double angle, VectorEnt const& centre)
 {
     m_center.RotateXY(angle, centre);
     m_angle = NormalizeAngle(angle + m_angle, false, false);
-    if (m_startPtValid)
-        m_startPtCache.RotateXY(angle, centre);
-    if (m_endPtValid)
-        m_endPtCache.RotateXY(angle, centre);
+    m_ends.RotateXY(angle, centre);
 }
 
 void EllipseEnt::Round(int digits)
@@ -92,32 +86,19 @@ bool EllipseEnt::CopyFrom(ProfileEnt const& other)
         m_startAngle = NormalizeAngle(e->m_startAngle, false, false);
         m_sweepAngle = NormalizeAngle(e->m_sweepAngle, true, true);
         m_angle = NormalizeAngle(e->m_angle, false, false);
-        m_startPtCache = e->m_startPtCache;
-        m_endPtCache = e->m_endPtCache;
-        m_startPtValid = e->m_startPtValid;
-        m_endPtValid = e->m_endPtValid;
+        m_ends = e->m_ends;
     }
     return true;
 }
 
 VectorEnt const& EllipseEnt::StartPt() const
 {
-    if (!m_startPtValid)
-    {
-        m_startPtCache = PointAtParameter(0.0);
-        m_startPtValid = true;
-    }
-    return m_startPtCache;
+    return m_ends.Start([this] { return PointAtParameter(0.0); });
 }
 
 VectorEnt const& EllipseEnt::EndPt() const
 {
-    if (!m_endPtValid)
-    {
-        m_endPtCache = PointAtParameter(1.0);
-        m_endPtValid = true;
-    }
-    return m_endPtCache;
+    return m_ends.End([this] { return PointAtParameter(1.0); });
 }
 
 void EllipseEnt::PolarPoint(double angle, double& x, double& y) const
@@ -199,7 +180,7 @@ void EllipseEnt::MoveEnd(VectorEnt const& p, bool start)
     if (start)
         InvalidateCaches();
     else
-        m_endPtValid = false;
+        m_ends.InvalidateEnd();
 }
 
 void EllipseEnt::SetStartPt(VectorEnt const& point)
@@ -236,55 +217,31 @@ int EllipseEnt::ExtremeCandidates(VectorEnt (&out)[6]) const
 void EllipseEnt::ExtremePoints(PointList& candidates) const
 {
     VectorEnt points[6];
-    int count = ExtremeCandidates(points);
-    candidates.Clear();
-    for (int i = 0; i < count; ++i)
-        candidates.Add(points[i]);
-}
-
-namespace
-{
-constexpr double kBig = std::numeric_limits<double>::max();
+    CurveExtents::ToList(points, ExtremeCandidates(points), candidates);
 }
 
 double EllipseEnt::XMin() const
 {
     VectorEnt points[6];
-    int count = ExtremeCandidates(points);
-    double v = kBig;
-    for (int i = 0; i < count; ++i)
-        v = std::min(v, points[i].x);
-    return v;
+    return CurveExtents::Least(points, ExtremeCandidates(points), &VectorEnt::x);
 }
 
 double EllipseEnt::YMin() const
 {
     VectorEnt points[6];
-    int count = ExtremeCandidates(points);
-    double v = kBig;
-    for (int i = 0; i < count; ++i)
-        v = std::min(v, points[i].y);
-    return v;
+    return CurveExtents::Least(points, ExtremeCandidates(points), &VectorEnt::y);
 }
 
 double EllipseEnt::XMax() const
 {
     VectorEnt points[6];
-    int count = ExtremeCandidates(points);
-    double v = -kBig;
-    for (int i = 0; i < count; ++i)
-        v = std::max(v, points[i].x);
-    return v;
+    return CurveExtents::Greatest(points, ExtremeCandidates(points), &VectorEnt::x);
 }
 
 double EllipseEnt::YMax() const
 {
     VectorEnt points[6];
-    int count = ExtremeCandidates(points);
-    double v = -kBig;
-    for (int i = 0; i < count; ++i)
-        v = std::max(v, points[i].y);
-    return v;
+    return CurveExtents::Greatest(points, ExtremeCandidates(points), &VectorEnt::y);
 }
 
 VectorEnt EllipseEnt::MinPt() const
@@ -300,8 +257,7 @@ VectorEnt EllipseEnt::MaxPt() const
 void EllipseEnt::SetZHeight(double z)
 {
     m_center.z = z;
-    m_startPtCache.z = z;
-    m_endPtCache.z = z;
+    m_ends.SetZ(z);
 }
 
 double EllipseEnt::Length() const
@@ -460,7 +416,7 @@ void EllipseEnt::SetStartAngle(double angle)
 void EllipseEnt::SetSweepAngle(double angle)
 {
     m_sweepAngle = NormalizeAngle(angle, true, true);
-    m_endPtValid = false;
+    m_ends.InvalidateEnd();
 }
 
 bool EllipseEnt::Linearise(double chordTol, PointList& points) const

@@ -2,6 +2,7 @@
 // The elliptic arc entity: a horizontal ellipse by centre, semi-axes and major-axis direction, covered from a
 // start polar angle through a signed sweep. Its angles are polar angles in the ellipse's own frame; a point's
 // world direction is its polar angle plus m_angle. End points are cached as for arcs.
+#include "Tivu/CurveEnds.h"
 #include "Tivu/PointList.h"
 #include "Tivu/ProfileEnt.h"
 
@@ -96,19 +97,12 @@ protected:
     double m_angle = 0.0;
     double m_startAngle = 0.0;
     double m_sweepAngle = 0.0;
-    mutable VectorEnt m_startPtCache;
-    mutable VectorEnt m_endPtCache;
-    mutable bool m_startPtValid = false;
-    mutable bool m_endPtValid = false;
+    CurveEnds m_ends;
 
 private:
     friend class cereal::access;
     template <class Archive> void serialize(Archive& archive, std::uint32_t version);
-    void InvalidateCaches()
-    {
-        m_startPtValid = false;
-        m_endPtValid = false;
-    }
+    void InvalidateCaches() { m_ends.Invalidate(); }
     void PolarPoint(double angle, double& x, double& y) const;
     int ExtremeCandidates(VectorEnt (&out)[6]) const;
     // The unit tangent in the direction of travel at a polar angle.

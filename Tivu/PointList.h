@@ -36,6 +36,7 @@ public:
     std::vector<double> ChordLengthParameters() const;
 
 private:
-    bool m_flag = false;
+    // Part of the list's value (copied with it); nothing in the geometry library sets or reads it yet.
+    [[maybe_unused]] bool m_flag = false;
     std::vector<VectorEnt> m_points;
 };

@@ -48,7 +48,8 @@ private:
 
     ToolPosition start;
     ToolPosition end;
-    double requestedAngularStep;
+    // The step asked for; kept with the generator, while the paths use the current step below.
+    [[maybe_unused]] double requestedAngularStep;
     double angularStep;
     double rotationSign = 1.0;
     Matrix3 view;

@@ -1,7 +1,10 @@
 #include "Baskel/Params/ParameterConverter.h"
 
 // GCC 12 reports a variable of <regex>'s automaton as maybe uninitialised when the sanitizers are on; it is not.
+// Clang has no such warning (and would reject the unknown name).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include "platform/win/FileSystem.h"
 #include "platform/win/ShellStream.h"

@@ -2,6 +2,7 @@
 
 #include "Baskel/Strategies/BoundaryToolpath.h"
 #include "Baskel/Strategies/Fill/FillToolpath.h"
+#include "Baskel/Strategies/OutlineToolpath.h"
 #include "Baskel/Strategies/ThinWall/ThinWallToolpath.h"
 #include "Baskel/Strategies/Toolpath.h"
 #include "Baskel/Toolpath/TpSection.h"
@@ -38,6 +39,8 @@ bool IsOfKind(Toolpath const& strategy, ToolpathType type)
         return dynamic_cast<BoundaryToolpath const*>(&strategy) != nullptr;
     case ToolpathType::fill:
         return dynamic_cast<FillToolpath const*>(&strategy) != nullptr;
+    case ToolpathType::outline:
+        return dynamic_cast<OutlineToolpath const*>(&strategy) != nullptr;
     default:
         return false;
     }

@@ -157,3 +157,65 @@ TEST(ThinWallToolpath, SeedGeometryFindsThinWallGeometryByKind)
     EXPECT_EQ(seed.GetSomeToolpathGeometry(ToolpathType::thinWall).size(), 1u);
     EXPECT_TRUE(seed.GetSomeToolpathGeometry(ToolpathType::boundary).empty());
 }
+
+TEST(ThinWallToolpath, TAndLShapedWallsJoinAtTheirJunctions)
+{
+    ThinWallFixture f;
+    // The stem meets the bar's middle: the bar's two dead ends there are joined across the stem, the stem's
+    // dead end is carried onto the bar, and the junction becomes a node. The bar is walked straight through
+    // it; the stem, walked from the junction afterwards, stops one bead pitch short of the bar it meets.
+    Profile const t = Polyline({{0, 0, 0},
+                                {20, 0, 0},
+                                {20, 0.8, 0},
+                                {10.4, 0.8, 0},
+                                {10.4, 10, 0},
+                                {9.6, 10, 0},
+                                {9.6, 0.8, 0},
+                                {0, 0.8, 0}},
+                               true);
+    auto const tPaths = f.Run(t)->GetBeadPaths();
+    ASSERT_EQ(tPaths->Size(), 2);
+    auto const [barA, barB] = Ends(*tPaths->GetAt(0));
+    EXPECT_LT(barA.Distance(VectorEnt(0.5, 0.4, 0)), 1e-6);
+    EXPECT_LT(barB.Distance(VectorEnt(19.5, 0.4, 0)), 1e-6);
+    Profile& stem = *tPaths->GetAt(1);
+    VectorEnt lo = stem.StartPt(), hi = stem.EndPt();
+    if (lo.y > hi.y)
+        std::swap(lo, hi);
+    EXPECT_LT(lo.Distance(VectorEnt(10, 0.9, 0)), 1e-6);
+    EXPECT_LT(hi.Distance(VectorEnt(10, 9.5, 0)), 1e-6);
+
+    // The corner of an L: one path round it.
+    Profile const l =
+        Polyline({{0, 0, 0}, {10, 0, 0}, {10, 0.8, 0}, {0.8, 0.8, 0}, {0.8, 10, 0}, {0, 10, 0}}, true);
+    auto const lPaths = f.Run(l)->GetBeadPaths();
+    ASSERT_EQ(lPaths->Size(), 1);
+    Profile& corner = *lPaths->GetAt(0);
+    ASSERT_EQ(corner.Size(), 2);
+    EXPECT_NEAR(corner.GetAt(0)->EndPt().Distance(VectorEnt(0.4, 0.4, 0)), 0.0, 1e-6);
+    // Clockwise as judged by closing it.
+    EXPECT_EQ(corner.CheckDirByClosing(), ProfileDirection::Clockwise);
+}
+
+TEST(ThinWallToolpath, WideWallGivesOneZigZagWhenZigZagIsOn)
+{
+    ThinWallFixture f;
+    f.params.SetAutoCalcThickness(false);
+    f.params.SetMaxThinWallThickness(2.0);
+    f.params.m_zigZagThinWall = true;
+    auto const strategy = f.Run(Rectangle(0, 0, 20, 1.6));
+    auto const paths = strategy->GetBeadPaths();
+    ASSERT_EQ(paths->Size(), 1);
+    Profile& z = *paths->GetAt(0);
+    EXPECT_GT(z.Size(), 20);
+    // The bead's outer edges reach the sides: the swing runs between 0.5 and 1.1.
+    double lo = 1e9, hi = -1e9;
+    for (auto const& e : z.Entities())
+    {
+        lo = std::min(lo, e->EndPt().y);
+        hi = std::max(hi, e->EndPt().y);
+    }
+    EXPECT_NEAR(lo, 0.5, 1e-6);
+    EXPECT_NEAR(hi, 1.1, 1e-6);
+    EXPECT_NEAR(strategy->GetWidestBead(), 1.6, 1e-9);
+}

@@ -4,6 +4,7 @@
 #include "Baskel/QUORCore/Params/LeadOutZRampableParams.h"
 #include "Baskel/QUORCore/Params/QUORBoundaryToolpathParams.h"
 #include "Baskel/QUORCore/Params/QUORControllerParams.h"
+#include "Baskel/QUORCore/Params/QUORFillToolpathParams.h"
 #include "Baskel/QUORCore/Params/QUORProcessParams.h"
 #include "Baskel/QUORCore/Params/QUORPullBackableParams.h"
 #include "Baskel/QUORCore/Params/QUORRaftableParams.h"
@@ -233,6 +234,36 @@ std::vector<FreshSet> const& FreshSets()
          {{L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-BeadParams-width", L"0.83"},
           {L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-BeadParams-height", L"0.2"},
           {L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-minPassLength", L"0.83"}}},
+        {"fill",
+         [](bool metric) { return Make<QUORFillToolpathParams>(metric); },
+         {L"fillTurnsOutsideBoundary", L"fillLineMatchingLength", L"maxEndOvlpDist", L"maxSideOvlpDist",
+          L"cornerOutputReduction"},
+         {L"FillToolpathParams", L"ExtensionBridgeableParams", L"QUORControllerParams_Fill",
+          L"QUORControllerParams_Bridges", L"InitialLeadOutableParams", L"LeadOutZRampableParams",
+          L"LeadOutDirectionableParams"},
+         {{L"QUORFillToolpathParams-cornerOutputReduction", L"0"},
+          {L"QUORFillToolpathParams-fillTurnsOutsideBoundary", L"false"},
+          {L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-BeadParams-width", L"21"},
+          {L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-BeadParams-minWidth", L"21"},
+          {L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-BeadParams-height", L"5"},
+          {L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-minPassLength", L"21"},
+          {L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-overlapRatio", L"0.5"},
+          {L"QUORFillToolpathParams-FillToolpathParams-centerFillPasses", L"false"},
+          {L"QUORFillToolpathParams-FillToolpathParams-sparseFillSpacing", L"42"},
+          {L"QUORFillToolpathParams-FillToolpathParams-boundaryEndOverlap", L"0.4"},
+          {L"QUORFillToolpathParams-FillToolpathParams-boundarySideOverlap", L"0.14"},
+          {L"QUORFillToolpathParams-FillToolpathParams-BridgeableParams-minimumBridgeAngle", L"44"},
+          {L"QUORFillToolpathParams-ExtensionBridgeableParams-passExtensions", L"0"},
+          {L"QUORFillToolpathParams-QUORControllerParams_Fill-coastDistance", L"6"},
+          {L"QUORFillToolpathParams-QUORControllerParams_Bridges-coastDistance", L"6"}},
+         {{L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-BeadParams-width", L"0.83"},
+          {L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-BeadParams-minWidth", L"0.83"},
+          {L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-BeadParams-height", L"0.2"},
+          {L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-minPassLength", L"0.83"},
+          {L"QUORFillToolpathParams-FillToolpathParams-boundaryEndOverlap", L"0.4"},
+          {L"QUORFillToolpathParams-FillToolpathParams-boundarySideOverlap", L"0.14"},
+          {L"QUORFillToolpathParams-FillToolpathParams-centerFillPasses", L"false"},
+          {L"QUORFillToolpathParams-QUORControllerParams_Bridges-coastDistance", L"0.2"}}},
     };
     return sets;
 }
@@ -365,6 +396,35 @@ TEST(QUORImportRules, ReplacedKeptAndScaled)
          {{L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-BeadParams-minWidth", L"12"},
           {L"QUORVoidToolpathParams-VoidToolpathParams-extensionOverlapRatio", L"0.3"},
           {L"QUORVoidToolpathParams-QUORControllerParams-primeTime", L"(missing)"}}},
+        {"fill corner output reduction 35",
+         [] { return Make<QUORFillToolpathParams>(true); },
+         R"(<QUORFillToolpathParams cornerOutputReduction="35"/>)",
+         {{L"QUORFillToolpathParams-cornerOutputReduction", L"0.35"}}},
+        {"fill corner output reduction 0.35",
+         [] { return Make<QUORFillToolpathParams>(true); },
+         R"(<QUORFillToolpathParams cornerOutputReduction="0.35"/>)",
+         {{L"QUORFillToolpathParams-cornerOutputReduction", L"0.35"}}},
+        {"fill corner output reduction 1",
+         [] { return Make<QUORFillToolpathParams>(true); },
+         R"(<QUORFillToolpathParams cornerOutputReduction="1"/>)",
+         {{L"QUORFillToolpathParams-cornerOutputReduction", L"1"}}},
+        {"fill corner output reduction 100",
+         [] { return Make<QUORFillToolpathParams>(true); },
+         R"(<QUORFillToolpathParams cornerOutputReduction="100"/>)",
+         {{L"QUORFillToolpathParams-cornerOutputReduction", L"1"}}},
+        {"fill corner output reduction 150",
+         [] { return Make<QUORFillToolpathParams>(true); },
+         R"(<QUORFillToolpathParams cornerOutputReduction="150"/>)",
+         {{L"QUORFillToolpathParams-cornerOutputReduction", L"150"}}},
+        {"fill: unsuffixed controller is not read, negative lengths are",
+         [] { return Make<QUORFillToolpathParams>(true); },
+         R"(<QUORFillToolpathParams fillLineMatchingLength="-1" maxEndOvlpDist="-2"><QUORControllerParams primeTime="9"/><QUORControllerParams_Bridges primeTime="4"/><FillToolpathParams><ToolpathParams><BeadParams width="12" minWidth="3"/></ToolpathParams></FillToolpathParams><BridgeableParams bridgeRadius="0.2"/></QUORFillToolpathParams>)",
+         {{L"QUORFillToolpathParams-fillLineMatchingLength", L"-1"},
+          {L"QUORFillToolpathParams-maxEndOvlpDist", L"-2"},
+          {L"QUORFillToolpathParams-QUORControllerParams_Fill-primeTime", L"0"},
+          {L"QUORFillToolpathParams-QUORControllerParams_Bridges-primeTime", L"4"},
+          {L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-BeadParams-minWidth", L"12"},
+          {L"QUORFillToolpathParams-FillToolpathParams-BridgeableParams-bridgeRadius", L"0.2"}}},
     };
     for (ImportRule const& rule : rules)
     {

@@ -1,4 +1,5 @@
 #include "Baskel/QUORCore/Params/QUORBoundaryToolpathParams.h"
+#include "Baskel/QUORCore/Params/QUORFillToolpathParams.h"
 #include "Baskel/QUORCore/Params/QUORThinWallToolpathParams.h"
 #include "Baskel/QUORCore/Params/QUORVoidToolpathParams.h"
 
@@ -107,4 +108,36 @@ TEST(QUORVoidToolpathParams, BoundToTheOwnersControllerAndKeepsItsOwn)
     EXPECT_EQ(&rebound.Controller(), &ownersCopy);
     QUORVoidToolpathParams plain(voidSet);
     EXPECT_EQ(&plain.Controller(), &owner);
+}
+
+TEST(QUORFillToolpathParams, SettersAndControllers)
+{
+    QUORFillToolpathParams fill(true);
+    EXPECT_EQ(&fill.Controller(), &fill.GetcFillProcessParams());
+    fill.SetCornerOutputReduction(1.5);
+    fill.SetCornerOutputReduction(-0.1);
+    EXPECT_EQ(fill.GetCornerOutputReduction(), 0.0);
+    fill.SetCornerOutputReduction(1);
+    EXPECT_EQ(fill.GetCornerOutputReduction(), 1.0);
+    fill.SetFillLineMatchingLimit(2);
+    fill.SetFillLineMatchingLimit(-1);
+    EXPECT_EQ(fill.FillLineMatchingLimit(), 2.0);
+    fill.SetFillLineExtensionLength(3);
+    fill.SetFillLineExtensionLength(-1);
+    EXPECT_EQ(fill.FillLineExtensionLength(), 3.0);
+    fill.SetMaxEndOvlpDist(-1);
+    EXPECT_EQ(fill.MaxEndOvlpDist(), -1.0);
+    EXPECT_EQ(quortest::Flatten(Exported(fill))
+                  .at(L"QUORFillToolpathParams-ExtensionBridgeableParams-passExtensions"),
+              L"3");
+
+    fill.GetFillProcessParams().SetTravelSpeed(11.0);
+    fill.GetBridgeProcessParams().SetTravelSpeed(22.0);
+    auto source = std::make_unique<QUORFillToolpathParams>(fill);
+    QUORFillToolpathParams copy(*source);
+    source.reset();
+    EXPECT_EQ(&copy.Controller(), &copy.GetcFillProcessParams());
+    EXPECT_EQ(copy.Controller().TravelSpeed(), 11.0);
+    EXPECT_EQ(copy.GetcBridgeProcessParams().TravelSpeed(), 22.0);
+    EXPECT_EQ(copy.FillLineExtensionLength(), 3.0);
 }

@@ -38,6 +38,17 @@ std::shared_ptr<Profile> Holding(FillLineEnt const& line)
     return profile;
 }
 
+// A path is kept only when no path of the list already runs between the same two points.
+void AddPath(ProfileList& paths, std::shared_ptr<Profile> const& path)
+{
+    for (auto const& known : paths)
+    {
+        if (SameEndPoints(known, path))
+            return;
+    }
+    paths.Add(path);
+}
+
 void NumberFillLines(Profile& profile, int64_t passNumber)
 {
     for (auto const& ent : profile.Entities())
@@ -540,7 +551,7 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
                 if (end.Distance(target.EndPt()) < end.Distance(target.StartPt()))
                     target.Reverse();
                 if (pass->Size() > 0)
-                    passes.Add(pass);
+                    AddPath(passes, pass);
                 pass = std::make_shared<Profile>();
             }
             else
@@ -553,7 +564,7 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
         cur = next;
     }
     if (pass->Size() > 0)
-        passes.Add(pass);
+        AddPath(passes, pass);
     if (m_linkBridgingStrategy)
         m_linkBridgingStrategy->ApplyPostLinkingBridgeOperations(passes);
     return passes;

@@ -1,14 +1,21 @@
 #include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
 
+#include "Baskel/Strategies/Fill/FilletArc.h"
 #include "Baskel/Strategies/OffsetToBothSides.h"
 #include "Baskel/Strategies/ThinWall/ParallelSection.h"
+#include "Baskel/Strategies/ThinWall/PerpendicularLine.h"
+#include "Tivu/ArcEnt.h"
+#include "Tivu/Intersector.h"
 #include "Tivu/ProfileList.h"
 #include "Tivu/TivuDebugger.h"
 #include "platform/win/DebugOutput.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <optional>
+#include <tuple>
 #include <unordered_set>
 
 ThinWallGraph::ThinWallGraph(std::shared_ptr<Profiles> profiles, bool zigZag, bool filletZigZagCorners,
@@ -120,6 +127,13 @@ bool DeadEndTrim(ThinWallGraph::Profiles const& walls, LineEnt const& f, VectorE
     return false;
 }
 
+// Strictly between the bounds (either order) or within tol of one of them.
+bool IsBetween(double value, double a, double b, double tol)
+{
+    double const lo = std::min(a, b), hi = std::max(a, b);
+    return (value > lo && value < hi) || std::fabs(value - a) < tol || std::fabs(value - b) < tol;
+}
+
 LineEnt AsLine(ProfileEnt const& e)
 {
     if (auto const* line = dynamic_cast<LineEnt const*>(&e))
@@ -154,8 +168,8 @@ void ThinWallGraph::PostEdges(Edges const& edges, int color, int32_t level) cons
 }
 
 void ThinWallGraph::BuildGraph(double maxThickness, double singlePassThickness, double maxDeviation,
-                               double stitchDistance, double, double beadWidth, double overlapFraction,
-                               bool zigZag, double& widestBead)
+                               double stitchDistance, double intersectionDistance, double beadWidth,
+                               double overlapFraction, bool zigZag, double& widestBead)
 {
     if (m_wallProfiles->empty())
         return;
@@ -210,8 +224,27 @@ void ThinWallGraph::BuildGraph(double maxThickness, double singlePassThickness, 
             edges.push_back(edge);
         }
     }
+    MergeCoincidentNodes(edges);
     if (OptionOn(GraphEdgesRaw))
         PostEdges(edges, 183, m_rawEdgesLevel);
+    edges = RemoveZeroLengthEnds(edges);
+    edges = JoinCollinearDeadEnds(*m_wallProfiles, edges, stitchDistance);
+    edges = RemoveZeroLengthEnds(edges);
+    {
+        Edges const copy = edges;
+        for (auto const& e : copy)
+            ExtendDeadEndsToMeet(*m_wallProfiles, e, copy, stitchDistance);
+    }
+    edges = RemoveZeroLengthEnds(edges);
+    edges = ExtendDeadEndsToEdges(*m_wallProfiles, edges, intersectionDistance);
+    edges = RemoveZeroLengthEnds(edges);
+    RemoveShortJunctionEdges(edges, beadWidth);
+    edges = RemoveZeroLengthEnds(edges);
+    MergeCoincidentNodes(edges);
+    edges = RemoveZeroLengthEnds(edges);
+    edges = SplitAllCrossingEdges(edges);
+    edges = RemoveZeroLengthEnds(edges);
+    edges = JoinEdgesThroughNodes(edges);
     edges = RemoveZeroLengthEnds(edges);
 
     for (auto const& edge : edges)
@@ -392,11 +425,10 @@ ThinWallGraph::ChooseNextEdge(std::shared_ptr<ThinWallGraphNode> const& node, Ve
     return {chosen.edge, chosen.other};
 }
 
-std::shared_ptr<ThinWallGraphNode> ThinWallGraph::WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start,
-                                                               Edges const& edges, Profiles& paths,
-                                                               bool zigZag, double beadWidth,
-                                                               double overlapDistance, bool lastTier, bool,
-                                                               double, std::shared_ptr<Profiles> const& walls)
+std::shared_ptr<ThinWallGraphNode>
+ThinWallGraph::WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start, Edges const& edges, Profiles& paths,
+                            bool zigZag, double beadWidth, double overlapDistance, bool lastTier,
+                            bool filletCorners, double chordTolerance, std::shared_ptr<Profiles> const& walls)
 {
     double const pitch = beadWidth - overlapDistance;
     Profile path;
@@ -457,9 +489,23 @@ std::shared_ptr<ThinWallGraphNode> ThinWallGraph::WalkBeadPath(std::shared_ptr<T
             if (node->m_visited)
                 r->TrimByLength(pitch, true);
         }
-        // The zig-zag along wide walls is not made yet: such walls keep their midline path.
-        (void)zigZag;
-        paths.push_back(std::make_shared<Profile>(*r));
+        std::shared_ptr<Profile> piece = r;
+        if (zigZag)
+        {
+            double const total = path.GetLength();
+            double const m = std::max(std::ceil(total / beadWidth), std::floor(total / pitch));
+            double const o = std::max(0.0, beadWidth - total / m);
+            if (lastEdge && lastEdge->m_width > 1.05 * beadWidth)
+                piece =
+                    MakeZigZagPath(*r, beadWidth, lastEdge->m_width, o, filletCorners, chordTolerance, walls);
+            if (TivuDebugger::Instance().m_thinWallOptions & 31u)
+            {
+                ProfileList debug;
+                debug.Add(piece->Clone());
+                PostDebug(debug, 229, 8778);
+            }
+        }
+        paths.push_back(std::make_shared<Profile>(*piece));
     }
     start = node;
     return node;
@@ -696,4 +742,847 @@ ThinWallGraph::GetFreeEdgesAt(std::shared_ptr<ThinWallGraphNode> const& node, Ed
             result->push_back(e);
     }
     return result;
+}
+
+void ThinWallGraph::MergeCoincidentNodes(Edges& edges)
+{
+    auto const nodes = GetNodes(edges);
+    std::unordered_set<ThinWallGraphNode const*> merged;
+    for (std::size_t i = 0; i < nodes->size(); ++i)
+    {
+        std::shared_ptr<ThinWallGraphNode> const& a = (*nodes)[i];
+        if (merged.count(a.get()))
+            continue;
+        for (std::size_t j = i + 1; j < nodes->size(); ++j)
+        {
+            std::shared_ptr<ThinWallGraphNode> const& b = (*nodes)[j];
+            if (merged.count(b.get()) || !Coincide(a->m_point, b->m_point))
+                continue;
+            ThinWallGraphNode::EdgeList const moving = *b->m_edges;
+            for (auto const& x : moving)
+            {
+                if (x->m_startNode == b)
+                    ThinWallGraphEdge::SetStartNode(x, a, true);
+                if (x->m_endNode == b)
+                    ThinWallGraphEdge::SetEndNode(x, a, true);
+            }
+            merged.insert(b.get());
+        }
+    }
+}
+
+bool ThinWallGraph::RemoveShortJunctionEdges(Edges& edges, double maxLength)
+{
+    bool changed = false;
+    std::size_t i = 0;
+    while (i < edges.size())
+    {
+        std::shared_ptr<ThinWallGraphEdge> const e = edges[i];
+        if (!e->m_profile || e->m_profile->GetLength() > maxLength || !e->m_startNode || !e->m_endNode ||
+            e->m_startNode->Degree() < 3 || e->m_endNode->Degree() < 3)
+        {
+            ++i;
+            continue;
+        }
+        e->m_startNode->RemoveEdge(e);
+        e->m_endNode->RemoveEdge(e);
+        edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(i));
+        changed = true;
+    }
+    return changed;
+}
+
+ThinWallGraph::Edges ThinWallGraph::SplitAllCrossingEdges(Edges const& edges)
+{
+    Edges result;
+    Edges work = edges;
+    bool changed = true;
+    while (changed)
+    {
+        changed = false;
+        std::unordered_set<ThinWallGraphEdge const*> used;
+        Edges next;
+        for (std::size_t i = 0; i < work.size(); ++i)
+        {
+            std::shared_ptr<ThinWallGraphEdge> const& a = work[i];
+            if (used.count(a.get()))
+                continue;
+            if (changed)
+            {
+                next.push_back(a);
+                continue;
+            }
+            bool split = false;
+            for (std::size_t j = i + 1; j < work.size() && !split; ++j)
+            {
+                std::shared_ptr<ThinWallGraphEdge> const& b = work[j];
+                if (used.count(b.get()))
+                    continue;
+                auto const pieces = SplitCrossingEdges(a, b);
+                if (pieces && !pieces->empty())
+                {
+                    changed = true;
+                    split = true;
+                    next.insert(next.end(), pieces->begin(), pieces->end());
+                    used.insert(a.get());
+                    used.insert(b.get());
+                }
+            }
+            if (!split)
+                result.push_back(a);
+        }
+        work = next;
+    }
+    return result;
+}
+
+ThinWallGraph::Edges ThinWallGraph::JoinEdgesThroughNodes(Edges const& edges)
+{
+    Edges list = edges;
+    bool joined = true;
+    while (joined)
+    {
+        joined = false;
+        auto const nodes = GetNodes(list);
+        for (auto const& n : *nodes)
+        {
+            if (n->m_edges->size() != 2)
+                continue;
+            std::shared_ptr<ThinWallGraphEdge> const e1 = (*n->m_edges)[0];
+            std::shared_ptr<ThinWallGraphEdge> const e2 = (*n->m_edges)[1];
+            if (e1 == e2)
+                continue;
+            std::shared_ptr<ThinWallGraphEdge> const j = JoinEdges(e1, e2);
+            if (!j)
+                continue;
+            for (auto const& gone : {e1, e2})
+            {
+                auto it = std::find(list.begin(), list.end(), gone);
+                if (it != list.end())
+                    list.erase(it);
+            }
+            list.push_back(j);
+            joined = true;
+            for (auto const& other : *nodes)
+            {
+                other->RemoveEdge(e1);
+                other->RemoveEdge(e2);
+            }
+        }
+    }
+    return list;
+}
+
+std::pair<std::shared_ptr<ThinWallGraph::Edges>, std::shared_ptr<ThinWallGraphNode>>
+ThinWallGraph::SplitEdgeAt(std::shared_ptr<ThinWallGraphEdge> const& edge, int64_t k, VectorEnt const& point)
+{
+    if (!edge->m_profile || k < 0 || k >= edge->m_profile->Size())
+        return {};
+    Profile& p = *edge->m_profile;
+    int64_t const n = p.Size();
+    Profile first, second;
+    for (int64_t i = 0; i < n; ++i)
+    {
+        std::shared_ptr<ProfileEnt> const e = p.GetAt(i);
+        if (i < k)
+        {
+            first.Add(e);
+        }
+        else if (i > k)
+        {
+            second.Add(e);
+        }
+        else
+        {
+            VectorEnt const cut = e->PointAtParameter(e->ParameterOf(point));
+            VectorEnt const from = k == 0 && edge->m_startNode ? edge->m_startNode->m_point : e->StartPt();
+            VectorEnt const to = k == n - 1 ? (edge->m_endNode ? edge->m_endNode->m_point : e->EndPt())
+                                            : p.GetAt(k + 1)->StartPt();
+            first.Add(std::make_shared<LineEnt>(from, cut, 6, 1111));
+            second.Add(std::make_shared<LineEnt>(cut, to, 6, 1111));
+        }
+    }
+    auto node = std::make_shared<ThinWallGraphNode>(point);
+    auto e1 = std::make_shared<ThinWallGraphEdge>(std::make_shared<Profile>(first),
+                                                  edge->m_sidesOnSameProfile, edge->m_width);
+    auto e2 = std::make_shared<ThinWallGraphEdge>(std::make_shared<Profile>(second),
+                                                  edge->m_sidesOnSameProfile, edge->m_width);
+    if (edge->m_startNode)
+        ThinWallGraphEdge::SetStartNode(e1, edge->m_startNode, true);
+    ThinWallGraphEdge::SetEndNode(e1, node, true);
+    ThinWallGraphEdge::SetStartNode(e2, node, true);
+    if (edge->m_endNode)
+        ThinWallGraphEdge::SetEndNode(e2, edge->m_endNode, true);
+    return {std::make_shared<Edges>(Edges{e1, e2}), node};
+}
+
+std::shared_ptr<ThinWallGraph::Edges>
+ThinWallGraph::SplitCrossingEdges(std::shared_ptr<ThinWallGraphEdge> const& e1,
+                                  std::shared_ptr<ThinWallGraphEdge> const& e2)
+{
+    if (!e1->m_profile || !e2->m_profile || !e1->m_startNode || !e1->m_endNode || !e2->m_startNode ||
+        !e2->m_endNode)
+        return nullptr;
+    auto near = [](std::shared_ptr<ThinWallGraphNode> const& a, std::shared_ptr<ThinWallGraphNode> const& b)
+    { return Coincide(a->m_point, b->m_point); };
+    if (near(e1->m_startNode, e2->m_startNode) || near(e1->m_startNode, e2->m_endNode) ||
+        near(e1->m_endNode, e2->m_startNode) || near(e1->m_endNode, e2->m_endNode))
+        return nullptr;
+    auto nearEnd = [](VectorEnt const& p, ThinWallGraphEdge const& e)
+    { return Coincide(p, e.m_startNode->m_point) || Coincide(p, e.m_endNode->m_point); };
+    auto detach = [](std::shared_ptr<ThinWallGraphEdge> const& e)
+    {
+        e->m_startNode->RemoveEdge(e);
+        e->m_endNode->RemoveEdge(e);
+    };
+    Intersector intersector(1e-5);
+    Profile& p1 = *e1->m_profile;
+    Profile& p2 = *e2->m_profile;
+    for (int64_t i = 0; i < p1.Size(); ++i)
+    {
+        std::shared_ptr<ProfileEnt> const a = p1.GetAt(i);
+        for (int64_t j = 0; j < p2.Size(); ++j)
+        {
+            std::shared_ptr<ProfileEnt> const b = p2.GetAt(j);
+            if (a->Type() != 1 && b->Type() != 1)
+                continue;
+            intersector.Intersect(*a, *b, true, true);
+            if (intersector.m_points.m_points.empty())
+                continue;
+            VectorEnt const point = intersector.m_points.m_points.front().m_point;
+            std::shared_ptr<Edges> pieces1, pieces2;
+            std::shared_ptr<ThinWallGraphNode> n1, n2;
+            if (!nearEnd(point, *e1))
+            {
+                std::tie(pieces1, n1) = SplitEdgeAt(e1, i, point);
+                if (!pieces1)
+                    continue;
+                bool attached = false;
+                if (Coincide(n1->m_point, e2->m_startNode->m_point))
+                {
+                    ThinWallGraphEdge::SetStartNode(e2, n1, true);
+                    attached = true;
+                }
+                else if (Coincide(n1->m_point, e2->m_endNode->m_point))
+                {
+                    ThinWallGraphEdge::SetEndNode(e2, n1, true);
+                    attached = true;
+                }
+                if (attached)
+                {
+                    detach(e1);
+                    return std::make_shared<Edges>(Edges{(*pieces1)[0], (*pieces1)[1], e2});
+                }
+            }
+            if (!nearEnd(point, *e2))
+            {
+                std::tie(pieces2, n2) = SplitEdgeAt(e2, j, point);
+                if (!pieces2)
+                    continue;
+                bool attached = false;
+                if (Coincide(n2->m_point, e1->m_startNode->m_point))
+                {
+                    ThinWallGraphEdge::SetStartNode(e1, n2, true);
+                    attached = true;
+                }
+                else if (Coincide(n2->m_point, e1->m_endNode->m_point))
+                {
+                    ThinWallGraphEdge::SetEndNode(e1, n2, true);
+                    attached = true;
+                }
+                if (attached)
+                {
+                    // The pieces of the first edge, if any, were never attached to the graph; drop them.
+                    if (pieces1)
+                    {
+                        for (auto const& piece : *pieces1)
+                            detach(piece);
+                    }
+                    detach(e2);
+                    return std::make_shared<Edges>(Edges{(*pieces2)[0], (*pieces2)[1], e1});
+                }
+            }
+            if (n1 && n2)
+            {
+                detach(e1);
+                detach(e2);
+                auto m = std::make_shared<ThinWallGraphNode>((n1->m_point + n2->m_point) * 0.5);
+                ThinWallGraphEdge::SetEndNode((*pieces1)[0], m, true);
+                ThinWallGraphEdge::SetStartNode((*pieces1)[1], m, true);
+                ThinWallGraphEdge::SetEndNode((*pieces2)[0], m, true);
+                ThinWallGraphEdge::SetStartNode((*pieces2)[1], m, true);
+                return std::make_shared<Edges>(
+                    Edges{(*pieces1)[0], (*pieces1)[1], (*pieces2)[0], (*pieces2)[1]});
+            }
+            // Pieces that lead nowhere leave the nodes they were attached to.
+            for (auto const& pieces : {pieces1, pieces2})
+            {
+                if (pieces)
+                {
+                    for (auto const& piece : *pieces)
+                        detach(piece);
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ThinWallGraphEdge> ThinWallGraph::JoinEdges(std::shared_ptr<ThinWallGraphEdge> const& e1,
+                                                            std::shared_ptr<ThinWallGraphEdge> const& e2)
+{
+    if (e1->m_startNode && e1->m_startNode == e2->m_startNode)
+    {
+        e1->Reverse();
+    }
+    else if (e1->m_startNode && e1->m_startNode == e2->m_endNode)
+    {
+        e1->Reverse();
+        e2->Reverse();
+    }
+    else if (e1->m_endNode && e1->m_endNode == e2->m_startNode)
+    {
+    }
+    else if (e1->m_endNode && e1->m_endNode == e2->m_endNode)
+    {
+        e2->Reverse();
+    }
+    else
+    {
+        return nullptr;
+    }
+    auto j = std::make_shared<ThinWallGraphEdge>();
+    ThinWallGraphEdge::SetStartNode(j, e1->m_startNode, true);
+    ThinWallGraphEdge::SetEndNode(j, e2->m_endNode, true);
+    auto profile = std::make_shared<Profile>();
+    for (auto const& e : {e1, e2})
+    {
+        if (e->m_profile)
+        {
+            for (auto const& entity : e->m_profile->Entities())
+                profile->Add(entity);
+        }
+    }
+    j->m_profile = profile;
+    j->m_sidesOnSameProfile = e1->m_sidesOnSameProfile || e2->m_sidesOnSameProfile;
+    j->m_width = 0.5 * (e1->m_width + e2->m_width);
+    return j;
+}
+
+void ThinWallGraph::ExtendDeadEndsToMeet(Profiles const& walls,
+                                         std::shared_ptr<ThinWallGraphEdge> const& edge, Edges const& edges,
+                                         double maxStitchDistance)
+{
+    if (edge->m_startNode && edge->m_startNode->Degree() == 1)
+        ExtendDeadEndToMeet(walls, edge, edges, maxStitchDistance, true);
+    if (edge->m_endNode && edge->m_endNode->Degree() == 1)
+        ExtendDeadEndToMeet(walls, edge, edges, maxStitchDistance, false);
+}
+
+void ThinWallGraph::ExtendDeadEndToMeet(Profiles const& walls, std::shared_ptr<ThinWallGraphEdge> const& edge,
+                                        Edges const& edges, double d, bool atStart)
+{
+    if (!edge->m_profile || edge->m_profile->Size() == 0)
+        return;
+    Profile& p = *edge->m_profile;
+    std::shared_ptr<ProfileEnt> const e = atStart ? p.GetAt(0) : p.GetAt(p.Size() - 1);
+    std::shared_ptr<ThinWallGraphNode> const deadEnd = atStart ? edge->m_startNode : edge->m_endNode;
+    VectorEnt const p0 = atStart ? e->StartPt() : e->EndPt();
+    VectorEnt const u = (atStart ? e->StartPt() - e->EndPt() : e->EndPt() - e->StartPt()).Normalized();
+    LineEnt const x(p0, p0 + u * d, 6, 1111);
+    Intersector intersector(1e-5);
+    struct Best
+    {
+        VectorEnt point;
+        std::shared_ptr<ThinWallGraphEdge> edge;
+        bool start = false;
+    };
+    std::optional<Best> best;
+    double bestSum = std::numeric_limits<double>::max();
+    for (auto const& f : edges)
+    {
+        if (!f->m_profile || f->m_profile->Size() == 0)
+            continue;
+        for (bool const startSide : {true, false})
+        {
+            std::shared_ptr<ThinWallGraphNode> const node = startSide ? f->m_startNode : f->m_endNode;
+            if (!node || node->Degree() != 1)
+                continue;
+            // An edge may close on itself, but an end never meets itself.
+            if (f == edge && startSide == atStart)
+                continue;
+            Profile& fp = *f->m_profile;
+            std::shared_ptr<ProfileEnt> const y = startSide ? fp.GetAt(0) : fp.GetAt(fp.Size() - 1);
+            VectorEnt const q0 = startSide ? y->StartPt() : y->EndPt();
+            VectorEnt const v =
+                (startSide ? y->StartPt() - y->EndPt() : y->EndPt() - y->StartPt()).Normalized();
+            LineEnt const z(q0, q0 + v * d, 6, 1111);
+            intersector.Intersect(z, x, true, true);
+            if (intersector.m_points.m_points.empty())
+                continue;
+            VectorEnt const i = intersector.m_points.m_points.front().m_point;
+            double const sum = deadEnd->m_point.Distance(i) + q0.Distance(i);
+            if (sum < d && sum < bestSum)
+            {
+                best = Best{i, f, startSide};
+                bestSum = sum;
+            }
+        }
+    }
+    if (!best)
+        return;
+    if (IsCrossedBy(walls, LineEnt(deadEnd->m_point, best->point, 6, 1111), false))
+        return;
+    std::shared_ptr<ThinWallGraphNode> const partner =
+        best->start ? best->edge->m_startNode : best->edge->m_endNode;
+    if (IsCrossedBy(walls, LineEnt(partner->m_point, best->point, 6, 1111), false))
+        return;
+    auto node = std::make_shared<ThinWallGraphNode>(best->point);
+    if (atStart)
+        ThinWallGraphEdge::SetStartNode(edge, node, true);
+    else
+        ThinWallGraphEdge::SetEndNode(edge, node, true);
+    if (best->start)
+        ThinWallGraphEdge::SetStartNode(best->edge, node, true);
+    else
+        ThinWallGraphEdge::SetEndNode(best->edge, node, true);
+}
+
+ThinWallGraph::Edges ThinWallGraph::ExtendDeadEndsToEdges(Profiles const& walls, Edges edges,
+                                                          double maxDistance)
+{
+    Edges work = std::move(edges);
+    bool changed = true;
+    while (changed)
+    {
+        changed = false;
+        Edges kept, removed;
+        for (auto const& e : work)
+        {
+            if (std::find(removed.begin(), removed.end(), e) != removed.end())
+                continue;
+            changed = ExtendEdgeDeadEndsToEdges(walls, e, work, maxDistance, kept, removed) || changed;
+            kept.push_back(e);
+        }
+        for (auto const& r : removed)
+        {
+            auto it = std::find(kept.begin(), kept.end(), r);
+            if (it != kept.end())
+                kept.erase(it);
+        }
+        work = kept;
+    }
+    return work;
+}
+
+bool ThinWallGraph::ExtendEdgeDeadEndsToEdges(Profiles const& walls,
+                                              std::shared_ptr<ThinWallGraphEdge> const& edge,
+                                              Edges const& edges, double maxDistance, Edges& kept,
+                                              Edges& removed)
+{
+    if (!edge->m_profile || edge->m_profile->Size() == 0)
+        return false;
+    Profile& p = *edge->m_profile;
+    bool changed = false;
+    if (edge->m_startNode && edge->m_startNode->Degree() == 1)
+    {
+        if (auto const* line = dynamic_cast<LineEnt const*>(p.GetAt(0).get()))
+            changed = ExtendDeadEndToEdge(walls, edge, *line, edges, maxDistance, true, kept, removed);
+    }
+    if (edge->m_endNode && edge->m_endNode->Degree() == 1)
+    {
+        if (auto const* line = dynamic_cast<LineEnt const*>(p.GetAt(p.Size() - 1).get()))
+            changed =
+                ExtendDeadEndToEdge(walls, edge, *line, edges, maxDistance, false, kept, removed) || changed;
+    }
+    return changed;
+}
+
+bool ThinWallGraph::ExtendDeadEndToEdge(Profiles const& walls, std::shared_ptr<ThinWallGraphEdge> const& edge,
+                                        LineEnt const& endLine, Edges const& edges, double maxDistance,
+                                        bool atStart, Edges& kept, Edges& removed)
+{
+    VectorEnt const d = (endLine.EndPt() - endLine.StartPt()).Normalized();
+    VectorEnt const a = atStart ? endLine.StartPt() : endLine.EndPt();
+    LineEnt const ray(a, atStart ? a - d * maxDistance : a + d * maxDistance, 6, 1111);
+    std::shared_ptr<ThinWallGraphNode> const deadEnd = atStart ? edge->m_startNode : edge->m_endNode;
+    std::shared_ptr<ThinWallGraphEdge> bestEdge;
+    IntersectionPoint bestPoint;
+    double bestDistance = std::numeric_limits<double>::max();
+    IntersectionPointList list;
+    for (auto const& o : edges)
+    {
+        if (o == edge || !o->m_profile || std::find(removed.begin(), removed.end(), o) != removed.end())
+            continue;
+        o->m_profile->Intersect(ray, list, false);
+        for (auto const& q : list)
+        {
+            double const dist = (q.m_point - a).Length();
+            if (!(dist < bestDistance))
+                continue;
+            if (IsCrossedBy(walls, LineEnt(deadEnd->m_point, q.m_point, 6, 1111), false))
+                continue;
+            bestEdge = o;
+            bestPoint = q;
+            bestDistance = dist;
+        }
+    }
+    if (!bestEdge)
+        return false;
+    auto attach = [&](std::shared_ptr<ThinWallGraphNode> const& node)
+    {
+        if (atStart)
+            ThinWallGraphEdge::SetStartNode(edge, node, true);
+        else
+            ThinWallGraphEdge::SetEndNode(edge, node, true);
+    };
+    for (auto const& node : {bestEdge->m_startNode, bestEdge->m_endNode})
+    {
+        if (node && Coincide(bestPoint.m_point, node->m_point))
+        {
+            if (node == deadEnd)
+                return false;
+            attach(node);
+            return true;
+        }
+    }
+    auto [halves, n] = SplitEdgeAt(bestEdge, bestPoint.m_index1, bestPoint.m_point);
+    if (!halves)
+        return false;
+    attach(n);
+    if (bestEdge->m_startNode)
+        bestEdge->m_startNode->RemoveEdge(bestEdge);
+    if (bestEdge->m_endNode)
+        bestEdge->m_endNode->RemoveEdge(bestEdge);
+    removed.push_back(bestEdge);
+    kept.insert(kept.end(), halves->begin(), halves->end());
+    return true;
+}
+
+VectorEnt ThinWallGraph::OffsetTowardWalls(Profiles const& walls, double beadWidth, VectorEnt const& v,
+                                           VectorEnt const& p)
+{
+    VectorEnt const u = v.Normalized();
+    LineEnt const probe(p, p + u * (4.0 * beadWidth), 6, 1111);
+    IntersectionPointList const hits = WallHits(walls, probe);
+    IntersectionPoint const* nearest = nullptr;
+    double nearestT = 0.0;
+    for (auto const& h : hits)
+    {
+        double const t = probe.ParameterOf(h.m_point);
+        if (!nearest || t < nearestT)
+        {
+            nearest = &h;
+            nearestT = t;
+        }
+    }
+    if (nearest)
+    {
+        double const dq = (nearest->m_point - p).Length();
+        if (dq > beadWidth / 2.0)
+            return (nearest->m_point - p) * ((dq - beadWidth / 2.0) / dq);
+    }
+    return v;
+}
+
+VectorEnt ThinWallGraph::PointAtDistanceAlong(Profile& profile, VectorEnt const& q, double distance,
+                                              double& travelled, int64_t& index, double& parameter)
+{
+    int64_t const n = profile.Size();
+    int64_t k = -1;
+    VectorEnt from;
+    double t = -1.0;
+    for (int64_t i = 0; i < n; ++i)
+    {
+        std::shared_ptr<ProfileEnt> const e = profile.GetAt(i);
+        if (e->Type() != 1)
+            continue;
+        t = e->ParameterOf(q);
+        if (t >= -1e-8 && t <= 1.0 + 1e-8)
+        {
+            k = i;
+            from = e->PointAtParameter(t);
+            break;
+        }
+    }
+    if (k < 0)
+    {
+        parameter = -1.0;
+        index = -1;
+        travelled = 0.0;
+        return q;
+    }
+    travelled = 0.0;
+    double remaining = distance;
+    int64_t j = k;
+    for (;; ++j)
+    {
+        double const step = (from - profile.GetAt(j)->EndPt()).Length();
+        if (remaining <= step || j == n - 1)
+            break;
+        travelled += step;
+        remaining -= step;
+        from = profile.GetAt(j)->EndPt();
+    }
+    std::shared_ptr<ProfileEnt> const e = profile.GetAt(j);
+    double const length = e->Length();
+    if (length == 0.0)
+    {
+        parameter = 0.0;
+        index = j;
+        return profile.StartPt();
+    }
+    // The remaining way is measured from the entity's start, as the walk stops at entity ends.
+    double const r = std::min(remaining / length, 1.0);
+    travelled += remaining;
+    index = j;
+    parameter = r;
+    return e->PointAtParameter(r);
+}
+
+std::shared_ptr<Profile> ThinWallGraph::MakeZigZagPath(Profile const& midline, double b, double w, double o,
+                                                       bool filletCorners, double chordTolerance,
+                                                       std::shared_ptr<Profiles> const& walls)
+{
+    Profile p(midline);
+    if (p.Size() == 0 || w < 1e-8)
+        return std::make_shared<Profile>();
+    Profiles const noWalls;
+    Profiles const& wallList = walls ? *walls : noWalls;
+    bool const wallsPresent = !wallList.empty() && wallList.front()->Size() > 0;
+    double const amplitude = w - b;
+    double const half = amplitude / 2.0;
+    double const pitch = b - o;
+    Profile z;
+    auto unit = [](LineEnt const& line) { return (line.EndPt() - line.StartPt()).Normalized(); };
+    auto offset = [&](VectorEnt const& v, VectorEnt const& at)
+    { return wallsPresent ? OffsetTowardWalls(wallList, b, v, at) : v; };
+    auto append = [&](VectorEnt const& from, VectorEnt const& to)
+    { z.Add(std::make_shared<LineEnt>(from, to, 6, 1111)); };
+    auto inWalls = [&](VectorEnt const& r)
+    {
+        for (auto const& wall : wallList)
+        {
+            if (wall->EncompassesPoint(r, true, 1e-5))
+                return true;
+        }
+        return false;
+    };
+    auto crossXY = [](VectorEnt const& a, VectorEnt const& c) { return a.x * c.y - a.y * c.x; };
+
+    LineEnt const f0 = AsLine(*p.GetAt(0));
+    VectorEnt cur = p.StartPt() + offset(unit(MakePerpendicularLine(f0, false)) * half, p.StartPt());
+    bool side = true;
+    int64_t i = 0;
+    int64_t const n = p.Size();
+    constexpr double FiveDegrees = 0.08726646259971647;
+    while (i < n)
+    {
+        LineEnt const fi = AsLine(*p.GetAt(i));
+        VectorEnt const swing = offset(unit(MakePerpendicularLine(fi, side)) * amplitude, cur);
+        append(cur, cur + swing);
+        cur = cur + swing;
+        VectorEnt const di = unit(fi);
+        VectorEnt const r = cur + di * pitch;
+        if (!inWalls(r))
+            break;
+        if (fi.ParameterOf(r) <= 1.0)
+        {
+            append(cur, r);
+            cur = r;
+        }
+        else
+        {
+            ++i;
+            if (i == n)
+                break;
+            LineEnt const fn = AsLine(*p.GetAt(i));
+            VectorEnt const dirI = fi.EndPt() - fi.StartPt();
+            VectorEnt const dirN = fn.EndPt() - fn.StartPt();
+            double const c1 = crossXY(dirI, cur - fi.StartPt());
+            double const c2 = crossXY(dirN, cur - fn.StartPt());
+            double const a = dirI.SignedAngleXY(dirN);
+            bool const inner =
+                (a > -FiveDegrees && c1 > 0 && c2 > 0) || (a < FiveDegrees && c1 < 0 && c2 < 0);
+            VectorEnt const x = fi.PointAtParameter(fi.ParameterOf(cur));
+            if (inner)
+            {
+                double travelled = 0.0, t = 0.0;
+                int64_t k = -1;
+                VectorEnt const q = PointAtDistanceAlong(p, x, pitch, travelled, k, t);
+                if (k >= 0 && k < n && t >= 0.0 && t <= 1.0 && travelled == pitch)
+                {
+                    VectorEnt const v =
+                        offset(unit(MakePerpendicularLine(AsLine(*p.GetAt(k)), side)) * half, q);
+                    append(cur, q + v);
+                    cur = q + v;
+                }
+            }
+            else
+            {
+                VectorEnt const r3 = r + (fi.EndPt() - x);
+                append(cur, r3);
+                cur = r3;
+                VectorEnt const y = fn.PointAtParameter(fn.ParameterOf(cur));
+                VectorEnt const dn = unit(fn);
+                VectorEnt const v = offset(unit(MakePerpendicularLine(fn, side)) * (b / 2.0), y + dn * pitch);
+                append(cur, y + dn * pitch + v);
+                cur = y + dn * pitch + v;
+            }
+        }
+        side = !side;
+    }
+
+    if (filletCorners)
+    {
+        // Filleted joints are recorded by the entity objects around them, as arcs move the indices.
+        std::unordered_set<ProfileEnt const*> endDone, startDone;
+        for (int64_t k = 0; k < z.Size() - 1; ++k)
+        {
+            std::shared_ptr<ProfileEnt> const ea = z.GetAt(k);
+            std::shared_ptr<ProfileEnt> const eb = z.GetAt(k + 1);
+            auto* la = dynamic_cast<LineEnt*>(ea.get());
+            auto* lb = dynamic_cast<LineEnt*>(eb.get());
+            if (!la || !lb)
+                continue;
+            double const turn =
+                std::fabs((la->EndPt() - la->StartPt()).SignedAngleXY(lb->EndPt() - lb->StartPt()));
+            if (!IsBetween(turn, std::numbers::pi / 4.0, 3.0 * std::numbers::pi / 4.0, 1e-8))
+                continue;
+            if (endDone.count(la) || startDone.count(lb))
+                continue;
+            double lenA = la->Length();
+            lenA = startDone.count(la) ? std::min(lenA, pitch / 2.0) : lenA / 2.0;
+            double const lenB = lb->Length() / 2.0;
+            double const radius = std::min(lenA, lenB);
+            if (!(radius < pitch / 2.0 || std::fabs(radius - pitch / 2.0) < 1e-8))
+                continue;
+            ArcEnt arc;
+            LineEnt first(*la), second(*lb);
+            if (!MakeFilletArc(arc, first, second, radius, true, false))
+                continue;
+            endDone.insert(la);
+            startDone.insert(lb);
+            la->SetEndPt(first.EndPt());
+            lb->SetStartPt(second.StartPt());
+            PointList points;
+            arc.Linearise(chordTolerance, points);
+            std::vector<VectorEnt>& pts = points.Points();
+            if (pts.empty() || pts.front().DistanceSquared(arc.StartPt()) >= 1e-10)
+                pts.insert(pts.begin(), arc.StartPt());
+            if (pts.back().DistanceSquared(arc.EndPt()) >= 1e-10)
+                pts.push_back(arc.EndPt());
+            int64_t at = k + 1;
+            for (std::size_t m = 1; m < pts.size(); ++m)
+                z.Insert(at++, std::make_shared<LineEnt>(pts[m - 1], pts[m], 6, 1111));
+        }
+        z.InvalidateCache();
+    }
+    return std::make_shared<Profile>(z);
+}
+
+namespace
+{
+bool CollinearWithin(VectorEnt const& u, VectorEnt const& v)
+{
+    double const a = std::fabs(u.SignedAngleXY(v));
+    return a < 0.1 || std::fabs(a - std::numbers::pi) < 0.1;
+}
+} // namespace
+
+ThinWallGraph::Edges ThinWallGraph::JoinCollinearDeadEnds(Profiles const& walls, Edges& edges, double d)
+{
+    for (std::size_t i = 0; i < edges.size(); ++i)
+    {
+        std::shared_ptr<ThinWallGraphEdge> const e = edges[i];
+        if (!e->m_profile || e->m_profile->Size() == 0)
+            continue;
+        Profile& p = *e->m_profile;
+        if (e->m_startNode && e->m_startNode->Degree() == 1)
+        {
+            if (auto const* line = dynamic_cast<LineEnt const*>(p.GetAt(0).get()))
+                JoinCollinearDeadEnd(walls, edges, e, *line, d, true);
+        }
+        if (e->m_endNode && e->m_endNode->Degree() == 1 && p.Size() > 0)
+        {
+            if (auto const* line = dynamic_cast<LineEnt const*>(p.GetAt(p.Size() - 1).get()))
+                JoinCollinearDeadEnd(walls, edges, e, *line, d, false);
+        }
+    }
+    return JoinEdgesThroughNodes(edges);
+}
+
+void ThinWallGraph::JoinCollinearDeadEnd(Profiles const& walls, Edges const& edges,
+                                         std::shared_ptr<ThinWallGraphEdge> const& edge,
+                                         LineEnt const& endLine, double d, bool atStart)
+{
+    VectorEnt const p = atStart ? endLine.StartPt() : endLine.EndPt();
+    std::shared_ptr<ThinWallGraphNode> const deadEnd = atStart ? edge->m_startNode : edge->m_endNode;
+    VectorEnt const dirL = endLine.EndPt() - endLine.StartPt();
+    std::shared_ptr<ThinWallGraphEdge> best;
+    VectorEnt bestPoint;
+    bool bestAtStart = true;
+    double bestDistance = std::numeric_limits<double>::max();
+    // The candidate at q, or nothing: collinear, near enough and not touching a wall.
+    auto candidate = [&](LineEnt const& lf, VectorEnt const& q, bool ignoreEnds) -> std::optional<VectorEnt>
+    {
+        if (!CollinearWithin(dirL, lf.EndPt() - lf.StartPt()) || !(p.Distance(q) < d))
+            return std::nullopt;
+        LineEnt const m = atStart ? LineEnt(q, p, 6, 1111) : LineEnt(p, q, 6, 1111);
+        if (!CollinearWithin(m.EndPt() - m.StartPt(), dirL) || IsCrossedBy(walls, m, ignoreEnds))
+            return std::nullopt;
+        return (p + q) * 0.5;
+    };
+    for (auto const& f : edges)
+    {
+        if (f == edge && !(edge->m_profile->GetLength() > d))
+            continue;
+        if (!f->m_profile || f->m_profile->Size() == 0)
+            continue;
+        Profile& fp = *f->m_profile;
+        std::optional<VectorEnt> startCandidate, endCandidate;
+        if (f->m_startNode && f->m_startNode->Degree() == 1 && (f != edge || !atStart))
+        {
+            if (auto const* lf = dynamic_cast<LineEnt const*>(fp.GetAt(0).get()))
+                startCandidate = candidate(*lf, lf->StartPt(), false);
+        }
+        if (f->m_endNode && f->m_endNode->Degree() == 1 && (f != edge || atStart))
+        {
+            if (auto const* lf = dynamic_cast<LineEnt const*>(fp.GetAt(fp.Size() - 1).get()))
+                endCandidate = candidate(*lf, lf->EndPt(), true);
+        }
+        if (startCandidate)
+        {
+            double const dist = f->m_startNode->m_point.Distance(deadEnd->m_point);
+            if (dist < bestDistance)
+            {
+                best = f;
+                bestPoint = *startCandidate;
+                bestAtStart = true;
+                bestDistance = dist;
+            }
+        }
+        if (endCandidate)
+        {
+            double const dist = f->m_endNode->m_point.Distance(deadEnd->m_point);
+            if (dist < bestDistance)
+            {
+                best = f;
+                bestPoint = *endCandidate;
+                bestAtStart = false;
+                bestDistance = dist;
+            }
+        }
+    }
+    if (!best)
+        return;
+    auto node = std::make_shared<ThinWallGraphNode>(bestPoint);
+    if (atStart)
+        ThinWallGraphEdge::SetStartNode(edge, node, true);
+    else
+        ThinWallGraphEdge::SetEndNode(edge, node, true);
+    if (bestAtStart)
+        ThinWallGraphEdge::SetStartNode(best, node, true);
+    else
+        ThinWallGraphEdge::SetEndNode(best, node, true);
 }

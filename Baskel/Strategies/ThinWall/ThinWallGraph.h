@@ -70,6 +70,61 @@ public:
                  double beadWidth, double overlapDistance, bool lastTier, bool filletCorners,
                  double chordTolerance, std::shared_ptr<Profiles> const& walls);
 
+    // Makes nodes at one position one node: the later node's edges move onto the earlier one.
+    static void MergeCoincidentNodes(Edges& edges);
+    // Removes edges not longer than maxLength between two junctions; true when one went.
+    static bool RemoveShortJunctionEdges(Edges& edges, double maxLength);
+    // Splits edges where they cross, pair by pair, until no pair crosses.
+    static Edges SplitAllCrossingEdges(Edges const& edges);
+    // Joins the two edges of every node of degree two into one, repeatedly.
+    static Edges JoinEdgesThroughNodes(Edges const& edges);
+    // The two pieces of the edge cut at P on entity k and the new node at P; empty for k past the end.
+    static std::pair<std::shared_ptr<Edges>, std::shared_ptr<ThinWallGraphNode>>
+    SplitEdgeAt(std::shared_ptr<ThinWallGraphEdge> const& edge, int64_t k, VectorEnt const& point);
+    // The edges replacing two edges cut at their first crossing, which becomes a node; null when none.
+    static std::shared_ptr<Edges> SplitCrossingEdges(std::shared_ptr<ThinWallGraphEdge> const& edge1,
+                                                     std::shared_ptr<ThinWallGraphEdge> const& edge2);
+    // One edge from the far end of the first to the far end of the second, which share a node; null when they
+    // share none. Either may be reversed in place.
+    static std::shared_ptr<ThinWallGraphEdge> JoinEdges(std::shared_ptr<ThinWallGraphEdge> const& edge1,
+                                                        std::shared_ptr<ThinWallGraphEdge> const& edge2);
+
+    // Extends the dead ends of the edge straight ahead and joins them to the dead end whose extension crosses
+    // theirs nearest, within the stitch distance.
+    static void ExtendDeadEndsToMeet(Profiles const& walls, std::shared_ptr<ThinWallGraphEdge> const& edge,
+                                     Edges const& edges, double maxStitchDistance);
+    static void ExtendDeadEndToMeet(Profiles const& walls, std::shared_ptr<ThinWallGraphEdge> const& edge,
+                                    Edges const& edges, double maxStitchDistance, bool atStart);
+    // Carries dead ends straight ahead onto the nearest edge within the distance, splitting it there; passes
+    // until nothing changes.
+    static Edges ExtendDeadEndsToEdges(Profiles const& walls, Edges edges, double maxDistance);
+    static bool ExtendEdgeDeadEndsToEdges(Profiles const& walls,
+                                          std::shared_ptr<ThinWallGraphEdge> const& edge, Edges const& edges,
+                                          double maxDistance, Edges& kept, Edges& removed);
+    static bool ExtendDeadEndToEdge(Profiles const& walls, std::shared_ptr<ThinWallGraphEdge> const& edge,
+                                    LineEnt const& endLine, Edges const& edges, double maxDistance,
+                                    bool atStart, Edges& kept, Edges& removed);
+
+    // One bead swinging across a wall wider than a bead along the midline, its outer edges reaching the
+    // wall's sides and stopping half a bead before nearby walls; corners optionally filleted.
+    static std::shared_ptr<Profile> MakeZigZagPath(Profile const& midline, double beadWidth, double width,
+                                                   double overlap, bool filletCorners, double chordTolerance,
+                                                   std::shared_ptr<Profiles> const& walls);
+    // The side offset at p along v: v itself, or the offset ending half a bead before the wall it runs
+    // toward.
+    static VectorEnt OffsetTowardWalls(Profiles const& walls, double beadWidth, VectorEnt const& v,
+                                       VectorEnt const& p);
+    // The point the distance further along the profile from the point's foot on it.
+    static VectorEnt PointAtDistanceAlong(Profile& profile, VectorEnt const& q, double distance,
+                                          double& travelled, int64_t& index, double& parameter);
+
+    // Joins every dead end to the nearest collinear dead end within the stitch distance, at a node halfway;
+    // answers the list after degree-two chains are joined.
+    static Edges JoinCollinearDeadEnds(Profiles const& walls, Edges& edges, double maxStitchDistance);
+    static void JoinCollinearDeadEnd(Profiles const& walls, Edges const& edges,
+                                     std::shared_ptr<ThinWallGraphEdge> const& edge, LineEnt const& endLine,
+                                     double maxStitchDistance, bool atStart);
+
 private:
     void CopyWallProfiles();
     std::shared_ptr<Profiles> WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zigZag,
