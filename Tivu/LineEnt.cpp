@@ -141,6 +141,13 @@ VectorEnt LineEnt::ClosestPointTo(VectorEnt const& p) const
     return ClosestPoint(p, squared);
 }
 
+double LineEnt::DistanceSquaredTo(VectorEnt const& p) const
+{
+    double const t = ParameterOf(p);
+    VectorEnt const foot = t < 0.0 ? m_startPt : (t > 1.0 ? m_endPt : PointAtParameter(t));
+    return p.DistanceSquared(foot);
+}
+
 VectorEnt LineEnt::ProjectPoint(VectorEnt const& p, double& t) const
 {
     t = ParameterOf(p);

@@ -79,6 +79,8 @@ public:
     VectorEnt ClosestPointTo(VectorEnt const& p) const;
     VectorEnt ProjectPoint(VectorEnt const& p, double& t) const;
     double DistanceToPoint(VectorEnt const& p) const;
+    // The squared distance from p to the segment: its foot on the line, clamped to the two end points.
+    double DistanceSquaredTo(VectorEnt const& p) const;
 
 protected:
     VectorEnt m_startPt;

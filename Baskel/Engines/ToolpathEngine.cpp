@@ -9,6 +9,7 @@
 #include "platform/mathkit/IntrLine3Sphere3.h"
 #include "platform/mathkit/IntrPlane3Plane3.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -425,6 +426,33 @@ void ToolpathEngine::AdjustLeadOutsBelowMinZ(double minZ)
                    });
 }
 
+void ToolpathEngine::ClipSlicesIntoLayers(std::vector<Slice> const& slices,
+                                          std::vector<ProfileList> const& containment,
+                                          std::vector<SlicedLayer>& layers)
+{
+    layers.resize(slices.size());
+    for (std::size_t i = 0; i < slices.size(); ++i)
+    {
+        Slice const& slice = slices[i];
+        SlicedLayer& layer = layers[i];
+        layer.m_regions.clear();
+        for (Surface& surface : GetSurfacesFromProfiles(slice.m_profiles, true))
+        {
+            for (Surface const& clipped : ClipGeometry(surface, containment, true))
+            {
+                ProfileList region;
+                region.Add(clipped.m_outerProfile);
+                for (Profile const& hole : clipped.m_innerProfiles)
+                    region.Add(hole);
+                layer.m_regions.push_back(std::move(region));
+            }
+        }
+        layer.m_plane = slice.m_plane;
+        layer.m_origin = slice.m_origin;
+        layer.m_height = slice.m_z;
+    }
+}
+
 std::wstring GlorinToolpathInfoText(ToolpathType type, ToolpathParams const& params,
                                     ToolpathEngineParams const& engineParams)
 {
@@ -488,4 +516,46 @@ std::vector<Surface> ToolpathEngine::ClipGeometry(Surface& surface, std::vector<
     ProfileList geometry = surface.AsProfileList();
     ClipGeometry(geometry, clips, closed);
     return GetSurfacesFromProfiles(geometry, true);
+}
+
+void SortRegionsByCentroid(std::vector<ProfileList>& regions, double chordTol)
+{
+    struct Key
+    {
+        std::shared_ptr<Profile> profile;
+        VectorEnt centroid;
+    };
+    std::vector<Key> keys;
+    for (ProfileList const& region : regions)
+    {
+        if (region.Size() > 0)
+            keys.push_back({region.GetAt(0), region.GetAt(0)->GetCentroid(chordTol)});
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](Key const& a, Key const& b)
+                     {
+                         if (a.centroid.y != b.centroid.y)
+                             return a.centroid.y > b.centroid.y;
+                         return a.centroid.x < b.centroid.x;
+                     });
+    std::vector<ProfileList> sorted;
+    std::vector<bool> used(regions.size(), false);
+    for (Key const& key : keys)
+    {
+        for (std::size_t i = 0; i < regions.size(); ++i)
+        {
+            if (!used[i] && regions[i].Size() > 0 && regions[i].GetAt(0) == key.profile)
+            {
+                sorted.push_back(regions[i]);
+                used[i] = true;
+                break;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < regions.size(); ++i)
+    {
+        if (!used[i])
+            sorted.push_back(regions[i]);
+    }
+    regions = std::move(sorted);
 }

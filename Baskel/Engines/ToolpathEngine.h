@@ -5,6 +5,7 @@
 // whose shared run lowers, switches, dwells, links and marks the layers. The settings belong to the caller,
 // which keeps them alive for the engine's life.
 #include "Baskel/BaskelExport.h"
+#include "Baskel/Engines/SlicedLayer.h"
 #include "Baskel/Features/Approachable.h"
 #include "Baskel/Features/Retractable.h"
 #include "Baskel/Params/ToolpathEngineParams.h"
@@ -106,6 +107,10 @@ protected:
     // The clipped pieces regrouped into regions; the surface itself is not changed.
     static std::vector<Surface> ClipGeometry(Surface& surface, std::vector<ProfileList> const& clips,
                                              bool closed);
+    // One record per slice: its contours grouped into regions (outer profile, then holes), each clipped to the
+    // containment, with the slice's plane, origin and height.
+    static void ClipSlicesIntoLayers(std::vector<Slice> const& slices, std::vector<ProfileList> const& containment,
+                                     std::vector<SlicedLayer>& layers);
 
     int32_t m_operationId;
     LayerGeometries m_layerGeometries;
@@ -120,3 +125,7 @@ protected:
 // contact-to-work distance, the build origin and the build plane column by column.
 BASKEL_EXPORT std::wstring GlorinToolpathInfoText(ToolpathType type, ToolpathParams const& params,
                                                   ToolpathEngineParams const& engineParams);
+
+// The regions ordered by the centroid of their first profile: larger y first, equal y smaller x first; the
+// regions without a profile follow in their order.
+BASKEL_EXPORT void SortRegionsByCentroid(std::vector<ProfileList>& regions, double chordTol);

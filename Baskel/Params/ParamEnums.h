@@ -40,3 +40,37 @@ enum class BeadShape : int32_t
     obround = 1,
     rectangular = 2,
 };
+
+// The orientation of a machine's rotary axis in the build frame, values 0 to 5.
+enum class RotaryAxisType : int32_t
+{
+    axis0 = 0,
+    axis1 = 1,
+    axis2 = 2,
+    axis3 = 3,
+    axis4 = 4,
+    axis5 = 5,
+};
+
+// Side of a chain on which outline passes lie.
+enum class ToolComp : int32_t
+{
+    off = 0,
+    left = 1,
+    right = 2,
+};
+
+// Whether a first-pass offset is measured to the bead's centre line or to its edge.
+enum class OffsetReference : int32_t
+{
+    center = 0,
+    edge = 1,
+};
+
+// The side to which an exact-overlap toolpath shifts its guide by a quarter of the pass step.
+enum class BeadOffsetDirection : int32_t
+{
+    none = 0,
+    left = 1,
+    right = 2,
+};

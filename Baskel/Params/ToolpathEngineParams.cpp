@@ -65,7 +65,8 @@ void ToolpathEngineParams::SetWorkOffset(int offset)
 
 bool ToolpathEngineParams::SetLayerHeight(double height)
 {
-    if (!(height >= 0.0))
+    // Engines divide by the layer height and step with it.
+    if (!(height > 0.0))
         return false;
     layerHeight = height;
     return true;
@@ -132,7 +133,8 @@ void ToolpathEngineParams::Import(IXmlReader& reader, std::wstring suffix)
     GetValue(L"version", map, documentVersion);
     GetValue(L"metric", map, metric);
     GetValue(L"workOffset", map, workOffset);
-    GetValue(L"layerHeight", map, layerHeight);
+    if (double height = layerHeight; GetValue(L"layerHeight", map, height))
+        SetLayerHeight(height);
     GetValue(L"ctwDist", map, ctwDist);
     GetValue(L"chordTol", map, chordTol);
     GetValue(L"toolInitialHeight", map, toolInitialHeight);

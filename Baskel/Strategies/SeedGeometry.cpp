@@ -1,6 +1,9 @@
 #include "Baskel/Strategies/SeedGeometry.h"
 
 #include "Baskel/Strategies/BoundaryToolpath.h"
+#include "Baskel/Strategies/Fill/FillToolpath.h"
+#include "Baskel/Strategies/OutlineToolpath.h"
+#include "Baskel/Strategies/ThinWall/ThinWallToolpath.h"
 #include "Baskel/Strategies/Toolpath.h"
 #include "Baskel/Toolpath/TpSection.h"
 
@@ -30,8 +33,14 @@ bool IsOfKind(Toolpath const& strategy, ToolpathType type)
 {
     switch (type)
     {
+    case ToolpathType::thinWall:
+        return dynamic_cast<ThinWallToolpath const*>(&strategy) != nullptr;
     case ToolpathType::boundary:
         return dynamic_cast<BoundaryToolpath const*>(&strategy) != nullptr;
+    case ToolpathType::fill:
+        return dynamic_cast<FillToolpath const*>(&strategy) != nullptr;
+    case ToolpathType::outline:
+        return dynamic_cast<OutlineToolpath const*>(&strategy) != nullptr;
     default:
         return false;
     }

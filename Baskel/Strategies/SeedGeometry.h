@@ -106,7 +106,12 @@ class BASKEL_EXPORT ExactOverlapSeedGeometry : public SeedGeometry
 {
 public:
     ExactOverlapSeedGeometry() = default;
-    explicit ExactOverlapSeedGeometry(ProfileList const& seedPaths) : m_seedPaths(seedPaths) {}
+    // The height is the start of the first path.
+    explicit ExactOverlapSeedGeometry(ProfileList const& seedPaths) : m_seedPaths(seedPaths)
+    {
+        if (m_seedPaths.Size() > 0 && m_seedPaths.GetAt(0)->Size() > 0)
+            m_surfaceZHeight = m_seedPaths.GetAt(0)->StartPt().z;
+    }
     ExactOverlapSeedGeometry(ExactOverlapSeedGeometry const& other);
     ~ExactOverlapSeedGeometry() override;
 

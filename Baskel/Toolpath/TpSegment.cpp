@@ -121,7 +121,8 @@ TpSegment::TpSegment(TpSegment const& other)
       approachMoves(CloneAll(other.approachMoves)), leadIns(CloneAll(other.leadIns)),
       leadOuts(CloneAll(other.leadOuts)), contourMoves(CloneAll(other.contourMoves)),
       retractMove(other.retractMove ? other.retractMove->Clone() : nullptr),
-      typesOfLeadOut(other.typesOfLeadOut), processInstructionFunctor(other.processInstructionFunctor)
+      typesOfLeadOut(other.typesOfLeadOut), processInstructionFunctor(other.processInstructionFunctor),
+      reversed(other.reversed)
 {
 }
 
@@ -137,6 +138,7 @@ TpSegment& TpSegment::operator=(TpSegment const& other)
         closeTolerance = copy.closeTolerance;
         segmentFlag = copy.segmentFlag;
         segmentClass = copy.segmentClass;
+        reversed = copy.reversed;
         approachMoves = std::move(copy.approachMoves);
         leadIns = std::move(copy.leadIns);
         leadOuts = std::move(copy.leadOuts);

@@ -84,6 +84,8 @@ public:
     std::shared_ptr<TpMovement> retractMove;
     int32_t typesOfLeadOut = 0;
     ProcessInstructionFunctor processInstructionFunctor;
+    // Set by the layer engines on the segments of a section whose passes run reversed.
+    bool reversed = false;
 
 protected:
     void AddProcessSpecificInstructions(std::shared_ptr<TpLineEntity> entity,

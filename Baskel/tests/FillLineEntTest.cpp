@@ -14,16 +14,16 @@ TEST(FillLineEnt, CopiesAndClonesKeepDifferentParts)
     source.SetPassNumber(3);
     source.SetTag(7);
     source.SetKind(0);
-    source.SetConnector(true);
+    source.SetOverlapping(true);
     source.SetRowNumber(5);
     source.SetController(controller);
 
     auto clone = std::dynamic_pointer_cast<FillLineEnt>(source.Clone());
     ASSERT_TRUE(clone);
     EXPECT_EQ(clone->PassNumber(), -1);
-    EXPECT_EQ(clone->Tag(), 0);
+    EXPECT_EQ(clone->Tag(), 7);
     EXPECT_EQ(clone->Kind(), 1);
-    EXPECT_FALSE(clone->IsConnector());
+    EXPECT_TRUE(clone->IsOverlapping());
     EXPECT_EQ(clone->RowNumber(), 5);
     EXPECT_EQ(clone->Controller(), controller);
     EXPECT_EQ(clone->StartPt(), VectorEnt(1, 2, 3));
@@ -35,7 +35,7 @@ TEST(FillLineEnt, CopiesAndClonesKeepDifferentParts)
     EXPECT_EQ(copy.PassNumber(), -1);
     EXPECT_EQ(copy.Kind(), 1);
     EXPECT_EQ(copy.Tag(), 7);
-    EXPECT_TRUE(copy.IsConnector());
+    EXPECT_TRUE(copy.IsOverlapping());
     EXPECT_EQ(copy.RowNumber(), 5);
     EXPECT_EQ(copy.Controller(), controller);
 
@@ -47,7 +47,7 @@ TEST(FillLineEnt, CopiesAndClonesKeepDifferentParts)
     EXPECT_EQ(assigned.PassNumber(), 3);
     EXPECT_EQ(assigned.Kind(), 0);
     EXPECT_EQ(assigned.Tag(), 7);
-    EXPECT_TRUE(assigned.IsConnector());
+    EXPECT_TRUE(assigned.IsOverlapping());
     EXPECT_EQ(assigned.GetLevel(), 2);
     EXPECT_EQ(assigned.GetColor(), 4);
     EXPECT_EQ(assigned.EndPt(), VectorEnt(4, 5, 6));
@@ -58,7 +58,8 @@ TEST(FillLineEnt, CopiesAndClonesKeepDifferentParts)
     auto held = std::dynamic_pointer_cast<FillLineEnt>(profile.Entities().front());
     ASSERT_TRUE(held);
     EXPECT_EQ(held->PassNumber(), -1);
-    EXPECT_FALSE(held->IsConnector());
+    EXPECT_TRUE(held->IsOverlapping());
+    EXPECT_EQ(held->RowNumber(), 5);
 }
 
 TEST(FillLineEnt, DefaultsAndNegativeLevels)
@@ -69,7 +70,7 @@ TEST(FillLineEnt, DefaultsAndNegativeLevels)
     EXPECT_EQ(line.PassNumber(), -1);
     EXPECT_EQ(line.Kind(), 1);
     EXPECT_EQ(line.RowNumber(), -1);
-    EXPECT_FALSE(line.IsConnector());
+    EXPECT_FALSE(line.IsOverlapping());
     // Negative levels and colours never reach an entity, so a clone keeps the defaults in their place.
     FillLineEnt odd(LineEnt(VectorEnt(), VectorEnt(1, 0, 0), -1, -1));
     auto clone = odd.Clone();

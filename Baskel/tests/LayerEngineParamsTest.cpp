@@ -19,13 +19,29 @@ namespace
 class TestOutlinePasses : public OutlineToolpathParams
 {
 public:
-    using OutlineToolpathParams::OutlineToolpathParams;
+    // The shared bridge settings are built by the most-derived set.
+    TestOutlinePasses(bool metric, ControllerParams const& controller)
+        : BridgeableParams(metric), OutlineToolpathParams(metric, controller)
+    {
+    }
+    ControllerParams const& GetcPassProcessParams() const override { return m_pass; }
+    ControllerParams& GetPassProcessParams() override { return m_pass; }
+    ControllerParams const& GetcBridgeProcessParams() const override { return m_pass; }
+    ControllerParams& GetBridgeProcessParams() override { return m_pass; }
+
+private:
+    strategytest::TestController m_pass;
 };
 
 class TestExactOverlapPasses : public ExactOverlapToolpathParams
 {
 public:
     using ExactOverlapToolpathParams::ExactOverlapToolpathParams;
+    ControllerParams const& GetcPassProcessParams() const override { return m_pass; }
+    ControllerParams& GetPassProcessParams() override { return m_pass; }
+
+private:
+    strategytest::TestController m_pass;
 };
 
 class TestOutlineEngineParams : public OutlineEngineParams

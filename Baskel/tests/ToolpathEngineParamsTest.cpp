@@ -143,7 +143,8 @@ TEST(ToolpathEngineParams, ImportStoresWhatTheDocumentHolds)
         "<ApproachableParams approachRapidLength=\"-2\"/></ToolpathEngineParams>");
     EXPECT_EQ(p.version, 3);
     EXPECT_FALSE(p.Metric());
-    EXPECT_EQ(p.LayerHeight(), -1.0);
+    // A layer height that is not positive keeps the old one: engines divide by it.
+    EXPECT_EQ(p.LayerHeight(), 0.5);
     EXPECT_EQ(p.ChordTol(), 0.0);
     EXPECT_EQ(p.WorkOffset(), -3);
     EXPECT_EQ(p.BuildPlane(), (Matrix3{2, 0, 0, 1, 1, 0, 0, 0, 5}));

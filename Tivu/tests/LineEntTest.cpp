@@ -119,3 +119,13 @@ TEST(LineEnt, TransformsTextAndLength)
     box.Reverse();
     ExpectPoint(box.EndPt(), 1, 3, 5, 1e-15);
 }
+
+TEST(LineEnt, DistanceSquaredToClampsTheFootToTheSegment)
+{
+    LineEnt const line({0, 0, 0}, {4, 0, 0}, 6, 1111);
+    EXPECT_DOUBLE_EQ(line.DistanceSquaredTo({2, 3, 0}), 9.0);
+    EXPECT_DOUBLE_EQ(line.DistanceSquaredTo({-3, 4, 0}), 25.0);
+    EXPECT_DOUBLE_EQ(line.DistanceSquaredTo({7, 0, 4}), 25.0);
+    LineEnt const point({1, 1, 0}, {1, 1, 0}, 6, 1111);
+    EXPECT_DOUBLE_EQ(point.DistanceSquaredTo({1, 3, 0}), 4.0);
+}

@@ -10,14 +10,29 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
-
-// GCC 12 reports a variable of <regex>'s automaton as maybe uninitialised when the sanitizers are on; it is
-// not.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 namespace
 {
+bool IsWordChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The position of the first occurrence of the word at or after from, as a whole word (as the regular
+// expression \bword\b finds it), or npos.
+std::size_t FindWord(std::string const& text, std::string const& word, std::size_t from)
+{
+    for (std::size_t at = text.find(word, from); at != std::string::npos; at = text.find(word, at + 1))
+    {
+        bool const startsWord = at == 0 || !IsWordChar(text[at - 1]);
+        std::size_t const end = at + word.size();
+        bool const endsWord = end == text.size() || !IsWordChar(text[end]);
+        if (startsWord && endsWord)
+            return at;
+    }
+    return std::string::npos;
+}
+
 std::wstring const Engine = L"QUORPlanarSliceEngineParams-";
 std::wstring const Fill = Engine + L"QUORFillToolpathParams-";
 std::wstring const VoidPath = Engine + L"QUORVoidToolpathParams-VoidToolpathParams-";
@@ -57,6 +72,8 @@ bool ReplaceFileBytes(std::filesystem::path const& target, std::string const& by
         }
     }
     std::error_code error;
+    // The new file keeps the permissions of the one it replaces.
+    std::filesystem::permissions(temporary, std::filesystem::status(target, error).permissions(), error);
     std::filesystem::rename(temporary, target, error);
     if (error)
         std::filesystem::remove(temporary, error);
@@ -201,17 +218,19 @@ void QUORPlanarSliceParameterConverter::ModifyXMLDuplicatesToParamV2()
     }
     if (text.empty())
         return;
-    static std::regex const spiral("\\bQUORSpiralToolpathParams\\b", std::regex::ECMAScript);
+    std::string const spiral = "QUORSpiralToolpathParams";
     char const* const names[] = {"QUORSpiralToolpathParams_Boundary", "QUORSpiralToolpathParams_Boundary",
                                  "QUORSpiralToolpathParams_Fill", "QUORSpiralToolpathParams_Fill"};
     bool changed = false;
+    // A replaced name is no longer the whole word, so each search takes the next occurrence.
+    std::size_t from = 0;
     for (char const* name : names)
     {
-        std::smatch match;
-        if (!std::regex_search(text, match, spiral))
+        std::size_t const at = FindWord(text, spiral, from);
+        if (at == std::string::npos)
             break;
-        text.replace(static_cast<std::size_t>(match.position(0)), static_cast<std::size_t>(match.length(0)),
-                     name);
+        text.replace(at, spiral.size(), name);
+        from = at;
         changed = true;
     }
     // A file that cannot be replaced stays as it was; the update goes on with it.

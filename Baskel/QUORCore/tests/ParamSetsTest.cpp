@@ -4,11 +4,14 @@
 #include "Baskel/QUORCore/Params/LeadOutZRampableParams.h"
 #include "Baskel/QUORCore/Params/QUORBoundaryToolpathParams.h"
 #include "Baskel/QUORCore/Params/QUORControllerParams.h"
+#include "Baskel/QUORCore/Params/QUORFillToolpathParams.h"
 #include "Baskel/QUORCore/Params/QUORProcessParams.h"
 #include "Baskel/QUORCore/Params/QUORPullBackableParams.h"
 #include "Baskel/QUORCore/Params/QUORRaftableParams.h"
 #include "Baskel/QUORCore/Params/QUORSeamGuidableParams.h"
+#include "Baskel/QUORCore/Params/QUORThinWallToolpathParams.h"
 #include "Baskel/QUORCore/Params/QUORTopLayerableParams.h"
+#include "Baskel/QUORCore/Params/QUORVoidToolpathParams.h"
 
 #include "Baskel/QUORCore/tests/QUORTestSupport.h"
 
@@ -50,6 +53,14 @@ struct ControllerWithBead
     BeadParams bead;
     QUORControllerParams controller;
 };
+
+// The controller settings an owner hands to the thin-wall and void sets.
+QUORControllerParams& OwnerController()
+{
+    static BeadParams bead;
+    static QUORControllerParams controller(true, &bead);
+    return controller;
+}
 
 struct FreshSet
 {
@@ -188,6 +199,71 @@ std::vector<FreshSet> const& FreshSets()
           {L"QUORBoundaryToolpathParams-QUORControllerParams-coastDistance", L"0.2"},
           {L"QUORBoundaryToolpathParams-QUORPullBackableParams-pullBackLength", L"1.25"},
           {L"QUORBoundaryToolpathParams-InitialLeadOutableParams-distance", L"1.75"}}},
+        {"thin wall",
+         [](bool metric) { return Make<QUORThinWallToolpathParams>(metric, OwnerController()); },
+         {},
+         {L"QUORControllerParams", L"ThinWallToolpathParams", L"InitialLeadOutableParams",
+          L"LeadOutZRampableParams", L"LeadOutDirectionableParams"},
+         {{L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-BeadParams-width", L"21"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-BeadParams-minWidth", L"21"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-BeadParams-height", L"5"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-minPassLength", L"21"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-overlapRatio", L"0.5"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-maxOverlapRatio", L"0.75"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-zigZagThinWall", L"false"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-maxThicknessEqualsBeadWidth", L"true"},
+          {L"QUORThinWallToolpathParams-QUORControllerParams-coastDistance", L"6"}},
+         {{L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-BeadParams-width", L"0.83"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-BeadParams-minWidth", L"0.83"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-BeadParams-height", L"0.2"},
+          {L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-minPassLength", L"0.83"},
+          {L"QUORThinWallToolpathParams-QUORControllerParams-coastDistance", L"0.2"}}},
+        {"void",
+         [](bool metric) { return Make<QUORVoidToolpathParams>(metric, OwnerController()); },
+         {},
+         {L"VoidToolpathParams", L"InitialLeadOutableParams", L"LeadOutZRampableParams",
+          L"LeadOutDirectionableParams"},
+         {{L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-BeadParams-width", L"21"},
+          {L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-BeadParams-minWidth", L"21"},
+          {L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-BeadParams-height", L"5"},
+          {L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-minPassLength", L"21"},
+          {L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-overlapRatio", L"0.07"},
+          {L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-maxOverlapRatio", L"0.75"},
+          {L"QUORVoidToolpathParams-VoidToolpathParams-extensionOverlapRatio", L"0"},
+          {L"QUORVoidToolpathParams-LeadOutZRampableParams-distance", L"1"}},
+         {{L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-BeadParams-width", L"0.83"},
+          {L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-BeadParams-height", L"0.2"},
+          {L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-minPassLength", L"0.83"}}},
+        {"fill",
+         [](bool metric) { return Make<QUORFillToolpathParams>(metric); },
+         {L"fillTurnsOutsideBoundary", L"fillLineMatchingLength", L"maxEndOvlpDist", L"maxSideOvlpDist",
+          L"cornerOutputReduction"},
+         {L"FillToolpathParams", L"ExtensionBridgeableParams", L"QUORControllerParams_Fill",
+          L"QUORControllerParams_Bridges", L"InitialLeadOutableParams", L"LeadOutZRampableParams",
+          L"LeadOutDirectionableParams"},
+         {{L"QUORFillToolpathParams-cornerOutputReduction", L"0"},
+          {L"QUORFillToolpathParams-fillTurnsOutsideBoundary", L"false"},
+          {L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-BeadParams-width", L"21"},
+          {L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-BeadParams-minWidth", L"21"},
+          {L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-BeadParams-height", L"5"},
+          {L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-minPassLength", L"21"},
+          {L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-overlapRatio", L"0.5"},
+          {L"QUORFillToolpathParams-FillToolpathParams-centerFillPasses", L"false"},
+          {L"QUORFillToolpathParams-FillToolpathParams-sparseFillSpacing", L"42"},
+          {L"QUORFillToolpathParams-FillToolpathParams-boundaryEndOverlap", L"0.4"},
+          {L"QUORFillToolpathParams-FillToolpathParams-boundarySideOverlap", L"0.14"},
+          {L"QUORFillToolpathParams-FillToolpathParams-BridgeableParams-minimumBridgeAngle", L"44"},
+          {L"QUORFillToolpathParams-ExtensionBridgeableParams-passExtensions", L"0"},
+          {L"QUORFillToolpathParams-QUORControllerParams_Fill-coastDistance", L"6"},
+          {L"QUORFillToolpathParams-QUORControllerParams_Bridges-coastDistance", L"6"}},
+         {{L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-BeadParams-width", L"0.83"},
+          {L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-BeadParams-minWidth", L"0.83"},
+          {L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-BeadParams-height", L"0.2"},
+          {L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-minPassLength", L"0.83"},
+          {L"QUORFillToolpathParams-FillToolpathParams-boundaryEndOverlap", L"0.4"},
+          {L"QUORFillToolpathParams-FillToolpathParams-boundarySideOverlap", L"0.14"},
+          {L"QUORFillToolpathParams-FillToolpathParams-centerFillPasses", L"false"},
+          {L"QUORFillToolpathParams-QUORControllerParams_Bridges-coastDistance", L"0.2"}}},
     };
     return sets;
 }
@@ -308,6 +384,47 @@ TEST(QUORImportRules, ReplacedKeptAndScaled)
           {L"QUORBoundaryToolpathParams-QUORControllerParams-primeTime", L"2"},
           {L"QUORBoundaryToolpathParams-BoundaryToolpathParams-ToolpathParams-BeadParams-minWidth",
            L"0.83"}}},
+        {"thin wall width rule, pull-back not read",
+         [] { return Make<QUORThinWallToolpathParams>(true, OwnerController()); },
+         R"(<QUORThinWallToolpathParams><ThinWallToolpathParams><ToolpathParams><BeadParams width="12" minWidth="3"/></ToolpathParams></ThinWallToolpathParams><QUORPullBackableParams/><LeadOutZRampableParams height="2"/></QUORThinWallToolpathParams>)",
+         {{L"QUORThinWallToolpathParams-ThinWallToolpathParams-ToolpathParams-BeadParams-minWidth", L"12"},
+          {L"QUORThinWallToolpathParams-LeadOutZRampableParams-height", L"2"},
+          {L"QUORThinWallToolpathParams-QUORPullBackableParams-doPullBack", L"(missing)"}}},
+        {"void width rule, own controller not read",
+         [] { return Make<QUORVoidToolpathParams>(false, OwnerController()); },
+         R"(<QUORVoidToolpathParams><QUORControllerParams primeTime="9"/><VoidToolpathParams extensionOverlapRatio="0.3"><ToolpathParams><BeadParams width="12" minWidth="3"/></ToolpathParams></VoidToolpathParams></QUORVoidToolpathParams>)",
+         {{L"QUORVoidToolpathParams-VoidToolpathParams-ToolpathParams-BeadParams-minWidth", L"12"},
+          {L"QUORVoidToolpathParams-VoidToolpathParams-extensionOverlapRatio", L"0.3"},
+          {L"QUORVoidToolpathParams-QUORControllerParams-primeTime", L"(missing)"}}},
+        {"fill corner output reduction 35",
+         [] { return Make<QUORFillToolpathParams>(true); },
+         R"(<QUORFillToolpathParams cornerOutputReduction="35"/>)",
+         {{L"QUORFillToolpathParams-cornerOutputReduction", L"0.35"}}},
+        {"fill corner output reduction 0.35",
+         [] { return Make<QUORFillToolpathParams>(true); },
+         R"(<QUORFillToolpathParams cornerOutputReduction="0.35"/>)",
+         {{L"QUORFillToolpathParams-cornerOutputReduction", L"0.35"}}},
+        {"fill corner output reduction 1",
+         [] { return Make<QUORFillToolpathParams>(true); },
+         R"(<QUORFillToolpathParams cornerOutputReduction="1"/>)",
+         {{L"QUORFillToolpathParams-cornerOutputReduction", L"1"}}},
+        {"fill corner output reduction 100",
+         [] { return Make<QUORFillToolpathParams>(true); },
+         R"(<QUORFillToolpathParams cornerOutputReduction="100"/>)",
+         {{L"QUORFillToolpathParams-cornerOutputReduction", L"1"}}},
+        {"fill corner output reduction 150",
+         [] { return Make<QUORFillToolpathParams>(true); },
+         R"(<QUORFillToolpathParams cornerOutputReduction="150"/>)",
+         {{L"QUORFillToolpathParams-cornerOutputReduction", L"150"}}},
+        {"fill: unsuffixed controller is not read, negative lengths are",
+         [] { return Make<QUORFillToolpathParams>(true); },
+         R"(<QUORFillToolpathParams fillLineMatchingLength="-1" maxEndOvlpDist="-2"><QUORControllerParams primeTime="9"/><QUORControllerParams_Bridges primeTime="4"/><FillToolpathParams><ToolpathParams><BeadParams width="12" minWidth="3"/></ToolpathParams></FillToolpathParams><BridgeableParams bridgeRadius="0.2"/></QUORFillToolpathParams>)",
+         {{L"QUORFillToolpathParams-fillLineMatchingLength", L"-1"},
+          {L"QUORFillToolpathParams-maxEndOvlpDist", L"-2"},
+          {L"QUORFillToolpathParams-QUORControllerParams_Fill-primeTime", L"0"},
+          {L"QUORFillToolpathParams-QUORControllerParams_Bridges-primeTime", L"4"},
+          {L"QUORFillToolpathParams-FillToolpathParams-ToolpathParams-BeadParams-minWidth", L"12"},
+          {L"QUORFillToolpathParams-FillToolpathParams-BridgeableParams-bridgeRadius", L"0.2"}}},
     };
     for (ImportRule const& rule : rules)
     {

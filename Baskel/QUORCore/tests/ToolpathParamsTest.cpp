@@ -1,4 +1,7 @@
 #include "Baskel/QUORCore/Params/QUORBoundaryToolpathParams.h"
+#include "Baskel/QUORCore/Params/QUORFillToolpathParams.h"
+#include "Baskel/QUORCore/Params/QUORThinWallToolpathParams.h"
+#include "Baskel/QUORCore/Params/QUORVoidToolpathParams.h"
 
 #include "Baskel/QUORCore/tests/QUORTestSupport.h"
 
@@ -71,4 +74,70 @@ TEST(QUORBoundaryToolpathParams, AnyBaseReadsAndWritesTheWholeElement)
     asLeadOut.Import(*reader, L"");
     EXPECT_TRUE(boundary.ClosePasses());
     EXPECT_TRUE(boundary.doRamp);
+}
+
+TEST(QUORThinWallToolpathParams, BoundToItsOwnControllerWhateverItIsGiven)
+{
+    BeadParams bead;
+    auto given = std::make_unique<QUORControllerParams>(true, &bead);
+    auto source = std::make_unique<QUORThinWallToolpathParams>(true, *given);
+    EXPECT_EQ(&source->Controller(), &source->GetcProcessParams());
+    source->GetProcessParams().SetTravelSpeed(77.0);
+    QUORThinWallToolpathParams copy(*source);
+    source.reset();
+    given.reset();
+    EXPECT_EQ(&copy.Controller(), &copy.GetcProcessParams());
+    EXPECT_EQ(copy.Controller().TravelSpeed(), 77.0);
+}
+
+TEST(QUORVoidToolpathParams, BoundToTheOwnersControllerAndKeepsItsOwn)
+{
+    BeadParams bead;
+    QUORControllerParams owner(true, &bead);
+    owner.SetTravelSpeed(321.0);
+    QUORVoidToolpathParams voidSet(true, owner);
+    EXPECT_EQ(&voidSet.Controller(), &owner);
+    // Its own settings survive a trip through a document that carries other ones.
+    Imported(voidSet,
+             R"(<QUORVoidToolpathParams><QUORControllerParams coastDistance="1"/></QUORVoidToolpathParams>)");
+    EXPECT_EQ(Exported(voidSet).find("QUORControllerParams"), std::string::npos);
+
+    QUORControllerParams ownersCopy(owner, &bead);
+    ownersCopy.SetTravelSpeed(654.0);
+    QUORVoidToolpathParams rebound(voidSet, ownersCopy);
+    EXPECT_EQ(&rebound.Controller(), &ownersCopy);
+    QUORVoidToolpathParams plain(voidSet);
+    EXPECT_EQ(&plain.Controller(), &owner);
+}
+
+TEST(QUORFillToolpathParams, SettersAndControllers)
+{
+    QUORFillToolpathParams fill(true);
+    EXPECT_EQ(&fill.Controller(), &fill.GetcFillProcessParams());
+    fill.SetCornerOutputReduction(1.5);
+    fill.SetCornerOutputReduction(-0.1);
+    EXPECT_EQ(fill.GetCornerOutputReduction(), 0.0);
+    fill.SetCornerOutputReduction(1);
+    EXPECT_EQ(fill.GetCornerOutputReduction(), 1.0);
+    fill.SetFillLineMatchingLimit(2);
+    fill.SetFillLineMatchingLimit(-1);
+    EXPECT_EQ(fill.FillLineMatchingLimit(), 2.0);
+    fill.SetFillLineExtensionLength(3);
+    fill.SetFillLineExtensionLength(-1);
+    EXPECT_EQ(fill.FillLineExtensionLength(), 3.0);
+    fill.SetMaxEndOvlpDist(-1);
+    EXPECT_EQ(fill.MaxEndOvlpDist(), -1.0);
+    EXPECT_EQ(quortest::Flatten(Exported(fill))
+                  .at(L"QUORFillToolpathParams-ExtensionBridgeableParams-passExtensions"),
+              L"3");
+
+    fill.GetFillProcessParams().SetTravelSpeed(11.0);
+    fill.GetBridgeProcessParams().SetTravelSpeed(22.0);
+    auto source = std::make_unique<QUORFillToolpathParams>(fill);
+    QUORFillToolpathParams copy(*source);
+    source.reset();
+    EXPECT_EQ(&copy.Controller(), &copy.GetcFillProcessParams());
+    EXPECT_EQ(copy.Controller().TravelSpeed(), 11.0);
+    EXPECT_EQ(copy.GetcBridgeProcessParams().TravelSpeed(), 22.0);
+    EXPECT_EQ(copy.FillLineExtensionLength(), 3.0);
 }

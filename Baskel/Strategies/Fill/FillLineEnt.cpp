@@ -3,7 +3,7 @@
 FillLineEnt::FillLineEnt(LineEnt const& line) : TpLineEntity(line, -1) {}
 
 FillLineEnt::FillLineEnt(FillLineEnt const& other)
-    : TpLineEntity(other), m_isConnector(other.m_isConnector), m_rowNumber(other.m_rowNumber)
+    : TpLineEntity(other), m_overlapping(other.m_overlapping), m_rowNumber(other.m_rowNumber)
 {
     m_passNumber = -1;
     m_kind = 1;
@@ -18,7 +18,7 @@ FillLineEnt& FillLineEnt::operator=(FillLineEnt const& other)
     m_controller = other.m_controller;
     m_tag = other.m_tag;
     m_kind = other.m_kind;
-    m_isConnector = other.m_isConnector;
+    m_overlapping = other.m_overlapping;
     m_rowNumber = other.m_rowNumber;
     return *this;
 }
@@ -32,8 +32,10 @@ std::shared_ptr<ProfileEnt> FillLineEnt::Clone() const
     clone->SetLevel(m_level);
     clone->SetColor(m_color);
     clone->Set(StartPt(), EndPt());
-    clone->m_rowNumber = m_rowNumber;
     clone->m_controller = m_controller;
+    clone->m_tag = m_tag;
+    clone->m_overlapping = m_overlapping;
+    clone->m_rowNumber = m_rowNumber;
     return clone;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The entities of fill passes, told apart by their class: fill lines (and the connecting pieces of fill
-// lines), and the lines and arcs of bridges between fill lines. Their copies and clones keep different parts
-// of what they carry, as the linking and bridging steps rely on.
+// The entities of fill passes, told apart by their class: fill lines (with the stretches cut from them and
+// their connecting pieces), and the lines and arcs of bridges between fill lines. Their copies and clones
+// keep different parts of what they carry, as the linking and bridging steps rely on.
 #include "Baskel/Strategies/TpLineEntity.h"
 
 class BASKEL_EXPORT FillLineEnt : public TpLineEntity
@@ -9,22 +9,26 @@ class BASKEL_EXPORT FillLineEnt : public TpLineEntity
 public:
     FillLineEnt() = default;
     explicit FillLineEnt(LineEnt const& line);
-    // Keeps the tag, controller, connector flag and row, but starts as pass -1 of kind 1.
+    // Keeps the tag, controller, overlap flag and row, but starts as pass -1 of kind 1: a pass number lives
+    // only on the line it was written to.
     FillLineEnt(FillLineEnt const& other);
     // Every value but the level and colour of this line.
     FillLineEnt& operator=(FillLineEnt const& other);
     ~FillLineEnt() override;
 
-    // Points, level, colour, row and controller only.
+    // A copy (negative levels and colours become the defaults), so stretches keep their overlap flag through
+    // every profile that stores clones.
     std::shared_ptr<ProfileEnt> Clone() const override;
 
-    bool IsConnector() const { return m_isConnector; }
-    void SetConnector(bool connector) { m_isConnector = connector; }
+    // Set on a stretch that runs alongside a line of a neighbouring row laid earlier, closer than a bead.
+    bool IsOverlapping() const { return m_overlapping; }
+    void SetOverlapping(bool overlapping) { m_overlapping = overlapping; }
     int32_t RowNumber() const { return m_rowNumber; }
     void SetRowNumber(int32_t row) { m_rowNumber = row; }
 
 protected:
-    bool m_isConnector = false;
+    bool m_overlapping = false;
+    // The row the line was made on, from 1 at the lowest; -1 when not set.
     int32_t m_rowNumber = -1;
 };
 

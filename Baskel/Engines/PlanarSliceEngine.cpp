@@ -1,0 +1,647 @@
+#include "Baskel/Engines/PlanarSliceEngine.h"
+
+#include "Baskel/Strategies/BoundaryToolpath.h"
+#include "Baskel/Strategies/BoundaryToolpathParams.h"
+#include "Baskel/Strategies/Fill/FillToolpath.h"
+#include "Baskel/Strategies/Fill/FillToolpathParams.h"
+#include "Baskel/Strategies/LayerGeometry.h"
+#include "Baskel/Strategies/SeedGeometry.h"
+#include "Baskel/Strategies/SpiralToolpath.h"
+#include "Baskel/Strategies/ThinWall/ThinWallToolpath.h"
+#include "Baskel/Strategies/VoidFillToolpath.h"
+#include "Baskel/Toolpath/TpLayer.h"
+#include "platform/win/DebugOutput.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+PlanarSliceProgress g_progress;
+
+int64_t ClockTicks()
+{
+    using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10000000>>;
+    return std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+void ResetProgress()
+{
+    g_progress.lastStepSeconds = 0.0f;
+    g_progress.elapsedSeconds = 0.0f;
+    g_progress.estimatedTotalSeconds = 0.0f;
+    g_progress.remainingSeconds = 0.0f;
+}
+
+void EndProgressStep()
+{
+    g_progress.stepEndTicks = ClockTicks();
+    g_progress.lastStepSeconds =
+        static_cast<float>(g_progress.stepEndTicks - g_progress.stepStartTicks) / 10000000.0f;
+}
+
+ProfileList Union(ProfileList const& a, ProfileList const& b)
+{
+    return a.BooleanOp(ClipperLib::ctUnion, b, true, false, ClipperLib::pftEvenOdd);
+}
+
+bool IsIdentity(VectorEnt::Matrix3 const& m)
+{
+    return m == VectorEnt::Matrix3::Identity();
+}
+
+void ReverseToolpathGeometry(SeedGeometry& seed)
+{
+    for (auto const& list : seed.GetToolpathGeometry())
+    {
+        for (auto const& profile : *list)
+        {
+            if (profile && profile->Size() > 0)
+                profile->Reverse();
+        }
+    }
+}
+
+enum class CoverageRule
+{
+    append,
+    unite,
+    none,
+};
+
+// Hands the seed to the strategy; what the strategy leaves goes on. The strategy is recorded even when it
+// takes nothing; a missing strategy takes nothing.
+template <typename Strategy>
+bool Take(std::shared_ptr<Surface2DSeedGeometry> const& seed, std::shared_ptr<Strategy> const& strategy,
+          std::vector<std::shared_ptr<Strategy>>& record, ProfileList& coverage, CoverageRule rule)
+{
+    if (!strategy)
+        return false;
+    record.push_back(strategy);
+    bool const took = seed->AddToolpathStrategy(strategy);
+    ProfileList const seedCoverage = seed->GetMaterialCoverage();
+    if (rule == CoverageRule::append)
+        coverage.Append(seedCoverage);
+    else if (rule == CoverageRule::unite && seedCoverage.Size() > 0)
+        coverage = Union(seedCoverage, coverage);
+    return took;
+}
+
+// The remaining areas of the seeds taken part of, then the seeds not taken part of.
+struct NextSeeds
+{
+    PlanarSliceEngine::Seeds taken;
+    PlanarSliceEngine::Seeds left;
+
+    void Add(std::shared_ptr<Surface2DSeedGeometry> const& seed, bool took)
+    {
+        if (took)
+        {
+            auto const& areas = seed->GetRemainingSurfaceAreas();
+            taken.insert(taken.end(), areas.begin(), areas.end());
+        }
+        else
+            left.push_back(seed);
+    }
+    PlanarSliceEngine::Seeds Result()
+    {
+        taken.insert(taken.end(), left.begin(), left.end());
+        return std::move(taken);
+    }
+};
+
+// Whether the seed's region meets the union of the boundary passes (an empty union meets every region).
+bool Touches(ProfileList const& boundaryUnion, Surface2DSeedGeometry const& seed)
+{
+    if (boundaryUnion.Size() == 0)
+        return true;
+    ProfileList const common = boundaryUnion.BooleanOp(ClipperLib::ctIntersection, seed.AsProfileList(), true,
+                                                       false, ClipperLib::pftEvenOdd);
+    return common.Size() > 0;
+}
+
+// Unites the strategy's bead paths one by one into the union, each as a closed polygon.
+void AddBeadPaths(ProfileList& united, Toolpath const& strategy)
+{
+    std::shared_ptr<ProfileList> const beads = strategy.GetBeadPaths();
+    if (!beads)
+        return;
+    for (auto const& profile : *beads)
+    {
+        if (!profile || profile->Size() == 0)
+            continue;
+        ProfileList one;
+        one.Add(profile->Clone());
+        united = united.Size() > 0
+                     ? Union(united, one)
+                     : one.BooleanOp(ClipperLib::ctUnion, ProfileList(), true, false, ClipperLib::pftEvenOdd);
+    }
+}
+} // namespace
+
+PlanarSliceProgress& GetPlanarSliceProgress()
+{
+    return g_progress;
+}
+
+std::wstring ReportPlanarSliceProgress(std::wstring const& word, int64_t k, int64_t n)
+{
+    std::wstring text =
+        L"\n Calculating " + word + L" for " + std::to_wstring(k) + L" of " + std::to_wstring(n);
+    OutputDebugStringW(text.c_str());
+    if (g_progress.lastStepSeconds != 0.0f)
+    {
+        g_progress.elapsedSeconds += g_progress.lastStepSeconds;
+        // A whole-number quotient would make the estimate equal the time spent from the half-way point on.
+        double const share = k > 0 ? static_cast<double>(n) / static_cast<double>(k) : 1.0;
+        g_progress.estimatedTotalSeconds = static_cast<float>(share * g_progress.elapsedSeconds);
+        g_progress.remainingSeconds = g_progress.estimatedTotalSeconds - g_progress.elapsedSeconds;
+        wchar_t remaining[64];
+        std::swprintf(remaining, sizeof remaining / sizeof remaining[0], L"%.1f",
+                      static_cast<double>(g_progress.remainingSeconds));
+        text += L" - estimated time remaining: " + std::wstring(remaining) + L" seconds";
+        OutputDebugStringW(text.c_str());
+    }
+    g_progress.stepStartTicks = ClockTicks();
+    return text;
+}
+
+PlanarSliceEngine::PlanarSliceEngine(PlanarSliceEngineParams& params, std::vector<Slice> const& partSlices,
+                                     std::vector<ProfileList> const& containment,
+                                     std::vector<ProfileList> const& driveProfiles, ProfileList const&,
+                                     int operationId)
+    : ToolpathEngine(params, containment, driveProfiles, operationId),
+      SeamAvoidable(params, params.GetcBoundaryParams().BeadWidth(), false, false), m_partSlices(partSlices),
+      m_fillDriveProfiles(driveProfiles), m_planarSliceParams(params)
+{
+}
+
+PlanarSliceEngine::~PlanarSliceEngine() = default;
+
+ToolpathStrategy PlanarSliceEngine::Strategy()
+{
+    return ToolpathStrategy::planarSlice;
+}
+
+bool PlanarSliceEngine::IsEmpty()
+{
+    return m_partSlices.empty();
+}
+
+uint64_t PlanarSliceEngine::NumLayers() const
+{
+    return m_partSlices.size();
+}
+
+void PlanarSliceEngine::ApplySurfaceModifications(ProfileList&) const {}
+
+void PlanarSliceEngine::DeleteEmptyGeometry()
+{
+    for (auto i = m_layerGeometries.size(); i-- > 0;)
+    {
+        if (!m_layerGeometries[i] || m_layerGeometries[i]->GetSeedGeometries().empty())
+            m_layerGeometries.erase(m_layerGeometries.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+bool PlanarSliceEngine::MakeToolpathGeometry()
+{
+    if (DidUserCancel())
+        return false;
+    MakeMaterialSurfaces();
+
+    double fillAngle = m_planarSliceParams.GetcFillParams().Angle();
+    bool reverse = false;
+    SpiralData::SeamAvoidanceLayerData boundarySeams;
+    SpiralData::SeamAvoidanceLayerData fillSeams;
+    ResetProgress();
+    m_layerGeometries.clear();
+    m_layerToolpaths.clear();
+
+    int64_t const n = static_cast<int64_t>(m_slicedLayers.size());
+    int64_t lastMade = -1;
+    for (int64_t k = 1; k <= n; ++k)
+    {
+        if (DidUserCancel())
+            break;
+        ReportPlanarSliceProgress(L"Toolpath", k, n);
+        if (MakeToolpathGeometryForLayer(m_slicedLayers[static_cast<std::size_t>(k - 1)], boundarySeams,
+                                         fillSeams, fillAngle, reverse))
+            lastMade = k - 1;
+        EndProgressStep();
+    }
+    if (DidUserCancel())
+        return false;
+
+    int const topLayers = m_planarSliceParams.GetNumTopLayers();
+    if (lastMade >= 0 && topLayers >= 1)
+    {
+        SlicedLayer const& last = m_slicedLayers[static_cast<std::size_t>(lastMade)];
+        double const layerHeight = m_planarSliceParams.LayerHeight();
+        double z = last.m_height + layerHeight;
+        for (int i = 0; i < topLayers; ++i)
+        {
+            if (DidUserCancel())
+                return false;
+            SlicedLayer copy = last.Clone();
+            double const dz = z - copy.m_height;
+            if (std::fabs(dz) >= 2e-5)
+            {
+                for (ProfileList& region : copy.m_regions)
+                    region.Translate(VectorEnt(0.0, 0.0, dz));
+                copy.m_height = z;
+            }
+            MakeToolpathGeometryForLayer(copy, boundarySeams, fillSeams, fillAngle, reverse);
+            z += layerHeight;
+        }
+    }
+    return !m_layerGeometries.empty();
+}
+
+void PlanarSliceEngine::MakeMaterialSurfaces()
+{
+    UnionLayersForStock(GetNumberOfRaftLayers());
+    ClipLayers();
+    ResetProgress();
+
+    BoundaryToolpathParams const& boundary = m_planarSliceParams.GetcBoundaryParams();
+    double const filterTol = boundary.BeadWidth() * 0.01;
+    double const o = m_planarSliceParams.OuterOffset();
+    double const i = m_planarSliceParams.InnerOffset();
+    double const d = boundary.NumBeads() * (boundary.BeadWidth() - boundary.OverlapDistance());
+    double outer = o, inner = i;
+    switch (boundary.InnerOuterBoundaryPasses())
+    {
+    case InnerOuterBoundaryType::inner:
+        outer = o + d;
+        break;
+    case InnerOuterBoundaryType::outer:
+        inner = i + d;
+        break;
+    default:
+        break;
+    }
+
+    int64_t const n = static_cast<int64_t>(m_slicedLayers.size());
+    for (int64_t k = 1; k <= n; ++k)
+    {
+        if (DidUserCancel())
+            break;
+        ReportPlanarSliceProgress(L"Geometry", k, n);
+        SlicedLayer& layer = m_slicedLayers[static_cast<std::size_t>(k - 1)];
+        SortSurfaces(layer.m_regions);
+        for (ProfileList& region : layer.m_regions)
+        {
+            if (region.Size() == 0 || region.GetAt(0)->Size() == 0)
+                continue;
+            region.FilterZeroLengthEntities(filterTol, true);
+            ApplySurfaceModifications(region);
+            AddStockOffset(region, outer, inner);
+            region.FilterZeroLengthEntities(filterTol, true);
+        }
+        for (ProfileList& region : layer.m_regions)
+        {
+            for (int64_t p = region.Size() - 1; p >= 0; --p)
+            {
+                std::shared_ptr<Profile> const profile = region.GetAt(p);
+                if (profile->Size() == 0 || profile->GetLength() < 1e-8)
+                    region.Remove(profile);
+            }
+        }
+        EndProgressStep();
+    }
+    for (auto k = m_slicedLayers.size(); k-- > 0;)
+    {
+        if (m_slicedLayers[k].m_regions.empty())
+            m_slicedLayers.erase(m_slicedLayers.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+}
+
+void PlanarSliceEngine::UnionLayersForStock(int raftLayers)
+{
+    std::size_t const rafts = raftLayers > 0 ? static_cast<std::size_t>(raftLayers) : 0u;
+    if (m_planarSliceParams.unionForStock)
+    {
+        std::size_t const count = m_partSlices.size();
+        std::vector<Slice> united = m_partSlices;
+        for (std::size_t k = rafts + 1; k < count; k += 2)
+        {
+            ProfileList contours = m_partSlices[k].m_profiles;
+            contours = Union(contours, m_partSlices[k - 1].m_profiles);
+            if (k + 1 < count)
+                contours = Union(contours, m_partSlices[k + 1].m_profiles);
+            united[k].m_profiles = contours;
+        }
+        std::vector<Slice> kept;
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            if (k < rafts || (k - rafts) % 2 == 1)
+                kept.push_back(std::move(united[k]));
+        }
+        m_partSlices = std::move(kept);
+    }
+    int const m = m_planarSliceParams.GetNumTopLayers();
+    if (m_planarSliceParams.GetStockOnTopOption() != StockOnTopOption::addLayers && m >= 1)
+    {
+        std::vector<Slice> united = m_partSlices;
+        for (std::size_t k = rafts; k < m_partSlices.size(); ++k)
+        {
+            ProfileList contours = m_partSlices[k].m_profiles;
+            for (int j = 1; j <= m && static_cast<std::size_t>(j) <= k; ++j)
+                contours = Union(contours, m_partSlices[k - static_cast<std::size_t>(j)].m_profiles);
+            united[k].m_profiles = contours;
+        }
+        m_partSlices = std::move(united);
+    }
+}
+
+void PlanarSliceEngine::ClipLayers()
+{
+    ClipSlicesIntoLayers(m_partSlices, m_containment, m_slicedLayers);
+}
+
+void PlanarSliceEngine::SortSurfaces(std::vector<ProfileList>& regions) const
+{
+    SortRegionsByCentroid(regions, m_planarSliceParams.ChordTol());
+}
+
+bool PlanarSliceEngine::MakeToolpathGeometryForLayer(SlicedLayer& layer,
+                                                     SpiralData::SeamAvoidanceLayerData& boundarySeams,
+                                                     SpiralData::SeamAvoidanceLayerData& fillSeams,
+                                                     double& fillAngle, bool& reverse)
+{
+    LayerGeometry geometry;
+    if (!IsIdentity(layer.m_plane))
+        geometry.SetSlicePlane(layer.m_plane);
+    if (layer.m_origin.LengthSquared() >= 1e-10)
+        geometry.SetSlicePlaneOrigin(layer.m_origin);
+    if (std::fabs(layer.m_height) >= 1e-8)
+        geometry.SetZHeight(layer.m_height, false);
+    LayerToolpaths<PlanarSliceSurfaceToolpaths> layerToolpaths;
+
+    SortSurfaces(layer.m_regions);
+    for (ProfileList const& region : layer.m_regions)
+    {
+        auto const seed = std::make_shared<Surface2DSeedGeometry>(region, true);
+        Seeds seeds{seed};
+        ProfileList coverage;
+        PlanarSliceSurfaceToolpaths toolpaths;
+        seeds = MakeThinWallToolpaths(seeds, coverage, toolpaths, reverse);
+        bool boundaryMade = false;
+        seeds = MakeBoundaryToolpaths(seeds, coverage, toolpaths, boundarySeams, boundaryMade, reverse);
+        if (boundaryMade)
+            seeds = MakeThinWallToolpaths(seeds, coverage, toolpaths, reverse);
+        seeds = MakeFillToolpaths(seeds, coverage, toolpaths, fillAngle, fillSeams, boundaryMade, reverse);
+        MakeVoidToolpaths(seeds, coverage, toolpaths);
+        layerToolpaths.m_toolpaths.push_back(std::move(toolpaths));
+        geometry.AddSeedGeometry(seed);
+    }
+    if (geometry.GetSeedGeometries().empty())
+        return false;
+    m_layerGeometries.push_back(std::make_shared<LayerGeometry>(geometry));
+    m_layerToolpaths.push_back(std::move(layerToolpaths));
+    fillAngle += m_planarSliceParams.GetcFillParams().DeltaAngle();
+    if (m_planarSliceParams.ReverseToolpathOnEveryOtherLayer())
+        reverse = !reverse;
+    if (m_planarSliceParams.ReverseOrderEachLayer())
+        m_planarSliceParams.ToggleReverseBoundaryOrder();
+    return true;
+}
+
+PlanarSliceEngine::Seeds PlanarSliceEngine::MakeThinWallToolpaths(Seeds& seeds, ProfileList& coverage,
+                                                                  PlanarSliceSurfaceToolpaths& toolpaths,
+                                                                  bool& reverse)
+{
+    if (!m_planarSliceParams.GetcThinWallParams().DoToolpath())
+        return seeds;
+    Seeds next;
+    for (auto const& seed : seeds)
+    {
+        bool const took = Take(seed, CreateThinWallToolpath(m_thinWallNodes), toolpaths.m_thinWalls, coverage,
+                               CoverageRule::append);
+        if (reverse)
+        {
+            ReverseToolpathGeometry(*seed);
+            seed->SetSeedFlag(true);
+        }
+        if (took)
+        {
+            auto const& areas = seed->GetRemainingSurfaceAreas();
+            next.insert(next.end(), areas.begin(), areas.end());
+        }
+        else
+            next.push_back(seed);
+    }
+    return next;
+}
+
+PlanarSliceEngine::Seeds PlanarSliceEngine::MakeBoundaryToolpaths(
+    Seeds& seeds, ProfileList& coverage, PlanarSliceSurfaceToolpaths& toolpaths,
+    SpiralData::SeamAvoidanceLayerData& seamData, bool& boundaryMade, bool& reverse)
+{
+    if (!m_planarSliceParams.GetcBoundaryParams().DoToolpath())
+        return seeds;
+    bool const spirals = m_planarSliceParams.GetcBoundarySpiralParams().DoToolpath();
+    NextSeeds next;
+    for (auto const& seed : seeds)
+    {
+        std::shared_ptr<BoundaryToolpath> const boundary = CreateBoundaryToolpath();
+        bool took = false;
+        if (spirals)
+        {
+            std::shared_ptr<SpiralToolpath> const spiral = CreateBoundarySpiralToolpath(boundary, reverse);
+            if (spiral)
+            {
+                spiral->SetPreviousStartPoints(seamData.m_pairs);
+                spiral->SetPreviousOuterPoints(seamData.m_points);
+            }
+            took = Take(seed, spiral, toolpaths.m_boundarySpirals, coverage, CoverageRule::unite);
+            if (spiral)
+                seamData.AddLayer(spiral->GetCurrentStartPoints(), spiral->GetCurrentOuterPoints());
+        }
+        else
+        {
+            took = Take(seed, boundary, toolpaths.m_boundaries, coverage, CoverageRule::unite);
+            if (reverse)
+                ReverseToolpathGeometry(*seed);
+        }
+        boundaryMade = took;
+        if (reverse)
+            seed->SetSeedFlag(true);
+        next.Add(seed, took);
+    }
+    return next.Result();
+}
+
+PlanarSliceEngine::Seeds PlanarSliceEngine::MakeFillToolpaths(Seeds& seeds, ProfileList& coverage,
+                                                              PlanarSliceSurfaceToolpaths& toolpaths,
+                                                              double& fillAngle,
+                                                              SpiralData::SeamAvoidanceLayerData& seamData,
+                                                              bool boundaryMade, bool& reverse)
+{
+    bool const fill = m_planarSliceParams.GetcFillParams().DoToolpath();
+    if (!fill)
+        return seeds;
+    ProfileList boundaryUnion;
+    for (auto const& boundary : toolpaths.m_boundaries)
+        AddBeadPaths(boundaryUnion, *boundary);
+    for (auto const& spiral : toolpaths.m_boundarySpirals)
+        AddBeadPaths(boundaryUnion, *spiral);
+
+    NextSeeds next;
+    bool const spirals = m_planarSliceParams.GetcFillSpiralParams().DoToolpath();
+    for (auto const& seed : seeds)
+    {
+        if (!Touches(boundaryUnion, *seed))
+            continue;
+        if (spirals)
+        {
+            std::shared_ptr<SpiralToolpath> const spiral =
+                CreateFillSpiralToolpath(CreateBoundaryToolpathFromFillParams(), boundaryMade, reverse);
+            if (spiral)
+            {
+                spiral->SetPreviousStartPoints(seamData.m_pairs);
+                spiral->SetPreviousOuterPoints(seamData.m_points);
+            }
+            bool const took = Take(seed, spiral, toolpaths.m_fillSpirals, coverage, CoverageRule::unite);
+            if (took)
+            {
+                seamData.AddLayer(spiral->GetCurrentStartPoints(), spiral->GetCurrentOuterPoints());
+                if (reverse)
+                    seed->SetSeedFlag(true);
+            }
+            next.Add(seed, took);
+        }
+        else
+        {
+            bool const boundaryOn = boundaryMade && m_planarSliceParams.GetcBoundaryParams().DoToolpath();
+            std::shared_ptr<FillToolpath> const strategy =
+                CreateFillToolpath(fillAngle * TivuNum::Pi / 180.0, seed->AsProfileList(), coverage,
+                                   m_fillDriveProfiles, boundaryOn);
+            next.Add(seed, Take(seed, strategy, toolpaths.m_fills, coverage, CoverageRule::unite));
+        }
+    }
+    return next.Result();
+}
+
+PlanarSliceEngine::Seeds PlanarSliceEngine::MakeVoidToolpaths(Seeds& seeds, ProfileList& coverage,
+                                                              PlanarSliceSurfaceToolpaths& toolpaths)
+{
+    if (!m_planarSliceParams.GetcVoidParams().DoToolpath())
+        return seeds;
+    NextSeeds next;
+    for (auto const& seed : seeds)
+        next.Add(seed,
+                 Take(seed, CreateVoidToolpath(coverage), toolpaths.m_voids, coverage, CoverageRule::none));
+    return next.Result();
+}
+
+PlanarSliceEngine::LayerList PlanarSliceEngine::GenerateToolpathInstructions()
+{
+    ApplySeamAvoidance(m_layerGeometries, ToolpathType::boundary);
+    ApplySeamAvoidance(m_layerGeometries, ToolpathType::thinWall);
+    ToolpathEngine::GenerateToolpathInstructions();
+    for (auto const& layer : m_tpLayers)
+    {
+        for (auto const& section : layer->Sections())
+        {
+            if (section && section->threeAxisToolVectors)
+            {
+                for (auto const& segment : section->Segments())
+                {
+                    if (segment)
+                        segment->reversed = true;
+                }
+            }
+        }
+    }
+    VectorEnt const down(0.0, 0.0, -GetLayerZOffset());
+    int32_t number = 1;
+    for (auto const& layer : m_tpLayers)
+    {
+        for (auto const& section : layer->Sections())
+        {
+            if (section)
+                section->Translate(down);
+        }
+        layer->layerNumber = number++;
+    }
+    AddGlorinToolpathInfo(ToolpathType::thinWall, m_planarSliceParams.GetThinWallParams());
+    AddGlorinToolpathInfo(ToolpathType::boundary, m_planarSliceParams.GetBoundaryParams());
+    AddGlorinToolpathInfo(ToolpathType::fill, m_planarSliceParams.GetFillParams());
+    AddGlorinToolpathInfo(ToolpathType::voidFill, m_planarSliceParams.GetVoidParams());
+    return m_tpLayers;
+}
+
+void PlanarSliceEngine::OrderToolpathsAccordingToUsersChoice(std::shared_ptr<TpLayer> layer)
+{
+    if (!layer || layer->Size() < 2 ||
+        m_planarSliceParams.BoundaryFillOrder() != BoundaryFillOrderType::fillFirst)
+        return;
+    struct SectionRun
+    {
+        int64_t last;
+        int64_t first;
+        ToolpathType type;
+    };
+    std::vector<SectionRun> runs;
+    auto const& sections = layer->Sections();
+    int64_t const count = layer->Size();
+    for (int64_t i = 0; i < count; ++i)
+    {
+        ToolpathType const type = sections[static_cast<std::size_t>(i)]->GetToolpathType();
+        if (!runs.empty() && runs.back().type == type && runs.back().last == i - 1)
+            runs.back().last = i;
+        else
+            runs.push_back({i, i, type});
+    }
+    auto inRange = [&](SectionRun const& r) { return r.first >= 0 && r.last < count && r.first <= r.last; };
+    for (int pass = 0; pass < 10000 && runs.size() >= 2; ++pass)
+    {
+        auto r1 = std::find_if(runs.begin(), runs.end(),
+                               [](SectionRun const& r) { return r.type == ToolpathType::boundary; });
+        if (r1 == runs.end())
+            break;
+        auto r2 = std::find_if(r1 + 1, runs.end(),
+                               [](SectionRun const& r) { return r.type == ToolpathType::fill; });
+        if (r2 == runs.end() || !inRange(*r1) || !inRange(*r2))
+            break;
+        layer->MoveSectionsForward(static_cast<uint64_t>(r2->first), static_cast<uint64_t>(r2->last),
+                                   static_cast<uint64_t>(r1->first));
+        runs.erase(r2);
+        runs.erase(r1);
+    }
+}
+
+void PlanarSliceEngine::RemoveUnusedToolpaths()
+{
+    InnerOuterBoundaryType const type = m_planarSliceParams.GetcBoundaryParams().InnerOuterBoundaryPasses();
+    if (type != InnerOuterBoundaryType::inner && type != InnerOuterBoundaryType::outer)
+        return;
+    for (auto l = m_tpLayers.size(); l-- > 0;)
+    {
+        auto& sections = m_tpLayers[l]->Sections();
+        for (auto s = sections.size(); s-- > 0;)
+        {
+            if (!sections[s])
+                continue;
+            auto& segments = sections[s]->Segments();
+            for (auto g = segments.size(); g-- > 0;)
+            {
+                TpSegment const* segment = segments[g].get();
+                if (!segment || segment->passType != PassTypeFlag::boundaryPass)
+                    continue;
+                bool const innerPass = segment->segmentFlag;
+                if ((type == InnerOuterBoundaryType::outer && innerPass) ||
+                    (type == InnerOuterBoundaryType::inner && !innerPass))
+                    segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(g));
+            }
+            if (segments.empty())
+                sections.erase(sections.begin() + static_cast<std::ptrdiff_t>(s));
+        }
+        if (sections.empty())
+            m_tpLayers.erase(m_tpLayers.begin() + static_cast<std::ptrdiff_t>(l));
+    }
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The 3-axis engine of the planar-slice operation: the slices of a part are united for stock, clipped to the
+// containment, stock-offset and sorted into regions; every region is filled by thin walls, boundary passes or
+// a spiral, thin walls again, fill and void fill, each strategy taking what the one before left; the layers
+// become numbered instruction layers in the user's section order. The strategies come from the factories of
+// a derived engine.
+#include "Baskel/BaskelExport.h"
+#include "Baskel/Engines/LayerToolpaths.h"
+#include "Baskel/Engines/SlicedLayer.h"
+#include "Baskel/Engines/ToolpathEngine.h"
+#include "Baskel/Features/SeamAvoidable.h"
+#include "Baskel/Params/PlanarSliceEngineParams.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BoundaryToolpath;
+class FillToolpath;
+class SpiralToolpath;
+class Surface2DSeedGeometry;
+class ThinWallGraphNode;
+class ThinWallToolpath;
+class VoidFillToolpath;
+namespace SpiralData
+{
+struct SeamAvoidanceLayerData;
+}
+
+// The process-wide progress of the planar-slice engine, reset at the start of both of its layer loops.
+struct PlanarSliceProgress
+{
+    float lastStepSeconds = 0.0f;
+    float elapsedSeconds = 0.0f;
+    float estimatedTotalSeconds = 0.0f;
+    float remainingSeconds = 0.0f;
+    // Standard clock counts in units of 100 ns.
+    int64_t stepStartTicks = 0;
+    int64_t stepEndTicks = 0;
+};
+BASKEL_EXPORT PlanarSliceProgress& GetPlanarSliceProgress();
+// Sends "Calculating <word> for k of n" to the debugger output, with the remaining time once a step was
+// timed, and starts the next step's clock; answers the last text sent.
+BASKEL_EXPORT std::wstring ReportPlanarSliceProgress(std::wstring const& word, int64_t k, int64_t n);
+
+class BASKEL_EXPORT PlanarSliceEngine : public ToolpathEngine, public SeamAvoidable
+{
+public:
+    using Seeds = std::vector<std::shared_ptr<Surface2DSeedGeometry>>;
+    using ThinWallNodes = std::vector<std::shared_ptr<ThinWallGraphNode>>;
+
+    PlanarSliceEngine(PlanarSliceEngineParams& params, std::vector<Slice> const& partSlices,
+                      std::vector<ProfileList> const& containment,
+                      std::vector<ProfileList> const& driveProfiles, ProfileList const& unused,
+                      int operationId);
+    PlanarSliceEngine(PlanarSliceEngine const&) = default;
+    ~PlanarSliceEngine() override;
+
+    ToolpathStrategy Strategy() override;
+    bool MakeToolpathGeometry() override;
+    void DeleteEmptyGeometry() override;
+    LayerList GenerateToolpathInstructions() override;
+    bool IsEmpty() override;
+    uint64_t NumLayers() const override;
+
+    virtual std::shared_ptr<BoundaryToolpath> CreateBoundaryToolpath() = 0;
+    virtual std::shared_ptr<ThinWallToolpath> CreateThinWallToolpath(ThinWallNodes& nodes) = 0;
+    virtual std::shared_ptr<SpiralToolpath>
+    CreateBoundarySpiralToolpath(std::shared_ptr<BoundaryToolpath> boundary, bool reverse) = 0;
+    virtual std::shared_ptr<SpiralToolpath>
+    CreateFillSpiralToolpath(std::shared_ptr<BoundaryToolpath> boundary, bool boundaryMade, bool reverse) = 0;
+    virtual std::shared_ptr<FillToolpath> CreateFillToolpath(double angle, ProfileList const& region,
+                                                             ProfileList const& coverage,
+                                                             std::vector<ProfileList> const& driveProfiles,
+                                                             bool boundaryMade) = 0;
+    virtual std::shared_ptr<VoidFillToolpath> CreateVoidToolpath(ProfileList const& coverage) = 0;
+    virtual std::shared_ptr<BoundaryToolpath> CreateBoundaryToolpathFromFillParams() = 0;
+
+protected:
+    // A derived engine may change each region before its stock offset.
+    virtual void ApplySurfaceModifications(ProfileList& region) const;
+    virtual int GetNumberOfRaftLayers() = 0;
+
+public:
+    // Top to bottom by centroid y, equal heights left to right; regions without profiles last.
+    void SortSurfaces(std::vector<ProfileList>& regions) const;
+
+    std::vector<LayerToolpaths<PlanarSliceSurfaceToolpaths>> const& GetLayerToolpaths() const
+    {
+        return m_layerToolpaths;
+    }
+    std::vector<SlicedLayer> const& GetSlicedLayers() const { return m_slicedLayers; }
+    std::vector<Slice> const& GetPartSlices() const { return m_partSlices; }
+
+protected:
+    void OrderToolpathsAccordingToUsersChoice(std::shared_ptr<TpLayer> layer) override;
+    void RemoveUnusedToolpaths() override;
+
+    Seeds MakeThinWallToolpaths(Seeds& seeds, ProfileList& coverage, PlanarSliceSurfaceToolpaths& toolpaths,
+                                bool& reverse);
+    Seeds MakeBoundaryToolpaths(Seeds& seeds, ProfileList& coverage, PlanarSliceSurfaceToolpaths& toolpaths,
+                                SpiralData::SeamAvoidanceLayerData& seamData, bool& boundaryMade,
+                                bool& reverse);
+    Seeds MakeFillToolpaths(Seeds& seeds, ProfileList& coverage, PlanarSliceSurfaceToolpaths& toolpaths,
+                            double& fillAngle, SpiralData::SeamAvoidanceLayerData& seamData,
+                            bool boundaryMade, bool& reverse);
+    Seeds MakeVoidToolpaths(Seeds& seeds, ProfileList& coverage, PlanarSliceSurfaceToolpaths& toolpaths);
+
+    void MakeMaterialSurfaces();
+    void UnionLayersForStock(int raftLayers);
+    void ClipLayers();
+    bool MakeToolpathGeometryForLayer(SlicedLayer& layer, SpiralData::SeamAvoidanceLayerData& boundarySeams,
+                                      SpiralData::SeamAvoidanceLayerData& fillSeams, double& fillAngle,
+                                      bool& reverse);
+
+    std::vector<Slice> m_partSlices;
+    std::vector<SlicedLayer> m_slicedLayers;
+    std::vector<ProfileList> m_fillDriveProfiles;
+    std::vector<LayerToolpaths<PlanarSliceSurfaceToolpaths>> m_layerToolpaths;
+    PlanarSliceEngineParams& m_planarSliceParams;
+    ThinWallNodes m_thinWallNodes;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// Engine mix-in that starts and stops the extruder of every deposition segment with the M-code comments of
+// the large-format post processor: "M3" before the segment, "M5" after it or, when coasting, a coast distance
+// before its end, where the contour move is split in two.
+#include "Baskel/QUORCore/QUORCoreExport.h"
+#include "Baskel/Toolpath/TpLayer.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QUORControllerParams;
+
+class QUORCORE_EXPORT ExtruderTogglable
+{
+public:
+    // Neither settings object is owned; the second one (may be null) serves the fill-pass segments.
+    ExtruderTogglable(QUORControllerParams const* defaultSettings, QUORControllerParams const* fillSettings)
+        : defaultParams(defaultSettings), fillParams(fillSettings)
+    {
+    }
+
+    void ToggleExtruder(std::vector<std::shared_ptr<TpLayer>>& layers) const;
+
+    // Fixed notation with seven decimals, trailing zeros removed, the point kept: 1500 -> "1500.".
+    static std::wstring FormatCodeNumber(double value);
+
+protected:
+    void ToggleSegment(TpSegment& segment, QUORControllerParams const& settings, bool firstOfLayer) const;
+
+    QUORControllerParams const* defaultParams;
+    QUORControllerParams const* fillParams;
+};

@@ -1,0 +1,189 @@
+#include "Baskel/QUORCore/Engines/LeadOutWipeable.h"
+
+#include "Tivu/Profile.h"
+#include "Tivu/ProfileList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// Signed turn from u to v in the XY plane.
+double Angle(VectorEnt const& u, VectorEnt const& v)
+{
+    return std::atan2(u.x * v.y - u.y * v.x, u.x * v.x + u.y * v.y);
+}
+
+VectorEnt Flat(VectorEnt v)
+{
+    v.z = 0.0;
+    return v;
+}
+
+// Whether P lies on the line through A and E: their cross product vanishes. The length is taken after scaling
+// by the largest component so that tiny products do not underflow to a false zero.
+bool OnLine(VectorEnt const& a, VectorEnt const& e, VectorEnt const& p)
+{
+    VectorEnt const c = (a - p).Cross(e - p);
+    double const h = std::max({std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)});
+    return h == 0.0 || h * (c * (1.0 / h)).Length() == 0.0;
+}
+
+// Nearest point to p of the unbounded line through a and e (a != e).
+VectorEnt NearestOnLine(VectorEnt const& a, VectorEnt const& e, VectorEnt const& p)
+{
+    VectorEnt const d = e - a;
+    return a + d * ((p - a).Dot(d) / d.Dot(d));
+}
+
+VectorEnt Turn(std::vector<std::shared_ptr<TpMovement>>& moves, double angle, VectorEnt const& centre)
+{
+    VectorEnt const before = moves.back()->Geometry().EndPt();
+    for (auto const& move : moves)
+        move->Geometry().RotateXY(angle, centre);
+    return moves.back()->Geometry().EndPt() - before;
+}
+
+VectorEnt ScaledTo(VectorEnt d, double length)
+{
+    double const l = d.Length();
+    return l > 1e-5 ? d * (length / l) : d;
+}
+} // namespace
+
+LeadOutWipeable::~LeadOutWipeable() = default;
+
+void LeadOutWipeable::WipeLeadOuts(std::vector<std::shared_ptr<TpLayer>>& layers) const
+{
+    for (auto const& layer : layers)
+        if (layer)
+            WipeLeadOuts(*layer);
+}
+
+void LeadOutWipeable::WipeLeadOuts(TpLayer& layer) const
+{
+    ProfileList layerPaths;
+    for (auto const& section : layer.Sections())
+    {
+        if (!section)
+            continue;
+        for (auto const& segment : section->Segments())
+        {
+            if (!segment || segment->contourMoves.empty())
+                continue;
+            auto path = std::make_shared<Profile>();
+            path->SetLevel(1111);
+            for (auto const& move : segment->contourMoves)
+                if (move)
+                    path->Add(move->Geometry().Clone());
+            layerPaths.Add(path);
+
+            int const kinds = segment->TypesOfLeadOut();
+            if ((kinds & DirectionAdjusted) || segment->leadOuts.empty())
+                continue;
+            std::vector<std::shared_ptr<TpMovement>> turned;
+            for (size_t i = (kinds & InitialLeadOutFirst) ? 1 : 0; i < segment->leadOuts.size(); ++i)
+                if (segment->leadOuts[i])
+                    turned.push_back(segment->leadOuts[i]);
+            VectorEnt r = WipeLeadOut(turned, *path, layerPaths, segment->closeTolerance);
+            if (r.Dot(r) >= 1e-10)
+                segment->SetLeadOuts(segment->leadOuts, kinds & ~LeadOutAdded);
+            if (std::isnan(r.x))
+                r = VectorEnt();
+            else if (segment->retractMove)
+                segment->retractMove->Geometry().Translate(r);
+        }
+    }
+}
+
+VectorEnt LeadOutWipeable::WipeLeadOut(std::vector<std::shared_ptr<TpMovement>>& leadOuts,
+                                       Profile const& path, ProfileList const& layerPaths, double w) const
+{
+    if (leadOuts.empty())
+        return VectorEnt();
+    ProfileEnt const& first = leadOuts.front()->Geometry();
+    VectorEnt const p = first.StartPt();
+    VectorEnt const m = first.EndPt() - p;
+    double const reach = first.Length();
+    if (reach > path.GetLength())
+        return VectorEnt();
+
+    VectorEnt const s = path.Entities().empty() ? VectorEnt() : path.StartPt();
+    double const toStart = (s - p).Length();
+    VectorEnt d = Flat(m);
+    VectorEnt f = Flat(m * 100000.0);
+    bool found = false;
+
+    if (reach > toStart)
+    {
+        // The path's own start is in reach: wipe towards it unless it is where the lead-out begins.
+        double const b = Angle(m, s - p);
+        if (-angleLimit < b && b < angleLimit && w / 2 < toStart)
+        {
+            d = ScaledTo(Flat(s - p), reach);
+            return Turn(leadOuts, Angle(m, d), p);
+        }
+    }
+    else
+    {
+        // The nearest point of the path in reach, preferring points at least a bead width away, then the
+        // smallest turn among closer ones.
+        double bestDistance = std::numeric_limits<double>::max();
+        double bestAngle = TivuNum::HalfPi;
+        for (auto const& entity : path.Entities())
+        {
+            double squared = 0.0;
+            VectorEnt const q = entity->ClosestPoint(p, squared);
+            double const c = (q - p).Length();
+            double const b = std::fabs(Angle(m, q - p));
+            if (!(c < reach && c > w / 2 && b < angleLimit))
+                continue;
+            if ((c >= w && c < bestDistance) || (c < w && (bestDistance > w || b < bestAngle)))
+            {
+                d = q - p;
+                bestDistance = c;
+                bestAngle = b;
+                found = true;
+            }
+        }
+        // Otherwise a line of any path of the layer closer than a bead width.
+        for (auto const& other : layerPaths)
+        {
+            if (found)
+                break;
+            if (!other)
+                continue;
+            for (auto const& entity : other->Entities())
+            {
+                if (found)
+                    break;
+                if (!entity || entity->Type() != EntType::Line)
+                    continue;
+                VectorEnt const a = entity->StartPt();
+                VectorEnt const e = entity->EndPt();
+                if (OnLine(a, e, p))
+                    continue;
+                VectorEnt const q = NearestOnLine(a, e, p);
+                double const dist = (q - p).Length();
+                if (dist <= reach && dist >= 1e-8)
+                {
+                    f = Flat(q - p);
+                    if (1e-5 < dist && dist < w)
+                    {
+                        d = q - p;
+                        found = true;
+                    }
+                }
+            }
+        }
+    }
+
+    double const t = Angle(m, d);
+    if (found && std::fabs(t) < angleLimit)
+        return Turn(leadOuts, t, p);
+    double const fl = f.Length();
+    if (0.0 < fl && fl <= reach && std::fabs(Angle(m, f)) < angleLimit)
+        return Turn(leadOuts, Angle(m, f), p);
+    return VectorEnt();
+}

@@ -1,0 +1,128 @@
+#include "Baskel/QUORCore/Engines/QUORReductionInfo.h"
+
+#include "Tivu/Profile.h"
+#include "Tivu/ProfileList.h"
+#include "Tivu/TivuDebugger.h"
+#include "platform/win/FileSystem.h"
+#include "platform/win/WideText.h"
+
+#include <cmath>
+#include <cwchar>
+#include <fstream>
+
+namespace
+{
+constexpr wchar_t const* recordName = L"indicators for the overlap stacking numbers of each move";
+
+// An arrow at the start of the move pointing along it; the first move of a segment gets a longer point.
+std::shared_ptr<Profile> Marker(TpMovement const& move, double w, bool first)
+{
+    VectorEnt const s = move.Geometry().StartPt();
+    VectorEnt const direction = move.Geometry().EndPt() - s;
+    double const f = w / 8.0;
+    VectorEnt const up = s + VectorEnt(0, f, 0);
+    VectorEnt const tip = s + VectorEnt(f, 0, 0);
+    VectorEnt const down = s + VectorEnt(0, -f, 0);
+    std::vector<LineEnt> lines{{up, tip, 6, 1111}, {tip, down, 6, 1111}, {down, up, 6, 1111}};
+    if (first)
+    {
+        VectorEnt const point = s + VectorEnt(2 * f, 0, 0);
+        lines.emplace_back(up, point, 6, 1111);
+        lines.emplace_back(point, down, 6, 1111);
+    }
+    auto marker = std::make_shared<Profile>();
+    marker->SetLevel(1111);
+    double const angle = std::atan2(direction.y, direction.x);
+    for (auto& line : lines)
+    {
+        line.RotateXY(angle, s);
+        marker->Add(line);
+    }
+    return marker;
+}
+
+void Hand(ProfileList const& markers, int color, int level)
+{
+    TivuDebugger::TivuDebugGeometry record;
+    record.geometry = std::make_shared<ProfileList>(markers);
+    record.color = color;
+    record.level = level;
+    record.name = recordName;
+    TivuDebugger::Instance().AddGeometry(record);
+}
+} // namespace
+
+std::wstring const QUORReductionInfo::defaultControlFile = L"C:\\Temp\\QUORReduction.txt";
+
+QUORReductionInfo::~QUORReductionInfo() = default;
+
+void QUORReductionInfo::ShowReductionInfo(std::vector<std::shared_ptr<TpLayer>> layers) const
+{
+    std::ifstream in(winstub::ToPath(controlFile));
+    if (!in)
+        return;
+    long values[3] = {0, 0, 0};
+    std::string line;
+    for (long& value : values)
+    {
+        if (!std::getline(in, line))
+            break;
+        value = std::wcstol(winstub::Utf8ToWide(line).c_str(), nullptr, 10);
+    }
+    in.close();
+    long const first = values[0];
+    long const last = values[1];
+    long const offset = values[2];
+    bool const all = first == 9999;
+
+    int count = 0;
+    long n = 0;
+    for (auto const& layer : layers)
+    {
+        ++n;
+        if (count > maxMarkers)
+            break;
+        if (!layer || !(all || (first <= n && n <= last)))
+            continue;
+        for (auto const& section : layer->Sections())
+            if (section && !section->Segments().empty() && section->Segments().front())
+                count += ShowReductionCues(*section, static_cast<int>(offset + n - 1),
+                                           section->Segments().front()->closeTolerance, all);
+    }
+}
+
+int QUORReductionInfo::ShowReductionCues(TpSection const& section, int level, double w, bool all)
+{
+    ProfileList unstacked;
+    ProfileList stacked;
+    int count = 0;
+    for (auto const& segment : section.Segments())
+    {
+        if (!segment)
+            continue;
+        bool state = false;
+        bool first = true;
+        for (auto const& move : segment->contourMoves)
+        {
+            if (!move)
+                continue;
+            bool const isStacked = move->stackingNumber >= 2;
+            bool mark = true;
+            if (first)
+                state = isStacked;
+            else if (isStacked != state)
+                state = isStacked;
+            else
+                mark = !isStacked && !all;
+            if (mark)
+            {
+                (state ? stacked : unstacked).Add(Marker(*move, w, first));
+                ++count;
+            }
+            first = false;
+        }
+    }
+    Hand(unstacked, 204, level);
+    Hand(stacked, 12, level);
+    return count;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Shared by the move-speed mix-ins: the walk over all segments and the per-pass replacement of settings.
+#include "Baskel/Toolpath/TpLayer.h"
+
+#include <memory>
+#include <vector>
+
+namespace quorspeed
+{
+// The replacement settings of a move: one copy per original settings object and pass.
+inline std::shared_ptr<ControllerParams> Replacement(ControllerParamsManager& manager, TpMovement& move,
+                                                     double speed, bool registerBoth)
+{
+    if (!move.controllerParams)
+        return nullptr;
+    auto found = manager.FindNewParams(move.controllerParams.get());
+    if (!found)
+    {
+        found = move.controllerParams->Clone();
+        found->SetTravelSpeed(speed);
+        manager.AddNewParam(move.controllerParams.get(), found);
+        if (registerBoth && move.feedControllerParams)
+            manager.AddNewParam(move.feedControllerParams.get(), found);
+    }
+    return found;
+}
+
+template <typename Visit>
+inline void ForEachSegment(std::vector<std::shared_ptr<TpLayer>>& layers, Visit&& visit)
+{
+    for (auto const& layer : layers)
+        if (layer)
+            for (auto const& section : layer->Sections())
+                if (section)
+                    for (auto const& segment : section->Segments())
+                        if (segment)
+                            visit(*segment);
+}
+} // namespace quorspeed

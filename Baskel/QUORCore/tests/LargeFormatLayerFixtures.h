@@ -1,0 +1,81 @@
+#pragma once
+// Small layer lists of the instruction model for the steps that run after generation, and a view of the
+// comment texts attached to them.
+#include "Baskel/Params/ToolpathEngineParams.h"
+#include "Baskel/Toolpath/TpInstruction.h"
+#include "Baskel/Toolpath/TpLayer.h"
+#include "Baskel/tests/ToolpathTestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace lftest
+{
+using Layers = std::vector<std::shared_ptr<TpLayer>>;
+using Texts = std::vector<std::wstring>;
+
+// Engine settings with the values the marker steps read, the build plane stored exactly as given.
+class EngineSettings : public ToolpathEngineParams
+{
+public:
+    EngineSettings() : ToolpathEngineParams(true) {}
+    void ExtractToolInformation(ToolInfo&) const override {}
+    OperationType GetProcess() override { return OperationType::none; }
+    ToolpathOperation GetStrategy() override { return ToolpathOperation::none; }
+    // Rows of the matrix.
+    void Plane(std::initializer_list<double> rows)
+    {
+        auto it = rows.begin();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                buildPlane(r, c) = *it++;
+    }
+
+protected:
+    std::vector<BeadParams const*> PossibleBeadDimensions() const override { return {}; }
+};
+
+inline Texts TextsOf(TpInstructionList const* list)
+{
+    Texts out;
+    if (list)
+        for (auto const& instruction : *list)
+            if (auto const* comment = dynamic_cast<TpComment const*>(instruction.get()))
+                out.emplace_back(static_cast<wchar_t const*>(comment->comment));
+    return out;
+}
+inline Texts Pre(PrePostInstructable const& o)
+{
+    return TextsOf(o.PreInstructions());
+}
+inline Texts Post(PrePostInstructable const& o)
+{
+    return TextsOf(o.PostInstructions());
+}
+
+// A segment of straight contour moves through the points, optionally with one approach move descending from
+// 10 above the first point.
+inline std::shared_ptr<TpSegment> Segment(std::vector<VectorEnt> const& points, bool approach = true,
+                                          std::shared_ptr<ControllerParams> settings = tptest::Speed(100.0),
+                                          PassTypeFlag pass = PassTypeFlag::boundaryPass)
+{
+    auto segment = std::make_shared<TpSegment>(nullptr, pass);
+    for (size_t i = 1; i < points.size(); ++i)
+        segment->contourMoves.push_back(tptest::Move(points[i - 1], points[i], settings));
+    if (approach)
+        segment->approachMoves.push_back(
+            tptest::Move(points.front() + VectorEnt(0, 0, 10), points.front(), settings));
+    return segment;
+}
+
+inline std::shared_ptr<TpLayer> Layer(int number, std::vector<std::shared_ptr<TpSegment>> segments)
+{
+    auto layer = std::make_shared<TpLayer>();
+    layer->layerNumber = number;
+    auto section = std::make_shared<TpSection>(ToolpathType::boundary);
+    for (auto& s : segments)
+        section->Add(std::move(s));
+    layer->Add(std::move(section));
+    return layer;
+}
+} // namespace lftest

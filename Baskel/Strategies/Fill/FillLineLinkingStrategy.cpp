@@ -1,0 +1,571 @@
+#include "Baskel/Strategies/Fill/FillLineLinkingStrategy.h"
+
+#include "Baskel/Strategies/Fill/FillBridgingStrategy.h"
+#include "Baskel/Strategies/Fill/FillLineOrderings.h"
+#include "platform/win/DebugOutput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace
+{
+bool CornersCoincide(ProfileEnt const& a, ProfileEnt const& b, double tolSq)
+{
+    return a.MinPt().DistanceSquared(b.MinPt()) < tolSq && a.MaxPt().DistanceSquared(b.MaxPt()) < tolSq;
+}
+
+bool Within(VectorEnt const& a, VectorEnt const& b, double tol)
+{
+    double const d = a.Distance(b);
+    return d < tol || std::fabs(d - tol) < 1e-8;
+}
+
+FillLineEnt Stretch(VectorEnt const& from, VectorEnt const& to, bool overlapping, FillLineEnt const& source)
+{
+    FillLineEnt stretch(LineEnt(from, to, 6, 1111));
+    stretch.SetOverlapping(overlapping);
+    stretch.SetRowNumber(source.RowNumber());
+    stretch.SetController(source.Controller());
+    return stretch;
+}
+
+std::shared_ptr<Profile> Holding(FillLineEnt const& line)
+{
+    auto profile = std::make_shared<Profile>();
+    profile->Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(line)));
+    return profile;
+}
+
+// A path is kept only when no path of the list already runs between the same two points.
+void AddPath(ProfileList& paths, std::shared_ptr<Profile> const& path)
+{
+    for (auto const& known : paths)
+    {
+        if (SameEndPoints(known, path))
+            return;
+    }
+    paths.Add(path);
+}
+
+void NumberFillLines(Profile& profile, int64_t passNumber)
+{
+    for (auto const& ent : profile.Entities())
+    {
+        if (auto fill = std::dynamic_pointer_cast<FillLineEnt>(ent))
+            fill->SetPassNumber(passNumber);
+    }
+}
+} // namespace
+
+ProfileList FillLineLinkingStrategy::Singles(std::vector<FillLineEnt> const& lines)
+{
+    ProfileList singles;
+    for (FillLineEnt const& line : lines)
+    {
+        auto profile = std::make_shared<Profile>();
+        profile->Add(line.Clone());
+        singles.Add(profile);
+    }
+    return singles;
+}
+
+FillLineEnt FillLineLinkingStrategy::DepositedLine(Profile const& profile)
+{
+    FillLineEnt line(LineEnt(profile.StartPt(), profile.EndPt(), 6, 1111));
+    auto const first =
+        profile.Size() > 0 ? std::dynamic_pointer_cast<FillLineEnt>(profile.Entities().front()) : nullptr;
+    if (first)
+    {
+        line.SetRowNumber(first->RowNumber());
+        line.SetController(first->Controller());
+    }
+    return line;
+}
+
+void FillLineLinkingStrategy::RemoveDuplicateLines(std::vector<FillLineEnt>& lines)
+{
+    for (std::size_t i = lines.size(); i-- > 1;)
+    {
+        for (std::size_t j = 0; j < i; ++j)
+        {
+            if (Within(lines[i].StartPt(), lines[j].StartPt(), 1e-5) &&
+                Within(lines[i].EndPt(), lines[j].EndPt(), 1e-5))
+            {
+                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+    }
+}
+
+Profile FillLineLinkingStrategy::SplitFillLineByOverlap(FillLineEnt const& line,
+                                                        std::vector<FillLineEnt> previousLines,
+                                                        double beadWidth) const
+{
+    Profile result;
+    if (previousLines.empty())
+    {
+        result.Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(line)));
+        return result;
+    }
+    FillLineEnt work(line);
+    bool const forward = line.EndPt().x > line.StartPt().x;
+    if (!forward)
+        work.Set(line.EndPt(), line.StartPt());
+    double const xlo = std::min(work.StartPt().x, work.EndPt().x);
+    double const xhi = std::max(work.StartPt().x, work.EndPt().x);
+    double const y0 = std::min(work.StartPt().y, work.EndPt().y);
+    double const z0 = std::min(work.StartPt().z, work.EndPt().z);
+
+    std::vector<FillLineEnt> overlaps;
+    for (FillLineEnt const& previous : previousLines)
+    {
+        if (CornersCoincide(previous, line, 1e-10))
+        {
+            OutputDebugStringW(L"Warning: comparing a fill line to identical line during splitting of fill "
+                               L"line by overlap.\n");
+            continue;
+        }
+        double const dy = std::fabs(work.StartPt().y - previous.StartPt().y);
+        if (!(dy >= 1e-5 && dy < beadWidth))
+            continue;
+        if (!(xlo < previous.XMax() && previous.XMin() < xhi))
+            continue;
+        FillLineEnt stretch = Stretch(VectorEnt(std::max(xlo, previous.XMin()), y0, z0),
+                                      VectorEnt(std::min(xhi, previous.XMax()), y0, z0), true, line);
+        bool const known =
+            std::any_of(overlaps.begin(), overlaps.end(),
+                        [&](FillLineEnt const& o) { return CornersCoincide(o, stretch, 1e-10); });
+        if (!known)
+            overlaps.push_back(stretch);
+    }
+    std::sort(overlaps.begin(), overlaps.end(),
+              [](FillLineEnt const& a, FillLineEnt const& b) { return a.StartPt().x < b.StartPt().x; });
+
+    auto add = [&](FillLineEnt const& stretch)
+    { result.Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(stretch))); };
+    if (overlaps.empty())
+    {
+        work.SetOverlapping(false);
+        add(work);
+    }
+    else
+    {
+        if (overlaps.front().XMin() - xlo >= 0.001)
+            add(Stretch(VectorEnt(xlo, y0, z0), VectorEnt(overlaps.front().XMin(), y0, z0), false, line));
+        std::size_t i = 0;
+        while (i + 1 < overlaps.size())
+        {
+            FillLineEnt& a = overlaps[i];
+            FillLineEnt const& b = overlaps[i + 1];
+            if (a.XMax() < b.XMin())
+            {
+                add(a);
+                add(Stretch(VectorEnt(a.XMax(), a.YMin(), a.ZMin()), VectorEnt(b.XMin(), a.YMin(), a.ZMin()),
+                            false, a));
+                ++i;
+                continue;
+            }
+            double const end = std::max(a.XMax(), b.XMax());
+            FillLineEnt joined = Stretch(a.StartPt(), VectorEnt(end, a.YMin(), a.ZMin()), true, a);
+            joined.Set(VectorEnt(a.StartPt().x, a.YMin(), a.ZMin()), VectorEnt(end, a.YMin(), a.ZMin()));
+            overlaps[i] = joined;
+            overlaps.erase(overlaps.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+        FillLineEnt const& last = overlaps.back();
+        add(last);
+        if (xhi - last.XMax() >= 0.001)
+            add(Stretch(VectorEnt(last.XMax(), y0, z0), VectorEnt(xhi, y0, z0), false, last));
+    }
+    if (!forward)
+        result.Reverse();
+    return result;
+}
+
+Profile FillLineLinkingStrategy::SplitPassByOverlap(Profile const& pass,
+                                                    std::vector<FillLineEnt> previousLines,
+                                                    double beadWidth) const
+{
+    Profile result;
+    for (auto const& ent : pass.Entities())
+    {
+        auto const fill = std::dynamic_pointer_cast<FillLineEnt>(ent);
+        if (!fill)
+        {
+            result.Add(ent);
+            continue;
+        }
+        Profile const stretches = SplitFillLineByOverlap(*fill, previousLines, beadWidth);
+        result.Append(stretches);
+    }
+    return result;
+}
+
+ProfileList OneWayLinkingStrategy::LinkFillLines(std::vector<FillLineEnt> const& lines)
+{
+    std::vector<FillLineEnt> copies(lines);
+    for (FillLineEnt& line : copies)
+    {
+        if (line.EndPt().x < line.StartPt().x)
+            line.Reverse();
+    }
+    return MakeOneWayPasses(OrderFillLines(copies));
+}
+
+ProfileList OneWayLinkingStrategy::MakeOneWayPasses(std::vector<FillLineEnt> const& orderedLines)
+{
+    ProfileList result;
+    std::vector<FillLineEnt> deposited;
+    deposited.reserve(orderedLines.size());
+    for (FillLineEnt const& line : orderedLines)
+    {
+        Profile const pass = SplitFillLineByOverlap(line, deposited, m_beadWidth);
+        deposited.push_back(line);
+        result.Add(pass);
+    }
+    return result;
+}
+
+std::vector<FillLineEnt> AscendingOneWayStrategy::OrderFillLines(std::vector<FillLineEnt> const& lines) const
+{
+    std::vector<FillLineEnt> ordered(lines);
+    std::sort(ordered.begin(), ordered.end(),
+              [](FillLineEnt const& a, FillLineEnt const& b) { return AscendingOneWayOrder(a, b); });
+    return ordered;
+}
+
+std::vector<FillLineEnt> AscendingZigZagStrategy::OrderFillLines(std::vector<FillLineEnt> const& lines) const
+{
+    std::map<double, std::vector<FillLineEnt>> rows;
+    for (FillLineEnt const& line : lines)
+        rows[line.YMin()].push_back(line);
+    std::vector<FillLineEnt> ordered;
+    ordered.reserve(lines.size());
+    bool forward = true;
+    for (auto& [y, row] : rows)
+    {
+        if (forward)
+            std::sort(row.begin(), row.end(),
+                      [](FillLineEnt const& a, FillLineEnt const& b) { return AscendingXMinOrder(a, b); });
+        else
+            std::sort(row.begin(), row.end(),
+                      [](FillLineEnt const& a, FillLineEnt const& b) { return DescendingXMaxOrder(a, b); });
+        for (FillLineEnt& line : row)
+        {
+            bool const runsRight = line.EndPt().x > line.StartPt().x;
+            bool const runsLeft = line.EndPt().x < line.StartPt().x;
+            if ((forward && runsLeft) || (!forward && runsRight))
+                line.Reverse();
+            ordered.push_back(line);
+        }
+        forward = !forward;
+    }
+    return ordered;
+}
+
+ProfileList AscendingZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> const& lines)
+{
+    if (lines.size() < 2)
+        return Singles(lines);
+    std::vector<FillLineEnt> const ordered = OrderFillLines(lines);
+    if (!m_bridgingStrategy)
+        return Singles(ordered);
+
+    double const w = m_beadWidth;
+    ProfileList passes;
+    auto pass = std::make_shared<Profile>();
+    std::vector<FillLineEnt> deposited;
+    auto closePass = [&]
+    {
+        if (pass->Size() > 0)
+            passes.Add(pass);
+        pass = std::make_shared<Profile>();
+    };
+    std::shared_ptr<Profile> prev = Holding(ordered.front());
+    for (std::size_t i = 1; i < ordered.size(); ++i)
+    {
+        std::shared_ptr<Profile> cur = Holding(ordered[i]);
+        if (prev->YMin() == cur->YMin())
+        {
+            pass->AppendConnected(SplitPassByOverlap(*prev, deposited, w));
+            closePass();
+        }
+        else
+        {
+            std::shared_ptr<Profile> bridge =
+                m_bridgingStrategy->CreateTestBridge(*prev, *cur, *pass, passes);
+            if (bridge)
+                m_bridgingStrategy->AdjustFillLines(*prev, bridge, *cur);
+            pass->AppendConnected(SplitPassByOverlap(*prev, deposited, w));
+            if (!bridge || bridge->Size() == 0)
+                closePass();
+            else
+                pass->AppendConnected(*bridge);
+        }
+        deposited.push_back(DepositedLine(*prev));
+        prev = cur;
+    }
+    pass->AppendConnected(SplitPassByOverlap(*prev, deposited, w));
+    closePass();
+    return passes;
+}
+
+LocalizedZigZagStrategy::LocalizedZigZagStrategy(bool toolpathFlag, FillBridgingStrategy* bridgingStrategy,
+                                                 double minBridgeClearance, double beadWidth)
+    : ZigZagLinkingStrategy(beadWidth, bridgingStrategy), m_minBridgeClearance(minBridgeClearance),
+      m_toolpathFlag(toolpathFlag), m_linkBridgingStrategy(bridgingStrategy)
+{
+}
+
+std::vector<FillLineEnt> LocalizedZigZagStrategy::OrderFillLines(std::vector<FillLineEnt> const& lines) const
+{
+    return lines;
+}
+
+bool LocalizedZigZagStrategy::GetXOverlap(Profile const& a, Profile const& b, double& overlap)
+{
+    double const a0 = a.XMin(), a1 = a.XMax(), b0 = b.XMin(), b1 = b.XMax();
+    if (a0 >= b0)
+    {
+        if (b1 >= a1)
+        {
+            overlap = a1 - a0;
+            return true;
+        }
+        if (b1 > a0)
+        {
+            overlap = b1 - a0;
+            return true;
+        }
+        return false;
+    }
+    if (a1 > b0)
+    {
+        overlap = std::min(a1, b1) - b0;
+        return true;
+    }
+    return false;
+}
+
+bool LocalizedZigZagStrategy::FindNearestOverlappingProfile(Profile const& cur, Records const& candidates,
+                                                            std::shared_ptr<Record>& found) const
+{
+    if (cur.Size() == 0)
+        return false;
+    VectorEnt const curStart = cur.Entities().front()->StartPt();
+    VectorEnt const curEnd = cur.Entities().back()->EndPt();
+    double best = std::numeric_limits<double>::max();
+    bool any = false;
+    for (auto const& candidate : candidates)
+    {
+        Profile const& c = *candidate->profile;
+        if (c.Size() == 0)
+            continue;
+        if (std::fabs(c.Entities().front()->StartPt().y - curStart.y) > m_beadWidth)
+            continue;
+        double overlap = 0.0;
+        if (!GetXOverlap(cur, c, overlap))
+            continue;
+        double const d = std::min(curEnd.Distance(c.Entities().front()->StartPt()),
+                                  curEnd.Distance(c.Entities().back()->EndPt()));
+        if (!any || d < best)
+        {
+            best = d;
+            found = candidate;
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool LocalizedZigZagStrategy::FindClosestProfileInY(Profile const& cur, Records const& records,
+                                                    std::shared_ptr<Record>& found)
+{
+    if (records.empty())
+        return false;
+    std::shared_ptr<Record> highest, lowest;
+    for (auto const& record : records)
+    {
+        double const y = record->profile->YMin();
+        if (!highest || y > highest->profile->YMin())
+            highest = record;
+        if (!lowest || y < lowest->profile->YMin())
+            lowest = record;
+    }
+    double const y = cur.YMin();
+    found =
+        std::fabs(highest->profile->YMin() - y) < std::fabs(lowest->profile->YMin() - y) ? highest : lowest;
+    return true;
+}
+
+namespace
+{
+// Whether the bridge comes closer than the clearance to the line: it crosses it, or their nearest pair of
+// entity start points lies closer.
+bool Crowds(Profile const& bridge, Profile const& line, double clearance)
+{
+    for (auto const& ent : line.Entities())
+    {
+        IntersectionPointList points;
+        bridge.Intersect(*ent, points, false);
+        if (points.size() > 0)
+            return true;
+    }
+    double best = std::numeric_limits<double>::max();
+    for (auto const& a : line.Entities())
+    {
+        for (auto const& b : bridge.Entities())
+            best = std::min(best, a->StartPt().DistanceSquared(b->StartPt()));
+    }
+    return line.Size() > 0 && bridge.Size() > 0 && std::sqrt(best) < clearance;
+}
+} // namespace
+
+bool LocalizedZigZagStrategy::ChooseBridgeTarget(Profile& cur, Records const& candidates,
+                                                 std::shared_ptr<Record>& next,
+                                                 std::shared_ptr<Profile>& bridge, Profile const& currentPass,
+                                                 ProfileList const& passes)
+{
+    if (!m_linkBridgingStrategy)
+        return false;
+    std::vector<std::pair<std::shared_ptr<Record>, std::shared_ptr<Profile>>> accepted;
+    for (auto const& candidate : candidates)
+    {
+        std::shared_ptr<Profile> b =
+            m_linkBridgingStrategy->CreateTestBridge(cur, *candidate->profile, currentPass, passes);
+        if (!b)
+            continue;
+        bool const refused =
+            std::any_of(candidates.begin(), candidates.end(),
+                        [&](auto const& other)
+                        { return other != candidate && Crowds(*b, *other->profile, m_minBridgeClearance); });
+        if (!refused)
+            accepted.emplace_back(candidate, b);
+    }
+    if (accepted.empty())
+        return false;
+    double best = std::numeric_limits<double>::max();
+    std::size_t chosen = 0;
+    for (std::size_t i = 0; i < accepted.size(); ++i)
+    {
+        Profile const& b = *accepted[i].second;
+        double const extent = std::fabs(b.YMax() - b.YMin());
+        if (extent < best + 1e-5)
+        {
+            chosen = i;
+            best = extent;
+        }
+    }
+    next = accepted[chosen].first;
+    bridge = std::make_shared<Profile>();
+    *bridge = *accepted[chosen].second;
+    if (next->profile->Size() > 0 && bridge->Size() > 0)
+        return m_linkBridgingStrategy->AdjustFillLines(cur, bridge, *next->profile);
+    return false;
+}
+
+ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> const& lines)
+{
+    if (lines.size() < 2)
+        return Singles(lines);
+    std::vector<FillLineEnt> unique(lines);
+    RemoveDuplicateLines(unique);
+    Records remaining;
+    for (FillLineEnt const& line : unique)
+        remaining.push_back(std::make_shared<Record>(Record{Holding(line), false}));
+    if (remaining.empty())
+        return Singles(lines);
+
+    double const w = m_beadWidth;
+    ProfileList passes;
+    auto pass = std::make_shared<Profile>();
+    std::vector<FillLineEnt> deposited;
+    Records neighbours;
+    int64_t passNumber = 1;
+    double const span = m_linkBridgingStrategy ? m_linkBridgingStrategy->MaxRowGap() : 1.5 * w;
+    double const yTol = 1.1 * span;
+    std::shared_ptr<Record> cur = remaining.front();
+    while (cur)
+    {
+        cur->visited = true;
+        remaining.erase(std::find(remaining.begin(), remaining.end(), cur));
+        Profile& curProfile = *cur->profile;
+        double const curY = curProfile.YMin();
+        Records candidates;
+        for (auto const& record : remaining)
+        {
+            if (std::fabs(record->profile->YMin() - curY) < yTol)
+                candidates.push_back(record);
+        }
+        neighbours.erase(std::remove(neighbours.begin(), neighbours.end(), cur), neighbours.end());
+        for (auto const& candidate : candidates)
+        {
+            double overlap = 0.0;
+            if (GetXOverlap(curProfile, *candidate->profile, overlap) &&
+                std::find(neighbours.begin(), neighbours.end(), candidate) == neighbours.end())
+                neighbours.push_back(candidate);
+        }
+        std::shared_ptr<Record> next;
+        std::shared_ptr<Profile> bridge;
+        bool bridged = false;
+        if (!m_noBridging && m_linkBridgingStrategy)
+            bridged = ChooseBridgeTarget(curProfile, candidates, next, bridge, *pass->Clone(), passes);
+        if (bridged)
+        {
+            Profile stretches = SplitPassByOverlap(curProfile, deposited, w);
+            NumberFillLines(stretches, passNumber);
+            NumberFillLines(*bridge, passNumber);
+            if (stretches.Size() > 0 && bridge->Size() > 0)
+            {
+                VectorEnt const start = bridge->Entities().front()->StartPt();
+                auto const& last = stretches.Entities().back();
+                if (last->EndPt().Distance(start) < 0.001)
+                {
+                    last->SetEndPt(start);
+                    stretches.InvalidateCache();
+                }
+            }
+            pass->AppendConnected(stretches);
+            pass->AppendConnected(*bridge);
+        }
+        else
+        {
+            next.reset();
+            Profile stretches = SplitPassByOverlap(curProfile, deposited, w);
+            NumberFillLines(stretches, passNumber);
+            pass->AppendConnected(stretches);
+            bool found = FindNearestOverlappingProfile(curProfile, candidates, next);
+            if (!found)
+                found = FindClosestProfileInY(curProfile, neighbours, next);
+            if (!found)
+            {
+                found = FindClosestProfileInY(curProfile, remaining, next);
+                neighbours.clear();
+            }
+            if (found)
+            {
+                VectorEnt const end = curProfile.EndPt();
+                Profile& target = *next->profile;
+                if (end.Distance(target.EndPt()) < end.Distance(target.StartPt()))
+                    target.Reverse();
+                if (pass->Size() > 0)
+                    AddPath(passes, pass);
+                pass = std::make_shared<Profile>();
+            }
+            else
+                next.reset();
+        }
+        if (curProfile.StartPt().Distance(curProfile.EndPt()) > 1e-5)
+            deposited.push_back(DepositedLine(curProfile));
+        if (next && next->profile->StartPt().y > curProfile.StartPt().y)
+            ++passNumber;
+        cur = next;
+    }
+    if (pass->Size() > 0)
+        AddPath(passes, pass);
+    if (m_linkBridgingStrategy)
+        m_linkBridgingStrategy->ApplyPostLinkingBridgeOperations(passes);
+    return passes;
+}

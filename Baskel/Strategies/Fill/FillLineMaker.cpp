@@ -1,0 +1,392 @@
+#include "Baskel/Strategies/Fill/FillLineMaker.h"
+
+#include "Baskel/Strategies/Fill/FillLineOrderings.h"
+#include "platform/win/DebugOutput.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+ProfileList OffsetRegion(ProfileList const& region, double distance)
+{
+    ProfileList copy(region);
+    return copy.Offset(distance, true, OffsetJoinMiter, OffsetEndClosedPolygon, true);
+}
+
+ProfileList Closed(ProfileList const& subject, ClipperLib::ClipType type, ProfileList const& clip)
+{
+    return subject.BooleanOp(type, clip, true, false, ClipperLib::pftEvenOdd);
+}
+
+bool Within(VectorEnt const& a, VectorEnt const& b, double tol)
+{
+    double const d = a.Distance(b);
+    return d < tol || std::fabs(d - tol) < 1e-8;
+}
+} // namespace
+
+FillLineMaker::FillLineMaker(ProfileList const& boundary, ProfileList const& surfaces, double overlapDistance)
+    : m_surfaces(surfaces), m_boundary(boundary), m_overlapDistance(overlapDistance)
+{
+    InitCommonSurfaces();
+}
+
+FillLineMaker::FillLineMaker(bool useSideOverlapBoundary, ProfileList const& boundary,
+                             ProfileList const& surfaces, double overlapDistance, double maxOverlapDistance,
+                             double boundaryEndOverlapDistance, double beadWidth, double minFillLength)
+    : m_useSideOverlapBoundary(useSideOverlapBoundary), m_surfaces(surfaces), m_boundary(boundary),
+      m_overlapDistance(overlapDistance), m_maxOverlapDistance(maxOverlapDistance),
+      m_boundaryEndOverlapDistance(boundaryEndOverlapDistance), m_beadWidth(beadWidth),
+      m_minFillLength(minFillLength)
+{
+    InitCommonSurfaces();
+}
+
+FillLineMaker::FillLineMaker(bool useSideOverlapBoundary, ProfileList const& boundary,
+                             ProfileList const& surfaces, double overlapDistance, double maxOverlapDistance,
+                             double boundaryEndOverlapDistance, double beadWidth, double minFillLength,
+                             double boundarySideOverlapDistance, double maxSideOverlapDistance,
+                             double maxEndOverlapDistance)
+    : m_useSideOverlapBoundary(useSideOverlapBoundary), m_surfaces(surfaces), m_boundary(boundary),
+      m_overlapDistance(overlapDistance), m_maxOverlapDistance(maxOverlapDistance),
+      m_boundaryEndOverlapDistance(boundaryEndOverlapDistance), m_beadWidth(beadWidth),
+      m_minFillLength(minFillLength), m_hasSideOverlap(true),
+      m_boundarySideOverlapDistance(boundarySideOverlapDistance),
+      m_maxSideOverlapDistance(maxSideOverlapDistance), m_maxEndOverlapDistance(maxEndOverlapDistance)
+{
+    InitCommonSurfaces();
+    if (m_useSideOverlapBoundary)
+        m_sideOverlapBoundary =
+            OffsetRegion(m_placementArea, m_boundarySideOverlapDistance - m_boundaryEndOverlapDistance);
+}
+
+FillLineMaker::~FillLineMaker() = default;
+
+void FillLineMaker::InitCommonSurfaces()
+{
+    double const w = m_beadWidth;
+    ProfileList common;
+    for (auto const& surface : m_surfaces)
+    {
+        ProfileList single;
+        single.Add(surface);
+        bool shared = Closed(m_boundary, ClipperLib::ctIntersection, single).Size() > 0;
+        if (!shared)
+        {
+            for (auto const& profile : m_boundary)
+            {
+                if (profile != surface && profile->Encompasses(*surface))
+                {
+                    shared = true;
+                    break;
+                }
+            }
+        }
+        if (shared)
+            common.Add(surface);
+    }
+    m_placementArea = OffsetRegion(m_boundary, -0.5 * w);
+    m_commonSurfaces = common.Size() > 0 ? OffsetRegion(common, 0.51 * w) : ProfileList();
+    if (m_commonSurfaces.Size() > 0)
+    {
+        // Next to earlier material the line ends may reach the end-overlap limit rather than stop half a bead
+        // inside the boundary.
+        ProfileList const endArea = OffsetRegion(m_boundary, -(0.5 * w - m_boundaryEndOverlapDistance));
+        ProfileList const reach = Closed(m_commonSurfaces, ClipperLib::ctIntersection, endArea);
+        if (reach.Size() > 0)
+            m_placementArea = Closed(m_placementArea, ClipperLib::ctUnion, reach);
+    }
+    for (int64_t i = 0; i < m_placementArea.Size();)
+    {
+        if (m_placementArea[i]->GetXYArea(w / 500.0) < 0.005 * w)
+            m_placementArea.Delete(i);
+        else
+            ++i;
+    }
+}
+
+ProfileList FillLineMaker::TrimFillLinesForSideOverlapWithBoundary(ProfileList const& rowLines)
+{
+    if (!m_hasSideOverlap || rowLines.Size() == 0)
+        return ProfileList(*rowLines.AllocateCopy());
+    ProfileList result;
+    for (auto const& profile : rowLines)
+    {
+        VectorEnt start, end;
+        if (profile->Size() > 0)
+        {
+            start = profile->Entities().front()->StartPt();
+            end = profile->Entities().back()->EndPt();
+        }
+        LineEnt line(start, end, 10, 1);
+        IntersectionPointList points;
+        for (auto const& boundary : m_sideOverlapBoundary)
+        {
+            IntersectionPointList found;
+            boundary->Intersect(line, found, false);
+            points.Append(found, false);
+        }
+        if (!(profile->GetLength() > 0.0) || points.size() < 2)
+        {
+            Profile whole;
+            whole.Add(line);
+            result.Add(whole);
+            continue;
+        }
+        for (auto const& piece : TrimFillLineBySideOverlapsWithBoundary(line, points))
+        {
+            auto one = std::make_shared<Profile>();
+            one->Add(std::shared_ptr<ProfileEnt>(piece));
+            result.Add(one);
+        }
+    }
+    return result;
+}
+
+std::vector<std::shared_ptr<LineEnt>>
+FillLineMaker::TrimFillLineBySideOverlapsWithBoundary(LineEnt const& line, IntersectionPointList& points)
+{
+    double const maxEnd = m_maxEndOverlapDistance;
+    double const endOvl = m_boundaryEndOverlapDistance;
+    double const minLen = m_minFillLength;
+    std::vector<std::shared_ptr<LineEnt>> pieces;
+    if (!(line.Length() > minLen))
+        return pieces;
+    std::sort(points.begin(), points.end(),
+              [](IntersectionPoint const& a, IntersectionPoint const& b)
+              { return a.m_point.x < b.m_point.x; });
+    LineEnt work(line);
+    bool const reversed = !(work.EndPt().x - work.StartPt().x > 0.0);
+    if (reversed)
+        work.Reverse();
+    int64_t const k = points.size();
+    if (k >= 2)
+    {
+        double const len = (work.EndPt() - work.StartPt()).Length();
+        IntersectionPoint const& first = points[0];
+        IntersectionPoint const& last = points[k - 1];
+        double const dStart = first.m_point.x - work.StartPt().x;
+        double const dEnd = work.EndPt().x - last.m_point.x;
+        bool const trimStart = dStart > maxEnd && dStart > 1e-5 && dStart > endOvl;
+        bool const trimEnd = dEnd > maxEnd && dEnd > 1e-5 && dEnd > endOvl;
+        if (trimStart && trimEnd)
+        {
+            if (len > 2.0 * maxEnd + minLen)
+            {
+                TrimStartForSideOverlap(work, first);
+                TrimEndForSideOverlap(work, last);
+            }
+            else if (last.m_point.x - first.m_point.x > minLen)
+                work.Set(first.m_point, last.m_point);
+            // Otherwise the line keeps its midpoint and direction.
+        }
+        else if (trimStart)
+            TrimStartForSideOverlap(work, first);
+        else if (trimEnd)
+            TrimEndForSideOverlap(work, last);
+    }
+    if (k >= 4)
+    {
+        for (int64_t j = 1; j < k - 1; j += 2)
+        {
+            VectorEnt const a = points[j].m_point;
+            VectorEnt const b = points[j + 1].m_point;
+            double const gap = (b - a).Length();
+            if (!(gap > m_maxSideOverlapDistance && gap > 2.01 * maxEnd))
+                continue;
+            VectorEnt u = b - a;
+            u.Normalize();
+            u = u * maxEnd;
+            auto before = std::make_shared<LineEnt>(work);
+            before->SetEndPt(a + u);
+            if (before->Length() >= minLen)
+                pieces.push_back(before);
+            work.SetStartPt(b - u);
+        }
+    }
+    pieces.push_back(std::make_shared<LineEnt>(work));
+    if (reversed)
+    {
+        std::reverse(pieces.begin(), pieces.end());
+        for (auto const& piece : pieces)
+            piece->Reverse();
+    }
+    return pieces;
+}
+
+void FillLineMaker::TrimStartForSideOverlap(LineEnt& line, IntersectionPoint const& point) const
+{
+    VectorEnt d = line.StartPt() - point.m_point;
+    if (d.Length() > 0.0)
+    {
+        d.Normalize();
+        d = d * m_maxEndOverlapDistance;
+    }
+    line.SetStartPt(point.m_point + d);
+}
+
+void FillLineMaker::TrimEndForSideOverlap(LineEnt& line, IntersectionPoint const& point) const
+{
+    VectorEnt d = line.EndPt() - point.m_point;
+    if (d.Length() > 0.0)
+    {
+        d.Normalize();
+        d = d * m_maxEndOverlapDistance;
+    }
+    line.SetEndPt(point.m_point + d);
+}
+
+ConstantOverlapFillLineMaker::ConstantOverlapFillLineMaker(
+    bool useSideOverlapBoundary, ProfileList const& boundary, ProfileList const& surfaces,
+    double overlapDistance, double maxOverlapDistance, double boundaryEndOverlapDistance, double beadWidth,
+    double minFillLength, double chordTol, bool extraFillLineAtTop)
+    : FillLineMaker(useSideOverlapBoundary, boundary, surfaces, overlapDistance, maxOverlapDistance,
+                    boundaryEndOverlapDistance, beadWidth, minFillLength),
+      m_chordTol(chordTol), m_extraFillLineAtTop(extraFillLineAtTop)
+{
+}
+
+ConstantOverlapFillLineMaker::ConstantOverlapFillLineMaker(
+    bool useSideOverlapBoundary, ProfileList const& boundary, ProfileList const& surfaces,
+    double overlapDistance, double maxOverlapDistance, double boundaryEndOverlapDistance, double beadWidth,
+    double minFillLength, double boundarySideOverlapDistance, double maxSideOverlapDistance,
+    double maxEndOverlapDistance, double chordTol, bool extraFillLineAtTop)
+    : FillLineMaker(useSideOverlapBoundary, boundary, surfaces, overlapDistance, maxOverlapDistance,
+                    boundaryEndOverlapDistance, beadWidth, minFillLength, boundarySideOverlapDistance,
+                    maxSideOverlapDistance, maxEndOverlapDistance),
+      m_chordTol(chordTol), m_extraFillLineAtTop(extraFillLineAtTop)
+{
+}
+
+void ConstantOverlapFillLineMaker::CalculateYLimits(double& yMin, double& yMax) const
+{
+    if (m_placementArea.Size() == 0)
+    {
+        yMin = yMax = 0.0;
+        return;
+    }
+    ProfileList const& reference = m_useSideOverlapBoundary && m_sideOverlapBoundary.Size() > 0
+                                       ? m_sideOverlapBoundary
+                                       : m_placementArea;
+    yMin = reference.YMin() + 1.5 * m_chordTol;
+    yMax = reference.YMax() - 1.5 * m_chordTol;
+}
+
+std::vector<LineEnt> ConstantOverlapFillLineMaker::MakeLinesAtSpacing(double yStart, double yEnd,
+                                                                      double xStart, double xEnd,
+                                                                      double spacing) const
+{
+    std::vector<LineEnt> lines;
+    // A step of nothing would never reach the end.
+    if (yStart > yEnd || !(spacing > 0.0) || !std::isfinite(yEnd - yStart))
+        return lines;
+    double const limit = yEnd + 0.01 * spacing;
+    for (double y = yStart; y < limit || std::fabs(y - limit) < 1e-8; y += spacing)
+        lines.emplace_back(VectorEnt(xStart, y, 0.0), VectorEnt(xEnd, y, 0.0), 6, 1111);
+    return lines;
+}
+
+std::vector<FillLineEnt> ConstantOverlapFillLineMaker::MakeLines(double yStart, double yEnd, double spacing)
+{
+    double const w = m_beadWidth;
+    std::vector<FillLineEnt> result;
+    if (m_boundary.Size() == 0 || m_placementArea.Size() == 0)
+        return result;
+    std::vector<LineEnt> const scans =
+        MakeLinesAtSpacing(yStart, yEnd, m_boundary.XMin() - w, m_boundary.XMax() + w, spacing);
+    std::vector<ProfileList> rows;
+    for (LineEnt const& scan : scans)
+    {
+        double const y = scan.StartPt().y;
+        ProfileList subject;
+        Profile scanProfile;
+        scanProfile.Add(scan);
+        subject.Add(scanProfile);
+        ProfileList const clipped = subject.BooleanOp(ClipperLib::ctIntersection, m_placementArea, false,
+                                                      false, ClipperLib::pftEvenOdd);
+        std::vector<std::shared_ptr<ProfileEnt>> pieces;
+        for (auto const& profile : clipped)
+        {
+            for (auto const& ent : profile->Entities())
+            {
+                auto piece = std::make_shared<LineEnt>(ent->StartPt(), ent->EndPt(), 6, 1111);
+                VectorEnt s = piece->StartPt(), e = piece->EndPt();
+                s.y = y;
+                e.y = y;
+                piece->Set(s, e);
+                if (e.x < s.x)
+                    piece->Reverse();
+                pieces.push_back(piece);
+            }
+        }
+        std::sort(pieces.begin(), pieces.end(), StartXOrder);
+        std::vector<std::shared_ptr<LineEnt>> merged;
+        for (auto const& piece : pieces)
+        {
+            if (merged.empty() || piece->StartPt().x - merged.back()->EndPt().x >= 0.5 * w)
+            {
+                merged.push_back(std::make_shared<LineEnt>(piece->StartPt(), piece->EndPt(), 6, 1111));
+                continue;
+            }
+            LineEnt& last = *merged.back();
+            if (piece->EndPt().x - last.EndPt().x >= 1e-8)
+                last.SetEndPt(VectorEnt(piece->EndPt().x, y, last.EndPt().z));
+        }
+        if (merged.empty())
+            continue;
+        ProfileList row;
+        for (auto const& line : merged)
+        {
+            auto one = std::make_shared<Profile>();
+            one->Add(std::shared_ptr<ProfileEnt>(line));
+            row.Add(one);
+        }
+        rows.push_back(TrimFillLinesForSideOverlapWithBoundary(row));
+    }
+    if (!m_useSideOverlapBoundary && !rows.empty() && rows.back().Size() > 0 && m_extraFillLineAtTop)
+    {
+        auto const& first = rows.back()[0];
+        double const yLast = first->Size() > 0 ? first->Entities().front()->StartPt().y : 0.0;
+        double const top = m_boundary.YMax();
+        if (yLast + 0.5 * w < top || std::fabs(yLast + 0.5 * w - top) <= 0.001 * w)
+        {
+            ProfileList extra(*rows.back().AllocateCopy());
+            extra.Translate(VectorEnt(0.0, spacing, 0.0));
+            rows.push_back(extra);
+        }
+    }
+    int32_t rowNumber = 0;
+    for (ProfileList const& row : rows)
+    {
+        ++rowNumber;
+        for (auto const& profile : row)
+        {
+            if (profile->Size() != 1 || profile->Entities().front()->Type() != EntType::Line)
+                continue;
+            auto const& line = static_cast<LineEnt const&>(*profile->Entities().front());
+            double const length = line.Length();
+            if (length > m_minFillLength || std::fabs(length - m_minFillLength) < 1e-5)
+            {
+                FillLineEnt fill(line);
+                fill.SetRowNumber(rowNumber);
+                result.push_back(fill);
+            }
+            else
+                OutputDebugStringW(L"Filtered out a fill line that is too short.");
+        }
+    }
+    for (std::size_t i = result.size(); i-- > 1;)
+    {
+        for (std::size_t j = 0; j < i; ++j)
+        {
+            if (Within(result[i].StartPt(), result[j].StartPt(), 1e-5) &&
+                Within(result[i].EndPt(), result[j].EndPt(), 1e-5))
+            {
+                result.erase(result.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+    }
+    return result;
+}

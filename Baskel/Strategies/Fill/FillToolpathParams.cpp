@@ -1,0 +1,203 @@
+#include "Baskel/Strategies/Fill/FillToolpathParams.h"
+
+#include "platform/xml/XmlLite.h"
+
+#include <array>
+#include <cmath>
+
+std::wstring const FillToolpathParams::className = L"FillToolpathParams";
+
+namespace
+{
+std::array<wchar_t const*, 8> const styleWords = {L"RapidZZ",
+                                                  L"OneWay",
+                                                  L"FeedZZ",
+                                                  L"LocalZZ",
+                                                  L"RapidZZRegions",
+                                                  L"LocalConstOvlp",
+                                                  L"VariableBeadZZRegions",
+                                                  L"SparseZZ"};
+
+// Overlaps of 1 or more are read as percentages.
+void ReadOverlap(std::wstring const& name, IXMLSavable::AttributeMap const& map, double& target)
+{
+    if (IXMLSavable::GetValue(name, map, target) && target >= 1.0)
+        target /= 100.0;
+}
+} // namespace
+
+wchar_t const* FillStyleWord(FillStyle style)
+{
+    auto const index = static_cast<int32_t>(style);
+    if (index < 0 || index >= static_cast<int32_t>(styleWords.size()))
+        return styleWords[0];
+    return styleWords[static_cast<std::size_t>(index)];
+}
+
+bool FillStyleFromWord(std::wstring const& word, FillStyle& style)
+{
+    for (std::size_t i = 0; i < styleWords.size(); ++i)
+    {
+        if (word == styleWords[i])
+        {
+            style = static_cast<FillStyle>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+FillToolpathParams::FillToolpathParams(bool metric, ControllerParams const& controller)
+    : BridgeableParams(metric), ToolpathParams(metric, controller), sparseFillSpacing(2.0 * m_bead.width),
+      fillStepTolerance(metric ? 0.4375 : 0.0175)
+{
+}
+
+FillToolpathParams::~FillToolpathParams() = default;
+
+double FillToolpathParams::Spacing() const
+{
+    if (style == FillStyle::SparseZZ)
+        return sparseFillSpacing;
+    return (1.0 - overlapRatio) * m_bead.width;
+}
+
+bool FillToolpathParams::SetAngle(double degrees)
+{
+    if (!(degrees >= 0.0 && degrees <= 360.0))
+        return false;
+    angle = degrees;
+    return true;
+}
+
+bool FillToolpathParams::SetDeltaAngle(double degrees)
+{
+    if (!(degrees >= -180.0 && degrees <= 180.0))
+        return false;
+    deltaAngle = degrees;
+    return true;
+}
+
+bool FillToolpathParams::SetMinFillLength(double length)
+{
+    return SetMinimumPassLength(length);
+}
+
+bool FillToolpathParams::SetBoundaryEndOverlapPercent(double value, bool isRatio)
+{
+    double const ratio = isRatio ? value : value / 100.0;
+    if (!IsValidOverlapRatio(ratio))
+        return false;
+    boundaryEndOverlap = ratio;
+    return true;
+}
+
+bool FillToolpathParams::SetBoundarySideOverlapPercent(double value, bool isRatio)
+{
+    double const ratio = isRatio ? value : value / 100.0;
+    bool const accepted = IsValidOverlapRatio(ratio);
+    if (accepted)
+        boundarySideOverlap = ratio;
+    // The first and last rows may not reach further into the boundary beads than the line ends do.
+    if (boundarySideOverlap > boundaryEndOverlap)
+        boundarySideOverlap = boundaryEndOverlap;
+    return accepted;
+}
+
+bool FillToolpathParams::SetSparseFillSpacing(double spacing)
+{
+    if (!(spacing >= m_bead.width))
+        return false;
+    sparseFillSpacing = spacing;
+    return true;
+}
+
+bool FillToolpathParams::SetFilletRadiusPercent(double value, bool isRatio)
+{
+    double const ratio = isRatio ? value : value / 100.0;
+    if (!(ratio >= 0.0 && ratio <= 0.49))
+        return false;
+    bridgeRadiusRatio = ratio;
+    return true;
+}
+
+void FillToolpathParams::SetFillAngleTol(double degrees)
+{
+    if (degrees > 0.0)
+        fillAngleTolerance = degrees;
+}
+
+void FillToolpathParams::SetFillStepTol(double tolerance)
+{
+    if (tolerance > 0.0 && tolerance <= 45.0)
+        fillStepTolerance = tolerance;
+}
+
+void FillToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
+{
+    std::wstring const name = className + suffix;
+    if (!IsNodeLocalName(reader, name))
+        return;
+    double const heldWidth = m_bead.width;
+    double const heldMaxOverlap = maxOverlapRatio;
+    double const heldOverlap = overlapRatio;
+    double const heldSparse = sparseFillSpacing;
+
+    AttributeMap map;
+    FillAttributeMap(reader, map);
+    GetValue(L"setBridgeTravelSpeedEqualToPass", map, setBridgeTravelSpeedEqualToPass);
+    GetValue(L"minFillLength", map, minPassLength);
+    GetValue(L"deltaAngle", map, deltaAngle);
+    GetValue(L"angle", map, angle);
+    ReadOverlap(L"boundarySideOverlap", map, boundarySideOverlap);
+    ReadOverlap(L"boundaryEndOverlap", map, boundaryEndOverlap);
+    GetValue(L"sparseFillSpacing", map, sparseFillSpacing);
+    std::wstring word;
+    if (GetValue(L"style", map, word))
+        FillStyleFromWord(word, style);
+    double radius = 0.0;
+    if (GetValue(L"filletRadius", map, radius) && radius / 100.0 >= 0.0)
+        bridgeRadiusRatio = radius / 100.0;
+    if (GetValue(L"filletRadiusRatio", map, radius) && radius >= 0.0)
+        bridgeRadiusRatio = radius;
+    GetValue(L"extraFillLineAtTop", map, extraFillLineAtTop);
+    GetValue(L"fillStepTolerance", map, fillStepTolerance);
+    GetValue(L"fillAngleTolerance", map, fillAngleTolerance);
+    GetValue(L"centerFillPasses", map, centerFillPasses);
+
+    CallbackTable children;
+    children.emplace(ToolpathParams::className, [&] { ToolpathParams::Import(reader, L""); });
+    children.emplace(BridgeableParams::className, [&] { BridgeableParams::Import(reader, L""); });
+    ImportChildren(reader, children);
+    FinishImport(reader, name, true);
+
+    // Rows must step by more than nothing, or no fill ends.
+    if (!(m_bead.width * (1.0 - maxOverlapRatio) > 0.0) || !(m_bead.width * (1.0 - overlapRatio) > 0.0))
+    {
+        m_bead.width = heldWidth;
+        maxOverlapRatio = heldMaxOverlap;
+        overlapRatio = heldOverlap;
+    }
+    if (!(sparseFillSpacing >= m_bead.width))
+        sparseFillSpacing = heldSparse >= m_bead.width ? heldSparse : 2.0 * m_bead.width;
+}
+
+void FillToolpathParams::Export(IXmlWriter& writer, std::wstring suffix)
+{
+    std::wstring const name = className + suffix;
+    writer.WriteStartElement(nullptr, name.c_str(), nullptr);
+    WriteAttributeString(L"setBridgeTravelSpeedEqualToPass", writer, setBridgeTravelSpeedEqualToPass);
+    WriteAttributeString(L"deltaAngle", writer, deltaAngle);
+    WriteAttributeString(L"angle", writer, angle);
+    WriteAttributeString(L"boundaryEndOverlap", writer, boundaryEndOverlap);
+    WriteAttributeString(L"boundarySideOverlap", writer, boundarySideOverlap);
+    WriteAttributeString(L"sparseFillSpacing", writer, sparseFillSpacing);
+    WriteAttributeString(L"style", writer, FillStyleWord(style));
+    WriteAttributeString(L"extraFillLineAtTop", writer, extraFillLineAtTop);
+    WriteAttributeString(L"fillStepTolerance", writer, fillStepTolerance);
+    WriteAttributeString(L"fillAngleTolerance", writer, fillAngleTolerance);
+    WriteAttributeString(L"centerFillPasses", writer, centerFillPasses);
+    ToolpathParams::Export(writer, L"");
+    BridgeableParams::Export(writer, L"");
+    writer.WriteEndElement();
+}

@@ -1,0 +1,91 @@
+#include "Baskel/Strategies/Fill/StraightBridgingStrategy.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+double const pi = std::numbers::pi;
+} // namespace
+
+std::shared_ptr<Profile> StraightBridgingStrategy::CreateTestBridge(Profile const& current,
+                                                                    Profile const& next, Profile const&,
+                                                                    ProfileList const&)
+{
+    if (current.Size() == 0 || next.Size() == 0)
+        return nullptr;
+    if (std::fabs(current.MinPt().y - next.MinPt().y) > m_maxRowGap || current.GetLength() < m_beadWidth ||
+        next.GetLength() < m_beadWidth)
+        return nullptr;
+    std::shared_ptr<Profile> const p = current.Clone();
+    std::shared_ptr<Profile> const n = next.Clone();
+    auto bridge = std::make_shared<Profile>();
+    double const rowStep = std::fabs(current.EndPt().y - next.EndPt().y);
+
+    LineEnt const candidateIfReversed(p->EndPt(), n->EndPt(), 6, 1111);
+    LineEnt const candidateAsIs(p->EndPt(), n->StartPt(), 6, 1111);
+    bool currentRight = false, nextRight = false, sameDirection = false;
+    double angle = 0.0;
+    LineEnt line;
+    ArcEnt first, second;
+    bool const chosen = InitializeBridgeVariables(currentRight, *p, nextRight, *n, sameDirection,
+                                                  candidateIfReversed, candidateAsIs, angle, line);
+    double const rise = std::fabs(line.EndPt().y - line.StartPt().y);
+    bool addLine = chosen && angle > m_minBridgeAngle && rise >= m_minRowGap && rise < m_maxRowGap;
+    if (addLine && m_hasPreviousCoverage && CheckFillLineAgainstPreviousSurfaceCoverage(line) &&
+        std::fabs(angle - pi / 2.0) >= pi / 8.0)
+        addLine = false;
+    bool firstMade = false, secondMade = false;
+    if (addLine && m_bridgeRadiusRatio > 0.0 && p->GetLength() > m_beadWidth && n->GetLength() > m_beadWidth)
+    {
+        double r = m_bridgeRadiusRatio * rowStep;
+        if (sameDirection)
+        {
+            if (std::fabs(angle - pi / 2.0) < 0.1)
+            {
+                if (m_bridgeRadiusRatio > 0.45)
+                    r = 0.3 * rowStep;
+            }
+            else if (angle >= pi / 4.0)
+                r = 0.2 * rowStep;
+            else
+                addLine = false;
+        }
+        if (addLine)
+        {
+            double const r1 = r > 0.25 * p->GetLength() ? 0.25 * p->GetLength() : r;
+            double const r2 = r > 0.25 * n->GetLength() ? 0.25 * n->GetLength() : r;
+            LineEnt chordCurrent(p->StartPt(), p->EndPt(), 6, 1111);
+            LineEnt chordNext(n->StartPt(), n->EndPt(), 6, 1111);
+            firstMade = FilletLines(r1, chordCurrent, line, first);
+            secondMade = FilletLines(r2, line, chordNext, second);
+        }
+    }
+    AddEntitiesToBridgeProfile(firstMade, addLine, bridge, first, line, secondMade, second);
+    if (bridge->Size() == 0)
+        return nullptr;
+    ConvertToBridgeEntities(bridge);
+    return bridge;
+}
+
+bool StraightBridgingStrategy::CheckFillLineAgainstPreviousSurfaceCoverage(LineEnt const& line) const
+{
+    VectorEnt const dL = line.EndPt() - line.StartPt();
+    for (auto const& outline : m_previousCoverage)
+    {
+        IntersectionPointList points;
+        outline->Intersect(line, points, false);
+        if (points.size() != 1)
+            continue;
+        IntersectionPoint const& point = points[0];
+        if (point.m_index1 < 0 || point.m_index1 >= outline->Size())
+            continue;
+        auto const& entity = outline->Entities()[static_cast<std::size_t>(point.m_index1)];
+        VectorEnt const dE = entity->EndPt() - entity->StartPt();
+        double const cross = dE.Cross(dL).LengthSquared();
+        bool const parallel = !(cross >= 1e-10 * dE.LengthSquared() * dL.LengthSquared());
+        if (!parallel && !(point.m_point == line.StartPt()) && !(point.m_point == line.EndPt()))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,1588 @@
+#include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
+
+#include "Baskel/Strategies/Fill/FilletArc.h"
+#include "Baskel/Strategies/OffsetToBothSides.h"
+#include "Baskel/Strategies/ThinWall/ParallelSection.h"
+#include "Baskel/Strategies/ThinWall/PerpendicularLine.h"
+#include "Tivu/ArcEnt.h"
+#include "Tivu/Intersector.h"
+#include "Tivu/ProfileList.h"
+#include "Tivu/TivuDebugger.h"
+#include "platform/win/DebugOutput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <tuple>
+#include <unordered_set>
+
+ThinWallGraph::ThinWallGraph(std::shared_ptr<Profiles> profiles, bool zigZag, bool filletZigZagCorners,
+                             double chordTolerance)
+    : m_inputProfiles(std::move(profiles)), m_beadPaths(std::make_shared<Profiles>()), m_zigZag(zigZag),
+      m_filletZigZagCorners(filletZigZagCorners), m_chordTolerance(chordTolerance)
+{
+    CopyWallProfiles();
+}
+
+ThinWallGraph::~ThinWallGraph() = default;
+
+void ThinWallGraph::CopyWallProfiles()
+{
+    m_wallProfiles = std::make_shared<Profiles>();
+    if (!m_inputProfiles)
+        return;
+    m_wallProfiles->reserve(m_inputProfiles->size());
+    for (auto const& profile : *m_inputProfiles)
+        m_wallProfiles->push_back(std::make_shared<Profile>(*profile));
+}
+
+namespace
+{
+constexpr uint32_t ProjectionsRaw = 1;
+constexpr uint32_t ProjectionsUsed = 2;
+constexpr uint32_t GraphEdgesRaw = 4;
+
+bool OptionOn(uint32_t option)
+{
+    return (TivuDebugger::Instance().m_thinWallOptions & option) != 0;
+}
+
+void PostDebug(ProfileList const& list, int color, int32_t level)
+{
+    TivuDebugger::TivuDebugGeometry record;
+    record.geometry = std::make_shared<ProfileList>(list);
+    record.color = color;
+    record.level = level;
+    TivuDebugger::Instance().AddGeometry(record);
+}
+
+bool Coincide(VectorEnt const& a, VectorEnt const& b)
+{
+    return a.DistanceSquared(b) < 1e-10;
+}
+
+double EntityLengthSum(Profile const& p)
+{
+    double sum = 0.0;
+    for (auto const& e : p.Entities())
+        sum += e->Length();
+    return sum;
+}
+
+// The points where the wall outlines meet the segment, without repeats.
+IntersectionPointList WallHits(ThinWallGraph::Profiles const& walls, LineEnt const& segment)
+{
+    IntersectionPointList hits, temporary;
+    for (auto const& wall : walls)
+    {
+        wall->Intersect(segment, temporary, false);
+        for (auto const& p : temporary)
+            hits.Add(p, false);
+    }
+    return hits;
+}
+
+// The hit nearest the point (the first of equals), or null.
+IntersectionPoint const* NearestHit(IntersectionPointList const& hits, VectorEnt const& p)
+{
+    IntersectionPoint const* best = nullptr;
+    double bestDistance = 0.0;
+    for (auto const& h : hits)
+    {
+        double const d = (h.m_point - p).Length();
+        if (!best || d < bestDistance)
+        {
+            best = &h;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+// The trim that brings a dead end at a, whose end line F runs away from it along d, to h from the wall: h
+// plus the way back when a wall crosses F within h, h less the gap when a wall lies behind the end within h;
+// nothing to do (false) when no wall is that close.
+bool DeadEndTrim(ThinWallGraph::Profiles const& walls, LineEnt const& f, VectorEnt const& a,
+                 VectorEnt const& d, double h, double& trim)
+{
+    IntersectionPointList hits;
+    for (auto const& p : WallHits(walls, f))
+    {
+        if (!((p.m_point - a).Length() > h))
+            hits.Add(p, true);
+    }
+    if (IntersectionPoint const* q = NearestHit(hits, a))
+    {
+        trim = h + (a - q->m_point).Length();
+        return true;
+    }
+    IntersectionPointList const behind = WallHits(walls, LineEnt(a, a - d * h, 6, 1111));
+    if (IntersectionPoint const* q = NearestHit(behind, a))
+    {
+        trim = h - (a - q->m_point).Length();
+        return true;
+    }
+    return false;
+}
+
+// Strictly between the bounds (either order) or within tol of one of them.
+bool IsBetween(double value, double a, double b, double tol)
+{
+    double const lo = std::min(a, b), hi = std::max(a, b);
+    return (value > lo && value < hi) || std::fabs(value - a) < tol || std::fabs(value - b) < tol;
+}
+
+LineEnt AsLine(ProfileEnt const& e)
+{
+    if (auto const* line = dynamic_cast<LineEnt const*>(&e))
+        return *line;
+    return LineEnt(e.StartPt(), e.EndPt(), 6, 1111);
+}
+} // namespace
+
+void ThinWallGraph::PostEdges(Edges const& edges, int color, int32_t level) const
+{
+    ProfileList list;
+    for (auto const& edge : edges)
+    {
+        Profile p;
+        if (edge->m_profile)
+        {
+            for (auto const& e : edge->m_profile->Entities())
+            {
+                auto line = std::make_shared<LineEnt>();
+                if (auto const* l = dynamic_cast<LineEnt const*>(e.get()))
+                {
+                    bool const keep = l->GetLevel() >= 0 && l->GetColor() >= 0;
+                    line = std::make_shared<LineEnt>(l->StartPt(), l->EndPt(), keep ? l->GetColor() : 10,
+                                                     keep ? l->GetLevel() : 1);
+                }
+                p.Add(line);
+            }
+        }
+        list.Add(std::make_shared<Profile>(p));
+    }
+    PostDebug(list, color, level);
+}
+
+void ThinWallGraph::BuildGraph(double maxThickness, double singlePassThickness, double maxDeviation,
+                               double stitchDistance, double intersectionDistance, double beadWidth,
+                               double overlapFraction, bool zigZag, double& widestBead)
+{
+    if (m_wallProfiles->empty())
+        return;
+    m_maxThickness = maxThickness;
+    m_maxDeviation = maxDeviation;
+    m_beadWidth = beadWidth;
+    m_overlapDistance = beadWidth * overlapFraction;
+    m_zigZag = zigZag;
+
+    auto const sections =
+        FindParallelSections(*m_wallProfiles, maxThickness, maxDeviation, stitchDistance, beadWidth);
+    if (OptionOn(ProjectionsRaw))
+    {
+        ProfileList rungs;
+        for (auto const& section : *sections)
+        {
+            for (auto const& line : *section->GetLines())
+            {
+                Profile p;
+                p.Add(std::make_shared<LineEnt>(line->m_side1Pt, line->m_side2Pt, 6, 1111));
+                rungs.Add(std::make_shared<Profile>(p));
+            }
+        }
+        PostDebug(rungs, 12, m_rawLinesLevel);
+    }
+
+    Edges edges;
+    bool split = false;
+    for (auto const& section : *sections)
+    {
+        std::shared_ptr<Profile> const midline = section->MakeMidline();
+        if (!midline || midline->Size() == 0 || section->GetLines()->empty())
+            continue;
+        auto start = std::make_shared<ThinWallGraphNode>(section->GetLines()->front());
+        auto end = std::make_shared<ThinWallGraphNode>(section->GetLines()->back());
+        auto edge = std::make_shared<ThinWallGraphEdge>(midline, section->IsSelfFacing(),
+                                                        section->GetMaxLineThickness());
+        ThinWallGraphEdge::SetStartNode(edge, start, true);
+        ThinWallGraphEdge::SetEndNode(edge, end, true);
+        if (edge->m_width <= singlePassThickness)
+        {
+            edges.push_back(edge);
+        }
+        else if (!zigZag)
+        {
+            Edges const pair = SplitWideEdges({edge}, beadWidth, overlapFraction);
+            edges.insert(edges.end(), pair.begin(), pair.end());
+            split = true;
+        }
+        else
+        {
+            edges.push_back(edge);
+        }
+    }
+    MergeCoincidentNodes(edges);
+    if (OptionOn(GraphEdgesRaw))
+        PostEdges(edges, 183, m_rawEdgesLevel);
+    edges = RemoveZeroLengthEnds(edges);
+    edges = JoinCollinearDeadEnds(*m_wallProfiles, edges, stitchDistance);
+    edges = RemoveZeroLengthEnds(edges);
+    {
+        Edges const copy = edges;
+        for (auto const& e : copy)
+            ExtendDeadEndsToMeet(*m_wallProfiles, e, copy, stitchDistance);
+    }
+    edges = RemoveZeroLengthEnds(edges);
+    edges = ExtendDeadEndsToEdges(*m_wallProfiles, edges, intersectionDistance);
+    edges = RemoveZeroLengthEnds(edges);
+    RemoveShortJunctionEdges(edges, beadWidth);
+    edges = RemoveZeroLengthEnds(edges);
+    MergeCoincidentNodes(edges);
+    edges = RemoveZeroLengthEnds(edges);
+    edges = SplitAllCrossingEdges(edges);
+    edges = RemoveZeroLengthEnds(edges);
+    edges = JoinEdgesThroughNodes(edges);
+    edges = RemoveZeroLengthEnds(edges);
+
+    for (auto const& edge : edges)
+    {
+        if (!edge->m_profile)
+            continue;
+        int const code = edge->m_profile->FilterZeroLengthEntities(1e-5, false);
+        if (code != 1 && edge->m_profile->Size() == 0)
+            OutputDebugStringW(L"Warning: Filtering Zero Length entities has caused a profile to be empty");
+    }
+    PlaceDeadEndsAtWalls(*m_wallProfiles, edges);
+    edges = RemoveZeroLengthEnds(edges);
+    OrientOpenEdges(edges);
+    edges = RemoveZeroLengthEnds(edges);
+    if (OptionOn(ProjectionsUsed))
+        PostEdges(edges, 224, m_finalEdgesLevel);
+
+    if (split)
+    {
+        widestBead = beadWidth;
+    }
+    else
+    {
+        for (auto const& edge : edges)
+            widestBead = std::max(widestBead, edge->m_width);
+    }
+    m_graphEdges = std::make_shared<Edges>(edges);
+}
+
+void ThinWallGraph::ExtractBeadPaths(Nodes& pathEndNodes)
+{
+    if (!m_graphEdges)
+        return;
+    auto const paths = WalkAllBeadPaths(*m_graphEdges, pathEndNodes, m_zigZag, m_beadWidth, m_overlapDistance,
+                                        m_filletZigZagCorners, m_chordTolerance, m_wallProfiles);
+    auto const ordered = OrderPathsByNearestStart(*paths);
+    m_beadPaths->insert(m_beadPaths->end(), ordered->begin(), ordered->end());
+}
+
+std::shared_ptr<ThinWallGraph::Profiles>
+ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zigZag, double beadWidth,
+                                double overlapDistance, bool filletCorners, double chordTolerance,
+                                std::shared_ptr<Profiles> walls)
+{
+    auto const graphNodes = GetNodes(edges);
+    Nodes fresh, known;
+    for (auto const& node : *graphNodes)
+    {
+        bool const isKnown = std::any_of(pathEndNodes.begin(), pathEndNodes.end(),
+                                         [&](auto const& e)
+                                         {
+                                             double const dx = e->m_point.x - node->m_point.x;
+                                             double const dy = e->m_point.y - node->m_point.y;
+                                             return dx * dx + dy * dy < 1e-10;
+                                         });
+        (isKnown ? known : fresh).push_back(node);
+    }
+    if (known.size() == graphNodes->size())
+    {
+        pathEndNodes.clear();
+        fresh = known;
+        known.clear();
+    }
+    Profiles paths;
+    for (std::size_t n = 0; n < edges.size(); ++n)
+    {
+        bool lastTier = false;
+        std::shared_ptr<ThinWallGraphNode> start = ChooseStartNode(fresh, edges, lastTier);
+        if (!start && !known.empty())
+        {
+            fresh.insert(fresh.end(), known.begin(), known.end());
+            known.clear();
+            start = ChooseStartNode(fresh, edges, lastTier);
+        }
+        if (!start)
+            break;
+        if (!start->m_onWall)
+            pathEndNodes.push_back(start);
+        std::shared_ptr<ThinWallGraphNode> const end =
+            WalkBeadPath(start, edges, paths, zigZag, beadWidth, overlapDistance, lastTier, filletCorners,
+                         chordTolerance, walls);
+        if (!end->m_onWall)
+            pathEndNodes.push_back(end);
+    }
+    return std::make_shared<Profiles>(paths);
+}
+
+std::shared_ptr<ThinWallGraphNode> ThinWallGraph::ChooseStartNode(Nodes const& candidates, Edges const& edges,
+                                                                  bool& lastTier)
+{
+    lastTier = false;
+    for (auto const& node : candidates)
+    {
+        if (node->m_onWall && !node->m_visited && HasFreeEdgeAt(node, edges))
+            return node;
+    }
+    for (auto const& node : candidates)
+    {
+        if (!node->m_visited && HasFreeEdgeAt(node, edges))
+            return node;
+    }
+    for (auto const& node : candidates)
+    {
+        if (HasFreeEdgeAt(node, edges))
+        {
+            lastTier = true;
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+std::pair<std::shared_ptr<ThinWallGraphEdge>, std::shared_ptr<ThinWallGraphNode>>
+ThinWallGraph::ChooseNextEdge(std::shared_ptr<ThinWallGraphNode> const& node, VectorEnt const& direction,
+                              Edges const& edges, bool& stop)
+{
+    struct Candidate
+    {
+        std::shared_ptr<ThinWallGraphEdge> edge;
+        std::shared_ptr<ThinWallGraphNode> other;
+        bool reversed = false;
+        bool stop = false;
+    };
+    auto const free = GetFreeEdgesAt(node, edges);
+    if (free->empty())
+    {
+        stop = true;
+        return {};
+    }
+    Candidate through, straight, last;
+    std::size_t bestCount = 0;
+    double bestThroughDistance = 0.0, bestAngle = std::numbers::pi, bestStraightDistance = 0.0;
+    bool const hasDirection = direction.Length() >= 1e-8;
+    for (auto const& x : *free)
+    {
+        Candidate c{x, x->m_endNode, false, false};
+        if (x->m_endNode == node && x->m_startNode != node)
+            c = Candidate{x, x->m_startNode, true, false};
+        double const dist = (c.other->m_point - node->m_point).Length();
+        std::size_t const k = GetFreeEdgesAt(c.other, edges)->size();
+        last = c;
+        if (!c.other->m_visited && k > 1 && k >= bestCount && dist > bestThroughDistance)
+        {
+            through = c;
+            bestCount = k;
+            bestThroughDistance = dist;
+        }
+        if (!c.other->m_visited && hasDirection)
+        {
+            double const a = std::fabs(direction.SignedAngleXY(c.other->m_point - node->m_point));
+            if (a <= bestAngle && dist > bestStraightDistance)
+            {
+                straight = c;
+                straight.stop = k < 2;
+                bestAngle = a;
+                bestStraightDistance = dist;
+            }
+        }
+    }
+    Candidate chosen;
+    if (straight.edge)
+    {
+        chosen = straight;
+        stop = straight.stop;
+    }
+    else if (through.edge)
+    {
+        chosen = through;
+        stop = false;
+    }
+    else
+    {
+        chosen = last;
+        stop = true;
+    }
+    if (chosen.reversed)
+        chosen.edge->Reverse();
+    return {chosen.edge, chosen.other};
+}
+
+std::shared_ptr<ThinWallGraphNode>
+ThinWallGraph::WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start, Edges const& edges, Profiles& paths,
+                            bool zigZag, double beadWidth, double overlapDistance, bool lastTier,
+                            bool filletCorners, double chordTolerance, std::shared_ptr<Profiles> const& walls)
+{
+    double const pitch = beadWidth - overlapDistance;
+    Profile path;
+    VectorEnt direction(0.0, 0.0, 0.0);
+    std::shared_ptr<ThinWallGraphNode> node = start;
+    std::shared_ptr<ThinWallGraphNode> const first = start;
+    std::shared_ptr<ThinWallGraphEdge> lastEdge;
+    for (;;)
+    {
+        bool stop = false;
+        auto const [edge, other] = ChooseNextEdge(node, direction, edges, stop);
+        if (!edge || !other)
+            break;
+        if (edge->m_profile)
+        {
+            std::shared_ptr<Profile> const g = edge->m_profile->Clone();
+            for (auto const& e : g->Entities())
+                path.Entities().push_back(e);
+        }
+        path.InvalidateCache();
+        direction = path.Size() > 0
+                        ? path.GetAt(path.Size() - 1)->EndPt() - path.GetAt(path.Size() - 1)->StartPt()
+                        : VectorEnt(0.0, 0.0, 0.0);
+        edge->m_used = true;
+        lastEdge = edge;
+        if (!stop)
+            other->m_visited = true;
+        node = other;
+        if (stop)
+            break;
+    }
+
+    ProfileList pieces;
+    pieces.Add(std::make_shared<Profile>(path));
+    if (walls)
+    {
+        for (auto const& wall : *walls)
+        {
+            IntersectionPointList crossings;
+            path.Intersect(*wall, crossings, false);
+            if (crossings.size() == 0)
+                continue;
+            ProfileList subject, clip;
+            subject.Add(path.Clone());
+            clip.Add(wall);
+            pieces =
+                subject.BooleanOp(ClipperLib::ctIntersection, clip, false, false, ClipperLib::pftEvenOdd);
+        }
+    }
+    for (auto const& r : pieces)
+    {
+        if (r->Size() == 0 || !(r->GetLength() > pitch))
+            continue;
+        if (node != first)
+        {
+            if (lastTier)
+                r->TrimByLength(pitch, false);
+            if (node->m_visited)
+                r->TrimByLength(pitch, true);
+        }
+        std::shared_ptr<Profile> piece = r;
+        if (zigZag)
+        {
+            double const total = path.GetLength();
+            double const m = std::max(std::ceil(total / beadWidth), std::floor(total / pitch));
+            double const o = std::max(0.0, beadWidth - total / m);
+            if (lastEdge && lastEdge->m_width > 1.05 * beadWidth)
+                piece =
+                    MakeZigZagPath(*r, beadWidth, lastEdge->m_width, o, filletCorners, chordTolerance, walls);
+            if (TivuDebugger::Instance().m_thinWallOptions & 31u)
+            {
+                ProfileList debug;
+                debug.Add(piece->Clone());
+                PostDebug(debug, 229, 8778);
+            }
+        }
+        paths.push_back(std::make_shared<Profile>(*piece));
+    }
+    start = node;
+    return node;
+}
+
+std::shared_ptr<ThinWallGraph::Profiles> OrderPathsByNearestStart(ThinWallGraph::Profiles const& paths)
+{
+    auto result = std::make_shared<ThinWallGraph::Profiles>();
+    if (paths.size() < 2)
+    {
+        *result = paths;
+        return result;
+    }
+    std::vector<std::shared_ptr<Profile>> remaining(paths.begin() + 1, paths.end());
+    result->push_back(paths.front());
+    while (!remaining.empty())
+    {
+        VectorEnt const end = result->back()->EndPt();
+        std::size_t best = 0;
+        double bestDistance = (remaining[0]->StartPt() - end).Length();
+        for (std::size_t i = 1; i < remaining.size(); ++i)
+        {
+            double const d = (remaining[i]->StartPt() - end).Length();
+            if (d < bestDistance)
+            {
+                best = i;
+                bestDistance = d;
+            }
+        }
+        result->push_back(remaining[best]);
+        remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(best));
+    }
+    return result;
+}
+
+ThinWallGraph::Edges ThinWallGraph::RemoveZeroLengthEnds(Edges const& edges)
+{
+    Edges result;
+    for (auto const& edge : edges)
+    {
+        if (!edge->m_profile)
+            continue;
+        Profile& p = *edge->m_profile;
+        Profile::EntityVector c = p.Entities();
+        auto strip = [&](bool front)
+        {
+            while (!c.empty())
+            {
+                std::shared_ptr<ProfileEnt> const e = front ? c.front() : c.back();
+                if (!(std::fabs(e->Length()) < 1e-8))
+                    break;
+                std::size_t const before = p.Entities().size();
+                std::erase(p.Entities(), e);
+                if (p.Entities().size() != before)
+                    p.InvalidateCache();
+                if (front)
+                    c.erase(c.begin());
+                else
+                    c.pop_back();
+            }
+        };
+        strip(true);
+        if (c.empty())
+            continue;
+        strip(false);
+        if (!c.empty())
+            result.push_back(edge);
+    }
+    return result;
+}
+
+ThinWallGraph::Edges ThinWallGraph::OrientOpenEdges(Edges const& edges)
+{
+    Edges result;
+    for (auto const& e : edges)
+    {
+        if (!e->m_profile || e->m_profile->Size() == 0)
+            continue;
+        Profile& p = *e->m_profile;
+        if (Coincide(p.GetAt(0)->StartPt(), p.EndPt()))
+            continue;
+        for (auto const& f : edges)
+        {
+            if (f == e || !f->m_profile)
+                continue;
+            for (auto const& x : f->m_profile->Entities())
+            {
+                if (!Coincide(p.GetAt(0)->StartPt(), x->EndPt()))
+                    continue;
+                p.Reverse();
+                std::shared_ptr<ThinWallGraphNode> const a = e->m_startNode;
+                std::shared_ptr<ThinWallGraphNode> const b = e->m_endNode;
+                if (b)
+                    ThinWallGraphEdge::SetStartNode(e, b, false);
+                if (a)
+                    ThinWallGraphEdge::SetEndNode(e, a, false);
+            }
+        }
+        result.push_back(e);
+    }
+    return result;
+}
+
+bool ThinWallGraph::IsCrossedBy(Profiles const& profiles, ProfileEnt const& entity, bool ignoreEnds)
+{
+    IntersectionPointList list;
+    for (auto const& p : profiles)
+    {
+        p->Intersect(entity, list, false);
+        if (list.size() == 0)
+            continue;
+        if (!ignoreEnds)
+            return true;
+        for (auto const& q : list)
+        {
+            if (!Coincide(q.m_point, entity.StartPt()) && !Coincide(q.m_point, entity.EndPt()))
+                return true;
+        }
+    }
+    return false;
+}
+
+void ThinWallGraph::PlaceDeadEndsAtWalls(Profiles const& walls, Edges& edges) const
+{
+    double const h = 0.5 * m_beadWidth;
+    for (auto const& e : edges)
+    {
+        if (!e->m_sidesOnSameProfile || !e->m_profile || !e->m_startNode || !e->m_endNode)
+            continue;
+        if (e->m_startNode->Degree() != 1 && e->m_endNode->Degree() != 1)
+            continue;
+        Profile& p = *e->m_profile;
+        if (EntityLengthSum(p) > h && e->m_startNode->Degree() == 1)
+        {
+            LineEnt const f = AsLine(*p.GetAt(0));
+            VectorEnt const a = f.StartPt();
+            double trim = 0.0;
+            if (DeadEndTrim(walls, f, a, (f.EndPt() - f.StartPt()).Normalized(), h, trim))
+            {
+                p.TrimByLength(trim, false);
+                ThinWallGraphNode::SetPoint(e->m_startNode, p.GetAt(0)->StartPt());
+                e->m_startNode->m_onWall = true;
+            }
+        }
+        if (EntityLengthSum(p) > h && e->m_endNode->Degree() == 1)
+        {
+            LineEnt const f = AsLine(*p.GetAt(p.Size() - 1));
+            VectorEnt const a = f.EndPt();
+            double trim = 0.0;
+            // The end line runs towards the dead end here, so the probe behind it goes on along it.
+            if (DeadEndTrim(walls, f, a, (f.StartPt() - f.EndPt()).Normalized(), h, trim))
+            {
+                p.TrimByLength(trim, true);
+                ThinWallGraphNode::SetPoint(e->m_endNode, p.GetAt(p.Size() - 1)->EndPt());
+                e->m_endNode->m_onWall = true;
+            }
+        }
+    }
+}
+
+ThinWallGraph::Edges ThinWallGraph::SplitWideEdges(Edges const& edges, double beadWidth,
+                                                   double overlapFraction)
+{
+    double const offset = (1.0 - overlapFraction) * beadWidth * 0.5;
+    Edges result;
+    for (auto const& x : edges)
+    {
+        auto a = std::make_shared<ThinWallGraphEdge>();
+        auto b = std::make_shared<ThinWallGraphEdge>();
+        MakeOffsetEdges(x, offset, a, b);
+        if (a->m_profile && a->m_profile->Size() > 0)
+            result.push_back(a);
+        if (b->m_profile && b->m_profile->Size() > 0)
+            result.push_back(b);
+    }
+    return result;
+}
+
+void ThinWallGraph::MakeOffsetEdges(std::shared_ptr<ThinWallGraphEdge> const& edge, double offset,
+                                    std::shared_ptr<ThinWallGraphEdge> const& sideOne,
+                                    std::shared_ptr<ThinWallGraphEdge> const& sideTwo)
+{
+    ProfileList one, two;
+    if (edge->m_profile)
+        OffsetToBothSides(*edge->m_profile, offset, one, two);
+    auto fill = [&](ProfileList const& side, std::shared_ptr<ThinWallGraphEdge> const& target)
+    {
+        std::shared_ptr<Profile> const p = side.Size() > 0 ? side.GetAt(0) : std::make_shared<Profile>();
+        if (p->Size() == 0)
+            return;
+        target->m_profile = p;
+        target->m_sidesOnSameProfile = edge->m_sidesOnSameProfile;
+        target->m_width = edge->m_width;
+        ThinWallGraphEdge::SetStartNode(target, std::make_shared<ThinWallGraphNode>(p->GetAt(0)->StartPt()),
+                                        true);
+        ThinWallGraphEdge::SetEndNode(
+            target, std::make_shared<ThinWallGraphNode>(p->GetAt(p->Size() - 1)->EndPt()), true);
+    };
+    fill(one, sideOne);
+    fill(two, sideTwo);
+}
+
+std::shared_ptr<ThinWallGraph::Nodes> ThinWallGraph::GetNodes(Edges const& edges)
+{
+    auto nodes = std::make_shared<Nodes>();
+    std::unordered_set<ThinWallGraphNode const*> seen;
+    auto addOnce = [&](std::shared_ptr<ThinWallGraphNode> const& node)
+    {
+        if (node && seen.insert(node.get()).second)
+            nodes->push_back(node);
+    };
+    for (auto const& edge : edges)
+    {
+        addOnce(edge->m_startNode);
+        addOnce(edge->m_endNode);
+    }
+    return nodes;
+}
+
+bool ThinWallGraph::HasFreeEdgeAt(std::shared_ptr<ThinWallGraphNode> const& node, Edges const& edges)
+{
+    return std::any_of(edges.begin(), edges.end(),
+                       [&](auto const& e)
+                       { return !e->m_used && (e->m_startNode == node || e->m_endNode == node); });
+}
+
+std::shared_ptr<ThinWallGraph::Edges>
+ThinWallGraph::GetFreeEdgesAt(std::shared_ptr<ThinWallGraphNode> const& node, Edges const& edges)
+{
+    auto result = std::make_shared<Edges>();
+    for (auto const& e : edges)
+    {
+        if (!e->m_used && (e->m_startNode == node || e->m_endNode == node))
+            result->push_back(e);
+    }
+    return result;
+}
+
+void ThinWallGraph::MergeCoincidentNodes(Edges& edges)
+{
+    auto const nodes = GetNodes(edges);
+    std::unordered_set<ThinWallGraphNode const*> merged;
+    for (std::size_t i = 0; i < nodes->size(); ++i)
+    {
+        std::shared_ptr<ThinWallGraphNode> const& a = (*nodes)[i];
+        if (merged.count(a.get()))
+            continue;
+        for (std::size_t j = i + 1; j < nodes->size(); ++j)
+        {
+            std::shared_ptr<ThinWallGraphNode> const& b = (*nodes)[j];
+            if (merged.count(b.get()) || !Coincide(a->m_point, b->m_point))
+                continue;
+            ThinWallGraphNode::EdgeList const moving = *b->m_edges;
+            for (auto const& x : moving)
+            {
+                if (x->m_startNode == b)
+                    ThinWallGraphEdge::SetStartNode(x, a, true);
+                if (x->m_endNode == b)
+                    ThinWallGraphEdge::SetEndNode(x, a, true);
+            }
+            merged.insert(b.get());
+        }
+    }
+}
+
+bool ThinWallGraph::RemoveShortJunctionEdges(Edges& edges, double maxLength)
+{
+    bool changed = false;
+    std::size_t i = 0;
+    while (i < edges.size())
+    {
+        std::shared_ptr<ThinWallGraphEdge> const e = edges[i];
+        if (!e->m_profile || e->m_profile->GetLength() > maxLength || !e->m_startNode || !e->m_endNode ||
+            e->m_startNode->Degree() < 3 || e->m_endNode->Degree() < 3)
+        {
+            ++i;
+            continue;
+        }
+        e->m_startNode->RemoveEdge(e);
+        e->m_endNode->RemoveEdge(e);
+        edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(i));
+        changed = true;
+    }
+    return changed;
+}
+
+ThinWallGraph::Edges ThinWallGraph::SplitAllCrossingEdges(Edges const& edges)
+{
+    Edges result;
+    Edges work = edges;
+    bool changed = true;
+    while (changed)
+    {
+        changed = false;
+        std::unordered_set<ThinWallGraphEdge const*> used;
+        Edges next;
+        for (std::size_t i = 0; i < work.size(); ++i)
+        {
+            std::shared_ptr<ThinWallGraphEdge> const& a = work[i];
+            if (used.count(a.get()))
+                continue;
+            if (changed)
+            {
+                next.push_back(a);
+                continue;
+            }
+            bool split = false;
+            for (std::size_t j = i + 1; j < work.size() && !split; ++j)
+            {
+                std::shared_ptr<ThinWallGraphEdge> const& b = work[j];
+                if (used.count(b.get()))
+                    continue;
+                auto const pieces = SplitCrossingEdges(a, b);
+                if (pieces && !pieces->empty())
+                {
+                    changed = true;
+                    split = true;
+                    next.insert(next.end(), pieces->begin(), pieces->end());
+                    used.insert(a.get());
+                    used.insert(b.get());
+                }
+            }
+            if (!split)
+                result.push_back(a);
+        }
+        work = next;
+    }
+    return result;
+}
+
+ThinWallGraph::Edges ThinWallGraph::JoinEdgesThroughNodes(Edges const& edges)
+{
+    Edges list = edges;
+    bool joined = true;
+    while (joined)
+    {
+        joined = false;
+        auto const nodes = GetNodes(list);
+        for (auto const& n : *nodes)
+        {
+            if (n->m_edges->size() != 2)
+                continue;
+            std::shared_ptr<ThinWallGraphEdge> const e1 = (*n->m_edges)[0];
+            std::shared_ptr<ThinWallGraphEdge> const e2 = (*n->m_edges)[1];
+            if (e1 == e2)
+                continue;
+            std::shared_ptr<ThinWallGraphEdge> const j = JoinEdges(e1, e2);
+            if (!j)
+                continue;
+            for (auto const& gone : {e1, e2})
+            {
+                auto it = std::find(list.begin(), list.end(), gone);
+                if (it != list.end())
+                    list.erase(it);
+            }
+            list.push_back(j);
+            joined = true;
+            for (auto const& other : *nodes)
+            {
+                other->RemoveEdge(e1);
+                other->RemoveEdge(e2);
+            }
+        }
+    }
+    return list;
+}
+
+std::pair<std::shared_ptr<ThinWallGraph::Edges>, std::shared_ptr<ThinWallGraphNode>>
+ThinWallGraph::SplitEdgeAt(std::shared_ptr<ThinWallGraphEdge> const& edge, int64_t k, VectorEnt const& point)
+{
+    if (!edge->m_profile || k < 0 || k >= edge->m_profile->Size())
+        return {};
+    Profile& p = *edge->m_profile;
+    int64_t const n = p.Size();
+    Profile first, second;
+    for (int64_t i = 0; i < n; ++i)
+    {
+        std::shared_ptr<ProfileEnt> const e = p.GetAt(i);
+        if (i < k)
+        {
+            first.Add(e);
+        }
+        else if (i > k)
+        {
+            second.Add(e);
+        }
+        else
+        {
+            VectorEnt const cut = e->PointAtParameter(e->ParameterOf(point));
+            VectorEnt const from = k == 0 && edge->m_startNode ? edge->m_startNode->m_point : e->StartPt();
+            VectorEnt const to = k == n - 1 ? (edge->m_endNode ? edge->m_endNode->m_point : e->EndPt())
+                                            : p.GetAt(k + 1)->StartPt();
+            first.Add(std::make_shared<LineEnt>(from, cut, 6, 1111));
+            second.Add(std::make_shared<LineEnt>(cut, to, 6, 1111));
+        }
+    }
+    auto node = std::make_shared<ThinWallGraphNode>(point);
+    auto e1 = std::make_shared<ThinWallGraphEdge>(std::make_shared<Profile>(first),
+                                                  edge->m_sidesOnSameProfile, edge->m_width);
+    auto e2 = std::make_shared<ThinWallGraphEdge>(std::make_shared<Profile>(second),
+                                                  edge->m_sidesOnSameProfile, edge->m_width);
+    if (edge->m_startNode)
+        ThinWallGraphEdge::SetStartNode(e1, edge->m_startNode, true);
+    ThinWallGraphEdge::SetEndNode(e1, node, true);
+    ThinWallGraphEdge::SetStartNode(e2, node, true);
+    if (edge->m_endNode)
+        ThinWallGraphEdge::SetEndNode(e2, edge->m_endNode, true);
+    return {std::make_shared<Edges>(Edges{e1, e2}), node};
+}
+
+std::shared_ptr<ThinWallGraph::Edges>
+ThinWallGraph::SplitCrossingEdges(std::shared_ptr<ThinWallGraphEdge> const& e1,
+                                  std::shared_ptr<ThinWallGraphEdge> const& e2)
+{
+    if (!e1->m_profile || !e2->m_profile || !e1->m_startNode || !e1->m_endNode || !e2->m_startNode ||
+        !e2->m_endNode)
+        return nullptr;
+    auto near = [](std::shared_ptr<ThinWallGraphNode> const& a, std::shared_ptr<ThinWallGraphNode> const& b)
+    { return Coincide(a->m_point, b->m_point); };
+    if (near(e1->m_startNode, e2->m_startNode) || near(e1->m_startNode, e2->m_endNode) ||
+        near(e1->m_endNode, e2->m_startNode) || near(e1->m_endNode, e2->m_endNode))
+        return nullptr;
+    auto nearEnd = [](VectorEnt const& p, ThinWallGraphEdge const& e)
+    { return Coincide(p, e.m_startNode->m_point) || Coincide(p, e.m_endNode->m_point); };
+    auto detach = [](std::shared_ptr<ThinWallGraphEdge> const& e)
+    {
+        e->m_startNode->RemoveEdge(e);
+        e->m_endNode->RemoveEdge(e);
+    };
+    Intersector intersector(1e-5);
+    Profile& p1 = *e1->m_profile;
+    Profile& p2 = *e2->m_profile;
+    for (int64_t i = 0; i < p1.Size(); ++i)
+    {
+        std::shared_ptr<ProfileEnt> const a = p1.GetAt(i);
+        for (int64_t j = 0; j < p2.Size(); ++j)
+        {
+            std::shared_ptr<ProfileEnt> const b = p2.GetAt(j);
+            if (a->Type() != 1 && b->Type() != 1)
+                continue;
+            intersector.Intersect(*a, *b, true, true);
+            if (intersector.m_points.m_points.empty())
+                continue;
+            VectorEnt const point = intersector.m_points.m_points.front().m_point;
+            std::shared_ptr<Edges> pieces1, pieces2;
+            std::shared_ptr<ThinWallGraphNode> n1, n2;
+            if (!nearEnd(point, *e1))
+            {
+                std::tie(pieces1, n1) = SplitEdgeAt(e1, i, point);
+                if (!pieces1)
+                    continue;
+                bool attached = false;
+                if (Coincide(n1->m_point, e2->m_startNode->m_point))
+                {
+                    ThinWallGraphEdge::SetStartNode(e2, n1, true);
+                    attached = true;
+                }
+                else if (Coincide(n1->m_point, e2->m_endNode->m_point))
+                {
+                    ThinWallGraphEdge::SetEndNode(e2, n1, true);
+                    attached = true;
+                }
+                if (attached)
+                {
+                    detach(e1);
+                    return std::make_shared<Edges>(Edges{(*pieces1)[0], (*pieces1)[1], e2});
+                }
+            }
+            if (!nearEnd(point, *e2))
+            {
+                std::tie(pieces2, n2) = SplitEdgeAt(e2, j, point);
+                if (!pieces2)
+                    continue;
+                bool attached = false;
+                if (Coincide(n2->m_point, e1->m_startNode->m_point))
+                {
+                    ThinWallGraphEdge::SetStartNode(e1, n2, true);
+                    attached = true;
+                }
+                else if (Coincide(n2->m_point, e1->m_endNode->m_point))
+                {
+                    ThinWallGraphEdge::SetEndNode(e1, n2, true);
+                    attached = true;
+                }
+                if (attached)
+                {
+                    // The pieces of the first edge, if any, were never attached to the graph; drop them.
+                    if (pieces1)
+                    {
+                        for (auto const& piece : *pieces1)
+                            detach(piece);
+                    }
+                    detach(e2);
+                    return std::make_shared<Edges>(Edges{(*pieces2)[0], (*pieces2)[1], e1});
+                }
+            }
+            if (n1 && n2)
+            {
+                detach(e1);
+                detach(e2);
+                auto m = std::make_shared<ThinWallGraphNode>((n1->m_point + n2->m_point) * 0.5);
+                ThinWallGraphEdge::SetEndNode((*pieces1)[0], m, true);
+                ThinWallGraphEdge::SetStartNode((*pieces1)[1], m, true);
+                ThinWallGraphEdge::SetEndNode((*pieces2)[0], m, true);
+                ThinWallGraphEdge::SetStartNode((*pieces2)[1], m, true);
+                return std::make_shared<Edges>(
+                    Edges{(*pieces1)[0], (*pieces1)[1], (*pieces2)[0], (*pieces2)[1]});
+            }
+            // Pieces that lead nowhere leave the nodes they were attached to.
+            for (auto const& pieces : {pieces1, pieces2})
+            {
+                if (pieces)
+                {
+                    for (auto const& piece : *pieces)
+                        detach(piece);
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ThinWallGraphEdge> ThinWallGraph::JoinEdges(std::shared_ptr<ThinWallGraphEdge> const& e1,
+                                                            std::shared_ptr<ThinWallGraphEdge> const& e2)
+{
+    if (e1->m_startNode && e1->m_startNode == e2->m_startNode)
+    {
+        e1->Reverse();
+    }
+    else if (e1->m_startNode && e1->m_startNode == e2->m_endNode)
+    {
+        e1->Reverse();
+        e2->Reverse();
+    }
+    else if (e1->m_endNode && e1->m_endNode == e2->m_startNode)
+    {
+    }
+    else if (e1->m_endNode && e1->m_endNode == e2->m_endNode)
+    {
+        e2->Reverse();
+    }
+    else
+    {
+        return nullptr;
+    }
+    auto j = std::make_shared<ThinWallGraphEdge>();
+    ThinWallGraphEdge::SetStartNode(j, e1->m_startNode, true);
+    ThinWallGraphEdge::SetEndNode(j, e2->m_endNode, true);
+    auto profile = std::make_shared<Profile>();
+    for (auto const& e : {e1, e2})
+    {
+        if (e->m_profile)
+        {
+            for (auto const& entity : e->m_profile->Entities())
+                profile->Add(entity);
+        }
+    }
+    j->m_profile = profile;
+    j->m_sidesOnSameProfile = e1->m_sidesOnSameProfile || e2->m_sidesOnSameProfile;
+    j->m_width = 0.5 * (e1->m_width + e2->m_width);
+    return j;
+}
+
+void ThinWallGraph::ExtendDeadEndsToMeet(Profiles const& walls,
+                                         std::shared_ptr<ThinWallGraphEdge> const& edge, Edges const& edges,
+                                         double maxStitchDistance)
+{
+    if (edge->m_startNode && edge->m_startNode->Degree() == 1)
+        ExtendDeadEndToMeet(walls, edge, edges, maxStitchDistance, true);
+    if (edge->m_endNode && edge->m_endNode->Degree() == 1)
+        ExtendDeadEndToMeet(walls, edge, edges, maxStitchDistance, false);
+}
+
+void ThinWallGraph::ExtendDeadEndToMeet(Profiles const& walls, std::shared_ptr<ThinWallGraphEdge> const& edge,
+                                        Edges const& edges, double d, bool atStart)
+{
+    if (!edge->m_profile || edge->m_profile->Size() == 0)
+        return;
+    Profile& p = *edge->m_profile;
+    std::shared_ptr<ProfileEnt> const e = atStart ? p.GetAt(0) : p.GetAt(p.Size() - 1);
+    std::shared_ptr<ThinWallGraphNode> const deadEnd = atStart ? edge->m_startNode : edge->m_endNode;
+    VectorEnt const p0 = atStart ? e->StartPt() : e->EndPt();
+    VectorEnt const u = (atStart ? e->StartPt() - e->EndPt() : e->EndPt() - e->StartPt()).Normalized();
+    LineEnt const x(p0, p0 + u * d, 6, 1111);
+    Intersector intersector(1e-5);
+    struct Best
+    {
+        VectorEnt point;
+        std::shared_ptr<ThinWallGraphEdge> edge;
+        bool start = false;
+    };
+    std::optional<Best> best;
+    double bestSum = std::numeric_limits<double>::max();
+    for (auto const& f : edges)
+    {
+        if (!f->m_profile || f->m_profile->Size() == 0)
+            continue;
+        for (bool const startSide : {true, false})
+        {
+            std::shared_ptr<ThinWallGraphNode> const node = startSide ? f->m_startNode : f->m_endNode;
+            if (!node || node->Degree() != 1)
+                continue;
+            // An edge may close on itself, but an end never meets itself.
+            if (f == edge && startSide == atStart)
+                continue;
+            Profile& fp = *f->m_profile;
+            std::shared_ptr<ProfileEnt> const y = startSide ? fp.GetAt(0) : fp.GetAt(fp.Size() - 1);
+            VectorEnt const q0 = startSide ? y->StartPt() : y->EndPt();
+            VectorEnt const v =
+                (startSide ? y->StartPt() - y->EndPt() : y->EndPt() - y->StartPt()).Normalized();
+            LineEnt const z(q0, q0 + v * d, 6, 1111);
+            intersector.Intersect(z, x, true, true);
+            if (intersector.m_points.m_points.empty())
+                continue;
+            VectorEnt const i = intersector.m_points.m_points.front().m_point;
+            double const sum = deadEnd->m_point.Distance(i) + q0.Distance(i);
+            if (sum < d && sum < bestSum)
+            {
+                best = Best{i, f, startSide};
+                bestSum = sum;
+            }
+        }
+    }
+    if (!best)
+        return;
+    if (IsCrossedBy(walls, LineEnt(deadEnd->m_point, best->point, 6, 1111), false))
+        return;
+    std::shared_ptr<ThinWallGraphNode> const partner =
+        best->start ? best->edge->m_startNode : best->edge->m_endNode;
+    if (IsCrossedBy(walls, LineEnt(partner->m_point, best->point, 6, 1111), false))
+        return;
+    auto node = std::make_shared<ThinWallGraphNode>(best->point);
+    if (atStart)
+        ThinWallGraphEdge::SetStartNode(edge, node, true);
+    else
+        ThinWallGraphEdge::SetEndNode(edge, node, true);
+    if (best->start)
+        ThinWallGraphEdge::SetStartNode(best->edge, node, true);
+    else
+        ThinWallGraphEdge::SetEndNode(best->edge, node, true);
+}
+
+ThinWallGraph::Edges ThinWallGraph::ExtendDeadEndsToEdges(Profiles const& walls, Edges edges,
+                                                          double maxDistance)
+{
+    Edges work = std::move(edges);
+    bool changed = true;
+    while (changed)
+    {
+        changed = false;
+        Edges kept, removed;
+        for (auto const& e : work)
+        {
+            if (std::find(removed.begin(), removed.end(), e) != removed.end())
+                continue;
+            changed = ExtendEdgeDeadEndsToEdges(walls, e, work, maxDistance, kept, removed) || changed;
+            kept.push_back(e);
+        }
+        for (auto const& r : removed)
+        {
+            auto it = std::find(kept.begin(), kept.end(), r);
+            if (it != kept.end())
+                kept.erase(it);
+        }
+        work = kept;
+    }
+    return work;
+}
+
+bool ThinWallGraph::ExtendEdgeDeadEndsToEdges(Profiles const& walls,
+                                              std::shared_ptr<ThinWallGraphEdge> const& edge,
+                                              Edges const& edges, double maxDistance, Edges& kept,
+                                              Edges& removed)
+{
+    if (!edge->m_profile || edge->m_profile->Size() == 0)
+        return false;
+    Profile& p = *edge->m_profile;
+    bool changed = false;
+    if (edge->m_startNode && edge->m_startNode->Degree() == 1)
+    {
+        if (auto const* line = dynamic_cast<LineEnt const*>(p.GetAt(0).get()))
+            changed = ExtendDeadEndToEdge(walls, edge, *line, edges, maxDistance, true, kept, removed);
+    }
+    if (edge->m_endNode && edge->m_endNode->Degree() == 1)
+    {
+        if (auto const* line = dynamic_cast<LineEnt const*>(p.GetAt(p.Size() - 1).get()))
+            changed =
+                ExtendDeadEndToEdge(walls, edge, *line, edges, maxDistance, false, kept, removed) || changed;
+    }
+    return changed;
+}
+
+bool ThinWallGraph::ExtendDeadEndToEdge(Profiles const& walls, std::shared_ptr<ThinWallGraphEdge> const& edge,
+                                        LineEnt const& endLine, Edges const& edges, double maxDistance,
+                                        bool atStart, Edges& kept, Edges& removed)
+{
+    VectorEnt const d = (endLine.EndPt() - endLine.StartPt()).Normalized();
+    VectorEnt const a = atStart ? endLine.StartPt() : endLine.EndPt();
+    LineEnt const ray(a, atStart ? a - d * maxDistance : a + d * maxDistance, 6, 1111);
+    std::shared_ptr<ThinWallGraphNode> const deadEnd = atStart ? edge->m_startNode : edge->m_endNode;
+    std::shared_ptr<ThinWallGraphEdge> bestEdge;
+    IntersectionPoint bestPoint;
+    double bestDistance = std::numeric_limits<double>::max();
+    IntersectionPointList list;
+    for (auto const& o : edges)
+    {
+        if (o == edge || !o->m_profile || std::find(removed.begin(), removed.end(), o) != removed.end())
+            continue;
+        o->m_profile->Intersect(ray, list, false);
+        for (auto const& q : list)
+        {
+            double const dist = (q.m_point - a).Length();
+            if (!(dist < bestDistance))
+                continue;
+            if (IsCrossedBy(walls, LineEnt(deadEnd->m_point, q.m_point, 6, 1111), false))
+                continue;
+            bestEdge = o;
+            bestPoint = q;
+            bestDistance = dist;
+        }
+    }
+    if (!bestEdge)
+        return false;
+    auto attach = [&](std::shared_ptr<ThinWallGraphNode> const& node)
+    {
+        if (atStart)
+            ThinWallGraphEdge::SetStartNode(edge, node, true);
+        else
+            ThinWallGraphEdge::SetEndNode(edge, node, true);
+    };
+    for (auto const& node : {bestEdge->m_startNode, bestEdge->m_endNode})
+    {
+        if (node && Coincide(bestPoint.m_point, node->m_point))
+        {
+            if (node == deadEnd)
+                return false;
+            attach(node);
+            return true;
+        }
+    }
+    auto [halves, n] = SplitEdgeAt(bestEdge, bestPoint.m_index1, bestPoint.m_point);
+    if (!halves)
+        return false;
+    attach(n);
+    if (bestEdge->m_startNode)
+        bestEdge->m_startNode->RemoveEdge(bestEdge);
+    if (bestEdge->m_endNode)
+        bestEdge->m_endNode->RemoveEdge(bestEdge);
+    removed.push_back(bestEdge);
+    kept.insert(kept.end(), halves->begin(), halves->end());
+    return true;
+}
+
+VectorEnt ThinWallGraph::OffsetTowardWalls(Profiles const& walls, double beadWidth, VectorEnt const& v,
+                                           VectorEnt const& p)
+{
+    VectorEnt const u = v.Normalized();
+    LineEnt const probe(p, p + u * (4.0 * beadWidth), 6, 1111);
+    IntersectionPointList const hits = WallHits(walls, probe);
+    IntersectionPoint const* nearest = nullptr;
+    double nearestT = 0.0;
+    for (auto const& h : hits)
+    {
+        double const t = probe.ParameterOf(h.m_point);
+        if (!nearest || t < nearestT)
+        {
+            nearest = &h;
+            nearestT = t;
+        }
+    }
+    if (nearest)
+    {
+        double const dq = (nearest->m_point - p).Length();
+        if (dq > beadWidth / 2.0)
+            return (nearest->m_point - p) * ((dq - beadWidth / 2.0) / dq);
+    }
+    return v;
+}
+
+VectorEnt ThinWallGraph::PointAtDistanceAlong(Profile& profile, VectorEnt const& q, double distance,
+                                              double& travelled, int64_t& index, double& parameter)
+{
+    int64_t const n = profile.Size();
+    int64_t k = -1;
+    VectorEnt from;
+    double t = -1.0;
+    for (int64_t i = 0; i < n; ++i)
+    {
+        std::shared_ptr<ProfileEnt> const e = profile.GetAt(i);
+        if (e->Type() != 1)
+            continue;
+        t = e->ParameterOf(q);
+        if (t >= -1e-8 && t <= 1.0 + 1e-8)
+        {
+            k = i;
+            from = e->PointAtParameter(t);
+            break;
+        }
+    }
+    if (k < 0)
+    {
+        parameter = -1.0;
+        index = -1;
+        travelled = 0.0;
+        return q;
+    }
+    travelled = 0.0;
+    double remaining = distance;
+    int64_t j = k;
+    for (;; ++j)
+    {
+        double const step = (from - profile.GetAt(j)->EndPt()).Length();
+        if (remaining <= step || j == n - 1)
+            break;
+        travelled += step;
+        remaining -= step;
+        from = profile.GetAt(j)->EndPt();
+    }
+    std::shared_ptr<ProfileEnt> const e = profile.GetAt(j);
+    double const length = e->Length();
+    if (length == 0.0)
+    {
+        parameter = 0.0;
+        index = j;
+        return profile.StartPt();
+    }
+    // The remaining way is measured from the entity's start, as the walk stops at entity ends.
+    double const r = std::min(remaining / length, 1.0);
+    travelled += remaining;
+    index = j;
+    parameter = r;
+    return e->PointAtParameter(r);
+}
+
+std::shared_ptr<Profile> ThinWallGraph::MakeZigZagPath(Profile const& midline, double b, double w, double o,
+                                                       bool filletCorners, double chordTolerance,
+                                                       std::shared_ptr<Profiles> const& walls)
+{
+    Profile p(midline);
+    if (p.Size() == 0 || w < 1e-8)
+        return std::make_shared<Profile>();
+    Profiles const noWalls;
+    Profiles const& wallList = walls ? *walls : noWalls;
+    bool const wallsPresent = !wallList.empty() && wallList.front()->Size() > 0;
+    double const amplitude = w - b;
+    double const half = amplitude / 2.0;
+    double const pitch = b - o;
+    Profile z;
+    auto unit = [](LineEnt const& line) { return (line.EndPt() - line.StartPt()).Normalized(); };
+    auto offset = [&](VectorEnt const& v, VectorEnt const& at)
+    { return wallsPresent ? OffsetTowardWalls(wallList, b, v, at) : v; };
+    auto append = [&](VectorEnt const& from, VectorEnt const& to)
+    { z.Add(std::make_shared<LineEnt>(from, to, 6, 1111)); };
+    auto inWalls = [&](VectorEnt const& r)
+    {
+        for (auto const& wall : wallList)
+        {
+            if (wall->EncompassesPoint(r, true, 1e-5))
+                return true;
+        }
+        return false;
+    };
+    auto crossXY = [](VectorEnt const& a, VectorEnt const& c) { return a.x * c.y - a.y * c.x; };
+
+    LineEnt const f0 = AsLine(*p.GetAt(0));
+    VectorEnt cur = p.StartPt() + offset(unit(MakePerpendicularLine(f0, false)) * half, p.StartPt());
+    bool side = true;
+    int64_t i = 0;
+    int64_t const n = p.Size();
+    constexpr double FiveDegrees = 0.08726646259971647;
+    while (i < n)
+    {
+        LineEnt const fi = AsLine(*p.GetAt(i));
+        VectorEnt const swing = offset(unit(MakePerpendicularLine(fi, side)) * amplitude, cur);
+        append(cur, cur + swing);
+        cur = cur + swing;
+        VectorEnt const di = unit(fi);
+        VectorEnt const r = cur + di * pitch;
+        if (!inWalls(r))
+            break;
+        if (fi.ParameterOf(r) <= 1.0)
+        {
+            append(cur, r);
+            cur = r;
+        }
+        else
+        {
+            ++i;
+            if (i == n)
+                break;
+            LineEnt const fn = AsLine(*p.GetAt(i));
+            VectorEnt const dirI = fi.EndPt() - fi.StartPt();
+            VectorEnt const dirN = fn.EndPt() - fn.StartPt();
+            double const c1 = crossXY(dirI, cur - fi.StartPt());
+            double const c2 = crossXY(dirN, cur - fn.StartPt());
+            double const a = dirI.SignedAngleXY(dirN);
+            bool const inner =
+                (a > -FiveDegrees && c1 > 0 && c2 > 0) || (a < FiveDegrees && c1 < 0 && c2 < 0);
+            VectorEnt const x = fi.PointAtParameter(fi.ParameterOf(cur));
+            if (inner)
+            {
+                double travelled = 0.0, t = 0.0;
+                int64_t k = -1;
+                VectorEnt const q = PointAtDistanceAlong(p, x, pitch, travelled, k, t);
+                if (k >= 0 && k < n && t >= 0.0 && t <= 1.0 && travelled == pitch)
+                {
+                    VectorEnt const v =
+                        offset(unit(MakePerpendicularLine(AsLine(*p.GetAt(k)), side)) * half, q);
+                    append(cur, q + v);
+                    cur = q + v;
+                }
+            }
+            else
+            {
+                VectorEnt const r3 = r + (fi.EndPt() - x);
+                append(cur, r3);
+                cur = r3;
+                VectorEnt const y = fn.PointAtParameter(fn.ParameterOf(cur));
+                VectorEnt const dn = unit(fn);
+                VectorEnt const v = offset(unit(MakePerpendicularLine(fn, side)) * (b / 2.0), y + dn * pitch);
+                append(cur, y + dn * pitch + v);
+                cur = y + dn * pitch + v;
+            }
+        }
+        side = !side;
+    }
+
+    if (filletCorners)
+    {
+        // Filleted joints are recorded by the entity objects around them, as arcs move the indices.
+        std::unordered_set<ProfileEnt const*> endDone, startDone;
+        for (int64_t k = 0; k < z.Size() - 1; ++k)
+        {
+            std::shared_ptr<ProfileEnt> const ea = z.GetAt(k);
+            std::shared_ptr<ProfileEnt> const eb = z.GetAt(k + 1);
+            auto* la = dynamic_cast<LineEnt*>(ea.get());
+            auto* lb = dynamic_cast<LineEnt*>(eb.get());
+            if (!la || !lb)
+                continue;
+            double const turn =
+                std::fabs((la->EndPt() - la->StartPt()).SignedAngleXY(lb->EndPt() - lb->StartPt()));
+            if (!IsBetween(turn, std::numbers::pi / 4.0, 3.0 * std::numbers::pi / 4.0, 1e-8))
+                continue;
+            if (endDone.count(la) || startDone.count(lb))
+                continue;
+            double lenA = la->Length();
+            lenA = startDone.count(la) ? std::min(lenA, pitch / 2.0) : lenA / 2.0;
+            double const lenB = lb->Length() / 2.0;
+            double const radius = std::min(lenA, lenB);
+            if (!(radius < pitch / 2.0 || std::fabs(radius - pitch / 2.0) < 1e-8))
+                continue;
+            ArcEnt arc;
+            LineEnt first(*la), second(*lb);
+            if (!MakeFilletArc(arc, first, second, radius, true, false))
+                continue;
+            endDone.insert(la);
+            startDone.insert(lb);
+            la->SetEndPt(first.EndPt());
+            lb->SetStartPt(second.StartPt());
+            PointList points;
+            arc.Linearise(chordTolerance, points);
+            std::vector<VectorEnt>& pts = points.Points();
+            if (pts.empty() || pts.front().DistanceSquared(arc.StartPt()) >= 1e-10)
+                pts.insert(pts.begin(), arc.StartPt());
+            if (pts.back().DistanceSquared(arc.EndPt()) >= 1e-10)
+                pts.push_back(arc.EndPt());
+            int64_t at = k + 1;
+            for (std::size_t m = 1; m < pts.size(); ++m)
+                z.Insert(at++, std::make_shared<LineEnt>(pts[m - 1], pts[m], 6, 1111));
+        }
+        z.InvalidateCache();
+    }
+    return std::make_shared<Profile>(z);
+}
+
+namespace
+{
+bool CollinearWithin(VectorEnt const& u, VectorEnt const& v)
+{
+    double const a = std::fabs(u.SignedAngleXY(v));
+    return a < 0.1 || std::fabs(a - std::numbers::pi) < 0.1;
+}
+} // namespace
+
+ThinWallGraph::Edges ThinWallGraph::JoinCollinearDeadEnds(Profiles const& walls, Edges& edges, double d)
+{
+    for (std::size_t i = 0; i < edges.size(); ++i)
+    {
+        std::shared_ptr<ThinWallGraphEdge> const e = edges[i];
+        if (!e->m_profile || e->m_profile->Size() == 0)
+            continue;
+        Profile& p = *e->m_profile;
+        if (e->m_startNode && e->m_startNode->Degree() == 1)
+        {
+            if (auto const* line = dynamic_cast<LineEnt const*>(p.GetAt(0).get()))
+                JoinCollinearDeadEnd(walls, edges, e, *line, d, true);
+        }
+        if (e->m_endNode && e->m_endNode->Degree() == 1 && p.Size() > 0)
+        {
+            if (auto const* line = dynamic_cast<LineEnt const*>(p.GetAt(p.Size() - 1).get()))
+                JoinCollinearDeadEnd(walls, edges, e, *line, d, false);
+        }
+    }
+    return JoinEdgesThroughNodes(edges);
+}
+
+void ThinWallGraph::JoinCollinearDeadEnd(Profiles const& walls, Edges const& edges,
+                                         std::shared_ptr<ThinWallGraphEdge> const& edge,
+                                         LineEnt const& endLine, double d, bool atStart)
+{
+    VectorEnt const p = atStart ? endLine.StartPt() : endLine.EndPt();
+    std::shared_ptr<ThinWallGraphNode> const deadEnd = atStart ? edge->m_startNode : edge->m_endNode;
+    VectorEnt const dirL = endLine.EndPt() - endLine.StartPt();
+    std::shared_ptr<ThinWallGraphEdge> best;
+    VectorEnt bestPoint;
+    bool bestAtStart = true;
+    double bestDistance = std::numeric_limits<double>::max();
+    // The candidate at q, or nothing: collinear, near enough and not touching a wall.
+    auto candidate = [&](LineEnt const& lf, VectorEnt const& q, bool ignoreEnds) -> std::optional<VectorEnt>
+    {
+        if (!CollinearWithin(dirL, lf.EndPt() - lf.StartPt()) || !(p.Distance(q) < d))
+            return std::nullopt;
+        LineEnt const m = atStart ? LineEnt(q, p, 6, 1111) : LineEnt(p, q, 6, 1111);
+        if (!CollinearWithin(m.EndPt() - m.StartPt(), dirL) || IsCrossedBy(walls, m, ignoreEnds))
+            return std::nullopt;
+        return (p + q) * 0.5;
+    };
+    for (auto const& f : edges)
+    {
+        if (f == edge && !(edge->m_profile->GetLength() > d))
+            continue;
+        if (!f->m_profile || f->m_profile->Size() == 0)
+            continue;
+        Profile& fp = *f->m_profile;
+        std::optional<VectorEnt> startCandidate, endCandidate;
+        if (f->m_startNode && f->m_startNode->Degree() == 1 && (f != edge || !atStart))
+        {
+            if (auto const* lf = dynamic_cast<LineEnt const*>(fp.GetAt(0).get()))
+                startCandidate = candidate(*lf, lf->StartPt(), false);
+        }
+        if (f->m_endNode && f->m_endNode->Degree() == 1 && (f != edge || atStart))
+        {
+            if (auto const* lf = dynamic_cast<LineEnt const*>(fp.GetAt(fp.Size() - 1).get()))
+                endCandidate = candidate(*lf, lf->EndPt(), true);
+        }
+        if (startCandidate)
+        {
+            double const dist = f->m_startNode->m_point.Distance(deadEnd->m_point);
+            if (dist < bestDistance)
+            {
+                best = f;
+                bestPoint = *startCandidate;
+                bestAtStart = true;
+                bestDistance = dist;
+            }
+        }
+        if (endCandidate)
+        {
+            double const dist = f->m_endNode->m_point.Distance(deadEnd->m_point);
+            if (dist < bestDistance)
+            {
+                best = f;
+                bestPoint = *endCandidate;
+                bestAtStart = false;
+                bestDistance = dist;
+            }
+        }
+    }
+    if (!best)
+        return;
+    auto node = std::make_shared<ThinWallGraphNode>(bestPoint);
+    if (atStart)
+        ThinWallGraphEdge::SetStartNode(edge, node, true);
+    else
+        ThinWallGraphEdge::SetEndNode(edge, node, true);
+    if (bestAtStart)
+        ThinWallGraphEdge::SetStartNode(best, node, true);
+    else
+        ThinWallGraphEdge::SetEndNode(best, node, true);
+}

@@ -1,0 +1,231 @@
+#include "Baskel/Strategies/ThinWall/ThinWallToolpath.h"
+
+#include "Baskel/Strategies/SeedGeometry.h"
+#include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
+#include "Baskel/Strategies/TpLineEntity.h"
+#include "Baskel/Toolpath/TpSection.h"
+#include "Tivu/TivuDebugger.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr uint32_t GraphEdgesFinalOption = 8;
+
+// The unit chord of the entity; the zero vector for a zero chord.
+VectorEnt UnitChord(ProfileEnt const& e)
+{
+    return (e.EndPt() - e.StartPt()).Normalized();
+}
+
+// The start moves to the entity whose start has the greatest y, the greater x among equal y.
+void ShiftStartToTopRight(Profile& p)
+{
+    int64_t best = 0;
+    for (int64_t i = 1; i < p.Size(); ++i)
+    {
+        VectorEnt const s = p.GetAt(i)->StartPt();
+        VectorEnt const b = p.GetAt(best)->StartPt();
+        if (s.y > b.y || (s.y == b.y && s.x > b.x))
+            best = i;
+    }
+    if (best != 0)
+        p.ShiftStart(best);
+}
+} // namespace
+
+ThinWallToolpath::ThinWallToolpath(ThinWallToolpathParams const& params, PathEndNodes& pathEndNodes,
+                                   double surfaceTolerance, double chordTolerance)
+    : Toolpath(params, ToolpathType::thinWall),
+      StartStopOverlapAdjustable(params, params.GetStartStopOverlapRatio(), params.BeadWidth()),
+      m_surfaceTolerance(surfaceTolerance), m_chordTolerance(chordTolerance), m_thinWallParams(&params),
+      m_pathEndNodes(pathEndNodes)
+{
+}
+
+ThinWallToolpath::ThinWallToolpath(ThinWallToolpath const& other)
+    : Toolpath(other), StartStopOverlapAdjustable(other), m_surfaceTolerance(other.m_surfaceTolerance),
+      m_filletZigZagCorners(other.m_filletZigZagCorners), m_chordTolerance(other.m_chordTolerance),
+      m_widestBead(other.m_widestBead), m_thinWallParams(other.m_thinWallParams),
+      m_pathEndNodes(other.m_pathEndNodes)
+{
+}
+
+ThinWallToolpath::~ThinWallToolpath() = default;
+
+void ThinWallToolpath::PostDebugGeometry(Profile const& profile, int color, std::wstring const& name) const
+{
+    ProfileList list;
+    list.Add(profile.Clone());
+    TivuDebugger::TivuDebugGeometry record;
+    record.geometry = std::make_shared<ProfileList>(list);
+    record.color = color;
+    record.level = m_debugLevel;
+    record.name = name;
+    TivuDebugger::Instance().AddGeometry(record);
+}
+
+void ThinWallToolpath::MakeBeadPaths(SeedGeometry const& seed)
+{
+    ThinWallToolpathParams const& params = *m_thinWallParams;
+    if (!params.DoToolpath())
+        return;
+    auto const* planar = dynamic_cast<Surface2DSeedGeometry const*>(&seed);
+    if (!planar)
+        return;
+    double const bw = params.BeadWidth();
+    if (bw * bw > planar->GetOriginalSurface().m_outerProfile.GetXYArea(1e-5))
+        return;
+
+    ProfileList walls = planar->AsProfileList();
+    for (auto const& wall : walls)
+    {
+        wall->FilterPointsUsingChordTol(params.FilteringTol());
+        if (wall->Size() == 0)
+            PostDebugGeometry(*wall, 20, L"Fitlered thinwall surface");
+        ShiftStartToTopRight(*wall);
+        if (wall->Size() == 0)
+            PostDebugGeometry(*wall, 170, L"Filtered and shifted thin wall surface");
+    }
+
+    double const maxWall =
+        params.AutoCalcThickness() ? bw * (2.0 - params.MaxOverlapRatio()) : params.MaxThinWallThickness();
+    double const maxSingle =
+        params.MaxThicknessEqualsBeadWidth() ? bw + m_chordTolerance : params.MaxThicknessForSinglePass();
+
+    std::shared_ptr<Paths> paths;
+    {
+        auto wallProfiles = std::make_shared<Paths>(walls.begin(), walls.end());
+        ThinWallGraph graph(wallProfiles, params.m_zigZagThinWall, m_filletZigZagCorners, m_chordTolerance);
+        graph.BuildGraph(m_surfaceTolerance + maxWall, m_surfaceTolerance + maxSingle,
+                         params.MaxThinWallDeviation(), params.MaxStitchDistance(),
+                         params.MaxIntersectionDistance(), bw, params.OverlapRatio(), params.m_zigZagThinWall,
+                         m_widestBead);
+        graph.ExtractBeadPaths(m_pathEndNodes);
+        paths = graph.GetBeadPaths();
+    }
+
+    // Every path with a definite direction runs clockwise; an open one as judged by closing it.
+    double const gapLimit = 0.1 * bw;
+    for (auto const& p : *paths)
+    {
+        double const gap = p->Size() >= 2 ? p->MaxGap(true) : 0.0;
+        if (p->Size() >= 2 && (gap < gapLimit || std::fabs(gap - gapLimit) < 1e-8))
+        {
+            p->GetAt(p->Size() - 1)->SetEndPt(p->GetAt(0)->StartPt());
+            if (p->GetDirection() == ProfileDirection::CounterClockwise)
+                p->Reverse();
+        }
+        else if (p->CheckDirByClosing() == ProfileDirection::CounterClockwise)
+        {
+            p->Reverse();
+        }
+    }
+
+    ProfileList unclipped;
+    for (auto const& p : *paths)
+        unclipped.Add(p);
+    ProfileList clipped =
+        unclipped.BooleanOp(ClipperLib::ctIntersection, walls, false, true, ClipperLib::pftEvenOdd);
+    if (clipped.Size() > 0 && !IsIntersectionDirectionCorrect(unclipped, clipped))
+        clipped.Reverse(true);
+    paths->assign(clipped.begin(), clipped.end());
+
+    AdjustEndOverlapOfPaths(paths);
+    ExtendAllBeadsABit(paths);
+
+    m_toolpathGeometry = std::make_shared<ProfileList>();
+    m_backupGeometry = std::make_shared<ProfileList>();
+    double const minLength = params.MinimumPassLength();
+    for (std::size_t i = 0; i < paths->size(); ++i)
+    {
+        std::shared_ptr<Profile> const& path = (*paths)[i];
+        RemoveXYReversalsInDirection(path);
+        if (path->GetLength() > minLength)
+        {
+            Profile const lines = ConvertToTpLineEntities(*path, static_cast<int>(i + 1));
+            m_toolpathGeometry->Add(lines);
+            m_backupGeometry->Add(lines.Clone());
+        }
+    }
+}
+
+std::shared_ptr<TpSection> ThinWallToolpath::GenerateToolpathInstructions()
+{
+    m_backupGeometry = m_toolpathGeometry->AllocateCopy();
+    ApplyStartStopOverlapAdjustment(*m_toolpathGeometry, false);
+    if (TivuDebugger::Instance().m_thinWallOptions & GraphEdgesFinalOption)
+    {
+        TivuDebugger::TivuDebugGeometry record;
+        record.geometry = m_toolpathGeometry->AllocateCopy();
+        record.color = 183;
+        record.level = m_debugLevel;
+        record.name = L"Pre-smoothed boundary bead paths";
+        TivuDebugger::Instance().AddGeometry(record);
+    }
+    return std::make_shared<TpSection>(*m_toolpath);
+}
+
+std::shared_ptr<ProfileList> ThinWallToolpath::SimulatedBeadSurface(bool mitredJoins)
+{
+    std::shared_ptr<ProfileList> const paths = GetBeadPaths();
+    if (!paths)
+        return nullptr;
+    double const bw = Toolpath::m_params.BeadWidth();
+    OffsetJoinType const join = mitredJoins ? OffsetJoinMiter : OffsetJoinRound;
+    ProfileList const capped = paths->Offset(0.505 * bw, true, join, OffsetEndOpenSquare, true);
+    ProfileList const butt = paths->Offset(0.506 * bw, true, join, OffsetEndOpenButt, true);
+    m_simulatedSurface = std::make_shared<ProfileList>(butt);
+    m_marginalCoverage =
+        capped.BooleanOp(ClipperLib::ctDifference, butt, true, false, ClipperLib::pftEvenOdd);
+    return m_simulatedSurface;
+}
+
+void ThinWallToolpath::SaveBackUpBeforeStartStopOverlap()
+{
+    m_backupGeometry = m_toolpathGeometry;
+}
+
+void ThinWallToolpath::ResetToBeforeStartStopOverlap()
+{
+    if (m_backupGeometry)
+        m_toolpathGeometry = m_backupGeometry;
+}
+
+bool ThinWallToolpath::IsIntersectionDirectionCorrect(ProfileList const& unclipped,
+                                                      ProfileList const& clipped) const
+{
+    std::shared_ptr<Profile> const a = unclipped.GetAt(0);
+    std::shared_ptr<Profile> const c = clipped.GetAt(0);
+    if (!a || !c)
+        return false;
+    bool result = false;
+    for (auto const& ai : a->Entities())
+    {
+        for (auto const& cj : c->Entities())
+        {
+            if (ai->StartPt().DistanceSquared(cj->StartPt()) < 1e-10)
+                result = (ai->EndPt() - ai->StartPt()).AngleBetween(cj->EndPt() - cj->StartPt()) < 0.02;
+        }
+    }
+    return result;
+}
+
+void ThinWallToolpath::AdjustEndOverlapOfPaths(std::shared_ptr<Paths>) {}
+
+void ThinWallToolpath::ExtendAllBeadsABit(std::shared_ptr<Paths> paths)
+{
+    double const e = m_thinWallParams->ExtensionDist();
+    if (!paths || std::fabs(e) < 1e-5)
+        return;
+    for (auto const& path : *paths)
+    {
+        if (path->Size() == 0)
+            continue;
+        std::shared_ptr<ProfileEnt> const first = path->GetAt(0);
+        first->SetStartPt(first->StartPt() - UnitChord(*first) * e);
+        std::shared_ptr<ProfileEnt> const last = path->GetAt(path->Size() - 1);
+        last->SetEndPt(last->EndPt() + UnitChord(*last) * e);
+        path->InvalidateCache();
+    }
+}

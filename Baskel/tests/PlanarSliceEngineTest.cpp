@@ -1,0 +1,227 @@
+#include "Baskel/Engines/PlanarSliceEngine.h"
+#include "Baskel/Strategies/BoundaryToolpathParams.h"
+#include "Baskel/Strategies/SpiralToolpathParams.h"
+#include "Baskel/Strategies/ThinWall/ThinWallToolpathParams.h"
+#include "Baskel/Strategies/VoidToolpathParams.h"
+
+#include "Baskel/tests/EngineTestSupport.h"
+#include "Baskel/tests/FillFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace enginetest;
+using strategytest::AddSegments;
+using strategytest::Rectangle;
+using strategytest::TestBoundaryToolpath;
+using strategytest::TestController;
+
+namespace
+{
+class TestPlanarParams : public PlanarSliceEngineParams
+{
+public:
+    TestPlanarParams()
+        : PlanarSliceEngineParams(true), boundary(true, controller), boundarySpiral(true, controller),
+          fillSpiral(true, controller), thinWall(true, controller), voids(true, controller)
+    {
+        SetLayerHeight(1.0);
+        boundary.SetNumBeads(1);
+        boundarySpiral.SetDoToolpath(false);
+        fillSpiral.SetDoToolpath(false);
+        thinWall.SetDoToolpath(false);
+        voids.SetDoToolpath(false);
+        fill.SetDeltaAngle(90.0);
+    }
+    BoundaryToolpathParams const& GetcBoundaryParams() const override { return boundary; }
+    BoundaryToolpathParams& GetBoundaryParams() override { return boundary; }
+    SpiralToolpathParams const& GetcBoundarySpiralParams() const override { return boundarySpiral; }
+    SpiralToolpathParams& GetBoundarySpiralParams() override { return boundarySpiral; }
+    SpiralToolpathParams const& GetcFillSpiralParams() const override { return fillSpiral; }
+    SpiralToolpathParams& GetFillSpiralParams() override { return fillSpiral; }
+    FillToolpathParams const& GetcFillParams() const override { return fill; }
+    FillToolpathParams& GetFillParams() override { return fill; }
+    VoidToolpathParams const& GetcVoidParams() const override { return voids; }
+    VoidToolpathParams& GetVoidParams() override { return voids; }
+    ThinWallToolpathParams const& GetcThinWallParams() const override { return thinWall; }
+    ThinWallToolpathParams& GetThinWallParams() override { return thinWall; }
+
+    TestController controller;
+    BoundaryToolpathParams boundary;
+    SpiralToolpathParams boundarySpiral;
+    SpiralToolpathParams fillSpiral;
+    filltest::TestFillParams fill;
+    ThinWallToolpathParams thinWall;
+    VoidToolpathParams voids;
+};
+
+class SegmentFill : public FillToolpath
+{
+public:
+    using FillToolpath::FillToolpath;
+    SegmentFill(SegmentFill const&) = default;
+    bool CanFillRegion(Surface2DSeedGeometry const&) override { return true; }
+    std::shared_ptr<TpSection> GenerateToolpathInstructions() override
+    {
+        AddSegments(*this, *m_toolpathGeometry);
+        return m_toolpath;
+    }
+    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<SegmentFill>(*this); }
+};
+
+// Boundary and fill strategies of the tests; records what the engine hands its factories.
+class TestPlanarEngine : public PlanarSliceEngine
+{
+public:
+    TestPlanarEngine(TestPlanarParams& params, std::vector<Slice> const& slices)
+        : PlanarSliceEngine(params, slices, {}, {}, {}, 1), m_test(params)
+    {
+    }
+    bool IsPlanarOperation() override { return true; }
+    std::shared_ptr<BoundaryToolpath> CreateBoundaryToolpath() override
+    {
+        ++boundaries;
+        return std::make_shared<TestBoundaryToolpath>(m_test.boundary);
+    }
+    std::shared_ptr<ThinWallToolpath> CreateThinWallToolpath(ThinWallNodes&) override { return nullptr; }
+    std::shared_ptr<SpiralToolpath> CreateBoundarySpiralToolpath(std::shared_ptr<BoundaryToolpath>,
+                                                                 bool) override
+    {
+        return nullptr;
+    }
+    std::shared_ptr<SpiralToolpath> CreateFillSpiralToolpath(std::shared_ptr<BoundaryToolpath>, bool,
+                                                             bool) override
+    {
+        return nullptr;
+    }
+    std::shared_ptr<FillToolpath> CreateFillToolpath(double angle, ProfileList const&,
+                                                     ProfileList const& coverage,
+                                                     std::vector<ProfileList> const&,
+                                                     bool boundaryMade) override
+    {
+        angles.push_back(angle);
+        boundaryMadeFlags.push_back(boundaryMade);
+        return std::make_shared<SegmentFill>(m_test.fill, angle, 0.001, coverage, boundaryMade);
+    }
+    std::shared_ptr<VoidFillToolpath> CreateVoidToolpath(ProfileList const&) override { return nullptr; }
+    std::shared_ptr<BoundaryToolpath> CreateBoundaryToolpathFromFillParams() override { return nullptr; }
+    int GetNumberOfRaftLayers() override { return rafts; }
+
+    using PlanarSliceEngine::m_layerGeometries;
+
+    TestPlanarParams& m_test;
+    int rafts = 0;
+    int boundaries = 0;
+    std::vector<double> angles;
+    std::vector<bool> boundaryMadeFlags;
+};
+
+std::vector<Slice> Squares(int count, double side = 20.0)
+{
+    std::vector<Slice> slices;
+    for (int i = 1; i <= count; ++i)
+    {
+        Slice slice;
+        slice.m_z = i;
+        slice.m_profiles.Add(Rectangle(0, 0, side, side, i));
+        slices.push_back(slice);
+    }
+    return slices;
+}
+
+std::wstring CommentAt(TpLayer const& layer, std::size_t i)
+{
+    auto const* comment = dynamic_cast<TpComment const*>((*layer.PreInstructions())[i].get());
+    return comment ? std::wstring(comment->Comment().GetString()) : std::wstring();
+}
+} // namespace
+
+TEST(PlanarSliceEngine, ThreeSquaresEndToEnd)
+{
+    TestPlanarParams params;
+    TestPlanarEngine engine(params, Squares(3));
+    EXPECT_FALSE(engine.IsEmpty());
+    EXPECT_EQ(engine.NumLayers(), 3u);
+    ASSERT_TRUE(engine.MakeToolpathGeometry());
+    EXPECT_EQ(engine.boundaries, 3);
+    ASSERT_EQ(engine.angles.size(), 3u);
+    EXPECT_NEAR(engine.angles[1], TivuNum::Pi / 2, 1e-12);
+    EXPECT_NEAR(engine.angles[2], TivuNum::Pi, 1e-12);
+    EXPECT_EQ(engine.boundaryMadeFlags, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(engine.GetLayerToolpaths().size(), 3u);
+
+    auto const layers = engine.GenerateToolpathInstructions();
+    ASSERT_EQ(layers.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+    {
+        TpLayer const& layer = *layers[static_cast<std::size_t>(i)];
+        EXPECT_EQ(layer.layerNumber, i + 1);
+        EXPECT_DOUBLE_EQ(layer.zHeight, i + 1 - 0.5);
+        ASSERT_GE(layer.Size(), 2);
+        EXPECT_EQ(layer.Sections()[0]->GetToolpathType(), ToolpathType::boundary);
+        EXPECT_NEAR(layer.Sections()[0]->Segments()[0]->contourMoves.front()->Geometry().StartPt().z, i + 0.5,
+                    1e-9);
+    }
+    TpLayer const& first = *layers[0];
+    ASSERT_TRUE(first.PreInstructions());
+    EXPECT_EQ(CommentAt(first, 0).substr(0, 12), L"Glorin  Void");
+    EXPECT_EQ(CommentAt(first, 1).substr(0, 12), L"Glorin  Fill");
+    EXPECT_EQ(CommentAt(first, 2).substr(0, 16), L"Glorin  Boundary");
+    EXPECT_EQ(CommentAt(first, 3).substr(0, 16), L"Glorin  ThinWall");
+}
+
+TEST(PlanarSliceEngine, FillFirstOrder)
+{
+    TestPlanarParams params;
+    params.SetBoundaryFillOrder(BoundaryFillOrderType::fillFirst);
+    std::vector<Slice> slices = Squares(1);
+    slices[0].m_profiles.Add(Rectangle(40, 0, 60, 20, 1));
+    TestPlanarEngine engine(params, slices);
+    ASSERT_TRUE(engine.MakeToolpathGeometry());
+    auto const layers = engine.GenerateToolpathInstructions();
+    ASSERT_EQ(layers.size(), 1u);
+    std::vector<ToolpathType> types;
+    for (auto const& section : layers[0]->Sections())
+        types.push_back(section->GetToolpathType());
+    EXPECT_EQ(types, (std::vector<ToolpathType>{ToolpathType::fill, ToolpathType::boundary,
+                                                ToolpathType::fill, ToolpathType::boundary}));
+}
+
+TEST(PlanarSliceEngine, StockUnionAndTopLayers)
+{
+    TestPlanarParams params;
+    params.unionForStock = true;
+    TestPlanarEngine engine(params, Squares(7));
+    engine.rafts = 2;
+    ASSERT_TRUE(engine.MakeToolpathGeometry());
+    std::vector<double> heights;
+    for (Slice const& slice : engine.GetPartSlices())
+        heights.push_back(slice.m_z);
+    EXPECT_EQ(heights, (std::vector<double>{1, 2, 4, 6}));
+
+    TestPlanarParams top;
+    top.SetNumTopLayers(2);
+    top.SetLayerHeight(0.5);
+    TestPlanarEngine topped(top, Squares(2));
+    ASSERT_TRUE(topped.MakeToolpathGeometry());
+    ASSERT_EQ(topped.m_layerGeometries.size(), 4u);
+    EXPECT_EQ(topped.angles.size(), 4u);
+}
+
+TEST(PlanarSliceEngine, CancelAndProgress)
+{
+    CancelGuard guard;
+    TestPlanarParams params;
+    TestPlanarEngine engine(params, Squares(3));
+    g_endTivuToolpathProcessing = true;
+    EXPECT_FALSE(engine.MakeToolpathGeometry());
+    EXPECT_TRUE(engine.m_layerGeometries.empty());
+    g_endTivuToolpathProcessing = false;
+
+    PlanarSliceProgress& progress = GetPlanarSliceProgress();
+    progress = PlanarSliceProgress();
+    progress.lastStepSeconds = 2.0f;
+    std::wstring const text = ReportPlanarSliceProgress(L"Toolpath", 3, 10);
+    // The share of the work done is a fraction, not a whole number.
+    EXPECT_NEAR(progress.estimatedTotalSeconds, 20.0 / 3.0, 1e-5);
+    EXPECT_EQ(text, L"\n Calculating Toolpath for 3 of 10 - estimated time remaining: 4.7 seconds");
+}

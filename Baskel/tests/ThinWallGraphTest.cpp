@@ -1,0 +1,313 @@
+#include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
+
+#include "Baskel/tests/StrategyTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using strategytest::Polyline;
+using strategytest::Rectangle;
+
+namespace
+{
+using NodePtr = std::shared_ptr<ThinWallGraphNode>;
+using EdgePtr = std::shared_ptr<ThinWallGraphEdge>;
+using Edges = ThinWallGraph::Edges;
+
+// An edge along the points with fresh nodes at both ends.
+EdgePtr Edge(std::initializer_list<VectorEnt> points, double width = 0.8)
+{
+    auto e = std::make_shared<ThinWallGraphEdge>(std::make_shared<Profile>(Polyline(points)), true, width);
+    ThinWallGraphEdge::SetStartNode(e, std::make_shared<ThinWallGraphNode>(e->m_profile->StartPt()), true);
+    ThinWallGraphEdge::SetEndNode(e, std::make_shared<ThinWallGraphNode>(e->m_profile->EndPt()), true);
+    return e;
+}
+
+class ThinWallGraphTest : public ::testing::Test
+{
+protected:
+    ThinWallGraphArena m_arena;
+};
+} // namespace
+
+TEST_F(ThinWallGraphTest, TopologyPasses)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void()> check;
+    };
+    Case const cases[] = {
+        {"nodes 0.9e-5 apart merge onto the first, which keeps its place",
+         []
+         {
+             Edges edges{Edge({{0, 0, 0}, {5, 0, 0}}), Edge({{5.000009, 0, 0}, {5, 5, 0}}),
+                         Edge({{5, 0.000009, 0}, {10, 0, 0}})};
+             ThinWallGraph::MergeCoincidentNodes(edges);
+             NodePtr const joint = edges[0]->GetEndNode();
+             EXPECT_EQ(edges[1]->GetStartNode(), joint);
+             EXPECT_EQ(edges[2]->GetStartNode(), joint);
+             EXPECT_EQ(joint->Degree(), 3);
+             EXPECT_EQ(joint->GetPoint().x, 5.0);
+             EXPECT_EQ(joint->GetPoint().y, 0.0);
+             EXPECT_EQ(edges[1]->GetProfile()->StartPt().x, 5.0);
+         }},
+        {"nodes 1.1e-5 apart stay apart",
+         []
+         {
+             Edges edges{Edge({{0, 0, 0}, {5, 0, 0}}), Edge({{5.000011, 0, 0}, {5, 5, 0}})};
+             ThinWallGraph::MergeCoincidentNodes(edges);
+             EXPECT_NE(edges[1]->GetStartNode(), edges[0]->GetEndNode());
+             EXPECT_EQ(ThinWallGraph::GetNodes(edges)->size(), 4u);
+         }},
+        {"an X of two edges becomes four pieces at one node",
+         []
+         {
+             Edges const edges{Edge({{-5, 0, 0}, {5, 0, 0}}), Edge({{0, -5, 0}, {0, 5, 0}})};
+             Edges const split = ThinWallGraph::SplitAllCrossingEdges(edges);
+             ASSERT_EQ(split.size(), 4u);
+             NodePtr const centre = split[0]->GetEndNode();
+             EXPECT_EQ(centre->Degree(), 4);
+             EXPECT_LT(centre->GetPoint().Distance(VectorEnt(0, 0, 0)), 1e-9);
+             for (auto const& e : split)
+                 EXPECT_TRUE(e->GetStartNode() == centre || e->GetEndNode() == centre);
+             // The replaced edges left their nodes.
+             EXPECT_EQ(edges[0]->GetStartNode()->Degree(), 1);
+         }},
+        {"a T splits only the crossed edge and moves the touching end onto the new node",
+         []
+         {
+             Edges const edges{Edge({{-5, 0, 0}, {5, 0, 0}}), Edge({{1, 0, 0}, {1, 5, 0}})};
+             Edges const split = ThinWallGraph::SplitAllCrossingEdges(edges);
+             ASSERT_EQ(split.size(), 3u);
+             EXPECT_EQ(split[2], edges[1]);
+             EXPECT_EQ(edges[1]->GetStartNode()->Degree(), 3);
+         }},
+        {"edges without crossings come back in their order",
+         []
+         {
+             Edges const edges{Edge({{0, 0, 0}, {5, 0, 0}}), Edge({{0, 1, 0}, {5, 1, 0}})};
+             EXPECT_EQ(ThinWallGraph::SplitAllCrossingEdges(edges), edges);
+         }},
+        {"a chain through two nodes of degree two becomes one edge",
+         []
+         {
+             Edges edges{Edge({{0, 0, 0}, {1, 0, 0}}), Edge({{2, 0, 0}, {1, 0, 0}}, 1.0),
+                         Edge({{2, 0, 0}, {3, 0, 0}, {3, 1, 0}})};
+             ThinWallGraph::MergeCoincidentNodes(edges);
+             Edges const joined = ThinWallGraph::JoinEdgesThroughNodes(edges);
+             ASSERT_EQ(joined.size(), 1u);
+             EXPECT_EQ(joined[0]->GetProfile()->Size(), 4);
+             EXPECT_TRUE(joined[0]->GetProfile()->IsContinuous(1e-9, false));
+             EXPECT_EQ(joined[0]->GetStartNode()->Degree(), 1);
+             EXPECT_EQ(joined[0]->GetEndNode()->Degree(), 1);
+         }},
+        {"a loop's two entries at one node are left alone",
+         []
+         {
+             auto loop = Edge({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}});
+             Edges edges{loop};
+             ThinWallGraph::MergeCoincidentNodes(edges);
+             EXPECT_EQ(ThinWallGraph::JoinEdgesThroughNodes(edges), edges);
+         }},
+        {"a short edge between two junctions goes; one with a dead end stays",
+         []
+         {
+             Edges edges{Edge({{0, 0, 0}, {0.5, 0, 0}}),  Edge({{0, 0, 0}, {-5, 3, 0}}),
+                         Edge({{0, 0, 0}, {-5, -3, 0}}),  Edge({{0.5, 0, 0}, {5, 3, 0}}),
+                         Edge({{0.5, 0, 0}, {5, -3, 0}}), Edge({{5, 3, 0}, {5.5, 3, 0}})};
+             ThinWallGraph::MergeCoincidentNodes(edges);
+             EXPECT_TRUE(ThinWallGraph::RemoveShortJunctionEdges(edges, 1.0));
+             EXPECT_EQ(edges.size(), 5u);
+             EXPECT_EQ(edges[0]->GetStartNode()->Degree(), 2);
+             EXPECT_FALSE(ThinWallGraph::RemoveShortJunctionEdges(edges, 1.0));
+         }},
+        {"zero-length ends are stripped; an edge of nothing else is dropped",
+         []
+         {
+             auto e = Edge({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {4, 0, 0}, {4, 0.9e-8, 0}});
+             e->GetProfile()->Add(
+                 std::make_shared<LineEnt>(VectorEnt(4, 0, 0), VectorEnt(4, 1e-8, 0), 6, 1111));
+             auto nothing = Edge({{1, 1, 0}, {1, 1, 0}});
+             Edges const kept = ThinWallGraph::RemoveZeroLengthEnds({e, nothing});
+             ASSERT_EQ(kept, (Edges{e}));
+             // The two leading empty lines go, the trailing 1e-8 line stays and so does the inner 0.9e-8 one.
+             EXPECT_EQ(e->GetProfile()->Size(), 3);
+             EXPECT_EQ(nothing->GetStartNode()->Degree(), 1);
+         }},
+        {"an open edge starting on another edge's entity end is turned round",
+         []
+         {
+             auto a = Edge({{0, 0, 0}, {5, 0, 0}});
+             auto b = Edge({{5, 0, 0}, {5, 5, 0}});
+             auto c = Edge({{5, 5, 0}, {9, 9, 0}});
+             NodePtr const bStart = b->GetStartNode();
+             Edges const open = ThinWallGraph::OrientOpenEdges({a, b, c});
+             EXPECT_EQ(open.size(), 3u);
+             EXPECT_EQ(b->GetEndNode(), bStart);
+             EXPECT_EQ(b->GetProfile()->StartPt(), VectorEnt(5, 5, 0));
+             EXPECT_EQ(a->GetProfile()->StartPt(), VectorEnt(0, 0, 0));
+         }},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.check();
+    }
+}
+
+TEST_F(ThinWallGraphTest, WallCrossingsAndJoinedEdges)
+{
+    ThinWallGraph::Profiles const walls{std::make_shared<Profile>(Rectangle(0, 0, 10, 10))};
+    LineEnt const touching(VectorEnt(0, 5, 0), VectorEnt(5, 5, 0), 6, 1111);
+    EXPECT_TRUE(ThinWallGraph::IsCrossedBy(walls, touching, false));
+    EXPECT_FALSE(ThinWallGraph::IsCrossedBy(walls, touching, true));
+    EXPECT_FALSE(ThinWallGraph::IsCrossedBy({}, touching, false));
+    EXPECT_TRUE(
+        ThinWallGraph::IsCrossedBy(walls, LineEnt(VectorEnt(5, 5, 0), VectorEnt(15, 5, 0), 6, 1111), true));
+
+    // Joining two edges that start at one node reverses the first and runs end to end.
+    auto e1 = Edge({{0, 0, 0}, {1, 0, 0}}, 1.0);
+    auto e2 = Edge({{0, 0, 0}, {0, 1, 0}}, 0.5);
+    Edges edges{e1, e2};
+    ThinWallGraph::MergeCoincidentNodes(edges);
+    NodePtr const far1 = e1->GetEndNode();
+    NodePtr const far2 = e2->GetEndNode();
+    auto const j = ThinWallGraph::JoinEdges(e1, e2);
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->GetStartNode(), far1);
+    EXPECT_EQ(j->GetEndNode(), far2);
+    EXPECT_EQ(j->GetProfile()->Size(), 2);
+    EXPECT_DOUBLE_EQ(j->m_width, 0.75);
+    EXPECT_FALSE(ThinWallGraph::JoinEdges(Edge({{5, 5, 0}, {6, 5, 0}}), Edge({{7, 5, 0}, {8, 5, 0}})));
+}
+
+TEST_F(ThinWallGraphTest, DeadEndsMeetBelowTheStitchLimit)
+{
+    // Rays from (5, 0) along +x and from (8, 3) along -y cross at (8, 0): 3 + 3 from the two dead ends.
+    for (double limit : {6.0, 6.001})
+    {
+        SCOPED_TRACE(limit);
+        auto a = Edge({{0, 0, 0}, {5, 0, 0}});
+        auto b = Edge({{8, 5, 0}, {8, 3, 0}});
+        Edges const edges{a, b};
+        ThinWallGraph::ExtendDeadEndsToMeet({}, a, edges, limit);
+        bool const joined = a->GetEndNode() == b->GetEndNode();
+        EXPECT_EQ(joined, limit > 6.0);
+        if (joined)
+        {
+            EXPECT_LT(a->GetProfile()->EndPt().Distance(VectorEnt(8, 0, 0)), 1e-9);
+            EXPECT_LT(b->GetProfile()->EndPt().Distance(VectorEnt(8, 0, 0)), 1e-9);
+        }
+    }
+    // A wall between them keeps them apart.
+    auto a = Edge({{0, 0, 0}, {5, 0, 0}});
+    auto b = Edge({{8, 5, 0}, {8, 3, 0}});
+    ThinWallGraph::Profiles const wall{std::make_shared<Profile>(Polyline({{6, -1, 0}, {6, 1, 0}}))};
+    ThinWallGraph::ExtendDeadEndsToMeet(wall, a, {a, b}, 10.0);
+    EXPECT_NE(a->GetEndNode(), b->GetEndNode());
+}
+
+TEST_F(ThinWallGraphTest, DeadEndsArePlacedHalfABeadFromTheWall)
+{
+    auto walls = std::make_shared<ThinWallGraph::Profiles>();
+    walls->push_back(std::make_shared<Profile>(Rectangle(0, 0, 10, 10)));
+    ThinWallGraph graph(walls, false, false, 0.001);
+    double widest = 0.0;
+    // No thin wall in the square; the build only takes the bead width.
+    graph.BuildGraph(1.25, 1.0, 0.25, 6.0, 6.0, 1.0, 0.5, false, widest);
+    struct Case
+    {
+        char const* name;
+        double endX;
+        bool sameProfile;
+        double expectedX;
+        bool onWall;
+    };
+    for (Case c : {Case{"beyond the wall by 0.3", 10.3, true, 9.5, true},
+                   Case{"in front of the wall by 0.2", 9.8, true, 9.5, true},
+                   Case{"exactly half a bead in front", 9.5, true, 9.5, true},
+                   Case{"in front by 0.6", 9.4, true, 9.4, false},
+                   Case{"sides on two profiles", 10.3, false, 10.3, false}})
+    {
+        SCOPED_TRACE(c.name);
+        auto e = Edge({{5, 5, 0}, {c.endX, 5, 0}});
+        e->m_sidesOnSameProfile = c.sameProfile;
+        Edges edges{e};
+        graph.PlaceDeadEndsAtWalls(*walls, edges);
+        EXPECT_NEAR(e->GetProfile()->EndPt().x, c.expectedX, 1e-9);
+        EXPECT_NEAR(e->GetEndNode()->GetPoint().x, c.expectedX, 1e-9);
+        EXPECT_EQ(e->GetEndNode()->m_onWall, c.onWall);
+        // The start, far from every wall, stays.
+        EXPECT_EQ(e->GetProfile()->StartPt(), VectorEnt(5, 5, 0));
+        EXPECT_FALSE(e->GetStartNode()->m_onWall);
+    }
+}
+
+TEST_F(ThinWallGraphTest, ZigZagSwingsAcrossTheWallOnePitchAtATime)
+{
+    Profile const midline = Polyline({{0, 0, 0}, {10, 0, 0}});
+    auto outline = std::make_shared<ThinWallGraph::Profiles>();
+    outline->push_back(std::make_shared<Profile>(Rectangle(-20, -20, 30, 20)));
+    auto const z = ThinWallGraph::MakeZigZagPath(midline, 1.0, 2.0, 0.0, false, 0.001, outline);
+    ASSERT_TRUE(z);
+    ASSERT_GE(z->Size(), 4);
+    // Half a unit to the right, a swing of one to the left, an advance of one, a swing back.
+    std::vector<VectorEnt> const expected{{0, -0.5, 0}, {0, 0.5, 0}, {1, 0.5, 0}, {1, -0.5, 0}, {2, -0.5, 0}};
+    for (std::size_t i = 0; i + 1 < expected.size(); ++i)
+    {
+        EXPECT_LT(z->GetAt(static_cast<int64_t>(i))->StartPt().Distance(expected[i]), 1e-9) << i;
+        EXPECT_LT(z->GetAt(static_cast<int64_t>(i))->EndPt().Distance(expected[i + 1]), 1e-9) << i;
+    }
+    for (auto const& e : z->Entities())
+        EXPECT_LE(std::fabs(e->EndPt().y), 0.5 + 1e-9);
+
+    // Without walls the first swing is all; without width nothing.
+    auto const lone = ThinWallGraph::MakeZigZagPath(midline, 1.0, 2.0, 0.0, false, 0.001, {});
+    EXPECT_EQ(lone->Size(), 1);
+    EXPECT_EQ(ThinWallGraph::MakeZigZagPath(midline, 1.0, 0.0, 0.0, false, 0.001, outline)->Size(), 0);
+
+    // Walls 0.8 to the left and 1.2 to the right: every side point stops half a bead before its wall.
+    auto narrow = std::make_shared<ThinWallGraph::Profiles>();
+    narrow->push_back(std::make_shared<Profile>(Rectangle(-20, -1.2, 30, 0.8)));
+    auto const pulled = ThinWallGraph::MakeZigZagPath(midline, 1.0, 2.0, 0.0, false, 0.001, narrow);
+    ASSERT_GE(pulled->Size(), 3);
+    EXPECT_NEAR(pulled->StartPt().y, -0.7, 1e-9);
+    EXPECT_NEAR(pulled->GetAt(0)->EndPt().y, 0.3, 1e-9);
+    EXPECT_NEAR(pulled->GetAt(2)->EndPt().y, -0.7, 1e-9);
+
+    // Fillets round the right-angled corners.
+    auto const round = ThinWallGraph::MakeZigZagPath(midline, 1.0, 2.0, 0.0, true, 0.001, outline);
+    EXPECT_GT(round->Size(), z->Size());
+}
+
+TEST_F(ThinWallGraphTest, CollinearDeadEndsJoinBelowTheStitchLimit)
+{
+    struct Case
+    {
+        double gap;
+        double offset;
+        bool joined;
+    };
+    for (Case c : {Case{6.0, 0.0, false}, Case{5.999, 0.0, true}, Case{3.0, 0.5, false}})
+    {
+        SCOPED_TRACE(c.gap);
+        auto a = Edge({{-10, 0, 0}, {0, 0, 0}});
+        auto b = Edge({{c.gap, c.offset, 0}, {c.gap + 10, c.offset, 0}});
+        Edges edges{a, b};
+        Edges const result = ThinWallGraph::JoinCollinearDeadEnds({}, edges, 6.0);
+        if (c.joined)
+        {
+            // Joined at the midpoint, and the chain through the new node became one edge.
+            ASSERT_EQ(result.size(), 1u);
+            EXPECT_LT(result[0]->GetProfile()->GetAt(0)->EndPt().Distance(VectorEnt(c.gap / 2, 0, 0)), 1e-9);
+        }
+        else
+        {
+            EXPECT_EQ(result.size(), 2u);
+            EXPECT_EQ(a->GetProfile()->EndPt(), VectorEnt(0, 0, 0));
+        }
+    }
+}

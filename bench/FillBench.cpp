@@ -1,0 +1,118 @@
+// Filling one layer of a real part with every fill style: the recycling-symbol plate, sliced at mid height,
+// its regions filled with a 0.4 bead at 50 % overlap (75 % at most) and at 0 and 45 degrees.
+#include "Baskel/Params/ControllerParams.h"
+#include "Baskel/Strategies/Fill/FillToolpath.h"
+#include "Baskel/Strategies/Fill/FillToolpathParams.h"
+#include "Baskel/Strategies/SeedGeometry.h"
+#include "Baskel/Toolpath/TpSection.h"
+#include "Slicer/Slicer.h"
+#include "Tivu/Surface.h"
+#include "platform/win/WideText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <numbers>
+#include <sstream>
+#include <stdexcept>
+
+namespace
+{
+class BenchController : public ControllerParams
+{
+public:
+    BenchController() : ControllerParams(true, nullptr) {}
+    BenchController(BenchController const&) = default;
+    std::wstring AsString(ToolpathType, int, double) override { return L"bench"; }
+    std::shared_ptr<ControllerParams> Clone() override { return std::make_shared<BenchController>(*this); }
+};
+
+class BenchFillParams : public FillToolpathParams
+{
+public:
+    BenchFillParams() : BridgeableParams(true), FillToolpathParams(true, s_controller)
+    {
+        m_bead.width = 0.4;
+        sparseFillSpacing = 1.2;
+        SetFilletRadiusPercent(30.0, false);
+    }
+    ControllerParams const& GetcFillProcessParams() const override { return s_controller; }
+    ControllerParams& GetFillProcessParams() override { return s_controller; }
+    ControllerParams const& GetcBridgeProcessParams() const override { return s_controller; }
+    ControllerParams& GetBridgeProcessParams() override { return s_controller; }
+
+private:
+    static inline BenchController s_controller;
+};
+
+class BenchFill : public FillToolpath
+{
+public:
+    using FillToolpath::FillToolpath;
+    std::shared_ptr<TpSection> GenerateToolpathInstructions() override { return m_toolpath; }
+    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<BenchFill>(*this); }
+    bool CanFillRegion(Surface2DSeedGeometry const&) override { return true; }
+};
+
+// The regions of the plate's section at mid height, sliced once.
+std::vector<Surface> const& Layer()
+{
+    static std::vector<Surface> const regions = []
+    {
+        std::ostringstream quiet;
+        std::streambuf* old = std::cout.rdbuf(quiet.rdbuf());
+        Slicer slicer(0.01, 0.4, false, nullptr, true, false);
+        std::wstring const path =
+            winstub::Utf8ToWide(std::string(ORVEX_BENCH_DATA) + "/PLA_recycling_symbol.stl");
+        bool const ok =
+            slicer.sliceModelAtZ(path, 0.2, VectorEnt::Matrix3::Identity(), VectorEnt(), 0.7, nullptr);
+        std::cout.rdbuf(old);
+        auto const slices = slicer.getSlices();
+        if (!ok || slices.empty())
+            throw std::runtime_error("the plate did not slice");
+        return GetSurfacesFromProfiles(slices.front(), false);
+    }();
+    return regions;
+}
+
+void FillLayer(benchmark::State& state)
+{
+    std::vector<Surface> const& regions = Layer();
+    BenchFillParams params;
+    params.SetStyle(static_cast<FillStyle>(state.range(0)));
+    double const angle = static_cast<double>(state.range(1)) * std::numbers::pi / 180.0;
+    std::vector<std::shared_ptr<Surface2DSeedGeometry>> seeds;
+    for (Surface const& region : regions)
+        seeds.push_back(std::make_shared<Surface2DSeedGeometry>(region));
+    int64_t passes = 0, entities = 0;
+    double length = 0.0;
+    for (auto _ : state)
+    {
+        passes = entities = 0;
+        length = 0.0;
+        for (auto const& seed : seeds)
+        {
+            BenchFill fill(params, angle, 0.001, ProfileList(), false);
+            fill.MakeBeadPaths(*seed);
+            for (auto const& pass : *fill.GetToolpathGeometry())
+            {
+                ++passes;
+                entities += pass->Size();
+                length += pass->GetLength();
+            }
+        }
+        benchmark::DoNotOptimize(length);
+    }
+    state.SetLabel(winstub::WideToUtf8(FillStyleWord(params.Style())));
+    state.counters["regions"] = static_cast<double>(regions.size());
+    state.counters["passes"] = static_cast<double>(passes);
+    state.counters["entities"] = static_cast<double>(entities);
+    state.counters["lengthMM"] = length;
+}
+} // namespace
+
+BENCHMARK(FillLayer)
+    ->ArgsProduct({{0, 1, 2, 3, 5, 7}, {0, 45}})
+    ->ArgNames({"style", "deg"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
