@@ -1,9 +1,9 @@
 #include "Pyravue/ViewRecord.h"
 
 #include "Pyravue/Console.h"
+#include "Pyravue/SimulatorMessageBox.h"
 #include "Pyravue/SimulatorState.h"
 #include "Pyravue/StlReader.h"
-#include "platform/win/MessageBox.h"
 #include "platform/win/WideText.h"
 
 #include <fstream>
@@ -27,7 +27,7 @@ void ReadStlIntoRecord(ViewRecord& record, float red, float green, float blue, V
     // The active code page here is UTF-8, so every path converts.
     std::string const narrowPath = winstub::WideToUtf8(path);
     if (!std::ifstream(narrowPath))
-        winstub::MessageBoxA(nullptr, "File doesn't exist -> " + narrowPath, "App", winstub::MbOk);
+        SimulatorMessageBoxA("File doesn't exist -> " + narrowPath, "App");
 
     StlMesh mesh;
     bool read = true;

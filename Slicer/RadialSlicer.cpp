@@ -536,46 +536,23 @@ Profile RadialSlicer::convertPathToProfile(TivuPath const& path, double z) const
 
 std::vector<ProfileList> RadialSlicer::getSlices() const
 {
-    std::vector<ProfileList> lists;
-    for (TivuRadialSlice const& slice : m_slices)
-    {
-        if (slice.getPaths().empty())
-            continue;
-        ProfileList list;
-        for (TivuPath const& path : slice.getPaths())
-            list.Add(std::make_shared<Profile>(convertPathToProfile(path, slice.getZ())));
-        lists.push_back(std::move(list));
-    }
-    return lists;
+    return slicercommon::SliceProfiles(m_slices);
 }
 
 void RadialSlicer::saveContours(std::wstring const& folder, ContoursToSaveRadialSlicer which) const
 {
     if (m_slices.empty() || m_allSlices.empty())
         return;
-    std::vector<slicercommon::PictureEntry> entries(m_allSlices.begin(), m_allSlices.end());
-    std::size_t const good = std::min(m_goodSlices.size(), entries.size());
-    std::size_t first = 0, end = entries.size();
-    if (which == RadialSaveGoodContours)
-        end = good;
-    else if (which == RadialSaveBadContours)
-        first = good;
-    slicercommon::SavePictures(folder, entries, first, end, good, &m_slices.front());
+    slicercommon::PictureSet const set = which == RadialSaveGoodContours  ? slicercommon::PictureSet::good
+                                         : which == RadialSaveBadContours ? slicercommon::PictureSet::bad
+                                                                          : slicercommon::PictureSet::all;
+    slicercommon::SavePictureSet(folder, m_allSlices, m_goodSlices.size(), &m_slices.front(), set);
 }
 
 void RadialSlicer::saveContoursToBMap(std::wstring const& folder, std::size_t first, std::size_t end,
                                       bmapInfo const& frame) const
 {
-    std::vector<slicercommon::PictureEntry> entries(m_allSlices.begin(), m_allSlices.end());
-    slicercommon::PictureFrame f;
-    f.minX = frame.minX;
-    f.minY = frame.minY;
-    f.maxX = frame.maxX;
-    f.maxY = frame.maxY;
-    f.rangeX = frame.rangeX;
-    f.rangeY = frame.rangeY;
-    slicercommon::SavePictureRange(folder, entries, first, std::min(end, entries.size()), m_goodSlices.size(),
-                                   f);
+    slicercommon::SavePictureSetRange(folder, m_allSlices, first, end, m_goodSlices.size(), frame);
 }
 
 void RadialSlicer::saveSlices(std::wstring const& folder) const

@@ -468,46 +468,23 @@ void Slicer::ResetModelToWCS()
 
 std::vector<ProfileList> Slicer::getSlices() const
 {
-    std::vector<ProfileList> lists;
-    for (TivuSlice const& slice : m_slices)
-    {
-        if (slice.getPaths().empty())
-            continue;
-        ProfileList list;
-        for (TivuPath const& path : slice.getPaths())
-            list.Add(std::make_shared<Profile>(convertPathToProfile(path, slice.getZ())));
-        lists.push_back(std::move(list));
-    }
-    return lists;
+    return slicercommon::SliceProfiles(m_slices);
 }
 
 void Slicer::saveContours(std::wstring const& directory, ContoursToSave which) const
 {
     if (m_slices.empty() || m_allSlices.empty())
         return;
-    std::vector<slicercommon::PictureEntry> entries(m_allSlices.begin(), m_allSlices.end());
-    std::size_t const good = std::min(m_goodSlices.size(), entries.size());
-    std::size_t first = 0, end = entries.size();
-    if (which == SaveGoodContours)
-        end = good;
-    else if (which == SaveBadContours)
-        first = good;
-    slicercommon::SavePictures(directory, entries, first, end, good, &m_slices.front());
+    slicercommon::PictureSet const set = which == SaveGoodContours  ? slicercommon::PictureSet::good
+                                         : which == SaveBadContours ? slicercommon::PictureSet::bad
+                                                                    : slicercommon::PictureSet::all;
+    slicercommon::SavePictureSet(directory, m_allSlices, m_goodSlices.size(), &m_slices.front(), set);
 }
 
 void Slicer::saveContoursToBMap(std::wstring const& directory, std::size_t first, std::size_t end,
                                 bmapInfo const& frame) const
 {
-    std::vector<slicercommon::PictureEntry> entries(m_allSlices.begin(), m_allSlices.end());
-    slicercommon::PictureFrame f;
-    f.minX = frame.minX;
-    f.minY = frame.minY;
-    f.maxX = frame.maxX;
-    f.maxY = frame.maxY;
-    f.rangeX = frame.rangeX;
-    f.rangeY = frame.rangeY;
-    slicercommon::SavePictureRange(directory, entries, first, std::min(end, entries.size()),
-                                   m_goodSlices.size(), f);
+    slicercommon::SavePictureSetRange(directory, m_allSlices, first, end, m_goodSlices.size(), frame);
 }
 
 void Slicer::saveSlices(std::wstring const& prefix) const

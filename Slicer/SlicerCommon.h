@@ -5,9 +5,12 @@
 #include "Slicer/TivuPath.h"
 #include "Slicer/TivuSlice.h"
 #include "Tivu/Profile.h"
+#include "Tivu/ProfileList.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +57,52 @@ void SavePictures(std::wstring const& directory, std::vector<PictureEntry> const
                   std::size_t end, std::size_t goodCount, TivuSlice const* frameSlice);
 void SavePictureRange(std::wstring const& directory, std::vector<PictureEntry> const& entries,
                       std::size_t first, std::size_t end, std::size_t goodCount, PictureFrame const& frame);
+// The profiles of every slice that has paths, one list a slice, each path at its slice's height.
+template <class SliceT> std::vector<ProfileList> SliceProfiles(std::vector<SliceT> const& slices)
+{
+    std::vector<ProfileList> lists;
+    for (SliceT const& slice : slices)
+    {
+        if (slice.getPaths().empty())
+            continue;
+        ProfileList list;
+        for (TivuPath const& path : slice.getPaths())
+            list.Add(std::make_shared<Profile>(PathToProfile(path, slice.getZ())));
+        lists.push_back(std::move(list));
+    }
+    return lists;
+}
+
+// The pictures of all slices (good ones first, goodCount of them), of the good or of the bad ones only.
+enum class PictureSet
+{
+    all,
+    good,
+    bad,
+};
+template <class Entry>
+void SavePictureSet(std::wstring const& directory, std::vector<Entry> const& all, std::size_t goodCount,
+                    TivuSlice const* frameSlice, PictureSet which)
+{
+    std::vector<PictureEntry> entries(all.begin(), all.end());
+    std::size_t const good = std::min(goodCount, entries.size());
+    std::size_t first = 0, end = entries.size();
+    if (which == PictureSet::good)
+        end = good;
+    else if (which == PictureSet::bad)
+        first = good;
+    SavePictures(directory, entries, first, end, good, frameSlice);
+}
+// The pictures of slices first to end in a frame given by its extent and ranges.
+template <class Entry, class Frame>
+void SavePictureSetRange(std::wstring const& directory, std::vector<Entry> const& all, std::size_t first,
+                         std::size_t end, std::size_t goodCount, Frame const& frame)
+{
+    std::vector<PictureEntry> entries(all.begin(), all.end());
+    PictureFrame const f{frame.minX, frame.minY, frame.maxX, frame.maxY, frame.rangeX, frame.rangeY};
+    SavePictureRange(directory, entries, first, std::min(end, entries.size()), goodCount, f);
+}
+
 // The consecutive pieces of count slices over threads: each the quotient of the slices left by the threads
 // left.
 std::vector<std::pair<std::size_t, std::size_t>> PictureRanges(std::size_t first, std::size_t end,

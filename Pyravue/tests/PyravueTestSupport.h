@@ -6,7 +6,7 @@
 #include "Pyravue/ResultMaps.h"
 #include "Pyravue/SimulationFile.h"
 #include "Pyravue/SimulatorState.h"
-#include "platform/win/MessageBox.h"
+#include "platform/ui/ScriptedUser.h"
 #include "platform/win/OpenFileDialog.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ protected:
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         SetConsole(&console);
-        winstub::SetMessageBoxRecorder([this](winstub::MessageBoxRecord const& r) { boxes.push_back(r); });
+        uistub::ClearMessageBoxLog();
         winstub::SetOpenFileAnswerer(
             [this](winstub::OpenFileName const& d)
             {
@@ -71,7 +71,6 @@ protected:
         g_scaleMap.reset();
         g_displayMap.reset();
         SetConsole(nullptr);
-        winstub::SetMessageBoxRecorder(nullptr);
         winstub::SetOpenFileAnswerer(nullptr);
         g_thermalMode = false;
         std::error_code ec;
@@ -82,7 +81,6 @@ protected:
 
     std::filesystem::path folder;
     std::ostringstream console;
-    std::vector<winstub::MessageBoxRecord> boxes;
     std::vector<std::wstring> dialogs;
 };
 

@@ -218,6 +218,7 @@ TEST_F(StlReaderTest, RecordsGetFlatTrianglesAndMissingFilesAreReported)
     std::wstring const path = (folder / "none.stl").wstring();
     ReadStlIntoRecord(missing, 1, 1, 1, list, false, path);
     EXPECT_EQ(list.size(), 1u);
+    auto const boxes = uistub::MessageBoxLog();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, L"File doesn't exist -> " + path);
     EXPECT_EQ(boxes[0].caption, L"App");

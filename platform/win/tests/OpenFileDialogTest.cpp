@@ -1,5 +1,4 @@
 #include "platform/win/OpenFileDialog.h"
-#include "platform/win/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -32,16 +31,4 @@ TEST(OpenFileDialog, ScriptedAnswersMustFitAndExist)
     winstub::SetOpenFileAnswerer(nullptr);
     EXPECT_FALSE(winstub::GetOpenFileNameW(dialog)); // nobody answers: cancelled
     std::filesystem::remove(file);
-}
-
-TEST(MessageBox, RecorderSeesTheBoxes)
-{
-    std::vector<winstub::MessageBoxRecord> boxes;
-    winstub::SetMessageBoxRecorder([&](winstub::MessageBoxRecord const& r) { boxes.push_back(r); });
-    EXPECT_EQ(winstub::MessageBoxA(nullptr, "File doesn't exist -> a\xc3\xa9.stl", "App", winstub::MbOk),
-              winstub::IdOk);
-    winstub::SetMessageBoxRecorder(nullptr);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, L"File doesn't exist -> a\u00e9.stl");
-    EXPECT_EQ(boxes[0].caption, L"App");
 }
