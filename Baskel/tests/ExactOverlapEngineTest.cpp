@@ -13,6 +13,17 @@ using strategytest::TestController;
 
 namespace
 {
+class TestPasses : public ExactOverlapToolpathParams
+{
+public:
+    using ExactOverlapToolpathParams::ExactOverlapToolpathParams;
+    ControllerParams const& GetcPassProcessParams() const override { return m_pass; }
+    ControllerParams& GetPassProcessParams() override { return m_pass; }
+
+private:
+    TestController m_pass;
+};
+
 class TestExactOverlapParams : public ExactOverlapEngineParams
 {
 public:
@@ -25,7 +36,7 @@ public:
     ExactOverlapToolpathParams const& GetcExactOverlapParams() const override { return passes; }
 
     TestController controller;
-    ExactOverlapToolpathParams passes;
+    TestPasses passes;
 };
 
 // Deposits the seed's region as it stands, as one fragment.
