@@ -13,7 +13,7 @@ using strategytest::TestController;
 
 namespace
 {
-class TestExactOverlapPasses : public ExactOverlapToolpathParams
+class TestPasses : public ExactOverlapToolpathParams
 {
 public:
     using ExactOverlapToolpathParams::ExactOverlapToolpathParams;
@@ -36,7 +36,7 @@ public:
     ExactOverlapToolpathParams const& GetcExactOverlapParams() const override { return passes; }
 
     TestController controller;
-    TestExactOverlapPasses passes;
+    TestPasses passes;
 };
 
 // Deposits the seed's region as it stands, as one fragment.
