@@ -1,5 +1,10 @@
 #include "platform/win/LibraryStartup.h"
 
+#include "platform/win/FileMapping.h"
+#include "platform/win/NamedMutex.h"
+#include "platform/win/WideText.h"
+
+#include <exception>
 #include <mutex>
 
 namespace winstub
@@ -32,5 +37,27 @@ std::vector<StartupFailure> StartupFailures()
     Record& record = Failures();
     std::lock_guard<std::mutex> lock(record.mutex);
     return record.failures;
+}
+
+LibraryPresence::LibraryPresence(std::wstring const& mutexName, std::wstring const& library,
+                                 void (*startUp)())
+{
+    try
+    {
+        m_mutex = CreateMutexW(nullptr, false, mutexName);
+        m_mutexExisted = m_mutex != nullptr && GetLastError() == ErrorAlreadyExists;
+        if (startUp)
+            startUp();
+    }
+    catch (std::exception const& e)
+    {
+        RecordStartupFailure(library, Utf8ToWide(e.what()));
+    }
+}
+
+LibraryPresence::~LibraryPresence()
+{
+    if (m_mutex)
+        CloseHandle(m_mutex);
 }
 } // namespace winstub
