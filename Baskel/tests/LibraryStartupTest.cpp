@@ -1,61 +1,20 @@
 #include "Baskel/BaskelGlobals.h"
 
 #include "platform/win/NamedMutex.h"
+#include "platform/win/tests/StartupProbeFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace
 {
-// Starts the library in a process of its own (StartupProbe) with the temporary folder of the test, where the
-// mutex's lock file and the log lie, and answers what the probe reports.
-class Startup : public ::testing::Test
+class Startup : public StartupProbeFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() / ("baskel-startup-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        char const* old = std::getenv("TMPDIR");
-        m_hadTmp = old != nullptr;
-        m_oldTmp = old ? old : "";
-        ::setenv("TMPDIR", m_dir.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (m_hadTmp)
-            ::setenv("TMPDIR", m_oldTmp.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-        fs::remove_all(m_dir);
-    }
-
-    static std::string Probe()
-    {
-        FILE* pipe = ::popen(STARTUP_PROBE, "r");
-        if (!pipe)
-            return "not started";
-        std::string out;
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        int const status = ::pclose(pipe);
-        return status == 0 ? out : "failed: " + out;
-    }
-
-    fs::path m_dir;
-    std::string m_oldTmp;
-    bool m_hadTmp = false;
+    void SetUp() override { StartIn("baskel-startup-"); }
+    static std::string Probe() { return RunProbe(STARTUP_PROBE); }
 };
 } // namespace
 
