@@ -247,3 +247,15 @@ TEST(SurfaceOutlineEngine, ProgressEstimatesTheRemainingTime)
     EXPECT_EQ(capture.Calls().size(), 5u);
     progress = SurfaceOutlineProgress();
 }
+
+TEST(SurfaceOutlineEngine, ClipsItsOwnSlicesOnly)
+{
+    TestSurfaceParams params;
+    std::vector<Slice> const slices = Squares({1});
+    ProfileList clip;
+    clip.Add(Rectangle(-1, -1, 5, 11, 1));
+    TestSurfaceEngine engine(params, slices, {clip});
+    ASSERT_EQ(engine.GetSlices()[0].m_profiles.Size(), 1);
+    EXPECT_NEAR(engine.GetSlices()[0].m_profiles[0]->MaxPt().x, 5.0, 1e-6);
+    EXPECT_NEAR(slices[0].m_profiles[0]->MaxPt().x, 10.0, 1e-12);
+}

@@ -1,13 +1,12 @@
 #pragma once
-// Concrete surface-outline settings, an outline strategy that makes one segment per pass, and a
-// surface-outline engine over them that records what it asks its factory for.
+// Concrete surface-outline settings and a surface-outline engine over them that records what it asks its
+// factory for.
 #include "Baskel/Engines/SurfaceOutlineEngine.h"
 #include "Baskel/Params/SurfaceOutlineEngineParams.h"
 #include "Baskel/Strategies/OutlineToolpath.h"
 #include "Baskel/Strategies/OutlineToolpathParams.h"
 
-#include "Baskel/tests/StrategyFixtures.h"
-#include "Baskel/tests/StrategyTestSupport.h"
+#include "Baskel/tests/OutlineTestSupport.h"
 
 #include <memory>
 #include <utility>
@@ -15,23 +14,6 @@
 
 namespace surfacetest
 {
-class TestOutlineParams : public OutlineToolpathParams
-{
-public:
-    // The shared bridge settings are built by the most-derived set.
-    TestOutlineParams(bool metric, ControllerParams const& controller)
-        : BridgeableParams(metric), OutlineToolpathParams(metric, controller)
-    {
-    }
-    ControllerParams const& GetcPassProcessParams() const override { return m_pass; }
-    ControllerParams& GetPassProcessParams() override { return m_pass; }
-    ControllerParams const& GetcBridgeProcessParams() const override { return m_pass; }
-    ControllerParams& GetBridgeProcessParams() override { return m_pass; }
-
-private:
-    strategytest::TestController m_pass;
-};
-
 class TestSurfaceParams : public SurfaceOutlineEngineParams
 {
 public:
@@ -45,28 +27,10 @@ public:
     using SurfaceOutlineEngineParams::PossibleBeadDimensions;
 
     strategytest::TestController controller;
-    TestOutlineParams outline;
+    strategytest::TestOutlineParams outline;
 
 private:
     OperationType m_process;
-};
-
-// One segment per pass, as the large-format outline strategy makes them.
-class TestOutlineToolpath : public OutlineToolpath
-{
-public:
-    TestOutlineToolpath(OutlineToolpathParams const& params, bool reverseDirections, bool reverseOrder)
-        : Bridgeable(params, params.BeadWidth(), params.BeadWidth() - params.OverlapDistance()),
-          OutlineToolpath(params, reverseDirections, reverseOrder, 0.001, 0.001)
-    {
-    }
-    std::shared_ptr<TpSection> GenerateToolpathInstructions() override
-    {
-        OutlineToolpath::GenerateToolpathInstructions();
-        strategytest::AddSegments(*this, *m_toolpathGeometry);
-        return m_toolpath;
-    }
-    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<TestOutlineToolpath>(*this); }
 };
 
 class TestSurfaceEngine : public SurfaceOutlineEngine
@@ -83,7 +47,8 @@ public:
         requests.emplace_back(reverseDirection, reverseOrder);
         if (failFactory)
             return nullptr;
-        return std::make_shared<TestOutlineToolpath>(m_test.outline, reverseDirection, reverseOrder);
+        return std::make_shared<strategytest::TestOutlineToolpath>(m_test.outline, reverseDirection,
+                                                                   reverseOrder);
     }
 
     using SurfaceOutlineEngine::m_layerGeometries;
