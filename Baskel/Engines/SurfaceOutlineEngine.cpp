@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 
 namespace
 {
@@ -177,18 +178,24 @@ std::vector<ContourMatch> MatchContours(ProfileList const& contours,
         }
         std::swap(pairs.front(), pairs[best]);
     }
+    // Greedy in score order: a pair is taken unless one of its contours was taken before. One pass over the
+    // sorted pairs gives the same matches as removing the taken contours' pairs after every take.
     std::vector<ContourMatch> matches;
-    std::size_t const rounds = pairs.size();
-    for (std::size_t round = 0; round < rounds && !pairs.empty(); ++round)
+    std::unordered_set<Profile const*> takenCurrent;
+    std::vector<bool> takenPrevious;
+    for (IndexedContour const& p : previous)
     {
-        ContourMatch const taken = pairs.front();
-        matches.push_back(taken);
-        pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
-                                   [&](ContourMatch const& m) {
-                                       return m.current == taken.current ||
-                                              m.previous.index == taken.previous.index;
-                                   }),
-                    pairs.end());
+        if (p.index >= static_cast<int>(takenPrevious.size()))
+            takenPrevious.resize(static_cast<std::size_t>(p.index) + 1, false);
+    }
+    for (ContourMatch const& pair : pairs)
+    {
+        auto const index = static_cast<std::size_t>(pair.previous.index);
+        if (takenPrevious[index] || takenCurrent.count(pair.current.get()) > 0)
+            continue;
+        takenPrevious[index] = true;
+        takenCurrent.insert(pair.current.get());
+        matches.push_back(pair);
     }
     return matches;
 }
