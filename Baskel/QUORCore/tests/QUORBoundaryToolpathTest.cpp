@@ -497,3 +497,114 @@ TEST(QUORBoundaryToolpath, StitchTrimmedPassesJoinsFacingPieces)
     EXPECT_EQ(same.size(), 2u);
     EXPECT_EQ(same[0]->Size(), 1);
 }
+
+namespace
+{
+int CountMarkers(TpSection const& section)
+{
+    int count = 0;
+    for (auto const& segment : section)
+        for (auto const& move : segment->contourMoves)
+            if (auto const* pre = move->PreInstructions())
+                for (auto const& i : *pre)
+                    if (auto const* c = dynamic_cast<TpComment const*>(i.get());
+                        c && std::wstring(c->Comment()) == L"QUOR_Pullback_Move")
+                        ++count;
+    return count;
+}
+
+// The reduction switched on anywhere before a move of the segment, with its value.
+std::vector<double> ReductionsOn(TpSegment const& segment)
+{
+    std::vector<double> out;
+    for (auto const& move : segment.SequenceMovements())
+        if (auto const* pre = move->PreInstructions())
+            for (auto const& i : *pre)
+                if (auto const* r = dynamic_cast<TpOutputReductionOnOff const*>(i.get()); r && r->on)
+                    out.push_back(r->reduction);
+    return out;
+}
+
+PullBackSuppressVolumes OverTheRegion()
+{
+    ProfileList pair;
+    pair.Add(std::make_shared<Profile>(Rectangle(-100, -100, 300, 300)));
+    pair.Add(std::make_shared<Profile>(Polyline({{100, 100, -10}, {100, 100, 50}})));
+    return PullBackSuppressVolumes({pair}, 0.01, 0, 0, 5.0, 0.0, 100.0);
+}
+} // namespace
+
+TEST(QUORBoundaryToolpath, InstructionsWithLeadOutsPullBacksAndOutputReduction)
+{
+    struct Case
+    {
+        char const* name;
+        bool suppressed;
+        bool tangential;
+    };
+    Case const cases[] = {
+        {"pull-backs at the corners", false, false},
+        {"inside a suppression volume", true, false},
+        {"lead-out turned", false, true},
+    };
+    for (auto const& c : cases)
+    {
+        Settings params(2);
+        params.doInitialLeadOut = true;
+        params.SetInitialLeadOutDistance(3.0);
+        params.SetLeadOutLength(4.0);
+        params.doRamp = true;
+        params.SetZRampDistance(2.0);
+        params.SetHeight(2.0);
+        params.forceTangential = c.tangential;
+        params.adjustAngle = 90.0;
+        params.SetDoPullBacks(true);
+        params.addPullBackCode = true;
+        auto const volumes = c.suppressed ? OverTheRegion() : NoVolumes();
+        Build b;
+        b.minReducedPassNum = 1;
+        auto toolpath = Make(params, volumes, b);
+        toolpath.MakeBeadPaths(Area(Rectangle(0, 0, 200, 200), {Rectangle(90, 90, 110, 110)}));
+        auto const section = toolpath.GenerateToolpathInstructions();
+        ASSERT_TRUE(section) << c.name;
+        EXPECT_EQ(section, toolpath.GetToolpath());
+        EXPECT_EQ(section->GetToolpathType(), ToolpathType::boundary);
+        ASSERT_EQ(section->Segments().size(), 4u) << c.name;
+
+        for (auto const& segment : *section)
+        {
+            ASSERT_FALSE(segment->contourMoves.empty());
+            for (size_t i = 1; i < segment->contourMoves.size(); ++i)
+                ExpectNear(segment->contourMoves[i - 1]->Geometry().EndPt(),
+                           segment->contourMoves[i]->Geometry().StartPt(), 1e-4);
+            for (auto const& move : segment->contourMoves)
+            {
+                EXPECT_EQ(move->controllerParams, toolpath.ControllerSettings());
+                // Every ordinary move of a reduced first pass and up is stacked.
+                EXPECT_EQ(move->stackingNumber, 1);
+            }
+            EXPECT_EQ(ReductionsOn(*segment), std::vector<double>{0.8}) << c.name;
+
+            // Initial lead-out straight on, the ordinary one after it, then the ramp from its end.
+            int const kinds = 0x20 | 0x01 | 0x08 | (c.tangential ? 0x40 : 0);
+            EXPECT_EQ(segment->TypesOfLeadOut(), kinds) << c.name;
+            auto const& last = segment->contourMoves.back()->Geometry();
+            VectorEnt const ahead = (last.EndPt() - last.StartPt()).Normalized();
+            auto const& leadOuts = segment->leadOuts;
+            ASSERT_GE(leadOuts.size(), 3u);
+            ExpectNear(leadOuts[0]->Geometry().StartPt(), last.EndPt(), 1e-9);
+            ExpectNear(leadOuts[0]->Geometry().EndPt(), last.EndPt() + ahead * 3.0, 1e-9);
+            VectorEnt const turned = c.tangential ? VectorEnt(-ahead.y, ahead.x, 0.0) : ahead;
+            VectorEnt const ordinaryEnd = last.EndPt() + ahead * 3.0 + turned * 4.0;
+            ExpectNear(leadOuts[1]->Geometry().EndPt(), ordinaryEnd, 1e-9);
+            ExpectNear(leadOuts.back()->Geometry().EndPt(), ordinaryEnd + turned * 2.0 + VectorEnt(0, 0, 2),
+                       1e-9);
+        }
+        if (c.suppressed)
+            EXPECT_EQ(CountMarkers(*section), 0) << c.name;
+        else
+            EXPECT_GE(CountMarkers(*section), 4) << c.name;
+        // The contours as they were before their pull-backs are the beads the later passes must avoid.
+        EXPECT_EQ(toolpath.ExistingBeads().Size(), 4);
+    }
+}
