@@ -134,6 +134,12 @@ bool IsBetween(double value, double a, double b, double tol)
     return (value > lo && value < hi) || std::fabs(value - a) < tol || std::fabs(value - b) < tol;
 }
 
+// The way v runs back against u, within 0.1 radians; never for a v shorter than the point tolerance.
+bool TurnsBack(VectorEnt const& u, VectorEnt const& v)
+{
+    return v.Length() >= 1e-5 && std::fabs(std::fabs(u.SignedAngleXY(v)) - std::numbers::pi) < 0.1;
+}
+
 LineEnt AsLine(ProfileEnt const& e)
 {
     if (auto const* line = dynamic_cast<LineEnt const*>(&e))
@@ -1295,6 +1301,7 @@ void ThinWallGraph::IntersectEdgeWithMinNodeEdges(Profiles const& walls,
     VectorEnt const u = (endLine.EndPt() - endLine.StartPt()).Normalized();
     VectorEnt const a = atStart ? endLine.StartPt() : endLine.EndPt();
     LineEnt const ray(a, atStart ? a - u * d : a + u * d, 6, 1111);
+    VectorEnt const outward = atStart ? u * -1.0 : u;
     std::shared_ptr<ThinWallGraphNode> const deadEnd = atStart ? edge->m_startNode : edge->m_endNode;
     if (!deadEnd)
         return;
@@ -1334,6 +1341,10 @@ void ThinWallGraph::IntersectEdgeWithMinNodeEdges(Profiles const& walls,
             if (intersector.m_points.m_points.empty())
                 continue;
             VectorEnt const p = intersector.m_points.m_points.front().m_point;
+            // A corner whose second leg heads straight back against the dead end runs back over its own
+            // edge (a node behind it whose edge continues into it) or past the node: no corner at all.
+            if (TurnsBack(outward, m->m_point - p))
+                continue;
             double const sum = deadEnd->m_point.Distance(p) + m->m_point.Distance(p);
             if (sum < d && sum < bestSum)
             {
@@ -1352,24 +1363,6 @@ void ThinWallGraph::IntersectEdgeWithMinNodeEdges(Profiles const& walls,
         atStart ? LineEnt(best->m_point, bestPoint, 6, 1111) : LineEnt(bestPoint, best->m_point, 6, 1111);
     if (IsCrossedBy(walls, leg1, false) || IsCrossedBy(walls, leg2, false))
         return;
-    // The corner always touches its own edge at the dead end and the edges at the node it joins; a meeting
-    // anywhere else runs across the graph. A corner at the start must keep clear of every edge; one at the
-    // end only of its own edge, which it would otherwise run back along (a dead end pointing away from a
-    // node whose edge continues straight into the dead end's edge).
-    IntersectionPointList list;
-    auto meetsElsewhere = [&](Profile const& profile, LineEnt const& leg, VectorEnt const& joint)
-    {
-        profile.Intersect(leg, list, false);
-        return std::any_of(list.begin(), list.end(),
-                           [&](auto const& q) { return !Coincide(q.m_point, joint); });
-    };
-    auto meetsCorner = [&](std::shared_ptr<ThinWallGraphEdge> const& x)
-    {
-        return x->m_profile && (meetsElsewhere(*x->m_profile, leg1, deadEnd->m_point) ||
-                                meetsElsewhere(*x->m_profile, leg2, best->m_point));
-    };
-    if (meetsCorner(edge))
-        return;
     if (!atStart)
     {
         edge->m_profile->Add(std::make_shared<LineEnt>(leg1));
@@ -1377,8 +1370,21 @@ void ThinWallGraph::IntersectEdgeWithMinNodeEdges(Profiles const& walls,
         ThinWallGraphEdge::SetEndNode(edge, best, true);
         return;
     }
-    if (std::any_of(edges.begin(), edges.end(), meetsCorner))
-        return;
+    // The corner always touches its own edge at the dead end and the edges at the node it joins; a meeting
+    // anywhere else runs across the graph.
+    IntersectionPointList list;
+    auto meetsElsewhere = [&](Profile const& profile, LineEnt const& leg, VectorEnt const& joint)
+    {
+        profile.Intersect(leg, list, false);
+        return std::any_of(list.begin(), list.end(),
+                           [&](auto const& q) { return !Coincide(q.m_point, joint); });
+    };
+    for (auto const& x : edges)
+    {
+        if (x->m_profile && (meetsElsewhere(*x->m_profile, leg1, deadEnd->m_point) ||
+                             meetsElsewhere(*x->m_profile, leg2, best->m_point)))
+            return;
+    }
     edge->m_profile->Insert(0, std::make_shared<LineEnt>(leg1));
     edge->m_profile->Insert(0, std::make_shared<LineEnt>(leg2));
     ThinWallGraphEdge::SetStartNode(edge, best, true);
@@ -1644,14 +1650,22 @@ void ThinWallGraph::JoinCollinearDeadEnd(Profiles const& walls, Edges const& edg
     VectorEnt const p = atStart ? endLine.StartPt() : endLine.EndPt();
     std::shared_ptr<ThinWallGraphNode> const deadEnd = atStart ? edge->m_startNode : edge->m_endNode;
     VectorEnt const dirL = endLine.EndPt() - endLine.StartPt();
+    VectorEnt const outwardL = atStart ? dirL * -1.0 : dirL;
     std::shared_ptr<ThinWallGraphEdge> best;
     VectorEnt bestPoint;
     bool bestAtStart = true;
     double bestDistance = std::numeric_limits<double>::max();
     // The candidate at q, or nothing: collinear, near enough and not touching a wall.
-    auto candidate = [&](LineEnt const& lf, VectorEnt const& q, bool ignoreEnds) -> std::optional<VectorEnt>
+    auto candidate = [&](LineEnt const& lf, bool fStart) -> std::optional<VectorEnt>
     {
+        VectorEnt const q = fStart ? lf.StartPt() : lf.EndPt();
+        bool const ignoreEnds = !fStart;
         if (!CollinearWithin(dirL, lf.EndPt() - lf.StartPt()) || !(p.Distance(q) < d))
+            return std::nullopt;
+        // The two ends must face each other across the gap: a dead end lying behind the other, along its
+        // own edge, would fold the two edges back over each other.
+        VectorEnt const outwardF = fStart ? lf.StartPt() - lf.EndPt() : lf.EndPt() - lf.StartPt();
+        if (!Coincide(p, q) && ((q - p).Dot(outwardL) <= 0.0 || (p - q).Dot(outwardF) <= 0.0))
             return std::nullopt;
         LineEnt const m = atStart ? LineEnt(q, p, 6, 1111) : LineEnt(p, q, 6, 1111);
         if (!CollinearWithin(m.EndPt() - m.StartPt(), dirL) || IsCrossedBy(walls, m, ignoreEnds))
@@ -1669,12 +1683,12 @@ void ThinWallGraph::JoinCollinearDeadEnd(Profiles const& walls, Edges const& edg
         if (f->m_startNode && f->m_startNode->Degree() == 1 && (f != edge || !atStart))
         {
             if (auto const* lf = dynamic_cast<LineEnt const*>(fp.GetAt(0).get()))
-                startCandidate = candidate(*lf, lf->StartPt(), false);
+                startCandidate = candidate(*lf, true);
         }
         if (f->m_endNode && f->m_endNode->Degree() == 1 && (f != edge || atStart))
         {
             if (auto const* lf = dynamic_cast<LineEnt const*>(fp.GetAt(fp.Size() - 1).get()))
-                endCandidate = candidate(*lf, lf->EndPt(), true);
+                endCandidate = candidate(*lf, false);
         }
         if (startCandidate)
         {
