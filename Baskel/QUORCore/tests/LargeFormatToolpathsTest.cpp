@@ -1,6 +1,7 @@
 // Each large-format toolpath on a small region: what it adds to the generic strategy it wraps.
 #include "Baskel/Engines/OutlineSeedGeometry.h"
 #include "Baskel/QUORCore/PullBackSuppressVolumes.h"
+#include "Baskel/QUORCore/Toolpaths/QUORBoundaryToolpath.h"
 #include "Baskel/QUORCore/Toolpaths/QUORFillToolpath.h"
 #include "Baskel/QUORCore/Toolpaths/QUOROutlineToolpath.h"
 #include "Baskel/QUORCore/Toolpaths/QUORSpiralToolpath.h"
@@ -375,12 +376,20 @@ struct SpiralFixture
         boundaryParams.SetNumBeads(3);
         spiralParams.SetDoToolpath(true);
     }
-    std::shared_ptr<QUORSpiralToolpath> Make(double tangentialThreshold, int minReducedPassNum = 0)
+    // The large-format boundary, or a generic one with large-format settings.
+    std::shared_ptr<QUORSpiralToolpath> Make(double tangentialThreshold, int minReducedPassNum = 0,
+                                             bool largeFormatBoundary = false)
     {
-        return std::make_shared<QUORSpiralToolpath>(
-            std::make_shared<strategytest::TestBoundaryToolpath>(boundaryParams), spiralParams,
-            ToolpathType::boundary, 0.01, 1e-5, tangentialThreshold, &NoVolumes(), false, 0.8,
-            minReducedPassNum, 30.0, false, false, 0.0);
+        std::shared_ptr<BoundaryToolpath> boundary;
+        if (largeFormatBoundary)
+            boundary =
+                std::make_shared<QUORBoundaryToolpath>(boundaryParams, 0.01, 0.025, NoVolumes(), nullptr,
+                                                       ProfileList(), 0.8, 0, false, false, 0.0, 0.0);
+        else
+            boundary = std::make_shared<strategytest::TestBoundaryToolpath>(boundaryParams);
+        return std::make_shared<QUORSpiralToolpath>(boundary, spiralParams, ToolpathType::boundary, 0.01,
+                                                    1e-5, tangentialThreshold, &NoVolumes(), false, 0.8,
+                                                    minReducedPassNum, 30.0, false, false, 0.0);
     }
     QUORBoundaryToolpathParams boundaryParams{true};
     QUORSpiralToolpathParams spiralParams{true};
@@ -389,23 +398,26 @@ struct SpiralFixture
 
 TEST(QUORSpiralToolpath, OneSpiralSegmentWithTheBoundarysLeadOuts)
 {
-    SpiralFixture f;
-    // The spiral's lead-outs are those of its boundary's settings.
-    f.boundaryParams.doInitialLeadOut = true;
-    f.spiralParams.doInitialLeadOut = false;
-    auto const spiral = f.Make(1e9);
-    spiral->MakeBeadPaths(Surface2DSeedGeometry(RegionOf(Rectangle(0, 0, 300, 300))));
-    ASSERT_EQ(spiral->GetToolpathGeometry()->Size(), 1);
-    auto const section = spiral->GenerateToolpathInstructions();
-    EXPECT_EQ(section->GetToolpathType(), ToolpathType::boundary);
-    ASSERT_EQ(section->Segments().size(), 1u);
-    TpSegment const& segment = *section->Segments()[0];
-    EXPECT_EQ(static_cast<int>(segment.passType), -1);
-    EXPECT_TRUE(segment.TypesOfLeadOut() & InitialLeadOutKind);
-    std::set<int64_t> passes;
-    for (auto const& move : segment.contourMoves)
-        passes.insert(move->passNumber);
-    EXPECT_EQ(passes.size(), 3u);
+    for (bool largeFormatBoundary : {false, true})
+    {
+        SpiralFixture f;
+        // The spiral's lead-outs are those of its boundary's settings.
+        f.boundaryParams.doInitialLeadOut = true;
+        f.spiralParams.doInitialLeadOut = false;
+        auto const spiral = f.Make(1e9, 0, largeFormatBoundary);
+        spiral->MakeBeadPaths(Surface2DSeedGeometry(RegionOf(Rectangle(0, 0, 300, 300))));
+        ASSERT_EQ(spiral->GetToolpathGeometry()->Size(), 1) << largeFormatBoundary;
+        auto const section = spiral->GenerateToolpathInstructions();
+        EXPECT_EQ(section->GetToolpathType(), ToolpathType::boundary);
+        ASSERT_EQ(section->Segments().size(), 1u);
+        TpSegment const& segment = *section->Segments()[0];
+        EXPECT_EQ(static_cast<int>(segment.passType), -1);
+        EXPECT_TRUE(segment.TypesOfLeadOut() & InitialLeadOutKind);
+        std::set<int64_t> passes;
+        for (auto const& move : segment.contourMoves)
+            passes.insert(move->passNumber);
+        EXPECT_EQ(passes.size(), 3u);
+    }
 }
 
 TEST(QUORSpiralToolpath, TangentialFollowingWhereLongLoopsChangePass)
