@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
 #include <set>
 
@@ -197,6 +198,29 @@ TEST(QUORFillToolpath, PathWithAGapGivesNoSegmentAndIsReported)
     EXPECT_EQ(fill->GenerateToolpathInstructions(empty, fill->GetControllerParams(), PassTypeFlag::fillPass,
                                                  0.01, 21.0),
               nullptr);
+}
+
+TEST(QUORFillToolpath, BoundaryStepsBelowTheStepToleranceAreFlattenedAway)
+{
+    FillFixture f;
+    ASSERT_GT(f.params.FillStepTol(), 0.2);
+    auto const fill = f.Make();
+    // A step of 0.2 in the bottom edge: its short rise goes, and so does the report of it.
+    Profile const outer =
+        Polyline({{0, 0, 0}, {100, 0, 0}, {100, 0.2, 0}, {200, 0.2, 0}, {200, 200, 0}, {0, 200, 0}}, true);
+    winstub::DebugOutputCapture capture;
+    fill->MakeBeadPaths(Surface2DSeedGeometry(RegionOf(outer)));
+    auto const calls = capture.Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(),
+                        L"Entities deleted while flattening profile for fill surfaces z = 0.000000 .\n"),
+              calls.end());
+    EXPECT_GT(fill->GetToolpathGeometry()->Size(), 0);
+
+    capture.Clear();
+    auto const plain = f.Make();
+    plain->MakeBeadPaths(Surface2DSeedGeometry(RegionOf(Rectangle(0, 0, 200, 200))));
+    for (auto const& call : capture.Calls())
+        EXPECT_EQ(call.find(L"flattening"), std::wstring::npos);
 }
 
 TEST(QUORFillToolpath, RegionMustExceedTwoBeadWidthsSquaredInBoxAndArea)
