@@ -453,22 +453,35 @@ TEST_F(ThinWallGraphTest, DeadEndsJoinNearbyNodesBelowTheStitchLimit)
 
 TEST_F(ThinWallGraphTest, CollinearDeadEndsJoinOnlyFacingEachOther)
 {
-    // Two pieces of one straight wall, both running upwards: the top of the lower piece lies 6 behind the
-    // upper piece's top, along the upper piece itself, and nearer than the limit. Only the two ends facing
-    // each other across the gap are joined, which leaves one straight edge rather than a fold.
-    auto upper = Edge({{0, 10, 0}, {0, 6, 0}});
-    auto lower = Edge({{0, 0, 0}, {0, 4, 0}});
-    Edges edges{upper, lower};
-    Edges const result = ThinWallGraph::JoinCollinearDeadEnds({}, edges, 8.0);
-    ASSERT_EQ(result.size(), 1u);
-    Profile& p = *result[0]->GetProfile();
-    VectorEnt lo = p.StartPt(), hi = p.EndPt();
-    if (lo.y > hi.y)
-        std::swap(lo, hi);
-    EXPECT_LT(lo.Distance(VectorEnt(0, 0, 0)), 1e-9);
-    EXPECT_LT(hi.Distance(VectorEnt(0, 10, 0)), 1e-9);
-    EXPECT_NEAR(p.GetLength(), 10.0, 1e-9);
-    EXPECT_NE(result[0]->GetStartNode(), result[0]->GetEndNode());
+    // Two pieces of one straight wall, both running upwards. The top of the lower piece also lies behind the
+    // upper piece's top, along the upper piece itself, and nearer than the limit: only the two ends facing
+    // each other are joined, which leaves one straight edge rather than a fold. Ends that overlap a little
+    // meet between them.
+    struct Case
+    {
+        char const* name;
+        double upperEnd;
+        double joint;
+    };
+    for (Case c : {Case{"a gap", 6.0, 5.0}, Case{"a small overlap", 3.96, 3.98}})
+    {
+        SCOPED_TRACE(c.name);
+        auto upper = Edge({{0, 10, 0}, {0, c.upperEnd, 0}});
+        auto lower = Edge({{0, 0, 0}, {0, 4, 0}});
+        Edges edges{upper, lower};
+        Edges const result = ThinWallGraph::JoinCollinearDeadEnds({}, edges, 8.0);
+        ASSERT_EQ(result.size(), 1u);
+        Profile& p = *result[0]->GetProfile();
+        ASSERT_EQ(p.Size(), 2);
+        VectorEnt lo = p.StartPt(), hi = p.EndPt();
+        if (lo.y > hi.y)
+            std::swap(lo, hi);
+        EXPECT_LT(lo.Distance(VectorEnt(0, 0, 0)), 1e-9);
+        EXPECT_LT(hi.Distance(VectorEnt(0, 10, 0)), 1e-9);
+        EXPECT_NEAR(p.GetAt(0)->EndPt().y, c.joint, 1e-9);
+        EXPECT_NEAR(p.GetLength(), 10.0, 1e-9);
+        EXPECT_NE(result[0]->GetStartNode(), result[0]->GetEndNode());
+    }
 }
 
 TEST_F(ThinWallGraphTest, DeadEndsAreCarriedOntoEdgesWithinTheDistance)
