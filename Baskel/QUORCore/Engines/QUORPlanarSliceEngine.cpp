@@ -282,33 +282,43 @@ void QUORPlanarSliceEngine::AddQUORRaftLayers()
     stackBelow(m_quorParams.GetNumCompressedRaftLayers(), h * m_quorParams.GetCompressionRatio());
 }
 
+namespace
+{
+// The strategies of the seed and of the areas it left to later strategies, as the engine recorded them.
+void AddReferences(SeedGeometry& seed, PlanarSliceSurfaceToolpaths& entry)
+{
+    for (auto const& strategy : seed.GetToolpathStrategies())
+    {
+        if (auto b = std::dynamic_pointer_cast<BoundaryToolpath>(strategy))
+            entry.m_boundaries.push_back(b);
+        else if (auto f = std::dynamic_pointer_cast<FillToolpath>(strategy))
+            entry.m_fills.push_back(f);
+        else if (auto t = std::dynamic_pointer_cast<ThinWallToolpath>(strategy))
+            entry.m_thinWalls.push_back(t);
+        else if (auto v = std::dynamic_pointer_cast<VoidFillToolpath>(strategy))
+            entry.m_voids.push_back(v);
+        else if (auto s = std::dynamic_pointer_cast<SpiralToolpath>(strategy))
+        {
+            if (s->GetToolpathType() == ToolpathType::boundary)
+                entry.m_boundarySpirals.push_back(s);
+            else if (s->GetToolpathType() == ToolpathType::fill)
+                entry.m_fillSpirals.push_back(s);
+        }
+    }
+    if (auto* surface = dynamic_cast<Surface2DSeedGeometry*>(&seed))
+        for (auto const& area : surface->GetRemainingSurfaceAreas())
+            if (area)
+                AddReferences(*area, entry);
+}
+} // namespace
+
 LayerToolpaths<PlanarSliceSurfaceToolpaths>
 QUORPlanarSliceEngine::UpdateTpStrategyReferences(LayerGeometry const& layer)
 {
     PlanarSliceSurfaceToolpaths entry;
     for (auto const& seed : layer.GetSeedGeometries())
-    {
-        if (!seed)
-            continue;
-        for (auto const& strategy : seed->GetToolpathStrategies())
-        {
-            if (auto b = std::dynamic_pointer_cast<BoundaryToolpath>(strategy))
-                entry.m_boundaries.push_back(b);
-            else if (auto f = std::dynamic_pointer_cast<FillToolpath>(strategy))
-                entry.m_fills.push_back(f);
-            else if (auto t = std::dynamic_pointer_cast<ThinWallToolpath>(strategy))
-                entry.m_thinWalls.push_back(t);
-            else if (auto v = std::dynamic_pointer_cast<VoidFillToolpath>(strategy))
-                entry.m_voids.push_back(v);
-            else if (auto s = std::dynamic_pointer_cast<SpiralToolpath>(strategy))
-            {
-                if (s->GetToolpathType() == ToolpathType::boundary)
-                    entry.m_boundarySpirals.push_back(s);
-                else if (s->GetToolpathType() == ToolpathType::fill)
-                    entry.m_fillSpirals.push_back(s);
-            }
-        }
-    }
+        if (seed)
+            AddReferences(*seed, entry);
     LayerToolpaths<PlanarSliceSurfaceToolpaths> out;
     out.m_toolpaths.push_back(std::move(entry));
     return out;
@@ -477,21 +487,24 @@ void QUORPlanarSliceEngine::ApplySeamAvoidance(SeamAvoidable::Layers& layers, To
             }
 }
 
+void QUORPlanarSliceEngine::DropEmptyLayers(LayerList& layers)
+{
+    for (std::size_t i = layers.size(); i-- > 0;)
+    {
+        TpLayer& layer = *layers[i];
+        if (layer.Size() > 0)
+            continue;
+        if (i == 0 && layer.PreInstructions() && !layer.PreInstructions()->empty() && layers.size() >= 2)
+            layers[1]->AddPreInstructions(layer.PreInstructions());
+        layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
 ToolpathEngine::LayerList QUORPlanarSliceEngine::GenerateToolpathInstructions()
 {
     PlanarSliceEngine::GenerateToolpathInstructions();
 
-    // Empty layers go; the header comments of a dropped first layer head the next one.
-    for (std::size_t i = m_tpLayers.size(); i-- > 0;)
-    {
-        TpLayer& layer = *m_tpLayers[i];
-        if (layer.Size() > 0)
-            continue;
-        if (i == 0 && layer.PreInstructions() && !layer.PreInstructions()->empty() && m_tpLayers.size() >= 2)
-            m_tpLayers[1]->AddPreInstructions(layer.PreInstructions());
-        m_tpLayers.erase(m_tpLayers.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-
+    DropEmptyLayers(m_tpLayers);
     QUORReductionInfo().ShowReductionInfo(m_tpLayers);
     SetLeadOutSpeed(m_tpLayers);
     SetZDescentSpeed(m_tpLayers);

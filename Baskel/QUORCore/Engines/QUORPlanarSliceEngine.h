@@ -82,6 +82,9 @@ public:
 
 protected:
     void ApplySurfaceModifications(ProfileList& region) const override;
+    // Layers without sections go, from the last down; the header comments of a dropped first layer head the
+    // next one.
+    static void DropEmptyLayers(LayerList& layers);
     // Copies of the first layer below it, with their toolpath references.
     void AddQUORRaftLayers();
     static LayerToolpaths<PlanarSliceSurfaceToolpaths> UpdateTpStrategyReferences(LayerGeometry const& layer);
