@@ -4,6 +4,7 @@
 #include "Baskel/QUORCore/Engines/QUORNCMarkers.h"
 #include "Baskel/QUORCore/Engines/QUORReductionInfo.h"
 #include "Baskel/QUORCore/Engines/QUORSeamPlacement.h"
+#include "Baskel/QUORCore/Toolpaths/QUORBoundaryToolpath.h"
 #include "Baskel/QUORCore/Toolpaths/QUORGeneratable.h"
 #include "Baskel/Strategies/BoundaryToolpath.h"
 #include "Baskel/Strategies/Fill/FillToolpath.h"
@@ -42,25 +43,6 @@ std::shared_ptr<TpSection> Deposit(Toolpath& toolpath, QUORControllerParams cons
 }
 
 // The generic strategies, depositing with large-format settings.
-class PlainBoundary : public BoundaryToolpath
-{
-public:
-    PlainBoundary(QUORBoundaryToolpathParams const& params, double chordTol, double tol)
-        : BoundaryToolpath(params, chordTol, tol, false), m_settings(params.GetcProcessParams()), m_tol(tol)
-    {
-    }
-    std::shared_ptr<TpSection> GenerateToolpathInstructions() override
-    {
-        PrepareForGenerateToolpathInstructions();
-        return Deposit(*this, m_settings, PassTypeFlag::boundaryPass, m_tol);
-    }
-    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<PlainBoundary>(*this); }
-
-private:
-    QUORControllerParams const& m_settings;
-    double m_tol;
-};
-
 class PlainSpiral : public SpiralToolpath
 {
 public:
@@ -350,13 +332,21 @@ void QUORPlanarSliceEngine::ApplySurfaceModifications(ProfileList& region) const
 
 std::shared_ptr<BoundaryToolpath> QUORPlanarSliceEngine::CreateBoundaryToolpath()
 {
-    return std::make_shared<PlainBoundary>(m_quorParams.GetcBoundaryParams(), m_quorParams.ChordTol(),
-                                           MetricTolerance());
+    QUORProcessParams const& process = m_quorParams.GetcProcessParams();
+    return std::make_shared<QUORBoundaryToolpath>(
+        m_quorParams.GetcBoundaryParams(), m_quorParams.ChordTol(), MetricTolerance(), m_volumes,
+        m_secondSlices, m_startPoints, process.GetMeltOverlapOutputReduction(), process.minReducedPassNum,
+        m_quorParams.ReverseOrderEachLayer(), m_quorParams.DelayStockOffset(), m_quorParams.InnerOffset(),
+        m_quorParams.OuterOffset());
 }
 
 std::shared_ptr<BoundaryToolpath> QUORPlanarSliceEngine::CreateBoundaryToolpathFromFillParams()
 {
-    return std::make_shared<PlainBoundary>(m_fillBoundaryParams, m_quorParams.ChordTol(), MetricTolerance());
+    QUORProcessParams const& process = m_quorParams.GetcProcessParams();
+    return std::make_shared<QUORBoundaryToolpath>(
+        m_fillBoundaryParams, m_quorParams.ChordTol(), MetricTolerance(), m_volumes, m_secondSlices,
+        m_startPoints, process.GetMeltOverlapOutputReduction(), process.minReducedPassNum,
+        m_quorParams.ReverseBoundaryOrder(), false, 0.0, 0.0);
 }
 
 std::shared_ptr<FillToolpath> QUORPlanarSliceEngine::CreateFillToolpath(double angle, ProfileList const&,
