@@ -4,7 +4,7 @@
 #include "Baskel/QUORCore/Engines/QUORNCMarkers.h"
 #include "Baskel/QUORCore/Engines/QUORReductionInfo.h"
 #include "Baskel/QUORCore/Engines/QUORSeamPlacement.h"
-#include "Baskel/QUORCore/Toolpaths/QUORGeneratable.h"
+#include "Baskel/QUORCore/Toolpaths/QUOROutlineToolpath.h"
 #include "Baskel/Strategies/LayerGeometry.h"
 #include "Baskel/Strategies/OutlineToolpath.h"
 #include "Baskel/Toolpath/TpLayer.h"
@@ -14,39 +14,6 @@
 namespace
 {
 constexpr double wipeAngleLimit = 2.356194490192345;
-
-// The generic outline passes, depositing with the pass settings of the large-format outline set.
-class PlainOutline : public OutlineToolpath
-{
-public:
-    PlainOutline(QUOROutlineToolpathParams const& params, bool reverseDirections, bool reverseOrder,
-                 double chordTol, double tol)
-        : Bridgeable(params, params.BeadWidth(), params.BeadWidth() - params.OverlapDistance()),
-          OutlineToolpath(params, reverseDirections, reverseOrder, chordTol, tol),
-          m_settings(params.GetcPassProcessParams()), m_tol(tol)
-    {
-    }
-    std::shared_ptr<TpSection> GenerateToolpathInstructions() override
-    {
-        OutlineToolpath::GenerateToolpathInstructions();
-        auto const section = m_toolpath ? m_toolpath : std::make_shared<TpSection>(ToolpathType::outline);
-        if (!m_toolpathGeometry)
-            return section;
-        QUORGeneratable generator;
-        auto const made = generator.GenerateToolpathInstructions(
-            *m_toolpathGeometry, std::make_shared<QUORControllerParams>(m_settings),
-            PassTypeFlag::boundaryPass, m_tol, BeadWidthOf(), ToolpathType::outline);
-        section->Segments() = made->Segments();
-        return section;
-    }
-    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<PlainOutline>(*this); }
-
-private:
-    double BeadWidthOf() const { return Toolpath::GetParams().BeadWidth(); }
-
-    QUORControllerParams const& m_settings;
-    double m_tol;
-};
 
 bool IsClosedPass(Profile const& profile)
 {
@@ -91,8 +58,10 @@ std::shared_ptr<OutlineToolpath> QUOROutlineEngine::CreateOutlineToolpath(bool r
                                                                           bool reversePassOrder)
 {
     double const tol = m_quorParams.Metric() ? 0.025 : 0.001;
-    return std::make_shared<PlainOutline>(m_quorParams.GetcOutlineParams(), reversePassDirections,
-                                          reversePassOrder, m_quorParams.ChordTol(), tol);
+    QUORProcessParams const& process = m_quorParams.GetcProcessParams();
+    return std::make_shared<QUOROutlineToolpath>(
+        m_quorParams.GetcOutlineParams(), reversePassDirections, reversePassOrder, m_quorParams.ChordTol(),
+        tol, &m_volumes, process.GetMeltOverlapOutputReduction(), process.minReducedPassNum);
 }
 
 void QUOROutlineEngine::ApplySeamAvoidance(SeamAvoidable::Layers& layers, ToolpathType type)

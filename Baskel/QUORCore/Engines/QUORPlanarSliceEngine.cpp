@@ -5,7 +5,10 @@
 #include "Baskel/QUORCore/Engines/QUORReductionInfo.h"
 #include "Baskel/QUORCore/Engines/QUORSeamPlacement.h"
 #include "Baskel/QUORCore/Toolpaths/QUORBoundaryToolpath.h"
-#include "Baskel/QUORCore/Toolpaths/QUORGeneratable.h"
+#include "Baskel/QUORCore/Toolpaths/QUORFillToolpath.h"
+#include "Baskel/QUORCore/Toolpaths/QUORSpiralToolpath.h"
+#include "Baskel/QUORCore/Toolpaths/QUORThinWallToolpath.h"
+#include "Baskel/QUORCore/Toolpaths/QUORVoidFillToolpath.h"
 #include "Baskel/Strategies/BoundaryToolpath.h"
 #include "Baskel/Strategies/Fill/FillToolpath.h"
 #include "Baskel/Strategies/LayerGeometry.h"
@@ -22,119 +25,6 @@
 namespace
 {
 constexpr double wipeAngleLimit = 2.356194490192345;
-
-// The section of a toolpath's geometry, one segment per profile, with a copy of its kind's settings.
-std::shared_ptr<TpSection> Deposit(Toolpath& toolpath, QUORControllerParams const& settings,
-                                   PassTypeFlag pass, double tolerance)
-{
-    auto const geometry = toolpath.GetToolpathGeometry();
-    if (!geometry)
-        return std::make_shared<TpSection>(toolpath.GetToolpathType());
-    QUORGeneratable generator;
-    auto const section = generator.GenerateToolpathInstructions(
-        *geometry, std::make_shared<QUORControllerParams>(settings), pass, tolerance,
-        toolpath.GetParams().BeadWidth(), toolpath.GetToolpathType());
-    if (auto const own = toolpath.GetToolpath())
-    {
-        own->Segments() = section->Segments();
-        return own;
-    }
-    return section;
-}
-
-// The generic strategies, depositing with large-format settings.
-class PlainSpiral : public SpiralToolpath
-{
-public:
-    PlainSpiral(std::shared_ptr<BoundaryToolpath> boundary, QUORSpiralToolpathParams const& params,
-                ToolpathType type, double chordTol, double tol, bool offsetRegion, double seamOffset,
-                bool reverseOrder, bool reverseDirection, double regionOffset)
-        : SpiralToolpath(std::move(boundary), params, type, chordTol, tol, offsetRegion, seamOffset,
-                         reverseOrder, reverseDirection, regionOffset),
-          m_settings(params.GetcProcessParams()), m_tol(tol)
-    {
-    }
-    std::shared_ptr<TpSection> GenerateToolpathInstructions() override
-    {
-        return Deposit(*this, m_settings,
-                       GetToolpathType() == ToolpathType::fill ? PassTypeFlag::fillPass
-                                                               : PassTypeFlag::boundaryPass,
-                       m_tol);
-    }
-    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<PlainSpiral>(*this); }
-
-private:
-    QUORControllerParams const& m_settings;
-    double m_tol;
-};
-
-class PlainFill : public FillToolpath
-{
-public:
-    PlainFill(QUORFillToolpathParams const& params, double angle, double chordTol,
-              ProfileList const& coverage, std::vector<ProfileList> const& lists, bool insideBoundary)
-        : FillToolpath(params, angle, chordTol, coverage, lists, insideBoundary),
-          m_settings(params.GetcFillProcessParams()), m_tol(chordTol)
-    {
-    }
-    bool CanFillRegion(Surface2DSeedGeometry const&) override { return true; }
-    std::shared_ptr<TpSection> GenerateToolpathInstructions() override
-    {
-        return Deposit(*this, m_settings, PassTypeFlag::fillPass, m_tol);
-    }
-    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<PlainFill>(*this); }
-
-private:
-    QUORControllerParams const& m_settings;
-    double m_tol;
-};
-
-class PlainThinWall : public ThinWallToolpath
-{
-public:
-    PlainThinWall(QUORThinWallToolpathParams const& params, PathEndNodes& nodes, double surfaceTol,
-                  double chordTol)
-        : ThinWallToolpath(params, nodes, surfaceTol, chordTol), m_settings(params.GetcProcessParams()),
-          m_tol(chordTol)
-    {
-    }
-    std::shared_ptr<TpSection> GenerateToolpathInstructions() override
-    {
-        ThinWallToolpath::GenerateToolpathInstructions();
-        return Deposit(*this, m_settings, PassTypeFlag::boundaryPass, m_tol);
-    }
-    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<PlainThinWall>(*this); }
-
-private:
-    QUORControllerParams const& m_settings;
-    double m_tol;
-};
-
-class PlainVoidFill : public VoidFillToolpath
-{
-public:
-    PlainVoidFill(QUORVoidToolpathParams const& params, ProfileList const& region, double chordTol,
-                  bool metric)
-        : VoidFillToolpath(params, region, chordTol), m_settings(SettingsOf(params, metric)), m_tol(chordTol)
-    {
-    }
-    std::shared_ptr<TpSection> GenerateToolpathInstructions() override
-    {
-        return Deposit(*this, m_settings, PassTypeFlag::fillPass, m_tol);
-    }
-    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<PlainVoidFill>(*this); }
-
-private:
-    static QUORControllerParams SettingsOf(QUORVoidToolpathParams const& params, bool metric)
-    {
-        if (auto const* settings = dynamic_cast<QUORControllerParams const*>(&params.Controller()))
-            return *settings;
-        return QUORControllerParams(metric, nullptr);
-    }
-
-    QUORControllerParams m_settings;
-    double m_tol;
-};
 
 // The pull-back settings of the boundary toolpath's set, all of them, into the spiral's set.
 void CopyPullBackSettings(BoundaryToolpath const* boundary, QUORSpiralToolpathParams& spiral)
@@ -236,6 +126,11 @@ int QUORPlanarSliceEngine::GetNumberOfRaftLayers()
 double QUORPlanarSliceEngine::MetricTolerance() const
 {
     return m_quorParams.Metric() ? 0.025 : 0.001;
+}
+
+double QUORPlanarSliceEngine::SpiralLengthLimit() const
+{
+    return m_quorParams.Metric() ? 367.5 : 15.0;
 }
 
 bool QUORPlanarSliceEngine::MakeToolpathGeometry()
@@ -349,13 +244,18 @@ std::shared_ptr<BoundaryToolpath> QUORPlanarSliceEngine::CreateBoundaryToolpathF
         m_quorParams.ReverseBoundaryOrder(), false, 0.0, 0.0);
 }
 
-std::shared_ptr<FillToolpath> QUORPlanarSliceEngine::CreateFillToolpath(double angle, ProfileList const&,
+std::shared_ptr<FillToolpath> QUORPlanarSliceEngine::CreateFillToolpath(double angle,
+                                                                        ProfileList const& region,
                                                                         ProfileList const& coverage,
                                                                         std::vector<ProfileList> const& lists,
                                                                         bool boundaryMade)
 {
-    return std::make_shared<PlainFill>(m_quorParams.GetcFillParams(), angle, m_quorParams.ChordTol(),
-                                       coverage, lists, boundaryMade);
+    QUORFillToolpathParams const& fill = m_quorParams.GetcFillParams();
+    QUORProcessParams const& process = m_quorParams.GetcProcessParams();
+    double const melt = fill.Style() == FillStyle::SparseZZ ? 0.0 : process.GetMeltOverlapOutputReduction();
+    return std::make_shared<QUORFillToolpath>(fill, angle, m_quorParams.ChordTol(), coverage, region, melt,
+                                              fill.GetCornerOutputReduction(), process.minReducedPassNum,
+                                              lists, boundaryMade);
 }
 
 std::shared_ptr<SpiralToolpath>
@@ -363,11 +263,13 @@ QUORPlanarSliceEngine::CreateFillSpiralToolpath(std::shared_ptr<BoundaryToolpath
                                                 bool reverse)
 {
     CopyPullBackSettings(boundary.get(), m_quorParams.GetFillSpiralParams());
-    QUORSpiralToolpathParams const& spiral = m_quorParams.GetcFillSpiralParams();
+    QUORProcessParams const& process = m_quorParams.GetcProcessParams();
     bool const offsetRegion = m_quorParams.GetcBoundaryParams().DoToolpath() && useBoundary;
-    return std::make_shared<PlainSpiral>(
-        std::move(boundary), spiral, ToolpathType::fill, m_quorParams.ChordTol(), MetricTolerance(),
-        offsetRegion, m_quorParams.SeamAvoidanceOffset(), m_quorParams.ReverseBoundaryOrder(), reverse,
+    return std::make_shared<QUORSpiralToolpath>(
+        std::move(boundary), m_quorParams.GetcFillSpiralParams(), ToolpathType::fill, m_quorParams.ChordTol(),
+        MetricTolerance(), SpiralLengthLimit(), &m_volumes, offsetRegion,
+        process.GetMeltOverlapOutputReduction(), process.minReducedPassNum,
+        m_quorParams.SeamAvoidanceOffset(), m_quorParams.ReverseBoundaryOrder(), reverse,
         m_quorParams.GetcFillParams().BoundarySideOverlapDistance());
 }
 
@@ -375,24 +277,27 @@ std::shared_ptr<SpiralToolpath>
 QUORPlanarSliceEngine::CreateBoundarySpiralToolpath(std::shared_ptr<BoundaryToolpath> boundary, bool reverse)
 {
     CopyPullBackSettings(boundary.get(), m_quorParams.GetBoundarySpiralParams());
-    return std::make_shared<PlainSpiral>(std::move(boundary), m_quorParams.GetcBoundarySpiralParams(),
-                                         ToolpathType::boundary, m_quorParams.ChordTol(), MetricTolerance(),
-                                         false, m_quorParams.SeamAvoidanceOffset(),
-                                         m_quorParams.ReverseBoundaryOrder(), reverse, 0.0);
+    QUORProcessParams const& process = m_quorParams.GetcProcessParams();
+    return std::make_shared<QUORSpiralToolpath>(
+        std::move(boundary), m_quorParams.GetcBoundarySpiralParams(), ToolpathType::boundary,
+        m_quorParams.ChordTol(), MetricTolerance(), SpiralLengthLimit(), &m_volumes, false,
+        process.GetMeltOverlapOutputReduction(), process.minReducedPassNum,
+        m_quorParams.SeamAvoidanceOffset(), m_quorParams.ReverseBoundaryOrder(), reverse, 0.0);
 }
 
 std::shared_ptr<ThinWallToolpath> QUORPlanarSliceEngine::CreateThinWallToolpath(ThinWallNodes& nodes)
 {
-    return std::make_shared<PlainThinWall>(m_quorParams.GetcThinWallParams(), nodes,
-                                           m_quorParams.SurfaceTolerance(), m_quorParams.ChordTol());
+    return std::make_shared<QUORThinWallToolpath>(m_quorParams.GetThinWallParams(), nodes,
+                                                  m_quorParams.SurfaceTolerance(), m_quorParams.ChordTol(),
+                                                  m_volumes);
 }
 
 std::shared_ptr<VoidFillToolpath> QUORPlanarSliceEngine::CreateVoidToolpath(ProfileList const& coverage)
 {
     try
     {
-        return std::make_shared<PlainVoidFill>(m_quorParams.GetcVoidParams(), coverage,
-                                               m_quorParams.ChordTol(), m_quorParams.Metric());
+        return std::make_shared<QUORVoidFillToolpath>(m_quorParams.GetcVoidParams(), coverage,
+                                                      m_quorParams.ChordTol());
     }
     catch (...)
     {

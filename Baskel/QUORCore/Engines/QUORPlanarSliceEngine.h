@@ -90,6 +90,8 @@ protected:
     static LayerToolpaths<PlanarSliceSurfaceToolpaths> UpdateTpStrategyReferences(LayerGeometry const& layer);
     // 0.025 mm or 0.001 in.
     double MetricTolerance() const;
+    // The loop length above which a spiral follows tangentially: 367.5 mm or 15 in.
+    double SpiralLengthLimit() const;
 
     QUORPlanarSliceEngineParams& m_quorParams;
     QUORBoundaryToolpathParams m_fillBoundaryParams;

@@ -169,17 +169,18 @@ TEST(QUOROutlineEngine, CornerStartsMoveToTheLongSidesWithoutGuides)
     f.params.GetOutlineParams().setAvoidCornerStarts(true);
     auto engine = f.Engine();
     ASSERT_TRUE(engine->MakeToolpathGeometry());
-    engine->GenerateToolpathInstructions();
+    auto layers = engine->m_layerGeometries;
+    engine->ApplySeamAvoidance(layers, ToolpathType::boundary);
+    VectorEnt const seam = PassStart(*engine, 0);
+    EXPECT_NEAR(seam.x, 100.0, 1e-6);
     for (std::size_t l = 0; l < engine->m_layerToolpaths.size(); ++l)
     {
-        // The start/stop overlap trims both bead ends alike: the seam lies half way between them.
         auto const pass = engine->m_layerToolpaths[l].m_toolpaths.front()->GetToolpathGeometry()->GetAt(0);
-        VectorEnt const start = pass->StartPt();
-        VectorEnt const end = pass->EndPt();
-        EXPECT_NEAR(0.5 * (start.x + end.x), 100.0, 1e-6) << l;
-        EXPECT_NEAR(start.y, end.y, 1e-9) << l;
-        EXPECT_GT(start.DistanceSquared(end), 1.0) << l;
+        EXPECT_NEAR(pass->StartPt().x, seam.x, 1e-6) << l;
+        EXPECT_NEAR(pass->StartPt().y, seam.y, 1e-6) << l;
+        EXPECT_NEAR(pass->EndPt().x, seam.x, 1e-6) << l;
     }
+    EXPECT_FALSE(engine->GenerateToolpathInstructions().empty());
 }
 
 TEST(QUOROutlineEngine, RaftSwitchOffAddsNoLayers)
