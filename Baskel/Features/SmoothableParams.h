@@ -17,6 +17,7 @@ public:
     // The smoothing switch under its second name.
     void SetCurveRefitting(bool on) { smoothenToolpaths = on; }
     bool GetCurveRefitting() const { return smoothenToolpaths; }
+    bool RemoveInflexions() const { return removeInflexions; }
 
 protected:
     bool smoothenToolpaths = false;

@@ -1,0 +1,412 @@
+#include "Baskel/QUORCore/Engines/QUORPlanarSliceEngine.h"
+
+#include "Baskel/Features/CornerStartDetectable.h"
+#include "Baskel/QUORCore/Engines/QUORNCMarkers.h"
+#include "Baskel/QUORCore/Engines/QUORReductionInfo.h"
+#include "Baskel/QUORCore/Engines/QUORSeamPlacement.h"
+#include "Baskel/QUORCore/Toolpaths/QUORBoundaryToolpath.h"
+#include "Baskel/QUORCore/Toolpaths/QUORFillToolpath.h"
+#include "Baskel/QUORCore/Toolpaths/QUORSpiralToolpath.h"
+#include "Baskel/QUORCore/Toolpaths/QUORThinWallToolpath.h"
+#include "Baskel/QUORCore/Toolpaths/QUORVoidFillToolpath.h"
+#include "Baskel/Strategies/BoundaryToolpath.h"
+#include "Baskel/Strategies/Fill/FillToolpath.h"
+#include "Baskel/Strategies/LayerGeometry.h"
+#include "Baskel/Strategies/SeedGeometry.h"
+#include "Baskel/Strategies/SpiralToolpath.h"
+#include "Baskel/Strategies/ThinWall/ThinWallToolpath.h"
+#include "Baskel/Strategies/VoidFillToolpath.h"
+#include "Baskel/Toolpath/TpLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace
+{
+constexpr double wipeAngleLimit = 2.356194490192345;
+
+// The pull-back settings of the boundary toolpath's set, all of them, into the spiral's set.
+void CopyPullBackSettings(BoundaryToolpath const* boundary, QUORSpiralToolpathParams& spiral)
+{
+    if (!boundary)
+        return;
+    if (auto const* source = dynamic_cast<QUORPullBackableParams const*>(&boundary->GetBoundaryParams()))
+        static_cast<QUORPullBackableParams&>(spiral) = *source;
+}
+
+bool IsClosedPass(Profile const& profile)
+{
+    double const gap = profile.MaxGap(true);
+    return gap < 1e-5 || std::fabs(gap - 1e-5) <= 1e-8;
+}
+
+// A toolpath whose seams the engine places, with the two steps of its start/stop overlap.
+struct SeamToolpath
+{
+    std::shared_ptr<ProfileList> geometry;
+    std::function<void()> saveBackUp;
+    std::function<void(ProfileList&)> applyOverlap;
+};
+
+template <typename T> SeamToolpath SeamToolpathOf(std::shared_ptr<T> const& toolpath)
+{
+    SeamToolpath out;
+    out.geometry = toolpath->GetToolpathGeometry();
+    T* raw = toolpath.get();
+    out.saveBackUp = [raw] { raw->SaveBackUpBeforeStartStopOverlap(); };
+    out.applyOverlap = [raw](ProfileList& list) { raw->ApplyStartStopOverlapAdjustment(list, true); };
+    return out;
+}
+} // namespace
+
+QUORPlanarSliceEngine::QUORPlanarSliceEngine(
+    QUORPlanarSliceEngineParams& params, std::vector<Slice> const& slices,
+    std::vector<ProfileList> const& containment, std::vector<ProfileList> const& drive,
+    SeamGeometry const& seam, ProfileList const& startPoints, PullBackSuppressVolumes const& volumes,
+    std::shared_ptr<std::vector<Slice>> secondSlices, int operationId)
+    : PlanarSliceEngine(params, slices, containment, drive, startPoints, operationId),
+      QUORRaftable(params, params.LayerHeight()), QUORSeamGuidable(params), LeadOutWipeable(wipeAngleLimit),
+      QUORLeadOutSuperFast(params.Metric()), QUORZApproachSpeedable(params.Metric()),
+      ExtruderTogglable(&params.GetcBoundaryParams().GetcProcessParams(),
+                        &params.GetcFillParams().GetcFillProcessParams()),
+      m_quorParams(params), m_fillBoundaryParams(params.GetcBoundaryParams()), m_seamGeometry(seam),
+      m_volumes(volumes), m_secondSlices(std::move(secondSlices)), m_driveLists(drive),
+      m_startPoints(startPoints)
+{
+    m_initialHeight = params.InitialZHeight();
+    params.clearanceIsAbsolute = false;
+    params.retractRule = RetractRule::perRapid;
+    EnableCornerStartCheck();
+    BuildFillBoundaryParams();
+}
+
+QUORPlanarSliceEngine::~QUORPlanarSliceEngine() = default;
+
+void QUORPlanarSliceEngine::BuildFillBoundaryParams()
+{
+    QUORFillToolpathParams const& fill = m_quorParams.GetcFillParams();
+    QUORBoundaryToolpathParams& b = m_fillBoundaryParams;
+    b.SetDoToolpath(fill.DoToolpath());
+    b.Bead().shape = fill.Bead().shape;
+    b.Bead().width = fill.Bead().width;
+    b.Bead().minWidth = fill.Bead().minWidth;
+    b.Bead().height = fill.Bead().height;
+    // The copy keeps its own bead under the fill pass's extruder settings.
+    b.GetProcessParams() = QUORControllerParams(fill.GetcFillProcessParams(), &b.Bead());
+    b.SetNumBeads(2147483647);
+    b.SetOverlapPercent(fill.OverlapPercent(), false);
+    b.SetLeadInLength(fill.LeadInLength());
+    b.SetLeadOutLength(fill.LeadOutLength());
+    InitialLeadOutableParams const& initial = fill;
+    static_cast<InitialLeadOutableParams&>(b).doInitialLeadOut = initial.doInitialLeadOut;
+    if (initial.InitialLeadOutDistance() >= 0.0)
+        b.SetInitialLeadOutDistance(initial.InitialLeadOutDistance());
+    LeadOutZRampableParams const& ramp = fill;
+    static_cast<LeadOutZRampableParams&>(b).doRamp = ramp.doRamp;
+    if (ramp.Height() >= 0.0)
+        b.SetHeight(ramp.Height());
+    if (ramp.GetZRampDistance() >= 0.0)
+        b.SetZRampDistance(ramp.GetZRampDistance());
+    LeadOutDirectionableParams const& direction = fill;
+    static_cast<LeadOutDirectionableParams&>(b).forceTangential = direction.forceTangential;
+    static_cast<LeadOutDirectionableParams&>(b).adjustAngle = direction.adjustAngle;
+}
+
+bool QUORPlanarSliceEngine::IsPlanarOperation()
+{
+    return true;
+}
+
+int QUORPlanarSliceEngine::GetNumberOfRaftLayers()
+{
+    return NumRaftLayers();
+}
+
+double QUORPlanarSliceEngine::MetricTolerance() const
+{
+    return m_quorParams.Metric() ? 0.025 : 0.001;
+}
+
+double QUORPlanarSliceEngine::SpiralLengthLimit() const
+{
+    return m_quorParams.Metric() ? 367.5 : 15.0;
+}
+
+bool QUORPlanarSliceEngine::MakeToolpathGeometry()
+{
+    PlanarSliceEngine::MakeToolpathGeometry();
+    AddQUORRaftLayers();
+    return !m_layerGeometries.empty();
+}
+
+void QUORPlanarSliceEngine::AddQUORRaftLayers()
+{
+    if (m_layerGeometries.empty() || !DoRafts())
+        return;
+    auto stackBelow = [this](int count, double dz)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            auto clone = std::make_shared<LayerGeometry>(m_layerGeometries.front()->Clone());
+            clone->TranslateSeedGeometry(VectorEnt(0.0, 0.0, -dz));
+            m_layerGeometries.insert(m_layerGeometries.begin(), clone);
+            m_layerToolpaths.insert(m_layerToolpaths.begin(), UpdateTpStrategyReferences(*clone));
+        }
+    };
+    double const h = m_quorParams.LayerHeight();
+    stackBelow(m_quorParams.GetNumUncompressedRaftLayers(), h);
+    stackBelow(m_quorParams.GetNumCompressedRaftLayers(), h * m_quorParams.GetCompressionRatio());
+}
+
+namespace
+{
+// The strategies of the seed and of the areas it left to later strategies, as the engine recorded them.
+void AddReferences(SeedGeometry& seed, PlanarSliceSurfaceToolpaths& entry)
+{
+    for (auto const& strategy : seed.GetToolpathStrategies())
+    {
+        if (auto b = std::dynamic_pointer_cast<BoundaryToolpath>(strategy))
+            entry.m_boundaries.push_back(b);
+        else if (auto f = std::dynamic_pointer_cast<FillToolpath>(strategy))
+            entry.m_fills.push_back(f);
+        else if (auto t = std::dynamic_pointer_cast<ThinWallToolpath>(strategy))
+            entry.m_thinWalls.push_back(t);
+        else if (auto v = std::dynamic_pointer_cast<VoidFillToolpath>(strategy))
+            entry.m_voids.push_back(v);
+        else if (auto s = std::dynamic_pointer_cast<SpiralToolpath>(strategy))
+        {
+            if (s->GetToolpathType() == ToolpathType::boundary)
+                entry.m_boundarySpirals.push_back(s);
+            else if (s->GetToolpathType() == ToolpathType::fill)
+                entry.m_fillSpirals.push_back(s);
+        }
+    }
+    if (auto* surface = dynamic_cast<Surface2DSeedGeometry*>(&seed))
+        for (auto const& area : surface->GetRemainingSurfaceAreas())
+            if (area)
+                AddReferences(*area, entry);
+}
+} // namespace
+
+LayerToolpaths<PlanarSliceSurfaceToolpaths>
+QUORPlanarSliceEngine::UpdateTpStrategyReferences(LayerGeometry const& layer)
+{
+    PlanarSliceSurfaceToolpaths entry;
+    for (auto const& seed : layer.GetSeedGeometries())
+        if (seed)
+            AddReferences(*seed, entry);
+    LayerToolpaths<PlanarSliceSurfaceToolpaths> out;
+    out.m_toolpaths.push_back(std::move(entry));
+    return out;
+}
+
+void QUORPlanarSliceEngine::AddStockOffset(ProfileList& geometry, double outerOffset, double innerOffset)
+{
+    QUORBoundaryToolpathParams const& boundary = m_quorParams.GetcBoundaryParams();
+    if (m_quorParams.DelayStockOffset() && boundary.DoToolpath())
+        return;
+    ToolpathEngine::AddStockOffset(geometry, outerOffset, innerOffset);
+    if (!boundary.RemoveInflexions())
+        return;
+    double const chordTol = m_quorParams.ChordTol();
+    for (int64_t i = 0; i < geometry.Size(); ++i)
+    {
+        geometry.GetAt(i)->MergeColinearLines(0.75 * chordTol);
+        geometry.FilterPointsUsingChordTol(std::max(0.1 * chordTol, 1e-5));
+    }
+}
+
+void QUORPlanarSliceEngine::ApplySurfaceModifications(ProfileList& region) const
+{
+    if (!m_quorParams.IgnoreInnerContours())
+        return;
+    for (int64_t i = region.Size() - 1; i >= 1; --i)
+        region.Delete(i);
+}
+
+std::shared_ptr<BoundaryToolpath> QUORPlanarSliceEngine::CreateBoundaryToolpath()
+{
+    QUORProcessParams const& process = m_quorParams.GetcProcessParams();
+    return std::make_shared<QUORBoundaryToolpath>(
+        m_quorParams.GetcBoundaryParams(), m_quorParams.ChordTol(), MetricTolerance(), m_volumes,
+        m_secondSlices, m_startPoints, process.GetMeltOverlapOutputReduction(), process.minReducedPassNum,
+        m_quorParams.ReverseOrderEachLayer(), m_quorParams.DelayStockOffset(), m_quorParams.InnerOffset(),
+        m_quorParams.OuterOffset());
+}
+
+std::shared_ptr<BoundaryToolpath> QUORPlanarSliceEngine::CreateBoundaryToolpathFromFillParams()
+{
+    QUORProcessParams const& process = m_quorParams.GetcProcessParams();
+    return std::make_shared<QUORBoundaryToolpath>(
+        m_fillBoundaryParams, m_quorParams.ChordTol(), MetricTolerance(), m_volumes, m_secondSlices,
+        m_startPoints, process.GetMeltOverlapOutputReduction(), process.minReducedPassNum,
+        m_quorParams.ReverseBoundaryOrder(), false, 0.0, 0.0);
+}
+
+std::shared_ptr<FillToolpath> QUORPlanarSliceEngine::CreateFillToolpath(double angle,
+                                                                        ProfileList const& region,
+                                                                        ProfileList const& coverage,
+                                                                        std::vector<ProfileList> const& lists,
+                                                                        bool boundaryMade)
+{
+    QUORFillToolpathParams const& fill = m_quorParams.GetcFillParams();
+    QUORProcessParams const& process = m_quorParams.GetcProcessParams();
+    double const melt = fill.Style() == FillStyle::SparseZZ ? 0.0 : process.GetMeltOverlapOutputReduction();
+    return std::make_shared<QUORFillToolpath>(fill, angle, m_quorParams.ChordTol(), coverage, region, melt,
+                                              fill.GetCornerOutputReduction(), process.minReducedPassNum,
+                                              lists, boundaryMade);
+}
+
+std::shared_ptr<SpiralToolpath>
+QUORPlanarSliceEngine::CreateFillSpiralToolpath(std::shared_ptr<BoundaryToolpath> boundary, bool useBoundary,
+                                                bool reverse)
+{
+    CopyPullBackSettings(boundary.get(), m_quorParams.GetFillSpiralParams());
+    QUORProcessParams const& process = m_quorParams.GetcProcessParams();
+    bool const offsetRegion = m_quorParams.GetcBoundaryParams().DoToolpath() && useBoundary;
+    return std::make_shared<QUORSpiralToolpath>(
+        std::move(boundary), m_quorParams.GetcFillSpiralParams(), ToolpathType::fill, m_quorParams.ChordTol(),
+        MetricTolerance(), SpiralLengthLimit(), &m_volumes, offsetRegion,
+        process.GetMeltOverlapOutputReduction(), process.minReducedPassNum,
+        m_quorParams.SeamAvoidanceOffset(), m_quorParams.ReverseBoundaryOrder(), reverse,
+        m_quorParams.GetcFillParams().BoundarySideOverlapDistance());
+}
+
+std::shared_ptr<SpiralToolpath>
+QUORPlanarSliceEngine::CreateBoundarySpiralToolpath(std::shared_ptr<BoundaryToolpath> boundary, bool reverse)
+{
+    CopyPullBackSettings(boundary.get(), m_quorParams.GetBoundarySpiralParams());
+    QUORProcessParams const& process = m_quorParams.GetcProcessParams();
+    return std::make_shared<QUORSpiralToolpath>(
+        std::move(boundary), m_quorParams.GetcBoundarySpiralParams(), ToolpathType::boundary,
+        m_quorParams.ChordTol(), MetricTolerance(), SpiralLengthLimit(), &m_volumes, false,
+        process.GetMeltOverlapOutputReduction(), process.minReducedPassNum,
+        m_quorParams.SeamAvoidanceOffset(), m_quorParams.ReverseBoundaryOrder(), reverse, 0.0);
+}
+
+std::shared_ptr<ThinWallToolpath> QUORPlanarSliceEngine::CreateThinWallToolpath(ThinWallNodes& nodes)
+{
+    return std::make_shared<QUORThinWallToolpath>(m_quorParams.GetThinWallParams(), nodes,
+                                                  m_quorParams.SurfaceTolerance(), m_quorParams.ChordTol(),
+                                                  m_volumes);
+}
+
+std::shared_ptr<VoidFillToolpath> QUORPlanarSliceEngine::CreateVoidToolpath(ProfileList const& coverage)
+{
+    try
+    {
+        return std::make_shared<QUORVoidFillToolpath>(m_quorParams.GetcVoidParams(), coverage,
+                                                      m_quorParams.ChordTol());
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+void QUORPlanarSliceEngine::ApplySeamAvoidance(SeamAvoidable::Layers& layers, ToolpathType type)
+{
+    if (type == ToolpathType::thinWall && !m_quorParams.GetcThinWallParams().DoToolpath())
+        return;
+    QUORBoundaryToolpathParams const& boundary = m_quorParams.GetcBoundaryParams();
+    double const beadWidth = boundary.BeadWidth();
+    double const tol = QUORSeamPlacement::SeamTolerance(m_quorParams.Metric());
+    bool const ofKind = type == ToolpathType::boundary || type == ToolpathType::thinWall;
+
+    // The toolpaths of the kind, per layer and per entry of the layer's references.
+    std::vector<std::vector<std::vector<SeamToolpath>>> toolpaths(m_layerToolpaths.size());
+    for (std::size_t l = 0; l < m_layerToolpaths.size(); ++l)
+    {
+        for (PlanarSliceSurfaceToolpaths const& entry : m_layerToolpaths[l].m_toolpaths)
+        {
+            std::vector<SeamToolpath> group;
+            if (type == ToolpathType::boundary)
+                for (auto const& b : entry.m_boundaries)
+                    if (b && b->GetToolpathGeometry())
+                        group.push_back(SeamToolpathOf(b));
+            if (type == ToolpathType::thinWall)
+                for (auto const& t : entry.m_thinWalls)
+                    if (t && t->GetToolpathGeometry())
+                        group.push_back(SeamToolpathOf(t));
+            toolpaths[l].push_back(std::move(group));
+        }
+    }
+
+    if (ofKind)
+    {
+        if (boundary.AvoidCornerStarts())
+        {
+            QUORSeamPlacement::LayerGeometries geometries(toolpaths.size());
+            for (std::size_t l = 0; l < toolpaths.size(); ++l)
+                for (auto const& group : toolpaths[l])
+                    for (SeamToolpath const& t : group)
+                        geometries[l].push_back(t.geometry);
+            QUORSeamPlacement::AvoidCornerStartsForLayers(geometries, m_quorParams.SeamAvoidanceOffset(),
+                                                          m_quorParams.Metric(), tol);
+        }
+        else if (m_seamGeometry.m_seamGuides.empty())
+        {
+            SeamAvoidable::ApplySeamAvoidance(layers, type);
+            for (auto const& layer : toolpaths)
+                for (auto const& group : layer)
+                    for (SeamToolpath const& t : group)
+                        for (auto const& profile : *t.geometry)
+                            if (profile && profile->Size() >= 3 && IsClosedPass(*profile) &&
+                                CornerStartDetectable::DetectCornerNearStart(*profile, 3.0 * beadWidth))
+                                QUORSeamPlacement::MoveStartToLongestStraightRun(*profile, tol);
+        }
+    }
+
+    QUORSeamGuidable::Layers groups(toolpaths.size());
+    for (std::size_t l = 0; l < toolpaths.size(); ++l)
+    {
+        for (auto const& entry : toolpaths[l])
+        {
+            QUORSeamGuidable::Group group;
+            for (SeamToolpath const& t : entry)
+                for (auto const& profile : *t.geometry)
+                    if (profile && profile->Size() >= 2 && IsClosedPass(*profile))
+                        group.push_back(profile);
+            groups[l].push_back(std::move(group));
+        }
+    }
+    QUORSeamGuidable::ApplySeamAvoidance(groups, m_seamGeometry, beadWidth);
+
+    for (auto const& layer : toolpaths)
+        for (auto const& entry : layer)
+            for (SeamToolpath const& t : entry)
+            {
+                t.saveBackUp();
+                t.applyOverlap(*t.geometry);
+            }
+}
+
+void QUORPlanarSliceEngine::DropEmptyLayers(LayerList& layers)
+{
+    for (std::size_t i = layers.size(); i-- > 0;)
+    {
+        TpLayer& layer = *layers[i];
+        if (layer.Size() > 0)
+            continue;
+        if (i == 0 && layer.PreInstructions() && !layer.PreInstructions()->empty() && layers.size() >= 2)
+            layers[1]->AddPreInstructions(layer.PreInstructions());
+        layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+ToolpathEngine::LayerList QUORPlanarSliceEngine::GenerateToolpathInstructions()
+{
+    PlanarSliceEngine::GenerateToolpathInstructions();
+
+    DropEmptyLayers(m_tpLayers);
+    QUORReductionInfo().ShowReductionInfo(m_tpLayers);
+    SetLeadOutSpeed(m_tpLayers);
+    SetZDescentSpeed(m_tpLayers);
+    WipeLeadOuts(m_tpLayers);
+    AdjustLeadOutsBelowMinZ(0.5 * m_quorParams.GetcFillParams().BeadWidth());
+    ToggleExtruder(m_tpLayers);
+    ToggleMaterial(m_tpLayers);
+    QUORNCMarkers::AddNCMarkers(m_tpLayers, m_quorParams);
+    return m_tpLayers;
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The layer engine of the large-format planar-slice operation: the planar-slice engine with raft layers
+// below the part, large-format toolpaths, seam placement (corner-start avoidance, seams reused between
+// layers, seam guides) and a fixed chain of steps after generation: lead-out and Z-descent speeds, lead-out
+// wiping, extruder and material codes and the markers of the large-format post processor.
+//
+// One engine serves one regeneration. The constructor changes the operation's settings for good: the
+// retract rule becomes "perRapid" and the clearance is no longer absolute.
+#include "Baskel/Engines/PlanarSliceEngine.h"
+#include "Baskel/Features/SeamGeometry.h"
+#include "Baskel/QUORCore/Engines/ExtruderTogglable.h"
+#include "Baskel/QUORCore/Engines/LeadOutWipeable.h"
+#include "Baskel/QUORCore/Engines/QUORLeadOutSuperFast.h"
+#include "Baskel/QUORCore/Engines/QUORRaftable.h"
+#include "Baskel/QUORCore/Engines/QUORSeamGuidable.h"
+#include "Baskel/QUORCore/Engines/QUORZApproachSpeedable.h"
+#include "Baskel/QUORCore/Params/QUORBoundaryToolpathParams.h"
+#include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
+#include "Baskel/QUORCore/PullBackSuppressVolumes.h"
+#include "Baskel/QUORCore/QUORCoreExport.h"
+#include "Baskel/Toolpath/ToolMaterialTogglable.h"
+
+#include <memory>
+#include <vector>
+
+class QUORCORE_EXPORT QUORPlanarSliceEngine : public PlanarSliceEngine,
+                                              public QUORRaftable,
+                                              public QUORSeamGuidable,
+                                              public LeadOutWipeable,
+                                              public QUORLeadOutSuperFast,
+                                              public QUORZApproachSpeedable,
+                                              public ExtruderTogglable,
+                                              public ToolMaterialTogglable
+{
+public:
+    // containment and drive: the profile lists of the operation's containment and drive chains; seam: the
+    // guides of its start-line chains; startPoints: its start-point chains merged; secondSlices: the
+    // operation's second slicing of the selected geometry, handed to every boundary toolpath. The settings
+    // must outlive the engine and every toolpath it makes.
+    QUORPlanarSliceEngine(QUORPlanarSliceEngineParams& params, std::vector<Slice> const& slices,
+                          std::vector<ProfileList> const& containment, std::vector<ProfileList> const& drive,
+                          SeamGeometry const& seam, ProfileList const& startPoints,
+                          PullBackSuppressVolumes const& volumes,
+                          std::shared_ptr<std::vector<Slice>> secondSlices, int operationId);
+    ~QUORPlanarSliceEngine() override;
+
+    // The planar-slice geometry, then the raft layers; true when the engine holds a layer geometry.
+    bool MakeToolpathGeometry() override;
+    // Nothing while the stock offset is delayed to the boundary toolpath; else the offset, then (with the
+    // boundary's inflexion removal) collinear lines merged and points filtered.
+    void AddStockOffset(ProfileList& geometry, double outerOffset, double innerOffset) override;
+    // The base run, empty layers dropped (the first layer's header comments move to the next), then the
+    // large-format steps; answers a copy of the engine's layer list.
+    LayerList GenerateToolpathInstructions() override;
+    bool IsPlanarOperation() override;
+
+    std::shared_ptr<BoundaryToolpath> CreateBoundaryToolpath() override;
+    std::shared_ptr<ThinWallToolpath> CreateThinWallToolpath(ThinWallNodes& nodes) override;
+    std::shared_ptr<SpiralToolpath> CreateBoundarySpiralToolpath(std::shared_ptr<BoundaryToolpath> boundary,
+                                                                 bool reverse) override;
+    std::shared_ptr<SpiralToolpath> CreateFillSpiralToolpath(std::shared_ptr<BoundaryToolpath> boundary,
+                                                             bool useBoundary, bool reverse) override;
+    std::shared_ptr<FillToolpath> CreateFillToolpath(double angle, ProfileList const& region,
+                                                     ProfileList const& coverage,
+                                                     std::vector<ProfileList> const& driveProfiles,
+                                                     bool boundaryMade) override;
+    // An empty pointer when the void toolpath cannot be built.
+    std::shared_ptr<VoidFillToolpath> CreateVoidToolpath(ProfileList const& coverage) override;
+    std::shared_ptr<BoundaryToolpath> CreateBoundaryToolpathFromFillParams() override;
+
+    // The uncompressed and compressed raft layers, while the raft switch is on.
+    int GetNumberOfRaftLayers() override;
+
+    // Per kind (boundaries, thin walls): corner-start avoidance with seams reused between layers, or the
+    // generic seam avoidance with starts moved off corners; then the seam guides; then the start/stop overlap
+    // again.
+    void ApplySeamAvoidance(SeamAvoidable::Layers& layers, ToolpathType type) override;
+
+    // The boundary settings of the boundary passes a fill spiral makes, derived from the fill settings.
+    QUORBoundaryToolpathParams const& GetFillBoundaryParams() const { return m_fillBoundaryParams; }
+    SeamGeometry const& GetSeamGeometry() const { return m_seamGeometry; }
+
+protected:
+    void ApplySurfaceModifications(ProfileList& region) const override;
+    // Layers without sections go, from the last down; the header comments of a dropped first layer head the
+    // next one.
+    static void DropEmptyLayers(LayerList& layers);
+    // Copies of the first layer below it, with their toolpath references.
+    void AddQUORRaftLayers();
+    static LayerToolpaths<PlanarSliceSurfaceToolpaths> UpdateTpStrategyReferences(LayerGeometry const& layer);
+    // 0.025 mm or 0.001 in.
+    double MetricTolerance() const;
+    // The loop length above which a spiral follows tangentially: 367.5 mm or 15 in.
+    double SpiralLengthLimit() const;
+
+    QUORPlanarSliceEngineParams& m_quorParams;
+    QUORBoundaryToolpathParams m_fillBoundaryParams;
+    SeamGeometry m_seamGeometry;
+    PullBackSuppressVolumes m_volumes;
+    std::shared_ptr<std::vector<Slice>> m_secondSlices;
+    std::vector<ProfileList> m_driveLists;
+    ProfileList m_startPoints;
+
+private:
+    void BuildFillBoundaryParams();
+};
