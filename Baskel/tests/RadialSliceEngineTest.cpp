@@ -468,3 +468,35 @@ TEST(RadialSliceEngineParams, RoundTrip)
     xmltest::Imported(other, xmltest::Exported(params, L""), L"_x");
     EXPECT_EQ(other.GetOuterOffset(), 0.0);
 }
+
+TEST(RadialSliceEngine, SwitchedOffStrategiesAndSpirals)
+{
+    // Fill spiral on but fill off: no fill at all.
+    TestRadialParams params;
+    params.fillSpiral.SetDoToolpath(true);
+    params.fill.SetDoToolpath(false);
+    TestRadialEngine noFill(params, Tube(1));
+    ASSERT_TRUE(noFill.MakeToolpathGeometry());
+    EXPECT_TRUE(noFill.angles.empty());
+
+    // Boundaries off: the fill comes without a boundary before it.
+    TestRadialParams plain;
+    plain.boundary.SetDoToolpath(false);
+    TestRadialEngine fillOnly(plain, Tube(2));
+    ASSERT_TRUE(fillOnly.MakeToolpathGeometry());
+    EXPECT_EQ(fillOnly.afterBoundaryFlags, (std::vector<bool>{false, false}));
+
+    // A boundary spiral takes the whole surface: the fill step gets nothing, even without a spiral made.
+    TestRadialParams spiral;
+    spiral.boundarySpiral.SetDoToolpath(true);
+    TestRadialEngine spiralled(spiral, Tube(1));
+    spiralled.MakeToolpathGeometry();
+    EXPECT_TRUE(spiralled.angles.empty());
+
+    // Every productive layer turns the alternations.
+    TestRadialParams alternating;
+    alternating.reverseOrderEachLayer = true;
+    TestRadialEngine three(alternating, Tube(3));
+    ASSERT_TRUE(three.MakeToolpathGeometry());
+    EXPECT_TRUE(alternating.ReverseBoundaryOrder());
+}

@@ -391,3 +391,43 @@ TEST(UniformRotaryEngineParams, ImportAndRoundTrip)
     xmltest::Imported(other, xml, L"_s");
     EXPECT_EQ(other.InnerRadius(), 25.0);
 }
+
+TEST(UniformRotaryEngine, DepositionBelowTheSurfacePasses)
+{
+    TestRotaryParams params;
+    params.SetInnerRadius(10.0);
+    params.SetLayerHeight(1.0);
+    params.SetNumSurfacePasses(2);
+    TestRotaryEngine engine(params, Section({Rectangle(0, 10, 20, 16)}));
+    ASSERT_TRUE(engine.MakeToolpathGeometry());
+    auto const passes = engine.Passes();
+    ASSERT_GE(passes.size(), 3u);
+    // The last two layers are the surface passes, deepest first, one layer height apart and under the top.
+    Profile const& deeper = *passes[passes.size() - 2][0];
+    Profile const& higher = *passes[passes.size() - 1][0];
+    for (Profile const* pass : {&deeper, &higher})
+    {
+        EXPECT_NEAR(pass->StartPt().y, pass->EndPt().y, 1e-6);
+        EXPECT_LT(pass->StartPt().x, pass->EndPt().x);
+    }
+    EXPECT_NEAR(higher.StartPt().y - deeper.StartPt().y, 1.0, 1e-6);
+    EXPECT_NEAR(higher.StartPt().y, 15.0, 1e-6);
+    // The deposition lines fill the body up to the deepest surface pass.
+    for (std::size_t i = 0; i + 2 < passes.size(); ++i)
+    {
+        for (auto const& line : passes[i])
+            EXPECT_LT(line->StartPt().y, deeper.StartPt().y);
+    }
+    EXPECT_NEAR(passes[0][0]->StartPt().y, 10.001, 1e-6);
+
+    auto const layers = engine.GenerateToolpathInstructions();
+    ASSERT_EQ(layers.size(), passes.size());
+    std::vector<std::wstring> kinds;
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        auto const* c = dynamic_cast<TpComment const*>((*layers[0]->PreInstructions())[i].get());
+        ASSERT_TRUE(c);
+        kinds.push_back(std::wstring(c->Comment().GetString()).substr(8, 4));
+    }
+    EXPECT_EQ(kinds, (std::vector<std::wstring>{L"Rota", L"Fill", L"Rota", L"Boun"}));
+}
