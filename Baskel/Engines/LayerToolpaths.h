@@ -25,3 +25,13 @@ struct PlanarSliceSurfaceToolpaths
     std::vector<std::shared_ptr<ThinWallToolpath>> m_thinWalls;
     std::vector<std::shared_ptr<VoidFillToolpath>> m_voids;
 };
+
+// Every toolpath made for one surface of a radial layer, by kind; only the boundaries are read afterwards.
+struct RadialSliceSurfaceToolpaths
+{
+    std::vector<std::shared_ptr<ThinWallToolpath>> thinWalls;
+    std::vector<std::shared_ptr<BoundaryToolpath>> boundaries;
+    std::vector<std::shared_ptr<FillToolpath>> fills;
+    std::vector<std::shared_ptr<SpiralToolpath>> boundarySpirals;
+    std::vector<std::shared_ptr<SpiralToolpath>> fillSpirals;
+};

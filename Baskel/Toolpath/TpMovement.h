@@ -56,6 +56,8 @@ public:
     int64_t stackingNumber = 0;
     bool isFeedMove;
     PathPosition pathPosition = PathPosition::Undefined;
+    // The height of the bead under the move, where an engine measures it (spine layers).
+    double beadHeight = 0.0;
 
 protected:
     // The offset of ApplyCTWD: zero for a zero tool vector.

@@ -1,0 +1,131 @@
+#include "Baskel/Params/RadialSliceEngineParams.h"
+
+#include "Baskel/Strategies/BoundaryToolpathParams.h"
+#include "Baskel/Strategies/Fill/FillToolpathParams.h"
+#include "platform/xml/XmlLite.h"
+
+#include <cwctype>
+
+std::wstring const RadialSliceEngineParams::className = L"RadialSliceEngineParams";
+
+namespace
+{
+bool StartsWithWord(std::wstring const& text, std::wstring const& word)
+{
+    if (text.size() < word.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+    {
+        if (std::towlower(static_cast<wint_t>(text[i])) != std::towlower(static_cast<wint_t>(word[i])))
+            return false;
+    }
+    return true;
+}
+
+void ReadFlag(IXMLSavable::AttributeMap const& map, std::wstring const& name, bool& flag)
+{
+    auto const it = map.find(name);
+    if (it == map.end())
+        return;
+    if (StartsWithWord(it->second, L"true"))
+        flag = true;
+    else if (StartsWithWord(it->second, L"false"))
+        flag = false;
+}
+} // namespace
+
+RadialSliceEngineParams::RadialSliceEngineParams(bool metric)
+    : ToolpathEngineParams(metric), SlicerParams(true, metric), SeamAvoidableParams(), TopLayerableParams()
+{
+}
+
+RadialSliceEngineParams::~RadialSliceEngineParams() = default;
+
+void RadialSliceEngineParams::SetInnerRadiusLimit(double r)
+{
+    if (r > 0.0)
+        innerRadialLimit = r;
+}
+
+void RadialSliceEngineParams::SetOuterRadiusLimit(double r)
+{
+    if (r > 0.0)
+        outerRadialLimit = r;
+}
+
+void RadialSliceEngineParams::SetInnerOffset(double offset)
+{
+    if (offset >= 0.0)
+        innerOffset = offset;
+}
+
+void RadialSliceEngineParams::SetOuterOffset(double offset)
+{
+    if (offset >= 0.0)
+        outerOffset = offset;
+}
+
+std::vector<BeadParams const*> RadialSliceEngineParams::PossibleBeadDimensions() const
+{
+    std::vector<BeadParams const*> beads;
+    ToolpathParams const& boundary = GetcBoundaryParams();
+    ToolpathParams const& fill = GetcFillParams();
+    if (boundary.DoToolpath())
+        beads.push_back(&boundary.Bead());
+    if (fill.DoToolpath())
+        beads.push_back(&fill.Bead());
+    return beads;
+}
+
+void RadialSliceEngineParams::Export(IXmlWriter& writer, std::wstring suffix)
+{
+    std::wstring const name = className + suffix;
+    writer.WriteStartElement(nullptr, name.c_str(), nullptr);
+    WriteAttributeString(L"innerRadialLimit", writer, innerRadialLimit);
+    WriteAttributeString(L"outerRadialLimit", writer, outerRadialLimit);
+    WriteAttributeString(L"innerOffset", writer, innerOffset);
+    WriteAttributeString(L"outerOffset", writer, outerOffset);
+    WriteAttributeString(L"ignoreInners", writer, ignoreInners);
+    WriteAttributeString(L"boundaryFillOrder", writer, boundaryFillOrder);
+    WriteAttributeString(L"reverseToolpathOnEveryOtherLayer", writer, reverseToolpathOnEveryOtherLayer);
+    WriteAttributeString(L"reverseOrderEachLayer", writer, reverseOrderEachLayer);
+    WriteAttributeString(L"radialTaper", writer, radialTaper);
+    WriteAttributeString(L"doIDDeposition", writer, doIDDeposition);
+    ToolpathEngineParams::Export(writer, L"");
+    SlicerParams::Export(writer, L"");
+    SeamAvoidableParams::Export(writer, L"");
+    TopLayerableParams::Export(writer, L"");
+    writer.WriteEndElement();
+}
+
+void RadialSliceEngineParams::Import(IXmlReader& reader, std::wstring suffix)
+{
+    std::wstring const name = className + suffix;
+    if (!IsNodeLocalName(reader, name))
+        return;
+    AttributeMap map;
+    FillAttributeMap(reader, map);
+    GetValue(L"innerRadialLimit", map, innerRadialLimit);
+    GetValue(L"outerRadialLimit", map, outerRadialLimit);
+    GetValue(L"innerOffset", map, innerOffset);
+    GetValue(L"outerOffset", map, outerOffset);
+    ReadFlag(map, L"ignoreInners", ignoreInners);
+    ReadFlag(map, L"reverseToolpathOnEveryOtherLayer", reverseToolpathOnEveryOtherLayer);
+    ReadFlag(map, L"reverseOrderEachLayer", reverseOrderEachLayer);
+    ReadFlag(map, L"doIDDeposition", doIDDeposition);
+    GetValue(L"radialTaper", map, radialTaper);
+    if (auto const it = map.find(L"boundaryFillOrder"); it != map.end())
+    {
+        if (StartsWithWord(it->second, L"fillFirst"))
+            boundaryFillOrder = BoundaryFillOrderType::fillFirst;
+        else if (StartsWithWord(it->second, L"boundaryFirst"))
+            boundaryFillOrder = BoundaryFillOrderType::boundaryFirst;
+    }
+    CallbackTable children;
+    children.emplace(ToolpathEngineParams::className, [&] { ToolpathEngineParams::Import(reader, L""); });
+    children.emplace(SlicerParams::className, [&] { SlicerParams::Import(reader, L""); });
+    children.emplace(SeamAvoidableParams::className, [&] { SeamAvoidableParams::Import(reader, L""); });
+    children.emplace(TopLayerableParams::className, [&] { TopLayerableParams::Import(reader, L""); });
+    ImportChildren(reader, children);
+    FinishImport(reader, name, true);
+}
