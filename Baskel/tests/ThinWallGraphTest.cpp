@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using strategytest::Polyline;
 using strategytest::Rectangle;
@@ -450,20 +453,84 @@ TEST_F(ThinWallGraphTest, DeadEndsJoinNearbyNodesBelowTheStitchLimit)
 
 TEST_F(ThinWallGraphTest, CollinearDeadEndsJoinOnlyFacingEachOther)
 {
-    // Two pieces of one straight wall, both running upwards: the top of the lower piece lies 6 behind the
-    // upper piece's top, along the upper piece itself, and nearer than the limit. Only the two ends facing
-    // each other across the gap are joined, which leaves one straight edge rather than a fold.
-    auto upper = Edge({{0, 10, 0}, {0, 6, 0}});
-    auto lower = Edge({{0, 0, 0}, {0, 4, 0}});
-    Edges edges{upper, lower};
-    Edges const result = ThinWallGraph::JoinCollinearDeadEnds({}, edges, 8.0);
-    ASSERT_EQ(result.size(), 1u);
-    Profile& p = *result[0]->GetProfile();
-    VectorEnt lo = p.StartPt(), hi = p.EndPt();
-    if (lo.y > hi.y)
-        std::swap(lo, hi);
-    EXPECT_LT(lo.Distance(VectorEnt(0, 0, 0)), 1e-9);
-    EXPECT_LT(hi.Distance(VectorEnt(0, 10, 0)), 1e-9);
-    EXPECT_NEAR(p.GetLength(), 10.0, 1e-9);
-    EXPECT_NE(result[0]->GetStartNode(), result[0]->GetEndNode());
+    // Two pieces of one straight wall, both running upwards. The top of the lower piece also lies behind the
+    // upper piece's top, along the upper piece itself, and nearer than the limit: only the two ends facing
+    // each other are joined, which leaves one straight edge rather than a fold. Ends that overlap a little
+    // meet between them.
+    struct Case
+    {
+        char const* name;
+        double upperEnd;
+        double joint;
+    };
+    for (Case c : {Case{"a gap", 6.0, 5.0}, Case{"a small overlap", 3.96, 3.98}})
+    {
+        SCOPED_TRACE(c.name);
+        auto upper = Edge({{0, 10, 0}, {0, c.upperEnd, 0}});
+        auto lower = Edge({{0, 0, 0}, {0, 4, 0}});
+        Edges edges{upper, lower};
+        Edges const result = ThinWallGraph::JoinCollinearDeadEnds({}, edges, 8.0);
+        ASSERT_EQ(result.size(), 1u);
+        Profile& p = *result[0]->GetProfile();
+        ASSERT_EQ(p.Size(), 2);
+        VectorEnt lo = p.StartPt(), hi = p.EndPt();
+        if (lo.y > hi.y)
+            std::swap(lo, hi);
+        EXPECT_LT(lo.Distance(VectorEnt(0, 0, 0)), 1e-9);
+        EXPECT_LT(hi.Distance(VectorEnt(0, 10, 0)), 1e-9);
+        EXPECT_NEAR(p.GetAt(0)->EndPt().y, c.joint, 1e-9);
+        EXPECT_NEAR(p.GetLength(), 10.0, 1e-9);
+        EXPECT_NE(result[0]->GetStartNode(), result[0]->GetEndNode());
+    }
+}
+
+TEST_F(ThinWallGraphTest, DeadEndsAreCarriedOntoEdgesWithinTheDistance)
+{
+    // The dead end at (5, 0) points along +x at a wall piece across its way; the limit is 2.
+    struct Case
+    {
+        char const* name;
+        std::vector<std::pair<VectorEnt, VectorEnt>> others;
+        ThinWallGraph::Profiles walls;
+        std::size_t edgeCount;
+        VectorEnt end;
+        int64_t endDegree;
+    };
+    auto const wall = std::make_shared<Profile>(Polyline({{6.5, -1, 0}, {6.5, 1, 0}}));
+    Case const cases[] = {
+        {"an edge exactly at the limit is split there", {{{7, -3, 0}, {7, 3, 0}}}, {}, 3, {7, 0, 0}, 3},
+        {"an edge just beyond the limit is not reached",
+         {{{7.001, -3, 0}, {7.001, 3, 0}}},
+         {},
+         2,
+         {5, 0, 0},
+         1},
+        {"an end node on the way is taken as it is", {{{7, -3, 0}, {7, 0, 0}}}, {}, 2, {7, 0, 0}, 2},
+        {"of two edges the nearer is taken",
+         {{{6.5, -3, 0}, {6.5, 3, 0}}, {{6, -3, 0}, {6, 3, 0}}},
+         {},
+         4,
+         {6, 0, 0},
+         3},
+        {"a wall between them keeps them apart", {{{7, -3, 0}, {7, 3, 0}}}, {wall}, 2, {5, 0, 0}, 1},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto e = Edge({{0, 0, 0}, {5, 0, 0}});
+        Edges edges{e};
+        for (auto const& [from, to] : c.others)
+            edges.push_back(Edge({from, to}));
+        Edges const result = ThinWallGraph::ExtendDeadEndsToEdges(c.walls, edges, 2.0);
+        EXPECT_EQ(result.size(), c.edgeCount);
+        EXPECT_LT(e->GetProfile()->EndPt().Distance(c.end), 1e-9);
+        EXPECT_LT(e->GetEndNode()->GetPoint().Distance(c.end), 1e-9);
+        EXPECT_EQ(e->GetEndNode()->Degree(), c.endDegree);
+        // Whatever was split left the graph: every edge of the result is attached at both ends.
+        for (auto const& x : result)
+        {
+            auto const& at = *x->GetStartNode()->GetEdges();
+            EXPECT_NE(std::find(at.begin(), at.end(), x), at.end());
+        }
+    }
 }

@@ -134,7 +134,7 @@ bool IsBetween(double value, double a, double b, double tol)
     return (value > lo && value < hi) || std::fabs(value - a) < tol || std::fabs(value - b) < tol;
 }
 
-// The way v runs back against u, within 0.1 radians; never for a v shorter than the point tolerance.
+// Whether v points back against u, within 0.1 radians; never for a v shorter than the point tolerance.
 bool TurnsBack(VectorEnt const& u, VectorEnt const& v)
 {
     return v.Length() >= 1e-5 && std::fabs(std::fabs(u.SignedAngleXY(v)) - std::numbers::pi) < 0.1;
@@ -1662,10 +1662,15 @@ void ThinWallGraph::JoinCollinearDeadEnd(Profiles const& walls, Edges const& edg
         bool const ignoreEnds = !fStart;
         if (!CollinearWithin(dirL, lf.EndPt() - lf.StartPt()) || !(p.Distance(q) < d))
             return std::nullopt;
-        // The two ends must face each other across the gap: a dead end lying behind the other, along its
-        // own edge, would fold the two edges back over each other.
+        // The two ends must point at each other, and the joint must not turn either end line round: a dead
+        // end behind the other, along its own edge, would fold the two edges back over each other. Ends
+        // that overlap a little still meet at the joint between them.
         VectorEnt const outwardF = fStart ? lf.StartPt() - lf.EndPt() : lf.EndPt() - lf.StartPt();
-        if (!Coincide(p, q) && ((q - p).Dot(outwardL) <= 0.0 || (p - q).Dot(outwardF) <= 0.0))
+        VectorEnt const joint = (p + q) * 0.5;
+        VectorEnt const backL = atStart ? endLine.EndPt() : endLine.StartPt();
+        VectorEnt const backF = fStart ? lf.EndPt() : lf.StartPt();
+        if (!(outwardL.Dot(outwardF) < 0.0) || !((joint - backL).Dot(outwardL) > 0.0) ||
+            !((joint - backF).Dot(outwardF) > 0.0))
             return std::nullopt;
         LineEnt const m = atStart ? LineEnt(q, p, 6, 1111) : LineEnt(p, q, 6, 1111);
         if (!CollinearWithin(m.EndPt() - m.StartPt(), dirL) || IsCrossedBy(walls, m, ignoreEnds))

@@ -105,8 +105,8 @@ public:
                                     LineEnt const& endLine, Edges const& edges, double maxDistance,
                                     bool atStart, Edges& kept, Edges& removed);
     // Joins dead ends to a nearby node by a two-leg corner through the crossing of the dead end's extension
-    // with the backward extension of an edge at that node; the node with the shortest corner below the
-    // stitch distance wins.
+    // with the extension of an edge beyond that node; the node with the shortest corner below the stitch
+    // distance wins.
     static void IntersectDeadEndsWithMinNodeEdges(Profiles const& walls, Edges& edges,
                                                   double maxStitchDistance);
     static void IntersectEdgeWithMinNodeEdges(Profiles const& walls,
