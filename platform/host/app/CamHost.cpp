@@ -169,7 +169,6 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
         ProgressLines progress(out);
         winstub::DebugOutputCapture listener([&](wchar_t const* text) { progress.Add(text); });
         made = RunLargeFormatEngine(params, slices, CamHostOperationId, layers, error);
-        listener.Clear();
     }
     if (g_endTivuToolpathProcessing.load())
         return Stopped(err);

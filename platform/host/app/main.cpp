@@ -3,6 +3,7 @@
 #include "platform/host/app/CancelSignal.h"
 #include "platform/win/WideText.h"
 
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,7 +14,16 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.push_back(winstub::Utf8ToWide(argv[i]));
     InstallCancelOnInterrupt();
-    int const status = RunCamHost(args, std::cout, std::cerr);
+    int status = 1;
+    // The entry guard: an exception ends the run with a message, never with a crash.
+    try
+    {
+        status = RunCamHost(args, std::cout, std::cerr);
+    }
+    catch (std::exception const& e)
+    {
+        std::cerr << "camhost: " << e.what() << std::endl;
+    }
     RemoveCancelOnInterrupt();
     return status;
 }
