@@ -42,6 +42,10 @@ public:
     Slice& operator=(Slice&&) noexcept;
     ~Slice();
 
+    // A deep copy: every contour with an entity rebuilt as a new profile of clones of its entities (new
+    // profile attributes, so nothing is dropped for length); contours without entities are left out.
+    Slice Clone() const;
+
     // -1 from the slicer; the caller numbers the layers.
     int64_t m_layerIndex = -1;
     double m_z = 0.0;
@@ -55,3 +59,9 @@ public:
     // Stitching did not close the open contours; the layer keeps its closed ones.
     bool m_failed = false;
 };
+
+// The engines' name for the deep copy.
+inline Slice CloneSlice(Slice const& slice)
+{
+    return slice.Clone();
+}

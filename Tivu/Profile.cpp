@@ -579,6 +579,32 @@ void Profile::ConnectEntityEnds()
     InvalidateCache();
 }
 
+int Profile::CloseEntityGaps()
+{
+    std::size_t const n = m_entities.size();
+    if (n == 0)
+        return 0;
+    if (n == 1)
+    {
+        if (m_entities.front()->Type() == EntType::Line)
+            return 0;
+        m_entities.front()->SetEndPt(m_entities.front()->StartPt());
+        InvalidateCache();
+        return 1;
+    }
+    if (n == 2 && m_entities[0]->Type() == EntType::Line && m_entities[1]->Type() == EntType::Line)
+        return 0;
+    for (std::size_t i = 0; i + 1 < n; ++i)
+    {
+        VectorEnt const next = m_entities[i + 1]->StartPt();
+        if (m_entities[i]->EndPt().Distance(next) > 1e-5)
+            m_entities[i]->SetEndPt(next);
+    }
+    m_entities.back()->SetEndPt(m_entities.front()->StartPt());
+    InvalidateCache();
+    return 1;
+}
+
 template <class MapPoint> bool Profile::MapEntities(Profile& out, MapPoint const& map) const
 {
     Profile mapped;

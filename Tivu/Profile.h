@@ -164,6 +164,10 @@ public:
     bool Round(int digits);
     void ShiftStartToTopRightMost();
     void ConnectEntityEnds();
+    // Moves every entity's end onto the next entity's start where they are more than 1e-5 apart, and the last
+    // end onto the first start; a lone arc or ellipse is closed on itself. 0, changing nothing, for an empty
+    // profile, a lone line or exactly two lines; else 1.
+    int CloseEntityGaps();
 
     // View mapping: the mapped entities are appended to out; false leaves out unchanged.
     bool MapToView(Profile& out, Matrix3 const& view, VectorEnt const& origin) const;

@@ -1,5 +1,6 @@
 #include "Baskel/Engines/PlanarSliceEngine.h"
 
+#include "Baskel/Engines/FillFirstOrdering.h"
 #include "Baskel/Strategies/BoundaryToolpath.h"
 #include "Baskel/Strategies/BoundaryToolpathParams.h"
 #include "Baskel/Strategies/Fill/FillToolpath.h"
@@ -580,39 +581,7 @@ void PlanarSliceEngine::OrderToolpathsAccordingToUsersChoice(std::shared_ptr<TpL
     if (!layer || layer->Size() < 2 ||
         m_planarSliceParams.BoundaryFillOrder() != BoundaryFillOrderType::fillFirst)
         return;
-    struct SectionRun
-    {
-        int64_t last;
-        int64_t first;
-        ToolpathType type;
-    };
-    std::vector<SectionRun> runs;
-    auto const& sections = layer->Sections();
-    int64_t const count = layer->Size();
-    for (int64_t i = 0; i < count; ++i)
-    {
-        ToolpathType const type = sections[static_cast<std::size_t>(i)]->GetToolpathType();
-        if (!runs.empty() && runs.back().type == type && runs.back().last == i - 1)
-            runs.back().last = i;
-        else
-            runs.push_back({i, i, type});
-    }
-    auto inRange = [&](SectionRun const& r) { return r.first >= 0 && r.last < count && r.first <= r.last; };
-    for (int pass = 0; pass < 10000 && runs.size() >= 2; ++pass)
-    {
-        auto r1 = std::find_if(runs.begin(), runs.end(),
-                               [](SectionRun const& r) { return r.type == ToolpathType::boundary; });
-        if (r1 == runs.end())
-            break;
-        auto r2 = std::find_if(r1 + 1, runs.end(),
-                               [](SectionRun const& r) { return r.type == ToolpathType::fill; });
-        if (r2 == runs.end() || !inRange(*r1) || !inRange(*r2))
-            break;
-        layer->MoveSectionsForward(static_cast<uint64_t>(r2->first), static_cast<uint64_t>(r2->last),
-                                   static_cast<uint64_t>(r1->first));
-        runs.erase(r2);
-        runs.erase(r1);
-    }
+    MoveFillsBeforeBoundaries(*layer);
 }
 
 void PlanarSliceEngine::RemoveUnusedToolpaths()

@@ -126,8 +126,9 @@ void Bridgeable::ConvertToBridgeEntities(std::shared_ptr<Profile>& profile)
     auto converted = std::make_shared<Profile>();
     for (auto const& ent : profile->Entities())
     {
+        // A line is stored as its clone, which is of kind 0: the moves made from it are bridge moves.
         if (auto const* line = dynamic_cast<LineEnt const*>(ent.get()))
-            converted->Add(std::make_shared<BridgeLineEnt>(*line));
+            converted->Add(BridgeLineEnt(*line));
         else if (auto const* arc = dynamic_cast<ArcEnt const*>(ent.get()))
             converted->Add(std::make_shared<BridgeArcEnt>(*arc));
     }

@@ -2,6 +2,7 @@
 
 #include "Baskel/QUORCore/Params/QUORPullBackableParams.h"
 #include "Baskel/QUORCore/PullBackSuppressVolumes.h"
+#include "Baskel/QUORCore/Toolpaths/BoundaryPassBlocks.h"
 #include "Baskel/Toolpath/TpSection.h"
 #include "Tivu/LineEnt.h"
 #include "Tivu/PointList.h"
@@ -369,7 +370,7 @@ bool QUORPullBackable::AddPullBackAtIndex(std::shared_ptr<TpSegment> const& segm
             return;
         if (!move->preInstructions)
             move->preInstructions = std::make_unique<TpInstructionList>();
-        move->preInstructions->push_back(std::make_shared<TpComment>(CString(L"QUOR_Pullback_Move")));
+        move->preInstructions->push_back(MakePullBackMarker());
     };
 
     if (straight)

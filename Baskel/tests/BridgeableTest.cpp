@@ -99,8 +99,9 @@ TEST(Bridgeable, PassesAreJoinedOnlyWhenCloserThanTheMaximumDistance)
             EXPECT_EQ(Kinds(joined), "LBL");
             ExpectContinuous(joined);
             auto const* bridge = dynamic_cast<BridgeLineEnt const*>(joined.Entities()[1].get());
-            EXPECT_EQ(bridge->BridgeValue(), 1.0);
-            EXPECT_EQ(bridge->Kind(), 1);
+            // Stored as its clone: kind 0, so the moves made from it are told apart as bridge moves.
+            EXPECT_EQ(bridge->BridgeValue(), 0.0);
+            EXPECT_EQ(bridge->Kind(), 0);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "Baskel/Strategies/OutlineToolpath.h"
 #include "Baskel/Strategies/TpLineEntity.h"
 
+#include "Baskel/tests/OutlineTestSupport.h"
 #include "Baskel/tests/StrategyTestSupport.h"
 #include "Baskel/tests/XmlTestSupport.h"
 
@@ -16,35 +17,6 @@ using xmltest::Imported;
 
 namespace
 {
-class TestOutlineParams : public OutlineToolpathParams
-{
-public:
-    // The shared bridge settings are built by the most-derived set.
-    TestOutlineParams(bool metric, ControllerParams const& controller)
-        : BridgeableParams(metric), OutlineToolpathParams(metric, controller)
-    {
-    }
-    ControllerParams const& GetcPassProcessParams() const override { return m_pass; }
-    ControllerParams& GetPassProcessParams() override { return m_pass; }
-    ControllerParams const& GetcBridgeProcessParams() const override { return m_pass; }
-    ControllerParams& GetBridgeProcessParams() override { return m_pass; }
-
-private:
-    TestController m_pass;
-};
-
-class TestOutlineToolpath : public OutlineToolpath
-{
-public:
-    TestOutlineToolpath(OutlineToolpathParams const& params, bool reverseDirections = false,
-                        bool reverseOrder = false)
-        : Bridgeable(params, params.BeadWidth(), params.BeadWidth() - params.OverlapDistance()),
-          OutlineToolpath(params, reverseDirections, reverseOrder, 0.001, 0.001)
-    {
-    }
-    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<TestOutlineToolpath>(*this); }
-};
-
 struct Fixture
 {
     TestController controller;

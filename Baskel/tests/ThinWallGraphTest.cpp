@@ -1,11 +1,15 @@
 #include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
 
 #include "Baskel/tests/StrategyTestSupport.h"
+#include "platform/win/DebugOutput.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using strategytest::Polyline;
 using strategytest::Rectangle;
@@ -308,6 +312,225 @@ TEST_F(ThinWallGraphTest, CollinearDeadEndsJoinBelowTheStitchLimit)
         {
             EXPECT_EQ(result.size(), 2u);
             EXPECT_EQ(a->GetProfile()->EndPt(), VectorEnt(0, 0, 0));
+        }
+    }
+}
+
+TEST_F(ThinWallGraphTest, DeadEndsJoinNearbyNodesBelowTheStitchLimit)
+{
+    // The dead end at (5, 0) runs along +x; the edge at the node (8, 2) runs up from it, so its extension
+    // beyond the node crosses the dead end's at (8, 0): a corner of 3 + 2. The dead end's edge starts at a
+    // node of degree two, so only its end is a dead end.
+    struct Case
+    {
+        char const* name;
+        double limit;
+        bool withWall;
+        bool joined;
+    };
+    for (Case c : {Case{"corner exactly at the limit", 5.0, false, false},
+                   Case{"corner just below the limit", 5.001, false, true},
+                   Case{"a leg touching a wall", 10.0, true, false}})
+    {
+        SCOPED_TRACE(c.name);
+        auto e = Edge({{0, 0, 0}, {5, 0, 0}});
+        auto anchor = Edge({{0, 5, 0}, {0, 0, 0}});
+        auto o = Edge({{8, 2, 0}, {8, 6, 0}});
+        Edges edges{e, anchor, o};
+        ThinWallGraph::MergeCoincidentNodes(edges);
+        NodePtr const deadEnd = e->GetEndNode();
+        ThinWallGraph::Profiles walls;
+        if (c.withWall)
+            walls.push_back(std::make_shared<Profile>(Polyline({{6.5, -1, 0}, {6.5, 1, 0}})));
+        ThinWallGraph::IntersectDeadEndsWithMinNodeEdges(walls, edges, c.limit);
+        ASSERT_EQ(edges.size(), 3u);
+        if (c.joined)
+        {
+            // The edge goes on through the crossing to the node; the old dead end is left without edges. The
+            // far dead end of the node's edge, whose ray now runs along the new corner's extension, is not
+            // joined back to the node along its own edge.
+            EXPECT_EQ(e->GetEndNode(), o->GetStartNode());
+            EXPECT_EQ(o->GetStartNode()->Degree(), 2);
+            EXPECT_EQ(o->GetEndNode()->Degree(), 1);
+            EXPECT_EQ(o->GetProfile()->Size(), 1);
+            EXPECT_EQ(deadEnd->Degree(), 0);
+            Profile& p = *e->GetProfile();
+            ASSERT_EQ(p.Size(), 3);
+            EXPECT_LT(p.GetAt(1)->StartPt().Distance(VectorEnt(5, 0, 0)), 1e-9);
+            EXPECT_LT(p.GetAt(1)->EndPt().Distance(VectorEnt(8, 0, 0)), 1e-9);
+            EXPECT_LT(p.GetAt(2)->EndPt().Distance(VectorEnt(8, 2, 0)), 1e-9);
+        }
+        else
+        {
+            EXPECT_EQ(e->GetEndNode(), deadEnd);
+            EXPECT_EQ(e->GetProfile()->Size(), 1);
+            EXPECT_EQ(o->GetStartNode()->Degree(), 1);
+        }
+    }
+
+    // Of two nodes the shorter corner wins, though its crossing lies farther along the dead end's line:
+    // (6, 3.5) gives 1 + 3.5, (9, -0.2) gives 4 + 0.2.
+    {
+        auto e = Edge({{0, 0, 0}, {5, 0, 0}});
+        auto anchor = Edge({{0, 5, 0}, {0, 0, 0}});
+        auto nearer = Edge({{6, 3.5, 0}, {6, 6, 0}});
+        auto shorter = Edge({{9, -0.2, 0}, {9, -5, 0}});
+        Edges edges{e, anchor, nearer, shorter};
+        ThinWallGraph::MergeCoincidentNodes(edges);
+        ThinWallGraph::IntersectDeadEndsWithMinNodeEdges({}, edges, 6.0);
+        EXPECT_EQ(e->GetEndNode(), shorter->GetStartNode());
+        EXPECT_LT(e->GetProfile()->GetAt(1)->EndPt().Distance(VectorEnt(9, 0, 0)), 1e-9);
+    }
+
+    // At the start end the corner comes first, from the node; it is refused when a leg meets another edge of
+    // the graph (here one crossing the first leg at (3.5, 0)), which does not matter at the end end.
+    for (bool const crossed : {false, true})
+    {
+        SCOPED_TRACE(crossed ? "start corner crossing an edge" : "start corner");
+        auto e = Edge({{5, 0, 0}, {10, 0, 0}});
+        auto anchor = Edge({{10, 0, 0}, {10, 5, 0}});
+        auto o = Edge({{2, 2, 0}, {2, 6, 0}});
+        Edges edges{e, anchor, o};
+        if (crossed)
+            edges.push_back(Edge({{3.5, -3, 0}, {3.5, 0.5, 0}}));
+        ThinWallGraph::MergeCoincidentNodes(edges);
+        ThinWallGraph::IntersectDeadEndsWithMinNodeEdges({}, edges, 6.0);
+        Profile& p = *e->GetProfile();
+        if (crossed)
+        {
+            EXPECT_EQ(p.Size(), 1);
+            EXPECT_EQ(e->GetStartNode()->Degree(), 1);
+            continue;
+        }
+        EXPECT_EQ(e->GetStartNode(), o->GetStartNode());
+        ASSERT_EQ(p.Size(), 3);
+        EXPECT_LT(p.GetAt(0)->StartPt().Distance(VectorEnt(2, 2, 0)), 1e-9);
+        EXPECT_LT(p.GetAt(0)->EndPt().Distance(VectorEnt(2, 0, 0)), 1e-9);
+        EXPECT_LT(p.GetAt(1)->EndPt().Distance(VectorEnt(5, 0, 0)), 1e-9);
+        EXPECT_TRUE(p.IsContinuous(1e-9, false));
+    }
+    {
+        SCOPED_TRACE("end corner crossing an edge");
+        auto e = Edge({{0, 0, 0}, {5, 0, 0}});
+        auto anchor = Edge({{0, 5, 0}, {0, 0, 0}});
+        auto o = Edge({{8, 2, 0}, {8, 6, 0}});
+        Edges edges{e, anchor, o, Edge({{6.5, -3, 0}, {6.5, 0.5, 0}})};
+        ThinWallGraph::MergeCoincidentNodes(edges);
+        ThinWallGraph::IntersectDeadEndsWithMinNodeEdges({}, edges, 6.0);
+        EXPECT_EQ(e->GetEndNode(), o->GetStartNode());
+    }
+
+    // An edge with two dead ends is looked at from its start only, so its end, though near the node, keeps
+    // its place; the other edge's own dead end then takes the corner onto it.
+    {
+        auto e = Edge({{0, 0, 0}, {5, 0, 0}});
+        auto o = Edge({{8, 2, 0}, {8, 6, 0}});
+        NodePtr const eEnd = e->GetEndNode();
+        NodePtr const eStart = e->GetStartNode();
+        Edges edges{e, o};
+        ThinWallGraph::IntersectDeadEndsWithMinNodeEdges({}, edges, 6.0);
+        // Seen from its end node, the edge's start finds itself: an empty corner, stripped by the clean-up.
+        edges = ThinWallGraph::RemoveZeroLengthEnds(edges);
+        EXPECT_EQ(e->GetStartNode(), eStart);
+        EXPECT_EQ(e->GetProfile()->Size(), 1);
+        EXPECT_EQ(o->GetStartNode(), eEnd);
+        EXPECT_LT(o->GetProfile()->StartPt().Distance(VectorEnt(5, 0, 0)), 1e-9);
+    }
+
+    // A zero-length end entity at a candidate node is reported and gives no corner.
+    {
+        auto e = Edge({{0, 0, 0}, {5, 0, 0}});
+        auto anchor = Edge({{0, 5, 0}, {0, 0, 0}});
+        auto o = Edge({{8, 2, 0}, {8, 2, 0}, {8, 6, 0}});
+        Edges edges{e, anchor, o};
+        ThinWallGraph::MergeCoincidentNodes(edges);
+        winstub::DebugOutputCapture capture;
+        ThinWallGraph::IntersectDeadEndsWithMinNodeEdges({}, edges, 6.0);
+        EXPECT_NE(capture.Text().find(L"Warning: vector is zero length"), std::wstring::npos);
+        EXPECT_EQ(e->GetProfile()->Size(), 1);
+    }
+}
+
+TEST_F(ThinWallGraphTest, CollinearDeadEndsJoinOnlyFacingEachOther)
+{
+    // Two pieces of one straight wall, both running upwards. The top of the lower piece also lies behind the
+    // upper piece's top, along the upper piece itself, and nearer than the limit: only the two ends facing
+    // each other are joined, which leaves one straight edge rather than a fold. Ends that overlap a little
+    // meet between them.
+    struct Case
+    {
+        char const* name;
+        double upperEnd;
+        double joint;
+    };
+    for (Case c : {Case{"a gap", 6.0, 5.0}, Case{"a small overlap", 3.96, 3.98}})
+    {
+        SCOPED_TRACE(c.name);
+        auto upper = Edge({{0, 10, 0}, {0, c.upperEnd, 0}});
+        auto lower = Edge({{0, 0, 0}, {0, 4, 0}});
+        Edges edges{upper, lower};
+        Edges const result = ThinWallGraph::JoinCollinearDeadEnds({}, edges, 8.0);
+        ASSERT_EQ(result.size(), 1u);
+        Profile& p = *result[0]->GetProfile();
+        ASSERT_EQ(p.Size(), 2);
+        VectorEnt lo = p.StartPt(), hi = p.EndPt();
+        if (lo.y > hi.y)
+            std::swap(lo, hi);
+        EXPECT_LT(lo.Distance(VectorEnt(0, 0, 0)), 1e-9);
+        EXPECT_LT(hi.Distance(VectorEnt(0, 10, 0)), 1e-9);
+        EXPECT_NEAR(p.GetAt(0)->EndPt().y, c.joint, 1e-9);
+        EXPECT_NEAR(p.GetLength(), 10.0, 1e-9);
+        EXPECT_NE(result[0]->GetStartNode(), result[0]->GetEndNode());
+    }
+}
+
+TEST_F(ThinWallGraphTest, DeadEndsAreCarriedOntoEdgesWithinTheDistance)
+{
+    // The dead end at (5, 0) points along +x at a wall piece across its way; the limit is 2.
+    struct Case
+    {
+        char const* name;
+        std::vector<std::pair<VectorEnt, VectorEnt>> others;
+        ThinWallGraph::Profiles walls;
+        std::size_t edgeCount;
+        VectorEnt end;
+        int64_t endDegree;
+    };
+    auto const wall = std::make_shared<Profile>(Polyline({{6.5, -1, 0}, {6.5, 1, 0}}));
+    Case const cases[] = {
+        {"an edge exactly at the limit is split there", {{{7, -3, 0}, {7, 3, 0}}}, {}, 3, {7, 0, 0}, 3},
+        {"an edge just beyond the limit is not reached",
+         {{{7.001, -3, 0}, {7.001, 3, 0}}},
+         {},
+         2,
+         {5, 0, 0},
+         1},
+        {"an end node on the way is taken as it is", {{{7, -3, 0}, {7, 0, 0}}}, {}, 2, {7, 0, 0}, 2},
+        {"of two edges the nearer is taken",
+         {{{6.5, -3, 0}, {6.5, 3, 0}}, {{6, -3, 0}, {6, 3, 0}}},
+         {},
+         4,
+         {6, 0, 0},
+         3},
+        {"a wall between them keeps them apart", {{{7, -3, 0}, {7, 3, 0}}}, {wall}, 2, {5, 0, 0}, 1},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto e = Edge({{0, 0, 0}, {5, 0, 0}});
+        Edges edges{e};
+        for (auto const& [from, to] : c.others)
+            edges.push_back(Edge({from, to}));
+        Edges const result = ThinWallGraph::ExtendDeadEndsToEdges(c.walls, edges, 2.0);
+        EXPECT_EQ(result.size(), c.edgeCount);
+        EXPECT_LT(e->GetProfile()->EndPt().Distance(c.end), 1e-9);
+        EXPECT_LT(e->GetEndNode()->GetPoint().Distance(c.end), 1e-9);
+        EXPECT_EQ(e->GetEndNode()->Degree(), c.endDegree);
+        // Whatever was split left the graph: every edge of the result is attached at both ends.
+        for (auto const& x : result)
+        {
+            auto const& at = *x->GetStartNode()->GetEdges();
+            EXPECT_NE(std::find(at.begin(), at.end(), x), at.end());
         }
     }
 }

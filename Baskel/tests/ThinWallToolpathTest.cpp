@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using strategytest::Polyline;
@@ -218,4 +219,29 @@ TEST(ThinWallToolpath, WideWallGivesOneZigZagWhenZigZagIsOn)
     EXPECT_NEAR(lo, 0.5, 1e-6);
     EXPECT_NEAR(hi, 1.1, 1e-6);
     EXPECT_NEAR(strategy->GetWidestBead(), 1.6, 1e-9);
+}
+
+TEST(ThinWallToolpath, ThinRingGivesOneClosedClockwiseBead)
+{
+    // A square frame one wall thick: the four sides are one loop along the middle of the wall, closed and
+    // turned clockwise, whichever way the walk went round.
+    ThinWallFixture f;
+    ProfileList profiles;
+    profiles.Add(std::make_shared<Profile>(Rectangle(0, 0, 20, 20)));
+    profiles.Add(std::make_shared<Profile>(Rectangle(0.8, 0.8, 19.2, 19.2)));
+    auto strategy = std::make_shared<TestThinWallToolpath>(f.params, f.ends, 0.0, 0.001);
+    Surface2DSeedGeometry seed(GetFirstSurfaceFromProfiles(profiles, false));
+    seed.AddToolpathStrategy(strategy);
+    auto const paths = strategy->GetBeadPaths();
+    ASSERT_EQ(paths->Size(), 1);
+    Profile& loop = *paths->GetAt(0);
+    EXPECT_LT(loop.StartPt().Distance(loop.EndPt()), 1e-9);
+    EXPECT_EQ(loop.GetDirection(), ProfileDirection::Clockwise);
+    EXPECT_NEAR(loop.GetLength(), 4 * 19.2, 1e-6);
+    for (auto const& e : loop.Entities())
+    {
+        VectorEnt const p = e->StartPt();
+        EXPECT_TRUE(std::fabs(p.x - 0.4) < 1e-6 || std::fabs(p.x - 19.6) < 1e-6 ||
+                    std::fabs(p.y - 0.4) < 1e-6 || std::fabs(p.y - 19.6) < 1e-6);
+    }
 }

@@ -426,4 +426,19 @@ TEST(ToolpathEngine, LeadOutsTurnedUpToTheFloor)
     run.engine.AdjustLeadOutsBelowMinZ(10.0);
     tptest::ExpectNear(
         run.engine.m_tpLayers[0]->Sections()[0]->Segments()[0]->leadOuts[0]->Geometry().EndPt(), {0, 8, 0});
+
+    // Ends a quarter turn apart round the start can never all be above the floor: the turns stop, and the
+    // lead-out keeps the shape the last turn left.
+    run.engine.m_tpLayers = {makeLayer({0, 0, 0}, {8, 0, 0})};
+    auto& corners = run.engine.m_tpLayers[0]->Sections()[0]->Segments()[0]->leadOuts;
+    corners.push_back(tptest::Move({8, 0, 0}, {0, 8, 0}));
+    corners.push_back(tptest::Move({0, 8, 0}, {-8, 0, 0}));
+    corners.push_back(tptest::Move({-8, 0, 0}, {0, -8, 0}));
+    run.engine.AdjustLeadOutsBelowMinZ(10.0);
+    for (std::size_t i = 0; i < corners.size(); ++i)
+    {
+        EXPECT_NEAR(corners[i]->Geometry().EndPt().Length(), 8.0, 1e-6) << i;
+        if (i > 0)
+            tptest::ExpectNear(corners[i]->Geometry().StartPt(), corners[i - 1]->Geometry().EndPt());
+    }
 }

@@ -3,7 +3,9 @@
 #include "Slicer/Point3D.h"
 #include "Slicer/Region.h"
 #include "Slicer/STLFacet.h"
+#include "Slicer/Slice.h"
 #include "Slicer/TivuPath.h"
+#include "Tivu/LineEnt.h"
 
 #include <gtest/gtest.h>
 
@@ -222,4 +224,37 @@ TEST(TivuPathTest, RepeatedPointsOnlyCloseThePath)
     TivuPath single;
     single.addToPath(1, 1);
     EXPECT_FALSE(single.isCycle());
+}
+
+TEST(SliceTest, CloneRebuildsContoursFromNewEntities)
+{
+    Slice source;
+    source.m_layerIndex = 4;
+    source.m_z = 2.5;
+    source.m_origin = VectorEnt(1, 2, 3);
+    source.m_failed = true;
+    auto square = std::make_shared<Profile>();
+    square->Add(std::make_shared<LineEnt>(VectorEnt(0, 0, 2.5), VectorEnt(1, 0, 2.5), 6, 1111));
+    square->Add(std::make_shared<LineEnt>(VectorEnt(1, 0, 2.5), VectorEnt(1, 1, 2.5), 6, 1111));
+    auto point = std::make_shared<Profile>();
+    point->Add(std::make_shared<LineEnt>(VectorEnt(5, 5, 2.5), VectorEnt(5, 5, 2.5), 6, 1111));
+    source.m_profiles.Add(square);
+    source.m_profiles.Add(std::make_shared<Profile>());
+    source.m_profiles.Add(point);
+
+    Slice const copy = CloneSlice(source);
+    EXPECT_EQ(copy.m_layerIndex, 4);
+    EXPECT_EQ(copy.m_z, 2.5);
+    EXPECT_EQ(copy.m_origin, VectorEnt(1, 2, 3));
+    EXPECT_TRUE(copy.m_failed);
+    // The empty contour is left out; the zero-length entity is not shorter than a new profile's tolerance.
+    ASSERT_EQ(copy.m_profiles.Size(), 2);
+    EXPECT_EQ(copy.m_profiles[0]->Size(), 2);
+    EXPECT_EQ(copy.m_profiles[1]->Size(), 1);
+    EXPECT_NE(copy.m_profiles[0], square);
+    EXPECT_NE(copy.m_profiles[0]->Entities()[0], square->Entities()[0]);
+
+    copy.m_profiles[0]->Entities()[0]->Translate(VectorEnt(0, 0, 1));
+    EXPECT_EQ(square->StartPt(), VectorEnt(0, 0, 2.5));
+    EXPECT_EQ(source.m_profiles.Size(), 3);
 }

@@ -366,6 +366,39 @@ TEST(Profile, TransformsAndEndJoining)
     EXPECT_NEAR(gappy.MaxGap(true), 0.001, 1e-12);
 }
 
+TEST(Profile, CloseEntityGapsMovesEndsOntoTheNextStart)
+{
+    Profile gappy;
+    gappy.Add(Line({0, 0, 0}, {1, 0.001, 0}));
+    gappy.Add(Line({1, 0, 0}, {1, 1, 0}));
+    gappy.Add(Line({1, 1, 0}, {0, 1.000001, 0}));
+    gappy.Add(Line({0, 1, 0}, {0.001, 0, 0}));
+    EXPECT_EQ(gappy.CloseEntityGaps(), 1);
+    ExpectPoint(gappy.Entities()[0]->EndPt(), 1, 0);
+    // Ends within 1e-5 of the next start stay where they are; the last end always closes onto the first
+    // start.
+    ExpectPoint(gappy.Entities()[2]->EndPt(), 0, 1.000001);
+    ExpectPoint(gappy.Entities()[3]->EndPt(), 0, 0);
+    EXPECT_EQ(gappy.Entities()[1]->StartPt().x, 1.0);
+
+    Profile twoLines;
+    twoLines.Add(Line({0, 0, 0}, {1, 0, 0}));
+    twoLines.Add(Line({1, 0.5, 0}, {2, 0, 0}));
+    EXPECT_EQ(twoLines.CloseEntityGaps(), 0);
+    ExpectPoint(twoLines.Entities()[0]->EndPt(), 1, 0);
+    Profile oneLine;
+    oneLine.Add(Line({0, 0, 0}, {1, 0, 0}));
+    EXPECT_EQ(oneLine.CloseEntityGaps(), 0);
+    ExpectPoint(oneLine.EndPt(), 1, 0);
+    EXPECT_EQ(Profile().CloseEntityGaps(), 0);
+
+    Profile lineAndArc;
+    lineAndArc.Add(Line({-1, -1, 0}, {1, -1, 0}));
+    lineAndArc.Add(Arc({1, 0, 0}, {-1, 0, 0}, {0, 0, 0}, false));
+    EXPECT_EQ(lineAndArc.CloseEntityGaps(), 1);
+    ExpectPoint(lineAndArc.Entities()[0]->EndPt(), 1, 0);
+}
+
 TEST(Profile, ViewMappingLinearisesArcsAndRefusesEllipses)
 {
     Profile p;

@@ -30,7 +30,11 @@ void Record(wchar_t const* text)
 {
     std::lock_guard<std::mutex> lock(g_sinkMutex);
     if (g_capture)
+    {
         g_capture->m_calls.emplace_back(text);
+        if (g_capture->m_listener)
+            g_capture->m_listener(text);
+    }
     if (EchoToStderr())
     {
         std::string utf8 = WideToUtf8(text);
@@ -43,6 +47,12 @@ DebugOutputCapture::DebugOutputCapture()
     std::lock_guard<std::mutex> lock(g_sinkMutex);
     m_previous = g_capture;
     g_capture = this;
+}
+
+DebugOutputCapture::DebugOutputCapture(std::function<void(wchar_t const*)> listener) : DebugOutputCapture()
+{
+    std::lock_guard<std::mutex> lock(g_sinkMutex);
+    m_listener = std::move(listener);
 }
 
 DebugOutputCapture::~DebugOutputCapture()

@@ -1,6 +1,7 @@
 #pragma once
 // The debugger output sink. Texts go nowhere unless a capture is active or ORVEX_DEBUG_OUTPUT is set in the
 // environment (then they are echoed to standard error). Tests install a DebugOutputCapture to read them back.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ class DebugOutputCapture
 {
 public:
     DebugOutputCapture();
+    // Also hands every text to the listener as it arrives (a host showing progress live). The listener runs
+    // under the sink's lock: it must not send debugger output itself.
+    explicit DebugOutputCapture(std::function<void(wchar_t const*)> listener);
     ~DebugOutputCapture();
     DebugOutputCapture(DebugOutputCapture const&) = delete;
     DebugOutputCapture& operator=(DebugOutputCapture const&) = delete;
@@ -28,6 +32,7 @@ public:
 private:
     friend void Record(wchar_t const* text);
     DebugOutputCapture* m_previous;
+    std::function<void(wchar_t const*)> m_listener;
     std::vector<std::wstring> m_calls;
 };
 } // namespace winstub

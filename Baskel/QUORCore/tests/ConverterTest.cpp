@@ -4,6 +4,7 @@
 #include "Baskel/QUORCore/Params/QUORProcessParams.h"
 #include "Baskel/QUORCore/Params/QUORRaftableParams.h"
 #include "Baskel/QUORCore/Params/QUORSeamGuidableParams.h"
+#include "Baskel/QUORCore/Params/QUORSurfaceOutlineEngineParams.h"
 #include "Baskel/QUORCore/Params/QUORSurfaceOutlineParameterConverter.h"
 
 #include "Baskel/QUORCore/tests/QUORTestSupport.h"
@@ -247,6 +248,14 @@ TEST_F(QUORConverter, LegacySurfaceOutlineNamesItsPassController)
                   {root + L"SurfaceOutlineEngineParams-ToolpathEngineParams-version", L"3"}},
                  "surface outline");
     EXPECT_EQ(flat.count(root + L"QUOROutlineToolpathParams-QUORControllerParams_Bridge-primeTime"), 0u);
+
+    // The converted file reads into the surface-outline set.
+    QUORSurfaceOutlineEngineParams set(true);
+    xmltest::Imported(set, Read(path));
+    EXPECT_EQ(set.GetNumTopLayers(), 2);
+    EXPECT_TRUE(set.unionForStock);
+    EXPECT_EQ(set.STLStitchingGap(), 0.2);
+    EXPECT_EQ(set.GetcOutlineParams().GetcPassProcessParams().PrimeTime(), 0.5);
 }
 
 TEST_F(QUORConverter, LegacyPlanarSliceBecomesTheCurrentLayout)

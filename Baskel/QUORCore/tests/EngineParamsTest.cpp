@@ -1,5 +1,6 @@
 #include "Baskel/QUORCore/Params/QUOROutlineEngineParams.h"
 #include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
+#include "Baskel/QUORCore/Params/QUORSurfaceOutlineEngineParams.h"
 
 #include "Baskel/QUORCore/tests/QUORTestSupport.h"
 
@@ -143,6 +144,89 @@ TEST(QUORPlanarSliceEngineParams, CopyOutlivesItsSource)
     EXPECT_EQ(&copy.GetcFillParams().Controller(), &copy.GetcFillParams().GetcFillProcessParams());
     std::string const document = Exported(copy);
     EXPECT_FALSE(document.empty());
+}
+
+TEST(QUORSurfaceOutlineEngineParams, FreshSets)
+{
+    for (bool metric : {true, false})
+    {
+        QUORSurfaceOutlineEngineParams set(metric);
+        double const bead = metric ? 21.0 : 0.83;
+        EXPECT_EQ(set.LayerHeight(), metric ? 5.08 : 0.2);
+        EXPECT_EQ(set.ClearanceHeight(), metric ? 6.35 : 0.25);
+        EXPECT_EQ(set.minimumClearanceHeight, metric ? 6.35 : 0.25);
+        EXPECT_EQ(set.WorkOffset(), -1);
+        EXPECT_EQ(set.retractRule, RetractRule::perRapid);
+        EXPECT_FALSE(set.slicingSolids);
+        EXPECT_EQ(set.GetNumTopLayers(), 0);
+        EXPECT_FALSE(set.GetDoRafts());
+        EXPECT_EQ(set.GetcOutlineParams().BeadWidth(), bead);
+        EXPECT_EQ(set.STLStitchingGap(), bead);
+        EXPECT_EQ(set.GetSmallestBeadWidth(), bead);
+        EXPECT_EQ(set.GetProcess(), OperationType::largeFormat);
+        EXPECT_EQ(set.GetStrategy(), ToolpathOperation::surfaceOutline);
+        EXPECT_EQ(ChildOrder(Exported(set)),
+                  (std::vector<std::wstring>{L"SurfaceOutlineEngineParams", L"QUORSeamGuidableParams",
+                                             L"QUORRaftableParams", L"QUORProcessParams",
+                                             L"QUOROutlineToolpathParams"}));
+        ToolpathEngineParams::ToolInfo info;
+        set.ExtractToolInformation(info);
+        EXPECT_EQ(info.beadWidth, bead);
+        EXPECT_EQ(info.travelSpeed, set.GetcOutlineParams().Controller().TravelSpeed());
+    }
+}
+
+TEST(QUORSurfaceOutlineEngineParams, ImportRules)
+{
+    QUORSurfaceOutlineEngineParams set(false);
+    set.SetClearanceHeight(0.2);
+    EXPECT_EQ(set.ClearanceHeight(), 0.25);
+    Imported(
+        set,
+        R"(<QUORSurfaceOutlineEngineParams><SurfaceOutlineEngineParams reverseContoursEachLayer="true">)"
+        R"(<ToolpathEngineParams toolInitialHeight="0.1"><RetractableParams toolClearanceHeight="0.1" clearanceIsAbsolute="true"/></ToolpathEngineParams>)"
+        R"(<TopLayerableParams numTopLayers="2"/><SeamAvoidableParams seamAvoidanceOffset="9"/></SurfaceOutlineEngineParams>)"
+        R"(<QUORSeamGuidableParams seamAvoidanceOffset="2"/><QUORTopLayerableParams numTopLayers="5"/>)"
+        R"(<QUOROutlineToolpathParams cornerOutputReduction="0.5"/>)"
+        R"(</QUORSurfaceOutlineEngineParams>)");
+    EXPECT_EQ(set.ClearanceHeight(), 0.25);
+    EXPECT_EQ(set.InitialZHeight(), 0.25);
+    EXPECT_FALSE(set.clearanceIsAbsolute);
+    EXPECT_EQ(set.SeamAvoidanceOffset(), 2.0);
+    // The top layers are the base's; a large-format top-layer child has no place in this set.
+    EXPECT_EQ(set.GetNumTopLayers(), 2);
+    EXPECT_TRUE(set.reverseContoursEachLayer);
+    EXPECT_EQ(set.GetcOutlineParams().GetCornerOutputReduction(), 0.5);
+
+    // An element without the suffix asked for is not read.
+    Imported(
+        set,
+        R"(<QUORSurfaceOutlineEngineParams><SurfaceOutlineEngineParams><TopLayerableParams numTopLayers="4"/></SurfaceOutlineEngineParams></QUORSurfaceOutlineEngineParams>)",
+        L"_A");
+    EXPECT_EQ(set.GetNumTopLayers(), 2);
+    Imported(
+        set,
+        R"(<QUORSurfaceOutlineEngineParams_A><SurfaceOutlineEngineParams><TopLayerableParams numTopLayers="4"/></SurfaceOutlineEngineParams></QUORSurfaceOutlineEngineParams_A>)",
+        L"_A");
+    EXPECT_EQ(set.GetNumTopLayers(), 4);
+}
+
+// A copy's slicer bead is the copy's own outline bead, so it survives its source.
+TEST(QUORSurfaceOutlineEngineParams, CopyOutlivesItsSource)
+{
+    auto source = std::make_unique<QUORSurfaceOutlineEngineParams>(true);
+    source->GetOutlineParams().Bead().width = 30.0;
+    source->GetOutlineParams().GetPassProcessParams().SetTravelSpeed(77.0);
+    QUORSurfaceOutlineEngineParams copy(*source);
+    source->GetOutlineParams().Bead().width = 40.0;
+    EXPECT_EQ(copy.GetSmallestBeadWidth(), 30.0);
+    source.reset();
+    EXPECT_EQ(copy.GetSmallestBeadWidth(), 30.0);
+    EXPECT_EQ(&copy.GetcOutlineParams().Controller(), &copy.GetcOutlineParams().GetcPassProcessParams());
+    ToolpathEngineParams::ToolInfo info;
+    copy.ExtractToolInformation(info);
+    EXPECT_EQ(info.travelSpeed, 77.0);
+    EXPECT_FALSE(Exported(copy).empty());
 }
 
 TEST(QUOROutlineToolpathParams, DefaultsSuffixesAndRules)

@@ -134,6 +134,12 @@ bool IsBetween(double value, double a, double b, double tol)
     return (value > lo && value < hi) || std::fabs(value - a) < tol || std::fabs(value - b) < tol;
 }
 
+// Whether v points back against u, within 0.1 radians; never for a v shorter than the point tolerance.
+bool TurnsBack(VectorEnt const& u, VectorEnt const& v)
+{
+    return v.Length() >= 1e-5 && std::fabs(std::fabs(u.SignedAngleXY(v)) - std::numbers::pi) < 0.1;
+}
+
 LineEnt AsLine(ProfileEnt const& e)
 {
     if (auto const* line = dynamic_cast<LineEnt const*>(&e))
@@ -239,6 +245,8 @@ void ThinWallGraph::BuildGraph(double maxThickness, double singlePassThickness, 
     edges = ExtendDeadEndsToEdges(*m_wallProfiles, edges, intersectionDistance);
     edges = RemoveZeroLengthEnds(edges);
     RemoveShortJunctionEdges(edges, beadWidth);
+    edges = RemoveZeroLengthEnds(edges);
+    IntersectDeadEndsWithMinNodeEdges(*m_wallProfiles, edges, stitchDistance);
     edges = RemoveZeroLengthEnds(edges);
     MergeCoincidentNodes(edges);
     edges = RemoveZeroLengthEnds(edges);
@@ -1259,6 +1267,129 @@ bool ThinWallGraph::ExtendDeadEndToEdge(Profiles const& walls, std::shared_ptr<T
     return true;
 }
 
+void ThinWallGraph::IntersectDeadEndsWithMinNodeEdges(Profiles const& walls, Edges& edges, double d)
+{
+    auto const nodes = GetNodes(edges);
+    for (auto const& n : *nodes)
+    {
+        if (n->Degree() != 1)
+            continue;
+        std::shared_ptr<ThinWallGraphEdge> const e = n->m_edges->front();
+        if (!e->m_profile || e->m_profile->Size() == 0)
+            continue;
+        Profile& p = *e->m_profile;
+        // Which end is treated follows the edge's start, not the end that lies at n.
+        if (e->m_startNode && e->m_startNode->Degree() == 1)
+        {
+            if (auto const* line = dynamic_cast<LineEnt const*>(p.GetAt(0).get()))
+                IntersectEdgeWithMinNodeEdges(walls, n, e, *line, *nodes, edges, true, d);
+        }
+        else if (e->m_endNode && e->m_endNode->Degree() == 1)
+        {
+            if (auto const* line = dynamic_cast<LineEnt const*>(p.GetAt(p.Size() - 1).get()))
+                IntersectEdgeWithMinNodeEdges(walls, n, e, *line, *nodes, edges, false, d);
+        }
+    }
+}
+
+void ThinWallGraph::IntersectEdgeWithMinNodeEdges(Profiles const& walls,
+                                                  std::shared_ptr<ThinWallGraphNode> const& node,
+                                                  std::shared_ptr<ThinWallGraphEdge> const& edge,
+                                                  LineEnt const& endLine, Nodes const& nodes,
+                                                  Edges const& edges, bool atStart, double d)
+{
+    VectorEnt const u = (endLine.EndPt() - endLine.StartPt()).Normalized();
+    VectorEnt const a = atStart ? endLine.StartPt() : endLine.EndPt();
+    LineEnt const ray(a, atStart ? a - u * d : a + u * d, 6, 1111);
+    VectorEnt const outward = atStart ? u * -1.0 : u;
+    std::shared_ptr<ThinWallGraphNode> const deadEnd = atStart ? edge->m_startNode : edge->m_endNode;
+    if (!deadEnd)
+        return;
+    Intersector intersector(1e-5);
+    std::shared_ptr<ThinWallGraphNode> best;
+    VectorEnt bestPoint;
+    double bestSum = std::numeric_limits<double>::max();
+    for (auto const& m : nodes)
+    {
+        if (m == node)
+            continue;
+        ThinWallGraphNode::EdgeList const at = *m->m_edges;
+        for (auto const& o : at)
+        {
+            if (!o->m_profile || o->m_profile->Size() == 0)
+                continue;
+            Profile& op = *o->m_profile;
+            bool const fromStart = o->m_startNode == m;
+            if (!fromStart && o->m_endNode != m)
+                continue;
+            auto const* y =
+                dynamic_cast<LineEnt const*>(fromStart ? op.GetAt(0).get() : op.GetAt(op.Size() - 1).get());
+            if (!y)
+                continue;
+            VectorEnt const v = y->EndPt() - y->StartPt();
+            double const length = v.Length();
+            if (!(length > 0.0))
+            {
+                OutputDebugStringW(
+                    L"Warning: vector is zero length in ThinWallGraph::IntersectEdgeWithMinNodeEdges.\n");
+                continue;
+            }
+            LineEnt const extension = fromStart
+                                          ? LineEnt(y->StartPt(), y->StartPt() - v * (d / length), 6, 1111)
+                                          : LineEnt(y->EndPt(), y->EndPt() + v * (d / length), 6, 1111);
+            intersector.Intersect(ray, extension, true, true);
+            if (intersector.m_points.m_points.empty())
+                continue;
+            VectorEnt const p = intersector.m_points.m_points.front().m_point;
+            // A corner whose second leg heads straight back against the dead end runs back over its own
+            // edge (a node behind it whose edge continues into it) or past the node: no corner at all.
+            if (TurnsBack(outward, m->m_point - p))
+                continue;
+            double const sum = deadEnd->m_point.Distance(p) + m->m_point.Distance(p);
+            if (sum < d && sum < bestSum)
+            {
+                best = m;
+                bestPoint = p;
+                bestSum = sum;
+            }
+        }
+    }
+    if (!best)
+        return;
+    // The first leg runs from the dead end, the second to the node; at the start both come first, reversed.
+    LineEnt const leg1 = atStart ? LineEnt(bestPoint, deadEnd->m_point, 6, 1111)
+                                 : LineEnt(deadEnd->m_point, bestPoint, 6, 1111);
+    LineEnt const leg2 =
+        atStart ? LineEnt(best->m_point, bestPoint, 6, 1111) : LineEnt(bestPoint, best->m_point, 6, 1111);
+    if (IsCrossedBy(walls, leg1, false) || IsCrossedBy(walls, leg2, false))
+        return;
+    if (!atStart)
+    {
+        edge->m_profile->Add(std::make_shared<LineEnt>(leg1));
+        edge->m_profile->Add(std::make_shared<LineEnt>(leg2));
+        ThinWallGraphEdge::SetEndNode(edge, best, true);
+        return;
+    }
+    // The corner always touches its own edge at the dead end and the edges at the node it joins; a meeting
+    // anywhere else runs across the graph.
+    IntersectionPointList list;
+    auto meetsElsewhere = [&](Profile const& profile, LineEnt const& leg, VectorEnt const& joint)
+    {
+        profile.Intersect(leg, list, false);
+        return std::any_of(list.begin(), list.end(),
+                           [&](auto const& q) { return !Coincide(q.m_point, joint); });
+    };
+    for (auto const& x : edges)
+    {
+        if (x->m_profile && (meetsElsewhere(*x->m_profile, leg1, deadEnd->m_point) ||
+                             meetsElsewhere(*x->m_profile, leg2, best->m_point)))
+            return;
+    }
+    edge->m_profile->Insert(0, std::make_shared<LineEnt>(leg1));
+    edge->m_profile->Insert(0, std::make_shared<LineEnt>(leg2));
+    ThinWallGraphEdge::SetStartNode(edge, best, true);
+}
+
 VectorEnt ThinWallGraph::OffsetTowardWalls(Profiles const& walls, double beadWidth, VectorEnt const& v,
                                            VectorEnt const& p)
 {
@@ -1519,14 +1650,27 @@ void ThinWallGraph::JoinCollinearDeadEnd(Profiles const& walls, Edges const& edg
     VectorEnt const p = atStart ? endLine.StartPt() : endLine.EndPt();
     std::shared_ptr<ThinWallGraphNode> const deadEnd = atStart ? edge->m_startNode : edge->m_endNode;
     VectorEnt const dirL = endLine.EndPt() - endLine.StartPt();
+    VectorEnt const outwardL = atStart ? dirL * -1.0 : dirL;
     std::shared_ptr<ThinWallGraphEdge> best;
     VectorEnt bestPoint;
     bool bestAtStart = true;
     double bestDistance = std::numeric_limits<double>::max();
     // The candidate at q, or nothing: collinear, near enough and not touching a wall.
-    auto candidate = [&](LineEnt const& lf, VectorEnt const& q, bool ignoreEnds) -> std::optional<VectorEnt>
+    auto candidate = [&](LineEnt const& lf, bool fStart) -> std::optional<VectorEnt>
     {
+        VectorEnt const q = fStart ? lf.StartPt() : lf.EndPt();
+        bool const ignoreEnds = !fStart;
         if (!CollinearWithin(dirL, lf.EndPt() - lf.StartPt()) || !(p.Distance(q) < d))
+            return std::nullopt;
+        // The two ends must point at each other, and the joint must not turn either end line round: a dead
+        // end behind the other, along its own edge, would fold the two edges back over each other. Ends
+        // that overlap a little still meet at the joint between them.
+        VectorEnt const outwardF = fStart ? lf.StartPt() - lf.EndPt() : lf.EndPt() - lf.StartPt();
+        VectorEnt const joint = (p + q) * 0.5;
+        VectorEnt const backL = atStart ? endLine.EndPt() : endLine.StartPt();
+        VectorEnt const backF = fStart ? lf.EndPt() : lf.StartPt();
+        if (!(outwardL.Dot(outwardF) < 0.0) || !((joint - backL).Dot(outwardL) > 0.0) ||
+            !((joint - backF).Dot(outwardF) > 0.0))
             return std::nullopt;
         LineEnt const m = atStart ? LineEnt(q, p, 6, 1111) : LineEnt(p, q, 6, 1111);
         if (!CollinearWithin(m.EndPt() - m.StartPt(), dirL) || IsCrossedBy(walls, m, ignoreEnds))
@@ -1544,12 +1688,12 @@ void ThinWallGraph::JoinCollinearDeadEnd(Profiles const& walls, Edges const& edg
         if (f->m_startNode && f->m_startNode->Degree() == 1 && (f != edge || !atStart))
         {
             if (auto const* lf = dynamic_cast<LineEnt const*>(fp.GetAt(0).get()))
-                startCandidate = candidate(*lf, lf->StartPt(), false);
+                startCandidate = candidate(*lf, true);
         }
         if (f->m_endNode && f->m_endNode->Degree() == 1 && (f != edge || atStart))
         {
             if (auto const* lf = dynamic_cast<LineEnt const*>(fp.GetAt(fp.Size() - 1).get()))
-                endCandidate = candidate(*lf, lf->EndPt(), true);
+                endCandidate = candidate(*lf, false);
         }
         if (startCandidate)
         {

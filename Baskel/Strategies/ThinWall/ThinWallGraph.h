@@ -104,6 +104,16 @@ public:
     static bool ExtendDeadEndToEdge(Profiles const& walls, std::shared_ptr<ThinWallGraphEdge> const& edge,
                                     LineEnt const& endLine, Edges const& edges, double maxDistance,
                                     bool atStart, Edges& kept, Edges& removed);
+    // Joins dead ends to a nearby node by a two-leg corner through the crossing of the dead end's extension
+    // with the extension of an edge beyond that node; the node with the shortest corner below the stitch
+    // distance wins.
+    static void IntersectDeadEndsWithMinNodeEdges(Profiles const& walls, Edges& edges,
+                                                  double maxStitchDistance);
+    static void IntersectEdgeWithMinNodeEdges(Profiles const& walls,
+                                              std::shared_ptr<ThinWallGraphNode> const& node,
+                                              std::shared_ptr<ThinWallGraphEdge> const& edge,
+                                              LineEnt const& endLine, Nodes const& nodes, Edges const& edges,
+                                              bool atStart, double maxStitchDistance);
 
     // One bead swinging across a wall wider than a bead along the midline, its outer edges reaching the
     // wall's sides and stopping half a bead before nearby walls; corners optionally filleted.

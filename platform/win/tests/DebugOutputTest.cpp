@@ -19,3 +19,18 @@ TEST(DebugOutput, CaptureRecordsEachCallAndNestedCapturesTakeOver)
     outer.Clear();
     EXPECT_TRUE(outer.Calls().empty());
 }
+
+TEST(DebugOutput, ListenerHearsEveryTextAsItArrivesWhileItsCaptureIsInnermost)
+{
+    std::vector<std::wstring> heard;
+    winstub::DebugOutputCapture listening([&](wchar_t const* text) { heard.emplace_back(text); });
+    EXPECT_TRUE(IsDebuggerPresent());
+    OutputDebugStringW(L"one");
+    {
+        winstub::DebugOutputCapture inner;
+        OutputDebugStringW(L"not heard");
+    }
+    OutputDebugStringW(L"two");
+    EXPECT_EQ(heard, (std::vector<std::wstring>{L"one", L"two"}));
+    EXPECT_EQ(listening.Calls(), heard);
+}

@@ -1,0 +1,190 @@
+#include "platform/host/app/CamHost.h"
+
+#include "Baskel/BaskelGlobals.h"
+#include "Baskel/Params/AMTool.h"
+#include "Baskel/Toolpath/APTWritingEngine.h"
+#include "platform/host/app/CamHostOptions.h"
+#include "platform/host/app/MeshImport.h"
+#include "platform/host/app/PlanarSliceJob.h"
+#include "platform/host/app/ToolpathOutput.h"
+#include "platform/win/DebugOutput.h"
+#include "platform/win/FileSystem.h"
+#include "platform/win/HostFolders.h"
+#include "platform/win/WideText.h"
+
+#include <cstdio>
+#include <ctime>
+#include <ostream>
+
+namespace
+{
+void Say(std::ostream& stream, std::wstring const& text)
+{
+    stream << winstub::WideToUtf8(text) << '\n' << std::flush;
+}
+
+std::wstring Fixed(double value, int decimals)
+{
+    wchar_t text[64];
+    std::swprintf(text, sizeof text / sizeof text[0], L"%.*f", decimals, value);
+    return text;
+}
+
+std::wstring Duration(double seconds)
+{
+    long long const total = seconds > 0.0 ? static_cast<long long>(seconds + 0.5) : 0;
+    wchar_t text[64];
+    std::swprintf(text, sizeof text / sizeof text[0], L"%lld:%02lld:%02lld", total / 3600, total / 60 % 60,
+                  total % 60);
+    return text;
+}
+
+std::string Now()
+{
+    std::time_t const now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    char text[64];
+    std::size_t const n = std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y", &local);
+    return std::string(text, n);
+}
+
+// The engine's progress texts ("Calculating <step> for k of n", and once timed the same text again with the
+// remaining time) as one line per step: a text that extends the one before replaces it.
+class ProgressLines
+{
+public:
+    explicit ProgressLines(std::ostream& out) : m_out(out) {}
+    ~ProgressLines() { Flush(); }
+    ProgressLines(ProgressLines const&) = delete;
+    ProgressLines& operator=(ProgressLines const&) = delete;
+
+    void Add(wchar_t const* raw)
+    {
+        std::wstring text(raw);
+        text.erase(0, text.find_first_not_of(L" \n\r\t"));
+        if (text.rfind(L"Calculating ", 0) != 0)
+            return;
+        if (!m_pending.empty() && text.rfind(m_pending, 0) != 0)
+            Flush();
+        m_pending = text;
+    }
+    void Flush()
+    {
+        if (!m_pending.empty())
+            Say(m_out, L"  " + m_pending);
+        m_pending.clear();
+    }
+
+private:
+    std::ostream& m_out;
+    std::wstring m_pending;
+};
+
+int Fail(std::ostream& err, std::wstring const& message)
+{
+    Say(err, L"camhost: " + message);
+    return CamHostExit::failed;
+}
+
+int Stopped(std::ostream& err)
+{
+    Say(err, L"camhost: stopped by Ctrl-C; no toolpath written");
+    return CamHostExit::cancelled;
+}
+
+bool WriteOutput(std::wstring const& folder, HostLayerList const& layers, bool metric, std::wstring& error)
+{
+    if (!winstub::CreateDirectoryTree(folder) && !winstub::PathFileExists(folder))
+    {
+        error = L"cannot create the output folder " + folder;
+        return false;
+    }
+    std::wstring const text = folder + L"Toolpath.txt";
+    std::wstring const report = folder + L"ToolpathReport.txt";
+    if (!WriteTextFile(text, ToolpathText(layers, CamHostOperationId)))
+    {
+        error = L"cannot write " + text;
+        return false;
+    }
+    if (!WriteTextFile(report, ToolpathReportText(layers, metric, Now())))
+    {
+        error = L"cannot write " + report;
+        return false;
+    }
+    AMTool tool(metric);
+    APTWritingEngine header(CamHostOperationId, layers, tool);
+    if (!header.WriteOutHeader())
+    {
+        error = L"cannot write " + APTWritingEngine::HeaderFilePath();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::ostream& err)
+{
+    CamHostOptions options;
+    std::wstring error;
+    if (!ParseCamHostOptions(args, options, error))
+    {
+        Say(err, L"camhost: " + error + L"\nTry 'camhost --help'.");
+        return CamHostExit::usage;
+    }
+    if (options.help)
+    {
+        out << winstub::WideToUtf8(CamHostHelpText()) << std::flush;
+        return CamHostExit::done;
+    }
+    // A new run starts uncancelled; only an interrupt during this run stops it.
+    g_endTivuToolpathProcessing.store(false);
+    winstub::SetHostDataFolder(options.dataFolder);
+
+    QUORPlanarSliceEngineParams params(true);
+    if (!options.paramsPath.empty() && !LoadPlanarSliceParams(options.paramsPath, params, error))
+        return Fail(err, error);
+    if (!CheckPlanarSliceParams(params, error))
+        return Fail(err, error);
+    std::wstring const unit = params.Metric() ? L" mm" : L" in";
+
+    std::vector<STLFacet> facets;
+    if (!ImportStlMesh(options.modelPath, facets, error))
+        return Fail(err, error);
+    Say(out, L"Model " + options.modelPath + L": " + std::to_wstring(facets.size()) + L" facets");
+
+    std::vector<Slice> const slices = SlicePart(facets, params);
+    facets = {};
+    if (slices.empty())
+        return Fail(err, L"the model gives no layer at layer height " + Fixed(params.LayerHeight(), 4) +
+                             unit + L" (an empty or open model, or limits outside it)");
+    Say(out, L"Sliced into " + std::to_wstring(slices.size()) + L" layers of " +
+                 Fixed(params.LayerHeight(), 4) + unit);
+    if (g_endTivuToolpathProcessing.load())
+        return Stopped(err);
+
+    HostLayerList layers;
+    bool made = false;
+    {
+        ProgressLines progress(out);
+        winstub::DebugOutputCapture listener([&](wchar_t const* text) { progress.Add(text); });
+        made = RunLargeFormatEngine(params, slices, CamHostOperationId, layers, error);
+        listener.Clear();
+    }
+    if (g_endTivuToolpathProcessing.load())
+        return Stopped(err);
+    if (!made)
+        return Fail(err, error.empty() ? L"the engine made no toolpath" : error);
+
+    std::wstring const folder = winstub::GetHostDataFolder() + L"Orvex/";
+    if (!WriteOutput(folder, layers, params.Metric(), error))
+        return Fail(err, error);
+
+    ToolpathTotals const totals = SumToolpath(layers);
+    Say(out, L"Layers: " + std::to_wstring(totals.layers) + L", sections: " +
+                 std::to_wstring(totals.sections) + L", beads: " + std::to_wstring(totals.segments));
+    Say(out, L"Bead length: " + Fixed(totals.beadLength, 1) + unit + L", estimated time: " +
+                 Duration(totals.seconds));
+    Say(out, L"Output: " + folder + L" (Toolpath.txt, ToolpathReport.txt, APTNC.txt)");
+    return CamHostExit::done;
+}

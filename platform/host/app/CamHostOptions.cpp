@@ -1,0 +1,62 @@
+#include "platform/host/app/CamHostOptions.h"
+
+bool ParseCamHostOptions(std::vector<std::wstring> const& args, CamHostOptions& options, std::wstring& error)
+{
+    options = CamHostOptions();
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
+        std::wstring const& arg = args[i];
+        if (arg == L"-h" || arg == L"--help")
+        {
+            options.help = true;
+            return true;
+        }
+        if (arg == L"--params" || arg == L"--data-folder")
+        {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+            {
+                error = L"option " + arg + L" needs a value";
+                return false;
+            }
+            (arg == L"--params" ? options.paramsPath : options.dataFolder) = args[++i];
+            continue;
+        }
+        if (arg.size() > 1 && arg[0] == L'-')
+        {
+            error = L"unknown option " + arg;
+            return false;
+        }
+        if (!options.modelPath.empty())
+        {
+            error = L"more than one model given: " + options.modelPath + L" and " + arg;
+            return false;
+        }
+        options.modelPath = arg;
+    }
+    if (options.modelPath.empty())
+    {
+        error = L"no model given";
+        return false;
+    }
+    return true;
+}
+
+std::wstring CamHostHelpText()
+{
+    return L"Usage: camhost [options] MODEL.stl\n"
+           L"\n"
+           L"Slices the part (binary or ASCII STL) at the layer height of a large-format planar-slice\n"
+           L"parameter set, generates its toolpath and writes, into the family folder \"Orvex\" of the data\n"
+           L"folder, the toolpath text (Toolpath.txt), the toolpath report (ToolpathReport.txt) and the\n"
+           L"program header (APTNC.txt). Ctrl-C stops the generation.\n"
+           L"\n"
+           L"Options:\n"
+           L"  --params FILE        parameter file holding a QUORPlanarSliceEngineParams element\n"
+           L"                       (default: the metric defaults)\n"
+           L"  --data-folder DIR    the host's data folder (default: camhost in the user's data folder,\n"
+           L"                       $XDG_DATA_HOME or ~/.local/share)\n"
+           L"  -h, --help           this text\n"
+           L"\n"
+           L"Exit status: 0 done, 1 bad input or failed generation, 2 bad command line, 130 stopped by "
+           L"Ctrl-C.\n";
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The command line of the host application: what to run and the host's folders.
+#include <string>
+#include <vector>
+
+struct CamHostOptions
+{
+    // The part to slice, binary or ASCII STL.
+    std::wstring modelPath;
+    // A parameter file holding a large-format planar-slice element; empty: the metric defaults.
+    std::wstring paramsPath;
+    // The host's data folder; empty: the default under the user's data folder. The family folder "Orvex",
+    // which receives the output, lies inside it.
+    std::wstring dataFolder;
+    bool help = false;
+};
+
+// Parses the arguments after the program name; false with a message for an unknown option, a missing value,
+// a missing model or more than one model.
+bool ParseCamHostOptions(std::vector<std::wstring> const& args, CamHostOptions& options, std::wstring& error);
+
+std::wstring CamHostHelpText();

@@ -1,0 +1,77 @@
+#include "platform/host/app/MeshImport.h"
+
+#include "Pyravue/StlReader.h"
+#include "Slicer/Slicer.h"
+#include "platform/host/app/SlicerMessagesMuted.h"
+#include "platform/win/FileSystem.h"
+#include "platform/win/WideText.h"
+
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace
+{
+
+Point3D Corner(StlMesh const& mesh, std::uint32_t point)
+{
+    float const* c = &mesh.coordinates[3 * static_cast<std::size_t>(point)];
+    return Point3D(c[0], c[1], c[2]);
+}
+
+void AppendMesh(StlMesh const& mesh, std::vector<STLFacet>& facets)
+{
+    facets.reserve(mesh.TriangleCount());
+    for (std::size_t t = 0; t < mesh.TriangleCount(); ++t)
+    {
+        float const* n = &mesh.normals[3 * t];
+        std::uint32_t const* corner = &mesh.triangles[3 * t];
+        facets.emplace_back(Point3D(n[0], n[1], n[2]), Corner(mesh, corner[0]), Corner(mesh, corner[1]),
+                            Corner(mesh, corner[2]), 0);
+    }
+}
+} // namespace
+
+bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std::wstring& error)
+{
+    facets.clear();
+    std::filesystem::path const file = winstub::ToPath(path);
+    std::error_code code;
+    if (!std::filesystem::is_regular_file(file, code))
+    {
+        error = std::filesystem::exists(file, code) ? L"not a file: " + path : L"no such file: " + path;
+        return false;
+    }
+    std::string const narrow = file.string();
+    try
+    {
+        if (!IsAsciiStl(narrow))
+        {
+            SlicerMessagesMuted muted;
+            Slicer reader;
+            if (reader.readModelFromFile(path, nullptr))
+            {
+                facets = reader.getFacets();
+                return true;
+            }
+        }
+        // ASCII files, and binary ones whose header the slicer takes for text.
+        StlMesh mesh;
+        ReadStl(narrow, mesh);
+        AppendMesh(mesh, facets);
+    }
+    catch (std::exception const& e)
+    {
+        facets.clear();
+        error = L"cannot read the model " + path + L": " + winstub::Utf8ToWide(e.what());
+        return false;
+    }
+    if (facets.empty())
+    {
+        error = L"the model holds no facet: " + path;
+        return false;
+    }
+    return true;
+}

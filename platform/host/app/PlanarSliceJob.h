@@ -1,0 +1,43 @@
+#pragma once
+// The host side of a large-format planar-slice operation run from the command line: its parameters, the
+// slicing of the imported part, the engine run and the totals of the result.
+#include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
+#include "Slicer/STLFacet.h"
+#include "Slicer/Slice.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TpLayer;
+using HostLayerList = std::vector<std::shared_ptr<TpLayer>>;
+
+// Reads the first QUORPlanarSliceEngineParams element of the file through the set's own import; false with a
+// message when the file cannot be read, is not well-formed XML or holds no such element.
+bool LoadPlanarSliceParams(std::wstring const& path, QUORPlanarSliceEngineParams& params,
+                           std::wstring& error);
+// The values slicing and generation cannot work with (the import takes any number it can read).
+bool CheckPlanarSliceParams(QUORPlanarSliceEngineParams const& params, std::wstring& error);
+
+// Slices the facets as the planar-slice operation slices its part: at the layer height, in the build plane
+// and origin, with the slicing settings of the parameters. Each slice carries its index, the build plane and
+// the origin. Empty when the model gives no layer.
+std::vector<Slice> SlicePart(std::vector<STLFacet> const& facets, QUORPlanarSliceEngineParams const& params);
+
+// The large-format planar-slice engine on the part's slices, with no containment, drive chains, seam guides,
+// start points, pull-back suppression or exclusion geometry. False with a message when the engine made no
+// toolpath; a cancelled run answers false with an empty message.
+bool RunLargeFormatEngine(QUORPlanarSliceEngineParams& params, std::vector<Slice> const& slices,
+                          int operationId, HostLayerList& layers, std::wstring& error);
+
+struct ToolpathTotals
+{
+    std::size_t layers = 0;
+    std::size_t sections = 0;
+    std::size_t segments = 0;
+    // Of the contour moves, as the layer reports sum it.
+    double beadLength = 0.0;
+    // All moves at the travel speeds of their segments, in seconds.
+    double seconds = 0.0;
+};
+ToolpathTotals SumToolpath(HostLayerList const& layers);

@@ -1,0 +1,108 @@
+#include "platform/host/app/MeshImport.h"
+
+#include "platform/host/app/tests/CamHostTestSupport.h"
+#include "platform/win/WideText.h"
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+namespace
+{
+using camhosttest::BoxStl;
+using camhosttest::ReadAll;
+
+// The facets as an ASCII file, as exporters of the text form write it.
+std::string AsciiStl(std::vector<STLFacet> const& facets)
+{
+    std::ostringstream out;
+    out.precision(9);
+    out << "solid box\n";
+    for (STLFacet const& f : facets)
+    {
+        Point3D const& n = f.getNormal();
+        out << "  facet normal " << n.getX() << ' ' << n.getY() << ' ' << n.getZ() << "\n    outer loop\n";
+        for (int i = 0; i < 3; ++i)
+        {
+            Point3D const v = f.getV(i);
+            out << "      vertex " << v.getX() << ' ' << v.getY() << ' ' << v.getZ() << '\n';
+        }
+        out << "    endloop\n  endfacet\n";
+    }
+    out << "endsolid box\n";
+    return out.str();
+}
+
+class MeshImport : public camhosttest::ScratchTest
+{
+};
+
+TEST_F(MeshImport, BinaryAndAsciiFormsOfOneMeshGiveTheSameFacets)
+{
+    std::vector<STLFacet> binary;
+    std::wstring error;
+    ASSERT_TRUE(ImportStlMesh(BoxStl(), binary, error)) << winstub::WideToUtf8(error);
+    ASSERT_EQ(binary.size(), 12u);
+
+    std::vector<STLFacet> ascii;
+    ASSERT_TRUE(ImportStlMesh(Write("box-ascii.stl", AsciiStl(binary)), ascii, error))
+        << winstub::WideToUtf8(error);
+    ASSERT_EQ(ascii.size(), binary.size());
+    // The text reader merges corners, so facets keep their corners but compare as sets of points.
+    auto corners = [](std::vector<STLFacet> const& facets)
+    {
+        std::multiset<std::tuple<double, double, double>> points;
+        for (STLFacet const& f : facets)
+            for (int i = 0; i < 3; ++i)
+                points.emplace(f.getV(i).getX(), f.getV(i).getY(), f.getV(i).getZ());
+        return points;
+    };
+    EXPECT_EQ(corners(ascii), corners(binary));
+}
+
+TEST_F(MeshImport, BinaryFileWhoseHeaderSaysSolidIsStillRead)
+{
+    std::string bytes = ReadAll(camhosttest::DataFolder() / "box.stl");
+    std::memcpy(bytes.data(), "solid but binary", 16);
+    std::vector<STLFacet> facets;
+    std::wstring error;
+    ASSERT_TRUE(ImportStlMesh(Write("solid-header.stl", bytes), facets, error)) << winstub::WideToUtf8(error);
+    EXPECT_EQ(facets.size(), 12u);
+}
+
+TEST_F(MeshImport, BadFilesAreRefusedWithAMessageNamingTheFault)
+{
+    std::string const box = ReadAll(camhosttest::DataFolder() / "box.stl");
+    std::string emptyBinary(84, '\0');
+    struct Case
+    {
+        char const* what;
+        std::wstring path;
+        std::string expected;
+    };
+    std::filesystem::create_directories(Path("a-folder.stl"));
+    Case const cases[] = {
+        {"missing", WPath("missing.stl"), "no such file"},
+        {"a folder", WPath("a-folder.stl"), "not a file"},
+        {"empty file", Write("empty.stl", ""), "cannot read"},
+        {"binary without facets", Write("none.stl", emptyBinary), "holds no facet"},
+        {"truncated binary", Write("cut.stl", box.substr(0, box.size() - 30)), "cannot read"},
+        {"text without facets", Write("text.stl", "solid nothing\nendsolid nothing\n"), "holds no facet"},
+        {"text facet with two corners",
+         Write("two.stl", "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nendloop\n"
+                          "endfacet\nendsolid t\n"),
+         "cannot read"},
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<STLFacet> facets(1);
+        std::wstring error;
+        EXPECT_FALSE(ImportStlMesh(c.path, facets, error)) << c.what;
+        EXPECT_TRUE(facets.empty()) << c.what;
+        EXPECT_NE(winstub::WideToUtf8(error).find(c.expected), std::string::npos)
+            << c.what << ": " << winstub::WideToUtf8(error);
+    }
+}
+} // namespace

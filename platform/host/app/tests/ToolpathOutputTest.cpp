@@ -1,0 +1,117 @@
+#include "platform/host/app/ToolpathOutput.h"
+
+#include "Baskel/QUORCore/Params/QUORControllerParams.h"
+#include "Baskel/Toolpath/TpInstruction.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+std::shared_ptr<TpMovement> Move(VectorEnt a, VectorEnt b, TpMovement::PathPosition position, bool feed,
+                                 std::shared_ptr<ControllerParams> const& settings)
+{
+    auto move = std::make_shared<TpLinearMove>(LineEnt(a, b, 10, 1), VectorEnt(0, 0, 1), settings, feed);
+    move->SetPathPosition(position);
+    return move;
+}
+
+// One layer at z 2 of one section: a boundary segment (approach, two contour lines of 3 and 4, lead-out,
+// retract) at speed 2, and a fill segment of one contour line of 5; the layer starts with a comment and the
+// tool switch.
+TpLayerList SmallLayer()
+{
+    BeadParams bead;
+    auto settings = std::make_shared<QUORControllerParams>(true, &bead);
+    settings->SetTravelSpeed(2.0);
+    using P = TpMovement::PathPosition;
+    auto boundary = std::make_shared<TpSegment>(nullptr, PassTypeFlag::boundaryPass);
+    boundary->approachMoves.push_back(Move({0, 0, 10}, {0, 0, 2}, P::Approach, false, settings));
+    boundary->contourMoves.push_back(Move({0, 0, 2}, {3, 0, 2}, P::Contour, true, settings));
+    boundary->contourMoves.push_back(Move({3, 0, 2}, {3, 4, 2}, P::Contour, true, settings));
+    boundary->leadOuts.push_back(Move({3, 4, 2}, {3, 5, 2}, P::LeadOut, true, settings));
+    boundary->retractMove = Move({3, 5, 2}, {3, 5, 10}, P::Retract, false, settings);
+    auto fill = std::make_shared<TpSegment>(nullptr, PassTypeFlag::fillPass);
+    fill->contourMoves.push_back(Move({0, 1, 2}, {5, 1, 2}, P::Contour, true, settings));
+    auto section = std::make_shared<TpSection>(ToolpathType::boundary);
+    section->Add(boundary);
+    section->Add(fill);
+    auto layer = std::make_shared<TpLayer>();
+    layer->layerNumber = 1;
+    layer->zHeight = 2.0;
+    layer->Add(section);
+    layer->AddPostInstruction(std::make_shared<TpToolOnOff>(false));
+    layer->AddPreInstruction(std::make_shared<TpToolOnOff>(true));
+    layer->AddPreInstruction(std::make_shared<TpComment>(CString(L"LAYER 1")));
+    return {layer};
+}
+
+TEST(ToolpathOutput, TextListsInstructionsAndMovesInOutputOrderWithTheWritersWords)
+{
+    std::wstring const expected = L"Layer 1 zHeight: 2.000000\n"
+                                  L"  (LAYER 1)\n"
+                                  L"  LaserON\n"
+                                  L"  Section 1: Boundary tool path\n"
+                                  L"    Segment 1: Boundary Pass\n"
+                                  L"      Approach_Bdry rapid ( 0.000000, 0.000000, 10.000000) "
+                                  L"( 0.000000, 0.000000, 2.000000)\n"
+                                  L"      MidContour_Bdry feed ( 0.000000, 0.000000, 2.000000) "
+                                  L"( 3.000000, 0.000000, 2.000000)\n"
+                                  L"      EndOfContour_Bdry feed ( 3.000000, 0.000000, 2.000000) "
+                                  L"( 3.000000, 4.000000, 2.000000)\n"
+                                  L"      LeadOut_Bdry feed ( 3.000000, 4.000000, 2.000000) "
+                                  L"( 3.000000, 5.000000, 2.000000)\n"
+                                  L"      Retract rapid ( 3.000000, 5.000000, 2.000000) "
+                                  L"( 3.000000, 5.000000, 10.000000)\n"
+                                  L"    Segment 2: Fill Pass\n"
+                                  L"      EndOfContour_Fill feed ( 0.000000, 1.000000, 2.000000) "
+                                  L"( 5.000000, 1.000000, 2.000000)\n"
+                                  L"  LaserOFF\n";
+    EXPECT_EQ(ToolpathText(SmallLayer(), 1), expected);
+}
+
+TEST(ToolpathOutput, ReportSumsTheLayerBlocksUnderTheHeader)
+{
+    TpLayerList const layers = SmallLayer();
+    double length = 0.0, time = 0.0;
+    std::wstring const block = layers[0]->LayerReport(length, time);
+    // Contour moves only: 3 + 4 of the boundary segment and 5 of the fill, at speed 2.
+    ASSERT_DOUBLE_EQ(length, 12.0);
+    ASSERT_DOUBLE_EQ(time, 6.0);
+
+    struct Case
+    {
+        bool metric;
+        std::wstring units;
+        std::wstring time;
+    };
+    Case const cases[] = {
+        {true,
+         L"All distances are in millimeters.\nAll times (unless otherwise noted) are measured in seconds.",
+         L"0 hours 0 minutes 6 seconds "},
+        // Inch reports count minutes: 6 minutes.
+        {false, L"All distances are in inches.\nAll times (unless otherwise noted) are measured in minutes.",
+         L"0 hours 6 minutes 0 seconds "},
+    };
+    for (Case const& c : cases)
+    {
+        std::wstring const unit = c.metric ? L"millimeters" : L"inches";
+        std::wstring const expected =
+            L"Report on additive tool path generation generated: Tue Dec 15 12:00:00 2026\n" +
+            std::wstring(89, L'=') + L"\n" + c.units + L"\n\n" + L"Number of layers: 1\n" +
+            L"Total tool path length: 12.000000" + unit + L"\n" + L"Estimated deposition time: " + c.time +
+            L" \n\n" + block + L"\n";
+        EXPECT_EQ(ToolpathReportText(layers, c.metric, "Tue Dec 15 12:00:00 2026"), expected);
+    }
+}
+
+TEST(ToolpathOutput, NoLayersGiveTheHeaderWithZeroTotals)
+{
+    std::wstring const text = ToolpathReportText({}, true, "now");
+    EXPECT_NE(text.find(L"Number of layers: 0\nTotal tool path length: 0.000000millimeters\n"
+                        L"Estimated deposition time: 0 hours 0 minutes 0 seconds  \n\n"),
+              std::wstring::npos);
+    EXPECT_EQ(ToolpathText({}, 1), L"");
+}
+} // namespace
