@@ -140,4 +140,11 @@ TEST(QUORFillToolpathParams, SettersAndControllers)
     EXPECT_EQ(copy.Controller().TravelSpeed(), 11.0);
     EXPECT_EQ(copy.GetcBridgeProcessParams().TravelSpeed(), 22.0);
     EXPECT_EQ(copy.FillLineExtensionLength(), 3.0);
+
+    // The shared bridge settings travel inside the generic fill element and come back from it.
+    fill.SetMinimumBridgeAngle(30.0);
+    QUORFillToolpathParams reread(true);
+    Imported(reread, Exported(fill));
+    EXPECT_EQ(reread.GetMinimumBridgeAngle(), 30.0);
+    EXPECT_EQ(reread.FillLineExtensionLength(), 3.0);
 }
