@@ -247,17 +247,7 @@ ExactOverlapEngine::LayerList ExactOverlapEngine::GenerateToolpathInstructions()
             }
         }
     }
-    VectorEnt const down(0.0, 0.0, -0.5 * m_exactOverlapParams.LayerHeight());
-    int32_t number = 1;
-    for (auto const& layer : m_tpLayers)
-    {
-        for (auto const& section : layer->Sections())
-        {
-            if (section)
-                section->Translate(down);
-        }
-        layer->layerNumber = number++;
-    }
+    LowerSectionsAndNumberLayers(0.5 * m_exactOverlapParams.LayerHeight());
     AddGlorinToolpathInfo(ToolpathType::exactOverlap, m_exactOverlapParams.GetExactOverlapParams());
     return m_tpLayers;
 }

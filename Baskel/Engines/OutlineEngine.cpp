@@ -141,17 +141,7 @@ OutlineEngine::LayerList OutlineEngine::GenerateToolpathInstructions()
     seams.ApplySeamAvoidance(m_layerGeometries, ToolpathType::thinWall);
     ToolpathEngine::GenerateToolpathInstructions();
 
-    VectorEnt const down(0.0, 0.0, -0.5 * m_outlineParams.LayerHeight());
-    int32_t number = 1;
-    for (auto const& layer : m_tpLayers)
-    {
-        for (auto const& section : layer->Sections())
-        {
-            if (section)
-                section->Translate(down);
-        }
-        layer->layerNumber = number++;
-    }
+    LowerSectionsAndNumberLayers(0.5 * m_outlineParams.LayerHeight());
     AddGlorinToolpathInfo(ToolpathType::outline, m_outlineParams.GetOutlineParams());
     return m_tpLayers;
 }

@@ -558,17 +558,7 @@ PlanarSliceEngine::LayerList PlanarSliceEngine::GenerateToolpathInstructions()
             }
         }
     }
-    VectorEnt const down(0.0, 0.0, -GetLayerZOffset());
-    int32_t number = 1;
-    for (auto const& layer : m_tpLayers)
-    {
-        for (auto const& section : layer->Sections())
-        {
-            if (section)
-                section->Translate(down);
-        }
-        layer->layerNumber = number++;
-    }
+    LowerSectionsAndNumberLayers(GetLayerZOffset());
     AddGlorinToolpathInfo(ToolpathType::thinWall, m_planarSliceParams.GetThinWallParams());
     AddGlorinToolpathInfo(ToolpathType::boundary, m_planarSliceParams.GetBoundaryParams());
     AddGlorinToolpathInfo(ToolpathType::fill, m_planarSliceParams.GetFillParams());

@@ -373,17 +373,7 @@ ToolpathEngine::LayerList SurfaceOutlineEngine::GenerateToolpathInstructions()
         return m_tpLayers;
     ApplySeamAvoidance(m_layerGeometries, ToolpathType::boundary);
     ToolpathEngine::GenerateToolpathInstructions();
-    VectorEnt const down(0.0, 0.0, -0.5 * m_surfaceOutlineParams.LayerHeight());
-    int32_t number = 1;
-    for (auto const& layer : m_tpLayers)
-    {
-        for (auto const& section : layer->Sections())
-        {
-            if (section)
-                section->Translate(down);
-        }
-        layer->layerNumber = number++;
-    }
+    LowerSectionsAndNumberLayers(0.5 * m_surfaceOutlineParams.LayerHeight());
     AddGlorinToolpathInfo(ToolpathType::outline, m_surfaceOutlineParams.GetOutlineParams());
     return m_tpLayers;
 }

@@ -356,6 +356,21 @@ void ToolpathEngine::RemoveBoundaryPassesNotChosen(LayerList& layers, InnerOuter
     }
 }
 
+void ToolpathEngine::LowerSectionsAndNumberLayers(double dz)
+{
+    VectorEnt const down(0.0, 0.0, -dz);
+    int32_t number = 1;
+    for (auto const& layer : m_tpLayers)
+    {
+        for (auto const& section : layer->Sections())
+        {
+            if (section)
+                section->Translate(down);
+        }
+        layer->layerNumber = number++;
+    }
+}
+
 void ToolpathEngine::AddDwellTime()
 {
     double const dwell = m_params.LayerDwellTime();

@@ -88,6 +88,9 @@ protected:
     virtual void RemoveUnusedToolpaths();
     // Drops the boundary passes on the side the user did not choose, and the sections and layers left empty.
     static void RemoveBoundaryPassesNotChosen(LayerList& layers, InnerOuterBoundaryType type);
+    // Sections were made on the slice heights, which lie mid-layer: lowers them by `dz` and numbers the
+    // layers from 1.
+    void LowerSectionsAndNumberLayers(double dz);
     virtual void GenerateLayerTpInstructions();
     virtual void LinkToolpaths();
     virtual void AddDummyStartPt();
