@@ -149,6 +149,10 @@ TEST(QUORSurfaceOutlineEngine, CylinderSlicesBecomeRaftedLayersWithMarkersAndExt
         for (auto const& toolpath : layer.m_toolpaths)
             EXPECT_TRUE(std::dynamic_pointer_cast<QUOROutlineToolpath>(toolpath));
 
+    QUORSurfaceOutlineEngine const copy(*engine);
+    EXPECT_EQ(copy.GetLayerToolpaths().size(), 6u);
+    EXPECT_EQ(copy.GetSeamGeometry().m_seamGuides.size(), 0u);
+
     ToolpathEngine::LayerList const layers = engine->GenerateToolpathInstructions();
     ASSERT_EQ(layers.size(), 6u);
     double const h = f.params.LayerHeight();
