@@ -12,6 +12,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -31,8 +32,8 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// range(0): layer height in 1/100 mm; range(1): bead width in 1/100 mm; the defaults leave the fill off,
-// the finer settings turn it on.
+// range(0): layer height in 1/100 mm; range(1): bead width in 1/100 mm (narrower beads shorten the least pass
+// and bead width with them); range(2): the fill on or off (the defaults leave it off).
 void BM_WholeRoad(benchmark::State& state)
 {
     double const height = static_cast<double>(state.range(0)) / 100.0;
@@ -45,8 +46,13 @@ void BM_WholeRoad(benchmark::State& state)
     {
         QUORPlanarSliceEngineParams params(true);
         params.SetLayerHeight(height);
-        params.GetBoundaryParams().Bead().width = bead;
-        params.GetFillParams().Bead().width = bead;
+        for (ToolpathParams* pass : {static_cast<ToolpathParams*>(&params.GetBoundaryParams()),
+                                     static_cast<ToolpathParams*>(&params.GetFillParams())})
+        {
+            pass->Bead().width = bead;
+            pass->Bead().minWidth = std::min(pass->Bead().minWidth, bead);
+            pass->SetMinimumPassLength(std::min(pass->MinimumPassLength(), bead));
+        }
         params.GetFillParams().SetDoToolpath(state.range(2) != 0);
         auto t = std::chrono::steady_clock::now();
         std::vector<STLFacet> facets;
@@ -100,6 +106,7 @@ BENCHMARK(BM_WholeRoad)
     ->Args({508, 2100, 0})
     ->Args({200, 800, 1})
     ->Args({100, 400, 1})
+    ->Args({50, 200, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 } // namespace

@@ -586,31 +586,6 @@ void PlanarSliceEngine::OrderToolpathsAccordingToUsersChoice(std::shared_ptr<TpL
 
 void PlanarSliceEngine::RemoveUnusedToolpaths()
 {
-    InnerOuterBoundaryType const type = m_planarSliceParams.GetcBoundaryParams().InnerOuterBoundaryPasses();
-    if (type != InnerOuterBoundaryType::inner && type != InnerOuterBoundaryType::outer)
-        return;
-    for (auto l = m_tpLayers.size(); l-- > 0;)
-    {
-        auto& sections = m_tpLayers[l]->Sections();
-        for (auto s = sections.size(); s-- > 0;)
-        {
-            if (!sections[s])
-                continue;
-            auto& segments = sections[s]->Segments();
-            for (auto g = segments.size(); g-- > 0;)
-            {
-                TpSegment const* segment = segments[g].get();
-                if (!segment || segment->passType != PassTypeFlag::boundaryPass)
-                    continue;
-                bool const innerPass = segment->segmentFlag;
-                if ((type == InnerOuterBoundaryType::outer && innerPass) ||
-                    (type == InnerOuterBoundaryType::inner && !innerPass))
-                    segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(g));
-            }
-            if (segments.empty())
-                sections.erase(sections.begin() + static_cast<std::ptrdiff_t>(s));
-        }
-        if (sections.empty())
-            m_tpLayers.erase(m_tpLayers.begin() + static_cast<std::ptrdiff_t>(l));
-    }
+    RemoveBoundaryPassesNotChosen(m_tpLayers,
+                                  m_planarSliceParams.GetcBoundaryParams().InnerOuterBoundaryPasses());
 }

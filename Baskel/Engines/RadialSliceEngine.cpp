@@ -1,5 +1,6 @@
 #include "Baskel/Engines/RadialSliceEngine.h"
 
+#include "Baskel/Engines/FillFirstOrdering.h"
 #include "Baskel/Engines/ToolpathLinker.h"
 #include "Baskel/Strategies/BoundaryToolpath.h"
 #include "Baskel/Strategies/BoundaryToolpathParams.h"
@@ -502,74 +503,12 @@ void RadialSliceEngine::OrderToolpathsAccordingToUsersChoice(std::shared_ptr<TpL
 {
     if (!layer || layer->Size() < 2 || m_radialParams.BoundaryFillOrder() != BoundaryFillOrderType::fillFirst)
         return;
-    struct SectionRun
-    {
-        ToolpathType type;
-        int64_t first;
-        int64_t last;
-    };
-    // Each boundary run trades places with the fill run right after it (the fill of the same surface); the
-    // runs are found afresh after every move, so a boundary never pairs with a later surface's fill.
-    int64_t from = 0;
-    for (int round = 0; round < 10000; ++round)
-    {
-        std::vector<SectionRun> runs;
-        auto const& sections = layer->Sections();
-        for (int64_t i = 0; i < layer->Size(); ++i)
-        {
-            ToolpathType const type = sections[static_cast<std::size_t>(i)]
-                                          ? sections[static_cast<std::size_t>(i)]->GetToolpathType()
-                                          : ToolpathType::undefined;
-            if (!runs.empty() && runs.back().type == type)
-                runs.back().last = i;
-            else
-                runs.push_back({type, i, i});
-        }
-        if (runs.size() < 2)
-            return;
-        std::size_t r = 0;
-        while (r + 1 < runs.size() && !(runs[r].type == ToolpathType::boundary && runs[r].first >= from &&
-                                        runs[r + 1].type == ToolpathType::fill))
-            ++r;
-        if (r + 1 >= runs.size())
-            return;
-        SectionRun const& boundary = runs[r];
-        SectionRun const& fill = runs[r + 1];
-        layer->MoveSectionsForward(static_cast<uint64_t>(fill.first), static_cast<uint64_t>(fill.last),
-                                   static_cast<uint64_t>(boundary.first));
-        from = fill.last + 1;
-    }
+    MoveFillsBeforeBoundaries(*layer);
 }
 
 void RadialSliceEngine::RemoveUnusedToolpaths()
 {
-    InnerOuterBoundaryType const type = m_radialParams.GetcBoundaryParams().InnerOuterBoundaryPasses();
-    if (type != InnerOuterBoundaryType::inner && type != InnerOuterBoundaryType::outer)
-        return;
-    for (auto l = m_tpLayers.size(); l-- > 0;)
-    {
-        auto& sections = m_tpLayers[l]->Sections();
-        for (auto s = sections.size(); s-- > 0;)
-        {
-            if (!sections[s])
-                continue;
-            auto& segments = sections[s]->Segments();
-            for (auto g = segments.size(); g-- > 0;)
-            {
-                TpSegment const* segment = segments[g].get();
-                if (!segment || segment->passType != PassTypeFlag::boundaryPass)
-                    continue;
-                bool const innerPass = segment->segmentFlag;
-                if ((type == InnerOuterBoundaryType::outer && innerPass) ||
-                    (type == InnerOuterBoundaryType::inner && !innerPass))
-                    segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(g));
-            }
-            if (segments.empty())
-                sections.erase(sections.begin() + static_cast<std::ptrdiff_t>(s));
-        }
-        if (sections.empty())
-            m_tpLayers.erase(m_tpLayers.begin() + static_cast<std::ptrdiff_t>(l));
-    }
+    RemoveBoundaryPassesNotChosen(m_tpLayers, m_radialParams.GetcBoundaryParams().InnerOuterBoundaryPasses());
 }
 
 void RadialSliceEngine::LinkToolpaths()

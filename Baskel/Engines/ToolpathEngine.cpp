@@ -6,6 +6,7 @@
 #include "Baskel/Strategies/LayerGeometry.h"
 #include "Baskel/Strategies/ToolpathParams.h"
 #include "Baskel/Toolpath/TpLayer.h"
+#include "Baskel/Toolpath/TpSection.h"
 #include "platform/mathkit/IntrLine3Sphere3.h"
 #include "platform/mathkit/IntrPlane3Plane3.h"
 
@@ -324,6 +325,36 @@ void ToolpathEngine::GenerateLayerTpInstructions()
 void ToolpathEngine::OrderToolpathsAccordingToUsersChoice(std::shared_ptr<TpLayer>) {}
 
 void ToolpathEngine::RemoveUnusedToolpaths() {}
+
+void ToolpathEngine::RemoveBoundaryPassesNotChosen(LayerList& layers, InnerOuterBoundaryType type)
+{
+    if (type != InnerOuterBoundaryType::inner && type != InnerOuterBoundaryType::outer)
+        return;
+    for (auto l = layers.size(); l-- > 0;)
+    {
+        auto& sections = layers[l]->Sections();
+        for (auto s = sections.size(); s-- > 0;)
+        {
+            if (!sections[s])
+                continue;
+            auto& segments = sections[s]->Segments();
+            for (auto g = segments.size(); g-- > 0;)
+            {
+                TpSegment const* segment = segments[g].get();
+                if (!segment || segment->passType != PassTypeFlag::boundaryPass)
+                    continue;
+                bool const innerPass = segment->segmentFlag;
+                if ((type == InnerOuterBoundaryType::outer && innerPass) ||
+                    (type == InnerOuterBoundaryType::inner && !innerPass))
+                    segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(g));
+            }
+            if (segments.empty())
+                sections.erase(sections.begin() + static_cast<std::ptrdiff_t>(s));
+        }
+        if (sections.empty())
+            layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(l));
+    }
+}
 
 void ToolpathEngine::AddDwellTime()
 {

@@ -8,6 +8,7 @@
 #include "Baskel/Engines/SlicedLayer.h"
 #include "Baskel/Features/Approachable.h"
 #include "Baskel/Features/Retractable.h"
+#include "Baskel/Params/ParamEnums.h"
 #include "Baskel/Params/ToolpathEngineParams.h"
 #include "Baskel/Toolpath/ToolOutputTogglable.h"
 #include "Baskel/Toolpath/ToolpathStrategy.h"
@@ -85,6 +86,8 @@ public:
 protected:
     virtual void OrderToolpathsAccordingToUsersChoice(std::shared_ptr<TpLayer> layer);
     virtual void RemoveUnusedToolpaths();
+    // Drops the boundary passes on the side the user did not choose, and the sections and layers left empty.
+    static void RemoveBoundaryPassesNotChosen(LayerList& layers, InnerOuterBoundaryType type);
     virtual void GenerateLayerTpInstructions();
     virtual void LinkToolpaths();
     virtual void AddDummyStartPt();
@@ -107,9 +110,10 @@ protected:
     // The clipped pieces regrouped into regions; the surface itself is not changed.
     static std::vector<Surface> ClipGeometry(Surface& surface, std::vector<ProfileList> const& clips,
                                              bool closed);
-    // One record per slice: its contours grouped into regions (outer profile, then holes), each clipped to the
-    // containment, with the slice's plane, origin and height.
-    static void ClipSlicesIntoLayers(std::vector<Slice> const& slices, std::vector<ProfileList> const& containment,
+    // One record per slice: its contours grouped into regions (outer profile, then holes), each clipped to
+    // the containment, with the slice's plane, origin and height.
+    static void ClipSlicesIntoLayers(std::vector<Slice> const& slices,
+                                     std::vector<ProfileList> const& containment,
                                      std::vector<SlicedLayer>& layers);
 
     int32_t m_operationId;

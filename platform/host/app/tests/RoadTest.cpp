@@ -27,15 +27,27 @@ constexpr double Height = 25.0;
 constexpr double LayerHeight = 2.5;
 constexpr double Bead = 2.5;
 
-// Beads side by side with no overlap, boundary passes around a fill.
+// Beads of one width for boundary and fill, and passes no shorter than a bead (the large-format defaults are
+// sized for their 21 mm bead).
+void SetBead(QUORPlanarSliceEngineParams& params, double width)
+{
+    for (ToolpathParams* pass : {static_cast<ToolpathParams*>(&params.GetBoundaryParams()),
+                                 static_cast<ToolpathParams*>(&params.GetFillParams())})
+    {
+        pass->Bead().width = width;
+        pass->Bead().minWidth = width;
+        pass->SetMinimumPassLength(width);
+    }
+    params.GetFillParams().SetDoToolpath(true);
+}
+
+// Beads side by side with no overlap, two boundary passes around a fill.
 void CubeSettings(QUORPlanarSliceEngineParams& params)
 {
     ASSERT_TRUE(params.SetLayerHeight(LayerHeight));
-    params.GetBoundaryParams().Bead().width = Bead;
+    SetBead(params, Bead);
     params.GetBoundaryParams().SetNumBeads(2);
     ASSERT_TRUE(params.GetBoundaryParams().SetOverlapPercent(0.0, true));
-    params.GetFillParams().Bead().width = Bead;
-    params.GetFillParams().SetDoToolpath(true);
     ASSERT_TRUE(params.GetFillParams().SetOverlapPercent(0.0, true));
 }
 
@@ -100,7 +112,10 @@ TEST_F(Road, CubeLayersSitAtTheirHeightsAreCoveredByBoundaryAndFillAndHoldTheExp
     for (std::size_t i = 0; i < m_layers.size(); ++i)
     {
         TpLayer const& layer = *m_layers[i];
+        // Sliced at the middle of every layer; the layer itself lies half a layer lower, on its floor.
         EXPECT_NEAR(m_slices[i].m_z, LayerHeight * (static_cast<double>(i) + 0.5), 1e-6) << i;
+        EXPECT_EQ(layer.layerNumber, static_cast<int32_t>(i + 1));
+        EXPECT_NEAR(layer.zHeight, LayerHeight * static_cast<double>(i), 1e-6) << i;
         bool boundary = false, fill = false;
         for (auto const& section : layer.Sections())
             for (auto const& segment : section->Segments())
@@ -159,9 +174,7 @@ TEST_F(Road, InterruptStopsTheProgramPromptlyWithoutOutput)
     QUORPlanarSliceEngineParams params(true);
     // Thin layers and beads: far more work than the interrupt leaves time for.
     ASSERT_TRUE(params.SetLayerHeight(0.25));
-    params.GetBoundaryParams().Bead().width = 0.5;
-    params.GetFillParams().Bead().width = 0.5;
-    params.GetFillParams().SetDoToolpath(true);
+    SetBead(params, 0.5);
     std::string const file = Path("fine.xml").string();
     Write("fine.xml", camhosttest::ExportedParams(params));
     std::string const data = Path("data").string();
