@@ -68,6 +68,8 @@ std::shared_ptr<OutlineToolpath> QUORSurfaceOutlineEngine::CreateOutlineToolpath
 
 void QUORSurfaceOutlineEngine::ApplySeamAvoidance(SeamAvoidable::Layers& layers, ToolpathType type)
 {
+    // The engine makes outline passes only and keeps them itself.
+    (void)layers;
     (void)type;
     QUOROutlineToolpathParams const& outline = m_quorParams->GetcOutlineParams();
     if (m_seamGeometry.m_seamGuides.empty() && m_startEdges.Size() == 0)
@@ -76,7 +78,7 @@ void QUORSurfaceOutlineEngine::ApplySeamAvoidance(SeamAvoidable::Layers& layers,
             AvoidCornerStartsInLayers(m_layerToolpaths, m_quorParams->SeamAvoidanceOffset(),
                                       m_quorParams->Metric(),
                                       QUORSeamPlacement::SeamTolerance(m_quorParams->Metric()));
-        SeamAvoidable::ApplySeamAvoidance(layers, ToolpathType::boundary);
+        SeamAvoidable::ApplySeamAvoidance(m_layerGeometries, ToolpathType::boundary);
         return;
     }
 

@@ -48,9 +48,9 @@ public:
     bool IsPlanarOperation() override;
     std::shared_ptr<OutlineToolpath> CreateOutlineToolpath(bool reverseDirection, bool reverseOrder) override;
 
-    // Works on the engine's own outline toolpaths; both arguments only reach the generic seam avoidance,
-    // which runs (after the corner-start pass, when asked for) while there are neither seam guides nor start
-    // points. Otherwise closed passes follow the seam guides and open passes the start points.
+    // Works on the engine's own layers and outline toolpaths and ignores its arguments. Without seam guides
+    // and start points: the corner-start pass when asked for, then the generic seam avoidance; otherwise
+    // closed passes follow the seam guides and open passes the start points.
     void ApplySeamAvoidance(SeamAvoidable::Layers& layers, ToolpathType type) override;
 
     SeamGeometry const& GetSeamGeometry() const { return m_seamGeometry; }
