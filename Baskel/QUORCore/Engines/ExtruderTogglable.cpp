@@ -88,6 +88,12 @@ void ExtruderTogglable::ToggleExtruder(std::vector<std::shared_ptr<TpLayer>>& la
     }
 }
 
+void AddMaterialMCodes(std::vector<std::shared_ptr<TpLayer>>& layers,
+                       QUORControllerParams const& passProcessParams)
+{
+    ExtruderTogglable(&passProcessParams, nullptr).ToggleExtruder(layers);
+}
+
 void ExtruderTogglable::ToggleSegment(TpSegment& segment, QUORControllerParams const& p,
                                       bool firstOfLayer) const
 {

@@ -31,3 +31,7 @@ protected:
     QUORControllerParams const* defaultParams;
     QUORControllerParams const* fillParams;
 };
+
+// The extruder codes of an engine that keeps only the pass process settings, for all its segments.
+QUORCORE_EXPORT void AddMaterialMCodes(std::vector<std::shared_ptr<TpLayer>>& layers,
+                                       QUORControllerParams const& passProcessParams);

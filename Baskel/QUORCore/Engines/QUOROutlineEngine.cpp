@@ -1,6 +1,7 @@
 #include "Baskel/QUORCore/Engines/QUOROutlineEngine.h"
 
 #include "Baskel/Features/CornerStartDetectable.h"
+#include "Baskel/QUORCore/Engines/AvoidCornerStartsInLayers.h"
 #include "Baskel/QUORCore/Engines/QUORNCMarkers.h"
 #include "Baskel/QUORCore/Engines/QUORReductionInfo.h"
 #include "Baskel/QUORCore/Engines/QUORSeamPlacement.h"
@@ -81,14 +82,8 @@ void QUOROutlineEngine::ApplySeamAvoidance(SeamAvoidable::Layers& layers, Toolpa
                 passes[l].push_back(toolpath);
 
     if (avoidCorners)
-    {
-        QUORSeamPlacement::LayerGeometries geometries(passes.size());
-        for (std::size_t l = 0; l < passes.size(); ++l)
-            for (auto const& toolpath : passes[l])
-                geometries[l].push_back(toolpath->GetToolpathGeometry());
-        QUORSeamPlacement::AvoidCornerStartsForLayers(geometries, m_quorParams.SeamAvoidanceOffset(),
-                                                      m_quorParams.Metric(), tol);
-    }
+        AvoidCornerStartsInLayers(m_layerToolpaths, m_quorParams.SeamAvoidanceOffset(), m_quorParams.Metric(),
+                                  tol);
     if (m_seamGeometry.m_seamGuides.empty())
     {
         if (avoidCorners)
