@@ -1,38 +1,14 @@
 #include "Baskel/Params/RadialSliceEngineParams.h"
 
+#include "Baskel/Params/WordAttributes.h"
 #include "Baskel/Strategies/BoundaryToolpathParams.h"
 #include "Baskel/Strategies/Fill/FillToolpathParams.h"
 #include "platform/xml/XmlLite.h"
 
-#include <cwctype>
-
 std::wstring const RadialSliceEngineParams::className = L"RadialSliceEngineParams";
 
-namespace
-{
-bool StartsWithWord(std::wstring const& text, std::wstring const& word)
-{
-    if (text.size() < word.size())
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-    {
-        if (std::towlower(static_cast<wint_t>(text[i])) != std::towlower(static_cast<wint_t>(word[i])))
-            return false;
-    }
-    return true;
-}
-
-void ReadFlag(IXMLSavable::AttributeMap const& map, std::wstring const& name, bool& flag)
-{
-    auto const it = map.find(name);
-    if (it == map.end())
-        return;
-    if (StartsWithWord(it->second, L"true"))
-        flag = true;
-    else if (StartsWithWord(it->second, L"false"))
-        flag = false;
-}
-} // namespace
+using wordattributes::ReadFlag;
+using wordattributes::StartsWithWord;
 
 RadialSliceEngineParams::RadialSliceEngineParams(bool metric)
     : ToolpathEngineParams(metric), SlicerParams(true, metric), SeamAvoidableParams(), TopLayerableParams()

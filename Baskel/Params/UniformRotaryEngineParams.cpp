@@ -1,40 +1,18 @@
 #include "Baskel/Params/UniformRotaryEngineParams.h"
 
 #include "Baskel/Params/ControllerParams.h"
+#include "Baskel/Params/WordAttributes.h"
 #include "Baskel/Strategies/HelixToolpathParams.h"
 #include "platform/xml/XmlLite.h"
 
-#include <cwctype>
-
 std::wstring const UniformRotaryEngineParams::className = L"UniformRotaryEngineParams";
+
+using wordattributes::ReadFlag;
 
 namespace
 {
 constexpr double DegreesToRadians = 0.017453292519943295;
 constexpr double RadiansToDegrees = 57.29577951308232;
-
-bool StartsWithWord(std::wstring const& text, std::wstring const& word)
-{
-    if (text.size() < word.size())
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-    {
-        if (std::towlower(static_cast<wint_t>(text[i])) != std::towlower(static_cast<wint_t>(word[i])))
-            return false;
-    }
-    return true;
-}
-
-void ReadFlag(IXMLSavable::AttributeMap const& map, std::wstring const& name, bool& flag)
-{
-    auto const it = map.find(name);
-    if (it == map.end())
-        return;
-    if (StartsWithWord(it->second, L"true"))
-        flag = true;
-    else if (StartsWithWord(it->second, L"false"))
-        flag = false;
-}
 } // namespace
 
 mathkit::Matrix<3, 3, double> MakeRotaryAxisMatrix(RotaryAxisType axis)
