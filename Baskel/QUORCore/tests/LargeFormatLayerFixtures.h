@@ -4,8 +4,11 @@
 #include "Baskel/Params/ToolpathEngineParams.h"
 #include "Baskel/Toolpath/TpInstruction.h"
 #include "Baskel/Toolpath/TpLayer.h"
+#include "Baskel/Toolpath/TpSection.h"
+#include "Baskel/Toolpath/TpSegment.h"
 #include "Baskel/tests/ToolpathTestSupport.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,39 @@ inline Texts Pre(PrePostInstructable const& o)
 inline Texts Post(PrePostInstructable const& o)
 {
     return TextsOf(o.PostInstructions());
+}
+
+// Every comment of the layer: its own, then per section, segment and move, in output order.
+inline Texts AllTexts(TpLayer const& layer)
+{
+    Texts out = Pre(layer);
+    auto add = [&out](Texts const& t) { out.insert(out.end(), t.begin(), t.end()); };
+    for (auto const& section : layer.Sections())
+    {
+        add(Pre(*section));
+        for (auto const& segment : section->Segments())
+        {
+            add(Pre(*segment));
+            for (auto const* moves :
+                 {&segment->approachMoves, &segment->leadIns, &segment->contourMoves, &segment->leadOuts})
+                for (auto const& move : *moves)
+                {
+                    add(Pre(*move));
+                    add(Post(*move));
+                }
+            add(Post(*segment));
+        }
+        add(Post(*section));
+    }
+    add(Post(layer));
+    return out;
+}
+
+// Whether one of the texts starts with the prefix.
+inline bool Holds(Texts const& texts, std::wstring const& prefix)
+{
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](std::wstring const& t) { return t.compare(0, prefix.size(), prefix) == 0; });
 }
 
 // A segment of straight contour moves through the points, optionally with one approach move descending from

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+using lftest::AllTexts;
+using lftest::Holds;
 using lftest::Post;
 using lftest::Pre;
 using lftest::Texts;
@@ -61,38 +63,6 @@ struct Fixture
                                             std::make_shared<std::vector<Slice>>(), 7);
     }
 };
-
-// Every comment of the layer: its own, then per section and segment and move, in order.
-Texts AllTexts(TpLayer const& layer)
-{
-    Texts out = Pre(layer);
-    auto add = [&out](Texts const& t) { out.insert(out.end(), t.begin(), t.end()); };
-    for (auto const& section : layer.Sections())
-    {
-        add(Pre(*section));
-        for (auto const& segment : section->Segments())
-        {
-            add(Pre(*segment));
-            for (auto const* moves :
-                 {&segment->approachMoves, &segment->leadIns, &segment->contourMoves, &segment->leadOuts})
-                for (auto const& move : *moves)
-                {
-                    add(Pre(*move));
-                    add(Post(*move));
-                }
-            add(Post(*segment));
-        }
-        add(Post(*section));
-    }
-    add(Post(layer));
-    return out;
-}
-
-bool Holds(Texts const& texts, std::wstring const& prefix)
-{
-    return std::any_of(texts.begin(), texts.end(),
-                       [&](std::wstring const& t) { return t.compare(0, prefix.size(), prefix) == 0; });
-}
 
 VectorEnt FirstContourStart(TpLayer const& layer)
 {

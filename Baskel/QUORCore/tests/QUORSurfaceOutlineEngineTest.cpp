@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+using lftest::AllTexts;
+using lftest::Holds;
 using lftest::Post;
 using lftest::Pre;
 using lftest::Texts;
@@ -92,37 +94,6 @@ struct Fixture
                                             volumes, 4);
     }
 };
-
-Texts AllTexts(TpLayer const& layer)
-{
-    Texts out = Pre(layer);
-    auto add = [&out](Texts const& t) { out.insert(out.end(), t.begin(), t.end()); };
-    for (auto const& section : layer.Sections())
-    {
-        add(Pre(*section));
-        for (auto const& segment : section->Segments())
-        {
-            add(Pre(*segment));
-            for (auto const* moves :
-                 {&segment->approachMoves, &segment->leadIns, &segment->contourMoves, &segment->leadOuts})
-                for (auto const& move : *moves)
-                {
-                    add(Pre(*move));
-                    add(Post(*move));
-                }
-            add(Post(*segment));
-        }
-        add(Post(*section));
-    }
-    add(Post(layer));
-    return out;
-}
-
-bool Holds(Texts const& texts, std::wstring const& prefix)
-{
-    return std::any_of(texts.begin(), texts.end(),
-                       [&](std::wstring const& t) { return t.compare(0, prefix.size(), prefix) == 0; });
-}
 
 std::shared_ptr<Profile> FirstPass(OpenEngine const& engine, std::size_t l)
 {
