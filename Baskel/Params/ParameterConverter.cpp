@@ -477,7 +477,10 @@ bool ParameterConverter::WriteXML(std::wstring const& text)
     std::filesystem::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".XXXXXX";
+    std::string temporary = (folder / name).string();
     int const fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
     {

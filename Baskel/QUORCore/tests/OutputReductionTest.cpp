@@ -25,7 +25,10 @@ std::string Instructions(TpInstructionList const* list)
         auto const* r = dynamic_cast<TpOutputReductionOnOff const*>(i.get());
         if (!r)
             continue;
-        out += r->on ? "+" + std::to_string(r->reduction).substr(0, 4) : "-";
+        if (r->on)
+            out.append("+").append(std::to_string(r->reduction).substr(0, 4));
+        else
+            out += "-";
         out += ' ';
     }
     return out;
