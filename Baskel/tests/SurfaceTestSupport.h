@@ -2,6 +2,7 @@
 // Flat rectangular surfaces and a set of them for the kernel tests, standing in for the host binding's
 // surfaces: P(u, v) = origin + u du + v dv over [0, uSize] x [0, vSize], normal du x dv.
 #include "Tivu/ISurfaces.h"
+#include "Tivu/tests/NoProjectionSurfaces.h"
 
 #include <memory>
 
@@ -71,7 +72,7 @@ private:
     double m_uSize, m_vSize;
 };
 
-class PatchSet : public ISurfaces
+class PatchSet : public NoProjectionSurfaces<PatchSet>
 {
 public:
     std::shared_ptr<FlatPatch> Add(VectorEnt const& origin, VectorEnt const& du, VectorEnt const& dv,
@@ -80,30 +81,6 @@ public:
         auto patch = std::make_shared<FlatPatch>(origin, du, dv, uSize, vSize);
         push_back(patch);
         return patch;
-    }
-    std::unique_ptr<ISurfaces> CopySurfaces() override { return std::make_unique<PatchSet>(*this); }
-    std::unique_ptr<ISurfaces> CopySurfaces(std::vector<uint64_t> const& indices) override
-    {
-        auto copy = std::make_unique<PatchSet>();
-        for (uint64_t i : indices)
-            copy->push_back(m_surfaces[i]);
-        return copy;
-    }
-    ProjectionStatus CalcProjectedPoint(VectorEnt const&, bool, double, double, SurfacePoint&) const override
-    {
-        return NoProjection;
-    }
-    ProjectionStatus CalcProjectedPoint(VectorEnt const&, bool, double, double, SurfacePoint&, bool&) override
-    {
-        return NoProjection;
-    }
-    ProjectionStatus CalcViewProjectedPoint(VectorEnt const&, SurfacePoint&, bool&) override
-    {
-        return NoProjection;
-    }
-    ProjectionStatus CalcClosestPoint(VectorEnt const&, bool, double, double, SurfacePoint&) const override
-    {
-        return NoProjection;
     }
 };
 } // namespace surftest

@@ -3,6 +3,7 @@
 // parameters, with an optional square hole, built the way the host binding builds its surfaces.
 #include "Tivu/ISurface.h"
 #include "Tivu/ISurfaces.h"
+#include "Tivu/tests/NoProjectionSurfaces.h"
 
 #include <cmath>
 #include <vector>
@@ -137,31 +138,6 @@ private:
 };
 
 // A set of patches; the projections are not used by the geometry library.
-class PatchSet : public ISurfaces
+class PatchSet : public NoProjectionSurfaces<PatchSet>
 {
-public:
-    std::unique_ptr<ISurfaces> CopySurfaces() override { return std::make_unique<PatchSet>(*this); }
-    std::unique_ptr<ISurfaces> CopySurfaces(std::vector<uint64_t> const& indices) override
-    {
-        auto copy = std::make_unique<PatchSet>();
-        for (uint64_t i : indices)
-            copy->push_back(m_surfaces[i]);
-        return copy;
-    }
-    ProjectionStatus CalcProjectedPoint(VectorEnt const&, bool, double, double, SurfacePoint&) const override
-    {
-        return NoProjection;
-    }
-    ProjectionStatus CalcProjectedPoint(VectorEnt const&, bool, double, double, SurfacePoint&, bool&) override
-    {
-        return NoProjection;
-    }
-    ProjectionStatus CalcViewProjectedPoint(VectorEnt const&, SurfacePoint&, bool&) override
-    {
-        return NoProjection;
-    }
-    ProjectionStatus CalcClosestPoint(VectorEnt const&, bool, double, double, SurfacePoint&) const override
-    {
-        return NoProjection;
-    }
 };
