@@ -1,6 +1,7 @@
 #include "Baskel/Engines/PlanarSliceEngine.h"
 
 #include "Baskel/Engines/FillFirstOrdering.h"
+#include "Baskel/Engines/SeedSteps.h"
 #include "Baskel/Strategies/BoundaryToolpath.h"
 #include "Baskel/Strategies/BoundaryToolpathParams.h"
 #include "Baskel/Strategies/Fill/FillToolpath.h"
@@ -17,6 +18,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+
+using seedsteps::NextSeeds;
+using seedsteps::ReverseToolpathGeometry;
+using seedsteps::Union;
 
 namespace
 {
@@ -43,26 +48,9 @@ void EndProgressStep()
         static_cast<float>(g_progress.stepEndTicks - g_progress.stepStartTicks) / 10000000.0f;
 }
 
-ProfileList Union(ProfileList const& a, ProfileList const& b)
-{
-    return a.BooleanOp(ClipperLib::ctUnion, b, true, false, ClipperLib::pftEvenOdd);
-}
-
 bool IsIdentity(VectorEnt::Matrix3 const& m)
 {
     return m == VectorEnt::Matrix3::Identity();
-}
-
-void ReverseToolpathGeometry(SeedGeometry& seed)
-{
-    for (auto const& list : seed.GetToolpathGeometry())
-    {
-        for (auto const& profile : *list)
-        {
-            if (profile && profile->Size() > 0)
-                profile->Reverse();
-        }
-    }
 }
 
 enum class CoverageRule
@@ -89,29 +77,6 @@ bool Take(std::shared_ptr<Surface2DSeedGeometry> const& seed, std::shared_ptr<St
         coverage = Union(seedCoverage, coverage);
     return took;
 }
-
-// The remaining areas of the seeds taken part of, then the seeds not taken part of.
-struct NextSeeds
-{
-    PlanarSliceEngine::Seeds taken;
-    PlanarSliceEngine::Seeds left;
-
-    void Add(std::shared_ptr<Surface2DSeedGeometry> const& seed, bool took)
-    {
-        if (took)
-        {
-            auto const& areas = seed->GetRemainingSurfaceAreas();
-            taken.insert(taken.end(), areas.begin(), areas.end());
-        }
-        else
-            left.push_back(seed);
-    }
-    PlanarSliceEngine::Seeds Result()
-    {
-        taken.insert(taken.end(), left.begin(), left.end());
-        return std::move(taken);
-    }
-};
 
 // Whether the seed's region meets the union of the boundary passes (an empty union meets every region).
 bool Touches(ProfileList const& boundaryUnion, Surface2DSeedGeometry const& seed)

@@ -1,6 +1,7 @@
 #include "Baskel/Engines/RadialSliceEngine.h"
 
 #include "Baskel/Engines/FillFirstOrdering.h"
+#include "Baskel/Engines/SeedSteps.h"
 #include "Baskel/Engines/ToolpathLinker.h"
 #include "Baskel/Strategies/BoundaryToolpath.h"
 #include "Baskel/Strategies/BoundaryToolpathParams.h"
@@ -19,6 +20,10 @@
 #include <cmath>
 #include <string>
 
+using seedsteps::NextSeeds;
+using seedsteps::ReverseToolpathGeometry;
+using seedsteps::UniteCoverage;
+
 namespace
 {
 void ReportLayer(int64_t k, int64_t n)
@@ -28,54 +33,12 @@ void ReportLayer(int64_t k, int64_t n)
     OutputDebugStringW(text.c_str());
 }
 
-void ReverseToolpathGeometry(SeedGeometry& seed)
-{
-    for (auto const& list : seed.GetToolpathGeometry())
-    {
-        for (auto const& profile : *list)
-        {
-            if (profile && profile->Size() > 0)
-                profile->Reverse();
-        }
-    }
-}
-
-void UniteCoverage(SeedGeometry const& seed, ProfileList& coverage)
-{
-    ProfileList const covered = seed.GetMaterialCoverage();
-    if (covered.Size() > 0)
-        coverage = covered.BooleanOp(ClipperLib::ctUnion, coverage, true, false, ClipperLib::pftEvenOdd);
-}
-
 // A point moved to radius z + d at the same angle. A point on the axis keeps its arc length.
 VectorEnt AtRadius(VectorEnt const& p, double d)
 {
     double const z = p.z + d;
     return VectorEnt(p.x, p.z != 0.0 ? p.y / p.z * z : p.y, z);
 }
-
-// The remaining areas of the seeds taken part of, then the seeds not taken part of.
-struct NextSeeds
-{
-    RadialSliceEngine::Seeds taken;
-    RadialSliceEngine::Seeds left;
-
-    void Add(std::shared_ptr<Surface2DSeedGeometry> const& seed, bool took)
-    {
-        if (took)
-        {
-            auto const& areas = seed->GetRemainingSurfaceAreas();
-            taken.insert(taken.end(), areas.begin(), areas.end());
-        }
-        else
-            left.push_back(seed);
-    }
-    RadialSliceEngine::Seeds Result()
-    {
-        taken.insert(taken.end(), left.begin(), left.end());
-        return std::move(taken);
-    }
-};
 
 template <typename Visit> void ForEachMove(TpSegment& segment, Visit&& visit)
 {
