@@ -1,5 +1,5 @@
 #pragma once
-// The kinds of window the stand-in makes: dialogs, and the controls a dialog template lists.
+// The kinds of window the stand-in makes: dialogs, main windows and the controls a dialog template lists.
 
 #include <optional>
 #include <string_view>
@@ -9,6 +9,8 @@ namespace uistub
 enum class WindowKind
 {
     Dialog,
+    // A top-level window that is no dialog: the main window of an application.
+    Frame,
     Static,
     Button,
     Slider,
