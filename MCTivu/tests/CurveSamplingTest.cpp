@@ -2,7 +2,7 @@
 #include "Tivu/ArcEnt.h"
 #include "platform/host/sdk/Geometry.h"
 #include "platform/host/sdk/Globals.h"
-#include "platform/host/sdk/tests/HostFixture.h"
+#include "MCTivu/tests/MCTivuTestSupport.h"
 
 #include <cmath>
 
@@ -65,11 +65,13 @@ TEST_F(CurveSamplingTest, ArcsAreSteppedWhenTheToleranceChordIsLongerElseLineari
     for (VectorEnt const& p : fine)
         EXPECT_NEAR(std::hypot(p.x, p.y), 10.0, 1e-9);
 
-    // In the front view the arc's y runs along world z, its depth along world -y.
-    PointList const front = MCArcEntToPoints(ArcRecord(2.0, 0.0, kPi / 2, 2, P3D{0, 0, 3}), 0.01, 0.5);
-    EXPECT_NEAR(front.Points().front().x, 2.0, 1e-12);
-    EXPECT_NEAR(front.Points().front().y, -3.0, 1e-12);
-    EXPECT_NEAR(front.Points().back().z, 2.0, 1e-12);
+    // In the back view (3) the arc's x runs along world -x, its y along world z, its depth along world y.
+    PointList const back = MCArcEntToPoints(ArcRecord(2.0, 0.0, kPi / 2, 3, P3D{0, 0, 3}), 0.01, 0.5);
+    ExpectNear(back.Points().front(), VectorEnt(-2, 3, 0));
+    ExpectNear(back.Points().back(), VectorEnt(0, 3, 2));
+    // In the top view the arc keeps its coordinates.
+    PointList const top = MCArcEntToPoints(ArcRecord(2.0, 0.0, kPi / 2, 1, P3D{0, 0, 3}), 0.01, 0.5);
+    ExpectNear(top.Points().front(), VectorEnt(2, 0, 3));
 }
 
 TEST_F(CurveSamplingTest, SplinesGetTenSpansAtLeastAndRefineWhereTheyBend)

@@ -195,16 +195,24 @@ TEST_F(HostUtilitiesTest, EntitiesAreFoundTransformedAndDeletedBackToAMark)
     EXPECT_TRUE(GetEntFromId(a, found, -1));
     EXPECT_EQ(XformGeo(true, 0, QuarterTurnAboutZ(), P3D{}, xform_matrix), 0);
 
+    // Entities 5 and 7 about (1, 0, 0); 0 is no entity.
+    hostsdk::AddPoint(P3D{});
+    int32_t const five = hostsdk::AddLine(P3D{1, 0, 0}, P3D{3, 0, 0});
+    hostsdk::AddPoint(P3D{});
+    int32_t const seven = hostsdk::AddPoint(P3D{2, 0, 0});
+    ASSERT_EQ(five, 5);
+    ASSERT_EQ(seven, 7);
     std::vector<int32_t> ids;
-    EXPECT_EQ(XformGeo(true, std::vector<int32_t>{a, 0, b}, ids, QuarterTurnAboutZ(), P3D{1, 0, 0},
+    EXPECT_EQ(XformGeo(true, std::vector<int32_t>{5, 0, 7}, ids, QuarterTurnAboutZ(), P3D{1, 0, 0},
                        xform_about_point),
               0);
     ASSERT_EQ(ids.size(), 3u);
-    EXPECT_NE(ids[0], a);
     EXPECT_EQ(ids[1], 0);
-    EXPECT_FALSE(GetEntFromId(a, found, -1));
+    EXPECT_FALSE(GetEntFromId(5, found, -1));
+    ASSERT_TRUE(GetEntFromId(ids[0], found, -1));
+    ExpectNear(found.u.li.e2, P3D{1, 2, 0});
     ASSERT_TRUE(GetEntFromId(ids[2], found, -1));
-    ExpectNear(found.u.pt, P3D{1, 0, 0});
+    ExpectNear(found.u.pt, P3D{1, 1, 0});
     std::vector<int32_t> none;
     EXPECT_EQ(XformGeo(false, std::vector<int32_t>{}, none, QuarterTurnAboutZ(), P3D{}, xform_matrix), 1);
 
