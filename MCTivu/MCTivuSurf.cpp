@@ -483,11 +483,14 @@ ProjectionStatus MCTivuSurf::CalcProjectedPoint(VectorEnt const& point, UVPoint 
     double const margin = IsMetric() ? (loose ? 1.0 : 0.02) : (loose ? 0.04 : 0.001);
     bool const world = IsInWorldCoordinates();
     VectorEnt const probe = world ? point : point.MapToView(m_viewMatrix, kOrigin);
-    VectorEnt const low = MinPt(false).m_point, high = MaxPt(false).m_point;
+    // The box of MinPt(false) and MaxPt(false), read without making their points: every projection of a set
+    // tests every member's box.
+    SurfacePoint const(&low)[3] = world ? m_minPts : m_viewMinPts;
+    SurfacePoint const(&high)[3] = world ? m_maxPts : m_viewMaxPts;
     for (int axis = 0; axis < 3; ++axis)
     {
         double const c = SurfCoord(probe, axis);
-        if (c < SurfCoord(low, axis) - margin || c > SurfCoord(high, axis) + margin)
+        if (c < SurfCoord(low[axis].m_point, axis) - margin || c > SurfCoord(high[axis].m_point, axis) + margin)
             return NoProjection;
     }
 
