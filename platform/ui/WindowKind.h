@@ -9,12 +9,12 @@ namespace uistub
 enum class WindowKind
 {
     Dialog,
-    // A top-level window that is no dialog: the main window of an application.
-    Frame,
     Static,
     Button,
     Slider,
     Progress,
+    // A top-level window that is no dialog: the main window of an application.
+    Frame,
 };
 
 // The word a resource file uses for a control kind ("static", "button", "slider", "progress").

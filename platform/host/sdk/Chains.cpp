@@ -25,6 +25,21 @@ struct ChainsState
     bool refuseAllocation = false;
     std::set<int16_t> refusedModes;
     std::function<bool(chain_manager_info&)> answer;
+
+    // Chains still handed out when the process ends go with it.
+    ~ChainsState()
+    {
+        for (CHAIN* chain : live)
+        {
+            for (CHAIN_ENT* member = chain->first; member;)
+            {
+                CHAIN_ENT* next = member->next;
+                delete member;
+                member = next;
+            }
+            delete chain;
+        }
+    }
 };
 
 ChainsState& Chains()

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 struct CHAIN_ENT
@@ -59,6 +60,9 @@ struct chain_manager_info
     CHAIN* chains = nullptr;
     char16_t title[40] = {};
 };
+
+static_assert(std::is_trivially_copyable_v<CHAIN> && std::is_trivially_copyable_v<CHAIN_ENT>);
+static_assert(std::is_trivially_copyable_v<ctour_rec> && std::is_trivially_copyable_v<chain_manager_info>);
 
 // Chain building. The allocator records the place that asked (file, function, line); non-zero on failure.
 int RecordBoundaries_Add_Chain(char const* file, char const* function, int line, bool open, CHAIN** chain);

@@ -9,6 +9,7 @@
 #include "platform/host/sdk/HostTypes.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 struct DB_LIST_ENT;
@@ -123,6 +124,9 @@ struct DB_LIST_ENT
     int32_t mode = 0;
     bool deleted = false;
 };
+
+static_assert(std::is_trivially_copyable_v<ent> && std::is_trivially_copyable_v<DB_LIST_ENT>);
+static_assert(std::is_trivially_copyable_v<attributes>);
 
 // Stores the record as a new entity with the colour, level and attributes: the record gets its id, entry
 // and SelBit::Stored, `*eptr` (when given) the entry. `final` has no effect here.

@@ -5,6 +5,7 @@
 #include "platform/host/sdk/Entities.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 // Curves. Parameters: lines and arcs 0 at the start to 1 at the end; splines their own range; a point is
@@ -76,6 +77,8 @@ struct surf_type
     P3D axis_v;
     double radius = 0.0;
 };
+
+static_assert(std::is_trivially_copyable_v<surf_type>);
 
 // Mode 0 gives the point, mode 1 also the first derivatives. Any finite (u, v) evaluates; false for a record
 // of no known type, a trimmed surface whose base is gone, or parameters that are not finite.
