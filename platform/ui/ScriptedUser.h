@@ -71,6 +71,9 @@ struct WindowState
     bool hasSystemMenu = false;
     std::vector<MenuItem> systemMenu;
     std::vector<TimerState> timers;
+    // Top-level windows: placed topmost, and the flags of the last SetWindowPos call (0 before one).
+    bool topmost = false;
+    UINT positionFlags = 0;
 };
 
 WindowState InspectWindow(HWND window);

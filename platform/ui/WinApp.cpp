@@ -9,6 +9,7 @@
 namespace
 {
 std::atomic<CWinApp*> gApp{nullptr};
+thread_local CWnd* tMainWindow = nullptr;
 
 // Where the arguments start: after the program's name (quoted or up to the first blank) and its blanks.
 const wchar_t* AfterProgramName(const wchar_t* line)
@@ -94,5 +95,21 @@ int RunApplication(int argc, const char* const* argv)
         winstub::SetCommandLine(argc, argv);
     CWinApp* app = AfxGetApp();
     return app ? RunApplicationObject(*app) : 1;
+}
+} // namespace uistub
+
+CWnd* AfxGetMainWnd()
+{
+    if (tMainWindow)
+        return tMainWindow;
+    CWinApp* app = gApp.load();
+    return app ? app->m_pMainWnd : nullptr;
+}
+
+namespace uistub
+{
+void SetThreadMainWindow(CWnd* window)
+{
+    tMainWindow = window;
 }
 } // namespace uistub

@@ -46,6 +46,10 @@ private:
 // Null before the application object is made and after it is gone.
 CWinApp* AfxGetApp();
 
+// The main window of the calling thread: the one set for it (uistub::SetThreadMainWindow), else the
+// application object's; null when there is neither.
+CWnd* AfxGetMainWnd();
+
 // The shell manager of the feature pack: nothing to manage here.
 class CShellManager
 {
@@ -53,6 +57,14 @@ class CShellManager
 
 namespace uistub
 {
+// The main window of the calling thread (null: none of its own).
+void SetThreadMainWindow(CWnd* window);
+
+// A top-level window that is no dialog (an application's main window), on the screen at `rect`; its messages
+// go to `object`, which takes the handle. It lives until DestroyFrameWindow.
+HWND CreateFrameWindow(RECT rect, std::wstring const& caption, CWnd* object);
+void DestroyFrameWindow(HWND frame);
+
 // The program's start in place of WinMain: takes the command line from argv, runs the application object's
 // InitInstance and returns ExitInstance's code; 1 when the process has no application object.
 int RunApplication(int argc, const char* const* argv);

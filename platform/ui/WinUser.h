@@ -154,6 +154,21 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 HMENU GetSystemMenu(HWND window, BOOL revert);
 BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, const wchar_t* text);
 
+// Window positions: the flags of SetWindowPos and the places in the z order it takes.
+inline constexpr UINT SWP_NOSIZE = 0x0001;
+inline constexpr UINT SWP_NOMOVE = 0x0002;
+inline constexpr UINT SWP_NOZORDER = 0x0004;
+inline constexpr UINT SWP_NOREDRAW = 0x0008;
+inline constexpr UINT SWP_NOACTIVATE = 0x0010;
+inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
+inline HWND const HWND_TOP = nullptr;
+inline HWND const HWND_BOTTOM = reinterpret_cast<HWND>(static_cast<std::intptr_t>(1));
+inline HWND const HWND_TOPMOST = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1));
+inline HWND const HWND_NOTOPMOST = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-2));
+// Moves and sizes as MoveWindow does, unless SWP_NOMOVE or SWP_NOSIZE; without SWP_NOZORDER, HWND_TOPMOST
+// and HWND_NOTOPMOST set and clear the window's topmost state. The flags are kept for inspection.
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+
 // Message boxes are recorded and answered by the scripted user (platform/ui/ScriptedUser.h); with no answer
 // waiting, the box's default button answers. Each box is also written to the standard error stream.
 int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);

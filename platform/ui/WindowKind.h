@@ -1,5 +1,5 @@
 #pragma once
-// The kinds of window the stand-in makes: dialogs, and the controls a dialog template lists.
+// The kinds of window the stand-in makes: dialogs, main windows and the controls a dialog template lists.
 
 #include <optional>
 #include <string_view>
@@ -13,6 +13,8 @@ enum class WindowKind
     Button,
     Slider,
     Progress,
+    // A top-level window that is no dialog: the main window of an application.
+    Frame,
 };
 
 // The word a resource file uses for a control kind ("static", "button", "slider", "progress").

@@ -61,6 +61,8 @@ struct WindowRecord
     std::unique_ptr<CMenu> menuObject;
     std::vector<MenuItem> menuItems;
     std::vector<TimerRecord> timers;
+    bool topmost = false;
+    UINT positionFlags = 0;
 };
 
 struct QueuedMessage
@@ -681,6 +683,34 @@ bool PumpUntil(std::function<bool()> const& condition, std::uint64_t realMillise
 }
 } // namespace detail
 
+HWND CreateFrameWindow(RECT rect, std::wstring const& caption, CWnd* object)
+{
+    System& sys = Sys();
+    std::function<void(HWND, int, int)> created;
+    HWND handle = nullptr;
+    {
+        std::lock_guard lock(sys.mutex);
+        handle = reinterpret_cast<HWND>(sys.NewHandle());
+        WindowRecord& r = sys.windows[handle];
+        r.kind = WindowKind::Frame;
+        r.owner = std::this_thread::get_id();
+        r.rect = rect;
+        r.text = caption;
+        r.object = object;
+        created = sys.created;
+    }
+    if (object)
+        object->m_hWnd = handle;
+    if (created)
+        created(handle, rect.right - rect.left, rect.bottom - rect.top);
+    return handle;
+}
+
+void DestroyFrameWindow(HWND frame)
+{
+    detail::DestroyDialogWindow(frame);
+}
+
 CScrollBar* ScrollBarOf(HWND window)
 {
     System& sys = Sys();
@@ -737,6 +767,8 @@ WindowState InspectWindow(HWND window)
     state.systemMenu = r->menuItems;
     for (TimerRecord const& t : r->timers)
         state.timers.push_back(TimerState{t.id, t.elapse});
+    state.topmost = r->topmost;
+    state.positionFlags = r->positionFlags;
     return state;
 }
 
@@ -899,6 +931,37 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL)
         SendMessageW(window, WM_SIZE, SIZE_RESTORED,
                      MAKELPARAM(static_cast<unsigned>(width), static_cast<unsigned>(height)));
     return TRUE;
+}
+
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
+{
+    RECT old{};
+    {
+        std::lock_guard lock(Sys().mutex);
+        WindowRecord* r = Sys().Find(window);
+        if (!r)
+            return FALSE;
+        old = r->rect;
+        r->positionFlags = flags;
+        if (!(flags & SWP_NOZORDER))
+        {
+            if (insertAfter == HWND_TOPMOST)
+                r->topmost = true;
+            else if (insertAfter == HWND_NOTOPMOST)
+                r->topmost = false;
+        }
+    }
+    if (flags & SWP_NOMOVE)
+    {
+        x = old.left;
+        y = old.top;
+    }
+    if (flags & SWP_NOSIZE)
+    {
+        width = old.right - old.left;
+        height = old.bottom - old.top;
+    }
+    return MoveWindow(window, x, y, width, height, !(flags & SWP_NOREDRAW));
 }
 
 BOOL ScreenToClient(HWND window, LPPOINT point)

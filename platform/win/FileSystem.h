@@ -1,6 +1,8 @@
 #pragma once
 // The shell and file services the libraries call for their working files: temporary folder, folder creation,
 // copy, move and existence tests. None of them throws; failures are answered with false.
+#include "platform/win/Handles.h"
+
 #include <filesystem>
 #include <string>
 
@@ -30,3 +32,13 @@ bool CopyFile(std::wstring const& from, std::wstring const& to, bool failIfExist
 // copy and remove.
 bool MoveFile(std::wstring const& from, std::wstring const& to, bool replaceExisting);
 } // namespace winstub
+
+// The shell's path tests under their Windows names; a null path is no path.
+inline BOOL PathFileExistsW(const wchar_t* path)
+{
+    return path && winstub::PathFileExists(path);
+}
+inline BOOL PathIsDirectoryW(const wchar_t* path)
+{
+    return path && winstub::PathIsDirectory(path);
+}

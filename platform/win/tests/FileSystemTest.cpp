@@ -1,6 +1,7 @@
 #include "platform/win/FileSystem.h"
 #include "ScopedEnvironment.h"
 #include "platform/win/FileMapping.h"
+#include "platform/win/FindFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -129,4 +132,50 @@ TEST_F(ScratchFolder, WritableMappingsGrowTheFileAndReadOnlyOnesCannot)
     EXPECT_TRUE(CloseHandle(empty));
     EXPECT_EQ(CreateFileW(Path("missing.bin"), GenericRead, 0, OpenExisting, 0), nullptr);
     EXPECT_EQ(CreateFileW(winstub::FromPath(m_dir), GenericRead, 0, OpenExisting, 0), nullptr);
+}
+
+TEST(FindFilesPattern, StarsQuestionMarksAndCase)
+{
+    struct Case
+    {
+        wchar_t const* name;
+        wchar_t const* pattern;
+        bool matches;
+    };
+    Case const cases[] = {
+        {L"a.mcam", L"*.mcam", true},   {L"A.MCAM", L"*.mcam", true},  {L"a.mcamx", L"*.mcam", false},
+        {L".mcam", L"*.mcam", true},    {L"ab.mcam", L"?.mcam", false}, {L"b.mcam", L"?.mcam", true},
+        {L"x.ecam.mcam", L"*.mcam", true}, {L"abc", L"a*c*", true},    {L"abd", L"a*c*", false},
+        {L"", L"*", true},              {L"a", L"", false},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(winstub::MatchesFilePattern(c.name, c.pattern), c.matches) << c.name << " against " << c.pattern;
+}
+
+TEST_F(ScratchFolder, FolderSearchListsMatchingEntriesInNameOrderAndTellsFolders)
+{
+    Put(Path("b.mcam"), "b");
+    Put(Path("a.MCAM"), "a");
+    Put(Path("c.ecam"), "c");
+    fs::create_directory(m_dir / "d.mcam");
+
+    std::vector<std::pair<std::wstring, bool>> found;
+    WIN32_FIND_DATAW data{};
+    HANDLE search = FindFirstFileW((winstub::FromPath(m_dir) + L"/*.mcam").c_str(), &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do
+        found.emplace_back(data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    while (FindNextFileW(search, &data));
+    EXPECT_TRUE(FindClose(search));
+    EXPECT_FALSE(FindClose(search));
+    std::vector<std::pair<std::wstring, bool>> const expected = {{L"a.MCAM", false}, {L"b.mcam", false},
+                                                                 {L"d.mcam", true}};
+    EXPECT_EQ(found, expected);
+
+    EXPECT_EQ(FindFirstFileW((winstub::FromPath(m_dir) + L"/*.prm").c_str(), &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(FindFirstFileW((winstub::FromPath(m_dir) + L"/missing/*").c_str(), &data), INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(PathIsDirectoryW((winstub::FromPath(m_dir) + L"/d.mcam").c_str()));
+    EXPECT_FALSE(PathIsDirectoryW(Path("b.mcam").c_str()));
+    EXPECT_TRUE(PathFileExistsW(Path("b.mcam").c_str()));
+    EXPECT_FALSE(PathFileExistsW(nullptr));
 }

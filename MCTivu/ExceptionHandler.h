@@ -1,0 +1,36 @@
+#pragma once
+// The guard of add-in entries: a processor fault inside guarded work becomes a C++ exception (through the
+// calling thread's structured-exception translator), and any exception that leaves the work ends in one
+// error box instead of taking the host down. The entries use it as
+//
+//     ExceptionHandler::ActivateExceptionHandler();
+//     try { work(); } catch (...) { ExceptionHandler::HandleException(); }
+//
+// No fault ever reaches the translator on this platform (there is no portable way to turn one into an
+// exception), so only exceptions thrown by the work are caught here.
+#include "MCTivu/MCTivuExport.h"
+#include "platform/win/Handles.h"
+#include "platform/win/StructuredExceptions.h"
+
+class MCTIVU_EXPORT ExceptionHandler
+{
+public:
+    ExceptionHandler();
+    virtual ~ExceptionHandler() = 0;
+
+    // Installs TranslateStructuredException on the calling thread, for good; arming again changes nothing.
+    static void ActivateExceptionHandler();
+    // Shows the error box (texts 13 and 14 of this library's resources), owned by the host's main frame when
+    // there is one; the exception itself is not looked at.
+    static void HandleException();
+};
+
+// Throws a std::exception "!SE Exception: Access Violation", or "!SE Exception: 0x" and the code in eight
+// upper-case hexadecimal digits.
+[[noreturn]] MCTIVU_EXPORT void TranslateStructuredException(unsigned int code, EXCEPTION_POINTERS* pointers);
+
+// This library's own resource module; null until the library has started.
+MCTIVU_EXPORT extern HINSTANCE g_resourceModule;
+
+// The host's version query: versions 2500 to 2599 are answered as they are, any other with 2500.
+extern "C" MCTIVU_EXPORT int m_version(int version);

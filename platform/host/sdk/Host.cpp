@@ -1,0 +1,30 @@
+#include "platform/host/sdk/Host.h"
+
+#include "platform/host/sdk/Associations.h"
+#include "platform/host/sdk/Chains.h"
+#include "platform/host/sdk/Display.h"
+#include "platform/host/sdk/Entities.h"
+#include "platform/host/sdk/Geometry.h"
+#include "platform/host/sdk/Globals.h"
+#include "platform/host/sdk/Groups.h"
+#include "platform/host/sdk/Messages.h"
+#include "platform/host/sdk/Operations.h"
+#include "platform/host/sdk/Planes.h"
+
+namespace hostsdk
+{
+void ResetHost()
+{
+    // Chains point at entries, entries at geometry: release in that order.
+    ResetChains();
+    ResetAssociations();
+    ResetEntities();
+    ResetGeometry();
+    ResetPlanes();
+    ResetOperations();
+    ResetGroups();
+    ResetGlobals();
+    ResetDisplay();
+    ResetMessages();
+}
+} // namespace hostsdk
