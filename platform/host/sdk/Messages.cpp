@@ -1,5 +1,8 @@
 #include "platform/host/sdk/Messages.h"
 
+#include "platform/ui/CString.h"
+#include "platform/ui/Wnd.h"
+
 namespace hostsdk
 {
 namespace
@@ -54,3 +57,11 @@ void ResetMessages()
     ClearHostCalls();
 }
 } // namespace hostsdk
+
+void post_warning(wchar_t const* format, wchar_t const* argument, CWnd* parent, bool flag)
+{
+    CString text;
+    text.Format(format ? format : L"", argument ? argument : L"");
+    hostsdk::RecordHostCall(
+        {L"post_warning", text.GetString(), {flag ? 1.0 : 0.0}, parent ? parent->GetSafeHwnd() : nullptr});
+}
