@@ -99,13 +99,17 @@ int64_t BnciFile::Append(nci_bin const& record)
 int64_t BnciFile::Append(nci_bin const& record, std::size_t used)
 {
     std::size_t const size = NciUsedBytes(record, used);
-    if (m_blocks.empty() || m_blocks.back().size() + size > BlockSize)
+    if (m_usedBlocks == 0 || m_blocks[m_usedBlocks - 1].size() + size > BlockSize)
     {
-        m_blocks.emplace_back();
-        m_blocks.back().reserve(BlockSize);
+        if (m_usedBlocks == m_blocks.size())
+        {
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(BlockSize);
+        }
+        m_blocks[m_usedBlocks++].clear();
     }
-    std::vector<uint8_t>& block = m_blocks.back();
-    Entry const entry{static_cast<uint32_t>(m_blocks.size() - 1), static_cast<uint32_t>(block.size()),
+    std::vector<uint8_t>& block = m_blocks[m_usedBlocks - 1];
+    Entry const entry{static_cast<uint32_t>(m_usedBlocks - 1), static_cast<uint32_t>(block.size()),
                       static_cast<uint32_t>(size)};
     unsigned char const* bytes = reinterpret_cast<unsigned char const*>(&record);
     block.insert(block.end(), bytes, bytes + size);
@@ -115,7 +119,7 @@ int64_t BnciFile::Append(nci_bin const& record, std::size_t used)
 
 void BnciFile::Clear()
 {
-    m_blocks.clear();
+    m_usedBlocks = 0;
     m_index.clear();
 }
 

@@ -141,7 +141,8 @@ static_assert(offsetof(nci_bin, u.start.first_feed) == 48);
 static_assert(offsetof(nci_bin, u.layers.count) == 48);
 
 // The host's binary NCI file. Records are kept without their trailing zero bytes, so a file of moves costs
-// about 150 bytes a record rather than the record's full size; reading gives the whole record back.
+// about 150 bytes a record rather than the record's full size; reading gives the whole record back. A cleared
+// file keeps its memory for the next records, as a file on disk keeps its space.
 class BnciFile
 {
 public:
@@ -168,6 +169,8 @@ private:
     // Fixed blocks, so that appending never moves what is stored.
     static constexpr std::size_t BlockSize = std::size_t(1) << 20;
     std::vector<std::vector<uint8_t>> m_blocks;
+    // Blocks [0, m_usedBlocks) hold records; the rest wait to be reused.
+    std::size_t m_usedBlocks = 0;
     std::vector<Entry> m_index;
 };
 

@@ -60,6 +60,25 @@ TEST_F(NciTest, RecordsComeBackWholeWhateverTheirTrailingBytes)
     EXPECT_FALSE(file.Read(3, back));
     EXPECT_FALSE(file.Read(-1, back));
     EXPECT_EQ(std::memcmp(&back, &zero, sizeof back), 0);
+
+    // Enough full records to fill more than one block, then again into the cleared file's memory.
+    for (int round = 0; round < 2; ++round)
+    {
+        file.Clear();
+        EXPECT_EQ(file.Size(), 0);
+        for (int i = 0; i < 400; ++i)
+        {
+            full.op_idn = i + round;
+            file.Append(full);
+        }
+        ASSERT_EQ(file.Size(), 400);
+        for (int i : {0, 164, 165, 399})
+        {
+            ASSERT_TRUE(file.Read(i, back));
+            EXPECT_EQ(back.op_idn, i + round);
+            EXPECT_EQ(back.u.bytes[sizeof back.u.bytes - 1], 0x5a);
+        }
+    }
 }
 
 TEST_F(NciTest, ARunHoldsWhatIsWrittenBetweenItsStartAndEndRecords)
