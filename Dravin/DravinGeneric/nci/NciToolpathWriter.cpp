@@ -2,6 +2,7 @@
 
 #include "Baskel/BaskelGlobals.h"
 #include "Baskel/Toolpath/TpLayer.h"
+#include "Dravin/DravinGeneric/operation/ToolpathWalk.h"
 #include "platform/host/sdk/AddIns.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Messages.h"
@@ -231,40 +232,26 @@ void NciToolpathWriter::MergeNeighbouringMoves()
             MergeLists(*prev, *cur);
         prev = cur;
     };
-    for (auto const& layer : layers)
-        if (layer)
-            for (auto const& section : layer->Sections())
-                if (section)
-                    for (auto const& segment : section->Segments())
-                        if (segment)
-                            ForEachMoveInOrder(*segment, visit);
+    VisitSegments(layers, [&visit](TpSegment& segment) { ForEachMoveInOrder(segment, visit); });
 }
 
 void NciToolpathWriter::SwitchToolOnAfterLeadIns()
 {
-    for (auto const& layer : layers)
-    {
-        if (!layer)
-            continue;
-        for (auto const& section : layer->Sections())
-        {
-            if (!section)
-                continue;
-            for (auto const& segment : section->Segments())
-            {
-                if (!segment || segment->leadIns.empty())
-                    continue;
-                for (auto const& leadIn : segment->leadIns)
-                    if (leadIn && leadIn->PreInstructions())
-                        std::erase_if(*leadIn->PreInstructions(), [](std::shared_ptr<TpInstruction> const& i)
-                                      { return i && i->Type() == TpInstructionType::toolOnOff; });
-                TpMovement* last = segment->leadIns.back().get();
-                if (last && !(last->PostInstructions() &&
-                              FirstOfKind(*last->PostInstructions(), TpInstructionType::toolOnOff)))
-                    last->AddPostInstruction(std::make_shared<TpToolOnOff>(true));
-            }
-        }
-    }
+    VisitSegments(layers,
+                  [](TpSegment& segment)
+                  {
+                      if (segment.leadIns.empty())
+                          return;
+                      for (auto const& leadIn : segment.leadIns)
+                          if (leadIn && leadIn->PreInstructions())
+                              std::erase_if(*leadIn->PreInstructions(),
+                                            [](std::shared_ptr<TpInstruction> const& i)
+                                            { return i && i->Type() == TpInstructionType::toolOnOff; });
+                      TpMovement* last = segment.leadIns.back().get();
+                      if (last && !(last->PostInstructions() &&
+                                    FirstOfKind(*last->PostInstructions(), TpInstructionType::toolOnOff)))
+                          last->AddPostInstruction(std::make_shared<TpToolOnOff>(true));
+                  });
 }
 
 void NciToolpathWriter::WriteSegment(TpSegment& segment, ToolpathType type, int32_t layerNumber,

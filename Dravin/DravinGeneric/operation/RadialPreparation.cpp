@@ -1,7 +1,7 @@
 #include "Dravin/DravinGeneric/operation/RadialPreparation.h"
 
 #include "Baskel/Kernel/OrvexKernel.h"
-#include "Baskel/Toolpath/TpLayer.h"
+#include "Dravin/DravinGeneric/operation/ToolpathWalk.h"
 
 #include <cmath>
 #include <limits>
@@ -13,17 +13,6 @@ constexpr double RadialPointTol = 1e-5;
 constexpr double RadialNearZero = 1e-8;
 
 using LayerList = std::vector<std::shared_ptr<TpLayer>>;
-
-template <typename Visit> void ForEachRadialSegment(LayerList& layers, Visit&& visit)
-{
-    for (auto const& layer : layers)
-        if (layer)
-            for (auto const& section : layer->Sections())
-                if (section)
-                    for (auto const& segment : section->Segments())
-                        if (segment)
-                            visit(*segment);
-}
 
 bool IsLineMove(TpMovement const* move)
 {
@@ -176,12 +165,12 @@ void PrepareRadialToolpath(LayerList& layers, double layerHeight, double radialO
         return;
     LinkRadialSegments(layers);
     SplitRadialMoves(layers);
-    ForEachRadialSegment(layers,
-                         [&](TpSegment& segment)
-                         {
-                             if (!segment.contourMoves.empty())
-                                 WrapRadialSegment(segment, layerHeight, radialOffset, taper, innerDiameter);
-                         });
+    VisitSegments(layers,
+                  [&](TpSegment& segment)
+                  {
+                      if (!segment.contourMoves.empty())
+                          WrapRadialSegment(segment, layerHeight, radialOffset, taper, innerDiameter);
+                  });
 }
 
 void LinkRadialSegments(LayerList& layers)
@@ -220,16 +209,16 @@ void LinkRadialSegments(LayerList& layers)
 void SplitRadialMoves(LayerList& layers)
 {
     RadialSplitter splitter;
-    ForEachRadialSegment(layers,
-                         [&](TpSegment& segment)
-                         {
-                             splitter.Split(segment.approachMoves);
-                             splitter.Split(segment.leadIns);
-                             splitter.Split(segment.contourMoves);
-                             splitter.Split(segment.leadOuts);
-                             if (segment.retractMove)
-                                 splitter.SetPrevious(segment.retractMove->Geometry().EndPt());
-                         });
+    VisitSegments(layers,
+                  [&](TpSegment& segment)
+                  {
+                      splitter.Split(segment.approachMoves);
+                      splitter.Split(segment.leadIns);
+                      splitter.Split(segment.contourMoves);
+                      splitter.Split(segment.leadOuts);
+                      if (segment.retractMove)
+                          splitter.SetPrevious(segment.retractMove->Geometry().EndPt());
+                  });
 }
 
 void WrapRadialMove(TpMovement& move, double radialOffset, double taper, TpMovement const* reference)
@@ -295,13 +284,13 @@ void TransformRotaryFrame(LayerList& layers, bool intoFrame)
         move->toolVector = map(move->toolVector);
         move->secondaryToolVector = map(move->secondaryToolVector);
     };
-    ForEachRadialSegment(layers,
-                         [&](TpSegment& segment)
-                         {
-                             for (TpMovementList const* list : {&segment.contourMoves, &segment.leadIns,
-                                                                &segment.leadOuts, &segment.approachMoves})
-                                 for (auto const& move : *list)
-                                     transform(move);
-                             transform(segment.retractMove);
-                         });
+    VisitSegments(layers,
+                  [&](TpSegment& segment)
+                  {
+                      for (TpMovementList const* list : {&segment.contourMoves, &segment.leadIns,
+                                                         &segment.leadOuts, &segment.approachMoves})
+                          for (auto const& move : *list)
+                              transform(move);
+                      transform(segment.retractMove);
+                  });
 }

@@ -1,6 +1,6 @@
 #include "Dravin/DravinGeneric/operation/ToolpathCleanUp.h"
 
-#include "Baskel/Toolpath/TpLayer.h"
+#include "Dravin/DravinGeneric/operation/ToolpathWalk.h"
 
 #include <cmath>
 
@@ -88,21 +88,10 @@ void DeleteEmptyToolpaths(std::vector<std::shared_ptr<TpLayer>>& layers)
 
 void CheckAndResolve3DMoves(std::vector<std::shared_ptr<TpLayer>>& layers)
 {
-    for (auto const& layer : layers)
-    {
-        if (!layer)
-            continue;
-        for (auto const& section : layer->Sections())
-        {
-            if (!section)
-                continue;
-            for (auto const& segment : section->Segments())
-            {
-                if (!segment)
-                    continue;
-                Resolve3DMoves(segment->approachMoves);
-                Resolve3DMoves(segment->contourMoves);
-            }
-        }
-    }
+    VisitSegments(layers,
+                  [](TpSegment& segment)
+                  {
+                      Resolve3DMoves(segment.approachMoves);
+                      Resolve3DMoves(segment.contourMoves);
+                  });
 }

@@ -19,6 +19,9 @@ namespace
 std::wstring DepositionTimeText(double time, bool metric)
 {
     double t = metric ? time : time * 60.0;
+    // Nothing to estimate gives no time, rather than a number no clock can show.
+    if (!(t > 0.0) || !std::isfinite(t))
+        t = 0.0;
     double const hours = std::floor(t / 60.0 / 60.0);
     t -= hours * 60.0 * 60.0;
     double const minutes = std::floor(t / 60.0);
@@ -64,15 +67,15 @@ std::wstring ToolPathReportText(std::vector<std::shared_ptr<TpLayer>> const& lay
          << L"Number of layers: " << layers.size() << L"\n"
          << L"Total tool path length: " << length << distanceUnit << L"\n"
          << L"Estimated deposition time: " << DepositionTimeText(totalTime, metric) << L" \n\n"
-         << blocks;
+         << blocks << L"\n";
     return text.str();
 }
 
 bool CreateToolPathReport(std::vector<std::shared_ptr<TpLayer>> layers)
 {
     std::filesystem::path const path = ReportDataFolder() / "Orvex" / "ToolpathReport.txt";
-    std::wstring const text = ToolPathReportText(layers, IsMetric(), BaskelLogger().GetTime()) + L"\n";
-    std::string const bytes = winstub::WideToUtf8(text);
+    std::string const bytes =
+        winstub::WideToUtf8(ToolPathReportText(layers, IsMetric(), BaskelLogger().GetTime()));
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
         return false;

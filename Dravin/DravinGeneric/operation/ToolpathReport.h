@@ -10,7 +10,8 @@
 class TpLayer;
 
 // The report's text: time stamp, units, layer count, total length, estimated deposition time (whole hours,
-// minutes and seconds, truncated) and one block per layer.
+// minutes and seconds, truncated) and one block per layer, then a line feed. Metric reports count the time in
+// seconds, inch reports in minutes.
 DRAVINGENERIC_EXPORT std::wstring ToolPathReportText(std::vector<std::shared_ptr<TpLayer>> const& layers,
                                                      bool metric, std::string const& timeStamp);
 // False when the file cannot be created or written.

@@ -66,7 +66,7 @@ TEST(ToolpathReportTest, NoLayersGiveZeroesAndNoBlocks)
                   L"All times (unless otherwise noted) are measured in seconds.\n\n"
                   L"Number of layers: 0\n"
                   L"Total tool path length: 0.000000millimeters\n"
-                  L"Estimated deposition time: 0 hours 0 minutes 0 seconds  \n\n");
+                  L"Estimated deposition time: 0 hours 0 minutes 0 seconds  \n\n\n");
 }
 
 TEST(ToolpathReportTest, TotalsAreTheLayersSumsWithTheTimeCutToWholeSeconds)
@@ -106,6 +106,7 @@ TEST(ToolpathReportTest, TotalsAreTheLayersSumsWithTheTimeCutToWholeSeconds)
             double length = 0.0, time = 0.0;
             blocks += layer->LayerReport(length, time, c.metric);
         }
+        blocks += L"\n";
         ASSERT_GE(text.size(), blocks.size());
         EXPECT_EQ(text.substr(text.size() - blocks.size()), blocks);
     }
