@@ -17,7 +17,7 @@
 
 namespace
 {
-using InstructionList = std::vector<std::shared_ptr<TpInstruction>>;
+using NciInstructionList = std::vector<std::shared_ptr<TpInstruction>>;
 
 // The library's resource module, which holds the texts of its host warnings.
 HINSTANCE NciWriterResources()
@@ -60,7 +60,7 @@ int16_t MoveKindCode(NciToolpathWriter::MoveKind kind, int32_t flags)
     }
 }
 
-std::shared_ptr<TpInstruction> FirstOfKind(InstructionList const& list, TpInstructionType type)
+std::shared_ptr<TpInstruction> FirstInstructionOfKind(NciInstructionList const& list, TpInstructionType type)
 {
     for (auto const& instruction : list)
         if (instruction && instruction->Type() == type)
@@ -68,8 +68,8 @@ std::shared_ptr<TpInstruction> FirstOfKind(InstructionList const& list, TpInstru
     return nullptr;
 }
 
-void AppendOfKinds(InstructionList const& from, std::initializer_list<TpInstructionType> types,
-                   InstructionList& to)
+void AppendInstructionsOfKinds(NciInstructionList const& from, std::initializer_list<TpInstructionType> types,
+                               NciInstructionList& to)
 {
     for (auto const& instruction : from)
         if (instruction && std::find(types.begin(), types.end(), instruction->Type()) != types.end())
@@ -79,13 +79,13 @@ void AppendOfKinds(InstructionList const& from, std::initializer_list<TpInstruct
 // prev's post-instructions and cur's pre-instructions become one list after prev.
 void MergeLists(TpMovement& prev, TpMovement& cur)
 {
-    InstructionList* post = prev.PostInstructions();
-    InstructionList* pre = cur.PreInstructions();
+    NciInstructionList* post = prev.PostInstructions();
+    NciInstructionList* pre = cur.PreInstructions();
     if (!pre)
         return;
     if (!post)
     {
-        prev.postInstructions = std::make_unique<InstructionList>(std::move(*pre));
+        prev.postInstructions = std::make_unique<NciInstructionList>(std::move(*pre));
         pre->clear();
         return;
     }
@@ -94,26 +94,26 @@ void MergeLists(TpMovement& prev, TpMovement& cur)
 
     // One of each switching kind, cur's winning; then the tangential commands and comments of both in order;
     // then the dwell and section markers of both, which the merge would otherwise lose.
-    InstructionList merged;
+    NciInstructionList merged;
     merged.reserve(post->size() + pre->size());
     for (TpInstructionType type :
          {TpInstructionType::headerInfo, TpInstructionType::laserPower, TpInstructionType::toolOnOff,
           TpInstructionType::materialFeedOnOff, TpInstructionType::outputReductionOnOff})
     {
-        std::shared_ptr<TpInstruction> pick = FirstOfKind(*pre, type);
+        std::shared_ptr<TpInstruction> pick = FirstInstructionOfKind(*pre, type);
         if (!pick)
-            pick = FirstOfKind(*post, type);
+            pick = FirstInstructionOfKind(*post, type);
         if (pick)
             merged.push_back(std::move(pick));
     }
-    AppendOfKinds(*post, {TpInstructionType::tangentialFollowing}, merged);
-    AppendOfKinds(*pre, {TpInstructionType::tangentialFollowing}, merged);
-    AppendOfKinds(*post, {TpInstructionType::comment}, merged);
-    AppendOfKinds(*pre, {TpInstructionType::comment}, merged);
+    AppendInstructionsOfKinds(*post, {TpInstructionType::tangentialFollowing}, merged);
+    AppendInstructionsOfKinds(*pre, {TpInstructionType::tangentialFollowing}, merged);
+    AppendInstructionsOfKinds(*post, {TpInstructionType::comment}, merged);
+    AppendInstructionsOfKinds(*pre, {TpInstructionType::comment}, merged);
     std::initializer_list<TpInstructionType> const carried{
         TpInstructionType::materialDwell, TpInstructionType::startOfSection, TpInstructionType::endOfSection};
-    AppendOfKinds(*post, carried, merged);
-    AppendOfKinds(*pre, carried, merged);
+    AppendInstructionsOfKinds(*post, carried, merged);
+    AppendInstructionsOfKinds(*pre, carried, merged);
     *post = std::move(merged);
     pre->clear();
 }
@@ -237,21 +237,21 @@ void NciToolpathWriter::MergeNeighbouringMoves()
 
 void NciToolpathWriter::SwitchToolOnAfterLeadIns()
 {
-    VisitSegments(layers,
-                  [](TpSegment& segment)
-                  {
-                      if (segment.leadIns.empty())
-                          return;
-                      for (auto const& leadIn : segment.leadIns)
-                          if (leadIn && leadIn->PreInstructions())
-                              std::erase_if(*leadIn->PreInstructions(),
-                                            [](std::shared_ptr<TpInstruction> const& i)
-                                            { return i && i->Type() == TpInstructionType::toolOnOff; });
-                      TpMovement* last = segment.leadIns.back().get();
-                      if (last && !(last->PostInstructions() &&
-                                    FirstOfKind(*last->PostInstructions(), TpInstructionType::toolOnOff)))
-                          last->AddPostInstruction(std::make_shared<TpToolOnOff>(true));
-                  });
+    VisitSegments(
+        layers,
+        [](TpSegment& segment)
+        {
+            if (segment.leadIns.empty())
+                return;
+            for (auto const& leadIn : segment.leadIns)
+                if (leadIn && leadIn->PreInstructions())
+                    std::erase_if(*leadIn->PreInstructions(), [](std::shared_ptr<TpInstruction> const& i)
+                                  { return i && i->Type() == TpInstructionType::toolOnOff; });
+            TpMovement* last = segment.leadIns.back().get();
+            if (last && !(last->PostInstructions() &&
+                          FirstInstructionOfKind(*last->PostInstructions(), TpInstructionType::toolOnOff)))
+                last->AddPostInstruction(std::make_shared<TpToolOnOff>(true));
+        });
 }
 
 void NciToolpathWriter::WriteSegment(TpSegment& segment, ToolpathType type, int32_t layerNumber,
@@ -343,7 +343,7 @@ void NciToolpathWriter::WriteMove(TpMovement& move, MoveKind kind, ToolpathType 
     WriteInstructions(move.PostInstructions(), gate);
 }
 
-void NciToolpathWriter::WriteInstructions(InstructionList const* instructions, bool& gate)
+void NciToolpathWriter::WriteInstructions(NciInstructionList const* instructions, bool& gate)
 {
     if (!instructions)
         return;
@@ -439,7 +439,7 @@ bool NciToolpathWriter::WriteStartOfOperation()
     return written;
 }
 
-int32_t NciToolpathWriter::InstructionFlags(InstructionList const* instructions)
+int32_t NciToolpathWriter::InstructionFlags(NciInstructionList const* instructions)
 {
     uint16_t tool = 0;
     uint16_t material = 0;

@@ -12,9 +12,9 @@ constexpr double RadialStep = TivuNum::Pi / 36.0;
 constexpr double RadialPointTol = 1e-5;
 constexpr double RadialNearZero = 1e-8;
 
-using LayerList = std::vector<std::shared_ptr<TpLayer>>;
+using RadialLayerList = std::vector<std::shared_ptr<TpLayer>>;
 
-bool IsLineMove(TpMovement const* move)
+bool IsRadialLine(TpMovement const* move)
 {
     return move && move->Geometry().Type() == EntType::Line;
 }
@@ -46,7 +46,7 @@ public:
         out.reserve(moves.size());
         for (auto const& move : moves)
         {
-            if (!IsLineMove(move.get()))
+            if (!IsRadialLine(move.get()))
             {
                 out.push_back(move);
                 continue;
@@ -158,7 +158,7 @@ VectorEnt OutOfRotaryFrame(VectorEnt const& v)
 }
 } // namespace
 
-void PrepareRadialToolpath(LayerList& layers, double layerHeight, double radialOffset, double taper,
+void PrepareRadialToolpath(RadialLayerList& layers, double layerHeight, double radialOffset, double taper,
                            bool innerDiameter)
 {
     if (layers.empty())
@@ -173,7 +173,7 @@ void PrepareRadialToolpath(LayerList& layers, double layerHeight, double radialO
                   });
 }
 
-void LinkRadialSegments(LayerList& layers)
+void LinkRadialSegments(RadialLayerList& layers)
 {
     // The last move of the segment visited before, across sections and layers.
     TpMovement const* previous = nullptr;
@@ -206,7 +206,7 @@ void LinkRadialSegments(LayerList& layers)
     }
 }
 
-void SplitRadialMoves(LayerList& layers)
+void SplitRadialMoves(RadialLayerList& layers)
 {
     RadialSplitter splitter;
     VisitSegments(layers,
@@ -223,7 +223,7 @@ void SplitRadialMoves(LayerList& layers)
 
 void WrapRadialMove(TpMovement& move, double radialOffset, double taper, TpMovement const* reference)
 {
-    if (!IsLineMove(&move))
+    if (!IsRadialLine(&move))
         return;
     ProfileEnt& line = move.Geometry();
     VectorEnt const start = WrapPoint(line.StartPt(), radialOffset);
@@ -247,7 +247,7 @@ void WrapRadialMove(TpMovement& move, double radialOffset, double taper, TpMovem
 
 int32_t AlignRadialMove(TpMovement& move, double layerHeight, bool innerDiameter)
 {
-    if (!IsLineMove(&move))
+    if (!IsRadialLine(&move))
         return 0;
     ProfileEnt& line = move.Geometry();
     VectorEnt const start = line.StartPt();
@@ -271,7 +271,7 @@ int32_t AlignRadialMove(TpMovement& move, double layerHeight, bool innerDiameter
     return 2;
 }
 
-void TransformRotaryFrame(LayerList& layers, bool intoFrame)
+void TransformRotaryFrame(RadialLayerList& layers, bool intoFrame)
 {
     VectorEnt (*map)(VectorEnt const&) = intoFrame ? &IntoRotaryFrame : &OutOfRotaryFrame;
     auto transform = [map](std::shared_ptr<TpMovement> const& move)

@@ -6,7 +6,7 @@
 
 namespace
 {
-bool IsEmptySegment(std::shared_ptr<TpSegment> const& segment)
+bool HoldsNoDeposition(std::shared_ptr<TpSegment> const& segment)
 {
     return !segment || segment->contourMoves.empty();
 }
@@ -76,7 +76,7 @@ void DeleteEmptyToolpaths(std::vector<std::shared_ptr<TpLayer>>& layers)
             continue;
         for (auto const& section : layer->Sections())
             if (section)
-                std::erase_if(section->Segments(), IsEmptySegment);
+                std::erase_if(section->Segments(), HoldsNoDeposition);
     }
     for (auto const& layer : layers)
         if (layer)

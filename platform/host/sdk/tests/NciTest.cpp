@@ -9,7 +9,7 @@ namespace
 {
 using NciTest = HostTest;
 
-Cnc::Tool::TpPartOpList& Ops()
+Cnc::Tool::TpPartOpList& NciTestOps()
 {
     return Cnc::Globals::Database::MainOpMgr().GetMainOpList();
 }
@@ -23,7 +23,7 @@ nci_bin Comment(int32_t op, std::wstring const& text)
     return record;
 }
 
-std::vector<int16_t> Codes(std::vector<nci_bin> const& records)
+std::vector<int16_t> RecordCodes(std::vector<nci_bin> const& records)
 {
     std::vector<int16_t> out;
     for (nci_bin const& r : records)
@@ -85,7 +85,7 @@ TEST_F(NciTest, ARunHoldsWhatIsWrittenBetweenItsStartAndEndRecords)
 {
     int32_t const first = hostsdk::AddOperation();
     int32_t const second = hostsdk::AddOperation();
-    operation& op = *Ops().OpByID(first);
+    operation& op = *NciTestOps().OpByID(first);
     int32_t const toolNumber = 7;
     double const diameter = 4.0;
     std::memcpy(reinterpret_cast<unsigned char*>(&op) + 1128, &toolNumber, sizeof toolNumber);
@@ -115,11 +115,11 @@ TEST_F(NciTest, ARunHoldsWhatIsWrittenBetweenItsStartAndEndRecords)
     ASSERT_TRUE(hostsdk::CloseRun(first));
     EXPECT_FALSE(hostsdk::CloseRun(first));
 
-    EXPECT_EQ(hostsdk::OpNciEnd(*Ops().OpByID(first)), 7);
+    EXPECT_EQ(hostsdk::OpNciEnd(*NciTestOps().OpByID(first)), 7);
     EXPECT_EQ(hostsdk::OpNciEnd(cur_op), 7) << "the current record follows its operation";
-    EXPECT_EQ(Codes(hostsdk::NciRun(second)), (std::vector<int16_t>{1000, 1006, -3}));
+    EXPECT_EQ(RecordCodes(hostsdk::NciRun(second)), (std::vector<int16_t>{1000, 1006, -3}));
     std::vector<nci_bin> const run = hostsdk::NciRun(first);
-    EXPECT_EQ(Codes(run), (std::vector<int16_t>{1000, 1011, 11, 1006, 1000, 1006, -3, -3}));
+    EXPECT_EQ(RecordCodes(run), (std::vector<int16_t>{1000, 1011, 11, 1006, 1000, 1006, -3, -3}));
     for (nci_bin const& r : run)
         EXPECT_TRUE(r.op_idn == first || r.op_idn == second);
 
