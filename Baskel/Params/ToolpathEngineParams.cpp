@@ -9,34 +9,34 @@ std::wstring const ToolpathEngineParams::className = L"ToolpathEngineParams";
 
 namespace
 {
-using Row = mathkit::Vector<3, double>;
+using PlaneRow = mathkit::Vector<3, double>;
 
-double Dot(Row const& a, Row const& b)
+double Dot(PlaneRow const& a, PlaneRow const& b)
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
-Row Cross(Row const& a, Row const& b)
+PlaneRow Cross(PlaneRow const& a, PlaneRow const& b)
 {
-    return Row{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    return PlaneRow{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 } // namespace
 
 bool OrthonormalizePlane(mathkit::Matrix<3, 3, double>& plane)
 {
-    Row r0 = plane.GetRow(0);
-    Row r1 = plane.GetRow(1);
+    PlaneRow r0 = plane.GetRow(0);
+    PlaneRow r1 = plane.GetRow(1);
     if (!(Dot(r0, r0) >= 1e-8) || !(Dot(r1, r1) >= 1e-8))
         return false;
     mathkit::Normalize(r0);
     mathkit::Normalize(r1);
     // Rows closer than about 1e-4 radians to parallel span no plane.
-    Row normal = Cross(r0, r1);
+    PlaneRow normal = Cross(r0, r1);
     if (!(Dot(normal, normal) >= 1e-8))
         return false;
     r1 = r1 - Dot(r1, r0) * r0;
     mathkit::Normalize(r1);
-    Row r2 = Cross(r0, r1);
+    PlaneRow r2 = Cross(r0, r1);
     mathkit::Normalize(r2);
     plane.SetRow(0, r0);
     plane.SetRow(1, r1);
