@@ -65,6 +65,23 @@ inline std::vector<STLFacet> Tube(double rIn, double rOut, double z0, double z1,
     return f;
 }
 
+// A closed sphere about the origin of rings by segments quads (2 x rings x segments facets).
+inline std::vector<STLFacet> Sphere(double radius, int rings, int segments)
+{
+    std::vector<STLFacet> f;
+    f.reserve(2 * static_cast<std::size_t>(rings) * static_cast<std::size_t>(segments));
+    auto at = [&](int ring, int segment)
+    {
+        double const polar = M_PI * ring / rings, azimuth = 2.0 * M_PI * segment / segments;
+        return Point3D(radius * std::sin(polar) * std::cos(azimuth),
+                       radius * std::sin(polar) * std::sin(azimuth), radius * std::cos(polar));
+    };
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s)
+            Quad(f, at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s + 1));
+    return f;
+}
+
 // The bytes of a binary STL file: header, count and records as given.
 inline std::string StlBytes(std::vector<STLFacet> const& facets, uint32_t count, std::string header = {})
 {
