@@ -15,8 +15,9 @@ namespace slicinglimits
 inline constexpr double maxLayers = 100'000;
 // Memory the slices, their facet references and the contours and layers built from them may take.
 inline constexpr double maxBytes = 4.0 * 1024 * 1024 * 1024;
-// What one slice and one crossing of a facet with a slice cost, measured on sliced spheres and tori: a
-// crossing holds a facet reference, a contour segment and point, and an entity of the layer's profiles.
+// What one slice and one crossing of a facet with a slice cost at most: a crossing holds a facet reference,
+// a contour point and an entity of the layer's profiles, and passes through the contour graph; a sliced
+// sphere took 120 to 220 bytes a crossing (the sanitizers' padding included).
 inline constexpr double bytesPerLayer = 4096;
 inline constexpr double bytesPerCrossing = 400;
 } // namespace slicinglimits
