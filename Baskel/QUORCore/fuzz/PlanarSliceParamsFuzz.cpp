@@ -1,7 +1,7 @@
 // Imports a large-format planar-slice parameter document from arbitrary bytes, as the host application
 // reads its parameter file, collecting what the import refuses. Nothing may crash or hang; every refusal
-// names an attribute; and what the import kept exports to a document that imports again without a refusal
-// and exports to the same text.
+// names an attribute; and what the import kept exports to a document that imports again, into a set of the
+// same units, without a refusal and to the same text.
 #include "Baskel/Params/XmlImportRefusals.h"
 #include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
 #include "platform/xml/XmlLite.h"
@@ -64,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
             Check(!r.attribute.empty() && !r.reason.empty(), "a refusal names its attribute and reason");
     }
     std::string const first = Export(params);
-    QUORPlanarSliceEngineParams again(!metric);
+    // A set built for the same units: the least clearance height is the constructor's, so a document of the
+    // other units would have its heights raised to the other least height.
+    QUORPlanarSliceEngineParams again(metric);
     XmlImportRefusals refusals;
     Import(again, first);
     Check(refusals.List().empty(), "an exported document imports without a refusal");
