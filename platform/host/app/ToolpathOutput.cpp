@@ -1,12 +1,14 @@
 #include "platform/host/app/ToolpathOutput.h"
 
 #include "Baskel/Toolpath/TpInstruction.h"
+#include "Tivu/Parallel.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/WideText.h"
 
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -15,23 +17,19 @@ class TextBuilder
 public:
     TextBuilder(TpLayerList const& layers, int32_t operationId) : m_words(operationId, layers) {}
 
-    std::wstring Build(TpLayerList const& layers)
+    // The block of one layer; blocks depend on no other layer.
+    std::wstring Build(TpLayer const& layer)
     {
-        for (auto const& layer : layers)
+        Line(0,
+             L"Layer " + std::to_wstring(layer.layerNumber) + L" zHeight: " + std::to_wstring(layer.zHeight));
+        Instructions(1, layer.PreInstructions());
+        int sectionNumber = 0;
+        for (auto const& section : layer.Sections())
         {
-            if (!layer)
-                continue;
-            Line(0, L"Layer " + std::to_wstring(layer->layerNumber) + L" zHeight: " +
-                        std::to_wstring(layer->zHeight));
-            Instructions(1, layer->PreInstructions());
-            int sectionNumber = 0;
-            for (auto const& section : layer->Sections())
-            {
-                if (section)
-                    Section(*section, ++sectionNumber);
-            }
-            Instructions(1, layer->PostInstructions());
+            if (section)
+                Section(*section, ++sectionNumber);
         }
+        Instructions(1, layer.PostInstructions());
         return m_text.str();
     }
 
@@ -165,7 +163,24 @@ std::wstring TimeText(double seconds)
 
 std::wstring ToolpathText(TpLayerList const& layers, int32_t operationId)
 {
-    return TextBuilder(layers, operationId).Build(layers);
+    std::vector<std::wstring> blocks(layers.size());
+    tivu::ParallelForEach(layers.size(),
+                          [&](std::size_t i)
+                          {
+                              if (layers[i])
+                                  blocks[i] = TextBuilder(layers, operationId).Build(*layers[i]);
+                          });
+    std::size_t size = 0;
+    for (std::wstring const& block : blocks)
+        size += block.size();
+    std::wstring text;
+    text.reserve(size);
+    for (std::wstring& block : blocks)
+    {
+        text += block;
+        std::wstring().swap(block);
+    }
+    return text;
 }
 
 std::wstring ToolpathReportText(TpLayerList const& layers, bool metric, std::string const& timeStamp)
