@@ -117,7 +117,7 @@ void BM_WholeRoad(benchmark::State& state)
             return;
         }
         t = std::chrono::steady_clock::now();
-        std::wstring const text = ToolpathText(result, CamHostOperationId);
+        std::string const text = ToolpathTextUtf8(result, CamHostOperationId);
         std::wstring const report = ToolpathReportText(result, true, "now");
         benchmark::DoNotOptimize(text.data());
         benchmark::DoNotOptimize(report.data());

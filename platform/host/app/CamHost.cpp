@@ -102,7 +102,7 @@ bool WriteOutput(std::wstring const& folder, HostLayerList const& layers, bool m
     }
     std::wstring const text = folder + L"Toolpath.txt";
     std::wstring const report = folder + L"ToolpathReport.txt";
-    if (!WriteTextFile(text, ToolpathText(layers, CamHostOperationId)))
+    if (!WriteTextFile(text, ToolpathTextUtf8(layers, CamHostOperationId)))
     {
         error = L"cannot write " + text;
         return false;

@@ -161,26 +161,43 @@ std::wstring TimeText(double seconds)
 }
 } // namespace
 
-std::wstring ToolpathText(TpLayerList const& layers, int32_t operationId)
+namespace
 {
-    std::vector<std::wstring> blocks(layers.size());
+// The layers' blocks, each made on its own and turned into a string of the caller's kind, joined in order.
+template <typename Text, typename Convert>
+Text JoinedBlocks(TpLayerList const& layers, int32_t operationId, Convert const& convert)
+{
+    std::vector<Text> blocks(layers.size());
     tivu::ParallelForEach(layers.size(),
                           [&](std::size_t i)
                           {
                               if (layers[i])
-                                  blocks[i] = TextBuilder(layers, operationId).Build(*layers[i]);
+                                  blocks[i] = convert(TextBuilder(layers, operationId).Build(*layers[i]));
                           });
     std::size_t size = 0;
-    for (std::wstring const& block : blocks)
+    for (Text const& block : blocks)
         size += block.size();
-    std::wstring text;
+    Text text;
     text.reserve(size);
-    for (std::wstring& block : blocks)
+    for (Text& block : blocks)
     {
         text += block;
-        std::wstring().swap(block);
+        Text().swap(block);
     }
     return text;
+}
+} // namespace
+
+std::wstring ToolpathText(TpLayerList const& layers, int32_t operationId)
+{
+    return JoinedBlocks<std::wstring>(layers, operationId,
+                                      [](std::wstring&& block) { return std::move(block); });
+}
+
+std::string ToolpathTextUtf8(TpLayerList const& layers, int32_t operationId)
+{
+    return JoinedBlocks<std::string>(layers, operationId,
+                                     [](std::wstring const& block) { return winstub::WideToUtf8(block); });
 }
 
 std::wstring ToolpathReportText(TpLayerList const& layers, bool metric, std::string const& timeStamp)
@@ -212,11 +229,15 @@ std::wstring ToolpathReportText(TpLayerList const& layers, bool metric, std::str
 
 bool WriteTextFile(std::wstring const& path, std::wstring const& text)
 {
+    return WriteTextFile(path, winstub::WideToUtf8(text));
+}
+
+bool WriteTextFile(std::wstring const& path, std::string const& utf8)
+{
     std::ofstream out(winstub::ToPath(path), std::ios::binary | std::ios::trunc);
     if (!out)
         return false;
-    std::string const bytes = winstub::WideToUtf8(text);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
     out.close();
     return !out.fail();
 }

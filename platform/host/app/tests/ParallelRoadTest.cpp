@@ -83,7 +83,11 @@ Run Generate(QUORPlanarSliceEngineParams params, std::vector<Slice> const& slice
         run.made = RunLargeFormatEngine(params, slices, CamHostOperationId, layers, error);
     }
     if (run.made)
+    {
         run.text = ToolpathText(layers, CamHostOperationId);
+        // The bytes the program writes are the same text.
+        EXPECT_TRUE(winstub::WideToUtf8(run.text) == ToolpathTextUtf8(layers, CamHostOperationId));
+    }
     return run;
 }
 
