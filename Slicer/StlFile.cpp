@@ -85,27 +85,27 @@ bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
         return false;
     }
     std::memcpy(&count, countBytes, 4);
-    uint64_t const expected = (size - HeaderSize - 4) / RecordSize;
-    // A count the file cannot hold would reserve memory for records that are not there.
-    if (count != expected)
-    {
+    // Exporters often write trailing bytes or a stale count: the mismatch is reported and the file's count
+    // read, as far as the file holds records.
+    uint64_t const room = (size - HeaderSize - 4) / RecordSize;
+    if (count != room)
         out << L"number of facets does not correspond to file size : " << path << std::endl;
-        return false;
-    }
     if (count == 0)
         return false;
+    // Never more room than the file has records for: a count beyond them ends at the first missing record.
+    std::size_t const expected = static_cast<std::size_t>(std::min<uint64_t>(count, room));
     try
     {
-        working.reserve(working.size() + count);
+        working.reserve(working.size() + expected);
     }
     catch (std::bad_alloc const&)
     {
-        out << L"failed to reserve memory for " << count << L" facets : " << path << std::endl;
+        out << L"failed to reserve memory for " << expected << L" facets : " << path << std::endl;
         return false;
     }
     catch (std::length_error const&)
     {
-        out << L"failed to reserve memory for " << count << L" facets : " << path << std::endl;
+        out << L"failed to reserve memory for " << expected << L" facets : " << path << std::endl;
         return false;
     }
     for (uint32_t i = 0; i < count; ++i)

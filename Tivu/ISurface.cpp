@@ -355,8 +355,7 @@ double ISurface::SolveForOffsetPoint(SurfacePoint const& start, UVPoint const& d
 
     VectorEnt prev = along(0.0);
     double t = 5.0;
-    // Newton on a monotone distance converges well within this; the bound guards against a surface whose
-    // distance along the ray is not monotone.
+    // Newton on a monotone distance converges well within this bound.
     for (int iteration = 0; iteration < 200; ++iteration)
     {
         VectorEnt const c = along(t);
@@ -394,8 +393,9 @@ double ISurface::SolveForOffsetPoint(SurfacePoint const& start, UVPoint const& d
             break;
         double step = -e / slope;
         t += step;
-        // Steps back are taken too: a first guess beyond the offset walks back to it.
-        if (std::fabs(step) <= 1e-5)
+        // The walk only goes forward along the ray: a step back (a guess beyond the offset) ends it at the
+        // last candidate, whose distance is the answer.
+        if (step <= 1e-5)
             break;
         prev = c;
     }

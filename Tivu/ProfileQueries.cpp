@@ -202,9 +202,9 @@ int64_t Profile::Intersect(Profile const& other, IntersectionPointList& result, 
     for (std::size_t j = 0; j < other.m_entities.size(); ++j)
     {
         auto const& ent = other.m_entities[j];
-        if (!ent)
+        // Only the other profile's lines are intersected; its arcs and ellipses are passed over.
+        if (!ent || ent->Type() != EntType::Line)
             continue;
-        // Every kind goes through the entity overload, which knows which pairings it can intersect.
         Intersect(*ent, scratch, false);
         if (scratch.size() == 0)
             continue;

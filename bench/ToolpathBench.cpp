@@ -104,7 +104,7 @@ void ReportLayer(benchmark::State& state)
     for (auto _ : state)
     {
         double length = 0.0, time = 0.0;
-        std::wstring const text = layer->LayerReport(length, time);
+        std::wstring const text = layer->LayerReport(length, time, true);
         characters += text.size();
         benchmark::DoNotOptimize(time);
     }

@@ -237,7 +237,7 @@ ExactOverlapEngine::LayerList ExactOverlapEngine::GenerateToolpathInstructions()
     {
         for (auto const& section : layer->Sections())
         {
-            if (section && section->threeAxisToolVectors)
+            if (section && section->reversed)
             {
                 for (auto const& segment : section->Segments())
                 {

@@ -3,6 +3,7 @@
 #include "Baskel/Toolpath/TpLayer.h"
 #include "Baskel/Toolpath/TpSection.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -15,12 +16,12 @@ struct SectionRun
     ToolpathType type;
 };
 
-// The runs of consecutive sections of one type, from the section at `from` on.
-std::vector<SectionRun> RunsFrom(TpLayer const& layer, int64_t from)
+// The runs of consecutive sections of one type, in order.
+std::vector<SectionRun> Runs(TpLayer const& layer)
 {
     std::vector<SectionRun> runs;
     auto const& sections = layer.Sections();
-    for (int64_t i = from; i < static_cast<int64_t>(sections.size()); ++i)
+    for (int64_t i = 0; i < static_cast<int64_t>(sections.size()); ++i)
     {
         auto const& section = sections[static_cast<std::size_t>(i)];
         ToolpathType const type = section ? section->GetToolpathType() : ToolpathType::undefined;
@@ -35,26 +36,23 @@ std::vector<SectionRun> RunsFrom(TpLayer const& layer, int64_t from)
 
 void MoveFillsBeforeBoundaries(TpLayer& layer)
 {
-    int64_t from = 0;
-    // Each round moves one pair and starts after it, so a layer of n sections needs fewer than n rounds.
-    for (int round = 0; round < 10000; ++round)
+    std::vector<SectionRun> runs = Runs(layer);
+    int64_t const count = static_cast<int64_t>(layer.Size());
+    auto inLayer = [count](int64_t index) { return index >= 0 && index < count; };
+    for (int round = 0; round < 10000 && runs.size() >= 2; ++round)
     {
-        std::vector<SectionRun> const runs = RunsFrom(layer, from);
-        SectionRun const* boundary = nullptr;
-        SectionRun const* fill = nullptr;
-        for (std::size_t i = 0; i + 1 < runs.size(); ++i)
-        {
-            if (runs[i].type == ToolpathType::boundary && runs[i + 1].type == ToolpathType::fill)
-            {
-                boundary = &runs[i];
-                fill = &runs[i + 1];
-                break;
-            }
-        }
-        if (!boundary)
+        auto const isBoundary = [](SectionRun const& run) { return run.type == ToolpathType::boundary; };
+        auto const boundary = std::find_if(runs.begin(), runs.end(), isBoundary);
+        if (boundary == runs.end())
+            return;
+        auto const fill = std::find_if(boundary + 1, runs.end(),
+                                       [](SectionRun const& run) { return run.type == ToolpathType::fill; });
+        if (fill == runs.end() || !inLayer(boundary->first) || !inLayer(boundary->last) ||
+            !inLayer(fill->first) || !inLayer(fill->last))
             return;
         layer.MoveSectionsForward(static_cast<uint64_t>(fill->first), static_cast<uint64_t>(fill->last),
                                   static_cast<uint64_t>(boundary->first));
-        from = fill->last + 1;
+        runs.erase(fill);
+        runs.erase(boundary);
     }
 }

@@ -1,12 +1,13 @@
 #pragma once
-// The "fill first" section order of the slice engines: in each layer the fill of a region goes in front of
-// that region's boundary passes.
+// The "fill first" section order of the slice engines: in each layer a fill goes in front of the boundary
+// passes before it.
 #include "Baskel/BaskelExport.h"
 
 class TpLayer;
 
-// Every run of boundary sections that is directly followed by a run of fill sections changes places with
-// it. Only the run right after a boundary belongs to it: a region without fill keeps its boundary where it
-// is instead of taking the fill of a later region. The runs are found again after every move, from the
-// first section after the moved pair.
+// The layer's runs of consecutive sections of one type are found once. Then, round after round, the first
+// boundary run left and the first fill run left after it change places (the fill run moves in front of the
+// boundary run, whatever lies between them follows it) and both leave the list; the other runs keep the
+// indices they had when the list was made. Stops when fewer than two runs are left, no boundary run or no
+// fill run after it is left, or an index lies outside the layer.
 BASKEL_EXPORT void MoveFillsBeforeBoundaries(TpLayer& layer);

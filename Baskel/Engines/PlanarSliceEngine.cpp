@@ -666,7 +666,7 @@ PlanarSliceEngine::LayerList PlanarSliceEngine::GenerateToolpathInstructions()
     {
         for (auto const& section : layer->Sections())
         {
-            if (section && section->threeAxisToolVectors)
+            if (section && section->reversed)
             {
                 for (auto const& segment : section->Segments())
                 {

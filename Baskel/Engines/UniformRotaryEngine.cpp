@@ -507,7 +507,7 @@ ToolpathEngine::LayerList UniformRotaryEngine::GenerateToolpathInstructions()
     {
         for (auto const& section : layer->Sections())
         {
-            if (!section || !section->threeAxisToolVectors)
+            if (!section || !section->reversed)
                 continue;
             for (auto const& segment : section->Segments())
             {

@@ -26,17 +26,28 @@ bool OrthonormalizePlane(mathkit::Matrix<3, 3, double>& plane)
 {
     Row r0 = plane.GetRow(0);
     Row r1 = plane.GetRow(1);
+    Row r2 = plane.GetRow(2);
     if (!(Dot(r0, r0) >= 1e-8) || !(Dot(r1, r1) >= 1e-8))
         return false;
+    // Rows closer than about 1e-4 radians to parallel span no plane: the frame would fold the plane onto a line
+    // and have no normal.
+    Row u0 = r0, u1 = r1;
+    mathkit::Normalize(u0);
+    mathkit::Normalize(u1);
+    Row const unitNormal = Cross(u0, u1);
+    if (!(Dot(unitNormal, unitNormal) >= 1e-8))
+        return false;
+    Row const normal = Cross(r0, r1);
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!(std::fabs(r2[i] - normal[i]) < 1e-5))
+        {
+            r2 = normal;
+            break;
+        }
+    }
     mathkit::Normalize(r0);
     mathkit::Normalize(r1);
-    // Rows closer than about 1e-4 radians to parallel span no plane.
-    Row normal = Cross(r0, r1);
-    if (!(Dot(normal, normal) >= 1e-8))
-        return false;
-    r1 = r1 - Dot(r1, r0) * r0;
-    mathkit::Normalize(r1);
-    Row r2 = Cross(r0, r1);
     mathkit::Normalize(r2);
     plane.SetRow(0, r0);
     plane.SetRow(1, r1);

@@ -36,9 +36,9 @@ enum class ToolpathOperation : int32_t
     fiveAxisOutline = 9,
 };
 
-// Makes a plane's rows orthonormal in place (Gram-Schmidt): r0 normalised, r1 made perpendicular to it and
-// normalised, r2 = r0 x r1. False, with the matrix unchanged, when r0 or r1 is (nearly) zero or r1 is
-// parallel to r0.
+// Normalises a plane's rows in place: r2 becomes r0 x r1 unless it already matches it within 1e-5, then all
+// three rows are normalised. r1 is kept as given, so rows that are not perpendicular stay so. False, with the
+// matrix unchanged, when r0 or r1 is (nearly) zero, or when r1 is parallel to r0 (no plane, no normal).
 BASKEL_EXPORT bool OrthonormalizePlane(mathkit::Matrix<3, 3, double>& plane);
 
 class BASKEL_EXPORT ToolpathEngineParams : public RetractableParams,

@@ -2,6 +2,8 @@
 
 #include "Baskel/Strategies/BoundaryToolpath.h"
 #include "Baskel/Strategies/Fill/FillToolpath.h"
+#include "Baskel/Strategies/HatchRaftToolpath.h"
+#include "Baskel/Strategies/OffsetRaftToolpath.h"
 #include "Baskel/Strategies/OutlineToolpath.h"
 #include "Baskel/Strategies/ThinWall/ThinWallToolpath.h"
 #include "Baskel/Strategies/Toolpath.h"
@@ -27,8 +29,8 @@ bool HasBeadPaths(Toolpath const& strategy)
     return paths && paths->Size() > 0;
 }
 
-// Whether the strategy is of the class the kind names, derived classes included. The strategy classes of the
-// other kinds join this test as they are built.
+// Whether the strategy is of the class the kind names, derived classes included. Void fills, rotary,
+// multi-axis and exact-overlap kinds name none of a planar region's own strategies.
 bool IsOfKind(Toolpath const& strategy, ToolpathType type)
 {
     switch (type)
@@ -41,6 +43,10 @@ bool IsOfKind(Toolpath const& strategy, ToolpathType type)
         return dynamic_cast<FillToolpath const*>(&strategy) != nullptr;
     case ToolpathType::outline:
         return dynamic_cast<OutlineToolpath const*>(&strategy) != nullptr;
+    case ToolpathType::offsetRaft:
+        return dynamic_cast<OffsetRaftToolpath const*>(&strategy) != nullptr;
+    case ToolpathType::hatchRaft:
+        return dynamic_cast<HatchRaftToolpath const*>(&strategy) != nullptr;
     default:
         return false;
     }
@@ -126,7 +132,10 @@ SeedGeometry::Sections SeedGeometry::GetToolpath()
         strategy->SetSeedFlag(m_seedFlag);
         std::shared_ptr<TpSection> section = strategy->GenerateToolpathInstructions();
         if (section && !section->Segments().empty())
+        {
+            section->reversed = strategy->GetSeedFlag();
             sections.push_back(std::move(section));
+        }
     }
     return sections;
 }
@@ -366,7 +375,7 @@ SeedGeometry::Sections ExactOverlapSeedGeometry::GetToolpath()
         std::shared_ptr<TpSection> section = strategy->GenerateToolpathInstructions();
         if (section && !section->Segments().empty())
         {
-            section->threeAxisToolVectors = strategy->GetSeedFlag();
+            section->reversed = strategy->GetSeedFlag();
             sections.push_back(std::move(section));
         }
     }

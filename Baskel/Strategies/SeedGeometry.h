@@ -33,7 +33,8 @@ public:
     // The strategies' own non-empty geometry lists (shared), cached until the next strategy is added.
     virtual Geometries GetToolpathGeometry();
     virtual Geometries GetSomeToolpathGeometry(ToolpathType type);
-    // Every strategy's section that holds segments, after handing down the seed flag; a new list each call.
+    // Every strategy's section that holds segments, after handing down the seed flag, which the section
+    // carries as its reversed flag; a new list each call.
     virtual Sections GetToolpath();
     virtual ProfileList GetMaterialCoverage() const;
     virtual void Translate(VectorEnt const& v);
@@ -118,7 +119,7 @@ public:
     // Stores the strategy's fragments in its place.
     bool AddToolpathStrategy(std::shared_ptr<Toolpath> strategy) override;
     Geometries GetSomeToolpathGeometry(ToolpathType type) override;
-    // Passes each strategy's seed flag on to its section.
+    // Passes each strategy's own seed flag (a fragment's) on to its section, without handing down the seed's.
     Sections GetToolpath() override;
     std::shared_ptr<SeedGeometry> Clone() const override;
 

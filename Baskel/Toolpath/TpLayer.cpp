@@ -83,7 +83,7 @@ double TpLayer::CalculateTime()
     return time;
 }
 
-std::wstring TpLayer::LayerReport(double& length, double& time) const
+std::wstring TpLayer::LayerReport(double& length, double& time, bool metric) const
 {
     std::wstring blocks;
     double sum = 0.0;
@@ -91,7 +91,7 @@ std::wstring TpLayer::LayerReport(double& length, double& time) const
     for (auto const& section : sections)
     {
         double sectionLength = 0.0, sectionTime = 0.0;
-        std::wstring text = section ? section->SectionReport(sectionLength, sectionTime) : std::wstring();
+        std::wstring text = section ? section->SectionReport(sectionLength, sectionTime, metric) : std::wstring();
         blocks += L"Section " + std::to_wstring(number++) + L":\n" + text;
         sum += sectionLength;
         time += sectionTime;

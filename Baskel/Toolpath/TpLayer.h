@@ -40,7 +40,9 @@ public:
     void MoveSectionsForward(uint64_t first, uint64_t last, uint64_t destination);
     double CalculateTime();
 
-    std::wstring LayerReport(double& length, double& time) const;
+    // Adds every section's time to time and sets length to the sum of their lengths; times in seconds when
+    // metric, else in minutes.
+    std::wstring LayerReport(double& length, double& time, bool metric) const;
 
     int32_t layerNumber = -1;
     double zHeight = 0.0;

@@ -6,7 +6,7 @@ TpSection::TpSection(ToolpathType type) : toolpathType(type) {}
 
 TpSection::TpSection(TpSection const& other)
     : PrePostInstructable(other), toolpathType(other.toolpathType),
-      threeAxisToolVectors(other.threeAxisToolVectors)
+      threeAxisToolVectors(other.threeAxisToolVectors), reversed(other.reversed)
 {
     segments.reserve(other.segments.size());
     for (auto const& segment : other.segments)
@@ -23,6 +23,7 @@ TpSection& TpSection::operator=(TpSection const& other)
         segments = std::move(copy.segments);
         startOfSection = TpStartOfSection();
         threeAxisToolVectors = copy.threeAxisToolVectors;
+        reversed = copy.reversed;
     }
     return *this;
 }
@@ -137,7 +138,7 @@ double TpSection::CalculateTime()
     return time;
 }
 
-std::wstring TpSection::SectionReport(double& length, double& time) const
+std::wstring TpSection::SectionReport(double& length, double& time, bool metric) const
 {
     std::wstring segmentTexts;
     double sum = 0.0;
@@ -145,7 +146,7 @@ std::wstring TpSection::SectionReport(double& length, double& time) const
     {
         double segmentLength = 0.0, segmentTime = 0.0;
         if (segment)
-            segmentTexts += segment->SegmentReport(segmentLength, segmentTime);
+            segmentTexts += segment->SegmentReport(segmentLength, segmentTime, metric);
         sum += segmentLength;
         time += segmentTime;
     }

@@ -41,11 +41,15 @@ public:
     void Set3AxisToolVectors(VectorEnt const& v, Matrix3 const& m);
     double CalculateTime();
 
-    // Adds every segment's time to time and sets length to the sum of their lengths.
-    std::wstring SectionReport(double& length, double& time) const;
+    // Adds every segment's time to time and sets length to the sum of their lengths; times in seconds when
+    // metric, else in minutes.
+    std::wstring SectionReport(double& length, double& time, bool metric) const;
 
     ToolpathType toolpathType;
     SegmentList segments;
     TpStartOfSection startOfSection;
     bool threeAxisToolVectors = false;
+    // Carries the seed flag of the strategy that generated the section: its passes were made reversed. The
+    // engines mark every segment of such a section.
+    bool reversed = false;
 };

@@ -320,7 +320,7 @@ void TpSegment::AddProcessSpecificInstructions(std::shared_ptr<TpLineEntity> ent
                        L"uncommon. Ensure all occurences of this are deliberate.\n");
 }
 
-std::wstring TpSegment::SegmentReport(double& length, double& time) const
+std::wstring TpSegment::SegmentReport(double& length, double& time, bool metric) const
 {
     if (contourMoves.empty())
         return std::wstring();
@@ -330,6 +330,7 @@ std::wstring TpSegment::SegmentReport(double& length, double& time) const
     auto const& settings = contourMoves.front()->controllerParams;
     double const speed = settings ? settings->TravelSpeed() : 1.0;
     length = sum;
-    time = speed > 1e-8 ? sum / speed : 0.0;
+    double const minutes = speed > 1e-8 ? sum / speed : 0.0;
+    time = metric ? minutes * 60.0 : minutes;
     return L"Bead length: " + std::to_wstring(length) + L" time: " + std::to_wstring(time) + L"\n";
 }

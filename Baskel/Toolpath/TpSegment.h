@@ -69,8 +69,10 @@ public:
     void GetMinPt(Matrix3 const& m, VectorEnt& acc) const;
     void GetMaxPt(Matrix3 const& m, VectorEnt& acc) const;
 
-    // "Bead length: ... time: ...\n" of the contour moves; empty, and the totals untouched, without any.
-    std::wstring SegmentReport(double& length, double& time) const;
+    // "Bead length: ... time: ...\n" of the contour moves; empty, and the totals untouched, without any. The
+    // travel speeds are per minute: metric reports give the time in seconds, inch reports in minutes, the
+    // units the report file states.
+    std::wstring SegmentReport(double& length, double& time, bool metric) const;
 
     PassTypeFlag passType;
     double mergeTolerance = 0.001;

@@ -490,6 +490,17 @@ TEST(Approaches, RotaryRadialStepReachesTheStartRadius)
     ExpectNear(StartOf(segment->approachMoves[18]), s);
     ExpectNear(segment->approachMoves[18]->secondaryToolVector, segment->approachMoves[18]->toolVector);
 
+    // Inwards (reversed, for a bore): the step ends on the start's radius, not on the axis, and the turn stays
+    // there.
+    segment = Segment(s, {1, 10, 0});
+    MakeRotaryApproachForSegment({0, 0, 20}, VectorEnt(), 0.0, 0.0, 0.0, ToolpathStrategy::uniformRotary,
+                                 *segment, true);
+    ASSERT_FALSE(segment->approachMoves.empty());
+    ExpectNear(EndOf(segment->approachMoves[0]), {0, 0, 10});
+    for (auto const& move : segment->approachMoves)
+        EXPECT_NEAR(std::hypot(EndOf(move).y, EndOf(move).z), 10.0, 1e-9);
+    ExpectNear(EndOf(segment->approachMoves.back()), s);
+
     // A from point on the axis has no ray to step along.
     segment = Segment(s, {1, 10, 0});
     MakeRotaryApproachForSegment({4, 0, 0}, VectorEnt(), 0.0, 0.0, 0.0, ToolpathStrategy::uniformRotary,

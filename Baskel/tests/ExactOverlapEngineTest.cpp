@@ -39,11 +39,14 @@ public:
     TestPasses passes;
 };
 
-// Deposits the seed's region as it stands, as one fragment.
+// Deposits the seed's region as it stands, as one fragment, which runs reversed when asked to.
 class RegionToolpath : public Toolpath
 {
 public:
-    explicit RegionToolpath(ToolpathParams const& params) : Toolpath(params, ToolpathType::exactOverlap) {}
+    explicit RegionToolpath(ToolpathParams const& params, bool reversedFragment = false)
+        : Toolpath(params, ToolpathType::exactOverlap), m_reversedFragment(reversedFragment)
+    {
+    }
     RegionToolpath(RegionToolpath const&) = default;
     void MakeBeadPaths(SeedGeometry const& seed) override
     {
@@ -51,13 +54,21 @@ public:
         auto const& region = dynamic_cast<ExactOverlapSeedGeometry const&>(seed);
         m_toolpathGeometry = region.GetSeedPaths().AllocateCopy();
     }
-    std::vector<std::shared_ptr<Toolpath>> FragmentToolpath() override { return {Clone()}; }
+    std::vector<std::shared_ptr<Toolpath>> FragmentToolpath() override
+    {
+        auto fragment = Clone();
+        fragment->SetSeedFlag(m_reversedFragment);
+        return {fragment};
+    }
     std::shared_ptr<TpSection> GenerateToolpathInstructions() override
     {
         AddSegments(*this, *m_toolpathGeometry);
         return m_toolpath;
     }
     std::shared_ptr<Toolpath> Clone() override { return std::make_shared<RegionToolpath>(*this); }
+
+private:
+    bool m_reversedFragment;
 };
 
 struct FactoryCall
@@ -83,7 +94,7 @@ public:
         calls.push_back({reverseDirection, reverseOrder, side, layerIndex, region.GetAt(0)->StartPt().z});
         if (failAll)
             return nullptr;
-        return std::make_shared<RegionToolpath>(strategyParams);
+        return std::make_shared<RegionToolpath>(strategyParams, reverseDirection);
     }
     using ExactOverlapEngine::m_layerGeometries;
 
@@ -250,4 +261,24 @@ TEST(ExactOverlapEngine, InstructionLayers)
     auto const* comment = dynamic_cast<TpComment const*>(layers[0]->PreInstructions()->front().get());
     ASSERT_TRUE(comment);
     EXPECT_EQ(std::wstring(comment->Comment().GetString()).substr(0, 20), L"Glorin  ExactOverlap");
+}
+
+TEST(ExactOverlapEngine, ReversedFragmentsMarkTheirSegments)
+{
+    TestExactOverlapParams params;
+    params.reverseAlternatingLayerDir = true;
+    TestExactOverlapEngine engine(params, Slices({1, 2, 3}));
+    ASSERT_TRUE(engine.MakeToolpathGeometry());
+    auto const layers = engine.GenerateToolpathInstructions();
+    ASSERT_EQ(layers.size(), 3u);
+    // The second layer's fragment runs reversed: its section and every segment of it are marked.
+    for (std::size_t i = 0; i < layers.size(); ++i)
+    {
+        ASSERT_EQ(layers[i]->Sections().size(), 1u);
+        auto const& section = *layers[i]->Sections()[0];
+        EXPECT_EQ(section.reversed, i == 1) << i;
+        ASSERT_FALSE(section.Segments().empty());
+        for (auto const& segment : section.Segments())
+            EXPECT_EQ(segment->reversed, i == 1) << i;
+    }
 }

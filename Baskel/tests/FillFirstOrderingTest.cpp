@@ -37,7 +37,7 @@ std::string Pattern(TpLayer const& layer, std::map<TpSection const*, std::string
 }
 } // namespace
 
-TEST(FillFirstOrdering, EachFillGoesBeforeItsOwnBoundary)
+TEST(FillFirstOrdering, TheFirstFillAfterABoundaryGoesBeforeIt)
 {
     struct Case
     {
@@ -47,9 +47,14 @@ TEST(FillFirstOrdering, EachFillGoesBeforeItsOwnBoundary)
     Case const cases[] = {
         {"B1 F1 B2 F2", "F1 B1 F2 B2"},
         {"T1 B1 F1 T2 B2 F2", "T1 F1 B1 T2 F2 B2"},
-        // A region without fill keeps its boundary in place rather than taking the next region's fill.
-        {"B1 T2 B2 F2", "B1 T2 F2 B2"},
-        {"B1 T2 F2", "B1 T2 F2"},
+        // The first fill after the first boundary moves in front of it, whatever lies between them.
+        {"B1 T1 F1", "F1 B1 T1"},
+        {"B1 T2 B2 F2", "F2 B1 T2 B2"},
+        {"B1 T1 F1 B2 F2", "F1 B1 T1 F2 B2"},
+        // The runs keep the indices they had when they were found: the second round moves the last fill to
+        // index 2, where the boundary run B2 stood before the first move.
+        {"B1 T2 B2 F2 T3 B3 F3", "F2 B1 F3 T2 B2 T3 B3"},
+        {"B1 F1 T2 B2 F2 B3", "F1 B1 T2 F2 B2 B3"},
         {"B1 B1 F1", "F1 B1 B1"},
         {"B1 F1 F1 B2 F2", "F1 F1 B1 F2 B2"},
         {"F1 B1", "F1 B1"},

@@ -169,6 +169,29 @@ TEST(PlanarSliceEngine, ThreeSquaresEndToEnd)
     EXPECT_EQ(CommentAt(first, 3).substr(0, 16), L"Glorin  ThinWall");
 }
 
+TEST(PlanarSliceEngine, ReversedLayersMarkTheirBoundarySegments)
+{
+    TestPlanarParams params;
+    params.SetReverseToolpathOnEveryOtherLayer(true);
+    TestPlanarEngine engine(params, Squares(3));
+    ASSERT_TRUE(engine.MakeToolpathGeometry());
+    auto const layers = engine.GenerateToolpathInstructions();
+    ASSERT_EQ(layers.size(), 3u);
+    // Only the second layer runs reversed, and only its boundary seed carries the flag: the fill stands on the
+    // boundary's remaining area, a seed of its own.
+    for (std::size_t i = 0; i < layers.size(); ++i)
+    {
+        for (auto const& section : layers[i]->Sections())
+        {
+            bool const expected = i == 1 && section->GetToolpathType() == ToolpathType::boundary;
+            EXPECT_EQ(section->reversed, expected) << "layer " << i;
+            ASSERT_FALSE(section->Segments().empty());
+            for (auto const& segment : section->Segments())
+                EXPECT_EQ(segment->reversed, expected) << "layer " << i;
+        }
+    }
+}
+
 TEST(PlanarSliceEngine, FillFirstOrder)
 {
     TestPlanarParams params;

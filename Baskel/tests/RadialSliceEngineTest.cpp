@@ -287,13 +287,13 @@ TEST(RadialSliceEngine, FillFirstPairsEachBoundaryWithItsOwnFill)
         {"two surfaces",
          {T::thinWall, T::boundary, T::fill, T::thinWall, T::boundary, T::fill},
          {T::thinWall, T::fill, T::boundary, T::thinWall, T::fill, T::boundary}},
-        // The fill after the thin wall belongs to another surface: the boundary stays first.
-        {"boundary without its fill",
+        // The first fill after the first boundary goes in front of it, whatever lies between them.
+        {"fill after a thin wall",
          {T::boundary, T::thinWall, T::fill},
-         {T::boundary, T::thinWall, T::fill}},
+         {T::fill, T::boundary, T::thinWall}},
         {"boundary without fill, then a pair",
          {T::boundary, T::thinWall, T::boundary, T::fill},
-         {T::boundary, T::thinWall, T::fill, T::boundary}},
+         {T::fill, T::boundary, T::thinWall, T::boundary}},
         {"single section", {T::boundary}, {T::boundary}},
     };
     TestRadialParams params;

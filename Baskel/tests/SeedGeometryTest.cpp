@@ -1,5 +1,7 @@
 #include "Baskel/Strategies/SeedGeometry.h"
+#include "Baskel/Strategies/HatchRaftToolpath.h"
 #include "Baskel/Strategies/LayerGeometry.h"
+#include "Baskel/Strategies/OffsetRaftToolpath.h"
 #include "Baskel/Toolpath/TpLayer.h"
 
 #include "Baskel/tests/StrategyFixtures.h"
@@ -31,6 +33,37 @@ ProfileList Lines(std::initializer_list<std::pair<VectorEnt, VectorEnt>> lines)
         list.Add(std::make_shared<Profile>(Polyline({a, b})));
     return list;
 }
+
+// Rafts that deposit given profiles on any seed, so that they can stand on a planar region.
+class FixedHatchRaft : public HatchRaftToolpath
+{
+public:
+    FixedHatchRaft(HatchRaftToolpathParams const& params, ProfileList paths)
+        : HatchRaftToolpath(params, false), m_paths(std::move(paths))
+    {
+    }
+    void MakeBeadPaths(SeedGeometry const&) override { m_toolpathGeometry = m_paths.AllocateCopy(); }
+    std::shared_ptr<TpSection> GenerateToolpathInstructions() override { return m_toolpath; }
+    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<FixedHatchRaft>(*this); }
+
+private:
+    ProfileList m_paths;
+};
+
+class FixedOffsetRaft : public OffsetRaftToolpath
+{
+public:
+    FixedOffsetRaft(OffsetRaftToolpathParams const& params, ProfileList paths)
+        : OffsetRaftToolpath(params, 0.0, 0.0, false, false), m_paths(std::move(paths))
+    {
+    }
+    void MakeBeadPaths(SeedGeometry const&) override { m_toolpathGeometry = m_paths.AllocateCopy(); }
+    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<FixedOffsetRaft>(*this); }
+    std::shared_ptr<BoundaryToolpath> MakeBoundaryToolpath() override { return nullptr; }
+
+private:
+    ProfileList m_paths;
+};
 
 std::shared_ptr<Surface2DSeedGeometry> SeedWith(Fixture& f, Surface const& region, ProfileList const& paths)
 {
@@ -71,6 +104,31 @@ TEST(SeedGeometry, GeometryOfOneKind)
     EXPECT_EQ(boundary[0], strategies[0]->GetToolpathGeometry());
     EXPECT_TRUE(seed.GetSomeToolpathGeometry(ToolpathType::voidFill).empty());
     EXPECT_EQ(seed.GetToolpathGeometry().size(), 2u);
+}
+
+TEST(SeedGeometry, GeometryOfTheRaftKinds)
+{
+    Fixture f;
+    HatchRaftToolpathParams hatchParams(true, f.controller);
+    OffsetRaftToolpathParams offsetParams(true, f.controller);
+    // The hatch raft covers a band across the middle; the offset raft stands on one of the two pieces left.
+    Surface2DSeedGeometry seed(Square(0, 0, 10, 10));
+    ASSERT_TRUE(seed.AddToolpathStrategy(
+        std::make_shared<FixedHatchRaft>(hatchParams, Lines({{{-1, 5, 0}, {11, 5, 0}}}))));
+    ASSERT_EQ(seed.GetRemainingSurfaceAreas().size(), 2u);
+    auto const area = seed.GetRemainingSurfaceAreas()[0];
+    ASSERT_TRUE(area->AddToolpathStrategy(
+        std::make_shared<FixedOffsetRaft>(offsetParams, Lines({{{1, 1, 0}, {9, 1, 0}}}))));
+
+    auto const hatch = seed.GetSomeToolpathGeometry(ToolpathType::hatchRaft);
+    ASSERT_EQ(hatch.size(), 1u);
+    EXPECT_EQ(hatch[0], seed.GetToolpathStrategies()[0]->GetToolpathGeometry());
+    auto const offset = seed.GetSomeToolpathGeometry(ToolpathType::offsetRaft);
+    ASSERT_EQ(offset.size(), 1u);
+    EXPECT_EQ(offset[0], area->GetToolpathStrategies()[0]->GetToolpathGeometry());
+    for (ToolpathType const none : {ToolpathType::boundary, ToolpathType::voidFill, ToolpathType::rotary,
+                                    ToolpathType::exactOverlap})
+        EXPECT_TRUE(seed.GetSomeToolpathGeometry(none).empty()) << static_cast<int>(none);
 }
 
 TEST(SeedGeometry, CoverageLeavesRemainingAreas)

@@ -220,9 +220,10 @@ TEST(ToolpathEngineParams, MissingBasePartKeepsItsValuesAndIsWarned)
                                          L"ApproachableParams\n"}));
 }
 
-TEST(OrthonormalizePlane, RowsBecomeAnOrthonormalFrame)
+TEST(OrthonormalizePlane, RowsAreNormalisedAndTheThirdIsTheirNormal)
 {
     double const h = std::sqrt(0.5);
+    double const n = std::sqrt(1 + 25e-12);
     struct Case
     {
         Matrix3 in;
@@ -232,11 +233,15 @@ TEST(OrthonormalizePlane, RowsBecomeAnOrthonormalFrame)
     Case cases[] = {
         {{2, 0, 0, 0, 3, 0, 0, 0, 7}, true, Matrix3::Identity()},
         {{1, 0, 0, 0, 1, 0, 0, 0, -1}, true, Matrix3::Identity()},
-        // The second row is made perpendicular to the first, so no shear survives.
-        {{1, 0, 0, 1, 1, 0, 0, 0, 1}, true, Matrix3::Identity()},
-        {{1, 1, 0, 0, 1, 0, 0, 0, 0}, true, {h, h, 0, -h, h, 0, 0, 0, 1}},
+        // The second row is kept as given, only normalised: rows that are not perpendicular stay so.
+        {{1, 0, 0, 1, 1, 0, 0, 0, 1}, true, {1, 0, 0, h, h, 0, 0, 0, 1}},
+        {{1, 1, 0, 0, 1, 0, 0, 0, 0}, true, {h, h, 0, 0, 1, 0, 0, 0, 1}},
+        // A third row within 1e-5 of r0 x r1 is kept and normalised; a farther one is replaced.
+        {{1, 0, 0, 0, 1, 0, 5e-6, 0, 1}, true, {1, 0, 0, 0, 1, 0, 5e-6 / n, 0, 1 / n}},
+        {{1, 0, 0, 0, 1, 0, 0, 1, 0}, true, Matrix3::Identity()},
         {{0, 0, 0, 0, 1, 0, 0, 0, 1}, false, {0, 0, 0, 0, 1, 0, 0, 0, 1}},
         {{1, 0, 0, 1e-5, 0, 0, 0, 0, 1}, false, {1, 0, 0, 1e-5, 0, 0, 0, 0, 1}},
+        // Parallel rows span no plane and are refused, rather than given a zero third row.
         {{1, 0, 0, -3, 0, 0, 0, 0, 1}, false, {1, 0, 0, -3, 0, 0, 0, 0, 1}},
         {{1, 0, 0, 1, 1e-6, 0, 0, 0, 1}, false, {1, 0, 0, 1, 1e-6, 0, 0, 0, 1}},
     };

@@ -29,15 +29,38 @@ std::shared_ptr<TpSegment> ThreeFour(double speed)
 TEST(ToolpathReport, SegmentReportSumsTheContourMovesOnly)
 {
     double length = -1.0, time = -1.0;
-    EXPECT_EQ(TpSegment(nullptr, PassTypeFlag::boundaryPass).SegmentReport(length, time), L"");
+    EXPECT_EQ(TpSegment(nullptr, PassTypeFlag::boundaryPass).SegmentReport(length, time, false), L"");
     EXPECT_EQ(length, -1.0); // untouched
     EXPECT_EQ(time, -1.0);
 
-    EXPECT_EQ(ThreeFour(2.0)->SegmentReport(length, time), L"Bead length: 7.000000 time: 3.500000\n");
-    EXPECT_EQ(length, 7.0);
-    EXPECT_EQ(time, 3.5);
-    EXPECT_EQ(ThreeFour(0.0)->SegmentReport(length, time), L"Bead length: 7.000000 time: 7.000000\n");
-    EXPECT_EQ(ThreeFour(1e-9)->SegmentReport(length, time), L"Bead length: 7.000000 time: 0.000000\n");
+    // Travel speeds are per minute: inch reports count minutes, metric reports seconds.
+    struct Case
+    {
+        double speed;
+        bool metric;
+        wchar_t const* text;
+        double time;
+    };
+    Case const cases[] = {
+        {2.0, false, L"Bead length: 7.000000 time: 3.500000\n", 3.5},
+        {2.0, true, L"Bead length: 7.000000 time: 210.000000\n", 210.0},
+        // No settings: speed 1.
+        {0.0, false, L"Bead length: 7.000000 time: 7.000000\n", 7.0},
+        {0.0, true, L"Bead length: 7.000000 time: 420.000000\n", 420.0},
+        {1e-9, true, L"Bead length: 7.000000 time: 0.000000\n", 0.0},
+    };
+    for (Case const& c : cases)
+    {
+        EXPECT_EQ(ThreeFour(c.speed)->SegmentReport(length, time, c.metric), c.text) << c.speed << c.metric;
+        EXPECT_EQ(length, 7.0);
+        EXPECT_DOUBLE_EQ(time, c.time);
+    }
+
+    // Without moves beyond the contour, a metric report's time is the segment's own time estimate.
+    auto contourOnly = ThreeFour(2.0);
+    contourOnly->retractMove = nullptr;
+    contourOnly->SegmentReport(length, time, true);
+    EXPECT_DOUBLE_EQ(time, contourOnly->CalculateTime());
 }
 
 TEST(ToolpathReport, SectionReportAddsTimesToTheCallersTotal)
@@ -48,19 +71,27 @@ TEST(ToolpathReport, SectionReportAddsTimesToTheCallersTotal)
     section.Add(std::make_shared<TpSegment>(nullptr, PassTypeFlag::fillPass)); // counted, reports nothing
     double length = 99.0, time = 10.0;
     EXPECT_EQ(
-        section.SectionReport(length, time),
+        section.SectionReport(length, time, false),
         L"Fill tool path section: \tlength: 14.000000 \t\tnumber of beads:3\t deposition time:17.000000\n"
         L"Bead length: 7.000000 time: 3.500000\n"
         L"Bead length: 7.000000 time: 3.500000\n");
     EXPECT_EQ(length, 14.0);
     EXPECT_EQ(time, 17.0);
+
+    time = 10.0;
+    EXPECT_EQ(
+        section.SectionReport(length, time, true),
+        L"Fill tool path section: \tlength: 14.000000 \t\tnumber of beads:3\t deposition time:430.000000\n"
+        L"Bead length: 7.000000 time: 210.000000\n"
+        L"Bead length: 7.000000 time: 210.000000\n");
+    EXPECT_EQ(time, 430.0);
 }
 
 TEST(ToolpathReport, LayerReportNumbersSectionsAndRunsTheTotalTime)
 {
     TpLayer empty;
     double length = 5.0, time = 0.0;
-    EXPECT_EQ(empty.LayerReport(length, time),
+    EXPECT_EQ(empty.LayerReport(length, time, true),
               L"-----------------------------------\n\nLayer -1: \tzHeight: 0.000000\t\t tool path length: "
               L"0.000000\n\t number of toolpath sections:0\t deposition time: 0.000000\n\n");
     EXPECT_EQ(length, 0.0);
@@ -73,7 +104,7 @@ TEST(ToolpathReport, LayerReportNumbersSectionsAndRunsTheTotalTime)
     layer.Add(boundary);
     layer.Add(boundary);
     time = 1.0; // a running total from earlier layers
-    std::wstring const text = layer.LayerReport(length, time);
+    std::wstring const text = layer.LayerReport(length, time, false);
     std::wstring const sectionText =
         L"Boundary tool path section: \tlength: 7.000000 \t\tnumber of "
         L"beads:1\t deposition time:3.500000\nBead length: 7.000000 time: 3.500000\n";
@@ -83,6 +114,11 @@ TEST(ToolpathReport, LayerReportNumbersSectionsAndRunsTheTotalTime)
                   sectionText + L"Section 2:\n" + sectionText);
     EXPECT_EQ(length, 14.0);
     EXPECT_EQ(time, 8.0);
+
+    time = 60.0;
+    EXPECT_NE(layer.LayerReport(length, time, true).find(L"\t deposition time: 480.000000\n\nSection 1:\n"),
+              std::wstring::npos);
+    EXPECT_EQ(time, 480.0);
 }
 
 TEST(TpWritingEngine, Words)

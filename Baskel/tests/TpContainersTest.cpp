@@ -134,12 +134,14 @@ TEST(TpSection, CopyDeepCopiesSegmentsWhileAppendShares)
 {
     auto section = SectionOf({Square(0.0), Square(1.0)}, ToolpathType::fill);
     section->threeAxisToolVectors = true;
+    section->reversed = true;
     section->startOfSection.SetSliceNumber(4);
     section->AddPostInstruction(std::make_shared<TpEndOfSection>());
 
     TpSection copy(*section);
     EXPECT_EQ(copy.GetToolpathType(), ToolpathType::fill);
     EXPECT_TRUE(copy.threeAxisToolVectors);
+    EXPECT_TRUE(copy.reversed);
     EXPECT_EQ(copy.startOfSection.SliceNumber(), -1);
     EXPECT_EQ(copy.PostInstructions()->front().get(), section->PostInstructions()->front().get());
     ASSERT_EQ(copy.Segments().size(), 2u);

@@ -210,6 +210,19 @@ TEST(UniformRotaryEngine, ReverseAlternatesAcrossProfiles)
         EXPECT_EQ(seeds[i]->GetSeedFlag(), reversed.back());
     }
     EXPECT_EQ(reversed, (std::vector<bool>{false, true, false}));
+
+    // The reversed seed's section, and every segment of it, is marked.
+    auto const layers = engine.GenerateToolpathInstructions();
+    ASSERT_EQ(layers.size(), 1u);
+    ASSERT_EQ(layers[0]->Sections().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        auto const& section = layers[0]->Sections()[i];
+        EXPECT_EQ(section->reversed, reversed[i]) << i;
+        ASSERT_FALSE(section->Segments().empty());
+        for (auto const& segment : section->Segments())
+            EXPECT_EQ(segment->reversed, reversed[i]) << i;
+    }
 }
 
 TEST(UniformRotaryEngine, SurfacePassesAlongTheOuterLine)

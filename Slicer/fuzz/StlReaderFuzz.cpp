@@ -1,13 +1,15 @@
 // Feeds arbitrary bytes to the STL readers of the planar and radial slicers: nothing may crash or hang, no
-// more facets may be held or reserved than the file has room for, and a model that was read must write back
-// to the same number of records and slice without trouble.
+// more facets may be held or reserved than the file has room for, a model that was read holds the records its
+// count names, and it must write back to the same number of records and slice without trouble.
 #include "Slicer/RadialSlicer.h"
 #include "Slicer/Slicer.h"
 #include "platform/win/FileSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -53,10 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
         .write(reinterpret_cast<char const*>(data), static_cast<std::streamsize>(size));
 
     std::size_t const room = size >= 84 ? (size - 84) / 50 : 0;
+    uint32_t count = 0;
+    if (size >= 84)
+        std::memcpy(&count, data + 80, 4);
+    std::size_t const records = std::min<std::size_t>(room, count);
     Slicer slicer;
     bool const read = slicer.readModelFromFile(input, nullptr);
     Check(slicer.getFacets().capacity() <= room, "reserved beyond the file's size");
-    Check(!read || slicer.getFacets().size() == room, "a read model holds every record of the file");
+    Check(!read || (count <= room && slicer.getFacets().size() == count),
+          "a read model holds the counted records of the file");
+    Check(read || slicer.getFacets().size() <= records,
+          "a failed read holds no more than the file's records");
 
     RadialSlicer radial;
     Check(radial.readModelFromFile(input, nullptr) == read, "both slicers read alike");
@@ -68,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     Check(slicer.saveModelToFile(output), "saving a model that was read");
     std::ifstream back(winstub::ToPath(output), std::ios::binary);
     std::string const written{std::istreambuf_iterator<char>(back), {}};
-    Check(written.size() == 84 + 50 * room, "written size");
+    Check(written.size() == 84 + 50 * records, "written size");
     Slicer again;
-    Check(again.readModelFromFile(output, nullptr) && again.getFacets().size() == room,
+    Check(again.readModelFromFile(output, nullptr) && again.getFacets().size() == records,
           "the written file reads back");
 
     // A coarse stack over whatever was read: contouring must cope with any geometry.

@@ -27,10 +27,11 @@ class StlFileTest : public SlicerFolder
 {
 };
 
-TEST_F(StlFileTest, ReadingAcceptsConsistentBinaryFilesOnly)
+TEST_F(StlFileTest, ReadingTakesTheCountOfTheFileAsFarAsItHoldsRecords)
 {
     std::vector<STLFacet> const three = ThreeFacets();
     std::string const good = StlBytes(three, 3);
+    char const* const mismatch = "number of facets does not correspond to file size : ";
     struct Case
     {
         char const* what;
@@ -41,17 +42,19 @@ TEST_F(StlFileTest, ReadingAcceptsConsistentBinaryFilesOnly)
     } const cases[] = {
         {"three facets", good, true, 3, nullptr},
         {"three facets and a partial record", good + std::string(20, 'x'), true, 3, nullptr},
+        // Trailing bytes of a whole record and more: reported, and the three counted facets read.
+        {"three facets and trailing bytes", good + std::string(120, 'x'), true, 3, mismatch},
         {"header starting with solid", StlBytes(three, 3, "solid exported"), false, 0, nullptr},
         {"header naming ascii", StlBytes(three, 3, "made as ascii"), false, 0, nullptr},
         {"solid after the header's first zero byte", StlBytes(three, 3, std::string("bin\0solid", 9)), true,
          3, nullptr},
         {"count 0", StlBytes({}, 0), false, 0, nullptr},
-        {"count above the records", StlBytes(three, 4), false, 0,
-         "number of facets does not correspond to file size"},
-        {"count below the records", StlBytes(three, 2), false, 0,
-         "number of facets does not correspond to file size"},
-        {"huge count in a short file", StlBytes({}, 0xFFFFFFFFu), false, 0,
-         "number of facets does not correspond to file size"},
+        {"count 0 before records", StlBytes(three, 0), false, 0, mismatch},
+        // A stale count below the records: only the counted ones are read.
+        {"count below the records", StlBytes(three, 2), true, 2, mismatch},
+        // A count above the records stops at the first missing one, keeping those read.
+        {"count above the records", StlBytes(three, 4), false, 3, "IO Error!"},
+        {"huge count in a short file", StlBytes({}, 0xFFFFFFFFu), false, 0, "IO Error!"},
         {"shorter than a header", std::string(10, '\0'), false, 0, "IO Error!"},
         {"header without a count", std::string(82, '\0'), false, 0, "IO Error!"},
         {"empty file", std::string(), false, 0, "IO Error!"},
@@ -72,10 +75,26 @@ TEST_F(StlFileTest, ReadingAcceptsConsistentBinaryFilesOnly)
         {
             EXPECT_TRUE(Contains(text, c.message)) << c.what << ": " << text;
         }
-        if (c.readable)
+        else
         {
             EXPECT_EQ(text, "Reading Model From File.") << c.what;
         }
+        // The size message comes right after the opening one, before any record is read.
+        uint32_t count = 0;
+        if (c.bytes.size() >= 84)
+            std::memcpy(&count, c.bytes.data() + 80, 4);
+        if (c.bytes.size() >= 84 && (c.bytes.size() - 84) / 50 != count)
+        {
+            EXPECT_EQ(text.find(mismatch), std::string("Reading Model From File.").size()) << c.what;
+        }
+
+        // The radial slicer's twin reads alike.
+        RadialSlicer radial;
+        MessageCapture radialCapture;
+        EXPECT_EQ(radial.readModelFromFile(path, nullptr), c.readable) << c.what;
+        EXPECT_EQ(radial.getModelFacets().size(), c.facets) << c.what;
+        EXPECT_LE(radial.getModelFacets().capacity(), 3u) << c.what;
+        EXPECT_EQ(radialCapture.Text(), text) << c.what;
     }
 
     Slicer slicer;

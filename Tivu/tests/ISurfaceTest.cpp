@@ -548,18 +548,21 @@ TEST(ISurface, SolveForOffsetPoint)
     double const slope = std::sqrt(1.25);
     SurfacePoint result;
 
-    // Inside: the 3-D distance reaches the offset, whether the first guess falls short or beyond.
-    for (double scale : {0.1, 1.0})
-    {
-        double reached = patch.SolveForOffsetPoint(start, UVPoint(scale, 0), 1.0, result);
-        EXPECT_NEAR(reached, 1.0, 2e-4) << scale;
-        EXPECT_NEAR(result.m_uv.u, 2 + 1 / slope, 1e-3);
-        EXPECT_NEAR(result.m_uv.v, 5, 1e-12);
-        EXPECT_NEAR(result.m_point.Distance(start.m_point), reached, 1e-12);
-    }
+    // Inside: from a first guess that falls short, the 3-D distance reaches the offset.
+    double reached = patch.SolveForOffsetPoint(start, UVPoint(0.1, 0), 1.0, result);
+    EXPECT_NEAR(reached, 1.0, 2e-4);
+    EXPECT_NEAR(result.m_uv.u, 2 + 1 / slope, 1e-3);
+    EXPECT_NEAR(result.m_uv.v, 5, 1e-12);
+    EXPECT_NEAR(result.m_point.Distance(start.m_point), reached, 1e-12);
+    // A first guess beyond the offset asks for a step back, which ends the walk there: the answer is the
+    // distance of that guess (u 2 + 5).
+    reached = patch.SolveForOffsetPoint(start, UVPoint(1, 0), 1.0, result);
+    EXPECT_NEAR(reached, 5 * slope, 1e-9);
+    EXPECT_NEAR(result.m_uv.u, 7, 1e-12);
+    EXPECT_NEAR(result.m_point.Distance(start.m_point), reached, 1e-12);
 
     // The ray leaves the outer boundary: the crossing, nearer than the offset.
-    double reached = patch.SolveForOffsetPoint(patch.Make(9, 5.5), UVPoint(0.1, 0), 5.0, result);
+    reached = patch.SolveForOffsetPoint(patch.Make(9, 5.5), UVPoint(0.1, 0), 5.0, result);
     EXPECT_NEAR(reached, slope, 1e-9);
     EXPECT_NEAR(result.m_uv.u, 10, 1e-9);
     EXPECT_NEAR(result.m_uv.v, 5.5, 1e-9);

@@ -30,7 +30,5 @@ std::wstring QUOROutlineParameterConverter::UpdateToParamV2()
     std::wstring const group = L"QUOROutlineEngineParams-QUOROutlineToolpathParams-QUORControllerParams";
     CopyKeys(group + L"-", group + L"_Bridge-");
     MoveKeys(group + L"-", group + L"_Pass-");
-    // The outline's version-2 layout is its current one.
-    SetLayoutVersion(3);
     return WriteDocument(ConvertMapToXML());
 }

@@ -314,14 +314,3 @@ void QUORParameterConverter::MoveKeys(std::wstring const& from, std::wstring con
     for (auto& [key, value] : moved)
         m_parameterMap.emplace(std::move(key), std::move(value));
 }
-
-void QUORParameterConverter::SetLayoutVersion(int version)
-{
-    std::wstring const attribute = L"-version";
-    for (auto& [key, value] : m_parameterMap)
-    {
-        if (key.size() >= attribute.size() &&
-            key.compare(key.size() - attribute.size(), attribute.size(), attribute) == 0)
-            value = std::to_wstring(version);
-    }
-}

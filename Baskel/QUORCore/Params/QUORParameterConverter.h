@@ -5,7 +5,8 @@
 //
 // Every step that rewrites a file first reads it completely (ReadParameterFile); a file that cannot be
 // opened or parsed to its end is left as it is and the step returns the empty text, so that no half-read
-// document replaces it.
+// document replaces it. The updates carry every "version" attribute through as it stands: the operation
+// that asked for the conversion reloads the result and saves it with the current version.
 #include "Baskel/Params/ParameterConverter.h"
 #include "Baskel/QUORCore/QUORCoreExport.h"
 
@@ -85,7 +86,4 @@ protected:
     void MoveKeys(std::wstring const& from, std::wstring const& to);
     void SetKey(std::wstring const& key, std::wstring const& value) { m_parameterMap[key] = value; }
     void RemoveKey(std::wstring const& key) { m_parameterMap.erase(key); }
-    // Gives every "version" attribute the version of the layout a step produced, so that the dispatch does
-    // not run the step again on its own result.
-    void SetLayoutVersion(int version);
 };

@@ -2,7 +2,6 @@
 
 #include "platform/win/FileSystem.h"
 
-#include <algorithm>
 #include <boost/lexical_cast.hpp>
 #include <cmath>
 #include <cstdio>
@@ -37,20 +36,11 @@ std::wstring const Engine = L"QUORPlanarSliceEngineParams-";
 std::wstring const Fill = Engine + L"QUORFillToolpathParams-";
 std::wstring const VoidPath = Engine + L"QUORVoidToolpathParams-VoidToolpathParams-";
 
-// A width of the document: missing, empty, unreadable and non-finite texts count as 0.
+// A width of the document: missing and empty texts count as 0; a text that is not a number throws
+// boost::bad_lexical_cast, which the caller of the update receives with the file unchanged.
 double WidthValue(std::wstring const& text)
 {
-    if (text.empty())
-        return 0.0;
-    try
-    {
-        double const value = boost::lexical_cast<double>(text);
-        return std::isfinite(value) ? value : 0.0;
-    }
-    catch (boost::bad_lexical_cast const&)
-    {
-        return 0.0;
-    }
+    return text.empty() ? 0.0 : boost::lexical_cast<double>(text);
 }
 
 // Replaces the file by the bytes: a new file beside it takes its place only when fully written.
@@ -281,7 +271,6 @@ std::wstring QUORPlanarSliceParameterConverter::UpdateToParamV2()
     MoveKeys(Fill + L"QUORFillStyleParams-FillStyleParams-", Fill + L"FillToolpathParams-");
     MoveKeys(Fill + L"QUORFillStyleParams-", Fill);
 
-    SetLayoutVersion(2);
     return WriteDocument(ConvertMapToXML());
 }
 
@@ -295,15 +284,14 @@ std::wstring QUORPlanarSliceParameterConverter::ConvertToOrvexForMastercam2021()
     double const n = WidthValue(GetParameter(narrowKey));
     RemoveKey(narrowKey);
     // The share of the bead width by which void passes overlap so that a long narrow void of the smallest
-    // width is filled; without a bead width there is nothing to derive it from, and the value in the
-    // document stays.
-    if (w > 0.0)
+    // width is filled; negative when that width exceeds the bead. Where it has no finite value (no bead
+    // width) there is nothing to derive it from, and the value in the document stays.
+    double const ratio = (w - n) / (2.0 * w);
+    if (std::isfinite(ratio))
     {
-        double const ratio = std::clamp((w - n) / (2.0 * w), 0.0, 0.5);
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%f", ratio);
         SetKey(VoidPath + L"ToolpathParams-overlapRatio", std::wstring(buffer, buffer + std::strlen(buffer)));
     }
-    SetLayoutVersion(3);
     return WriteDocument(ConvertMapToXML());
 }

@@ -16,7 +16,8 @@ public:
     // Version 2: the spirals told apart, the controllers of the fill split into fill and bridges, the fill
     // style folded into the fill.
     std::wstring UpdateToParamV2() override;
-    // Version 3: the void overlap from the void bead width and the long-narrow width.
+    // Version 3: the void overlap from the void bead width and the long-narrow width, (w - n) / (2 w). A width
+    // that is not a number throws boost::bad_lexical_cast and leaves the file as it was.
     std::wstring ConvertToOrvexForMastercam2021() override;
 
     // The legacy keys whose values the legacy conversion keeps for the version-2 update.

@@ -32,7 +32,5 @@ std::wstring QUORSurfaceOutlineParameterConverter::UpdateToParamV2()
     ModifyXMLDuplicatesToParamV2();
     if (!ReadParameterFile())
         return std::wstring();
-    // The surface outline's version-2 layout is its current one.
-    SetLayoutVersion(3);
     return WriteDocument(ConvertMapToXML());
 }

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <typeinfo>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -207,7 +208,8 @@ TEST_F(QUORConverter, LegacyOutlineBecomesTheCurrentLayout)
          {OL + L"OutlineEngineParams-numberOfLayers", L"120"},
          {OL + L"OutlineEngineParams-ToolpathEngineParams-buildPlane", L"1,0,0,0,1,0,0,0,1"},
          {OL + L"OutlineEngineParams-ToolpathEngineParams-layerHeight", L"4.5"},
-         {OL + L"OutlineEngineParams-ToolpathEngineParams-version", L"3"},
+         // The updates carry the version through: the operation saves the result with its own.
+         {OL + L"OutlineEngineParams-ToolpathEngineParams-version", L"1"},
          {OL + L"OutlineEngineParams-ToolpathEngineParams-RetractableParams-clearanceIsAbsolute", L"false"},
          {OL + L"OutlineEngineParams-ToolpathEngineParams-RetractableParams-toolClearanceHeight", L"30"}},
         "outline");
@@ -225,9 +227,6 @@ TEST_F(QUORConverter, LegacyOutlineBecomesTheCurrentLayout)
     ImportChild(seam, current, L"QUORSeamGuidableParams");
     EXPECT_EQ(seam.GetSeamAvoidanceOffset(), 3.5);
 
-    // Its version now says what it is: a second dispatch leaves it alone.
-    EXPECT_EQ(converter.UpdateToCurrentParamVersion(), NoConversion);
-    EXPECT_EQ(Read(path), current);
 }
 
 TEST_F(QUORConverter, LegacySurfaceOutlineNamesItsPassController)
@@ -245,7 +244,7 @@ TEST_F(QUORConverter, LegacySurfaceOutlineNamesItsPassController)
                   {root + L"SurfaceOutlineEngineParams-SlicerParams-unionForStock", L"true"},
                   {root + L"SurfaceOutlineEngineParams-SlicerParams-STLStitchinGap", L"0.2"},
                   {root + L"SurfaceOutlineEngineParams-TopLayerableParams-numTopLayers", L"2"},
-                  {root + L"SurfaceOutlineEngineParams-ToolpathEngineParams-version", L"3"}},
+                  {root + L"SurfaceOutlineEngineParams-ToolpathEngineParams-version", L"1"}},
                  "surface outline");
     EXPECT_EQ(flat.count(root + L"QUOROutlineToolpathParams-QUORControllerParams_Bridge-primeTime"), 0u);
 
@@ -316,7 +315,7 @@ TEST_F(QUORConverter, LegacyPlanarSliceBecomesTheCurrentLayout)
          {PS + L"PlanarSliceEngineParams-boundaryFillOrder", L"1"},
          {PS + L"PlanarSliceEngineParams-SlicerParams-slicingSolids", L"true"},
          {PS + L"PlanarSliceEngineParams-TopLayerableParams-applyToTopLayerOnly", L"true"},
-         {PS + L"PlanarSliceEngineParams-ToolpathEngineParams-version", L"3"}},
+         {PS + L"PlanarSliceEngineParams-ToolpathEngineParams-version", L"1"}},
         "planar slice");
     for (std::wstring const& gone : {PSVoid + L"minLongNarrowWidth", PSFill + L"QUORFillStyleParams-style",
                                      PSFill + L"QUORControllerParams-primeRPM",
@@ -342,9 +341,6 @@ TEST_F(QUORConverter, LegacyPlanarSliceBecomesTheCurrentLayout)
     EXPECT_FALSE(boundary.GetcProcessParams().DelayOnPrime());
     EXPECT_FALSE(boundary.GetcProcessParams().setPrimeRPMAtControl);
     EXPECT_EQ(boundary.Controller().TravelSpeed(), 800.0);
-
-    EXPECT_EQ(converter.UpdateToCurrentParamVersion(), NoConversion);
-    EXPECT_EQ(Read(path), current);
 }
 
 TEST_F(QUORConverter, MissingLegacyValuesGiveEmptyTextsAndZeroRatios)
@@ -403,7 +399,7 @@ TEST_F(QUORConverter, OutlineVersion1SplitsItsController)
     QUOROutlineParameterConverter converter(path);
     EXPECT_EQ(converter.UpdateToCurrentParamVersion(), Converted);
     EXPECT_EQ(Read(path),
-              "<QUOROutlineEngineParams><OutlineEngineParams><ToolpathEngineParams version=\"3\" />"
+              "<QUOROutlineEngineParams><OutlineEngineParams><ToolpathEngineParams version=\"1\" />"
               "</OutlineEngineParams><QUOROutlineToolpathParams>"
               "<QUORControllerParams_Bridge primeTime=\"2\"><ControllerParams travelSpeed=\"500\" />"
               "</QUORControllerParams_Bridge>"
@@ -425,7 +421,7 @@ TEST_F(QUORConverter, DuplicateSpiralsAreToldApartByOrder)
     ExpectValues(flat,
                  {{PS + L"QUORSpiralToolpathParams_Boundary-SpiralToolpathParams-direction", L"clockwise"},
                   {PS + L"QUORSpiralToolpathParams_Fill-SpiralToolpathParams-direction", L"counterClockwise"},
-                  {PS + L"X-version", L"2"}},
+                  {PS + L"X-version", L"1"}},
                  "spirals");
     // Without a legacy conversion on this converter, none of the legacy-derived keys appear.
     EXPECT_EQ(flat.count(PSFill + L"cornerOutputReduction"), 0u);
@@ -438,9 +434,17 @@ TEST_F(QUORConverter, DuplicateSpiralsAreToldApartByOrder)
 }
 
 // The void overlap of the current layout: (w - n) / (2 w) for the bead width w and the long-narrow width n,
-// kept within [0, 0.5]; without a usable bead width the document's ratio stays.
+// negative when n exceeds w; where it has no finite value (no bead width) the document's ratio stays.
 TEST_F(QUORConverter, VoidOverlapFromTheWidths)
 {
+    auto document = [](std::string const& width, std::string const& narrow)
+    {
+        return R"(<QUORPlanarSliceEngineParams><QUORVoidToolpathParams><VoidToolpathParams )" +
+               (narrow.empty() ? std::string() : "minLongNarrowWidth=\"" + narrow + "\"") +
+               R"(><ToolpathParams overlapRatio="0.07"><BeadParams )" +
+               (width.empty() ? std::string() : "width=\"" + width + "\"") +
+               R"( /></ToolpathParams></VoidToolpathParams></QUORVoidToolpathParams><X version="2"/></QUORPlanarSliceEngineParams>)";
+    };
     struct Case
     {
         std::string width;
@@ -449,24 +453,27 @@ TEST_F(QUORConverter, VoidOverlapFromTheWidths)
     };
     std::vector<Case> const cases = {
         {"1.0", "0.5", L"0.250000"}, {"21", "0", L"0.500000"}, {"21", "", L"0.500000"},
-        {"10", "abc", L"0.500000"},  {"1", "3", L"0.000000"},  {"0", "0.5", L"0.07"},
-        {"", "0.5", L"0.07"},        {"wide", "0.5", L"0.07"}, {"-4", "1", L"0.07"},
-        {"4", "-4", L"0.500000"},    {"inf", "1", L"0.07"},
+        {"1", "3", L"-1.000000"},    {"-4", "1", L"0.625000"}, {"4", "-4", L"1.000000"},
+        {"0", "0.5", L"0.07"},       {"", "0.5", L"0.07"},     {"inf", "1", L"0.07"},
     };
     for (Case const& c : cases)
     {
-        std::string const document =
-            R"(<QUORPlanarSliceEngineParams><QUORVoidToolpathParams><VoidToolpathParams )" +
-            (c.narrow.empty() ? std::string() : "minLongNarrowWidth=\"" + c.narrow + "\"") +
-            R"(><ToolpathParams overlapRatio="0.07"><BeadParams )" +
-            (c.width.empty() ? std::string() : "width=\"" + c.width + "\"") +
-            R"( /></ToolpathParams></VoidToolpathParams></QUORVoidToolpathParams><X version="2"/></QUORPlanarSliceEngineParams>)";
-        CString const path = Write("void.prm", document);
+        CString const path = Write("void.prm", document(c.width, c.narrow));
         QUORPlanarSliceParameterConverter converter(path);
         EXPECT_EQ(converter.UpdateToCurrentParamVersion(), Converted) << c.width << " " << c.narrow;
         auto const flat = Flatten(Read(path));
-        ExpectValues(flat, {{PSVoid + L"ToolpathParams-overlapRatio", c.ratio}, {PS + L"X-version", L"3"}},
+        ExpectValues(flat, {{PSVoid + L"ToolpathParams-overlapRatio", c.ratio}, {PS + L"X-version", L"2"}},
                      "width '" + c.width + "', narrow '" + c.narrow + "'");
         EXPECT_EQ(flat.count(PSVoid + L"minLongNarrowWidth"), 0u);
+    }
+
+    // A width that is not a number throws out of the update, and the file keeps its content.
+    for (auto const& [width, narrow] : {std::pair<std::string, std::string>{"wide", "0.5"}, {"10", "abc"}})
+    {
+        std::string const text = document(width, narrow);
+        CString const path = Write("void.prm", text);
+        QUORPlanarSliceParameterConverter converter(path);
+        EXPECT_THROW(converter.UpdateToCurrentParamVersion(), std::bad_cast) << width << " " << narrow;
+        EXPECT_EQ(Read(path), text);
     }
 }

@@ -149,7 +149,11 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
     std::wstring const unit = params.Metric() ? L" mm" : L" in";
 
     std::vector<STLFacet> facets;
-    if (!ImportStlMesh(options.modelPath, facets, error))
+    std::vector<std::wstring> warnings;
+    bool const imported = ImportStlMesh(options.modelPath, facets, error, &warnings);
+    for (std::wstring const& warning : warnings)
+        Say(err, L"camhost: warning: " + warning);
+    if (!imported)
         return Fail(err, error);
     Say(out, L"Model " + options.modelPath + L": " + std::to_wstring(facets.size()) + L" facets");
 

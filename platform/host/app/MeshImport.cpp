@@ -14,6 +14,15 @@
 
 namespace
 {
+// The reader's line on a facet count that disagrees with the file's size, which it reads all the same.
+void AddCountMismatch(std::string const& messages, std::vector<std::wstring>& warnings)
+{
+    std::size_t const at = messages.find("number of facets does not correspond to file size");
+    if (at == std::string::npos)
+        return;
+    std::size_t const end = messages.find('\n', at);
+    warnings.push_back(winstub::Utf8ToWide(messages.substr(at, end == std::string::npos ? end : end - at)));
+}
 
 Point3D Corner(StlMesh const& mesh, std::uint32_t point)
 {
@@ -34,7 +43,8 @@ void AppendMesh(StlMesh const& mesh, std::vector<STLFacet>& facets)
 }
 } // namespace
 
-bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std::wstring& error)
+bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std::wstring& error,
+                   std::vector<std::wstring>* warnings)
 {
     facets.clear();
     std::filesystem::path const file = winstub::ToPath(path);
@@ -51,7 +61,10 @@ bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std:
         {
             SlicerMessagesMuted muted;
             Slicer reader;
-            if (reader.readModelFromFile(path, nullptr))
+            bool const read = reader.readModelFromFile(path, nullptr);
+            if (warnings)
+                AddCountMismatch(muted.Text(), *warnings);
+            if (read)
             {
                 facets = reader.getFacets();
                 return true;

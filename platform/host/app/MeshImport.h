@@ -6,5 +6,7 @@
 #include <vector>
 
 // Replaces the facets with those of the file; false with a message when the file is missing, unreadable, not
-// an STL file or holds no facet.
-bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std::wstring& error);
+// an STL file or holds no facet. What the reader reports of a file it still reads (a facet count that
+// disagrees with the file's size) is added to the warnings when given.
+bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std::wstring& error,
+                   std::vector<std::wstring>* warnings = nullptr);

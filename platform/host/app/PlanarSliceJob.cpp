@@ -151,7 +151,7 @@ ToolpathTotals SumToolpath(HostLayerList const& layers)
         for (auto const& section : layer->Sections())
             totals.segments += section ? section->Segments().size() : 0;
         double length = 0.0, time = 0.0;
-        layer->LayerReport(length, time);
+        layer->LayerReport(length, time, true);
         totals.beadLength += length;
         totals.seconds += layer->CalculateTime();
     }

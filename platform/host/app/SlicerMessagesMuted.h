@@ -3,6 +3,7 @@
 // it imports and slices.
 #include <iostream>
 #include <sstream>
+#include <string>
 
 class SlicerMessagesMuted
 {
@@ -12,6 +13,9 @@ public:
     ~SlicerMessagesMuted() { std::cout.rdbuf(m_previous); }
     SlicerMessagesMuted(SlicerMessagesMuted const&) = delete;
     SlicerMessagesMuted& operator=(SlicerMessagesMuted const&) = delete;
+
+    // What the slicer wrote so far, as UTF-8.
+    std::string Text() const { return m_sink.str(); }
 
 private:
     std::ostringstream m_sink;

@@ -210,7 +210,7 @@ std::wstring ToolpathReportText(TpLayerList const& layers, bool metric, std::str
         if (!layer)
             continue;
         double length = 0.0, time = 0.0;
-        blocks += layer->LayerReport(length, time);
+        blocks += layer->LayerReport(length, time, metric);
         totalLength += length;
         totalTime += time;
     }

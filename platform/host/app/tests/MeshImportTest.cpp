@@ -72,6 +72,52 @@ TEST_F(MeshImport, BinaryFileWhoseHeaderSaysSolidIsStillRead)
     EXPECT_EQ(facets.size(), 12u);
 }
 
+// Exporters write trailing bytes and stale counts: the reader's mismatch line comes back as a warning, the
+// counted records are read, and a count beyond the records still fails.
+TEST_F(MeshImport, CountThatDisagreesWithTheFileSizeIsAWarningUnlessRecordsAreMissing)
+{
+    std::string const box = ReadAll(camhosttest::DataFolder() / "box.stl");
+    auto withCount = [&](std::uint32_t count)
+    {
+        std::string bytes = box;
+        std::memcpy(bytes.data() + 80, &count, 4);
+        return bytes;
+    };
+    struct Case
+    {
+        char const* what;
+        std::string bytes;
+        bool ok;
+        std::size_t facets;
+        bool warned;
+    };
+    Case const cases[] = {
+        {"consistent", box, true, 12, false},
+        {"trailing bytes", box + std::string(64, '\0'), true, 12, true},
+        {"count too small", withCount(10), true, 10, true},
+        {"count too large", withCount(13), false, 0, true},
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<STLFacet> facets;
+        std::wstring error;
+        std::vector<std::wstring> warnings;
+        std::wstring const path = Write("counted.stl", c.bytes);
+        EXPECT_EQ(ImportStlMesh(path, facets, error, &warnings), c.ok)
+            << c.what << ": " << winstub::WideToUtf8(error);
+        EXPECT_EQ(facets.size(), c.facets) << c.what;
+        ASSERT_EQ(warnings.size(), c.warned ? 1u : 0u) << c.what;
+        if (c.warned)
+        {
+            EXPECT_EQ(warnings[0], L"number of facets does not correspond to file size : " + path) << c.what;
+        }
+        if (!c.ok)
+        {
+            EXPECT_NE(winstub::WideToUtf8(error).find("cannot read"), std::string::npos) << c.what;
+        }
+    }
+}
+
 TEST_F(MeshImport, BadFilesAreRefusedWithAMessageNamingTheFault)
 {
     std::string const box = ReadAll(camhosttest::DataFolder() / "box.stl");

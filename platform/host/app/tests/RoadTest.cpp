@@ -133,7 +133,7 @@ TEST_F(Road, CubeLayersSitAtTheirHeightsAreCoveredByBoundaryAndFillAndHoldTheExp
         // room for the corners of the fill's rows.
         EXPECT_LE(WorstCoverage(layer), 0.6 * Bead) << "layer " << i;
         double length = 0.0, time = 0.0;
-        layer.LayerReport(length, time);
+        layer.LayerReport(length, time, true);
         beadLength += length;
     }
     // Beads side by side with no overlap lay the cross-section's area once: length = area / bead width.

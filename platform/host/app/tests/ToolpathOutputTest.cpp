@@ -74,36 +74,53 @@ TEST(ToolpathOutput, TextListsInstructionsAndMovesInOutputOrderWithTheWritersWor
 TEST(ToolpathOutput, ReportSumsTheLayerBlocksUnderTheHeader)
 {
     TpLayerList const layers = SmallLayer();
-    double length = 0.0, time = 0.0;
-    std::wstring const block = layers[0]->LayerReport(length, time);
-    // Contour moves only: 3 + 4 of the boundary segment and 5 of the fill, at speed 2.
-    ASSERT_DOUBLE_EQ(length, 12.0);
-    ASSERT_DOUBLE_EQ(time, 6.0);
-
+    // Contour moves only: 3 + 4 of the boundary segment and 5 of the fill, at speed 2 a minute: 6 minutes.
     struct Case
     {
         bool metric;
         std::wstring units;
-        std::wstring time;
+        double blockTime;
     };
     Case const cases[] = {
         {true,
          L"All distances are in millimeters.\nAll times (unless otherwise noted) are measured in seconds.",
-         L"0 hours 0 minutes 6 seconds "},
-        // Inch reports count minutes: 6 minutes.
+         360.0},
         {false, L"All distances are in inches.\nAll times (unless otherwise noted) are measured in minutes.",
-         L"0 hours 6 minutes 0 seconds "},
+         6.0},
     };
     for (Case const& c : cases)
     {
+        double length = 0.0, time = 0.0;
+        std::wstring const block = layers[0]->LayerReport(length, time, c.metric);
+        ASSERT_DOUBLE_EQ(length, 12.0);
+        ASSERT_DOUBLE_EQ(time, c.blockTime);
+        EXPECT_NE(block.find(L"deposition time: " + std::to_wstring(c.blockTime) + L"\n"), std::wstring::npos)
+            << block;
         std::wstring const unit = c.metric ? L"millimeters" : L"inches";
         std::wstring const expected =
             L"Report on additive tool path generation generated: Tue Dec 15 12:00:00 2026\n" +
             std::wstring(89, L'=') + L"\n" + c.units + L"\n\n" + L"Number of layers: 1\n" +
-            L"Total tool path length: 12.000000" + unit + L"\n" + L"Estimated deposition time: " + c.time +
-            L" \n\n" + block + L"\n";
+            L"Total tool path length: 12.000000" + unit + L"\n" +
+            L"Estimated deposition time: 0 hours 6 minutes 0 seconds  \n\n" + block + L"\n";
         EXPECT_EQ(ToolpathReportText(layers, c.metric, "Tue Dec 15 12:00:00 2026"), expected);
     }
+}
+
+TEST(ToolpathOutput, ReportTimeIsTheEstimateOfTheContourMoves)
+{
+    // The layer's own time estimate counts every move; without approach, lead-out and retract moves the
+    // report's deposition time (seconds, metric) is the same figure.
+    TpLayerList const layers = SmallLayer();
+    auto const& boundary = layers[0]->Sections()[0]->Segments()[0];
+    double length = 0.0, time = 0.0;
+    layers[0]->LayerReport(length, time, true);
+    EXPECT_GT(layers[0]->CalculateTime(), time);
+    boundary->approachMoves.clear();
+    boundary->leadOuts.clear();
+    boundary->retractMove = nullptr;
+    time = 0.0;
+    layers[0]->LayerReport(length, time, true);
+    EXPECT_DOUBLE_EQ(time, layers[0]->CalculateTime());
 }
 
 TEST(ToolpathOutput, NoLayersGiveTheHeaderWithZeroTotals)
