@@ -2,12 +2,14 @@
 
 #include "Pyravue/StlReader.h"
 #include "Slicer/Slicer.h"
+#include "Slicer/StlFile.h"
 #include "platform/host/app/SlicerMessagesMuted.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/WideText.h"
 
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -59,16 +61,16 @@ bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std:
     {
         if (!IsAsciiStl(narrow))
         {
+            // The slicer's reader straight into the facets: no working and reference copies to copy from.
             SlicerMessagesMuted muted;
-            Slicer reader;
-            bool const read = reader.readModelFromFile(path, nullptr);
+            double zMin = std::numeric_limits<double>::max();
+            double zMax = std::numeric_limits<double>::lowest();
+            bool const read = ReadStlModel(path, nullptr, facets, nullptr, zMin, zMax);
             if (warnings)
                 AddCountMismatch(muted.Text(), *warnings);
             if (read)
-            {
-                facets = reader.getFacets();
                 return true;
-            }
+            facets.clear();
         }
         // ASCII files, and binary ones whose header the slicer takes for text.
         StlMesh mesh;
