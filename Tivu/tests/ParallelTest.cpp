@@ -163,7 +163,9 @@ TEST(Parallel, AFailingStepStopsTheRunAndIsRaised)
             throw std::runtime_error("layer 5");
     };
     run.commit = [](std::size_t) {};
+    run.ahead = 16;
     EXPECT_THROW(tivu::RunLayersInOrder(100000, run), std::runtime_error);
-    EXPECT_LT(started.load(), 1000);
+    // Steps within reach may still start while the failure is on its way; nothing beyond them.
+    EXPECT_LE(started.load(), 6 + 16);
 }
 } // namespace

@@ -1,5 +1,6 @@
 // The whole road on one processor and on all of them: the same toolpath text byte for byte, the same
 // progress texts in layer order, and a cancel that stops the parallel run as it stops the serial one.
+#include "platform/host/app/CamHost.h"
 #include "platform/host/app/MeshImport.h"
 #include "platform/host/app/PlanarSliceJob.h"
 #include "platform/host/app/ToolpathOutput.h"
@@ -52,7 +53,7 @@ QUORPlanarSliceEngineParams ParamsFor(Setting const& s)
     return params;
 }
 
-struct Run
+struct RoadRun
 {
     bool made = false;
     std::wstring text;
@@ -61,10 +62,10 @@ struct Run
 };
 
 // The engine run and the toolpath text on the given slices; `listen` sees every progress text as it comes.
-Run Generate(QUORPlanarSliceEngineParams params, std::vector<Slice> const& slices,
-             std::function<void(std::wstring const&)> const& listen = {})
+RoadRun Generate(QUORPlanarSliceEngineParams params, std::vector<Slice> const& slices,
+                 std::function<void(std::wstring const&)> const& listen = {})
 {
-    Run run;
+    RoadRun run;
     HostLayerList layers;
     std::wstring error;
     {
@@ -120,26 +121,34 @@ TEST_F(ParallelRoad, AllProcessorsGiveTheSerialToolpathTextAndProgress)
     {
         std::vector<Slice> const slices = SliceBunny(s);
         ASSERT_FALSE(slices.empty()) << s.name;
-        Run serial;
+        RoadRun serial;
         {
             ProcessorLimit one(1);
             serial = Generate(ParamsFor(s), slices);
         }
-        Run const parallel = Generate(ParamsFor(s), slices);
+        RoadRun const parallel = Generate(ParamsFor(s), slices);
         ASSERT_TRUE(serial.made) << s.name;
         ASSERT_TRUE(parallel.made) << s.name;
         EXPECT_FALSE(serial.text.empty()) << s.name;
         EXPECT_TRUE(serial.text == parallel.text) << s.name << ": the toolpath texts differ";
         EXPECT_EQ(serial.progress, parallel.progress) << s.name;
 
-        // Both layer loops report every layer once, in order.
-        std::size_t const n = serial.progress.size() / 2;
-        ASSERT_EQ(2 * n, serial.progress.size()) << s.name;
-        for (std::size_t k = 0; k < n; ++k)
+        // Both layer loops report every layer once, in order; the toolpath loop counts the layers that kept
+        // a region.
+        std::size_t geometry = 0;
+        while (geometry < serial.progress.size() &&
+               serial.progress[geometry].rfind(L"\n Calculating Geometry", 0) == 0)
+            ++geometry;
+        std::size_t const toolpath = serial.progress.size() - geometry;
+        ASSERT_GT(toolpath, 0u) << s.name;
+        for (std::size_t k = 0; k < serial.progress.size(); ++k)
         {
-            std::wstring const of = L" for " + std::to_wstring(k + 1) + L" of " + std::to_wstring(n);
-            EXPECT_EQ(L"\n Calculating Geometry" + of, serial.progress[k]) << s.name;
-            EXPECT_EQ(L"\n Calculating Toolpath" + of, serial.progress[n + k]) << s.name;
+            bool const first = k < geometry;
+            std::size_t const of = first ? geometry : toolpath;
+            std::wstring const expected =
+                std::wstring(first ? L"\n Calculating Geometry" : L"\n Calculating Toolpath") + L" for " +
+                std::to_wstring(first ? k + 1 : k - geometry + 1) + L" of " + std::to_wstring(of);
+            EXPECT_EQ(expected, serial.progress[k]) << s.name;
         }
     }
 }
@@ -158,7 +167,7 @@ TEST_F(ParallelRoad, CancelStopsTheParallelRunWhereTheSerialRunStops)
     {
         ProcessorLimit limit(processors);
         g_endTivuToolpathProcessing.store(false);
-        Run const run = Generate(ParamsFor(s), slices, cancelAtThird);
+        RoadRun const run = Generate(ParamsFor(s), slices, cancelAtThird);
         EXPECT_FALSE(run.made) << processors << " processors";
         ASSERT_FALSE(run.progress.empty());
         EXPECT_EQ(0u, run.progress.back().rfind(stopAt, 0)) << processors << " processors";
