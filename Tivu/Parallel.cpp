@@ -108,6 +108,12 @@ std::size_t RunLayersInOrder(std::size_t n, OrderedLayerRun const& run)
             }
             run.commit(committed);
             ++committed;
+            // A serial loop tests the stop before each layer: nothing after a stop is taken.
+            if (committed < n && run.stop && run.stop())
+            {
+                ended = true;
+                return;
+            }
         }
         if (committed == n)
             ended = true;

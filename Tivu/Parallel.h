@@ -24,8 +24,9 @@ TIVU_EXPORT void ParallelForEach(std::size_t count, std::function<void(std::size
 //            the results committed so far.
 //   work(k, plan): the step itself, outside the lock, on any thread; it keeps its result for layer k.
 //   commit(k): takes layer k's result, under the lock, strictly in order 0, 1, ..., n - 1.
-//   stop(): polled before each step; once true no further step starts, and the run ends after the steps
-//           under way, with the layers committed so far.
+//   stop(): polled before each step and after each commit; once true no further step starts and no further
+//           layer is committed: the run ends with the layers a serial loop testing it before each layer
+//           takes.
 // Steps run at most `ahead` layers beyond the last one committed (0: no limit). Steps that never depend on
 // earlier layers answer a constant plan. The first exception of a step stops the run and is raised again.
 struct OrderedLayerRun

@@ -142,10 +142,9 @@ TEST(Parallel, StopEndsTheRunWithThePrefixCommitted)
     };
     run.ahead = 8;
     std::size_t const done = tivu::RunLayersInOrder(1000, run);
+    // As a serial loop: the layer that set the stop is the last one taken; only steps within reach started.
+    EXPECT_EQ(10u, done);
     EXPECT_EQ(done, committed.size());
-    EXPECT_GE(done, 10u);
-    // Only the steps already within reach when the stop came may still finish.
-    EXPECT_LE(done, 18u);
     EXPECT_LE(started.load(), 18);
     for (std::size_t k = 0; k < committed.size(); ++k)
         EXPECT_EQ(k, committed[k]);
