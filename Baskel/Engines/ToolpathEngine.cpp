@@ -313,18 +313,14 @@ ToolpathEngine::LayerList ToolpathEngine::GenerateToolpathInstructions()
 
 void ToolpathEngine::GenerateLayerTpInstructions()
 {
-    // Layers apart on all processors, joined in their order; a cancel keeps the layers before it.
-    std::vector<std::shared_ptr<TpLayer>> made(m_layerGeometries.size());
-    tivu::OrderedLayerRun run;
-    run.plan = [](std::size_t) -> uint64_t { return 0; };
-    run.stop = [this] { return DidUserCancel(); };
-    run.work = [&](std::size_t k, uint64_t)
+    for (auto const& geometry : m_layerGeometries)
     {
-        made[k] = m_layerGeometries[k]->GetToolpathInstructions(m_operationId);
-        OrderToolpathsAccordingToUsersChoice(made[k]);
-    };
-    run.commit = [&](std::size_t k) { m_tpLayers.push_back(std::move(made[k])); };
-    tivu::RunLayersInOrder(made.size(), run);
+        if (DidUserCancel())
+            break;
+        std::shared_ptr<TpLayer> layer = geometry->GetToolpathInstructions(m_operationId);
+        OrderToolpathsAccordingToUsersChoice(layer);
+        m_tpLayers.push_back(std::move(layer));
+    }
 }
 
 void ToolpathEngine::OrderToolpathsAccordingToUsersChoice(std::shared_ptr<TpLayer>) {}
