@@ -100,7 +100,7 @@ bool WriteOutput(std::wstring const& folder, HostLayerList const& layers, bool m
     AMTool tool(metric);
     APTWritingEngine const header(CamHostOperationId, layers, tool);
     std::vector<OutputFile> const files = {
-        {L"Toolpath.txt", winstub::WideToUtf8(ToolpathText(layers, CamHostOperationId))},
+        {L"Toolpath.txt", ToolpathTextUtf8(layers, CamHostOperationId)},
         {L"ToolpathReport.txt", winstub::WideToUtf8(ToolpathReportText(layers, metric, Now()))},
         {L"APTNC.txt", header.HeaderText()},
     };
