@@ -10,6 +10,7 @@
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/Planes.h"
+#include "platform/host/sdk/Tools.h"
 
 namespace hostsdk
 {
@@ -23,6 +24,7 @@ void ResetHost()
     ResetPlanes();
     ResetOperations();
     ResetGroups();
+    ResetTools();
     ResetGlobals();
     ResetDisplay();
     ResetMessages();

@@ -1,5 +1,7 @@
 #include "platform/host/sdk/Messages.h"
 
+#include "platform/ui/Wnd.h"
+
 namespace hostsdk
 {
 namespace
@@ -54,3 +56,8 @@ void ResetMessages()
     ClearHostCalls();
 }
 } // namespace hostsdk
+
+void post_warning(wchar_t const* text, CWnd* owner)
+{
+    hostsdk::RecordHostCall({L"post_warning", text ? text : L"", {}, owner ? owner->m_hWnd : nullptr});
+}

@@ -1,12 +1,17 @@
 #pragma once
 // What the host shows or does where a user would see it, recorded for tests and echoed by camhost: one
 // recorder of host calls, each with its name (the SDK call's), its resolved text, its numbers and the window
-// that owned it. The calls join as their first callers need them (repaints today).
+// that owned it. The calls join as their first callers need them.
 #include "platform/win/Handles.h"
 
 #include <functional>
 #include <string>
 #include <vector>
+
+class CWnd;
+
+// A host warning with its text, owned by the window (none for null); recorded as "post_warning".
+void post_warning(wchar_t const* text, CWnd* owner);
 
 namespace hostsdk
 {
