@@ -20,6 +20,7 @@ struct OperationsState
     std::wstring defaultsFile;
     std::function<void(operation&)> updateHook;
     std::set<int16_t> refusedModes;
+    int insertIndex = -1;
     bool refuseUpdate = false;
     bool missRetrieve = false;
 };
@@ -64,6 +65,15 @@ operation& AppendOperation(TpOpList& list)
     operation& op = *list.m_ops.back();
     std::memset(&op, 0, sizeof op);
     return op;
+}
+
+operation& InsertOperation(TpOpList& list, int index)
+{
+    if (index < 0 || index >= list.GetSize())
+        return AppendOperation(list);
+    auto it = list.m_ops.insert(list.m_ops.begin() + index, std::make_unique<operation>());
+    std::memset(it->get(), 0, sizeof(operation));
+    return **it;
 }
 
 void DeleteOperationSlot(TpOpList& list, int32_t id)
@@ -165,7 +175,7 @@ void operation_manager(operation& record, int16_t mode, DB_LIST_ENT**, bool& suc
     }
     case 1:
         record.op_idn = Ops().nextId++;
-        Cnc::Tool::AppendOperation(MainList()) = record;
+        Cnc::Tool::InsertOperation(MainList(), Ops().insertIndex) = record;
         success = true;
         return;
     default:
@@ -229,6 +239,11 @@ bool WriteOperationLibrary(std::wstring const& path, std::vector<operation> cons
 void SetOperationDefaultsFile(std::wstring const& path)
 {
     Ops().defaultsFile = path;
+}
+
+void SetOperationInsertIndex(int index)
+{
+    Ops().insertIndex = index;
 }
 
 void SetOperationUpdateHook(std::function<void(operation&)> hook)

@@ -233,6 +233,7 @@ protected:
     friend void ResetOperationList(TpOpList& list);
     friend operation& AppendOperation(TpOpList& list);
     friend void DeleteOperationSlot(TpOpList& list, int32_t id);
+    friend operation& InsertOperation(TpOpList& list, int index);
     std::vector<std::unique_ptr<operation>> m_ops;
 };
 
@@ -271,8 +272,9 @@ class TpGrpList;
 
 // The operation manager on a record. Mode 10 prepares a new record (the active machine group written into its
 // tool information; fails without one); 2 replaces the listed record of the record's id (id 0: nothing); 1
-// lists the record under a new id, written into it. Other modes fail. `entities` has no effect here. Every
-// call is recorded ("operation_manager": mode, id).
+// lists the record under a new id, written into it, at the list's end (or where SetOperationInsertIndex
+// says). Other modes fail. `entities` has no effect here. Every call is recorded ("operation_manager": mode,
+// id).
 void operation_manager(operation& record, int16_t mode, DB_LIST_ENT** entities, bool& success);
 
 // The path of the host's operation defaults file.
@@ -292,6 +294,9 @@ int32_t AddOperation(operation const& record);
 bool WriteOperationLibrary(std::wstring const& path, std::vector<operation> const& ops);
 // The defaults file OpDfltsFile answers (after ResetHost: "OpDefaults.oplib" in winstub's data folder).
 void SetOperationDefaultsFile(std::wstring const& path);
+// Where operation_manager mode 1 lists the next new operation, as the user's place in the list would (-1,
+// after ResetHost: at the end).
+void SetOperationInsertIndex(int index);
 // Host-side changes: called with the listed record after every UpdateListAndDB.
 void SetOperationUpdateHook(std::function<void(operation&)> hook);
 // Faults: operation_manager refuses one mode; UpdateListAndDB refuses; DatabaseRetrieve misses.

@@ -73,17 +73,25 @@ TEST_F(OperationsTest, TheOperationManagerPreparesReplacesAndListsRecords)
     operation_manager(*record, 5, nullptr, success);
     EXPECT_FALSE(success);
 
+    // New operations may be listed in front of others.
+    hostsdk::SetOperationInsertIndex(0);
+    auto second = std::make_unique<operation>();
+    operation_manager(*second, 1, nullptr, success);
+    EXPECT_EQ(second->op_idn, 2);
+    EXPECT_EQ(OpList().GetAt(0), OpList().OpByID(2));
+    EXPECT_EQ(OpList().GetAt(1), OpList().OpByID(1));
+
     hostsdk::RefuseOperationManagerMode(1, true);
     operation_manager(*record, 1, nullptr, success);
     EXPECT_FALSE(success);
-    EXPECT_EQ(OpList().GetSize(), 1);
+    EXPECT_EQ(OpList().GetSize(), 2);
 
     hostsdk::SetActiveGroup(0);
     operation_manager(*record, 10, nullptr, success);
     EXPECT_FALSE(success);
 
     std::vector<hostsdk::HostCall> const calls = hostsdk::HostCalls(L"operation_manager");
-    ASSERT_EQ(calls.size(), 8u);
+    ASSERT_EQ(calls.size(), 9u);
     EXPECT_EQ(calls[2].values, (std::vector<double>{1, 0}));
     EXPECT_EQ(calls[3].values, (std::vector<double>{2, 1}));
 }
