@@ -25,8 +25,8 @@ struct AngleLimits
 BASKEL_EXPORT Matrix3 MakeRotationMatrix(double angle, VectorEnt const& axis);
 
 // v turned by angle about axis (counter-clockwise seen from the axis tip), keeping its length. A vector along
-// the axis, a zero axis and a zero vector come back unchanged. Internal to the library.
-VectorEnt RotateVectorAboutAxis(VectorEnt const& v, VectorEnt const& axis, double angle);
+// the axis, a zero axis and a zero vector come back unchanged.
+BASKEL_EXPORT VectorEnt RotateVectorAboutAxis(VectorEnt const& v, VectorEnt const& axis, double angle);
 
 // Keeps the side tilt of a rotary build, measured in the plane across the travel, within [minimum, maximum].
 BASKEL_EXPORT VectorEnt ConfineRotaryToolVectorToSideTiltLimit(bool reverseSide, double minimum,

@@ -209,7 +209,8 @@ void MCEntityManager::AttachEntsToOp(int32_t opId, bool pruneOnly)
             if (!warned)
             {
                 DravinGeneric::ResourceSwitch const resources;
-                post_warning(LoadResourceString(kUnsupportedEntityText, nullptr), GetMastercamApp()->GetMainWnd());
+                post_warning(L"%s", LoadResourceString(kUnsupportedEntityText, nullptr), GetMastercamApp()->GetMainWnd(),
+                             false);
                 warned = true;
             }
             continue;

@@ -1,10 +1,10 @@
 #include "platform/host/app/ToolpathOutput.h"
 
 #include "Baskel/Toolpath/TpInstruction.h"
+#include "Dravin/DravinGeneric/operation/ToolpathReport.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/WideText.h"
 
-#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -150,17 +150,6 @@ private:
     std::wostringstream m_text;
 };
 
-std::wstring TimeText(double seconds)
-{
-    double t = seconds > 0.0 && std::isfinite(seconds) ? seconds : 0.0;
-    double const hours = std::floor(t / 3600.0);
-    t -= hours * 3600.0;
-    double const minutes = std::floor(t / 60.0);
-    t -= minutes * 60.0;
-    return std::to_wstring(static_cast<long long>(hours)) + L" hours " +
-           std::to_wstring(static_cast<long long>(minutes)) + L" minutes " +
-           std::to_wstring(static_cast<long long>(t)) + L" seconds ";
-}
 } // namespace
 
 std::wstring ToolpathText(TpLayerList const& layers, int32_t operationId)
@@ -170,29 +159,7 @@ std::wstring ToolpathText(TpLayerList const& layers, int32_t operationId)
 
 std::wstring ToolpathReportText(TpLayerList const& layers, bool metric, std::string const& timeStamp)
 {
-    std::wstring const distanceUnit = metric ? L"millimeters" : L"inches";
-    std::wstring blocks;
-    double totalLength = 0.0, totalTime = 0.0;
-    for (auto const& layer : layers)
-    {
-        if (!layer)
-            continue;
-        double length = 0.0, time = 0.0;
-        blocks += layer->LayerReport(length, time, metric);
-        totalLength += length;
-        totalTime += time;
-    }
-    std::wostringstream text;
-    text << L"Report on additive tool path generation generated: " << winstub::Utf8ToWide(timeStamp) << L"\n"
-         << std::wstring(89, L'=') << L"\n"
-         << L"All distances are in " << distanceUnit << L".\n"
-         << L"All times (unless otherwise noted) are measured in " << (metric ? L"seconds" : L"minutes")
-         << L".\n\n"
-         << L"Number of layers: " << layers.size() << L"\n"
-         << L"Total tool path length: " << std::to_wstring(totalLength) << distanceUnit << L"\n"
-         << L"Estimated deposition time: " << TimeText(metric ? totalTime : totalTime * 60.0) << L" \n\n"
-         << blocks << L"\n";
-    return text.str();
+    return ToolPathReportText(layers, metric, timeStamp);
 }
 
 bool WriteTextFile(std::wstring const& path, std::wstring const& text)

@@ -8,6 +8,7 @@
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Groups.h"
 #include "platform/host/sdk/Messages.h"
+#include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/Planes.h"
 #include "platform/host/sdk/Tools.h"
@@ -22,6 +23,7 @@ void ResetHost()
     ResetEntities();
     ResetGeometry();
     ResetPlanes();
+    ResetNci();
     ResetOperations();
     ResetGroups();
     ResetTools();

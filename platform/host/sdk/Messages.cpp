@@ -1,5 +1,6 @@
 #include "platform/host/sdk/Messages.h"
 
+#include "platform/ui/CString.h"
 #include "platform/ui/Wnd.h"
 
 namespace hostsdk
@@ -57,7 +58,10 @@ void ResetMessages()
 }
 } // namespace hostsdk
 
-void post_warning(wchar_t const* text, CWnd* owner)
+void post_warning(wchar_t const* format, wchar_t const* argument, CWnd* parent, bool flag)
 {
-    hostsdk::RecordHostCall({L"post_warning", text ? text : L"", {}, owner ? owner->m_hWnd : nullptr});
+    CString text;
+    text.Format(format ? format : L"", argument ? argument : L"");
+    hostsdk::RecordHostCall(
+        {L"post_warning", text.GetString(), {flag ? 1.0 : 0.0}, parent ? parent->GetSafeHwnd() : nullptr});
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the host shows or does where a user would see it, recorded for tests and echoed by camhost: one
 // recorder of host calls, each with its name (the SDK call's), its resolved text, its numbers and the window
-// that owned it. The calls join as their first callers need them.
+// that owned it. The calls join as their first callers need them (repaints and warnings today).
 #include "platform/win/Handles.h"
 
 #include <functional>
@@ -10,8 +10,9 @@
 
 class CWnd;
 
-// A host warning with its text, owned by the window (none for null); recorded as "post_warning".
-void post_warning(wchar_t const* text, CWnd* owner);
+// A host warning whose text is `format` with `argument` in place of its "%s" (CString's rules), owned by the
+// window (none: the host's own); recorded as "post_warning" with the flag as its value.
+void post_warning(wchar_t const* format, wchar_t const* argument, CWnd* parent, bool flag);
 
 namespace hostsdk
 {

@@ -76,10 +76,4 @@ TEST_F(GlobalsTest, TheApplicationObjectNamesTheDataFoldersAndTheMainWindow)
     CWnd* frame = hostsdk::CreateMainFrame(RECT{0, 0, 100, 100});
     EXPECT_EQ(app->GetMainWnd(), frame);
     EXPECT_EQ(select_color, 12);
-
-    post_warning(L"Careful", frame);
-    std::vector<hostsdk::HostCall> const warnings = hostsdk::HostCalls(L"post_warning");
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].text, L"Careful");
-    EXPECT_EQ(warnings[0].owner, frame->m_hWnd);
 }

@@ -1,0 +1,457 @@
+#include "Dravin/DravinGeneric/nci/NciToolpathWriter.h"
+
+#include "Baskel/BaskelGlobals.h"
+#include "Baskel/Toolpath/TpLayer.h"
+#include "Dravin/DravinGeneric/operation/ToolpathWalk.h"
+#include "platform/host/sdk/AddIns.h"
+#include "platform/host/sdk/Globals.h"
+#include "platform/host/sdk/Messages.h"
+#include "platform/host/sdk/Nci.h"
+#include "platform/host/sdk/Operations.h"
+#include "platform/ui/Resources.h"
+#include "platform/win/DebugOutput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+using NciInstructionList = std::vector<std::shared_ptr<TpInstruction>>;
+
+// The library's resource module, which holds the texts of its host warnings.
+HINSTANCE NciWriterResources()
+{
+    return hostsdk::LoadOwnResourceModule(L"DravinGenericRes",
+                                          reinterpret_cast<void const*>(&NciWriterResources));
+}
+
+std::wstring NciWriterString(UINT id)
+{
+    wchar_t buffer[512];
+    int const n = LoadStringW(NciWriterResources(), id, buffer, 512);
+    return std::wstring(buffer, n > 0 ? static_cast<std::size_t>(n) : 0u);
+}
+
+bool IsProcessComment(std::wstring const& text)
+{
+    return text.starts_with(L"LC ") || text.starts_with(L"WA ") || text.starts_with(L"QUOR ");
+}
+
+P3D ToHostPoint(VectorEnt const& v)
+{
+    return P3D{v.x, v.y, v.z};
+}
+
+int16_t MoveKindCode(NciToolpathWriter::MoveKind kind, int32_t flags)
+{
+    if (flags == 1)
+        return 10;
+    switch (kind)
+    {
+    case NciToolpathWriter::MoveKind::main:
+        return 20;
+    case NciToolpathWriter::MoveKind::lastMain:
+        return 30;
+    case NciToolpathWriter::MoveKind::leadOut:
+        return 50;
+    default:
+        return 40;
+    }
+}
+
+std::shared_ptr<TpInstruction> FirstInstructionOfKind(NciInstructionList const& list, TpInstructionType type)
+{
+    for (auto const& instruction : list)
+        if (instruction && instruction->Type() == type)
+            return instruction;
+    return nullptr;
+}
+
+void AppendInstructionsOfKinds(NciInstructionList const& from, std::initializer_list<TpInstructionType> types,
+                               NciInstructionList& to)
+{
+    for (auto const& instruction : from)
+        if (instruction && std::find(types.begin(), types.end(), instruction->Type()) != types.end())
+            to.push_back(instruction);
+}
+
+// prev's post-instructions and cur's pre-instructions become one list after prev.
+void MergeLists(TpMovement& prev, TpMovement& cur)
+{
+    NciInstructionList* post = prev.PostInstructions();
+    NciInstructionList* pre = cur.PreInstructions();
+    if (!pre)
+        return;
+    if (!post)
+    {
+        prev.postInstructions = std::make_unique<NciInstructionList>(std::move(*pre));
+        pre->clear();
+        return;
+    }
+    if (post->empty() && pre->empty())
+        return;
+
+    // One of each switching kind, cur's winning; then the tangential commands and comments of both in order;
+    // then the dwell and section markers of both, which the merge would otherwise lose.
+    NciInstructionList merged;
+    merged.reserve(post->size() + pre->size());
+    for (TpInstructionType type :
+         {TpInstructionType::headerInfo, TpInstructionType::laserPower, TpInstructionType::toolOnOff,
+          TpInstructionType::materialFeedOnOff, TpInstructionType::outputReductionOnOff})
+    {
+        std::shared_ptr<TpInstruction> pick = FirstInstructionOfKind(*pre, type);
+        if (!pick)
+            pick = FirstInstructionOfKind(*post, type);
+        if (pick)
+            merged.push_back(std::move(pick));
+    }
+    AppendInstructionsOfKinds(*post, {TpInstructionType::tangentialFollowing}, merged);
+    AppendInstructionsOfKinds(*pre, {TpInstructionType::tangentialFollowing}, merged);
+    AppendInstructionsOfKinds(*post, {TpInstructionType::comment}, merged);
+    AppendInstructionsOfKinds(*pre, {TpInstructionType::comment}, merged);
+    std::initializer_list<TpInstructionType> const carried{
+        TpInstructionType::materialDwell, TpInstructionType::startOfSection, TpInstructionType::endOfSection};
+    AppendInstructionsOfKinds(*post, carried, merged);
+    AppendInstructionsOfKinds(*pre, carried, merged);
+    *post = std::move(merged);
+    pre->clear();
+}
+
+template <typename Visit> void ForEachMoveInOrder(TpSegment& segment, Visit&& visit)
+{
+    for (auto const& move : segment.approachMoves)
+        visit(move.get(), false);
+    for (auto const& move : segment.leadIns)
+        visit(move.get(), true);
+    for (auto const& move : segment.contourMoves)
+        visit(move.get(), false);
+    for (auto const& move : segment.leadOuts)
+        visit(move.get(), false);
+    visit(segment.retractMove.get(), false);
+}
+} // namespace
+
+NciToolpathWriter::NciToolpathWriter(std::vector<std::shared_ptr<TpLayer>>& layers_, int32_t operationId_,
+                                     int32_t startOfOperationMode_, double toolDiameter)
+    : layers(layers_), operationId(operationId_), startOfOperationMode(startOfOperationMode_),
+      defaultFeed(IsMetric() ? 750.0 : 30.0), toolVectorLength(toolDiameter / 2.0)
+{
+}
+
+bool NciToolpathWriter::Write()
+{
+    operation* op = Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(operationId);
+    if (!op || layers.empty())
+        return false;
+    cur_op = *op;
+
+    PushInstructionsDown();
+    MergeNeighbouringMoves();
+    SwitchToolOnAfterLeadIns();
+
+    int32_t layerNumber = 0;
+    for (auto const& layer : layers)
+    {
+        ++layerNumber;
+        if (g_endTivuToolpathProcessing.load())
+            return false;
+        if (!layer)
+            continue;
+        bool layerGate = true;
+        WriteInstructions(layer->PreInstructions(), layerGate);
+        if (startOfOperationMode == 0)
+            WriteStartOfOperation();
+        for (auto const& section : layer->Sections())
+        {
+            if (!section)
+                continue;
+            bool sectionGate = true;
+            WriteInstructions(section->PreInstructions(), sectionGate);
+            if (startOfOperationMode == 1)
+                WriteStartOfOperation();
+            for (auto const& segment : section->Segments())
+                if (segment)
+                    WriteSegment(*segment, section->GetToolpathType(), layerNumber, layer->zHeight);
+            sectionGate = true;
+            WriteInstructions(section->PostInstructions(), sectionGate);
+        }
+        layerGate = true;
+        WriteInstructions(layer->PostInstructions(), layerGate);
+    }
+    return true;
+}
+
+void NciToolpathWriter::PushInstructionsDown()
+{
+    for (auto const& layer : layers)
+    {
+        if (!layer)
+            continue;
+        auto& sections = layer->Sections();
+        if (!sections.empty() && sections.front() && sections.back())
+        {
+            sections.front()->AddPreInstructions(layer->PreInstructions());
+            sections.back()->AddPostInstructions(layer->PostInstructions());
+            layer->ClearPrePostInstructions();
+        }
+        for (auto const& section : sections)
+        {
+            if (!section)
+                continue;
+            auto& segments = section->Segments();
+            if (!segments.empty() && segments.front() && segments.back())
+            {
+                segments.front()->AddPreInstructions(section->PreInstructions());
+                segments.back()->AddPostInstructions(section->PostInstructions());
+                section->ClearPrePostInstructions();
+            }
+            for (auto const& segment : segments)
+            {
+                if (!segment)
+                    continue;
+                if (TpMovement* first = segment->FirstMove())
+                    first->AddPreInstructions(segment->PreInstructions());
+                if (TpMovement* last = segment->LastMove())
+                    last->AddPostInstructions(segment->PostInstructions());
+                segment->ClearPrePostInstructions();
+            }
+        }
+    }
+}
+
+void NciToolpathWriter::MergeNeighbouringMoves()
+{
+    TpMovement* prev = nullptr;
+    auto visit = [&prev](TpMovement* cur, bool leadIn)
+    {
+        if (!cur)
+            return;
+        // A lead-in after a lead-out keeps its own instructions: they belong to the new deposition.
+        if (prev && !(leadIn && prev->GetPathPosition() == TpMovement::PathPosition::LeadOut))
+            MergeLists(*prev, *cur);
+        prev = cur;
+    };
+    VisitSegments(layers, [&visit](TpSegment& segment) { ForEachMoveInOrder(segment, visit); });
+}
+
+void NciToolpathWriter::SwitchToolOnAfterLeadIns()
+{
+    VisitSegments(
+        layers,
+        [](TpSegment& segment)
+        {
+            if (segment.leadIns.empty())
+                return;
+            for (auto const& leadIn : segment.leadIns)
+                if (leadIn && leadIn->PreInstructions())
+                    std::erase_if(*leadIn->PreInstructions(), [](std::shared_ptr<TpInstruction> const& i)
+                                  { return i && i->Type() == TpInstructionType::toolOnOff; });
+            TpMovement* last = segment.leadIns.back().get();
+            if (last && !(last->PostInstructions() &&
+                          FirstInstructionOfKind(*last->PostInstructions(), TpInstructionType::toolOnOff)))
+                last->AddPostInstruction(std::make_shared<TpToolOnOff>(true));
+        });
+}
+
+void NciToolpathWriter::WriteSegment(TpSegment& segment, ToolpathType type, int32_t layerNumber,
+                                     double layerValue)
+{
+    bool gate = true;
+    if (type == ToolpathType::boundary)
+    {
+        bool const flag = segment.segmentFlag;
+        int32_t const kind = segment.segmentClass;
+        if (!((!flag && (kind == 1 || kind == 3)) || (flag && (kind == 1 || kind == 2))))
+        {
+            if (TpMovement* first = segment.FirstMove())
+                WriteInstructions(first->PreInstructions(), gate);
+            return;
+        }
+    }
+
+    for (auto const& move : segment.approachMoves)
+        if (move)
+            WriteMove(*move, MoveKind::approach, type, layerNumber, layerValue, gate);
+    for (auto const& move : segment.leadIns)
+        if (move)
+            WriteMove(*move, MoveKind::leadIn, type, layerNumber, layerValue, gate);
+    if (!segment.leadIns.empty() && segment.leadIns.back() &&
+        !(InstructionFlags(segment.leadIns.back()->PostInstructions()) & 1))
+        OutputDebugStringW(L"error: contour flag 1000 missing on last lead-in move.");
+    for (std::size_t i = 0; i < segment.contourMoves.size(); ++i)
+        if (segment.contourMoves[i])
+            WriteMove(*segment.contourMoves[i],
+                      i + 1 < segment.contourMoves.size() ? MoveKind::main : MoveKind::lastMain, type,
+                      layerNumber, layerValue, gate);
+    for (auto const& move : segment.leadOuts)
+        if (move)
+            WriteMove(*move, MoveKind::leadOut, type, layerNumber, layerValue, gate);
+    if (!segment.leadOuts.empty() && segment.leadOuts.back() &&
+        !(InstructionFlags(segment.leadOuts.back()->PostInstructions()) & 0x8000))
+        OutputDebugStringW(L"error: contour flag 200 missing on last lead-out move.");
+    if (segment.retractMove)
+        WriteMove(*segment.retractMove, MoveKind::retract, type, layerNumber, layerValue, gate);
+    WriteInstructions(segment.PostInstructions(), gate);
+}
+
+void NciToolpathWriter::WriteMove(TpMovement& move, MoveKind kind, ToolpathType type, int32_t layerNumber,
+                                  double layerValue, bool& gate)
+{
+    ProfileEnt const& geometry = move.Geometry();
+    VectorEnt const& end = geometry.EndPt();
+    if (geometry.StartPt().DistanceSquared(end) < 1.0000000000000002e-10)
+        return;
+
+    WriteInstructions(move.PreInstructions(), gate);
+    if (move.controllerParams)
+        WriteComment(move.controllerParams->AsString(type, layerNumber, layerValue), gate);
+
+    // Every record's tool vector has the length the readers take for half the tool diameter.
+    VectorEnt toolVector = move.toolVector;
+    if (std::fabs(toolVector.Length() - toolVectorLength) >= 1e-8)
+    {
+        toolVector = toolVector.Normalized() * toolVectorLength;
+        toolVectorRescaled = true;
+    }
+
+    double feed = -2.0;
+    if (move.isFeedMove)
+    {
+        if (move.feedControllerParams)
+        {
+            feed = move.feedControllerParams->TravelSpeed();
+            lastFeed = feed;
+        }
+        else
+        {
+            if (!feedWarningGiven)
+            {
+                feedWarningGiven = true;
+                std::wstring const text = NciWriterString(IsMetric() ? 226 : 227);
+                post_warning(L"%s", text.c_str(), nullptr, false);
+            }
+            feed = lastFeed > 0.0 ? lastFeed : defaultFeed;
+        }
+    }
+
+    int32_t const flags = InstructionFlags(move.PostInstructions());
+    bool written = false;
+    wr_five_axis(Cnc::Globals::Database::NciBinFileClass(), ToHostPoint(end), ToHostPoint(end + toolVector),
+                 feed, MoveKindCode(kind, flags), flags, ToHostPoint(move.secondaryToolVector), written,
+                 ToHostPoint(move.auxiliaryVector));
+    WriteInstructions(move.PostInstructions(), gate);
+}
+
+void NciToolpathWriter::WriteInstructions(NciInstructionList const* instructions, bool& gate)
+{
+    if (!instructions)
+        return;
+    for (auto const& instruction : *instructions)
+        if (instruction)
+            WriteInstruction(*instruction, gate);
+}
+
+void NciToolpathWriter::WriteInstruction(TpInstruction const& instruction, bool& gate)
+{
+    switch (instruction.Type())
+    {
+    case TpInstructionType::comment:
+        WriteComment(static_cast<TpComment const&>(instruction).comment.GetString(), gate);
+        break;
+    case TpInstructionType::laserPower:
+    {
+        double const power = static_cast<TpLaserPower const&>(instruction).LaserPower();
+        if (power == lastLaserPower)
+            break;
+        WriteReals(0.0, power);
+        lastLaserPower = power;
+        break;
+    }
+    case TpInstructionType::materialDwell:
+        WriteReals(static_cast<TpMaterialDwell const&>(instruction).DwellTime(), 0.0);
+        break;
+    case TpInstructionType::outputReductionOnOff:
+    {
+        double const fraction = static_cast<TpOutputReductionOnOff const&>(instruction).reduction;
+        long const percent = std::lrint((1.0 - fraction) * 100.0);
+        if (std::fabs(static_cast<double>(percent) - lastReductionPercent) < 0.001)
+            break;
+        lastReductionPercent = static_cast<double>(percent);
+        WriteComment(L"G14F" + std::to_wstring(percent), gate);
+        break;
+    }
+    case TpInstructionType::tangentialFollowing:
+        if (static_cast<TangentialFollowingCommand const&>(instruction).state == TanFollowState::follow)
+            WriteComment(L"G66~", gate);
+        break;
+    default:
+        break;
+    }
+}
+
+void NciToolpathWriter::WriteComment(std::wstring const& text, bool& gate)
+{
+    if (IsProcessComment(text))
+    {
+        if (!gate)
+            return;
+        gate = false;
+    }
+    nci_bin record;
+    std::memset(&record, 0, sizeof record);
+    record.code = NciCode::Comment;
+    record.op_idn = operationId;
+    // A longer text is cut to the record's room and still terminated.
+    SetText(record.u.text, text);
+    bool written = false;
+    bnci_write_to_disk(Cnc::Globals::Database::NciBinFileClass(), record, written);
+}
+
+void NciToolpathWriter::WriteReals(double first, double second)
+{
+    nci_bin record;
+    std::memset(&record, 0, sizeof record);
+    record.code = NciCode::Dwell;
+    record.op_idn = operationId;
+    record.u.reals.dwell = first;
+    record.u.reals.laser_power = second;
+    bool written = false;
+    bnci_write_to_disk(Cnc::Globals::Database::NciBinFileClass(), record, written);
+}
+
+bool NciToolpathWriter::WriteStartOfOperation()
+{
+    double speed = 1.0;
+    if (!layers.empty() && layers.front() && !layers.front()->Sections().empty())
+    {
+        auto const& section = layers.front()->Sections().front();
+        if (section && !section->Segments().empty() && section->Segments().front())
+        {
+            auto const& moves = section->Segments().front()->contourMoves;
+            if (!moves.empty() && moves.front() && moves.front()->feedControllerParams)
+                speed = moves.front()->feedControllerParams->TravelSpeed();
+        }
+    }
+    hostsdk::SetOpFirstTravelSpeed(cur_op, speed);
+    bool written = false;
+    wr_sof(Cnc::Globals::Database::NciBinFileClass(), 16, false, written);
+    return written;
+}
+
+int32_t NciToolpathWriter::InstructionFlags(NciInstructionList const* instructions)
+{
+    uint16_t tool = 0;
+    uint16_t material = 0;
+    if (instructions)
+        for (auto const& instruction : *instructions)
+        {
+            if (!instruction)
+                continue;
+            if (instruction->Type() == TpInstructionType::toolOnOff)
+                tool = static_cast<TpToolOnOff const&>(*instruction).on ? 1 : 2;
+            else if (instruction->Type() == TpInstructionType::materialFeedOnOff)
+                material = static_cast<TpMaterialFeedONOFF const&>(*instruction).on ? 0x4000 : 0x8000;
+        }
+    return static_cast<int16_t>(static_cast<uint16_t>(tool | material));
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Writes the regenerated toolpath of one additive operation as the host's binary NCI records of that
+// operation: first every instruction is moved onto a move (layer, section and segment lists pushed down, the
+// lists of neighbouring moves merged, the tool switched on after the lead-ins), then each move is written as
+// its pre-instructions, its process comment, one five-axis record and its post-instructions.
+#include "Baskel/Toolpath/ToolpathType.h"
+#include "Dravin/DravinGeneric/DravinGenericExport.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TpInstruction;
+class TpLayer;
+class TpMovement;
+class TpSegment;
+
+class DRAVINGENERIC_EXPORT NciToolpathWriter
+{
+public:
+    // The place of a move in its segment, which gives its move kind code.
+    enum class MoveKind : int32_t
+    {
+        approach = 1,
+        leadIn = 2,
+        main = 3,
+        lastMain = 4,
+        leadOut = 5,
+        retract = 6,
+    };
+
+    // startOfOperationMode: 0 one start-of-operation record per layer, 1 one per section, else none. The
+    // writer changes the layers' instruction lists, never their geometry.
+    NciToolpathWriter(std::vector<std::shared_ptr<TpLayer>>& layers, int32_t operationId,
+                      int32_t startOfOperationMode, double toolDiameter);
+    NciToolpathWriter(NciToolpathWriter const&) = delete;
+    NciToolpathWriter& operator=(NciToolpathWriter const&) = delete;
+
+    // False when the operation is not listed, there are no layers, or the cancel flag stopped the writing
+    // before a layer (the layers before it stay written).
+    bool Write();
+    // A process comment ("LC ", "WA ", "QUOR ") is written only while the gate is open, and closes it.
+    void WriteInstruction(TpInstruction const& instruction, bool& gate);
+    void WriteSegment(TpSegment& segment, ToolpathType type, int32_t layerNumber, double layerValue);
+    void WriteMove(TpMovement& move, MoveKind kind, ToolpathType type, int32_t layerNumber, double layerValue,
+                   bool& gate);
+    // Answers the host's result flag.
+    bool WriteStartOfOperation();
+
+    // The instruction flags of a post-instruction list, sign-extended from 16 bits (material off is
+    // negative).
+    static int32_t InstructionFlags(std::vector<std::shared_ptr<TpInstruction>> const* instructions);
+
+private:
+    void PushInstructionsDown();
+    void MergeNeighbouringMoves();
+    void SwitchToolOnAfterLeadIns();
+    void WriteInstructions(std::vector<std::shared_ptr<TpInstruction>> const* instructions, bool& gate);
+    void WriteComment(std::wstring const& text, bool& gate);
+    void WriteReals(double first, double second);
+
+    std::vector<std::shared_ptr<TpLayer>>& layers;
+    int32_t operationId;
+    int32_t startOfOperationMode;
+    double lastLaserPower = 0.0;
+    double lastFeed = -1.0;
+    double defaultFeed;
+    bool feedWarningGiven = false;
+    double lastReductionPercent = 100.0;
+    // Set once any move's tool vector was brought to toolVectorLength.
+    bool toolVectorRescaled = false;
+    double toolVectorLength;
+};

@@ -1,0 +1,218 @@
+#pragma once
+// The host's binary NCI: the fixed-size NCI record, the one NCI file of records and the writers that append
+// to it. A position is a record's index in the file. An operation's run is the records from its start record
+// (1000) to its end record (-3), the two positions kept in the operation record; writes always append at the
+// file's end, so a run holds whatever was written while it was open.
+#include "platform/host/sdk/HostTypes.h"
+#include "platform/host/sdk/Operations.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+// Record codes, defined here once for every writer and reader.
+namespace NciCode
+{
+// A dwell or a laser power (reals at 32 and 40).
+inline constexpr int16_t Dwell = 4;
+inline constexpr int16_t FiveAxisMove = 11;
+// The start of an operation's run.
+inline constexpr int16_t RunStart = 1000;
+// A plain text comment.
+inline constexpr int16_t TextComment = 1005;
+// A code or process-parameter comment; the only comment kind this system writes.
+inline constexpr int16_t Comment = 1006;
+// The start-of-operation record of wr_sof, which readers take as the start of a section.
+inline constexpr int16_t StartOfOperation = 1011;
+// A layer count (int32 at 48).
+inline constexpr int16_t LayerCount = 1012;
+// The end of an operation's run.
+inline constexpr int16_t RunEnd = -3;
+} // namespace NciCode
+
+// The characters a comment record holds, not counting its terminator.
+inline constexpr std::size_t NciCommentRoom = 3112;
+
+// A point or vector inside a record: three doubles without default values, so that records stay trivial.
+struct nci_point
+{
+    double x;
+    double y;
+    double z;
+};
+
+inline nci_point ToNciPoint(P3D const& p)
+{
+    return nci_point{p.x, p.y, p.z};
+}
+inline P3D ToP3D(nci_point const& p)
+{
+    return P3D{p.x, p.y, p.z};
+}
+
+// The payload of a code-11 record, from byte 32.
+struct nci_five_axis
+{
+    nci_point tip;
+    // Tip plus the tool-axis vector.
+    nci_point axis;
+    // -2.0 marks a rapid move; readers take any negative feed as rapid.
+    double feed;
+    // 10 to 60, by the move's place in its segment.
+    int16_t kind;
+    uint8_t bytes58[2];
+    // 1 tool on, 2 tool off, 0x4000 material on, 0x8000 material off, sign-extended from 16 bits.
+    int32_t flags;
+    nci_point third;
+    nci_point second;
+};
+
+// The payload of a code-4 record.
+struct nci_reals
+{
+    double dwell;
+    double laser_power;
+    double third;
+};
+
+// The payload of the 1000 and 1011 records: what the operation's tool brings.
+struct nci_start
+{
+    int16_t op_type;
+    uint8_t bytes2[2];
+    int32_t tool_number;
+    double diameter;
+    double first_feed;
+};
+
+// The payload of a 1012 record.
+struct nci_layer_count
+{
+    uint8_t bytes0[16];
+    int32_t count;
+};
+
+union nci_payload
+{
+    // First, so that value-initialising a record zeroes all of it.
+    uint8_t bytes[6368 - 32];
+    // 1005, 1006: terminated text.
+    char16_t text[NciCommentRoom + 1];
+    nci_five_axis move;
+    nci_reals reals;
+    nci_start start;
+    nci_layer_count layers;
+};
+
+// Members at their byte positions (host interface 2500); the bytes between are kept as given.
+struct nci_bin
+{
+    int16_t code;
+    uint8_t bytes2[2];
+    int32_t op_idn;
+    uint8_t bytes8[4];
+    // Cleared by every writer; its meaning is the host's.
+    uint8_t byte12;
+    uint8_t bytes13[19];
+    nci_payload u;
+};
+static_assert(std::is_trivial_v<nci_bin> && std::is_standard_layout_v<nci_bin>);
+static_assert(sizeof(nci_bin) == 6368);
+static_assert(offsetof(nci_bin, code) == 0);
+static_assert(offsetof(nci_bin, op_idn) == 4);
+static_assert(offsetof(nci_bin, byte12) == 12);
+static_assert(offsetof(nci_bin, u) == 32);
+static_assert(offsetof(nci_bin, u.text) == 32);
+static_assert(offsetof(nci_bin, u.move.tip) == 32);
+static_assert(offsetof(nci_bin, u.move.axis) == 56);
+static_assert(offsetof(nci_bin, u.move.feed) == 80);
+static_assert(offsetof(nci_bin, u.move.kind) == 88);
+static_assert(offsetof(nci_bin, u.move.flags) == 92);
+static_assert(offsetof(nci_bin, u.move.third) == 96);
+static_assert(offsetof(nci_bin, u.move.second) == 120);
+static_assert(offsetof(nci_bin, u.reals.dwell) == 32);
+static_assert(offsetof(nci_bin, u.reals.laser_power) == 40);
+static_assert(offsetof(nci_bin, u.reals.third) == 48);
+static_assert(offsetof(nci_bin, u.start.op_type) == 32);
+static_assert(offsetof(nci_bin, u.start.tool_number) == 36);
+static_assert(offsetof(nci_bin, u.start.diameter) == 40);
+static_assert(offsetof(nci_bin, u.start.first_feed) == 48);
+static_assert(offsetof(nci_bin, u.layers.count) == 48);
+
+// The host's binary NCI file. Records are kept without their trailing zero bytes, so a file of moves costs
+// about 150 bytes a record rather than the record's full size; reading gives the whole record back. A cleared
+// file keeps its memory for the next records, as a file on disk keeps its space.
+class BnciFile
+{
+public:
+    BnciFile() = default;
+    BnciFile(BnciFile const&) = delete;
+    BnciFile& operator=(BnciFile const&) = delete;
+
+    int64_t Size() const { return static_cast<int64_t>(m_index.size()); }
+    // The whole record at the position; false (and the record zeroed) outside the file.
+    bool Read(int64_t position, nci_bin& record) const;
+    // Answers the new record's position.
+    int64_t Append(nci_bin const& record);
+    // For writers that know their record is zero from `used` bytes on.
+    int64_t Append(nci_bin const& record, std::size_t used);
+    void Clear();
+
+private:
+    struct Entry
+    {
+        uint32_t block;
+        uint32_t offset;
+        uint32_t size;
+    };
+    // Fixed blocks, so that appending never moves what is stored.
+    static constexpr std::size_t BlockSize = std::size_t(1) << 20;
+    std::vector<std::vector<uint8_t>> m_blocks;
+    // Blocks [0, m_usedBlocks) hold records; the rest wait to be reused.
+    std::size_t m_usedBlocks = 0;
+    std::vector<Entry> m_index;
+};
+
+namespace Cnc::Globals::Database
+{
+// The NCI file every record goes to.
+BnciFile& NciBinFileClass();
+} // namespace Cnc::Globals::Database
+
+// Appends the record as given.
+void bnci_write_to_disk(BnciFile& file, nci_bin const& record, bool& result);
+// Appends a code-11 move of the current operation.
+void wr_five_axis(BnciFile& file, P3D const& tip, P3D const& axis, double feed, int16_t kind, int32_t flags,
+                  P3D const& second, bool& result, P3D const& third);
+// Appends the current operation's start-of-operation record (1011) with the operation type and the tool of
+// the current-operation record.
+void wr_sof(BnciFile& file, int16_t opType, bool flag, bool& result);
+
+namespace hostsdk
+{
+// Fields of the operation record that the NCI records carry (the tool's number, diameter and first travel
+// speed) and the run's positions (-1: none).
+int32_t OpToolNumber(operation const& op);
+double OpToolDiameter(operation const& op);
+double OpFirstTravelSpeed(operation const& op);
+void SetOpFirstTravelSpeed(operation& op, double speed);
+int64_t OpNciStart(operation const& op);
+int64_t OpNciEnd(operation const& op);
+void SetOpNciPositions(operation& op, int64_t start, int64_t end);
+
+// Opens the listed operation's run with a start record, as the host does before a regenerate entry; the
+// current-operation record follows when it is that operation. False for an unlisted operation.
+bool BeginRun(int32_t operationId);
+// Closes the operation's open run with an end record; false when it has none open.
+bool CloseRun(int32_t operationId);
+
+// Test hooks.
+// Every record of the file in order.
+std::vector<nci_bin> NciRecords();
+// The operation's run from its start record to its end record (to the file's end while open); empty without
+// a run.
+std::vector<nci_bin> NciRun(int32_t operationId);
+// An empty file.
+void ResetNci();
+} // namespace hostsdk
