@@ -2,7 +2,6 @@
 
 #include "Baskel/BaskelGlobals.h"
 #include "MCTivu/HostDatabase.h"
-#include "MCTivu/OperationChains.h"
 #include "Tivu/TivuLogger.h"
 #include "platform/host/sdk/Display.h"
 #include "platform/host/sdk/Globals.h"
