@@ -21,7 +21,7 @@ bool IsClosedContour(Profile const& p)
     return LessOrEqualWithinTol(p.MaxGap(true), 1e-5, 1e-8);
 }
 
-void Debug(std::wstring const& text)
+void LayerDebug(std::wstring const& text)
 {
     OutputDebugStringW(text.c_str());
 }
@@ -73,7 +73,7 @@ void BuildSolidLayer(std::vector<TivuPath> const& paths, double z, double stitch
         if (ents.empty())
             continue;
         open.Add(profile);
-        Debug(L"Open profile found on layer z=" + Fixed(z) + L"\n");
+        LayerDebug(L"Open profile found on layer z=" + Fixed(z) + L"\n");
     }
     if (open.Size() > 0)
     {
@@ -86,12 +86,12 @@ void BuildSolidLayer(std::vector<TivuPath> const& paths, double z, double stitch
         if (!stitched)
         {
             layer.m_failed = true;
-            Debug(L"Layer z=" + Fixed(z) + L" failed. Will re-slice with second model.\n");
+            LayerDebug(L"Layer z=" + Fixed(z) + L" failed. Will re-slice with second model.\n");
         }
     }
     if (closed.Size() == 0)
         return;
-    Debug(L"Layer z=" + Fixed(z) + L" has " + std::to_wstring(closed.Size()) + L" closed profiles.\n");
+    LayerDebug(L"Layer z=" + Fixed(z) + L" has " + std::to_wstring(closed.Size()) + L" closed profiles.\n");
     double const areaBound = 0.1 * beadWidth * beadWidth;
     for (auto const& p : closed)
     {

@@ -18,7 +18,7 @@
 
 namespace
 {
-void Debug(std::wstring const& text)
+void RadialDebug(std::wstring const& text)
 {
     OutputDebugStringW(text.c_str());
 }
@@ -115,7 +115,7 @@ bool RadialSlicer::sliceModel(std::wstring const& path, double layerThickness, M
             continue;
         }
         m_failedSlices.emplace_back(&slice, r);
-        Debug(L"Preferred slice failed a z=" + slicercommon::Fixed(r) +
+        RadialDebug(L"Preferred slice failed a z=" + slicercommon::Fixed(r) +
               L". Looking through hidden slices for fix\n");
         std::ptrdiff_t above = -1, below = -1;
         bool const searchAbove = direction != RadialMergeFromBelow;
@@ -146,23 +146,23 @@ bool RadialSlicer::sliceModel(std::wstring const& path, double layerThickness, M
                 taken.emplace_back(m_recoverySlices.size() - 1, r);
             else
             {
-                Debug(L"Merging failed. Fudging data.\n");
+                RadialDebug(L"Merging failed. Fudging data.\n");
                 m_recoverySlices[static_cast<std::size_t>(below)].setZ(r);
                 taken.emplace_back(static_cast<std::size_t>(below), r);
             }
         }
         else if (above >= 0)
         {
-            Debug(L"Could only find valid slice above.\n");
+            RadialDebug(L"Could only find valid slice above.\n");
             taken.emplace_back(static_cast<std::size_t>(above), r);
         }
         else if (below >= 0)
         {
-            Debug(L"Could only find valid slice below.\n");
+            RadialDebug(L"Could only find valid slice below.\n");
             taken.emplace_back(static_cast<std::size_t>(below), r);
         }
         else
-            Debug(L"No valid layers. We are slicing open contours when not allowing them, we are slicing "
+            RadialDebug(L"No valid layers. We are slicing open contours when not allowing them, we are slicing "
                   L"where no "
                   L"part exists or something went horribly wrong.\n");
     }
@@ -315,7 +315,7 @@ void RadialSlicer::sliceFacets(double start, double end, double layer)
     auto const ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
             .count();
-    Debug(L"Facets bucketed in milliseconds:" + std::to_wstring(ms) + L"\n");
+    RadialDebug(L"Facets bucketed in milliseconds:" + std::to_wstring(ms) + L"\n");
 }
 
 void RadialSlicer::mergeRegions()

@@ -7,19 +7,19 @@
 
 namespace
 {
-constexpr double kMaxDouble = std::numeric_limits<double>::max();
+constexpr double kEditingFar = std::numeric_limits<double>::max();
 
-bool Coincide(VectorEnt const& a, VectorEnt const& b)
+bool EditPointsCoincide(VectorEnt const& a, VectorEnt const& b)
 {
     return a.DistanceSquared(b) < TivuNum::PointTolSquared;
 }
 
-bool GapCloses(double gap)
+bool EditGapCloses(double gap)
 {
     return gap < 1e-5 || std::fabs(gap - 1e-5) < 1e-8;
 }
 
-bool IsLine(std::shared_ptr<ProfileEnt> const& ent)
+bool IsLineEnt(std::shared_ptr<ProfileEnt> const& ent)
 {
     return ent && ent->Type() == EntType::Line;
 }
@@ -79,9 +79,9 @@ bool Profile::MergeWithNext(int64_t index)
         return false;
     auto const& a = m_entities[static_cast<std::size_t>(index)];
     auto const b = m_entities[static_cast<std::size_t>(index) + 1];
-    if (!IsLine(a) || !IsLine(b))
+    if (!IsLineEnt(a) || !IsLineEnt(b))
         return false;
-    if (!Coincide(b->StartPt(), a->EndPt()))
+    if (!EditPointsCoincide(b->StartPt(), a->EndPt()))
         return false;
     VectorEnt const u = b->EndPt() - b->StartPt();
     VectorEnt const v = a->EndPt() - a->StartPt();
@@ -104,13 +104,13 @@ void Profile::MergeColinearLines(double tol)
     std::size_t i = 0;
     while (i + 1 < n)
     {
-        if (!IsLine(m_entities[i]))
+        if (!IsLineEnt(m_entities[i]))
         {
             ++i;
             continue;
         }
         std::size_t last = i;
-        while (last + 1 < n && IsLine(m_entities[last + 1]))
+        while (last + 1 < n && IsLineEnt(m_entities[last + 1]))
             ++last;
         std::size_t best = i;
         VectorEnt const origin = m_entities[i]->StartPt();
@@ -233,7 +233,7 @@ int64_t Profile::FindNearestStart(VectorEnt const& pt)
 {
     if (m_entities.empty())
         return 0;
-    double best = kMaxDouble;
+    double best = kEditingFar;
     int64_t index = 0;
     for (std::size_t i = 0; i < m_entities.size(); ++i)
     {
@@ -250,7 +250,7 @@ int64_t Profile::FindNearestStart(VectorEnt const& pt)
 
 void Profile::SetStartPoint(VectorEnt const& pt)
 {
-    if (m_entities.size() < 2 || !GapCloses(MaxGap(true)) || !GapCloses(MaxGap(false)))
+    if (m_entities.size() < 2 || !EditGapCloses(MaxGap(true)) || !EditGapCloses(MaxGap(false)))
         return;
     int64_t const k = FindNearestStart(pt);
     // Heals a start that an earlier call placed inside a straight run.
@@ -265,7 +265,7 @@ void Profile::SetStartPoint(VectorEnt const& pt)
         MergeWithNext(Size() - index - 1);
     }
     ProfileEnt& first = *m_entities.front();
-    if (!Coincide(p, first.StartPt()) && !Coincide(p, first.EndPt()))
+    if (!EditPointsCoincide(p, first.StartPt()) && !EditPointsCoincide(p, first.EndPt()))
     {
         first.SetStartPt(p);
         auto before = first.Clone();
@@ -339,7 +339,7 @@ int Profile::FilterPointsUsingChordTol(double chordTol)
     std::size_t i = 0;
     while (i + 1 < m_entities.size())
     {
-        if (IsLine(m_entities[i]) && IsLine(m_entities[i + 1]))
+        if (IsLineEnt(m_entities[i]) && IsLineEnt(m_entities[i + 1]))
         {
             VectorEnt const a = m_entities[i]->StartPt();
             VectorEnt const b = m_entities[i]->EndPt();
@@ -419,24 +419,24 @@ int Profile::FromUnorderedEntities(std::vector<std::shared_ptr<ProfileEnt>>& ent
             ProfileEnt const& e = **it;
             VectorEnt const start = e.StartPt();
             VectorEnt const end = e.EndPt();
-            if (Coincide(start, front))
+            if (EditPointsCoincide(start, front))
             {
                 auto c = e.Clone();
                 c->Reverse();
                 Insert(0, std::move(c));
                 front = end;
             }
-            else if (Coincide(end, front))
+            else if (EditPointsCoincide(end, front))
             {
                 Insert(0, e.Clone());
                 front = start;
             }
-            else if (Coincide(start, back))
+            else if (EditPointsCoincide(start, back))
             {
                 Add(e.Clone());
                 back = end;
             }
-            else if (Coincide(end, back))
+            else if (EditPointsCoincide(end, back))
             {
                 auto c = e.Clone();
                 c->Reverse();

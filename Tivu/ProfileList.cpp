@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr double kMaxDouble = std::numeric_limits<double>::max();
+constexpr double kListFar = std::numeric_limits<double>::max();
 } // namespace
 
 ProfileList::ProfileList(ProfileList const& other)
@@ -200,7 +200,7 @@ void ProfileList::ShiftStartsToTopRightMostPt()
 
 double ProfileList::XMin() const
 {
-    double v = kMaxDouble;
+    double v = kListFar;
     for (auto const& profile : m_profiles)
         v = std::min(v, profile->XMin());
     return v;
@@ -208,7 +208,7 @@ double ProfileList::XMin() const
 
 double ProfileList::YMin() const
 {
-    double v = kMaxDouble;
+    double v = kListFar;
     for (auto const& profile : m_profiles)
         v = std::min(v, profile->YMin());
     return v;
@@ -216,7 +216,7 @@ double ProfileList::YMin() const
 
 double ProfileList::XMax() const
 {
-    double v = -kMaxDouble;
+    double v = -kListFar;
     for (auto const& profile : m_profiles)
         v = std::max(v, profile->XMax());
     return v;
@@ -224,7 +224,7 @@ double ProfileList::XMax() const
 
 double ProfileList::YMax() const
 {
-    double v = -kMaxDouble;
+    double v = -kListFar;
     for (auto const& profile : m_profiles)
         v = std::max(v, profile->YMax());
     return v;
@@ -235,17 +235,17 @@ bool ProfileList::FindNearestEntity(VectorEnt const& point, int64_t& profileInde
 {
     if (m_profiles.empty())
         return false;
-    double best = kMaxDouble;
+    double best = kListFar;
     int64_t bestProfile = -1;
     int64_t bestEntity = -1;
     for (std::size_t p = 0; p < m_profiles.size(); ++p)
     {
         auto const& entities = m_profiles[p]->Entities();
-        double nearest = kMaxDouble;
+        double nearest = kListFar;
         int64_t nearestIndex = -1;
         for (std::size_t e = 0; e < entities.size(); ++e)
         {
-            double squared = kMaxDouble;
+            double squared = kListFar;
             entities[e]->ClosestPoint(point, squared);
             if (squared < nearest)
             {

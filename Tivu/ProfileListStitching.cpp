@@ -11,7 +11,7 @@
 namespace
 {
 
-constexpr double ClosedTol = 1e-5;
+constexpr double StitchClosedTol = 1e-5;
 constexpr double SnapDistance = 0.001;
 
 bool Coincide(VectorEnt const& a, VectorEnt const& b)
@@ -90,7 +90,7 @@ int64_t NearestEntity(Profile const& guide, VectorEnt const& point)
 bool LiesOn(Profile const& guide, VectorEnt const& point)
 {
     for (auto const& e : guide.Entities())
-        if (e->DistanceTo(point) < ClosedTol)
+        if (e->DistanceTo(point) < StitchClosedTol)
             return true;
     return false;
 }
@@ -162,10 +162,10 @@ bool ProfileList::StitchTogether(double tol, bool closeProfiles)
     // Closing the gaps that are left below tol.
     for (auto const& p : m_profiles)
     {
-        if (p->IsClosed(ClosedTol))
+        if (p->IsClosed(StitchClosedTol))
             continue;
         double const gap = (p->StartPt() - p->EndPt()).Length();
-        if (gap > ClosedTol && gap < tol)
+        if (gap > StitchClosedTol && gap < tol)
             p->Add(LineEnt(p->EndPt(), p->StartPt(), 6, 1111));
     }
 
@@ -176,7 +176,7 @@ bool ProfileList::StitchTogether(double tol, bool closeProfiles)
     {
         if (p->GetDirection() == ProfileDirection::CounterClockwise)
             p->Reverse();
-        if (closeProfiles && !p->IsClosed(ClosedTol))
+        if (closeProfiles && !p->IsClosed(StitchClosedTol))
         {
             if (p->Size() > 0 && (p->StartPt() - p->EndPt()).Length() <= tol)
             {
@@ -200,7 +200,7 @@ void ProfileList::StitchOpenProfiles()
         return;
     ProfileVector closed, open;
     for (auto const& p : m_profiles)
-        (p->IsClosed(ClosedTol) ? closed : open).push_back(p);
+        (p->IsClosed(StitchClosedTol) ? closed : open).push_back(p);
     m_profiles.clear();
     if (open.empty())
     {
@@ -272,7 +272,7 @@ void ProfileList::SortByNearestStartEndPoints(VectorEnt const* start, bool allow
     candidates.reserve(m_profiles.size());
     for (auto const& p : m_profiles)
         if (p->Size() > 0)
-            candidates.push_back({p, p->IsClosed(ClosedTol)});
+            candidates.push_back({p, p->IsClosed(StitchClosedTol)});
     if (candidates.empty())
         return;
 
@@ -328,7 +328,7 @@ std::shared_ptr<ProfileList> ProfileList::AsSortedByNearestStartEndPoints(Vector
 
 void ProfileList::SortByFollowingClosedProfile(Profile const& guide)
 {
-    if (m_profiles.empty() || !guide.IsClosed(ClosedTol))
+    if (m_profiles.empty() || !guide.IsClosed(StitchClosedTol))
         return;
     for (auto const& p : m_profiles)
         if (p->Size() == 0 || !LiesOn(guide, p->StartPt()) || !LiesOn(guide, p->EndPt()))

@@ -8,19 +8,19 @@
 
 namespace
 {
-constexpr double kMaxDouble = std::numeric_limits<double>::max();
+constexpr double kQueryFar = std::numeric_limits<double>::max();
 } // namespace
 
 VectorEnt Profile::FindNearestPoint(VectorEnt const& pt, int64_t& index, double& sqDistance) const
 {
     VectorEnt nearest;
     index = -1;
-    double best = kMaxDouble;
+    double best = kQueryFar;
     for (std::size_t i = 0; i < m_entities.size(); ++i)
     {
         if (!m_entities[i])
             continue;
-        double d2 = kMaxDouble;
+        double d2 = kQueryFar;
         VectorEnt const p = m_entities[i]->ClosestPoint(pt, d2);
         if (best > d2)
         {

@@ -11,7 +11,7 @@
 namespace
 {
 
-constexpr double kLargest = std::numeric_limits<double>::max();
+constexpr double kPointListLargest = std::numeric_limits<double>::max();
 // Segments within 5 degrees of parallel or of opposite to a query line are left to their neighbours.
 constexpr double kMaxSegmentAngle = 3.0543261909900767;
 constexpr double kMinSegmentAngle = 0.08726646259971647;
@@ -76,8 +76,8 @@ void SurfacePointList::FindMinMaxPts()
 {
     for (int i = 0; i < 3; ++i)
     {
-        m_minPts[i].m_point = VectorEnt(kLargest, kLargest, kLargest);
-        m_maxPts[i].m_point = VectorEnt(-kLargest, -kLargest, -kLargest);
+        m_minPts[i].m_point = VectorEnt(kPointListLargest, kPointListLargest, kPointListLargest);
+        m_maxPts[i].m_point = VectorEnt(-kPointListLargest, -kPointListLargest, -kPointListLargest);
     }
     for (SurfacePoint const& p : m_points)
     {
@@ -97,7 +97,7 @@ void SurfacePointList::FindMinMaxPts()
 SurfacePoint SurfacePointList::FindClosestCloudPointTo(VectorEnt const& point) const
 {
     SurfacePoint const* best = nullptr;
-    double bestDistance = kLargest;
+    double bestDistance = kPointListLargest;
     for (SurfacePoint const& p : m_points)
     {
         double d = p.m_point.DistanceSquared(point);
@@ -113,7 +113,7 @@ SurfacePoint SurfacePointList::FindClosestCloudPointTo(VectorEnt const& point) c
 bool SurfacePointList::CalcClosestEdgePoint3D(VectorEnt const& point, EdgePointStatus status,
                                               double tolerance, SurfacePoint& result, double& distance) const
 {
-    distance = kLargest;
+    distance = kPointListLargest;
     if (m_points.size() < 2 || m_surface == nullptr)
         return false;
     int64_t segment = -1;
@@ -168,10 +168,10 @@ bool SurfacePointList::SolveForClosestPoint(VectorEnt const& point, int64_t segm
     auto change = [&](double s, double d)
     {
         if (!evaluate(s + d, scratch))
-            return kLargest;
+            return kPointListLargest;
         double ahead = scratch.m_point.DistanceSquared(point);
         if (!evaluate(s, scratch))
-            return kLargest;
+            return kPointListLargest;
         return ahead - scratch.m_point.DistanceSquared(point);
     };
     auto answerAt = [&](double s)

@@ -25,6 +25,20 @@ endif()
 if(ORVEX_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    # The sanitizer build is CI's: -O1 keeps the tests fast at two thirds of -O2's compile time, and line tables
+    # are all the sanitizers' reports need, where full debug information costs a third of the compile time.
+    add_compile_options($<$<CONFIG:RelWithDebInfo>:-O1> $<$<CONFIG:RelWithDebInfo>:-g1>)
+endif()
+
+# Unity builds: each target compiles its sources in batches, one compiler run per batch, so the standard, test
+# and project headers are parsed and their inline code compiled once a batch rather than once a file. The files
+# of a batch share one translation unit: their file-local names must differ within the target (README, build).
+# A file that cannot share one is kept apart with set_source_files_properties(F PROPERTIES
+# SKIP_UNITY_BUILD_INCLUSION ON).
+set(ORVEX_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
+if(ORVEX_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes every file of a batch for a header and would flag each test fixture of an anonymous namespace.
+    list(APPEND ORVEX_WARNINGS -Wno-subobject-linkage)
 endif()
 
 # Applies the project's compile settings to one of its own targets.
@@ -34,6 +48,9 @@ function(orvex_target_settings target)
         return()
     endif()
     target_compile_options(${target} PRIVATE ${ORVEX_WARNINGS})
+    set_target_properties(${target} PROPERTIES
+        UNITY_BUILD ${ORVEX_UNITY}
+        UNITY_BUILD_BATCH_SIZE ${ORVEX_UNITY_BATCH_SIZE})
     target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>)
 endfunction()
 

@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 dir="$root/build/release"
 # Warnings stop the test build (CI); an optimised build for use only reports them.
-bash "$root/scripts/build.sh" "$dir" Release -DORVEX_WERROR=OFF
+bash "$root/scripts/build.sh" "$dir" Release -DORVEX_WERROR=OFF -DORVEX_BENCHMARKS=ON
 filter=${1:-.}
 for b in "$dir"/bench/*Bench; do
     [ -x "$b" ] || continue

@@ -7,7 +7,9 @@ bash "$root/scripts/install-deps.sh"
 san=${ORVEX_SANITIZE:-OFF}
 dir="$root/build/test-$( [ "$san" = ON ] && echo asan || echo plain )"
 start=$(date +%s)
-bash "$root/scripts/build.sh" "$dir" RelWithDebInfo -DORVEX_SANITIZE="$san"
+# The sanitizer build (CI) leaves the benchmarks out, also in a build folder configured before it did.
+bench=$( [ "$san" = ON ] && echo OFF || echo ON )
+bash "$root/scripts/build.sh" "$dir" RelWithDebInfo -DORVEX_SANITIZE="$san" -DORVEX_BENCHMARKS="$bench"
 echo "build took $(( $(date +%s) - start )) s"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -1,6 +1,7 @@
 #include "Baskel/Engines/OutlineEngine.h"
 
 #include "Baskel/Engines/OutlineSeedGeometry.h"
+#include "Baskel/Engines/SeedSteps.h"
 #include "Baskel/Strategies/LayerGeometry.h"
 #include "Baskel/Strategies/OutlineToolpath.h"
 #include "Baskel/Strategies/OutlineToolpathParams.h"
@@ -9,22 +10,7 @@
 
 #include <cstddef>
 
-namespace
-{
-void ReverseToolpathGeometry(SeedGeometry& seed)
-{
-    for (auto const& list : seed.GetToolpathGeometry())
-    {
-        if (!list)
-            continue;
-        for (auto const& profile : *list)
-        {
-            if (profile && profile->Size() > 0)
-                profile->Reverse();
-        }
-    }
-}
-} // namespace
+using seedsteps::ReverseToolpathGeometry;
 
 OutlineEngine::OutlineEngine(OutlineEngineParams& params, std::vector<Profile> const& chains,
                              std::vector<ProfileList> const& containment,

@@ -11,6 +11,8 @@ void ReverseToolpathGeometry(SeedGeometry& seed)
 {
     for (auto const& list : seed.GetToolpathGeometry())
     {
+        if (!list)
+            continue;
         for (auto const& profile : *list)
         {
             if (profile && profile->Size() > 0)

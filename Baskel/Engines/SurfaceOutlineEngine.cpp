@@ -17,9 +17,9 @@
 
 namespace
 {
-SurfaceOutlineProgress g_progress;
+SurfaceOutlineProgress g_outlineProgress;
 
-int64_t ClockTicks()
+int64_t OutlineClockTicks()
 {
     using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10000000>>;
     return std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -32,12 +32,12 @@ bool IsClosedContour(Profile const& c)
 }
 
 // An empty contour starts and ends at the zero point.
-VectorEnt StartOf(Profile const& c)
+VectorEnt ContourStart(Profile const& c)
 {
     return c.Size() > 0 ? c.StartPt() : VectorEnt();
 }
 
-VectorEnt EndOf(Profile const& c)
+VectorEnt ContourEnd(Profile const& c)
 {
     return c.Size() > 0 ? c.EndPt() : VectorEnt();
 }
@@ -100,7 +100,7 @@ std::vector<IndexedContour> Indexed(ProfileList const& contours)
 
 void AddEndDistances(Profile const& q, Profile const& c, std::vector<EndDistance>& entries)
 {
-    VectorEnt const qs = StartOf(q), qe = EndOf(q), cs = StartOf(c), ce = EndOf(c);
+    VectorEnt const qs = ContourStart(q), qe = ContourEnd(q), cs = ContourStart(c), ce = ContourEnd(c);
     entries.push_back({Distance(qs, cs), true});
     entries.push_back({Distance(qs, ce), false});
     entries.push_back({Distance(qe, cs), false});
@@ -169,7 +169,7 @@ std::vector<ContourMatch> MatchContours(ProfileList const& contours,
         double bestDistance = 0.0;
         for (std::size_t i = 0; i < pairs.size() && std::fabs(pairs[i].score - first) < 0.01 * first; ++i)
         {
-            double const d = Distance(StartOf(*pairs[i].current), StartOf(*pairs[i].previous.contour));
+            double const d = Distance(ContourStart(*pairs[i].current), ContourStart(*pairs[i].previous.contour));
             if (i == 0 || d < bestDistance)
             {
                 best = i;
@@ -203,7 +203,7 @@ std::vector<ContourMatch> MatchContours(ProfileList const& contours,
 
 SurfaceOutlineProgress& GetSurfaceOutlineProgress()
 {
-    return g_progress;
+    return g_outlineProgress;
 }
 
 std::wstring ReportLayerProgress(int64_t layerIndex, int64_t layerCount)
@@ -211,21 +211,21 @@ std::wstring ReportLayerProgress(int64_t layerIndex, int64_t layerCount)
     std::wstring text =
         L"\n Calculating layer " + std::to_wstring(layerIndex + 1) + L" of " + std::to_wstring(layerCount);
     OutputDebugStringW(text.c_str());
-    if (g_progress.layerSeconds != 0.0f)
+    if (g_outlineProgress.layerSeconds != 0.0f)
     {
-        g_progress.accumulatedSeconds += g_progress.layerSeconds;
+        g_outlineProgress.accumulatedSeconds += g_outlineProgress.layerSeconds;
         // The share of the work done as a fraction: a whole-number quotient drops to 1 past the half-way
         // layer and shows no time left.
         double const share = static_cast<double>(layerCount) / static_cast<double>(layerIndex + 1);
-        g_progress.estimatedSeconds = static_cast<float>(share * g_progress.accumulatedSeconds);
-        g_progress.remainingSeconds = g_progress.estimatedSeconds - g_progress.accumulatedSeconds;
+        g_outlineProgress.estimatedSeconds = static_cast<float>(share * g_outlineProgress.accumulatedSeconds);
+        g_outlineProgress.remainingSeconds = g_outlineProgress.estimatedSeconds - g_outlineProgress.accumulatedSeconds;
         wchar_t remaining[64];
         std::swprintf(remaining, sizeof remaining / sizeof remaining[0], L"%.1f",
-                      static_cast<double>(g_progress.remainingSeconds));
+                      static_cast<double>(g_outlineProgress.remainingSeconds));
         text += L" - estimated time remaining: " + std::wstring(remaining) + L" seconds";
         OutputDebugStringW(text.c_str());
     }
-    g_progress.layerStartTicks = ClockTicks();
+    g_outlineProgress.layerStartTicks = OutlineClockTicks();
     return text;
 }
 
@@ -264,10 +264,10 @@ bool SurfaceOutlineEngine::MakeToolpathGeometry()
     if (DidUserCancel())
         return false;
     m_layerGeometries.clear();
-    g_progress.layerSeconds = 0.0f;
-    g_progress.accumulatedSeconds = 0.0f;
-    g_progress.estimatedSeconds = 0.0f;
-    g_progress.remainingSeconds = 0.0f;
+    g_outlineProgress.layerSeconds = 0.0f;
+    g_outlineProgress.accumulatedSeconds = 0.0f;
+    g_outlineProgress.estimatedSeconds = 0.0f;
+    g_outlineProgress.remainingSeconds = 0.0f;
 
     SetOrientationCW(m_slices);
     if (IsQUOR() || m_startEdges.Size() > 0)
@@ -322,9 +322,9 @@ int64_t SurfaceOutlineEngine::MakeToolpathGeometryForLayers(std::vector<Slice>& 
         ReportLayerProgress(i, count);
         if (MakeToolpathGeometryForLayer(layers[static_cast<std::size_t>(i)]))
             last = i;
-        g_progress.layerEndTicks = ClockTicks();
-        g_progress.layerSeconds =
-            static_cast<float>(g_progress.layerEndTicks - g_progress.layerStartTicks) / 1e7f;
+        g_outlineProgress.layerEndTicks = OutlineClockTicks();
+        g_outlineProgress.layerSeconds =
+            static_cast<float>(g_outlineProgress.layerEndTicks - g_outlineProgress.layerStartTicks) / 1e7f;
     }
     return last;
 }
@@ -460,7 +460,7 @@ bool SurfaceOutlineEngine::OrientOpenContourUsingStartEdges(std::shared_ptr<Prof
 {
     if (IsClosedContour(*contour) || m_startEdges.Size() == 0)
         return false;
-    VectorEnt const start = StartOf(*contour), end = EndOf(*contour);
+    VectorEnt const start = ContourStart(*contour), end = ContourEnd(*contour);
     double const z = start.z;
 
     std::vector<VectorEnt> edgePoints;
@@ -548,7 +548,7 @@ void SurfaceOutlineEngine::SortAndOrientGeometry(std::vector<Slice>& slices)
                 if (m_startEdges.Size() > 0 && OrientOpenContourUsingStartEdges(c))
                     continue;
                 // Run the way the contour below runs.
-                VectorEnt const cs = StartOf(*c), ce = EndOf(*c), ps = StartOf(p), pe = EndOf(p);
+                VectorEnt const cs = ContourStart(*c), ce = ContourEnd(*c), ps = ContourStart(p), pe = ContourEnd(p);
                 if (Distance(cs, pe) + Distance(ce, ps) < Distance(cs, ps) + Distance(ce, pe))
                     c->Reverse();
             }
@@ -563,7 +563,7 @@ void SurfaceOutlineEngine::SortAndOrientGeometry(std::vector<Slice>& slices)
             }
             else
             {
-                c->SetStartPoint(StartOf(p));
+                c->SetStartPoint(ContourStart(p));
                 if (c->GetDirection() != p.GetDirection() && c->Size() > 0)
                     c->Reverse();
             }

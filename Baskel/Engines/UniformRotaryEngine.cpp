@@ -1,6 +1,7 @@
 #include "Baskel/Engines/UniformRotaryEngine.h"
 
 #include "Baskel/Engines/ContourSeedGeometry.h"
+#include "Baskel/Engines/SeedSteps.h"
 #include "Baskel/Engines/ToolpathLinker.h"
 #include "Baskel/Strategies/HelixToolpathParams.h"
 #include "Baskel/Strategies/LayerGeometry.h"
@@ -12,9 +13,11 @@
 #include <cmath>
 #include <limits>
 
+using seedsteps::ReverseToolpathGeometry;
+
 namespace
 {
-ProfileList Intersect(ProfileList const& subject, ProfileList const& clip, bool closedOnly, bool openSubjects)
+ProfileList RotaryIntersect(ProfileList const& subject, ProfileList const& clip, bool closedOnly, bool openSubjects)
 {
     return subject.BooleanOp(ClipperLib::ctIntersection, clip, closedOnly, openSubjects,
                              ClipperLib::pftEvenOdd);
@@ -24,18 +27,6 @@ bool IsClosed(Profile const& profile)
 {
     double const gap = profile.MaxGap(true);
     return gap < 1e-5 || std::fabs(gap - 1e-5) <= 1e-8;
-}
-
-void ReverseToolpathGeometry(SeedGeometry& seed)
-{
-    for (auto const& list : seed.GetToolpathGeometry())
-    {
-        for (auto const& profile : *list)
-        {
-            if (profile && profile->Size() > 0)
-                profile->Reverse();
-        }
-    }
 }
 
 // Keeps, from the entity that starts at x = from, every entity up to the first that ends at x = to.
@@ -81,7 +72,7 @@ ProfileList DepositionLine(ProfileList const& region, double y)
     Profile profile;
     profile.Add(std::make_shared<LineEnt>(VectorEnt(-10000.0, y, 0.0), VectorEnt(10000.0, y, 0.0), 6, 1111));
     line.Add(profile);
-    return Intersect(line, region, false, false);
+    return RotaryIntersect(line, region, false, false);
 }
 } // namespace
 
@@ -197,7 +188,7 @@ bool UniformRotaryEngine::MakeToolpathGeometry()
         // The clipping library may turn open pieces round; they keep the direction of their side.
         for (ProfileList& pass : depositionPasses)
         {
-            pass = Intersect(pass, partSection, false, true);
+            pass = RotaryIntersect(pass, partSection, false, true);
             OrientPieces(pass, !inside);
         }
     }
@@ -288,7 +279,7 @@ ProfileList UniformRotaryEngine::GetClippedContour(ProfileList& contours)
     ProfileList clip;
     clip.Add(box);
     ProfileList const copy = contours;
-    return Intersect(copy, clip, true, false);
+    return RotaryIntersect(copy, clip, true, false);
 }
 
 void UniformRotaryEngine::AddStockOffset(ProfileList& list, double outerOffset, double innerOffset)
@@ -414,7 +405,7 @@ void UniformRotaryEngine::CreateSurfaceSlices(ProfileList const& profiles, std::
                     continue;
                 if (one.YMin() < innerR)
                 {
-                    one = Intersect(one, partSection, false, true);
+                    one = RotaryIntersect(one, partSection, false, true);
                     if (one.Size() == 0 || one.GetAt(0)->Size() == 0)
                         continue;
                 }
@@ -434,7 +425,7 @@ ProfileList UniformRotaryEngine::CreateFillLimits(ProfileList const& partSection
 {
     ProfileList box = *surfacePasses.front().AllocateCopy();
     MakeBoundingBoxForFillPasses(box, partSection);
-    return Intersect(box, partSection, true, false);
+    return RotaryIntersect(box, partSection, true, false);
 }
 
 void UniformRotaryEngine::MakeBoundingBoxForFillPasses(ProfileList& box, ProfileList const& partSection)

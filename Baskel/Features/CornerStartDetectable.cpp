@@ -10,7 +10,7 @@ namespace
 {
 constexpr double cornerLimit = 0.2617993877991494; // 15 degrees
 
-VectorEnt Direction(ProfileEnt const& entity)
+VectorEnt CornerDirection(ProfileEnt const& entity)
 {
     return entity.EndPt() - entity.StartPt();
 }
@@ -36,7 +36,7 @@ bool DetectCornerNearStart(Profile const& profile, double distance)
     if (profile.MaxGap(true) - 1e-5 >= 1e-8)
         return false;
 
-    bool found = Direction(*entities.front()).SignedAngleXY(Direction(*entities.back())) > cornerLimit;
+    bool found = CornerDirection(*entities.front()).SignedAngleXY(CornerDirection(*entities.back())) > cornerLimit;
     double turn = 0.0;
 
     double length = 0.0;
@@ -46,7 +46,7 @@ bool DetectCornerNearStart(Profile const& profile, double distance)
         if (BeyondReach(l, distance))
             break;
         length += l;
-        turn += std::fabs(Direction(*entities[i + 1]).SignedAngleXY(Direction(*entities[i])));
+        turn += std::fabs(CornerDirection(*entities[i + 1]).SignedAngleXY(CornerDirection(*entities[i])));
         found = turn > cornerLimit;
     }
 
@@ -58,7 +58,7 @@ bool DetectCornerNearStart(Profile const& profile, double distance)
             break;
         length += l;
         turn +=
-            std::fabs(Reversed(Direction(*entities[j - 1])).SignedAngleXY(Reversed(Direction(*entities[j]))));
+            std::fabs(Reversed(CornerDirection(*entities[j - 1])).SignedAngleXY(Reversed(CornerDirection(*entities[j]))));
         found = turn > cornerLimit;
     }
     return found;

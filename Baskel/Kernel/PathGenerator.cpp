@@ -10,7 +10,7 @@ namespace
 using Matrix3 = PathGenerator::Matrix3;
 
 constexpr double NearlyOpposite = 3.1258846903218442;
-VectorEnt const Origin;
+VectorEnt const PathOrigin;
 
 VectorEnt Row(Matrix3 const& m, int r)
 {
@@ -112,7 +112,7 @@ PathGenerator::~PathGenerator() = default;
 
 ToolPosition PathGenerator::MapIntoFrame(ToolPosition const& p) const
 {
-    return ToolPosition{p.position.MapToView(frame, Origin), p.toolVector.MapToView(frame, Origin)};
+    return ToolPosition{p.position.MapToView(frame, PathOrigin), p.toolVector.MapToView(frame, PathOrigin)};
 }
 
 void PathGenerator::GeneratePathBetweenPoints()
@@ -165,8 +165,8 @@ bool PathGenerator::IntersectToolVectorsAndComputeToolVectorPlane(VectorEnt& piv
     }
     if (a <= NearlyOpposite)
     {
-        ToolPosition const s{s0.position.MapToView(view, Origin), s0.toolVector.MapToView(view, Origin)};
-        ToolPosition const e{e0.position.MapToView(view, Origin), e0.toolVector.MapToView(view, Origin)};
+        ToolPosition const s{s0.position.MapToView(view, PathOrigin), s0.toolVector.MapToView(view, PathOrigin)};
+        ToolPosition const e{e0.position.MapToView(view, PathOrigin), e0.toolVector.MapToView(view, PathOrigin)};
         if (!CrossAxes(s, e, point, t1, t2) || (t1 >= 0.0 && t2 >= 0.0))
             return false;
         pivot = (t1 < 0.0 && t2 < 0.0) ? point : FlatMidpoint(s.position, e.position);
@@ -186,7 +186,7 @@ bool PathGenerator::IntersectToolVectorsAndComputeToolVectorPlane(VectorEnt& piv
             if (std::fabs(b) >= minFanningAngle && std::fabs(b - TivuNum::Pi) >= minFanningAngle)
             {
                 frame = view;
-                pivot = Flat(mid.MapToView(view, Origin));
+                pivot = Flat(mid.MapToView(view, PathOrigin));
                 return true;
             }
         }
@@ -202,7 +202,7 @@ void PathGenerator::CalcLinearRetractPoint()
     VectorEnt const u = e.Cross(d).Cross(e).Normalized();
     VectorEnt const w = e.Cross(d).Normalized();
     Matrix3 const local = Matrix3::FromRows({u.ToVector3(), w.ToVector3(), e.Normalized().ToVector3()});
-    double const h = end.position.MapToView(local, Origin).z - start.position.MapToView(local, Origin).z;
+    double const h = end.position.MapToView(local, PathOrigin).z - start.position.MapToView(local, PathOrigin).z;
     if (std::fabs(h) < minStepLength)
         return;
     if (h > 0.0)
@@ -264,7 +264,7 @@ PointList PathGenerator::GenerateSpiralPathBetweenPoints(VectorEnt const& pivot)
 {
     ToolPosition const s = MapIntoFrame(StartPt());
     ToolPosition const e = MapIntoFrame(EndPt());
-    VectorEnt const zdir = Flat(VectorEnt(0.0, 0.0, 1.0).MapToView(frame, Origin));
+    VectorEnt const zdir = Flat(VectorEnt(0.0, 0.0, 1.0).MapToView(frame, PathOrigin));
     PointList const first =
         SampleSpiral(s.position, e.position, pivot, 0.017453292519943295, zdir, rotary, rotationSign);
     UpdateAngularStep(first.Length(), false);
@@ -300,7 +300,7 @@ void PathGenerator::GeneratePathFromPathPoints(PointList const& path)
     for (std::size_t k = 1; k + 1 < pts.size(); ++k)
     {
         ToolPosition position;
-        position.position = pts[k].MapFromView(frame, Origin);
+        position.position = pts[k].MapFromView(frame, PathOrigin);
         position.toolVector =
             OrvexKernel::RotateVectorAboutAxis(t, axis, static_cast<double>(k) * angularStep * rotationSign);
         AddPoint(position);

@@ -9,35 +9,35 @@ std::wstring const ToolpathEngineParams::className = L"ToolpathEngineParams";
 
 namespace
 {
-using Row = mathkit::Vector<3, double>;
+using PlaneRow = mathkit::Vector<3, double>;
 
-double Dot(Row const& a, Row const& b)
+double Dot(PlaneRow const& a, PlaneRow const& b)
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
-Row Cross(Row const& a, Row const& b)
+PlaneRow Cross(PlaneRow const& a, PlaneRow const& b)
 {
-    return Row{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    return PlaneRow{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 } // namespace
 
 bool OrthonormalizePlane(mathkit::Matrix<3, 3, double>& plane)
 {
-    Row r0 = plane.GetRow(0);
-    Row r1 = plane.GetRow(1);
-    Row r2 = plane.GetRow(2);
+    PlaneRow r0 = plane.GetRow(0);
+    PlaneRow r1 = plane.GetRow(1);
+    PlaneRow r2 = plane.GetRow(2);
     if (!(Dot(r0, r0) >= 1e-8) || !(Dot(r1, r1) >= 1e-8))
         return false;
     // Rows closer than about 1e-4 radians to parallel span no plane: the frame would fold the plane onto a line
     // and have no normal.
-    Row u0 = r0, u1 = r1;
+    PlaneRow u0 = r0, u1 = r1;
     mathkit::Normalize(u0);
     mathkit::Normalize(u1);
-    Row const unitNormal = Cross(u0, u1);
+    PlaneRow const unitNormal = Cross(u0, u1);
     if (!(Dot(unitNormal, unitNormal) >= 1e-8))
         return false;
-    Row const normal = Cross(r0, r1);
+    PlaneRow const normal = Cross(r0, r1);
     for (int i = 0; i < 3; ++i)
     {
         if (!(std::fabs(r2[i] - normal[i]) < 1e-5))

@@ -18,13 +18,13 @@ namespace
 {
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kFortyDegrees = 0.6981317007977318;
-constexpr double kTenDegrees = 0.17453292519943295;
-constexpr double kGapTol = 1e-5;
-constexpr double kEqualTol = 1e-8;
+constexpr double kPullBackTenDegrees = 0.17453292519943295;
+constexpr double kPullBackGapTol = 1e-5;
+constexpr double kPullBackEqualTol = 1e-8;
 constexpr double kClipperScale = 4294967296.0;
 
 // Signed XY angle from a to b.
-double XYAngle(VectorEnt const& a, VectorEnt const& b)
+double PullBackXYAngle(VectorEnt const& a, VectorEnt const& b)
 {
     return std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y);
 }
@@ -57,7 +57,7 @@ bool IsClosedContour(Profile const& contour)
     if (contour.Size() < 2)
         return false;
     double const gap = contour.MaxGap(true);
-    return gap <= kGapTol || std::fabs(gap - kGapTol) < kEqualTol;
+    return gap <= kPullBackGapTol || std::fabs(gap - kPullBackGapTol) < kPullBackEqualTol;
 }
 
 // Points of the circle (centre c, radius r) on the segment from a to b, in XY.
@@ -110,7 +110,7 @@ double FirstCrossing(VectorEnt const& c, double r, VectorEnt const& p, double sw
     double best = -1.0;
     for (VectorEnt const& pt : kept)
     {
-        double angle = XYAngle(p - c, pt - c);
+        double angle = PullBackXYAngle(p - c, pt - c);
         if (sweep < 0.0)
             angle = -angle;
         if (angle < 0.0)
@@ -167,12 +167,12 @@ void QUORPullBackable::ApplyPullBack(std::shared_ptr<TpSection>& section)
                     ProfileEnt const& next = *entities[i == last ? 0 : i + 1];
                     if (next.Type() == 1)
                     {
-                        double const c = XYAngle(currentDir, Direction(next));
-                        double const b = XYAngle(previousDir, Direction(next));
-                        nextTurnsBack = std::fabs(c) < kFortyDegrees && std::fabs(b) > kTenDegrees;
+                        double const c = PullBackXYAngle(currentDir, Direction(next));
+                        double const b = PullBackXYAngle(previousDir, Direction(next));
+                        nextTurnsBack = std::fabs(c) < kFortyDegrees && std::fabs(b) > kPullBackTenDegrees;
                     }
                 }
-                double const turn = XYAngle(previousDir, currentDir);
+                double const turn = PullBackXYAngle(previousDir, currentDir);
 
                 if (m_params->GetUseSuppressionVolumes())
                 {
@@ -267,7 +267,7 @@ bool QUORPullBackable::QualifyEntitiesForPullBack(Profile const& contour, int64_
     VectorEnt pullPoint;
     for (;;)
     {
-        if (walked >= length || std::fabs(walked - length) < kEqualTol)
+        if (walked >= length || std::fabs(walked - length) < kPullBackEqualTol)
             return false;
         ProfileEnt const& entity = *entities[k];
         double const entityLength = entity.Length();
@@ -279,7 +279,7 @@ bool QUORPullBackable::QualifyEntitiesForPullBack(Profile const& contour, int64_
         }
         walked += entityLength;
         int64_t const j = k > 0 ? k - 1 : count - 1;
-        if (std::fabs(XYAngle(Direction(*entities[j]), Direction(entity))) >= stopAngle || j < lastEnd)
+        if (std::fabs(PullBackXYAngle(Direction(*entities[j]), Direction(entity))) >= stopAngle || j < lastEnd)
         {
             if (walked < minimumDistance)
                 return false;
@@ -316,7 +316,7 @@ bool QUORPullBackable::AddPullBackAtIndex(std::shared_ptr<TpSegment> const& segm
         return false;
     LineEnt const a = incoming->geometry;
     LineEnt const b = outgoing->geometry;
-    if (XYLength(Direction(a)) < kGapTol || XYLength(Direction(b)) < kGapTol)
+    if (XYLength(Direction(a)) < kPullBackGapTol || XYLength(Direction(b)) < kPullBackGapTol)
         return false;
 
     VectorEnt const pull = a.StartPt() + (a.EndPt() - a.StartPt()) * parameter;
@@ -360,7 +360,7 @@ bool QUORPullBackable::AddPullBackAtIndex(std::shared_ptr<TpSegment> const& segm
     VectorEnt const incomingDir = Unit(Direction(a));
     auto const moveOffStart = [&](VectorEnt p)
     {
-        if (a.StartPt().Distance(p) < kEqualTol)
+        if (a.StartPt().Distance(p) < kPullBackEqualTol)
             p = p + incomingDir * 2e-5;
         return p;
     };
@@ -393,7 +393,7 @@ bool QUORPullBackable::AddPullBackAtIndex(std::shared_ptr<TpSegment> const& segm
     double const radius = toExt.Dot(toExt) / (2.0 * across);
     VectorEnt const centre = pull + normal * radius;
     double const r = std::fabs(radius);
-    double sweep = XYAngle(pull - centre, ext - centre);
+    double sweep = PullBackXYAngle(pull - centre, ext - centre);
 
     // An arc that crosses the outgoing line early would cut back over the bead; such corners stay as drawn.
     VectorEnt const vertex = b.StartPt();
@@ -411,7 +411,7 @@ bool QUORPullBackable::AddPullBackAtIndex(std::shared_ptr<TpSegment> const& segm
     }
 
     std::vector<VectorEnt> points{pull};
-    bool const coarse = m_chordTol >= r || std::fabs(m_chordTol - r) < kEqualTol;
+    bool const coarse = m_chordTol >= r || std::fabs(m_chordTol - r) < kPullBackEqualTol;
     int64_t pointCount = 2;
     if (!coarse)
     {
@@ -432,7 +432,7 @@ bool QUORPullBackable::AddPullBackAtIndex(std::shared_ptr<TpSegment> const& segm
 
     // Decide on the template before anything changes: the move that will precede the outgoing move.
     VectorEnt const incomingEnd = moveOffStart(pull);
-    bool const dropIncoming = a.StartPt().Distance(VectorEnt(incomingEnd.x, incomingEnd.y, pull.z)) < kGapTol;
+    bool const dropIncoming = a.StartPt().Distance(VectorEnt(incomingEnd.x, incomingEnd.y, pull.z)) < kPullBackGapTol;
     int64_t const templateIndex = dropIncoming ? start - 1 : start;
     if (templateIndex < 0)
         return false;
@@ -479,7 +479,7 @@ void QUORPullBackable::CheckIfPullBackSuppressed(bool& suppressed, std::shared_p
             continue;
         Profile const& spine = *volume.Spine();
         double const z = line->StartPt().z;
-        if (z < spine.StartPt().z - kGapTol || z > spine.EndPt().z + kGapTol)
+        if (z < spine.StartPt().z - kPullBackGapTol || z > spine.EndPt().z + kPullBackGapTol)
             continue;
         auto const& entities = spine.Entities();
         auto found =
@@ -487,11 +487,11 @@ void QUORPullBackable::CheckIfPullBackSuppressed(bool& suppressed, std::shared_p
         ProfileEnt const& entity = found != entities.end() ? **found : *entities.back();
         double const dz = entity.EndPt().z - entity.StartPt().z;
         double u = std::fabs(dz) > 1e-12 ? (z - entity.StartPt().z) / dz : 0.0;
-        if (std::fabs(u) < kEqualTol)
+        if (std::fabs(u) < kPullBackEqualTol)
             u = 0.0;
-        else if (std::fabs(u - 1.0) < kEqualTol)
+        else if (std::fabs(u - 1.0) < kPullBackEqualTol)
             u = 1.0;
-        if (u < -kGapTol || u > 1.0 + kGapTol)
+        if (u < -kPullBackGapTol || u > 1.0 + kPullBackGapTol)
             continue;
         VectorEnt const offset = entity.PointAtParameter(u) - spine.StartPt();
 

@@ -67,7 +67,7 @@ int64_t AncestorCount(std::shared_ptr<PathNode> const& node)
     return count;
 }
 
-struct Run
+struct PassRun
 {
     ProfileList passes;
     bool closed = false;
@@ -231,7 +231,7 @@ void SpiralToolpath::MakeBeadPaths(SeedGeometry const& seed)
     tree.SortTreeByXYArea(m_chordTolerance, false);
     Chains const chains = GetSpiralPaths(tree);
 
-    std::deque<Run> runs;
+    std::deque<PassRun> runs;
     for (Chain const& chain : chains)
     {
         if (chain.empty())
@@ -247,7 +247,7 @@ void SpiralToolpath::MakeBeadPaths(SeedGeometry const& seed)
                 std::make_shared<Profile>(ConvertToTpLineEntities(profile, static_cast<int>(n - i + depth)));
             bool const closed = pass->Size() >= 2 && pass->IsClosed(1e-5);
             if (runs.empty() || runs.back().closed != closed)
-                runs.push_back(Run{ProfileList(), closed});
+                runs.push_back(PassRun{ProfileList(), closed});
             runs.back().passes.Add(pass);
         }
     }
@@ -256,7 +256,7 @@ void SpiralToolpath::MakeBeadPaths(SeedGeometry const& seed)
     m_toolpathGeometry->RemoveAll();
     while (!runs.empty())
     {
-        Run run = std::move(runs.front());
+        PassRun run = std::move(runs.front());
         runs.pop_front();
         if (run.passes.Size() == 0)
             continue;
@@ -267,7 +267,7 @@ void SpiralToolpath::MakeBeadPaths(SeedGeometry const& seed)
             if (!parts.empty())
             {
                 for (ProfileList& part : parts)
-                    runs.push_back(Run{std::move(part), true});
+                    runs.push_back(PassRun{std::move(part), true});
                 continue;
             }
         }

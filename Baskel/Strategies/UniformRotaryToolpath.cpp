@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr double DegToRad = TivuNum::Pi / 180.0;
+constexpr double RotaryDegToRad = TivuNum::Pi / 180.0;
 
 // Turning about the x axis by theta (radians).
 VectorEnt AboutX(VectorEnt const& p, double theta)
@@ -69,7 +69,7 @@ std::shared_ptr<ProfileList> UniformRotaryToolpath::SimulatedBeadSurface(bool)
 
 double UniformRotaryToolpath::StepDegrees(double radius) const
 {
-    return 2.0 * std::acos((radius - m_chordTolerance) / radius) / DegToRad;
+    return 2.0 * std::acos((radius - m_chordTolerance) / radius) / RotaryDegToRad;
 }
 
 VectorEnt UniformRotaryToolpath::TurnedToolVector(VectorEnt tv) const
@@ -149,12 +149,12 @@ Profile UniformRotaryToolpath::CreateHelix(double, Profile const& path, double* 
             if (line->LengthSquared() > 1e-5)
                 helix.Add(std::shared_ptr<ProfileEnt>(line));
             lastAngle = theta;
-            theta += step * DegToRad;
+            theta += step * RotaryDegToRad;
             previousPoint = q;
         }
     }
     if (endAngle)
-        *endAngle = lastAngle / DegToRad;
+        *endAngle = lastAngle / RotaryDegToRad;
     return helix;
 }
 
@@ -164,7 +164,7 @@ Profile UniformRotaryToolpath::CreateRingPiece(double a0, double a1, double x, d
     Profile ring;
     if (!(radius > 0.0))
         return ring;
-    VectorEnt previous = AboutX(VectorEnt(x, 0.0, radius), a0 * DegToRad);
+    VectorEnt previous = AboutX(VectorEnt(x, 0.0, radius), a0 * RotaryDegToRad);
     double const step = StepDegrees(radius);
     if (!(step > 0.0) || !std::isfinite(step))
         return ring;
@@ -182,9 +182,9 @@ Profile UniformRotaryToolpath::CreateRingPiece(double a0, double a1, double x, d
         else
             UsePathVectorToCalcToolVector(pathDirection, tv, VectorEnt());
         tv = TurnedToolVector(tv);
-        VectorEnt const q = AboutX(VectorEnt(x, 0.0, radius), a * DegToRad);
+        VectorEnt const q = AboutX(VectorEnt(x, 0.0, radius), a * RotaryDegToRad);
         auto const line = std::make_shared<LineEnt>(previous, q, 6, 1111);
-        m_toolVectors.emplace(line, AboutX(tv, a * DegToRad));
+        m_toolVectors.emplace(line, AboutX(tv, a * RotaryDegToRad));
         ring.Add(std::shared_ptr<ProfileEnt>(line));
         previous = q;
     }

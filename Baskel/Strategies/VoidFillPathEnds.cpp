@@ -9,7 +9,7 @@
 
 namespace
 {
-VectorEnt Direction(ProfileEnt const& ent)
+VectorEnt PathEntDirection(ProfileEnt const& ent)
 {
     return ent.EndPt() - ent.StartPt();
 }
@@ -60,7 +60,7 @@ Extremity ExtremityOf(Profile& path, bool atStart)
         return {first.StartPt(), (first.StartPt() - first.EndPt()).Normalized()};
     }
     ProfileEnt const& last = *path.Entities().back();
-    return {last.EndPt(), Direction(last).Normalized()};
+    return {last.EndPt(), PathEntDirection(last).Normalized()};
 }
 } // namespace
 
@@ -89,27 +89,27 @@ void VoidFillToolpath::ConnectVoidProfilesTogether(ProfileList const& boundary, 
                     from = pi.StartPt();
                     to = pj.StartPt();
                     intoJoint = pi.Entities().front()->StartPt() - pi.Entities().front()->EndPt();
-                    outOfJoint = Direction(*pj.Entities().front());
+                    outOfJoint = PathEntDirection(*pj.Entities().front());
                     break;
                 case 2:
                     from = pj.EndPt();
                     to = pi.StartPt();
                     grown = j;
                     absorbed = i;
-                    intoJoint = Direction(*pj.Entities().back());
-                    outOfJoint = Direction(*pi.Entities().front());
+                    intoJoint = PathEntDirection(*pj.Entities().back());
+                    outOfJoint = PathEntDirection(*pi.Entities().front());
                     break;
                 case 3:
                     from = pi.EndPt();
                     to = pj.EndPt();
-                    intoJoint = Direction(*pi.Entities().back());
+                    intoJoint = PathEntDirection(*pi.Entities().back());
                     outOfJoint = pj.Entities().back()->StartPt() - pj.Entities().back()->EndPt();
                     break;
                 default:
                     from = pi.EndPt();
                     to = pj.StartPt();
-                    intoJoint = Direction(*pi.Entities().back());
-                    outOfJoint = Direction(*pj.Entities().front());
+                    intoJoint = PathEntDirection(*pi.Entities().back());
+                    outOfJoint = PathEntDirection(*pj.Entities().front());
                     break;
                 }
                 if (!(from.Distance(to) < reach))

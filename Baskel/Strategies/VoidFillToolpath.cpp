@@ -14,7 +14,7 @@ namespace
 {
 constexpr double HookAngle = TivuNum::Pi / 36.0;
 
-VectorEnt Direction(ProfileEnt const& ent)
+VectorEnt EntDirection(ProfileEnt const& ent)
 {
     return ent.EndPt() - ent.StartPt();
 }
@@ -107,10 +107,10 @@ std::vector<LineEnt> MajorAxisCandidates(Profile const& profile, double width)
     double const dx = first.EndPt().x - first.StartPt().x;
     if (first.StartPt().x > first.EndPt().x || (std::fabs(dx) < 1e-8 && first.StartPt().y > first.EndPt().y))
         first.Reverse();
-    VectorEnt const reference = Direction(first);
+    VectorEnt const reference = EntDirection(first);
     for (std::size_t k = 1; k < lines.size(); ++k)
     {
-        if (std::fabs(Direction(lines[k]).SignedAngleXY(reference)) > TivuNum::HalfPi)
+        if (std::fabs(EntDirection(lines[k]).SignedAngleXY(reference)) > TivuNum::HalfPi)
             lines[k].Reverse();
     }
     return lines;
@@ -282,7 +282,7 @@ PointList VoidFillToolpath::CreateMedialPoints(Surface const& region)
     areaList.FromClipperPaths(area, z, true);
 
     double const length = axis.Length();
-    VectorEnt const unit = Direction(axis).Normalized();
+    VectorEnt const unit = EntDirection(axis).Normalized();
     double const minBreadth = MinimumVoidBreadthWidth();
     bool const longNarrow = m_voidParams.FillLongNarrowVoids();
     double const minVoidWidth = m_voidParams.MinVoidWidth();
@@ -334,7 +334,7 @@ void VoidFillToolpath::SortMedialPoints(PointList& points) const
 bool VoidFillToolpath::WidthCheck(LineEnt const& segment, ProfileList const& boundary)
 {
     LineEnt const across = MakePerpendicularLine(segment, true);
-    VectorEnt const u = Direction(across).Normalized();
+    VectorEnt const u = EntDirection(across).Normalized();
     VectorEnt const m = across.PointAtParameter(0.5);
     double const reach = 0.5 * m_widthTestSpan;
     LineEnt const probe(m - u * reach, m + u * reach, 6, 1111);
@@ -425,10 +425,10 @@ ProfileList VoidFillToolpath::BuildProfilesConnectingMedialPoints(ProfileList co
         if (path->Size() <= 2)
             continue;
         auto const& e = path->Entities();
-        if (std::fabs(Direction(*e[0]).SignedAngleXY(Direction(*e[1]))) > TivuNum::Pi / 4.0)
+        if (std::fabs(EntDirection(*e[0]).SignedAngleXY(EntDirection(*e[1]))) > TivuNum::Pi / 4.0)
             path->Remove(0);
         int64_t const n = path->Size();
-        if (n > 2 && std::fabs(Direction(*e[n - 2]).SignedAngleXY(Direction(*e[n - 1]))) > TivuNum::Pi / 4.0)
+        if (n > 2 && std::fabs(EntDirection(*e[n - 2]).SignedAngleXY(EntDirection(*e[n - 1]))) > TivuNum::Pi / 4.0)
             path->Remove(n - 1);
     }
 
@@ -449,14 +449,14 @@ ProfileList VoidFillToolpath::BuildProfilesConnectingMedialPoints(ProfileList co
             VectorEnt const q1 = PointAtLengthFraction(*path, f, fr);
             VectorEnt const q2 = PointAtLengthFraction(*path, 2.0 * f, fr);
             VectorEnt const q3 = PointAtLengthFraction(*path, 3.0 * f, fr);
-            double const a1 = Direction(*path->Entities().front()).SignedAngleXY(q2 - q1);
+            double const a1 = EntDirection(*path->Entities().front()).SignedAngleXY(q2 - q1);
             double const a2 = (q2 - q1).SignedAngleXY(q3 - q2);
             if (std::fabs(a1) > HookAngle && std::fabs(a2) < HookAngle && std::fabs(a1 - a2) > HookAngle)
             {
                 double r = w, a = 0.0;
                 while (path->Size() > 1)
                 {
-                    double const c = Direction(*path->Entities().front()).Length();
+                    double const c = EntDirection(*path->Entities().front()).Length();
                     if (!(r > c))
                         break;
                     r -= c;
@@ -464,7 +464,7 @@ ProfileList VoidFillToolpath::BuildProfilesConnectingMedialPoints(ProfileList co
                     path->Remove(0);
                 }
                 std::shared_ptr<ProfileEnt> const first = path->GetAt(0);
-                first->SetStartPt(first->StartPt() - Direction(*first).Normalized() * (0.8 * a));
+                first->SetStartPt(first->StartPt() - EntDirection(*first).Normalized() * (0.8 * a));
                 path->InvalidateCache();
             }
         }
@@ -477,13 +477,13 @@ ProfileList VoidFillToolpath::BuildProfilesConnectingMedialPoints(ProfileList co
             VectorEnt const r2 = PointAtLengthFraction(*path, 1.0 - 2.0 * f, fr);
             VectorEnt const r3 = PointAtLengthFraction(*path, 1.0 - 3.0 * f, fr);
             double const a1 = (r2 - r3).SignedAngleXY(r1 - r2);
-            double const a2 = (r1 - r2).SignedAngleXY(Direction(*path->Entities().back()));
+            double const a2 = (r1 - r2).SignedAngleXY(EntDirection(*path->Entities().back()));
             if (std::fabs(a2) > HookAngle && std::fabs(a1) < HookAngle && std::fabs(a1 - a2) > HookAngle)
             {
                 double r = w, a = 0.0;
                 while (path->Size() > 1)
                 {
-                    double const c = Direction(*path->Entities().back()).Length();
+                    double const c = EntDirection(*path->Entities().back()).Length();
                     if (!(r > c))
                         break;
                     r -= c;
@@ -491,7 +491,7 @@ ProfileList VoidFillToolpath::BuildProfilesConnectingMedialPoints(ProfileList co
                     path->Remove(path->Size() - 1);
                 }
                 std::shared_ptr<ProfileEnt> const last = path->GetAt(path->Size() - 1);
-                last->SetEndPt(last->EndPt() + Direction(*last).Normalized() * (0.8 * a));
+                last->SetEndPt(last->EndPt() + EntDirection(*last).Normalized() * (0.8 * a));
                 path->InvalidateCache();
             }
         }

@@ -11,12 +11,12 @@ using namespace strategytest;
 
 namespace
 {
-struct Fixture
+struct BoundaryFixture
 {
     TestController controller;
     BoundaryToolpathParams params{true, controller};
 
-    Fixture()
+    BoundaryFixture()
     {
         params.SetNumBeads(3);
         params.SetOverlapPercent(0.5, true);
@@ -25,7 +25,7 @@ struct Fixture
 };
 
 // The region as the engines make it: outer boundary clockwise, holes counter-clockwise.
-Surface Region(Profile outer, std::vector<Profile> holes = {})
+Surface BoundaryRegion(Profile outer, std::vector<Profile> holes = {})
 {
     ProfileList profiles;
     profiles.Add(std::make_shared<Profile>(std::move(outer)));
@@ -62,8 +62,8 @@ int64_t PassOf(Profile const& p)
 
 TEST(BoundaryToolpath, ThreePassesInsideASquare)
 {
-    Fixture f;
-    Surface2DSeedGeometry seed(Region(Rectangle(0, 0, 100, 100)));
+    BoundaryFixture f;
+    Surface2DSeedGeometry seed(BoundaryRegion(Rectangle(0, 0, 100, 100)));
     auto strategy = std::make_shared<TestBoundaryToolpath>(f.params);
     ASSERT_TRUE(seed.AddToolpathStrategy(strategy));
     EXPECT_EQ(f.params.NumBeadsPerformed(), 3);
@@ -86,8 +86,8 @@ TEST(BoundaryToolpath, ThreePassesInsideASquare)
 
 TEST(BoundaryToolpath, SquareGivesOneSectionOfThreeSegments)
 {
-    Fixture f;
-    auto seed = std::make_shared<Surface2DSeedGeometry>(Region(Rectangle(0, 0, 100, 100, 4.0)));
+    BoundaryFixture f;
+    auto seed = std::make_shared<Surface2DSeedGeometry>(BoundaryRegion(Rectangle(0, 0, 100, 100, 4.0)));
     ASSERT_TRUE(seed->AddToolpathStrategy(std::make_shared<TestBoundaryToolpath>(f.params)));
     LayerGeometry layer;
     layer.AddSeedGeometry(seed);
@@ -103,12 +103,12 @@ TEST(BoundaryToolpath, SquareGivesOneSectionOfThreeSegments)
 
 TEST(BoundaryToolpath, HolesGetCounterClockwiseContours)
 {
-    Fixture f;
+    BoundaryFixture f;
     for (bool innerFirst : {false, true})
     {
         SCOPED_TRACE(innerFirst);
         f.params.SetDoInnerPassesFirst(innerFirst);
-        Surface2DSeedGeometry seed(Region(Rectangle(0, 0, 100, 100), {Rectangle(40, 40, 60, 60)}));
+        Surface2DSeedGeometry seed(BoundaryRegion(Rectangle(0, 0, 100, 100), {Rectangle(40, 40, 60, 60)}));
         auto strategy = std::make_shared<TestBoundaryToolpath>(f.params);
         ASSERT_TRUE(seed.AddToolpathStrategy(strategy));
         auto const geometry = strategy->GetToolpathGeometry();
@@ -141,15 +141,15 @@ TEST(BoundaryToolpath, NoPassesWhereNothingCanBeMade)
     };
     Case const cases[] = {
         // Twice the first offset (1.25) is wider than the strip.
-        {"strip of 1.2", Region(Rectangle(0, 0, 50, 1.2)), 3, true},
-        {"no beads", Region(Rectangle(0, 0, 50, 50)), 0, true},
-        {"switched off", Region(Rectangle(0, 0, 50, 50)), 3, false},
+        {"strip of 1.2", BoundaryRegion(Rectangle(0, 0, 50, 1.2)), 3, true},
+        {"no beads", BoundaryRegion(Rectangle(0, 0, 50, 50)), 0, true},
+        {"switched off", BoundaryRegion(Rectangle(0, 0, 50, 50)), 3, false},
         {"empty region", Surface(), 3, true},
     };
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Fixture f;
+        BoundaryFixture f;
         f.params.SetNumBeads(c.numBeads);
         if (!c.doToolpath)
             f.params.SetInnerOuterBoundaryPasses(false, false);
@@ -175,9 +175,9 @@ TEST(BoundaryToolpath, PassOrder)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.insideOut << c.reverse);
-        Fixture f;
+        BoundaryFixture f;
         f.params.SetInsideOutPasses(c.insideOut);
-        Surface2DSeedGeometry seed(Region(Rectangle(0, 0, 100, 100)));
+        Surface2DSeedGeometry seed(BoundaryRegion(Rectangle(0, 0, 100, 100)));
         auto strategy = std::make_shared<TestBoundaryToolpath>(f.params, c.reverse);
         ASSERT_TRUE(seed.AddToolpathStrategy(strategy));
         auto const geometry = strategy->GetToolpathGeometry();
@@ -194,12 +194,12 @@ TEST(BoundaryToolpath, PassOrder)
 
 TEST(BoundaryToolpath, SameDirectionAndOrderByDepth)
 {
-    Fixture f;
+    BoundaryFixture f;
     f.params.SetNumBeads(2);
     f.params.SetMakePassesSameDirection(true);
     f.params.SetDirection(ProfileDirection::CounterClockwise);
     f.params.SetOrderByDepth(true);
-    Surface2DSeedGeometry seed(Region(Rectangle(0, 0, 100, 100), {Rectangle(40, 40, 60, 60)}));
+    Surface2DSeedGeometry seed(BoundaryRegion(Rectangle(0, 0, 100, 100), {Rectangle(40, 40, 60, 60)}));
     auto strategy = std::make_shared<TestBoundaryToolpath>(f.params);
     ASSERT_TRUE(seed.AddToolpathStrategy(strategy));
     auto const geometry = strategy->GetToolpathGeometry();
@@ -219,7 +219,7 @@ TEST(BoundaryToolpath, SameDirectionAndOrderByDepth)
 
 TEST(BoundaryToolpath, OrderPassesByDepthWithNestedAndIdenticalContours)
 {
-    Fixture f;
+    BoundaryFixture f;
     TestBoundaryToolpath strategy(f.params);
     auto contour = [](double d) { return std::make_shared<Profile>(Rectangle(d, d, 100 - d, 100 - d)); };
     auto big = contour(0), middle = contour(10), small = contour(30), twin1 = contour(20),
@@ -268,8 +268,8 @@ TEST(BoundaryToolpath, OrderPassesByDepthWithNestedAndIdenticalContours)
 
 TEST(BoundaryToolpath, StartStopBackupAndCopies)
 {
-    Fixture f;
-    Surface2DSeedGeometry seed(Region(Rectangle(0, 0, 100, 100)));
+    BoundaryFixture f;
+    Surface2DSeedGeometry seed(BoundaryRegion(Rectangle(0, 0, 100, 100)));
     auto strategy = std::make_shared<TestBoundaryToolpath>(f.params);
     ASSERT_TRUE(seed.AddToolpathStrategy(strategy));
     auto const before = strategy->GetToolpathGeometry();

@@ -16,7 +16,7 @@ using xmltest::Imported;
 
 namespace
 {
-void ExpectPoint(VectorEnt const& p, double x, double y, double tol = 1e-9)
+void ExpectBridgePoint(VectorEnt const& p, double x, double y, double tol = 1e-9)
 {
     EXPECT_NEAR(p.x, x, tol);
     EXPECT_NEAR(p.y, y, tol);
@@ -132,7 +132,7 @@ TEST(Bridgeable, ClosedAndOutOfReachPassesStayInOrder)
     EXPECT_EQ(passes.GetAt(2), d);
     EXPECT_EQ(Kinds(*a), "LBLBL");
     ExpectContinuous(*a);
-    ExpectPoint(a->EndPt(), 10, 1.5);
+    ExpectBridgePoint(a->EndPt(), 10, 1.5);
 }
 
 TEST(Bridgeable, RightAngledBridgeGetsFilletsAndTrimmedPassEnds)
@@ -146,10 +146,10 @@ TEST(Bridgeable, RightAngledBridgeGetsFilletsAndTrimmedPassEnds)
     ASSERT_EQ(Kinds(joined), "LABAL");
     ExpectContinuous(joined);
     auto const& ents = joined.Entities();
-    ExpectPoint(ents[0]->EndPt(), 9.8, 0);
-    ExpectPoint(ents[2]->StartPt(), 10, 0.2);
-    ExpectPoint(ents[2]->EndPt(), 10, 0.8);
-    ExpectPoint(ents[4]->StartPt(), 9.8, 1);
+    ExpectBridgePoint(ents[0]->EndPt(), 9.8, 0);
+    ExpectBridgePoint(ents[2]->StartPt(), 10, 0.2);
+    ExpectBridgePoint(ents[2]->EndPt(), 10, 0.8);
+    ExpectBridgePoint(ents[4]->StartPt(), 9.8, 1);
     EXPECT_NEAR(dynamic_cast<ArcEnt const&>(*ents[1]).Radius(), 0.2, 1e-9);
 }
 
@@ -180,8 +180,8 @@ TEST(Bridgeable, BridgesStayStraightWhereNoFilletIsMade)
         Profile const& joined = *passes.GetAt(0);
         EXPECT_EQ(Kinds(joined), c.kinds) << c.what;
         ExpectContinuous(joined);
-        ExpectPoint(joined.Entities()[c.kinds.size() - 2]->StartPt(), 10, 0);
-        ExpectPoint(joined.Entities()[c.kinds.size() - 2]->EndPt(), 10, 1);
+        ExpectBridgePoint(joined.Entities()[c.kinds.size() - 2]->StartPt(), 10, 0);
+        ExpectBridgePoint(joined.Entities()[c.kinds.size() - 2]->EndPt(), 10, 1);
     }
 }
 
@@ -200,7 +200,7 @@ TEST(Bridgeable, FilletRadiusIsHalvedToFitAShortChord)
     ExpectContinuous(joined);
     EXPECT_NEAR(dynamic_cast<ArcEnt const&>(*joined.Entities()[2]).Radius(), 0.15, 1e-9);
     EXPECT_NEAR(dynamic_cast<ArcEnt const&>(*joined.Entities()[4]).Radius(), 1.0, 1e-9);
-    ExpectPoint(joined.Entities()[1]->EndPt(), 9.85, 0);
+    ExpectBridgePoint(joined.Entities()[1]->EndPt(), 9.85, 0);
 }
 
 TEST(Bridgeable, FilletSwallowingAWholeEndEntity)
@@ -217,7 +217,7 @@ TEST(Bridgeable, FilletSwallowingAWholeEndEntity)
     ASSERT_EQ(passes.Size(), 1);
     EXPECT_EQ(Kinds(*passes.GetAt(0)), "LABAL");
     ExpectContinuous(*passes.GetAt(0));
-    ExpectPoint(passes.GetAt(0)->Entities()[0]->EndPt(), 9, 0);
+    ExpectBridgePoint(passes.GetAt(0)->Entities()[0]->EndPt(), 9, 0);
 
     // A pass of that one entity keeps it; its fillet is left out and the bridge reaches back to its end.
     ProfileList single = Passes({Polyline({{9, 0, 0}, {10, 0, 0}}), Polyline({{10, 4, 0}, {0, 4, 0}})});
@@ -226,9 +226,9 @@ TEST(Bridgeable, FilletSwallowingAWholeEndEntity)
     Profile const& joined = *single.GetAt(0);
     EXPECT_EQ(Kinds(joined), "LBAL");
     ExpectContinuous(joined);
-    ExpectPoint(joined.Entities()[0]->EndPt(), 10, 0);
-    ExpectPoint(joined.Entities()[1]->StartPt(), 10, 0);
-    ExpectPoint(joined.Entities()[1]->EndPt(), 10, 3);
+    ExpectBridgePoint(joined.Entities()[0]->EndPt(), 10, 0);
+    ExpectBridgePoint(joined.Entities()[1]->StartPt(), 10, 0);
+    ExpectBridgePoint(joined.Entities()[1]->EndPt(), 10, 3);
 }
 
 TEST(Bridgeable, CreateFilletsToBridgeRefusals)
@@ -247,13 +247,13 @@ TEST(Bridgeable, CreateFilletsToBridgeRefusals)
     LineEnt shortOut(VectorEnt(10, 2, 0), VectorEnt(9.95, 2, 0), 6, 1111);
     EXPECT_EQ(bridges.CreateFilletsToBridge(0.2, incoming, first, bridge, second, shortOut),
               std::make_pair(false, false));
-    ExpectPoint(bridge.StartPt(), 10, 0);
-    ExpectPoint(bridge.EndPt(), 10, 2);
+    ExpectBridgePoint(bridge.StartPt(), 10, 0);
+    ExpectBridgePoint(bridge.EndPt(), 10, 2);
     EXPECT_EQ(first.Radius(), 0.0);
     EXPECT_EQ(bridges.CreateFilletsToBridge(0.2, incoming, first, bridge, second, outgoing),
               std::make_pair(true, true));
-    ExpectPoint(bridge.StartPt(), 10, 0.4);
-    ExpectPoint(bridge.EndPt(), 10, 1.6);
+    ExpectBridgePoint(bridge.StartPt(), 10, 0.4);
+    ExpectBridgePoint(bridge.EndPt(), 10, 1.6);
 }
 
 TEST(ExtensionBridgeable, ExtensionLengthIsValidated)
@@ -284,9 +284,9 @@ TEST(ExtensionBridgeable, WithoutExtensionAPassOutOfReachStartsANewChain)
     EXPECT_EQ(Kinds(*b), "LBL");
     ExpectContinuous(*b);
     // Nothing was extended.
-    ExpectPoint(a->StartPt(), 0, 0);
-    ExpectPoint(b->StartPt(), 0, 5);
-    ExpectPoint(b->EndPt(), 0, 5.5);
+    ExpectBridgePoint(a->StartPt(), 0, 0);
+    ExpectBridgePoint(b->StartPt(), 0, 5);
+    ExpectBridgePoint(b->EndPt(), 0, 5.5);
 }
 
 TEST(ExtensionBridgeable, AntiparallelPassesAreExtendedAtTheBridgeAndAtTheOuterEnds)
@@ -303,18 +303,18 @@ TEST(ExtensionBridgeable, AntiparallelPassesAreExtendedAtTheBridgeAndAtTheOuterE
     ExpectContinuous(joined);
     auto const& ents = joined.Entities();
     // The extension lines continue the passes they belong to.
-    ExpectPoint(ents[1]->StartPt(), 10, 0);
-    ExpectPoint(ents[1]->EndPt(), 10.5, 0);
+    ExpectBridgePoint(ents[1]->StartPt(), 10, 0);
+    ExpectBridgePoint(ents[1]->EndPt(), 10.5, 0);
     EXPECT_EQ(dynamic_cast<TpLineEntity const&>(*ents[1]).PassNumber(), 3);
     EXPECT_EQ(ents[1]->GetLevel(), 1111);
     EXPECT_EQ(ents[1]->GetColor(), 6);
-    ExpectPoint(ents[2]->StartPt(), 10.5, 0);
-    ExpectPoint(ents[2]->EndPt(), 10.5, 1);
-    ExpectPoint(ents[3]->EndPt(), 10, 1);
+    ExpectBridgePoint(ents[2]->StartPt(), 10.5, 0);
+    ExpectBridgePoint(ents[2]->EndPt(), 10.5, 1);
+    ExpectBridgePoint(ents[3]->EndPt(), 10, 1);
     EXPECT_EQ(dynamic_cast<TpLineEntity const&>(*ents[3]).PassNumber(), 4);
     // The chain's outer ends reach out by the same length.
-    ExpectPoint(joined.StartPt(), -0.5, 0);
-    ExpectPoint(joined.EndPt(), -0.5, 1);
+    ExpectBridgePoint(joined.StartPt(), -0.5, 0);
+    ExpectBridgePoint(joined.EndPt(), -0.5, 1);
 }
 
 TEST(ExtensionBridgeable, PassesThatAreNotAntiparallelAreBridgedWithoutExtensions)
@@ -341,7 +341,7 @@ TEST(ExtensionBridgeable, PassesThatAreNotAntiparallelAreBridgedWithoutExtension
         bridges.BridgePasses(passes);
         ASSERT_EQ(passes.Size(), 1) << c.what;
         EXPECT_EQ(Kinds(*passes.GetAt(0)), "LBL") << c.what;
-        ExpectPoint(passes.GetAt(0)->StartPt(), 0, 0);
+        ExpectBridgePoint(passes.GetAt(0)->StartPt(), 0, 0);
     }
 
     int64_t previousNumber = 7;
@@ -353,7 +353,7 @@ TEST(ExtensionBridgeable, PassesThatAreNotAntiparallelAreBridgedWithoutExtension
     // The numbers are taken before the angle is tested; a plain line leaves its out-argument alone.
     EXPECT_EQ(previousNumber, 3);
     EXPECT_EQ(nextNumber, 8);
-    ExpectPoint(bridge.StartPt(), 10, 0);
+    ExpectBridgePoint(bridge.StartPt(), 10, 0);
 }
 
 TEST(ExtensionBridgeable, FilletsJoinTheExtensionLinesAndTheBridge)
@@ -370,7 +370,7 @@ TEST(ExtensionBridgeable, FilletsJoinTheExtensionLinesAndTheBridge)
     ASSERT_EQ(Kinds(joined), "TTABATT");
     ExpectContinuous(joined);
     // Ratio 0.2 of the bridge's length 1: the extension lines end 0.2 before the turn.
-    ExpectPoint(joined.Entities()[1]->EndPt(), 10.3, 0);
-    ExpectPoint(joined.Entities()[3]->StartPt(), 10.5, 0.2);
-    ExpectPoint(joined.Entities()[5]->StartPt(), 10.3, 1);
+    ExpectBridgePoint(joined.Entities()[1]->EndPt(), 10.3, 0);
+    ExpectBridgePoint(joined.Entities()[3]->StartPt(), 10.5, 0.2);
+    ExpectBridgePoint(joined.Entities()[5]->StartPt(), 10.3, 1);
 }

@@ -9,13 +9,13 @@ using namespace strategytest;
 
 namespace
 {
-struct Fixture
+struct EngineSeedFixture
 {
     TestController controller;
     ToolpathParams params{true, controller};
 };
 
-Surface Square(double x0, double y0, double x1, double y1, double z)
+Surface EngineSeedSquare(double x0, double y0, double x1, double y1, double z)
 {
     Surface s;
     s.m_outerProfile = Rectangle(x0, y0, x1, y1, z);
@@ -34,8 +34,8 @@ TEST(Slice2DSeedGeometry, HeightFromTheFirstOuterProfile)
 {
     EXPECT_DOUBLE_EQ(Slice2DSeedGeometry({}).GetSurfaceZHeight(), 0.0);
     // A first region without an outer entity gives no height, even when a later one has one.
-    EXPECT_DOUBLE_EQ(Slice2DSeedGeometry({Surface(), Square(0, 0, 1, 1, 4.0)}).GetSurfaceZHeight(), 0.0);
-    Slice2DSeedGeometry seed({Square(0, 0, 10, 10, 12.5), Square(20, 0, 30, 10, 3.0)});
+    EXPECT_DOUBLE_EQ(Slice2DSeedGeometry({Surface(), EngineSeedSquare(0, 0, 1, 1, 4.0)}).GetSurfaceZHeight(), 0.0);
+    Slice2DSeedGeometry seed({EngineSeedSquare(0, 0, 10, 10, 12.5), EngineSeedSquare(20, 0, 30, 10, 3.0)});
     EXPECT_DOUBLE_EQ(seed.GetSurfaceZHeight(), 12.5);
     ASSERT_EQ(seed.GetSliceSurfaces().size(), 2u);
     EXPECT_DOUBLE_EQ(seed.GetSliceSurfaces()[1].m_outerProfile.XMin(), 20.0);
@@ -44,8 +44,8 @@ TEST(Slice2DSeedGeometry, HeightFromTheFirstOuterProfile)
 
 TEST(Slice2DSeedGeometry, TranslateMovesHeightAndStrategiesButNotRegions)
 {
-    Fixture f;
-    Slice2DSeedGeometry seed({Square(0, 0, 10, 10, 1.0)});
+    EngineSeedFixture f;
+    Slice2DSeedGeometry seed({EngineSeedSquare(0, 0, 10, 10, 1.0)});
     ASSERT_TRUE(
         seed.AddToolpathStrategy(std::make_shared<FixedToolpath>(f.params, OneLine({1, 1, 1}, {9, 1, 1}))));
     seed.Translate(VectorEnt(0, 0, 5));
@@ -58,8 +58,8 @@ TEST(Slice2DSeedGeometry, TranslateMovesHeightAndStrategiesButNotRegions)
 
 TEST(Slice2DSeedGeometry, AddsStrategiesAsTheBaseDoesAndKeepsNoCoverage)
 {
-    Fixture f;
-    Slice2DSeedGeometry seed({Square(0, 0, 10, 10, 0.0)});
+    EngineSeedFixture f;
+    Slice2DSeedGeometry seed({EngineSeedSquare(0, 0, 10, 10, 0.0)});
     EXPECT_FALSE(seed.AddToolpathStrategy(std::make_shared<FixedToolpath>(f.params, ProfileList())));
     EXPECT_FALSE(seed.AddToolpathStrategy(nullptr));
     EXPECT_TRUE(
@@ -72,15 +72,15 @@ TEST(Slice2DSeedGeometry, AddsStrategiesAsTheBaseDoesAndKeepsNoCoverage)
 
 TEST(Slice2DSeedGeometry, CloneOwnsItsRegionsAndStrategies)
 {
-    Fixture f;
-    auto seed = std::make_shared<Slice2DSeedGeometry>(std::vector<Surface>{Square(0, 0, 10, 10, 0.0)});
+    EngineSeedFixture f;
+    auto seed = std::make_shared<Slice2DSeedGeometry>(std::vector<Surface>{EngineSeedSquare(0, 0, 10, 10, 0.0)});
     ASSERT_TRUE(
         seed->AddToolpathStrategy(std::make_shared<FixedToolpath>(f.params, OneLine({1, 1, 0}, {9, 1, 0}))));
     auto const clone = std::dynamic_pointer_cast<Slice2DSeedGeometry>(seed->Clone());
     ASSERT_TRUE(clone);
     ASSERT_EQ(clone->GetToolpathStrategies().size(), 1u);
     EXPECT_NE(clone->GetToolpathStrategies()[0], seed->GetToolpathStrategies()[0]);
-    *clone = Slice2DSeedGeometry({Square(50, 50, 60, 60, 7.0)});
+    *clone = Slice2DSeedGeometry({EngineSeedSquare(50, 50, 60, 60, 7.0)});
     EXPECT_DOUBLE_EQ(seed->GetSliceSurfaces()[0].m_outerProfile.XMin(), 0.0);
     EXPECT_DOUBLE_EQ(seed->GetSurfaceZHeight(), 0.0);
     EXPECT_DOUBLE_EQ(clone->GetSurfaceZHeight(), 7.0);
@@ -88,7 +88,7 @@ TEST(Slice2DSeedGeometry, CloneOwnsItsRegionsAndStrategies)
 
 TEST(Surface2DSeedGeometry, SetSurfaceAndCloneLeaveTheSourceAlone)
 {
-    Surface region = Square(0, 0, 10, 10, 0.0);
+    Surface region = EngineSeedSquare(0, 0, 10, 10, 0.0);
     region.m_innerProfiles.push_back(Rectangle(4, 4, 6, 6));
     Surface2DSeedGeometry seed(region);
     EXPECT_TRUE(seed.GetRemainingSurfaceAreas().empty());
@@ -100,7 +100,7 @@ TEST(Surface2DSeedGeometry, SetSurfaceAndCloneLeaveTheSourceAlone)
 
     auto const clone = std::dynamic_pointer_cast<Surface2DSeedGeometry>(seed.Clone());
     ASSERT_TRUE(clone);
-    clone->SetSurface(Square(20, 20, 30, 30, 0.0));
+    clone->SetSurface(EngineSeedSquare(20, 20, 30, 30, 0.0));
     EXPECT_DOUBLE_EQ(seed.GetOriginalSurface().m_outerProfile.XMin(), 0.0);
     EXPECT_EQ(seed.GetOriginalSurface().m_innerProfiles.size(), 1u);
     EXPECT_TRUE(clone->GetOriginalSurface().m_innerProfiles.empty());
@@ -108,7 +108,7 @@ TEST(Surface2DSeedGeometry, SetSurfaceAndCloneLeaveTheSourceAlone)
 
 TEST(ContourSeedGeometry, HeightTranslateAndClone)
 {
-    Fixture f;
+    EngineSeedFixture f;
     EXPECT_DOUBLE_EQ(ContourSeedGeometry(Profile()).GetSurfaceZHeight(), 0.0);
     Profile contour = Polyline({{5, 0, 2}, {8, 0, 4}, {8, 0, 9}});
     ContourSeedGeometry seed(contour);

@@ -14,7 +14,7 @@ using xmltest::Imported;
 
 namespace
 {
-class TestExactOverlapParams : public ExactOverlapToolpathParams
+class TestExactOverlapToolpathParams : public ExactOverlapToolpathParams
 {
 public:
     using ExactOverlapToolpathParams::ExactOverlapToolpathParams;
@@ -26,15 +26,15 @@ private:
     TestController m_pass;
 };
 
-struct Fixture
+struct OverlapFixture
 {
     TestController controller;
-    TestExactOverlapParams params{true, controller};
+    TestExactOverlapToolpathParams params{true, controller};
     // A 10 x 10 square and a guide across it at y = 5.25, running +x: 9 passes above (left), 10 below.
     ExactOverlapSeedGeometry seed{ProfileList()};
     std::vector<ProfileList> guides;
 
-    Fixture()
+    OverlapFixture()
     {
         ProfileList region;
         region.Add(std::make_shared<Profile>(Rectangle(0, 0, 10, 10)));
@@ -66,7 +66,7 @@ bool RunsPlusX(ExactOverlapToolpath::Fragment const& f)
 TEST(ExactOverlapToolpathParams, XmlWordsAndChildren)
 {
     TestController controller;
-    TestExactOverlapParams params(true, controller);
+    TestExactOverlapToolpathParams params(true, controller);
     std::string const fresh = Exported(params);
     EXPECT_NE(fresh.find("<ExactOverlapToolpathParams leftRightDirection=\"0\" alternatePasses=\"false\" "
                          "initialPassOffset=\"0\" offsetReference=\"center\"><ToolpathParams"),
@@ -80,11 +80,11 @@ TEST(ExactOverlapToolpathParams, XmlWordsAndChildren)
     EXPECT_EQ(params.GetOffsetReference(), OffsetReference::center);
     EXPECT_TRUE(params.alternatePasses);
 
-    TestExactOverlapParams source(true, controller);
+    TestExactOverlapToolpathParams source(true, controller);
     source.SetInitialPassOffset(0.3);
     source.SetOffsetReference(OffsetReference::edge);
     source.SetStartStopOverlapPercent(0.2, true);
-    TestExactOverlapParams target(true, controller);
+    TestExactOverlapToolpathParams target(true, controller);
     Imported(target, Exported(source, L"_A"), L"_A");
     EXPECT_DOUBLE_EQ(target.GetInitialPassOffset(), 0.3);
     EXPECT_EQ(target.GetOffsetReference(), OffsetReference::edge);
@@ -93,7 +93,7 @@ TEST(ExactOverlapToolpathParams, XmlWordsAndChildren)
 
 TEST(ExactOverlapToolpath, FragmentsOverASquareFromLeftToRight)
 {
-    Fixture f;
+    OverlapFixture f;
     ExactOverlapToolpath toolpath = f.Make();
     toolpath.MakeBeadPaths(f.seed);
     auto const& fragments = toolpath.GetFragments();
@@ -133,7 +133,7 @@ TEST(ExactOverlapToolpath, FragmentsOverASquareFromLeftToRight)
 TEST(ExactOverlapToolpath, AlternationReversalAndSideOrder)
 {
     {
-        Fixture f;
+        OverlapFixture f;
         f.params.alternatePasses = true;
         ExactOverlapToolpath toolpath = f.Make();
         toolpath.MakeBeadPaths(f.seed);
@@ -148,7 +148,7 @@ TEST(ExactOverlapToolpath, AlternationReversalAndSideOrder)
         }
     }
     {
-        Fixture f;
+        OverlapFixture f;
         ExactOverlapToolpath toolpath = f.Make(true);
         toolpath.MakeBeadPaths(f.seed);
         for (auto const& fragment : toolpath.GetFragments())
@@ -160,7 +160,7 @@ TEST(ExactOverlapToolpath, AlternationReversalAndSideOrder)
     for (auto [direction, reverseOrder, firstY] : {std::tuple{1, false, 0.25}, std::tuple{0, true, 0.25},
                                                    std::tuple{7, false, 0.25}, std::tuple{1, true, 9.75}})
     {
-        Fixture f;
+        OverlapFixture f;
         f.params.leftRightDirection = direction;
         ExactOverlapToolpath toolpath = f.Make(false, reverseOrder);
         toolpath.MakeBeadPaths(f.seed);
@@ -172,14 +172,14 @@ TEST(ExactOverlapToolpath, AlternationReversalAndSideOrder)
 TEST(ExactOverlapToolpath, NothingWithoutAGuideAndNoSidePassesWithoutAStep)
 {
     {
-        Fixture f;
+        OverlapFixture f;
         ExactOverlapToolpath toolpath = f.Make(false, false, DriveGeoType::surface, 0);
         toolpath.MakeBeadPaths(f.seed);
         EXPECT_TRUE(toolpath.GetFragments().empty());
         EXPECT_EQ(toolpath.GetToolpathGeometry()->Size(), 0);
     }
     {
-        Fixture f;
+        OverlapFixture f;
         Surface2DSeedGeometry planar(Surface{});
         ExactOverlapToolpath toolpath = f.Make();
         toolpath.MakeBeadPaths(planar);
@@ -187,7 +187,7 @@ TEST(ExactOverlapToolpath, NothingWithoutAGuideAndNoSidePassesWithoutAStep)
     }
     {
         // A guide beside the region: no centre pass, nothing made.
-        Fixture f;
+        OverlapFixture f;
         f.guides[0] = ProfileList();
         f.guides[0].Add(std::make_shared<Profile>(Polyline({{-5, 20, 0}, {15, 20, 0}})));
         ExactOverlapToolpath toolpath = f.Make();
@@ -195,7 +195,7 @@ TEST(ExactOverlapToolpath, NothingWithoutAGuideAndNoSidePassesWithoutAStep)
         EXPECT_TRUE(toolpath.GetFragments().empty());
     }
     {
-        Fixture f;
+        OverlapFixture f;
         f.params.SetWholeOverlap();
         ExactOverlapToolpath toolpath = f.Make();
         toolpath.MakeBeadPaths(f.seed);

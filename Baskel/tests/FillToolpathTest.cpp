@@ -11,7 +11,7 @@ using filltest::TestFillToolpath;
 
 namespace
 {
-double const pi = std::numbers::pi;
+double const kFillPi = std::numbers::pi;
 
 std::shared_ptr<ProfileList> Fill(TestFillParams const& params, Surface const& surface, double angle,
                                   ProfileList const& coverage = ProfileList(), bool inside = false)
@@ -59,7 +59,7 @@ TEST(FillToolpath, SquareInEveryStyleAtBothAngles)
         {FillStyle::VariableBeadZZRegions, 0, 0},
         {FillStyle::SparseZZ, 1, 6},
     };
-    for (double angle : {0.0, pi / 2.0})
+    for (double angle : {0.0, kFillPi / 2.0})
     {
         for (StyleCase const& c : cases)
         {

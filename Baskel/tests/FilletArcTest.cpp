@@ -10,7 +10,7 @@ namespace
 using TivuNum::HalfPi;
 using TivuNum::Pi;
 
-void ExpectPoint(VectorEnt const& p, double x, double y, double z = 0.0, double tol = 1e-9)
+void ExpectFilletPoint(VectorEnt const& p, double x, double y, double z = 0.0, double tol = 1e-9)
 {
     EXPECT_NEAR(p.x, x, tol);
     EXPECT_NEAR(p.y, y, tol);
@@ -29,13 +29,13 @@ TEST(PerpendicularLine, QuarterTurnAboutTheMidpoint)
 {
     LineEnt line(VectorEnt(0, 0, 5), VectorEnt(2, 0, 5), 4, 77);
     LineEnt left = MakePerpendicularLine(line, true);
-    ExpectPoint(left.StartPt(), 1, -1, 5);
-    ExpectPoint(left.EndPt(), 1, 1, 5);
+    ExpectFilletPoint(left.StartPt(), 1, -1, 5);
+    ExpectFilletPoint(left.EndPt(), 1, 1, 5);
     EXPECT_EQ(left.GetLevel(), 77);
     EXPECT_EQ(left.GetColor(), 4);
     LineEnt right = MakePerpendicularLine(line, false);
-    ExpectPoint(right.StartPt(), 1, 1, 5);
-    ExpectPoint(right.EndPt(), 1, -1, 5);
+    ExpectFilletPoint(right.StartPt(), 1, 1, 5);
+    ExpectFilletPoint(right.EndPt(), 1, -1, 5);
 
     LineEnt slanted(VectorEnt(1, 2, 0), VectorEnt(4, 6, 3), 10, 1);
     LineEnt turned = MakePerpendicularLine(slanted, true);
@@ -44,12 +44,12 @@ TEST(PerpendicularLine, QuarterTurnAboutTheMidpoint)
     VectorEnt const e = turned.EndPt() - turned.StartPt();
     EXPECT_NEAR(d.x * e.x + d.y * e.y, 0.0, 1e-12);
     EXPECT_GT(d.x * e.y - d.y * e.x, 0.0);
-    ExpectPoint(turned.PointAtParameter(0.5), 2.5, 4, 1.5);
+    ExpectFilletPoint(turned.PointAtParameter(0.5), 2.5, 4, 1.5);
 
     LineEnt point(VectorEnt(3, 3, 1), VectorEnt(3, 3, 1), 10, 1);
     LineEnt same = MakePerpendicularLine(point, false);
-    ExpectPoint(same.StartPt(), 3, 3, 1);
-    ExpectPoint(same.EndPt(), 3, 3, 1);
+    ExpectFilletPoint(same.StartPt(), 3, 3, 1);
+    ExpectFilletPoint(same.EndPt(), 3, 3, 1);
 }
 
 TEST(FilletArc, RightAngleCornerGetsAQuarterCircle)
@@ -59,16 +59,16 @@ TEST(FilletArc, RightAngleCornerGetsAQuarterCircle)
     ArcEnt fillet;
     ASSERT_TRUE(MakeFilletArc(fillet, first, second, 1.0, true, false));
     EXPECT_DOUBLE_EQ(fillet.Radius(), 1.0);
-    ExpectPoint(fillet.Center(), 9, 1, 2);
+    ExpectFilletPoint(fillet.Center(), 9, 1, 2);
     EXPECT_NEAR(fillet.SweepAngle(), HalfPi, 1e-12);
     EXPECT_NEAR(fillet.StartAngle(), 3 * HalfPi, 1e-12);
-    ExpectPoint(first.EndPt(), 9, 0, 2);
-    ExpectPoint(second.StartPt(), 10, 1, 2);
+    ExpectFilletPoint(first.EndPt(), 9, 0, 2);
+    ExpectFilletPoint(second.StartPt(), 10, 1, 2);
     // The stored ends are the tangent points themselves.
     EXPECT_EQ(fillet.StartPt().x, first.EndPt().x);
     EXPECT_EQ(fillet.EndPt().y, second.StartPt().y);
-    ExpectPoint(first.StartPt(), 0, 0, 2);
-    ExpectPoint(second.EndPt(), 10, 10, 2);
+    ExpectFilletPoint(first.StartPt(), 0, 0, 2);
+    ExpectFilletPoint(second.EndPt(), 10, 10, 2);
 }
 
 TEST(FilletArc, TangentToBothLinesAtSeveralTurns)
@@ -91,8 +91,8 @@ TEST(FilletArc, TangentToBothLinesAtSeveralTurns)
         EXPECT_NEAR(fillet.SweepAngle(), a, 1e-9);
         // Tangent points lie on the lines, each line shortened by r·tan(turn / 2) at the corner.
         double const cut = radius * std::tan(std::fabs(a) / 2);
-        ExpectPoint(first.EndPt(), -cut, 0, 0, 1e-9);
-        ExpectPoint(second.StartPt(), cut * std::cos(a), cut * std::sin(a), 0, 1e-9);
+        ExpectFilletPoint(first.EndPt(), -cut, 0, 0, 1e-9);
+        ExpectFilletPoint(second.StartPt(), cut * std::cos(a), cut * std::sin(a), 0, 1e-9);
         EXPECT_NEAR(fillet.StartPt().Distance(first.EndPt()), 0.0, 1e-12);
         EXPECT_NEAR(fillet.EndPt().Distance(second.StartPt()), 0.0, 1e-12);
         // The arc's own angles lead to the same ends.
@@ -108,9 +108,9 @@ TEST(FilletArc, LinesApartMeetWhereTheirExtensionsCross)
     LineEnt second(VectorEnt(10, 2, 0), VectorEnt(10, 10, 0), 6, 1111);
     ArcEnt fillet;
     ASSERT_TRUE(MakeFilletArc(fillet, first, second, 1.0, true, false));
-    ExpectPoint(fillet.Center(), 9, 1);
-    ExpectPoint(first.EndPt(), 9, 0);
-    ExpectPoint(second.StartPt(), 10, 1);
+    ExpectFilletPoint(fillet.Center(), 9, 1);
+    ExpectFilletPoint(first.EndPt(), 9, 0);
+    ExpectFilletPoint(second.StartPt(), 10, 1);
 }
 
 TEST(FilletArc, CornerAtTheStartOfFirstTurningClockwise)
@@ -120,12 +120,12 @@ TEST(FilletArc, CornerAtTheStartOfFirstTurningClockwise)
     LineEnt second(VectorEnt(0, 0, 0), VectorEnt(0, 10, 0), 6, 1111);
     ArcEnt fillet;
     ASSERT_TRUE(MakeFilletArc(fillet, first, second, 1.0, false, false));
-    ExpectPoint(fillet.Center(), 1, 1);
+    ExpectFilletPoint(fillet.Center(), 1, 1);
     EXPECT_NEAR(fillet.SweepAngle(), -HalfPi, 1e-12);
-    ExpectPoint(fillet.StartPt(), 1, 0);
-    ExpectPoint(first.StartPt(), 1, 0);
-    ExpectPoint(first.EndPt(), 10, 0);
-    ExpectPoint(second.StartPt(), 0, 1);
+    ExpectFilletPoint(fillet.StartPt(), 1, 0);
+    ExpectFilletPoint(first.StartPt(), 1, 0);
+    ExpectFilletPoint(first.EndPt(), 10, 0);
+    ExpectFilletPoint(second.StartPt(), 0, 1);
 }
 
 TEST(FilletArc, FailuresLeaveLinesAndArcAlone)

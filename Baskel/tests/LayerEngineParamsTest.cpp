@@ -73,7 +73,7 @@ public:
 };
 
 // The position of the text in the document, failing the test when it is missing.
-std::size_t At(std::string const& document, std::string const& text)
+std::size_t TextAt(std::string const& document, std::string const& text)
 {
     auto const at = document.find(text);
     EXPECT_NE(at, std::string::npos) << text << " in " << document;
@@ -143,7 +143,7 @@ TEST(OutlineEngineParams, ExportsOwnAttributesThenBasePartsInOrder)
                              0),
               0u)
         << document;
-    EXPECT_LT(At(document, "</ToolpathEngineParams>"), At(document, "<SeamAvoidableParams "));
+    EXPECT_LT(TextAt(document, "</ToolpathEngineParams>"), TextAt(document, "<SeamAvoidableParams "));
     EXPECT_NE(document.find("<SeamAvoidableParams seamAvoidanceOffset=\"0\"/></OutlineEngineParams>"),
               std::string::npos);
 }
@@ -204,10 +204,10 @@ TEST(ExactOverlapEngineParams, DriveGeometryWordsAreExact)
                              0),
               0u)
         << document;
-    std::size_t const engine = At(document, "<ToolpathEngineParams ");
-    std::size_t const slicer = At(document, "<SlicerParams ");
-    std::size_t const top = At(document, "<TopLayerableParams ");
-    std::size_t const seam = At(document, "<SeamAvoidableParams ");
+    std::size_t const engine = TextAt(document, "<ToolpathEngineParams ");
+    std::size_t const slicer = TextAt(document, "<SlicerParams ");
+    std::size_t const top = TextAt(document, "<TopLayerableParams ");
+    std::size_t const seam = TextAt(document, "<SeamAvoidableParams ");
     EXPECT_LT(engine, slicer);
     EXPECT_LT(slicer, top);
     EXPECT_LT(top, seam);

@@ -10,10 +10,10 @@ using tptest::ExpectNear;
 
 namespace
 {
-class Strategy : public Leadable
+class LeadStrategy : public Leadable
 {
 public:
-    Strategy(LeadableParams const& params, bool rotary) : Leadable(params, rotary) {}
+    LeadStrategy(LeadableParams const& params, bool rotary) : Leadable(params, rotary) {}
 };
 
 LeadableParams Lengths(double in, double out)
@@ -24,7 +24,7 @@ LeadableParams Lengths(double in, double out)
     return params;
 }
 
-std::shared_ptr<TpSegment> Segment(VectorEnt const& a, VectorEnt const& b)
+std::shared_ptr<TpSegment> LeadSegment(VectorEnt const& a, VectorEnt const& b)
 {
     auto segment = std::make_shared<TpSegment>(nullptr, PassTypeFlag::boundaryPass);
     segment->contourMoves.push_back(tptest::Move(a, b, tptest::Speed(10.0), VectorEnt(0, 0.6, 0.8)));
@@ -35,8 +35,8 @@ std::shared_ptr<TpSegment> Segment(VectorEnt const& a, VectorEnt const& b)
 TEST(Leads, StraightLeadsContinueTheFirstAndLastMoves)
 {
     LeadableParams const params = Lengths(1.0, 2.0);
-    Strategy strategy(params, false);
-    auto segment = Segment({0, 0, 0}, {10, 0, 0});
+    LeadStrategy strategy(params, false);
+    auto segment = LeadSegment({0, 0, 0}, {10, 0, 0});
     auto const settings = tptest::Speed(20.0);
     strategy.AddLeads(*segment, settings, PassTypeFlag::fillPass);
 
@@ -69,8 +69,8 @@ TEST(Leads, StraightLeadsContinueTheFirstAndLastMoves)
 TEST(Leads, RotaryLeadsTurnAboutZAwayFromTheMove)
 {
     LeadableParams const params = Lengths(1.0, 1.0);
-    Strategy strategy(params, true);
-    auto segment = Segment({10, 0, 3}, {10, 5, 3});
+    LeadStrategy strategy(params, true);
+    auto segment = LeadSegment({10, 0, 3}, {10, 5, 3});
     strategy.AddLeads(*segment, nullptr, PassTypeFlag::boundaryPass);
     ASSERT_EQ(segment->leadIns.size(), 1u);
     ExpectNear(segment->leadIns[0]->Geometry().StartPt(), {10 * std::cos(0.1), -10 * std::sin(0.1), 3});
@@ -82,7 +82,7 @@ TEST(Leads, RotaryLeadsTurnAboutZAwayFromTheMove)
     ExpectNear(segment->leadOuts[0]->Geometry().EndPt(), {r * std::cos(a), r * std::sin(a), 3});
 
     // On the Z axis there is no circle to follow.
-    auto onAxis = Segment({0, 0, 0}, {0, 0, 5});
+    auto onAxis = LeadSegment({0, 0, 0}, {0, 0, 5});
     strategy.AddLeads(*onAxis, nullptr, PassTypeFlag::boundaryPass);
     EXPECT_TRUE(onAxis->leadIns.empty());
     EXPECT_TRUE(onAxis->leadOuts.empty());
@@ -91,15 +91,15 @@ TEST(Leads, RotaryLeadsTurnAboutZAwayFromTheMove)
 TEST(Leads, ZeroLengthsOrNoMovesChangeNothing)
 {
     LeadableParams const off = Lengths(0.0, 0.0);
-    Strategy strategy(off, false);
-    auto segment = Segment({0, 0, 0}, {10, 0, 0});
+    LeadStrategy strategy(off, false);
+    auto segment = LeadSegment({0, 0, 0}, {10, 0, 0});
     strategy.AddLeads(*segment, nullptr, PassTypeFlag::boundaryPass);
     EXPECT_TRUE(segment->leadIns.empty());
     EXPECT_TRUE(segment->leadOuts.empty());
     EXPECT_EQ(segment->TypesOfLeadOut(), 0);
 
     LeadableParams const on = Lengths(1.0, 1.0);
-    Strategy withLeads(on, false);
+    LeadStrategy withLeads(on, false);
     TpSegment empty(nullptr, PassTypeFlag::boundaryPass);
     withLeads.AddLeads(empty, nullptr, PassTypeFlag::boundaryPass);
     EXPECT_TRUE(empty.leadIns.empty());

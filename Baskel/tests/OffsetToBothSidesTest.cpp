@@ -11,12 +11,12 @@ using strategytest::Rectangle;
 
 namespace
 {
-struct Extent
+struct OffsetExtent
 {
     double xMin, yMin, xMax, yMax;
 };
 
-Extent ExtentOf(Profile const& p)
+OffsetExtent OffsetExtentOf(Profile const& p)
 {
     return {p.XMin(), p.YMin(), p.XMax(), p.YMax()};
 }
@@ -91,8 +91,8 @@ TEST(OffsetToBothSides, ClosedSquareGivesInnerLoopLeftAndMitredOuterLoopRight)
     ASSERT_EQ(OffsetToBothSides(square, 1.0, left, right), 1);
     ASSERT_EQ(left.Size(), 1);
     ASSERT_EQ(right.Size(), 1);
-    Extent const inner = ExtentOf(*left[0]);
-    Extent const outer = ExtentOf(*right[0]);
+    OffsetExtent const inner = OffsetExtentOf(*left[0]);
+    OffsetExtent const outer = OffsetExtentOf(*right[0]);
     EXPECT_NEAR(inner.xMin, 1.0, 1e-6);
     EXPECT_NEAR(inner.yMax, 9.0, 1e-6);
     EXPECT_NEAR(outer.xMin, -1.0, 1e-6);
@@ -107,8 +107,8 @@ TEST(OffsetToBothSides, ClosedSquareGivesInnerLoopLeftAndMitredOuterLoopRight)
     ASSERT_EQ(OffsetToBothSides(reversed, 1.0, left, right), 1);
     ASSERT_EQ(left.Size(), 1);
     ASSERT_EQ(right.Size(), 1);
-    EXPECT_NEAR(ExtentOf(*left[0]).xMin, -1.0, 1e-6);
-    EXPECT_NEAR(ExtentOf(*right[0]).xMin, 1.0, 1e-6);
+    EXPECT_NEAR(OffsetExtentOf(*left[0]).xMin, -1.0, 1e-6);
+    EXPECT_NEAR(OffsetExtentOf(*right[0]).xMin, 1.0, 1e-6);
     EXPECT_EQ(left[0]->GetDirection(), ProfileDirection::Clockwise);
 }
 

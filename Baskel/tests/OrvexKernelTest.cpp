@@ -11,16 +11,16 @@ using tptest::ExpectNear;
 
 namespace
 {
-constexpr double Deg = 0.017453292519943295;
+constexpr double KernelDeg = 0.017453292519943295;
 
-VectorEnt AtAngleInXZ(double degrees)
+VectorEnt KernelAtAngleInXZ(double degrees)
 {
-    return VectorEnt(std::sin(degrees * Deg), 0.0, std::cos(degrees * Deg));
+    return VectorEnt(std::sin(degrees * KernelDeg), 0.0, std::cos(degrees * KernelDeg));
 }
 
 double DegreesBetween(VectorEnt const& a, VectorEnt const& b)
 {
-    return a.AngleBetween(b) / Deg;
+    return a.AngleBetween(b) / KernelDeg;
 }
 
 AngleLimits const Off{};
@@ -46,7 +46,7 @@ TEST(OrvexKernel, LeadLagAndTilt)
     EXPECT_EQ(same.y, tool.y);
     EXPECT_EQ(same.z, tool.z);
 
-    double const a = 20 * Deg, b = 35 * Deg;
+    double const a = 20 * KernelDeg, b = 35 * KernelDeg;
     double const length = tool.Length();
     struct Case
     {
@@ -85,17 +85,17 @@ TEST(OrvexKernel, ConicalLimit)
     for (Case const& c : cases)
     {
         VectorEnt const v = ConfineToolVectorToLimits(cone, Off, Off, Off, VectorEnt(), VectorEnt(0, 1, 0),
-                                                      AtAngleInXZ(c.toolAngle) * 3.0, reference);
-        ExpectNear(v, AtAngleInXZ(c.expectedAngle), 1e-12);
+                                                      KernelAtAngleInXZ(c.toolAngle) * 3.0, reference);
+        ExpectNear(v, KernelAtAngleInXZ(c.expectedAngle), 1e-12);
     }
 
     // Within a degree of the reference the fallback axis decides the plane: the bound on the tool's side.
     VectorEnt const nearUp = ConfineToolVectorToLimits(cone, Off, Off, Off, VectorEnt(), VectorEnt(0, 1, 0),
-                                                       AtAngleInXZ(0.5), reference);
-    ExpectNear(nearUp, AtAngleInXZ(10.0), 1e-12);
+                                                       KernelAtAngleInXZ(0.5), reference);
+    ExpectNear(nearUp, KernelAtAngleInXZ(10.0), 1e-12);
     // A fallback axis along the reference leaves nothing to turn about: the reference, not NaN.
     VectorEnt const alongAxis =
-        ConfineToolVectorToLimits(cone, Off, Off, Off, VectorEnt(), reference, AtAngleInXZ(0.5), reference);
+        ConfineToolVectorToLimits(cone, Off, Off, Off, VectorEnt(), reference, KernelAtAngleInXZ(0.5), reference);
     ExpectNear(alongAxis, reference, 0.0);
 }
 
@@ -107,7 +107,7 @@ TEST(OrvexKernel, PlaneLimits)
                VectorEnt(0, 0.6, 0.8), 1e-15);
 
     AngleLimits const twenty{true, 20.0, -20.0}; // bounds in either order
-    double const c20 = std::cos(20 * Deg), s20 = std::sin(20 * Deg);
+    double const c20 = std::cos(20 * KernelDeg), s20 = std::sin(20 * KernelDeg);
     ExpectNear(ConfineToolVectorToLimits(Off, Off, twenty, Off, VectorEnt(), VectorEnt(), VectorEnt(1, 0, 1),
                                          VectorEnt(0, 0, 1)),
                VectorEnt(c20, 0, s20), 1e-12);
@@ -116,7 +116,7 @@ TEST(OrvexKernel, PlaneLimits)
                VectorEnt(0, c20, s20), 1e-12);
     ExpectNear(ConfineToolVectorToLimits(Off, Off, Off, AngleLimits{true, 0.0, 30.0}, VectorEnt(),
                                          VectorEnt(), VectorEnt(1, 1, 0), VectorEnt(0, 0, 1)),
-               VectorEnt(std::cos(30 * Deg), std::sin(30 * Deg), 0), 1e-12);
+               VectorEnt(std::cos(30 * KernelDeg), std::sin(30 * KernelDeg), 0), 1e-12);
     // Inside the bounds nothing changes.
     ExpectNear(ConfineToolVectorToLimits(Off, Off, twenty, Off, VectorEnt(), VectorEnt(),
                                          VectorEnt(1, 0, 0.1), VectorEnt(0, 0, 1)),
@@ -126,8 +126,8 @@ TEST(OrvexKernel, PlaneLimits)
     VectorEnt const both = ConfineToolVectorToLimits(Off, twenty, twenty, Off, VectorEnt(), VectorEnt(),
                                                      VectorEnt(1, 0, 1), VectorEnt(0, 0, 1));
     EXPECT_NEAR(both.Length(), 1.0, 1e-12);
-    EXPECT_NEAR(std::atan2(both.z, both.x) / Deg, 20.0, 1e-9);
-    EXPECT_NEAR(std::atan2(both.z, both.y) / Deg, 20.0, 1e-9);
+    EXPECT_NEAR(std::atan2(both.z, both.x) / KernelDeg, 20.0, 1e-9);
+    EXPECT_NEAR(std::atan2(both.z, both.y) / KernelDeg, 20.0, 1e-9);
 }
 
 TEST(OrvexKernel, RotarySideTiltLimit)
@@ -137,16 +137,16 @@ TEST(OrvexKernel, RotarySideTiltLimit)
     VectorEnt const radial(1, 0, 0);
     ExpectNear(ConfineRotaryToolVectorToSideTiltLimit(false, 0.0, 30.0, point, travel, radial), radial, 0.0);
     // Tilted 40 degrees towards +z: brought back to 30.
-    VectorEnt const tilted(std::cos(40 * Deg), 0, std::sin(40 * Deg));
+    VectorEnt const tilted(std::cos(40 * KernelDeg), 0, std::sin(40 * KernelDeg));
     VectorEnt const limited = ConfineRotaryToolVectorToSideTiltLimit(false, 0.0, 30.0, point, travel, tilted);
-    ExpectNear(limited, VectorEnt(std::cos(30 * Deg), 0, std::sin(30 * Deg)), 1e-12);
+    ExpectNear(limited, VectorEnt(std::cos(30 * KernelDeg), 0, std::sin(30 * KernelDeg)), 1e-12);
     EXPECT_NEAR(DegreesBetween(limited, VectorEnt(0, 0, 1)), 60.0, 1e-9);
     // Within bounds it is returned as given.
-    VectorEnt const inside(std::cos(20 * Deg), 0, std::sin(20 * Deg));
+    VectorEnt const inside(std::cos(20 * KernelDeg), 0, std::sin(20 * KernelDeg));
     ExpectNear(ConfineRotaryToolVectorToSideTiltLimit(false, 10.0, 30.0, point, travel, inside), inside, 0.0);
     // The reverse side measures from the other reference: 140 degrees from it, brought to 30.
     VectorEnt const reversed = ConfineRotaryToolVectorToSideTiltLimit(true, 0.0, 30.0, point, travel, tilted);
-    ExpectNear(reversed, VectorEnt(-std::sin(60 * Deg), 0, std::cos(60 * Deg)), 1e-12);
+    ExpectNear(reversed, VectorEnt(-std::sin(60 * KernelDeg), 0, std::cos(60 * KernelDeg)), 1e-12);
 }
 
 namespace
@@ -189,7 +189,7 @@ void ExpectUntouched(Tangent const& t)
 
 TEST(OrvexKernel, TangentPositionRunsUpTheWallNextToThePoint)
 {
-    double const s30 = std::sin(30 * Deg), c30 = std::cos(30 * Deg);
+    double const s30 = std::sin(30 * KernelDeg), c30 = std::cos(30 * KernelDeg);
     struct Case
     {
         VectorEnt du, dv; // the wall's normal is du x dv

@@ -19,10 +19,10 @@ using strategytest::TestOutlineToolpath;
 
 namespace
 {
-class TestOutlineEngineParams : public OutlineEngineParams
+class TestOutlineRunParams : public OutlineEngineParams
 {
 public:
-    TestOutlineEngineParams() : OutlineEngineParams(true), passes(true, controller)
+    TestOutlineRunParams() : OutlineEngineParams(true), passes(true, controller)
     {
         SetLayerHeight(1.0);
         passes.Bead().width = 1.0;
@@ -39,7 +39,7 @@ public:
 class TestOutlineEngine : public OutlineEngine
 {
 public:
-    TestOutlineEngine(TestOutlineEngineParams& params, std::vector<Profile> const& chains)
+    TestOutlineEngine(TestOutlineRunParams& params, std::vector<Profile> const& chains)
         : OutlineEngine(params, chains, {}, ProfileList(), 7), m_passes(params.passes)
     {
     }
@@ -92,7 +92,7 @@ ProfileList PassesOf(LayerGeometry const& layer)
     return *layer.GetSeedGeometries().at(0)->GetToolpathGeometry().at(0);
 }
 
-void ExpectNear(VectorEnt const& a, VectorEnt const& b)
+void ExpectOutlineNear(VectorEnt const& a, VectorEnt const& b)
 {
     EXPECT_LT(a.Distance(b), 1e-9) << a.x << " " << a.y << " " << a.z;
 }
@@ -100,7 +100,7 @@ void ExpectNear(VectorEnt const& a, VectorEnt const& b)
 
 TEST(OutlineEngine, AnswersAndLayerCounts)
 {
-    TestOutlineEngineParams params;
+    TestOutlineRunParams params;
     TestOutlineEngine engine(params, TwoChains());
     EXPECT_EQ(engine.Strategy(), ToolpathStrategy::outline);
     EXPECT_FALSE(engine.IsEmpty());
@@ -130,7 +130,7 @@ TEST(OutlineEngine, AnswersAndLayerCounts)
 
 TEST(OutlineEngine, ThreeLayersWithReversals)
 {
-    TestOutlineEngineParams params;
+    TestOutlineRunParams params;
     params.StoreLayerCount(3);
     params.reverseChainOrderDirectionEachLayer = true;
     params.reverseAlternatingLayerDir = true;
@@ -164,21 +164,21 @@ TEST(OutlineEngine, ThreeLayersWithReversals)
         double const z = static_cast<double>(i) + 0.5;
         ProfileList const passes = PassesOf(*layers[i]);
         ASSERT_EQ(passes.Size(), 2);
-        ExpectNear(passes.GetAt(0)->StartPt(), {0, 0, z});
-        ExpectNear(passes.GetAt(1)->StartPt(), {0, 5, z});
-        ExpectNear(passes.GetAt(1)->EndPt(), {10, 5, z});
+        ExpectOutlineNear(passes.GetAt(0)->StartPt(), {0, 0, z});
+        ExpectOutlineNear(passes.GetAt(1)->StartPt(), {0, 5, z});
+        ExpectOutlineNear(passes.GetAt(1)->EndPt(), {10, 5, z});
         EXPECT_DOUBLE_EQ(SeedOf(*layers[i]).GetProfiles()[0].StartPt().y, 0.0);
     }
     // The second: B before A in the seed, and the passes in reverse order, each run backwards.
     std::vector<Profile> const& chains = SeedOf(*layers[1]).GetProfiles();
     ASSERT_EQ(chains.size(), 2u);
-    ExpectNear(chains[0].StartPt(), {0, 5, 1.5});
-    ExpectNear(chains[1].StartPt(), {0, 0, 1.5});
+    ExpectOutlineNear(chains[0].StartPt(), {0, 5, 1.5});
+    ExpectOutlineNear(chains[1].StartPt(), {0, 0, 1.5});
     ProfileList const reversed = PassesOf(*layers[1]);
     ASSERT_EQ(reversed.Size(), 2);
-    ExpectNear(reversed.GetAt(0)->StartPt(), {10, 5, 1.5});
-    ExpectNear(reversed.GetAt(0)->EndPt(), {0, 5, 1.5});
-    ExpectNear(reversed.GetAt(1)->StartPt(), {10, 0, 1.5});
+    ExpectOutlineNear(reversed.GetAt(0)->StartPt(), {10, 5, 1.5});
+    ExpectOutlineNear(reversed.GetAt(0)->EndPt(), {0, 5, 1.5});
+    ExpectOutlineNear(reversed.GetAt(1)->StartPt(), {10, 0, 1.5});
 
     // Every layer has a toolpath of its own, and the caller's chains are untouched.
     auto const& records = engine.GetLayerToolpaths();
@@ -192,8 +192,8 @@ TEST(OutlineEngine, ThreeLayersWithReversals)
         for (std::size_t j = 0; j < i; ++j)
             EXPECT_NE(records[i].m_toolpaths[0], records[j].m_toolpaths[0]);
     }
-    ExpectNear(engine.GetChains()[0].StartPt(), {0, 0, 0});
-    ExpectNear(caller[0].StartPt(), {0, 0, 0});
+    ExpectOutlineNear(engine.GetChains()[0].StartPt(), {0, 0, 0});
+    ExpectOutlineNear(caller[0].StartPt(), {0, 0, 0});
 
     auto const tpLayers = engine.GenerateToolpathInstructions();
     EXPECT_EQ(engine.seamTypes, (std::vector<ToolpathType>{ToolpathType::boundary, ToolpathType::thinWall}));
@@ -208,7 +208,7 @@ TEST(OutlineEngine, ThreeLayersWithReversals)
         ASSERT_EQ(segments.size(), 2u);
         // The moves of layer i lie i layer heights above the chains.
         VectorEnt const start = segments[0]->contourMoves.front()->Geometry().StartPt();
-        ExpectNear(start, i == 1 ? VectorEnt(10, 5, 1) : VectorEnt(0, 0, static_cast<double>(i)));
+        ExpectOutlineNear(start, i == 1 ? VectorEnt(10, 5, 1) : VectorEnt(0, 0, static_cast<double>(i)));
     }
     ASSERT_TRUE(tpLayers[0]->PreInstructions());
     auto const* comment = dynamic_cast<TpComment const*>(tpLayers[0]->PreInstructions()->front().get());
@@ -220,7 +220,7 @@ TEST(OutlineEngine, ThreeLayersWithReversals)
     // heights.
     ASSERT_TRUE(engine.MakeToolpathGeometry());
     EXPECT_EQ(engine.GetLayerGeometries().size(), 3u);
-    ExpectNear(PassesOf(*engine.GetLayerGeometries()[0]).GetAt(0)->StartPt(), {0, 0, 0.5});
+    ExpectOutlineNear(PassesOf(*engine.GetLayerGeometries()[0]).GetAt(0)->StartPt(), {0, 0, 0.5});
     EXPECT_EQ(engine.GetLayerToolpaths().size(), 6u);
 }
 
@@ -237,22 +237,22 @@ TEST(OutlineEngine, OnlyOrderOrOnlyDirectionReversed)
          {Case{true, false, {0, 5, 1.5}, {0, 5, 1.5}}, Case{false, true, {0, 0, 1.5}, {10, 0, 1.5}},
           Case{false, false, {0, 0, 1.5}, {0, 0, 1.5}}})
     {
-        TestOutlineEngineParams params;
+        TestOutlineRunParams params;
         params.StoreLayerCount(2);
         params.reverseChainOrderDirectionEachLayer = c.order;
         params.reverseAlternatingLayerDir = c.direction;
         TestOutlineEngine engine(params, TwoChains());
         ASSERT_TRUE(engine.MakeToolpathGeometry());
         LayerGeometry const& second = *engine.GetLayerGeometries().at(1);
-        ExpectNear(SeedOf(second).GetProfiles()[0].StartPt(), c.firstChainStart);
-        ExpectNear(PassesOf(second).GetAt(0)->StartPt(), c.firstPassStart);
+        ExpectOutlineNear(SeedOf(second).GetProfiles()[0].StartPt(), c.firstChainStart);
+        ExpectOutlineNear(PassesOf(second).GetAt(0)->StartPt(), c.firstPassStart);
         EXPECT_EQ(second.GetSeedGeometries()[0]->GetSeedFlag(), c.direction);
     }
 }
 
 TEST(OutlineEngine, NullToolpathGivesNoLayers)
 {
-    TestOutlineEngineParams params;
+    TestOutlineRunParams params;
     params.StoreLayerCount(3);
     TestOutlineEngine engine(params, TwoChains());
     engine.nullToolpath = true;
@@ -266,7 +266,7 @@ TEST(OutlineEngine, NullToolpathGivesNoLayers)
 TEST(OutlineEngine, CancelStopsTheLayerLoop)
 {
     CancelGuard guard;
-    TestOutlineEngineParams params;
+    TestOutlineRunParams params;
     // A count far beyond what the test could build: the loop must stop at the cancel.
     params.StoreLayerCount(1000000000);
     TestOutlineEngine engine(params, TwoChains());

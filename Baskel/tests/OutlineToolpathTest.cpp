@@ -17,7 +17,7 @@ using xmltest::Imported;
 
 namespace
 {
-struct Fixture
+struct OutlineFixture
 {
     TestController controller;
     TestOutlineParams params{true, controller};
@@ -32,7 +32,7 @@ struct Fixture
     }
 };
 
-int64_t PassOf(Profile const& p)
+int64_t OutlinePassOf(Profile const& p)
 {
     auto const line = std::dynamic_pointer_cast<TpLineEntity>(p.Entities().front());
     return line ? line->PassNumber() : -100;
@@ -107,7 +107,7 @@ TEST(OutlineToolpathParams, CountAndXmlWords)
 
 TEST(OutlineToolpath, PassesBesideAnOpenAndAClosedChain)
 {
-    Fixture f;
+    OutlineFixture f;
     f.params.SetNumPasses(3);
     // Open chain, first pass on the chain itself, then a step of 0.5 to its left each.
     ProfileList passes = f.Passes({Polyline({{0, 0, 0}, {10, 0, 0}})});
@@ -115,7 +115,7 @@ TEST(OutlineToolpath, PassesBesideAnOpenAndAClosedChain)
     for (int64_t k = 0; k < 3; ++k)
     {
         EXPECT_TRUE(AlongY(*passes[k], 0.5 * static_cast<double>(k))) << k;
-        EXPECT_EQ(PassOf(*passes[k]), k + 1);
+        EXPECT_EQ(OutlinePassOf(*passes[k]), k + 1);
         EXPECT_NEAR(passes[k]->StartPt().x, 0.0, 1e-6);
         EXPECT_NEAR(passes[k]->EndPt().x, 10.0, 1e-6);
     }
@@ -137,7 +137,7 @@ TEST(OutlineToolpath, PassesBesideAnOpenAndAClosedChain)
     ASSERT_EQ(passes.Size(), 6);
     std::vector<int64_t> numbers;
     for (auto const& p : passes)
-        numbers.push_back(PassOf(*p));
+        numbers.push_back(OutlinePassOf(*p));
     EXPECT_EQ(numbers, (std::vector<int64_t>{1, 2, 3, 1, 2, 3}));
 }
 
@@ -156,7 +156,7 @@ TEST(OutlineToolpath, SideAndCount)
     };
     for (auto const& c : cases)
     {
-        Fixture f;
+        OutlineFixture f;
         f.params.SetToolComp(c.comp);
         f.params.SetInitialPassOffset(c.initial);
         f.params.SetNumPasses(c.count);
@@ -165,7 +165,7 @@ TEST(OutlineToolpath, SideAndCount)
         for (size_t k = 0; k < c.ys.size(); ++k)
             EXPECT_TRUE(AlongY(*passes[static_cast<int64_t>(k)], c.ys[k]));
     }
-    Fixture off;
+    OutlineFixture off;
     off.params.SetDoToolpath(false);
     EXPECT_EQ(off.Passes({chain}).Size(), 0);
 }
@@ -173,7 +173,7 @@ TEST(OutlineToolpath, SideAndCount)
 TEST(OutlineToolpath, AlternationLinkingAndReversal)
 {
     Profile const chain = Polyline({{0, 0, 0}, {10, 0, 0}});
-    Fixture f;
+    OutlineFixture f;
     f.params.SetNumPasses(3);
     f.params.linkPasses = true;
     ProfileList passes = f.Passes({chain});
@@ -197,7 +197,7 @@ TEST(OutlineToolpath, AlternationLinkingAndReversal)
 
 TEST(OutlineToolpath, BridgeArcsBecomeLinesAndTheBackupRestores)
 {
-    Fixture f;
+    OutlineFixture f;
     TestOutlineToolpath toolpath(f.params);
     Profile profile;
     profile.Add(std::make_shared<TpLineEntity>(VectorEnt(-1, 0, 0), VectorEnt(0, 0, 0), 6, 1111, 2));

@@ -29,7 +29,7 @@ namespace
 {
 double const NaN = std::numeric_limits<double>::quiet_NaN();
 
-class TestEngineParams : public ToolpathEngineParams
+class ParamSetsEngineParams : public ToolpathEngineParams
 {
 public:
     using ToolpathEngineParams::ToolpathEngineParams;
@@ -41,7 +41,7 @@ protected:
     std::vector<BeadParams const*> PossibleBeadDimensions() const override { return {}; }
 };
 
-class TestController : public ControllerParams
+class ParamSetsController : public ControllerParams
 {
 public:
     using ControllerParams::ControllerParams;
@@ -49,13 +49,13 @@ public:
     {
         return L"test" + ToolpathTypeAsString(type);
     }
-    std::shared_ptr<ControllerParams> Clone() override { return std::make_shared<TestController>(*this); }
+    std::shared_ptr<ControllerParams> Clone() override { return std::make_shared<ParamSetsController>(*this); }
 };
 
 // Every parameter set whose setters validate, built fresh for each case.
 struct Sets
 {
-    TestEngineParams engine{true};
+    ParamSetsEngineParams engine{true};
     SlicerParams slicer{true, true};
     int32_t maxPasses = 3;
     FiveAxisParams fiveAxis{true, &maxPasses, true, VariableTilt::passCount, false, true};
@@ -489,7 +489,7 @@ TEST(ParamSets, BeadControllerAndHostValues)
     EXPECT_EQ(back.width, 2.0);
     EXPECT_EQ(back.height, 0.25);
 
-    TestController mm(true, &bead), inch(false, &bead);
+    ParamSetsController mm(true, &bead), inch(false, &bead);
     EXPECT_EQ(Exported(mm),
               "<ControllerParams travelSpeed=\"750\" MinTravelSpeed=\"750\" MaxTravelSpeed=\"950\" "
               "MinBeadHgt=\"0.200000000000000011\" MaxBeadHgt=\"0.599999999999999978\" "

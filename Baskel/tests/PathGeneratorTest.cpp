@@ -10,7 +10,7 @@ using Matrix3 = PathGenerator::Matrix3;
 
 namespace
 {
-constexpr double Deg = 0.017453292519943295;
+constexpr double PathDeg = 0.017453292519943295;
 
 std::vector<ToolPosition> Generate(ToolPosition const& s, ToolPosition const& e, double step,
                                    Matrix3 const& view = Matrix3::Identity(), bool rotary = false,
@@ -35,11 +35,11 @@ TEST(PathGenerator, DegeneratePairsGiveNoPoints)
 {
     ToolPosition const s{VectorEnt(0, 0, 0), VectorEnt(0, 0, 1)};
     // Closer than the metric minimum step of 0.02.
-    EXPECT_TRUE(Generate(s, ToolPosition{VectorEnt(0.015, 0, 0), VectorEnt(1, 0, 0)}, 10 * Deg).empty());
+    EXPECT_TRUE(Generate(s, ToolPosition{VectorEnt(0.015, 0, 0), VectorEnt(1, 0, 0)}, 10 * PathDeg).empty());
     // A zero tool vector.
-    EXPECT_TRUE(Generate(s, ToolPosition{VectorEnt(5, 0, 0), VectorEnt()}, 10 * Deg).empty());
+    EXPECT_TRUE(Generate(s, ToolPosition{VectorEnt(5, 0, 0), VectorEnt()}, 10 * PathDeg).empty());
     // Equal tool vectors: the angular step becomes 0 and the path is only its two ends.
-    EXPECT_TRUE(Generate(s, ToolPosition{VectorEnt(5, 0, 0), VectorEnt(0, 0, 1)}, 10 * Deg).empty());
+    EXPECT_TRUE(Generate(s, ToolPosition{VectorEnt(5, 0, 0), VectorEnt(0, 0, 1)}, 10 * PathDeg).empty());
 }
 
 TEST(PathGenerator, ToolVectorsMeetingBehindGiveASpiralAboutTheirMeetingPoint)
@@ -47,7 +47,7 @@ TEST(PathGenerator, ToolVectorsMeetingBehindGiveASpiralAboutTheirMeetingPoint)
     // The tool axes meet at the origin, behind both tools; radius 1 to 2, height 0 to 1.
     ToolPosition const s{VectorEnt(-1, 0, 0), VectorEnt(-1, 0, 0)};
     ToolPosition const e{VectorEnt(0, 2, 1), VectorEnt(0, 1, 0)};
-    auto const points = Generate(s, e, 10 * Deg);
+    auto const points = Generate(s, e, 10 * PathDeg);
     ASSERT_GE(points.size(), 5u);
     ExpectNeither(points, s, e);
     double previousAngle = TivuNum::Pi;
@@ -73,11 +73,11 @@ TEST(PathGenerator, ToolVectorsMeetingBehindGiveASpiralAboutTheirMeetingPoint)
 TEST(PathGenerator, OppositeSidesOfThePivotTurnThroughTheViewsZSide)
 {
     // Opposite tool vectors diverging from the midpoint; the view's Z leans towards +y.
-    double const c = std::cos(30 * Deg), s30 = std::sin(30 * Deg);
+    double const c = std::cos(30 * PathDeg), s30 = std::sin(30 * PathDeg);
     Matrix3 const view{1, 0, 0, 0, c, s30, 0, -s30, c};
     ToolPosition const s{VectorEnt(-1, 0, 0), VectorEnt(-1, 0, 0)};
     ToolPosition const e{VectorEnt(1, 0, 0), VectorEnt(1, 0, 0)};
-    auto const points = Generate(s, e, 10 * Deg, view);
+    auto const points = Generate(s, e, 10 * PathDeg, view);
     ASSERT_FALSE(points.empty());
     ExpectNeither(points, s, e);
     VectorEnt const viewY(0, c, s30);
@@ -95,7 +95,7 @@ TEST(PathGenerator, ToolVectorsMeetingInFrontGiveAStraightPath)
 {
     ToolPosition const s{VectorEnt(-1, 0, 0), VectorEnt(1, 0, 1)};
     ToolPosition const e{VectorEnt(1, 0, 0), VectorEnt(-1, 0, 1)};
-    auto const points = Generate(s, e, 10 * Deg);
+    auto const points = Generate(s, e, 10 * PathDeg);
     ASSERT_GE(points.size(), 5u);
     ExpectNeither(points, s, e);
     for (std::size_t k = 0; k < points.size(); ++k)
@@ -112,7 +112,7 @@ TEST(PathGenerator, ToolVectorsMeetingInFrontGiveAStraightPath)
     }
     // preferLinear takes the straight path where a spiral would do.
     ToolPosition const behind{VectorEnt(0, 2, 1), VectorEnt(0, 1, 0)};
-    auto const linear = Generate(ToolPosition{VectorEnt(-1, 0, 0), VectorEnt(-1, 0, 0)}, behind, 10 * Deg,
+    auto const linear = Generate(ToolPosition{VectorEnt(-1, 0, 0), VectorEnt(-1, 0, 0)}, behind, 10 * PathDeg,
                                  Matrix3::Identity(), false, true);
     for (auto const& p : linear)
         EXPECT_NEAR(p.position.x + 1.0, p.position.y / 2.0, 1e-9);
@@ -122,7 +122,7 @@ TEST(PathGenerator, AZeroOrUnusableStepEndsInsteadOfLooping)
 {
     ToolPosition const s{VectorEnt(-1, 0, 0), VectorEnt(-1, 0, 0)};
     ToolPosition const e{VectorEnt(0, 2, 1), VectorEnt(0, 1, 0)};
-    for (double step : {0.0, -0.0, std::nan(""), 1e300, -10 * Deg})
+    for (double step : {0.0, -0.0, std::nan(""), 1e300, -10 * PathDeg})
     {
         PathGenerator generator(s, e, step, Matrix3::Identity(), false, false, true);
         generator.GeneratePathBetweenPoints();

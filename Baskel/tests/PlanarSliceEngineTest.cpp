@@ -17,10 +17,10 @@ using strategytest::TestController;
 
 namespace
 {
-class TestPlanarParams : public PlanarSliceEngineParams
+class TestPlanarEngineParams : public PlanarSliceEngineParams
 {
 public:
-    TestPlanarParams()
+    TestPlanarEngineParams()
         : PlanarSliceEngineParams(true), boundary(true, controller), boundarySpiral(true, controller),
           fillSpiral(true, controller), thinWall(true, controller), voids(true, controller)
     {
@@ -72,7 +72,7 @@ public:
 class TestPlanarEngine : public PlanarSliceEngine
 {
 public:
-    TestPlanarEngine(TestPlanarParams& params, std::vector<Slice> const& slices)
+    TestPlanarEngine(TestPlanarEngineParams& params, std::vector<Slice> const& slices)
         : PlanarSliceEngine(params, slices, {}, {}, {}, 1), m_test(params)
     {
     }
@@ -108,7 +108,7 @@ public:
 
     using PlanarSliceEngine::m_layerGeometries;
 
-    TestPlanarParams& m_test;
+    TestPlanarEngineParams& m_test;
     int rafts = 0;
     int boundaries = 0;
     std::vector<double> angles;
@@ -137,7 +137,7 @@ std::wstring CommentAt(TpLayer const& layer, std::size_t i)
 
 TEST(PlanarSliceEngine, ThreeSquaresEndToEnd)
 {
-    TestPlanarParams params;
+    TestPlanarEngineParams params;
     TestPlanarEngine engine(params, Squares(3));
     EXPECT_FALSE(engine.IsEmpty());
     EXPECT_EQ(engine.NumLayers(), 3u);
@@ -194,7 +194,7 @@ TEST(PlanarSliceEngine, ReversedLayersMarkTheirBoundarySegments)
 
 TEST(PlanarSliceEngine, FillFirstOrder)
 {
-    TestPlanarParams params;
+    TestPlanarEngineParams params;
     params.SetBoundaryFillOrder(BoundaryFillOrderType::fillFirst);
     std::vector<Slice> slices = Squares(1);
     slices[0].m_profiles.Add(Rectangle(40, 0, 60, 20, 1));
@@ -211,7 +211,7 @@ TEST(PlanarSliceEngine, FillFirstOrder)
 
 TEST(PlanarSliceEngine, StockUnionAndTopLayers)
 {
-    TestPlanarParams params;
+    TestPlanarEngineParams params;
     params.unionForStock = true;
     TestPlanarEngine engine(params, Squares(7));
     engine.rafts = 2;
@@ -221,7 +221,7 @@ TEST(PlanarSliceEngine, StockUnionAndTopLayers)
         heights.push_back(slice.m_z);
     EXPECT_EQ(heights, (std::vector<double>{1, 2, 4, 6}));
 
-    TestPlanarParams top;
+    TestPlanarEngineParams top;
     top.SetNumTopLayers(2);
     top.SetLayerHeight(0.5);
     TestPlanarEngine topped(top, Squares(2));
@@ -233,7 +233,7 @@ TEST(PlanarSliceEngine, StockUnionAndTopLayers)
 TEST(PlanarSliceEngine, CancelAndProgress)
 {
     CancelGuard guard;
-    TestPlanarParams params;
+    TestPlanarEngineParams params;
     TestPlanarEngine engine(params, Squares(3));
     g_endTivuToolpathProcessing = true;
     EXPECT_FALSE(engine.MakeToolpathGeometry());

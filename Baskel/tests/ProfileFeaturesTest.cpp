@@ -17,7 +17,7 @@
 namespace
 {
 // A profile of lines through the points; closed when the last point repeats the first.
-std::shared_ptr<Profile> Polyline(std::vector<VectorEnt> const& points)
+std::shared_ptr<Profile> FeaturePolyline(std::vector<VectorEnt> const& points)
 {
     auto profile = std::make_shared<Profile>();
     for (std::size_t i = 1; i < points.size(); ++i)
@@ -36,10 +36,10 @@ std::shared_ptr<Profile> Subdivided(std::vector<VectorEnt> const& corners, doubl
         for (int k = 1; k <= n; ++k)
             points.push_back(a + (b - a) * (static_cast<double>(k) / n));
     }
-    return Polyline(points);
+    return FeaturePolyline(points);
 }
 
-void ExpectNear(VectorEnt const& actual, VectorEnt const& expected, double tol = 1e-9)
+void ExpectFeatureNear(VectorEnt const& actual, VectorEnt const& expected, double tol = 1e-9)
 {
     EXPECT_NEAR(actual.x, expected.x, tol);
     EXPECT_NEAR(actual.y, expected.y, tol);
@@ -64,7 +64,7 @@ void ExpectPoints(Profile const& profile, std::vector<VectorEnt> const& expected
     for (std::size_t i = 0; i < expected.size(); ++i)
     {
         SCOPED_TRACE(::testing::Message() << what << ", point " << i);
-        ExpectNear(actual[i], expected[i], 1e-9);
+        ExpectFeatureNear(actual[i], expected[i], 1e-9);
     }
 }
 } // namespace
@@ -73,9 +73,9 @@ TEST(CornerStart, SquaresRectanglesAndOpenProfiles)
 {
     std::vector<VectorEnt> const ccw{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}};
     std::vector<VectorEnt> const cw{{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}, {0, 0, 0}};
-    EXPECT_FALSE(CornerStartDetectable::DetectCornerNearStart(*Polyline(ccw), 3.0))
+    EXPECT_FALSE(CornerStartDetectable::DetectCornerNearStart(*FeaturePolyline(ccw), 3.0))
         << "the closing corner turns the negative way; each side is longer than the reach";
-    EXPECT_TRUE(CornerStartDetectable::DetectCornerNearStart(*Polyline(cw), 3.0));
+    EXPECT_TRUE(CornerStartDetectable::DetectCornerNearStart(*FeaturePolyline(cw), 3.0));
 
     // Counterclockwise from (0, 0): the corner (5, 0) lies 5 ahead, (-15, 0) 15 behind.
     auto const rectangle =
@@ -83,26 +83,26 @@ TEST(CornerStart, SquaresRectanglesAndOpenProfiles)
     EXPECT_FALSE(CornerStartDetectable::DetectCornerNearStart(*rectangle, 3.0));
     EXPECT_TRUE(CornerStartDetectable::DetectCornerNearStart(*rectangle, 6.0));
 
-    auto open = Polyline({{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}, {0.01, 0, 0}});
+    auto open = FeaturePolyline({{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}, {0.01, 0, 0}});
     EXPECT_FALSE(CornerStartDetectable::DetectCornerNearStart(*open, 3.0));
-    auto two = Polyline({{0, 0, 0}, {10, 0, 0}, {0, 0, 0}});
+    auto two = FeaturePolyline({{0, 0, 0}, {10, 0, 0}, {0, 0, 0}});
     EXPECT_FALSE(CornerStartDetectable::DetectCornerNearStart(*two, 30.0));
 }
 
 TEST(SeamGuides, FlatChainsGiveAVerticalSpine)
 {
     std::vector<ProfileList> chains(1);
-    chains[0].Add(Polyline({{0, 0, 0}, {10, 0, 0}}));
-    chains[0].Add(Polyline({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {0, 5, 0}, {0, 0, 0}})); // closed: none
-    chains[0].Add(Polyline({{3, 3, 2}, {3, 3 + 5e-6, 2}}));                             // too short: none
+    chains[0].Add(FeaturePolyline({{0, 0, 0}, {10, 0, 0}}));
+    chains[0].Add(FeaturePolyline({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {0, 5, 0}, {0, 0, 0}})); // closed: none
+    chains[0].Add(FeaturePolyline({{3, 3, 2}, {3, 3 + 5e-6, 2}}));                             // too short: none
     SeamGeometry geometry(chains, 0.01);
     ASSERT_EQ(geometry.m_seamGuides.size(), 1u);
     SeamGuide const& guide = geometry.m_seamGuides[0];
     ASSERT_EQ(guide.Spine().Size(), 1);
-    ExpectNear(guide.Spine().StartPt(), {0, 0, -100000});
-    ExpectNear(guide.Spine().EndPt(), {0, 0, 100000});
-    ExpectNear(guide.Vector().StartPt(), {0, 0, -100000});
-    ExpectNear(guide.Vector().EndPt(), {10, 0, -100000});
+    ExpectFeatureNear(guide.Spine().StartPt(), {0, 0, -100000});
+    ExpectFeatureNear(guide.Spine().EndPt(), {0, 0, 100000});
+    ExpectFeatureNear(guide.Vector().StartPt(), {0, 0, -100000});
+    ExpectFeatureNear(guide.Vector().EndPt(), {10, 0, -100000});
     EXPECT_EQ(guide.Spine().Entities()[0]->GetLevel(), 1111);
     EXPECT_EQ(guide.Spine().Entities()[0]->GetColor(), 6);
 
@@ -138,7 +138,7 @@ TEST(SeamGuides, RisingChainsAreASpineAndADirection)
     for (Case const& c : cases)
     {
         ProfileList chain;
-        chain.Add(Polyline(c.chain));
+        chain.Add(FeaturePolyline(c.chain));
         SeamGuide const guide(chain, 0.01);
         if (c.spine.empty())
         {
@@ -147,25 +147,25 @@ TEST(SeamGuides, RisingChainsAreASpineAndADirection)
             continue;
         }
         ExpectPoints(guide.Spine(), c.spine, c.what);
-        ExpectNear(guide.Vector().StartPt(), c.vectorStart);
-        ExpectNear(guide.Vector().EndPt(), c.vectorEnd);
+        ExpectFeatureNear(guide.Vector().StartPt(), c.vectorStart);
+        ExpectFeatureNear(guide.Vector().EndPt(), c.vectorEnd);
     }
 
     // Only the part before the first gap is read: here the flat first two lines.
-    auto gapped = Polyline({{0, 0, 0}, {0, 0, 4}, {2, 0, 4}});
+    auto gapped = FeaturePolyline({{0, 0, 0}, {0, 0, 4}, {2, 0, 4}});
     gapped->Add(std::make_shared<LineEnt>(VectorEnt(2, 0.1, 4), VectorEnt(2, 0, 20), 6, 1111));
     ProfileList chain;
     chain.Add(gapped);
     SeamGuide const cut(chain, 0.01);
     ExpectPoints(cut.Spine(), {{0, 0, 0}, {0, 0, 4}}, "cut at the gap");
-    ExpectNear(cut.Vector().EndPt(), {2, 0, 0});
+    ExpectFeatureNear(cut.Vector().EndPt(), {2, 0, 0});
 
     // The guide owns its spine: changing the chain leaves it alone.
     gapped->Entities()[0]->SetStartPt(VectorEnt(9, 9, 9));
-    ExpectNear(cut.Spine().StartPt(), {0, 0, 0});
+    ExpectFeatureNear(cut.Spine().StartPt(), {0, 0, 0});
 
     // A list of two chains given straight to a guide gives an empty guide.
-    chain.Add(Polyline({{0, 0, 0}, {10, 0, 0}}));
+    chain.Add(FeaturePolyline({{0, 0, 0}, {10, 0, 0}}));
     EXPECT_EQ(SeamGuide(chain, 0.01).Spine().Size(), 0);
 }
 
@@ -200,8 +200,8 @@ TEST(SeamGuides, ArcsBecomeChordsAndCopiesAreIndependent)
     SeamGeometry copy = geometry;
     copy.m_seamGuides[0].SetVector(
         *std::make_shared<LineEnt>(VectorEnt(1, 1, 1), VectorEnt(2, 2, 2), 6, 1111));
-    ExpectNear(geometry.m_seamGuides[0].Vector().StartPt(), {10, 0, 0});
-    ExpectNear(copy.m_seamGuides[0].Vector().StartPt(), {1, 1, 1});
+    ExpectFeatureNear(geometry.m_seamGuides[0].Vector().StartPt(), {10, 0, 0});
+    ExpectFeatureNear(copy.m_seamGuides[0].Vector().StartPt(), {1, 1, 1});
     EXPECT_EQ(copy.m_seamGuides[0].Vector().GetLevel(), geometry.m_seamGuides[0].Vector().GetLevel());
 }
 
@@ -227,23 +227,23 @@ TEST(StartStopOverlap, TrimsClosedPassesToTheOverlap)
     {
         SCOPED_TRACE(c.what);
         ProfileList passes;
-        passes.Add(Polyline(square));
+        passes.Add(FeaturePolyline(square));
         StartStopOverlapAdjustable(params, c.ratio, 1.0).ApplyStartStopOverlapAdjustment(passes, c.fromEnd);
-        ExpectNear(passes[0]->StartPt(), {c.startX, 0, 0});
-        ExpectNear(passes[0]->EndPt(), {c.endX, 0, 0});
+        ExpectFeatureNear(passes[0]->StartPt(), {c.startX, 0, 0});
+        ExpectFeatureNear(passes[0]->EndPt(), {c.endX, 0, 0});
     }
 
     // Already as far apart as wanted, wider apart than a bead, or a single entity: unchanged.
     ProfileList untouched;
-    untouched.Add(Polyline({{2.5, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 0, 0}, {2, 0, 0}}));
-    untouched.Add(Polyline({{3.5, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 0, 0}, {2, 0, 0}}));
-    untouched.Add(Polyline({{0, 0, 0}, {4, 0, 0}}));
+    untouched.Add(FeaturePolyline({{2.5, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 0, 0}, {2, 0, 0}}));
+    untouched.Add(FeaturePolyline({{3.5, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 0, 0}, {2, 0, 0}}));
+    untouched.Add(FeaturePolyline({{0, 0, 0}, {4, 0, 0}}));
     StartStopOverlapAdjustable(params, 0.5, 1.0).ApplyStartStopOverlapAdjustment(untouched, false);
-    ExpectNear(untouched[0]->StartPt(), {2.5, 0, 0});
-    ExpectNear(untouched[0]->EndPt(), {2, 0, 0});
-    ExpectNear(untouched[1]->StartPt(), {3.5, 0, 0});
-    ExpectNear(untouched[2]->StartPt(), {0, 0, 0});
-    ExpectNear(untouched[2]->EndPt(), {4, 0, 0});
+    ExpectFeatureNear(untouched[0]->StartPt(), {2.5, 0, 0});
+    ExpectFeatureNear(untouched[0]->EndPt(), {2, 0, 0});
+    ExpectFeatureNear(untouched[1]->StartPt(), {3.5, 0, 0});
+    ExpectFeatureNear(untouched[2]->StartPt(), {0, 0, 0});
+    ExpectFeatureNear(untouched[2]->EndPt(), {4, 0, 0});
 }
 
 namespace
@@ -251,7 +251,7 @@ namespace
 // Open passes along X, one pass spacing (0.5) apart in Y, as offsets of open geometry come out.
 std::shared_ptr<Profile> Pass(double y, double x0 = 0.0, double x1 = 10.0)
 {
-    return Polyline({{x0, y, 0}, {(x0 + x1) / 2, y, 0}, {x1, y, 0}});
+    return FeaturePolyline({{x0, y, 0}, {(x0 + x1) / 2, y, 0}, {x1, y, 0}});
 }
 } // namespace
 
@@ -279,7 +279,7 @@ TEST(OpenPasses, PairsAreClosedIntoLoops)
     EXPECT_TRUE(closer.ConnectOverlappingPasses(four, ProfileList()));
     ASSERT_EQ(four.Size(), 2);
     EXPECT_NEAR(four[0]->GetLength(), 2 * 10.0 + 2 * 1.5, 1e-9);
-    ExpectNear(four[1]->StartPt(), {0.5, 0.5, 0});
+    ExpectFeatureNear(four[1]->StartPt(), {0.5, 0.5, 0});
     EXPECT_NEAR(four[1]->GetLength(), 2 * 9.0 + 2 * 0.5, 1e-9);
 
     // Three passes: one loop and the middle pass alone, trimmed at both ends.
@@ -288,8 +288,8 @@ TEST(OpenPasses, PairsAreClosedIntoLoops)
         three.Add(Pass(y));
     EXPECT_TRUE(closer.ConnectOverlappingPasses(three, ProfileList()));
     ASSERT_EQ(three.Size(), 2);
-    ExpectNear(three[1]->StartPt(), {0.5, 0.5, 0});
-    ExpectNear(three[1]->EndPt(), {9.5, 0.5, 0});
+    ExpectFeatureNear(three[1]->StartPt(), {0.5, 0.5, 0});
+    ExpectFeatureNear(three[1]->EndPt(), {9.5, 0.5, 0});
 
     // Five short passes whose slightly shorter middle one falls below a bead width once trimmed: it is
     // dropped, and the second and fourth form the inner loop.
@@ -301,7 +301,7 @@ TEST(OpenPasses, PairsAreClosedIntoLoops)
     five.Add(Pass(2.0, 0.0, 2.2));
     EXPECT_TRUE(closer.ConnectOverlappingPasses(five, ProfileList()));
     ASSERT_EQ(five.Size(), 2);
-    ExpectNear(five[1]->StartPt(), {0.5, 0.5, 0});
+    ExpectFeatureNear(five[1]->StartPt(), {0.5, 0.5, 0});
     EXPECT_NEAR(five[1]->GetLength(), 2 * 1.2 + 2 * 1.0, 1e-9);
     EXPECT_TRUE(five[1]->IsClosed(1e-5));
 }
@@ -318,8 +318,8 @@ TEST(OpenPasses, ShortPassesAndSharpConnectorsStopThePairing)
     ASSERT_EQ(zigzag.Size(), 5);
     for (int i = 0; i < 5; ++i)
     {
-        ExpectNear(zigzag[i]->StartPt(), {i % 2 ? 0.25 : 0.0, 0.5 * i, 0});
-        ExpectNear(zigzag[i]->EndPt(), {10, 0.5 * i, 0});
+        ExpectFeatureNear(zigzag[i]->StartPt(), {i % 2 ? 0.25 : 0.0, 0.5 * i, 0});
+        ExpectFeatureNear(zigzag[i]->EndPt(), {10, 0.5 * i, 0});
     }
 
     // A pass shorter than the bead width never pairs.
@@ -331,7 +331,7 @@ TEST(OpenPasses, ShortPassesAndSharpConnectorsStopThePairing)
 
     // Closed passes only: unchanged.
     ProfileList closed;
-    closed.Add(Polyline({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 0, 0}}));
+    closed.Add(FeaturePolyline({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 0, 0}}));
     EXPECT_FALSE(closer.ConnectOverlappingPasses(closed, ProfileList()));
     EXPECT_EQ(closed[0]->Size(), 3);
 }
@@ -341,40 +341,40 @@ TEST(OpenPasses, SinglePassesChainEndToEndAndNearlyClosedOnesClose)
     OpenPassCloseable closer(1.0, 0.5);
     // The second pass starts within the tolerance of the first one's end, its own end far away.
     ProfileList chained;
-    chained.Add(Polyline({{0, 0, 0}, {10, 0, 0}}));
-    chained.Add(Polyline({{10.3, 0, 0}, {10.3, 10, 0}}));
+    chained.Add(FeaturePolyline({{0, 0, 0}, {10, 0, 0}}));
+    chained.Add(FeaturePolyline({{10.3, 0, 0}, {10.3, 10, 0}}));
     EXPECT_TRUE(closer.ConnectOverlappingPasses(chained, ProfileList()));
     ASSERT_EQ(chained.Size(), 1);
     ExpectPoints(*chained[0], {{0, 0, 0}, {10, 0, 0}, {10.3, 0, 0}, {10.3, 10, 0}}, "chained");
 
     // Matched at the pass's end: the pass is reversed before it is appended.
     ProfileList reversed;
-    reversed.Add(Polyline({{0, 0, 0}, {10, 0, 0}}));
-    reversed.Add(Polyline({{10, 10, 0}, {10, 0.2, 0}}));
+    reversed.Add(FeaturePolyline({{0, 0, 0}, {10, 0, 0}}));
+    reversed.Add(FeaturePolyline({{10, 10, 0}, {10, 0.2, 0}}));
     EXPECT_TRUE(closer.ConnectOverlappingPasses(reversed, ProfileList()));
     ExpectPoints(*reversed[0], {{0, 0, 0}, {10, 0, 0}, {10, 0.2, 0}, {10, 10, 0}}, "reversed pass");
 
     // Both ends of the pass near the chain's end: no join.
     ProfileList both;
-    both.Add(Polyline({{0, 0, 0}, {10, 0, 0}}));
-    both.Add(Polyline({{10.2, 0, 0}, {10.2, 0.3, 0}, {10, 0.3, 0}}));
+    both.Add(FeaturePolyline({{0, 0, 0}, {10, 0, 0}}));
+    both.Add(FeaturePolyline({{10.2, 0, 0}, {10.2, 0.3, 0}, {10, 0.3, 0}}));
     EXPECT_FALSE(closer.ConnectOverlappingPasses(both, ProfileList()));
 
     // An exclusion boundary around the connector refuses the join.
     ProfileList excluded;
-    excluded.Add(Polyline({{0, 0, 0}, {10, 0, 0}}));
-    excluded.Add(Polyline({{10.3, 0, 0}, {10.3, 10, 0}}));
+    excluded.Add(FeaturePolyline({{0, 0, 0}, {10, 0, 0}}));
+    excluded.Add(FeaturePolyline({{10.3, 0, 0}, {10.3, 10, 0}}));
     ProfileList keepOut;
-    keepOut.Add(Polyline({{9.9, -1, 0}, {10.4, -1, 0}, {10.4, 1, 0}, {9.9, 1, 0}, {9.9, -1, 0}}));
+    keepOut.Add(FeaturePolyline({{9.9, -1, 0}, {10.4, -1, 0}, {10.4, 1, 0}, {9.9, 1, 0}, {9.9, -1, 0}}));
     EXPECT_FALSE(closer.ConnectOverlappingPasses(excluded, keepOut));
     EXPECT_EQ(excluded.Size(), 2);
 
     // Ends half a bead apart are closed; ends 1e-6 apart are left.
     ProfileList nearly;
-    nearly.Add(Polyline({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 0.5, 0}}));
-    nearly.Add(Polyline({{20, 0, 0}, {24, 0, 0}, {24, 4, 0}, {20, 4, 0}, {20, 1e-6, 0}}));
+    nearly.Add(FeaturePolyline({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 0.5, 0}}));
+    nearly.Add(FeaturePolyline({{20, 0, 0}, {24, 0, 0}, {24, 4, 0}, {20, 4, 0}, {20, 1e-6, 0}}));
     closer.ConnectOverlappingPasses(nearly, ProfileList());
-    ExpectNear(nearly[0]->EndPt(), {0, 0, 0});
+    ExpectFeatureNear(nearly[0]->EndPt(), {0, 0, 0});
     EXPECT_EQ(nearly[0]->Size(), 5);
     EXPECT_EQ(nearly[1]->Size(), 4);
 }

@@ -21,7 +21,7 @@ using strategytest::TestController;
 
 namespace
 {
-constexpr double Pi = TivuNum::Pi;
+using TivuNum::Pi;
 
 class TestRadialParams : public RadialSliceEngineParams
 {
@@ -59,18 +59,18 @@ public:
     ThinWallToolpathParams thinWall;
 };
 
-class SegmentFill : public FillToolpath
+class RadialSegmentFill : public FillToolpath
 {
 public:
     using FillToolpath::FillToolpath;
-    SegmentFill(SegmentFill const&) = default;
+    RadialSegmentFill(RadialSegmentFill const&) = default;
     bool CanFillRegion(Surface2DSeedGeometry const&) override { return true; }
     std::shared_ptr<TpSection> GenerateToolpathInstructions() override
     {
         AddSegments(*this, *m_toolpathGeometry);
         return m_toolpath;
     }
-    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<SegmentFill>(*this); }
+    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<RadialSegmentFill>(*this); }
 };
 
 class TestRadialEngine : public RadialSliceEngine
@@ -92,7 +92,7 @@ public:
     {
         angles.push_back(angle);
         afterBoundaryFlags.push_back(afterBoundary);
-        return std::make_shared<SegmentFill>(m_test.fill, angle, 0.001, coverage, afterBoundary);
+        return std::make_shared<RadialSegmentFill>(m_test.fill, angle, 0.001, coverage, afterBoundary);
     }
     std::shared_ptr<SpiralToolpath> CreateBoundarySpiralToolpath(std::shared_ptr<BoundaryToolpath>,
                                                                  bool) override
@@ -135,7 +135,7 @@ std::vector<Slice> Tube(int layers = 3)
     return slices;
 }
 
-std::wstring CommentAt(TpLayer const& layer, std::size_t i)
+std::wstring RadialCommentAt(TpLayer const& layer, std::size_t i)
 {
     auto const* comment = dynamic_cast<TpComment const*>((*layer.PreInstructions())[i].get());
     return comment ? std::wstring(comment->Comment().GetString()) : std::wstring();
@@ -197,9 +197,9 @@ TEST(RadialSliceEngine, TubeEndToEnd)
         }
     }
     TpLayer const& first = *layers[0];
-    EXPECT_EQ(CommentAt(first, 0).substr(0, 12), L"Glorin  Fill");
-    EXPECT_EQ(CommentAt(first, 1).substr(0, 16), L"Glorin  Boundary");
-    EXPECT_EQ(CommentAt(first, 2).substr(0, 16), L"Glorin  ThinWall");
+    EXPECT_EQ(RadialCommentAt(first, 0).substr(0, 12), L"Glorin  Fill");
+    EXPECT_EQ(RadialCommentAt(first, 1).substr(0, 16), L"Glorin  Boundary");
+    EXPECT_EQ(RadialCommentAt(first, 2).substr(0, 16), L"Glorin  ThinWall");
     // The dummy start runs one unit along the axis into the first move.
     TpSegment const& segment = *first.Sections()[0]->Segments()[0];
     ASSERT_FALSE(segment.approachMoves.empty());

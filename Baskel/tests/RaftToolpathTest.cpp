@@ -45,7 +45,7 @@ private:
     BoundaryToolpathParams const& m_passes;
 };
 
-Surface Region(double x0, double y0, double x1, double y1, double z = 0.0)
+Surface RaftRegion(double x0, double y0, double x1, double y1, double z = 0.0)
 {
     Surface s;
     s.m_outerProfile = Rectangle(x0, y0, x1, y1, z);
@@ -172,7 +172,7 @@ TEST(HatchRaftToolpath, CheckerboardOverA100By40Region)
     HatchRaftToolpathParams params(true, controller);
     params.SetMinimizePatches(false);
     TestHatchRaft raft(params, false);
-    Slice2DSeedGeometry const seed({Region(10, 20, 110, 60, 3.0)});
+    Slice2DSeedGeometry const seed({RaftRegion(10, 20, 110, 60, 3.0)});
     raft.MakeBeadPaths(seed);
     auto const lines = raft.GetToolpathGeometry();
     // Three by two patches of 50, centred: the grid runs from x -15 to 135 and y -10 to 90.
@@ -229,7 +229,7 @@ TEST(HatchRaftToolpath, CheckerboardOverA100By40Region)
 
     // Seeds of another kind, or without regions, give nothing.
     TestHatchRaft other(params, false);
-    other.MakeBeadPaths(Surface2DSeedGeometry(Region(0, 0, 1, 1)));
+    other.MakeBeadPaths(Surface2DSeedGeometry(RaftRegion(0, 0, 1, 1)));
     other.MakeBeadPaths(Slice2DSeedGeometry(std::vector<Surface>{}));
     EXPECT_EQ(other.GetToolpathGeometry()->Size(), 0);
 }
@@ -259,7 +259,7 @@ TEST(OffsetRaftToolpath, GrowsMergesAndMovesSharedObjectsOnce)
     passes.SetNumBeads(1);
     TestOffsetRaft raft(params, passes, false, false);
     // Two regions 4 apart: grown by 2.25 each they merge into one.
-    Slice2DSeedGeometry const seed({Region(0, 0, 10, 10), Region(14, 0, 24, 10)});
+    Slice2DSeedGeometry const seed({RaftRegion(0, 0, 10, 10), RaftRegion(14, 0, 24, 10)});
     raft.MakeBeadPaths(seed);
     ASSERT_TRUE(raft.GetBoundaryToolpath());
     auto const geometry = raft.GetToolpathGeometry();
@@ -278,7 +278,7 @@ TEST(OffsetRaftToolpath, GrowsMergesAndMovesSharedObjectsOnce)
     EXPECT_NEAR(section->Segments().front()->StartPt()->z, before.z + 5.0, 1e-12);
 
     // Seeds of another kind, or bead paths already made, change nothing; no boundary toolpath, no paths.
-    raft.MakeBeadPaths(Slice2DSeedGeometry({Region(50, 50, 60, 60)}));
+    raft.MakeBeadPaths(Slice2DSeedGeometry({RaftRegion(50, 50, 60, 60)}));
     EXPECT_EQ(raft.GetToolpathGeometry(), geometry);
     TestOffsetRaft none(params, passes, false, false);
     none.m_none = true;
@@ -294,7 +294,7 @@ TEST(OffsetRaftToolpath, ReversesOrderAndDirection)
     OffsetRaftToolpathParams params(true, controller);
     BoundaryToolpathParams passes(true, controller);
     passes.SetNumBeads(2);
-    Slice2DSeedGeometry const seed({Region(0, 0, 10, 10)});
+    Slice2DSeedGeometry const seed({RaftRegion(0, 0, 10, 10)});
     TestOffsetRaft plain(params, passes, false, false), turned(params, passes, true, true);
     plain.MakeBeadPaths(seed);
     turned.MakeBeadPaths(seed);

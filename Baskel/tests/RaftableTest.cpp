@@ -60,7 +60,7 @@ private:
     ToolpathParams const& m_strategyParams;
 };
 
-struct Fixture
+struct RaftableFixture
 {
     TestController controller;
     ToolpathParams params{true, controller};
@@ -68,7 +68,7 @@ struct Fixture
     OffsetRaftToolpathParams offset{true, controller};
     RaftableParams rafts{true, offset, hatch};
 
-    Fixture(int count, bool hatchOn, bool offsetOn)
+    RaftableFixture(int count, bool hatchOn, bool offsetOn)
     {
         rafts.SetNumberOfLayers(count);
         hatch.SetDoToolpath(hatchOn);
@@ -97,13 +97,13 @@ struct Fixture
     }
 };
 
-void ExpectNear(VectorEnt const& p, VectorEnt const& q)
+void ExpectRaftNear(VectorEnt const& p, VectorEnt const& q)
 {
     EXPECT_LT(p.Distance(q), 1e-12);
 }
 
 // The x at which the layer's only pass starts, and the pass's height.
-std::pair<double, double> PassOf(LayerGeometry const& layer)
+std::pair<double, double> RaftPassOf(LayerGeometry const& layer)
 {
     auto const groups = layer.GetToolpathGeometry();
     EXPECT_FALSE(groups.empty());
@@ -116,7 +116,7 @@ std::pair<double, double> PassOf(LayerGeometry const& layer)
 
 TEST(Raftable, RepeatedRaftsAreClonesOfTheFirstLayerOneLayerHeightApart)
 {
-    Fixture f(3, false, false);
+    RaftableFixture f(3, false, false);
     TestRaftable rafts(f.rafts, f.params, false, false);
     Raftable::Layers layers{f.FirstLayer({Rectangle(0, 0, 10, 10, 5)})};
     auto const part = layers.front();
@@ -128,21 +128,21 @@ TEST(Raftable, RepeatedRaftsAreClonesOfTheFirstLayerOneLayerHeightApart)
         auto const seeds = layers[i]->GetSeedGeometries();
         ASSERT_EQ(seeds.size(), 1u);
         EXPECT_NE(seeds.front(), part->GetSeedGeometries().front());
-        EXPECT_DOUBLE_EQ(PassOf(*layers[i]).second, 2.0 + static_cast<double>(i));
-        EXPECT_EQ(PassOf(*layers[i]).first, 0.0);
+        EXPECT_DOUBLE_EQ(RaftPassOf(*layers[i]).second, 2.0 + static_cast<double>(i));
+        EXPECT_EQ(RaftPassOf(*layers[i]).first, 0.0);
     }
-    EXPECT_DOUBLE_EQ(PassOf(*part).second, 5.0);
+    EXPECT_DOUBLE_EQ(RaftPassOf(*part).second, 5.0);
     EXPECT_TRUE(rafts.hatchCalls.empty());
 
     // A second call puts a second stack below the first.
     rafts.MakeRafts(layers);
     ASSERT_EQ(layers.size(), 7u);
-    EXPECT_DOUBLE_EQ(PassOf(*layers.front()).second, -1.0);
+    EXPECT_DOUBLE_EQ(RaftPassOf(*layers.front()).second, -1.0);
 }
 
 TEST(Raftable, HatchRaftsAlternateTheirVariantsFromTheBottomUp)
 {
-    Fixture f(4, true, true); // the hatch raft takes precedence
+    RaftableFixture f(4, true, true); // the hatch raft takes precedence
     TestRaftable rafts(f.rafts, f.params, true, true);
     Raftable::Layers layers{f.FirstLayer({Rectangle(0, 0, 10, 10, 5)})};
     rafts.MakeRafts(layers);
@@ -152,12 +152,12 @@ TEST(Raftable, HatchRaftsAlternateTheirVariantsFromTheBottomUp)
     bool variant = true;
     for (std::size_t i = 0; i < 4; ++i, variant = !variant)
     {
-        auto const [x, z] = PassOf(*layers[i]);
+        auto const [x, z] = RaftPassOf(*layers[i]);
         EXPECT_EQ(x, TestRaftable::HatchX(variant)) << i;
         EXPECT_DOUBLE_EQ(z, 1.0 + static_cast<double>(i)) << i;
         // Each raft layer has the first layer's plane and a seed of its own over the raft region.
         EXPECT_EQ(layers[i]->GetSlicePlane()(0, 0), -1.0);
-        ExpectNear(layers[i]->GetSlicePlaneOrigin(), VectorEnt(1, 2, 3));
+        ExpectRaftNear(layers[i]->GetSlicePlaneOrigin(), VectorEnt(1, 2, 3));
         auto const* seed =
             dynamic_cast<Slice2DSeedGeometry const*>(layers[i]->GetSeedGeometries().front().get());
         ASSERT_NE(seed, nullptr);
@@ -180,7 +180,7 @@ TEST(Raftable, OffsetRaftFlagsAlternateAsAsked)
     };
     for (Case const& c : cases)
     {
-        Fixture f(3, false, true);
+        RaftableFixture f(3, false, true);
         TestRaftable rafts(f.rafts, f.params, c.alternateFirst, c.alternateSecond);
         Raftable::Layers layers{f.FirstLayer({Rectangle(0, 0, 10, 10, 5)})};
         rafts.MakeRafts(layers);
@@ -189,8 +189,8 @@ TEST(Raftable, OffsetRaftFlagsAlternateAsAsked)
         for (std::size_t i = 0; i < 3; ++i)
         {
             auto const [first, second] = c.calls[2 - i];
-            EXPECT_EQ(PassOf(*layers[i]).first, TestRaftable::OffsetX(first, second));
-            EXPECT_DOUBLE_EQ(PassOf(*layers[i]).second, 2.0 + static_cast<double>(i));
+            EXPECT_EQ(RaftPassOf(*layers[i]).first, TestRaftable::OffsetX(first, second));
+            EXPECT_DOUBLE_EQ(RaftPassOf(*layers[i]).second, 2.0 + static_cast<double>(i));
         }
     }
 }
@@ -209,7 +209,7 @@ TEST(Raftable, OneRaftRegionOverTheRegionsOfTheFirstLayer)
     };
     for (Case const& c : cases)
     {
-        Fixture f(2, true, false);
+        RaftableFixture f(2, true, false);
         TestRaftable rafts(f.rafts, f.params, false, false);
         Raftable::Layers layers{f.FirstLayer(c.squares)};
         rafts.MakeRafts(layers);
@@ -232,7 +232,7 @@ TEST(Raftable, NothingToBuildLeavesTheListAlone)
     // No raft layers, a negative count read from a document, no layers at all.
     for (int count : {0, -2})
     {
-        Fixture f(0, true, false);
+        RaftableFixture f(0, true, false);
         xmltest::Imported(f.rafts, "<RaftableParams numberOfLayers=\"" + std::to_string(count) + "\"/>");
         EXPECT_EQ(f.rafts.GetNumberOfLayers(), count);
         TestRaftable rafts(f.rafts, f.params, false, false);
@@ -240,7 +240,7 @@ TEST(Raftable, NothingToBuildLeavesTheListAlone)
         rafts.MakeRafts(layers);
         EXPECT_EQ(layers.size(), 1u);
     }
-    Fixture f(2, true, false);
+    RaftableFixture f(2, true, false);
     TestRaftable rafts(f.rafts, f.params, false, false);
     Raftable::Layers none;
     rafts.MakeRafts(none);

@@ -38,7 +38,7 @@ public:
 
 using Group = std::vector<Profile>;
 
-std::shared_ptr<LayerGeometry> Layer(std::vector<Group> const& groups,
+std::shared_ptr<LayerGeometry> SeamLayer(std::vector<Group> const& groups,
                                      ToolpathType type = ToolpathType::boundary)
 {
     SeedGeometry::Geometries lists;
@@ -54,22 +54,22 @@ std::shared_ptr<LayerGeometry> Layer(std::vector<Group> const& groups,
     return layer;
 }
 
-Profile& Pass(LayerGeometry const& layer, std::size_t group, int64_t pass)
+Profile& SeamPass(LayerGeometry const& layer, std::size_t group, int64_t pass)
 {
     return *layer.GetToolpathGeometry()[group]->GetAt(pass);
 }
 
-void ExpectPoint(VectorEnt const& p, double x, double y, double tol = 1e-9)
+void ExpectSeamPoint(VectorEnt const& p, double x, double y, double tol = 1e-9)
 {
     EXPECT_NEAR(p.x, x, tol);
     EXPECT_NEAR(p.y, y, tol);
 }
 
-struct Fixture
+struct SeamFixture
 {
     SeamAvoidableParams params;
     TestSeamAvoidable seams{params, 1.0, false, false};
-    explicit Fixture(double offset) { params.SetSeamAvoidanceOffset(offset); }
+    explicit SeamFixture(double offset) { params.SetSeamAvoidanceOffset(offset); }
 };
 } // namespace
 
@@ -77,24 +77,24 @@ TEST(SeamAvoidable, NoOffsetMovesNothing)
 {
     for (double offset : {0.0, 5e-6})
     {
-        Fixture f(offset);
-        SeamAvoidable::Layers layers{Layer({{Rectangle(0, 0, 10, 10), Rectangle(1, 1, 9, 9)}}),
-                                     Layer({{Rectangle(0, 0, 10, 10, 1), Rectangle(1, 1, 9, 9, 1)}})};
+        SeamFixture f(offset);
+        SeamAvoidable::Layers layers{SeamLayer({{Rectangle(0, 0, 10, 10), Rectangle(1, 1, 9, 9)}}),
+                                     SeamLayer({{Rectangle(0, 0, 10, 10, 1), Rectangle(1, 1, 9, 9, 1)}})};
         f.seams.ApplySeamAvoidance(layers, ToolpathType::boundary);
-        ExpectPoint(Pass(*layers[1], 0, 0).StartPt(), 0, 0);
-        ExpectPoint(Pass(*layers[1], 0, 1).StartPt(), 1, 1);
+        ExpectSeamPoint(SeamPass(*layers[1], 0, 0).StartPt(), 0, 0);
+        ExpectSeamPoint(SeamPass(*layers[1], 0, 1).StartPt(), 1, 1);
         EXPECT_TRUE(f.seams.StartHistory().empty());
     }
 }
 
 TEST(SeamAvoidable, FurtherPassesOfAGroupStartAwayFromEarlierStarts)
 {
-    Fixture f(2.0);
-    SeamAvoidable::Layers layers{Layer({{Rectangle(0, 0, 20, 20), Rectangle(1, 1, 19, 19),
+    SeamFixture f(2.0);
+    SeamAvoidable::Layers layers{SeamLayer({{Rectangle(0, 0, 20, 20), Rectangle(1, 1, 19, 19),
                                          Rectangle(2, 2, 18, 18), Rectangle(3, 3, 17, 17)}})};
     f.seams.ApplySeamAvoidance(layers, ToolpathType::boundary);
     ProfileList const& group = *layers[0]->GetToolpathGeometry()[0];
-    ExpectPoint(group.GetAt(0)->StartPt(), 0, 0);
+    ExpectSeamPoint(group.GetAt(0)->StartPt(), 0, 0);
     for (int64_t i = 1; i < group.Size(); ++i)
     {
         VectorEnt const s = group.GetAt(i)->StartPt();
@@ -112,60 +112,60 @@ TEST(SeamAvoidable, FurtherPassesOfAGroupStartAwayFromEarlierStarts)
 
 TEST(SeamAvoidable, ShortClosedPassMovesAThirdClockwiseAtEveryCall)
 {
-    Fixture f(2.0);
+    SeamFixture f(2.0);
     // Length 4, below five bead widths; counter-clockwise from (5, 5), so clockwise runs up its left side.
-    SeamAvoidable::Layers layers{Layer({{Rectangle(0, 0, 20, 20), Rectangle(5, 5, 6, 6)}})};
+    SeamAvoidable::Layers layers{SeamLayer({{Rectangle(0, 0, 20, 20), Rectangle(5, 5, 6, 6)}})};
     f.seams.ApplySeamAvoidance(layers, ToolpathType::boundary);
-    ExpectPoint(Pass(*layers[0], 0, 1).StartPt(), 5 + 1.0 / 3.0, 6);
+    ExpectSeamPoint(SeamPass(*layers[0], 0, 1).StartPt(), 5 + 1.0 / 3.0, 6);
     f.seams.ApplySeamAvoidance(layers, ToolpathType::boundary);
-    ExpectPoint(Pass(*layers[0], 0, 1).StartPt(), 6, 6 - 2.0 / 3.0);
-    ExpectPoint(Pass(*layers[0], 0, 0).StartPt(), 0, 0);
+    ExpectSeamPoint(SeamPass(*layers[0], 0, 1).StartPt(), 6, 6 - 2.0 / 3.0);
+    ExpectSeamPoint(SeamPass(*layers[0], 0, 0).StartPt(), 0, 0);
 }
 
 TEST(SeamAvoidable, FirstPassStartsOneOffsetClockwiseFromTheSeamBelow)
 {
-    Fixture f(2.0);
-    SeamAvoidable::Layers layers{Layer({{Rectangle(0, 0, 10, 10, 0)}}),
-                                 Layer({{Rectangle(0, 0, 10, 10, 1)}})};
+    SeamFixture f(2.0);
+    SeamAvoidable::Layers layers{SeamLayer({{Rectangle(0, 0, 10, 10, 0)}}),
+                                 SeamLayer({{Rectangle(0, 0, 10, 10, 1)}})};
     f.seams.ApplySeamAvoidance(layers, ToolpathType::boundary);
-    VectorEnt const start = Pass(*layers[1], 0, 0).StartPt();
+    VectorEnt const start = SeamPass(*layers[1], 0, 0).StartPt();
     EXPECT_NEAR(start.Distance(VectorEnt(0, 0, 1)), 2.0, 2e-5);
     EXPECT_NEAR(start.x, 0.0, 1e-9);
     EXPECT_GT(start.y, 0.0); // clockwise from the corner
     EXPECT_NEAR(start.z, 1.0, 1e-12);
-    EXPECT_NEAR(Pass(*layers[1], 0, 0).GetLength(), 40.0, 1e-9);
+    EXPECT_NEAR(SeamPass(*layers[1], 0, 0).GetLength(), 40.0, 1e-9);
     EXPECT_EQ(f.seams.m_fallbackThirds, 1);
 }
 
 TEST(SeamAvoidable, OpenGroupsAdvanceTheFallbackAndAreRecorded)
 {
-    Fixture f(2.0);
+    SeamFixture f(2.0);
     Profile const open = strategytest::Polyline({{0, 0, 1}, {10, 0, 1}, {10, 10, 1}});
     Profile const other = strategytest::Polyline({{20, 0, 1}, {30, 0, 1}});
-    SeamAvoidable::Layers layers{Layer({{Rectangle(0, 0, 10, 10, 0)}}), Layer({{open}, {other}}),
-                                 Layer({{Rectangle(0, 0, 10, 10, 2)}})};
+    SeamAvoidable::Layers layers{SeamLayer({{Rectangle(0, 0, 10, 10, 0)}}), SeamLayer({{open}, {other}}),
+                                 SeamLayer({{Rectangle(0, 0, 10, 10, 2)}})};
     f.seams.ApplySeamAvoidance(layers, ToolpathType::boundary);
-    ExpectPoint(Pass(*layers[1], 0, 0).StartPt(), 0, 0);
-    ExpectPoint(Pass(*layers[1], 1, 0).StartPt(), 20, 0);
+    ExpectSeamPoint(SeamPass(*layers[1], 0, 0).StartPt(), 0, 0);
+    ExpectSeamPoint(SeamPass(*layers[1], 1, 0).StartPt(), 20, 0);
     // 1 -> 2 -> 0 over the two open groups; the closed pass of the third layer has no closed seam below, so
     // it falls back by 0 thirds and the counter goes on to 1.
-    ExpectPoint(Pass(*layers[2], 0, 0).StartPt(), 0, 0);
+    ExpectSeamPoint(SeamPass(*layers[2], 0, 0).StartPt(), 0, 0);
     EXPECT_EQ(f.seams.m_fallbackThirds, 1);
     ASSERT_EQ(f.seams.StartHistory().size(), 3u);
-    ExpectPoint(f.seams.StartHistory()[1].GetAt(1), 20, 0);
+    ExpectSeamPoint(f.seams.StartHistory()[1].GetAt(1), 20, 0);
 }
 
 TEST(SeamAvoidable, EmptyLayerIsSkipped)
 {
-    Fixture f(2.0);
+    SeamFixture f(2.0);
     auto empty = std::make_shared<LayerGeometry>();
-    SeamAvoidable::Layers layers{Layer({{Rectangle(0, 0, 10, 10, 0)}}), empty, nullptr,
-                                 Layer({{Rectangle(0, 0, 10, 10, 3)}}, ToolpathType::fill),
-                                 Layer({{Rectangle(0, 0, 10, 10, 4)}})};
+    SeamAvoidable::Layers layers{SeamLayer({{Rectangle(0, 0, 10, 10, 0)}}), empty, nullptr,
+                                 SeamLayer({{Rectangle(0, 0, 10, 10, 3)}}, ToolpathType::fill),
+                                 SeamLayer({{Rectangle(0, 0, 10, 10, 4)}})};
     f.seams.ApplySeamAvoidance(layers, ToolpathType::boundary);
     // Placed against the first layer; the layer of another type is left alone.
-    EXPECT_NEAR(Pass(*layers[4], 0, 0).StartPt().Distance(VectorEnt(0, 0, 4)), 2.0, 2e-5);
-    ExpectPoint(Pass(*layers[3], 0, 0).StartPt(), 0, 0);
+    EXPECT_NEAR(SeamPass(*layers[4], 0, 0).StartPt().Distance(VectorEnt(0, 0, 4)), 2.0, 2e-5);
+    ExpectSeamPoint(SeamPass(*layers[3], 0, 0).StartPt(), 0, 0);
     EXPECT_EQ(f.seams.StartHistory().size(), 2u);
 }
 
@@ -175,17 +175,17 @@ TEST(SeamAvoidable, InnerPassesAvoidTheStartsOfTheLastThreeLayersOnly)
     // inner passes lie elsewhere. Only while the first layer is within the window does it move.
     for (int layerCount : {4, 5})
     {
-        Fixture f(2.0);
+        SeamFixture f(2.0);
         SeamAvoidable::Layers layers;
         for (int i = 0; i < layerCount; ++i)
         {
             double const z = i;
             bool const atTheSpot = i == 0 || i == layerCount - 1;
             Profile const inner = atTheSpot ? Rectangle(20, 20, 30, 30, z) : Rectangle(5, 25, 15, 35, z);
-            layers.push_back(Layer({{Rectangle(0, 0, 40, 40, z), inner}}));
+            layers.push_back(SeamLayer({{Rectangle(0, 0, 40, 40, z), inner}}));
         }
         f.seams.ApplySeamAvoidance(layers, ToolpathType::boundary);
-        VectorEnt const start = Pass(*layers.back(), 0, 1).StartPt();
+        VectorEnt const start = SeamPass(*layers.back(), 0, 1).StartPt();
         bool const moved = start.Distance(VectorEnt(20, 20, layerCount - 1)) > 1e-6;
         EXPECT_EQ(moved, layerCount == 4) << layerCount;
         EXPECT_EQ(f.seams.StartHistory().size(), 3u);
@@ -204,13 +204,13 @@ TEST(SeamAvoidable, CornerCheckRejectsAStartAtACorner)
         // Clockwise, so the corner at its start turns the way the check looks for.
         Profile inner = Rectangle(10, 10, 18, 18);
         inner.Reverse();
-        SeamAvoidable::Layers layers{Layer({{Rectangle(0, 0, 40, 40), inner}})};
+        SeamAvoidable::Layers layers{SeamLayer({{Rectangle(0, 0, 40, 40), inner}})};
         seams.ApplySeamAvoidance(layers, ToolpathType::boundary);
-        VectorEnt const start = Pass(*layers[0], 0, 1).StartPt();
+        VectorEnt const start = SeamPass(*layers[0], 0, 1).StartPt();
         if (check)
-            ExpectPoint(start, 10 + 8.0 / 3.0, 18); // the fallback third, clockwise
+            ExpectSeamPoint(start, 10 + 8.0 / 3.0, 18); // the fallback third, clockwise
         else
-            ExpectPoint(start, 10, 10);
+            ExpectSeamPoint(start, 10, 10);
     }
 }
 
@@ -220,12 +220,12 @@ TEST(SeamAvoidable, RadialLayersAreComparedAsAnglesAndRestored)
     params.SetSeamAvoidanceOffset(2.0);
     SeamAvoidable seams(params, 1.0, true, false);
     // The second layer lies at twice the radius: its y runs twice as far per angle.
-    SeamAvoidable::Layers layers{Layer({{Rectangle(0, 0, 10, 10, 1)}}),
-                                 Layer({{Rectangle(0, 0, 10, 20, 2)}})};
+    SeamAvoidable::Layers layers{SeamLayer({{Rectangle(0, 0, 10, 10, 1)}}),
+                                 SeamLayer({{Rectangle(0, 0, 10, 20, 2)}})};
     seams.ApplySeamAvoidance(layers, ToolpathType::boundary);
-    Profile const& pass = Pass(*layers[1], 0, 0);
+    Profile const& pass = SeamPass(*layers[1], 0, 0);
     // Two units along the normalised y are four along the real one; the corners are back where they were.
-    ExpectPoint(pass.StartPt(), 0, 4.00002, 1e-6);
+    ExpectSeamPoint(pass.StartPt(), 0, 4.00002, 1e-6);
     EXPECT_NEAR(pass.MaxPt().y, 20.0, 1e-9);
     EXPECT_NEAR(pass.MinPt().y, 0.0, 1e-9);
     EXPECT_TRUE(pass.IsClosed(1e-5));

@@ -12,14 +12,14 @@ using namespace strategytest;
 
 namespace
 {
-struct Fixture
+struct SeedFixture
 {
     TestController controller;
     ToolpathParams params{true, controller};
     BoundaryToolpathParams boundary{true, controller};
 };
 
-Surface Square(double x0, double y0, double x1, double y1)
+Surface SeedSquare(double x0, double y0, double x1, double y1)
 {
     Surface s;
     s.m_outerProfile = Rectangle(x0, y0, x1, y1);
@@ -65,7 +65,7 @@ private:
     ProfileList m_paths;
 };
 
-std::shared_ptr<Surface2DSeedGeometry> SeedWith(Fixture& f, Surface const& region, ProfileList const& paths)
+std::shared_ptr<Surface2DSeedGeometry> SeedWith(SeedFixture& f, Surface const& region, ProfileList const& paths)
 {
     auto seed = std::make_shared<Surface2DSeedGeometry>(region);
     seed->AddToolpathStrategy(std::make_shared<FixedToolpath>(f.params, paths));
@@ -75,8 +75,8 @@ std::shared_ptr<Surface2DSeedGeometry> SeedWith(Fixture& f, Surface const& regio
 
 TEST(SeedGeometry, StrategyWithoutBeadPathsIsRefused)
 {
-    Fixture f;
-    Surface2DSeedGeometry seed(Square(0, 0, 10, 10));
+    SeedFixture f;
+    Surface2DSeedGeometry seed(SeedSquare(0, 0, 10, 10));
     ASSERT_TRUE(
         seed.AddToolpathStrategy(std::make_shared<FixedToolpath>(f.params, Lines({{{1, 1, 3}, {9, 1, 3}}}))));
     EXPECT_EQ(seed.GetToolpathGeometry().size(), 1u);
@@ -92,9 +92,9 @@ TEST(SeedGeometry, StrategyWithoutBeadPathsIsRefused)
 
 TEST(SeedGeometry, GeometryOfOneKind)
 {
-    Fixture f;
+    SeedFixture f;
     f.boundary.SetNumBeads(1);
-    Surface2DSeedGeometry seed(Square(0, 0, 20, 20));
+    Surface2DSeedGeometry seed(SeedSquare(0, 0, 20, 20));
     ASSERT_TRUE(seed.AddToolpathStrategy(std::make_shared<TestBoundaryToolpath>(f.boundary)));
     ASSERT_TRUE(seed.AddToolpathStrategy(
         std::make_shared<FixedToolpath>(f.params, Lines({{{5, 5, 0}, {15, 5, 0}}}))));
@@ -108,11 +108,11 @@ TEST(SeedGeometry, GeometryOfOneKind)
 
 TEST(SeedGeometry, GeometryOfTheRaftKinds)
 {
-    Fixture f;
+    SeedFixture f;
     HatchRaftToolpathParams hatchParams(true, f.controller);
     OffsetRaftToolpathParams offsetParams(true, f.controller);
     // The hatch raft covers a band across the middle; the offset raft stands on one of the two pieces left.
-    Surface2DSeedGeometry seed(Square(0, 0, 10, 10));
+    Surface2DSeedGeometry seed(SeedSquare(0, 0, 10, 10));
     ASSERT_TRUE(seed.AddToolpathStrategy(
         std::make_shared<FixedHatchRaft>(hatchParams, Lines({{{-1, 5, 0}, {11, 5, 0}}}))));
     ASSERT_EQ(seed.GetRemainingSurfaceAreas().size(), 2u);
@@ -133,16 +133,16 @@ TEST(SeedGeometry, GeometryOfTheRaftKinds)
 
 TEST(SeedGeometry, CoverageLeavesRemainingAreas)
 {
-    Fixture f;
+    SeedFixture f;
     // A band across the middle of the square leaves two uncovered pieces.
-    auto seed = SeedWith(f, Square(0, 0, 10, 10), Lines({{{-1, 5, 0}, {11, 5, 0}}}));
+    auto seed = SeedWith(f, SeedSquare(0, 0, 10, 10), Lines({{{-1, 5, 0}, {11, 5, 0}}}));
     EXPECT_EQ(seed->GetRemainingSurfaceAreas().size(), 2u);
     ProfileList const coverage = seed->GetMaterialCoverage();
     ASSERT_EQ(coverage.Size(), 1);
     EXPECT_NEAR(coverage.YMax() - coverage.YMin(), 1.01, 1e-6);
 
     // A marginal area that covers a piece wholly drops it; one that covers a piece in part keeps it whole.
-    Surface2DSeedGeometry marginal(Square(0, 0, 10, 10));
+    Surface2DSeedGeometry marginal(SeedSquare(0, 0, 10, 10));
     ProfileList covered;
     covered.Add(std::make_shared<Profile>(Rectangle(-1, 4, 11, 6)));
     ProfileList margin;
@@ -160,7 +160,7 @@ TEST(SeedGeometry, CoverageLeavesRemainingAreas)
 
 TEST(SeedGeometry, AreasOfTheOuterProfile)
 {
-    Surface region = Square(0, 0, 10, 10);
+    Surface region = SeedSquare(0, 0, 10, 10);
     region.m_innerProfiles.push_back(Rectangle(4, 4, 6, 6));
     Surface2DSeedGeometry seed(region);
     EXPECT_NEAR(seed.XYArea(0.001), 100.0, 1e-9);
@@ -170,8 +170,8 @@ TEST(SeedGeometry, AreasOfTheOuterProfile)
 
 TEST(SeedGeometry, SectionsWithSegmentsOnlyAndFreshLists)
 {
-    Fixture f;
-    auto seed = SeedWith(f, Square(0, 0, 10, 10), Lines({{{1, 1, 0}, {9, 1, 0}}, {{1, 3, 0}, {9, 3, 0}}}));
+    SeedFixture f;
+    auto seed = SeedWith(f, SeedSquare(0, 0, 10, 10), Lines({{{1, 1, 0}, {9, 1, 0}}, {{1, 3, 0}, {9, 3, 0}}}));
     // A strategy whose section stays without segments.
     class Silent : public FixedToolpath
     {
@@ -191,8 +191,8 @@ TEST(SeedGeometry, SectionsWithSegmentsOnlyAndFreshLists)
 
 TEST(SeedGeometry, CopiesCloneAndAssignmentShares)
 {
-    Fixture f;
-    auto seed = SeedWith(f, Square(0, 0, 10, 10), Lines({{{-1, 5, 0}, {11, 5, 0}}}));
+    SeedFixture f;
+    auto seed = SeedWith(f, SeedSquare(0, 0, 10, 10), Lines({{{-1, 5, 0}, {11, 5, 0}}}));
     Surface2DSeedGeometry copy(*seed);
     ASSERT_EQ(copy.GetToolpathStrategies().size(), 1u);
     EXPECT_NE(copy.GetToolpathStrategies()[0], seed->GetToolpathStrategies()[0]);
@@ -206,10 +206,10 @@ TEST(SeedGeometry, CopiesCloneAndAssignmentShares)
 
 TEST(LayerGeometry, PlacingSeedGeometries)
 {
-    Fixture f;
-    auto make = [&] { return SeedWith(f, Square(0, 0, 10, 10), Lines({{{1, 1, 0}, {9, 1, 0}}})); };
+    SeedFixture f;
+    auto make = [&] { return SeedWith(f, SeedSquare(0, 0, 10, 10), Lines({{{1, 1, 0}, {9, 1, 0}}})); };
     auto a = make(), b = make(), c = make(), x = make(), y = make();
-    auto empty = std::make_shared<Surface2DSeedGeometry>(Square(0, 0, 1, 1));
+    auto empty = std::make_shared<Surface2DSeedGeometry>(SeedSquare(0, 0, 1, 1));
 
     LayerGeometry layer;
     layer.AddSeedGeometry(empty);
@@ -235,8 +235,8 @@ TEST(LayerGeometry, PlacingSeedGeometries)
 
 TEST(LayerGeometry, HeightPlaneAndOrigin)
 {
-    Fixture f;
-    auto seed = SeedWith(f, Square(0, 0, 10, 10), Lines({{{1, 1, 2}, {9, 1, 2}}}));
+    SeedFixture f;
+    auto seed = SeedWith(f, SeedSquare(0, 0, 10, 10), Lines({{{1, 1, 2}, {9, 1, 2}}}));
     LayerGeometry layer;
     layer.AddSeedGeometry(seed);
     layer.SetZHeight(2.0, false);
@@ -269,9 +269,9 @@ TEST(LayerGeometry, HeightPlaneAndOrigin)
 
 TEST(LayerGeometry, CloneCopiesSeedGeometries)
 {
-    Fixture f;
+    SeedFixture f;
     LayerGeometry layer;
-    layer.AddSeedGeometry(SeedWith(f, Square(0, 0, 10, 10), Lines({{{1, 1, 0}, {9, 1, 0}}})));
+    layer.AddSeedGeometry(SeedWith(f, SeedSquare(0, 0, 10, 10), Lines({{{1, 1, 0}, {9, 1, 0}}})));
     LayerGeometry shared(layer);
     LayerGeometry clone = layer.Clone();
     EXPECT_EQ(shared.GetSeedGeometries()[0], layer.GetSeedGeometries()[0]);

@@ -33,13 +33,13 @@ public:
     void SetWholeOverlap() { overlapRatio = 1.0; }
 };
 
-struct Fixture
+struct SpiralFixture
 {
     TestController controller;
     BoundaryToolpathParams boundaryParams{true, controller};
     SpiralToolpathParams spiralParams{true, controller};
 
-    explicit Fixture(int beads = 3)
+    explicit SpiralFixture(int beads = 3)
     {
         boundaryParams.SetNumBeads(beads);
         spiralParams.SetDoToolpath(true);
@@ -189,7 +189,7 @@ TEST(SpiralStartPoints, PairHashIsFixedAndOrdered)
 
 TEST(SpiralStartPoints, ClosestPointSkipsTriedPairs)
 {
-    Fixture f;
+    SpiralFixture f;
     auto const spiral = f.Make();
     SpiralToolpath::TriedPairs tried;
     int64_t index = 0;
@@ -227,7 +227,7 @@ TEST(SpiralStartPoints, ClosestPointSkipsTriedPairs)
 
 TEST(SpiralStartPoints, PassKeepsAwayFromThePreviousCuts)
 {
-    Fixture f;
+    SpiralFixture f;
     auto const spiral = f.Make(8.0);
     Profile square = Rectangle(0, 0, 20, 20);
     double offset = 8.0;
@@ -254,7 +254,7 @@ TEST(SpiralStartPoints, PassKeepsAwayFromThePreviousCuts)
 
 TEST(SpiralPassChains, NestedPassesFormChains)
 {
-    Fixture f;
+    SpiralFixture f;
     auto const spiral = f.Make();
     // Step 0.5, link limit 0.625.
     auto outer = Node(Rectangle(0, 0, 20, 20));
@@ -298,7 +298,7 @@ TEST(SpiralPassChains, NestedPassesFormChains)
 
 TEST(SpiralTrimming, TwoConcentricPassesLinkInsideOut)
 {
-    Fixture f;
+    SpiralFixture f;
     auto const spiral = f.Make();
     ProfileList run = DividedPasses(*spiral, {Rectangle(1, 1, 9, 9), Rectangle(0.5, 0.5, 9.5, 9.5)});
     int64_t i = 7, j = 0;
@@ -330,7 +330,7 @@ TEST(SpiralTrimming, TwoConcentricPassesLinkInsideOut)
 
 TEST(SpiralTrimming, PassesTooFarApartAreSplit)
 {
-    Fixture f;
+    SpiralFixture f;
     auto const spiral = f.Make();
     ProfileList run = DividedPasses(
         *spiral, {Rectangle(3, 3, 7, 7), Rectangle(2.5, 2.5, 7.5, 7.5), Rectangle(0, 0, 10, 10)});
@@ -346,7 +346,7 @@ TEST(SpiralTrimming, PassesTooFarApartAreSplit)
 
 TEST(SpiralTrimming, SinglePassStartMovesAwayFromThePreviousCutAndEnds)
 {
-    Fixture f;
+    SpiralFixture f;
     auto const spiral = f.Make(2.0);
     ProfileList run;
     run.Add(std::make_shared<Profile>(ConvertToTpLineEntities(Rectangle(0, 0, 10, 10), 1)));
@@ -367,7 +367,7 @@ TEST(SpiralToolpath, ThreeConcentricPassesBecomeOneSpiral)
 {
     for (bool insideOut : {false, true})
     {
-        Fixture f;
+        SpiralFixture f;
         f.spiralParams.makePassesInsideOut = insideOut;
         auto const spiral = f.Make();
         Surface2DSeedGeometry seed(SquareRegion(20));
@@ -388,7 +388,7 @@ TEST(SpiralToolpath, ThreeConcentricPassesBecomeOneSpiral)
 
 TEST(SpiralToolpath, SeamsOfTheNextLayerKeepAwayFromTheLayerBelow)
 {
-    Fixture f;
+    SpiralFixture f;
     SpiralData::SeamAvoidanceLayerData seams;
     std::vector<SpiralToolpath::PointPairs> cuts;
     for (double z : {0.0, 1.0, 2.0})
@@ -415,7 +415,7 @@ TEST(SpiralToolpath, SeamsOfTheNextLayerKeepAwayFromTheLayerBelow)
 TEST(SpiralToolpath, NothingIsMadeWhereTheSpiralCannotRun)
 {
     {
-        Fixture f;
+        SpiralFixture f;
         f.spiralParams.SetDoToolpath(false);
         auto const spiral = f.Make();
         Surface2DSeedGeometry seed(SquareRegion(20));
@@ -424,7 +424,7 @@ TEST(SpiralToolpath, NothingIsMadeWhereTheSpiralCannotRun)
     }
     {
         // Area 0.81 against a bead width of 1.
-        Fixture f;
+        SpiralFixture f;
         auto const spiral = f.Make();
         Surface2DSeedGeometry seed(SquareRegion(0.9));
         spiral->MakeBeadPaths(seed);
@@ -451,7 +451,7 @@ TEST(SpiralToolpath, NothingIsMadeWhereTheSpiralCannotRun)
 
 TEST(SpiralToolpath, BreakDownLinesAndSeamData)
 {
-    Fixture f;
+    SpiralFixture f;
     auto const spiral = f.Make();
     ProfileList lines;
     lines.Add(std::make_shared<Profile>(Polyline({{0, 0, 0}, {3, 0, 0}, {4, 0, 0}})));

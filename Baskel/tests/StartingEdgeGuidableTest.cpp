@@ -28,7 +28,7 @@ private:
     Geometries m_groups;
 };
 
-ProfileList Edges(std::initializer_list<Profile> edges)
+ProfileList EdgeList(std::initializer_list<Profile> edges)
 {
     ProfileList list;
     for (Profile const& e : edges)
@@ -36,7 +36,7 @@ ProfileList Edges(std::initializer_list<Profile> edges)
     return list;
 }
 
-void ExpectPoint(VectorEnt const& p, double x, double y, double z, double tol = 1e-9)
+void ExpectEdgePoint(VectorEnt const& p, double x, double y, double z, double tol = 1e-9)
 {
     EXPECT_NEAR(p.x, x, tol);
     EXPECT_NEAR(p.y, y, tol);
@@ -68,27 +68,27 @@ TEST(StartingEdgeGuidable, CrossingsOfEdgesDrawnEitherWay)
     down.Reverse();
     for (bool reverseEdges : {false, true})
     {
-        ProfileList edges = Edges({up, down});
+        ProfileList edges = EdgeList({up, down});
         auto const crossings = StartingEdgeGuidable::EdgeCrossings(edges, 2.0, reverseEdges);
         ASSERT_EQ(crossings.size(), 2u);
-        ExpectPoint(crossings[0], 1, 1, 2);
-        ExpectPoint(crossings[1], 1, 1, 2);
+        ExpectEdgePoint(crossings[0], 1, 1, 2);
+        ExpectEdgePoint(crossings[1], 1, 1, 2);
         // The entities walked over run upwards afterwards; with reverseEdges the edge itself does too.
         Profile const& turned = *edges.GetAt(1);
         if (reverseEdges)
         {
-            ExpectPoint(turned.StartPt(), 0, 0, 0);
+            ExpectEdgePoint(turned.StartPt(), 0, 0, 0);
             for (auto const& ent : turned.Entities())
                 EXPECT_LT(ent->StartPt().z, ent->EndPt().z);
         }
         else
         {
-            ExpectPoint(turned.Entities().front()->StartPt(), 1, 0, 1);
-            ExpectPoint(turned.Entities().front()->EndPt(), 1, 2, 3);
+            ExpectEdgePoint(turned.Entities().front()->StartPt(), 1, 0, 1);
+            ExpectEdgePoint(turned.Entities().front()->EndPt(), 1, 2, 3);
         }
     }
     // Above and below every edge: no crossing.
-    ProfileList edges = Edges({up});
+    ProfileList edges = EdgeList({up});
     EXPECT_TRUE(StartingEdgeGuidable::EdgeCrossings(edges, 3.5, true).empty());
     EXPECT_TRUE(StartingEdgeGuidable::EdgeCrossings(edges, -0.5, false).empty());
 }
@@ -105,7 +105,7 @@ TEST(StartingEdgeGuidable, GroupIsReversedWhenItsFirstPassEndsNearACrossing)
     {
         StartingEdgeGuidable guide(1.0, c.passEndDistance);
         auto passes = OneGroup({Polyline({{3, 0, 1}, {0.5, 0, 1}}), Polyline({{3, 1, 1}, {0.5, 1, 1}})});
-        ProfileList const edges = Edges({Polyline({{0, 0, 0}, {0, 0, 5}})});
+        ProfileList const edges = EdgeList({Polyline({{0, 0, 0}, {0, 0, 5}})});
         guide.ApplyStartingEdgeGuidance(passes, edges);
         for (auto const& pass : passes[0][0])
             EXPECT_EQ(pass->StartPt().x, c.reversed ? 0.5 : 3.0) << c.passEndDistance;
@@ -114,7 +114,7 @@ TEST(StartingEdgeGuidable, GroupIsReversedWhenItsFirstPassEndsNearACrossing)
     // The nearest crossing decides: one near the start beats a farther one near the end.
     StartingEdgeGuidable guide(1.0, 2.0);
     auto passes = OneGroup({Polyline({{3, 0, 1}, {0, 0, 1}})});
-    ProfileList const edges = Edges({Polyline({{1, 0, 0}, {1, 0, 5}}), Polyline({{3.2, 0, 0}, {3.2, 0, 5}})});
+    ProfileList const edges = EdgeList({Polyline({{1, 0, 0}, {1, 0, 5}}), Polyline({{3.2, 0, 0}, {3.2, 0, 5}})});
     guide.ApplyStartingEdgeGuidance(passes, edges);
     EXPECT_EQ(passes[0][0][0]->StartPt().x, 3.0);
 
@@ -126,7 +126,7 @@ TEST(StartingEdgeGuidable, GroupIsReversedWhenItsFirstPassEndsNearACrossing)
 
 TEST(StartingEdgeGuidable, OrderBeadsBringsSeedsNearACrossingTogetherThenReversesTheLayer)
 {
-    ProfileList const edges = Edges({Polyline({{20, 0, 0}, {20, 0, 5}})});
+    ProfileList const edges = EdgeList({Polyline({{20, 0, 0}, {20, 0, 5}})});
     auto a = std::make_shared<PassSeed>(Polyline({{0, 0, 1}, {5, 0, 1}}), 1.0);
     auto b = std::make_shared<PassSeed>(Polyline({{10, 0, 1}, {15, 0, 1}}), 1.0);
     auto c = std::make_shared<PassSeed>(Polyline({{20.5, 0, 1}, {25, 0, 1}}), 1.0);

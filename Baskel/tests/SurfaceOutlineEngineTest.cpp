@@ -26,7 +26,7 @@ using surfacetest::TestSurfaceParams;
 namespace
 {
 // One square contour per height; an empty slice for a height given as a negative number.
-std::vector<Slice> Squares(std::vector<double> const& heights, double side = 10.0)
+std::vector<Slice> SquareSlices(std::vector<double> const& heights, double side = 10.0)
 {
     std::vector<Slice> slices;
     for (double z : heights)
@@ -50,7 +50,7 @@ std::vector<TpSegment*> AllSegments(std::vector<std::shared_ptr<TpLayer>> const&
     return all;
 }
 
-std::wstring CommentAt(TpLayer const& layer, std::size_t i)
+std::wstring OutlineCommentAt(TpLayer const& layer, std::size_t i)
 {
     auto const* comment = dynamic_cast<TpComment const*>((*layer.PreInstructions())[i].get());
     return comment ? std::wstring(comment->Comment().GetString()) : std::wstring();
@@ -73,7 +73,7 @@ TEST(SurfaceOutlineEngine, ThreeSquareLayersEndToEnd)
 {
     TestSurfaceParams params;
     params.SetLayerHeight(1.0);
-    std::vector<Slice> const slices = Squares({1, 2, 3});
+    std::vector<Slice> const slices = SquareSlices({1, 2, 3});
     TestSurfaceEngine engine(params, slices);
     EXPECT_FALSE(engine.IsEmpty());
     EXPECT_EQ(engine.NumLayers(), 3u);
@@ -103,7 +103,7 @@ TEST(SurfaceOutlineEngine, ThreeSquareLayersEndToEnd)
         EXPECT_NEAR(segment.contourMoves.front()->Geometry().StartPt().z, i + 0.5, 1e-9);
     }
     ASSERT_TRUE(layers[0]->PreInstructions());
-    EXPECT_EQ(CommentAt(*layers[0], 0).substr(0, 15), L"Glorin  Outline");
+    EXPECT_EQ(OutlineCommentAt(*layers[0], 0).substr(0, 15), L"Glorin  Outline");
 
     // Linked: the first segment is approached (dummy start first), later ones from the one before, and the
     // last one retracts.
@@ -123,7 +123,7 @@ TEST(SurfaceOutlineEngine, SwitchesAlternateOnlyAfterProductiveLayers)
     params.reverseOrderEachLayer = true;
     params.reverseContoursEachLayer = true;
     // Two squares a layer; the second layer is empty.
-    std::vector<Slice> slices = Squares({1, -2, 3, 4});
+    std::vector<Slice> slices = SquareSlices({1, -2, 3, 4});
     for (Slice& slice : slices)
     {
         if (slice.m_profiles.Size() > 0)
@@ -174,7 +174,7 @@ TEST(SurfaceOutlineEngine, TopLayersCopyTheLastProductiveSlice)
         TestSurfaceParams params;
         params.SetLayerHeight(0.5);
         params.SetNumTopLayers(c.topLayers);
-        TestSurfaceEngine engine(params, Squares(c.heights));
+        TestSurfaceEngine engine(params, SquareSlices(c.heights));
         EXPECT_EQ(engine.MakeToolpathGeometry(), !c.geometryHeights.empty());
         std::vector<double> heights;
         for (auto const& layer : engine.m_layerGeometries)
@@ -194,7 +194,7 @@ TEST(SurfaceOutlineEngine, CancelEmptyAndFailingFactory)
 {
     CancelGuard guard;
     TestSurfaceParams params;
-    TestSurfaceEngine engine(params, Squares({1, 2}));
+    TestSurfaceEngine engine(params, SquareSlices({1, 2}));
     g_endTivuToolpathProcessing = true;
     EXPECT_FALSE(engine.MakeToolpathGeometry());
     EXPECT_TRUE(engine.m_layerGeometries.empty());
@@ -207,7 +207,7 @@ TEST(SurfaceOutlineEngine, CancelEmptyAndFailingFactory)
     EXPECT_FALSE(none.MakeToolpathGeometry());
     EXPECT_TRUE(none.GenerateToolpathInstructions().empty());
 
-    TestSurfaceEngine failing(params, Squares({1, 2}));
+    TestSurfaceEngine failing(params, SquareSlices({1, 2}));
     failing.failFactory = true;
     EXPECT_FALSE(failing.MakeToolpathGeometry());
     EXPECT_EQ(failing.requests.size(), 2u);
@@ -217,7 +217,7 @@ TEST(SurfaceOutlineEngine, CancelEmptyAndFailingFactory)
 TEST(SurfaceOutlineEngine, DeleteEmptyGeometryKeepsTheOrder)
 {
     TestSurfaceParams params;
-    std::vector<Slice> slices = Squares({1, 2});
+    std::vector<Slice> slices = SquareSlices({1, 2});
     slices[0].m_profiles.Add(Rectangle(40, 0, 50, 10, 1));
     TestSurfaceEngine engine(params, slices);
     ASSERT_TRUE(engine.MakeToolpathGeometry());
@@ -251,7 +251,7 @@ TEST(SurfaceOutlineEngine, ProgressEstimatesTheRemainingTime)
 TEST(SurfaceOutlineEngine, ClipsItsOwnSlicesOnly)
 {
     TestSurfaceParams params;
-    std::vector<Slice> const slices = Squares({1});
+    std::vector<Slice> const slices = SquareSlices({1});
     ProfileList clip;
     clip.Add(Rectangle(-1, -1, 5, 11, 1));
     TestSurfaceEngine engine(params, slices, {clip});

@@ -38,9 +38,9 @@ Slice SliceOf(std::vector<std::shared_ptr<Profile>> const& contours, double z = 
     return slice;
 }
 
-struct Fixture
+struct OrientationFixture
 {
-    explicit Fixture(ProfileList const& edges = {}) : engine(params, {}, {}, edges)
+    explicit OrientationFixture(ProfileList const& edges = {}) : engine(params, {}, {}, edges)
     {
         params.outline.Bead().width = 1.0;
     }
@@ -51,7 +51,7 @@ struct Fixture
 
 TEST(SurfaceOutlineOrientation, ClockwisePassAndChosenDirection)
 {
-    Fixture f;
+    OrientationFixture f;
     auto ccw = Shared(Rectangle(0, 0, 10, 10));
     auto cw = ClockwiseSquare(20, 0, 10, 0);
     auto line = Shared(Polyline({{0, 20, 0}, {10, 20, 0}}));
@@ -96,7 +96,7 @@ TEST(SurfaceOutlineOrientation, OpenContoursStartOnTheNearestStartEdge)
     {
         ProfileList edges;
         edges.Add(Polyline({c.edgeFrom, c.edgeTo}));
-        Fixture f(edges);
+        OrientationFixture f(edges);
         VectorEnt const middle((c.contourFrom.x + c.contourTo.x) / 2, 3, c.contourFrom.z);
         auto contour = Shared(Polyline({c.contourFrom, middle, c.contourTo}));
         winstub::DebugOutputCapture capture;
@@ -119,15 +119,15 @@ TEST(SurfaceOutlineOrientation, OpenContoursStartOnTheNearestStartEdge)
     // Closed contours and engines without start edges are never matched.
     ProfileList edges;
     edges.Add(Polyline({{0, 0, 0}, {0, 0, 10}}));
-    Fixture f(edges);
+    OrientationFixture f(edges);
     EXPECT_FALSE(f.engine.OrientOpenContourUsingStartEdges(ClockwiseSquare(0, 0, 10, 4)));
-    Fixture none;
+    OrientationFixture none;
     EXPECT_FALSE(none.engine.OrientOpenContourUsingStartEdges(Shared(Polyline({{0.5, 0, 4}, {20, 0, 4}}))));
 }
 
 TEST(SurfaceOutlineOrientation, LayersFollowTheLayerBelow)
 {
-    Fixture f;
+    OrientationFixture f;
     // The same three squares in each layer, listed in another order and started at other corners above.
     auto a1 = ClockwiseSquare(0, 0, 10, 1), b1 = ClockwiseSquare(30, 0, 10, 1),
          c1 = ClockwiseSquare(60, 0, 10, 1);
@@ -161,7 +161,7 @@ TEST(SurfaceOutlineOrientation, NearTiesGoToTheCloserStart)
 {
     // Both squares above pair almost equally well with the one below (scores 1 and about 1.008); the one
     // whose start lies nearer the start below takes it, the other one becomes a new contour.
-    Fixture f;
+    OrientationFixture f;
     auto below = ClockwiseSquare(0, 0, 10, 0);
     auto shiftedX = ClockwiseSquare(1, 0, 10, 1, 2);
     auto shiftedY = ClockwiseSquare(0, 1.002, 10, 1);
@@ -170,7 +170,7 @@ TEST(SurfaceOutlineOrientation, NearTiesGoToTheCloserStart)
     EXPECT_EQ(slices[1].m_profiles.GetData(), (ProfileList::ProfileVector{shiftedY, shiftedX}));
 
     // Outside the tie group the better score wins.
-    Fixture g;
+    OrientationFixture g;
     auto below2 = ClockwiseSquare(0, 0, 10, 0);
     auto nearX = ClockwiseSquare(1, 0, 10, 1, 2);
     auto farY = ClockwiseSquare(0, 1.1, 10, 1);
@@ -181,7 +181,7 @@ TEST(SurfaceOutlineOrientation, NearTiesGoToTheCloserStart)
 
 TEST(SurfaceOutlineOrientation, OpenContoursRunLikeThoseBelow)
 {
-    Fixture f;
+    OrientationFixture f;
     // Straight chains have no sense of their own, so only the layer below decides.
     auto below = Shared(Polyline({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}));
     auto above = Shared(Polyline({{20, 0, 1}, {10, 0, 1}, {0, 0, 1}}));
@@ -192,7 +192,7 @@ TEST(SurfaceOutlineOrientation, OpenContoursRunLikeThoseBelow)
 
 TEST(SurfaceOutlineOrientation, WithoutStartEdgesLayersStartUnderTheFirstContour)
 {
-    Fixture f;
+    OrientationFixture f;
     auto far1 = ClockwiseSquare(50, 0, 10, 1), near1 = ClockwiseSquare(0, 0, 10, 1);
     auto near2 = ClockwiseSquare(0, 0, 10, 2), far2 = ClockwiseSquare(50, 0, 10, 2);
     std::vector<Slice> slices{SliceOf({far1, near1}, 1), SliceOf({near2, far2}, 2)};

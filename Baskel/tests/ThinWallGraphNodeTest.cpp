@@ -15,12 +15,12 @@ namespace
 using NodePtr = std::shared_ptr<ThinWallGraphNode>;
 using EdgePtr = std::shared_ptr<ThinWallGraphEdge>;
 
-NodePtr Node(double x, double y)
+NodePtr MakeNode(double x, double y)
 {
     return std::make_shared<ThinWallGraphNode>(VectorEnt(x, y, 0.0));
 }
 
-EdgePtr Edge(Profile const& p, double width = 1.0)
+EdgePtr MakeEdge(Profile const& p, double width = 1.0)
 {
     return std::make_shared<ThinWallGraphEdge>(std::make_shared<Profile>(p), false, width);
 }
@@ -53,8 +53,8 @@ TEST_F(ThinWallGraphNodeTest, AttachingKeepsListsAndGeometryInStep)
         {"attaching a start moves the first point and lists the edge once",
          []
          {
-             auto e = Edge(Polyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
-             auto a = Node(-1, 1);
+             auto e = MakeEdge(Polyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
+             auto a = MakeNode(-1, 1);
              ThinWallGraphEdge::SetStartNode(e, a, true);
              EXPECT_EQ(e->GetStartNode(), a);
              EXPECT_EQ(Count(a, e), 1);
@@ -64,8 +64,8 @@ TEST_F(ThinWallGraphNodeTest, AttachingKeepsListsAndGeometryInStep)
         {"re-attaching the same node with move only moves the point",
          []
          {
-             auto e = Edge(Polyline({{0, 0, 0}, {1, 0, 0}}));
-             auto a = Node(0, 0);
+             auto e = MakeEdge(Polyline({{0, 0, 0}, {1, 0, 0}}));
+             auto a = MakeNode(0, 0);
              ThinWallGraphEdge::SetStartNode(e, a, true);
              a->m_point = VectorEnt(0, 2, 0);
              ThinWallGraphEdge::SetStartNode(e, a, true);
@@ -75,8 +75,8 @@ TEST_F(ThinWallGraphNodeTest, AttachingKeepsListsAndGeometryInStep)
         {"moving an end to another node leaves the old node",
          []
          {
-             auto e = Edge(Polyline({{0, 0, 0}, {1, 0, 0}}));
-             auto a = Node(0, 0), b = Node(3, 0);
+             auto e = MakeEdge(Polyline({{0, 0, 0}, {1, 0, 0}}));
+             auto a = MakeNode(0, 0), b = MakeNode(3, 0);
              ThinWallGraphEdge::SetEndNode(e, a, false);
              ThinWallGraphEdge::SetEndNode(e, b, true);
              EXPECT_EQ(a->Degree(), 0);
@@ -86,8 +86,8 @@ TEST_F(ThinWallGraphNodeTest, AttachingKeepsListsAndGeometryInStep)
         {"a loop is listed twice and removing it removes one entry",
          []
          {
-             auto e = Edge(Polyline({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
-             auto a = Node(0, 0);
+             auto e = MakeEdge(Polyline({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+             auto a = MakeNode(0, 0);
              ThinWallGraphEdge::SetStartNode(e, a, true);
              ThinWallGraphEdge::SetEndNode(e, a, true);
              EXPECT_EQ(Count(a, e), 2);
@@ -101,7 +101,7 @@ TEST_F(ThinWallGraphNodeTest, AttachingKeepsListsAndGeometryInStep)
          []
          {
              auto e = std::make_shared<ThinWallGraphEdge>();
-             auto a = Node(0, 0);
+             auto a = MakeNode(0, 0);
              ThinWallGraphEdge::SetStartNode(e, a, true);
              EXPECT_EQ(e->GetStartNode(), a);
              EXPECT_EQ(e->m_width, 0.0);
@@ -110,8 +110,8 @@ TEST_F(ThinWallGraphNodeTest, AttachingKeepsListsAndGeometryInStep)
         {"reversing swaps nodes and profile, lists stay",
          []
          {
-             auto e = Edge(Polyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
-             auto a = Node(0, 0), b = Node(1, 1);
+             auto e = MakeEdge(Polyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
+             auto a = MakeNode(0, 0), b = MakeNode(1, 1);
              ThinWallGraphEdge::SetStartNode(e, a, true);
              ThinWallGraphEdge::SetEndNode(e, b, true);
              e->Reverse();
@@ -124,10 +124,10 @@ TEST_F(ThinWallGraphNodeTest, AttachingKeepsListsAndGeometryInStep)
         {"moving a node drags the ends of its edges; a loop only its start",
          []
          {
-             auto e1 = Edge(Polyline({{0, 0, 0}, {1, 0, 0}}));
-             auto e2 = Edge(Polyline({{2, 2, 0}, {0, 0, 0}}));
-             auto loop = Edge(Polyline({{0, 0, 0}, {0, -1, 0}, {0, 0, 0}}));
-             auto a = Node(0, 0);
+             auto e1 = MakeEdge(Polyline({{0, 0, 0}, {1, 0, 0}}));
+             auto e2 = MakeEdge(Polyline({{2, 2, 0}, {0, 0, 0}}));
+             auto loop = MakeEdge(Polyline({{0, 0, 0}, {0, -1, 0}, {0, 0, 0}}));
+             auto a = MakeNode(0, 0);
              ThinWallGraphEdge::SetStartNode(e1, a, true);
              ThinWallGraphEdge::SetEndNode(e2, a, true);
              ThinWallGraphEdge::SetStartNode(loop, a, true);
@@ -142,9 +142,9 @@ TEST_F(ThinWallGraphNodeTest, AttachingKeepsListsAndGeometryInStep)
         {"free-edge queries skip used edges and answer a new list",
          []
          {
-             auto a = Node(0, 0), b = Node(1, 0), c = Node(0, 1);
-             auto e1 = Edge(Polyline({{0, 0, 0}, {1, 0, 0}}));
-             auto e2 = Edge(Polyline({{0, 1, 0}, {0, 0, 0}}));
+             auto a = MakeNode(0, 0), b = MakeNode(1, 0), c = MakeNode(0, 1);
+             auto e1 = MakeEdge(Polyline({{0, 0, 0}, {1, 0, 0}}));
+             auto e2 = MakeEdge(Polyline({{0, 1, 0}, {0, 0, 0}}));
              ThinWallGraphEdge::SetStartNode(e1, a, true);
              ThinWallGraphEdge::SetEndNode(e1, b, true);
              ThinWallGraphEdge::SetStartNode(e2, c, true);
@@ -182,8 +182,8 @@ TEST_F(ThinWallGraphNodeTest, NodesFromRungsAndCoincidentNodesStayApart)
     EXPECT_FALSE(a->m_visited);
     auto b = std::make_shared<ThinWallGraphNode>(a->GetPoint());
     EXPECT_NE(a->GetEdges(), b->GetEdges());
-    auto e1 = Edge(Polyline({{1, 0.4, 0}, {3, 0.4, 0}}));
-    auto e2 = Edge(Polyline({{1, 0.4, 0}, {1, 3, 0}}));
+    auto e1 = MakeEdge(Polyline({{1, 0.4, 0}, {3, 0.4, 0}}));
+    auto e2 = MakeEdge(Polyline({{1, 0.4, 0}, {1, 3, 0}}));
     ThinWallGraphEdge::SetStartNode(e1, a, true);
     ThinWallGraphEdge::SetStartNode(e2, b, true);
     EXPECT_EQ(ThinWallGraph::GetNodes({e1, e2})->size(), 2u);
@@ -199,12 +199,12 @@ TEST(ThinWallGraphArena, FreesCyclesAndKeepsHeldNodes)
     {
         ThinWallGraphArena arena;
         EXPECT_EQ(ThinWallGraphArena::Current(), &arena);
-        auto a = Node(0, 0), b = Node(2, 0);
-        auto e = Edge(Polyline({{0, 0, 0}, {2, 0, 0}}));
+        auto a = MakeNode(0, 0), b = MakeNode(2, 0);
+        auto e = MakeEdge(Polyline({{0, 0, 0}, {2, 0, 0}}));
         ThinWallGraphEdge::SetStartNode(e, a, true);
         ThinWallGraphEdge::SetEndNode(e, b, true);
         // An edge dropped from every list but still attached: only the cycle holds it.
-        auto dropped = Edge(Polyline({{2, 0, 0}, {0, 0, 0}}));
+        auto dropped = MakeEdge(Polyline({{2, 0, 0}, {0, 0, 0}}));
         ThinWallGraphEdge::SetStartNode(dropped, b, true);
         ThinWallGraphEdge::SetEndNode(dropped, a, true);
         edgeWatch = dropped;

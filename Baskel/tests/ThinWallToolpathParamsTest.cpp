@@ -13,7 +13,7 @@ using xmltest::Imported;
 
 namespace
 {
-double const NaN = std::numeric_limits<double>::quiet_NaN();
+double const kThinWallNaN = std::numeric_limits<double>::quiet_NaN();
 } // namespace
 
 TEST(ThinWallToolpathParams, MetricAndInchDefaults)
@@ -55,14 +55,14 @@ TEST(ThinWallToolpathParams, SettersStoreOnlyValidValues)
         double value;
         double expected; // NaN: the old value stays
     };
-    auto stays = NaN;
+    auto stays = kThinWallNaN;
     Case const cases[] = {
         {"stitch -1", &ThinWallToolpathParams::SetMaxStitchDistance,
          &ThinWallToolpathParams::MaxStitchDistance, -1.0, stays},
         {"stitch 0", &ThinWallToolpathParams::SetMaxStitchDistance,
          &ThinWallToolpathParams::MaxStitchDistance, 0.0, 0.0},
         {"stitch NaN", &ThinWallToolpathParams::SetMaxStitchDistance,
-         &ThinWallToolpathParams::MaxStitchDistance, NaN, stays},
+         &ThinWallToolpathParams::MaxStitchDistance, kThinWallNaN, stays},
         {"thickness -0.1", &ThinWallToolpathParams::SetMaxThinWallThickness,
          &ThinWallToolpathParams::MaxThinWallThickness, -0.1, stays},
         {"thickness 2", &ThinWallToolpathParams::SetMaxThinWallThickness,
@@ -86,7 +86,7 @@ TEST(ThinWallToolpathParams, SettersStoreOnlyValidValues)
         {"extension -3", &ThinWallToolpathParams::SetExtensionDist, &ThinWallToolpathParams::ExtensionDist,
          -3.0, -3.0},
         {"extension NaN", &ThinWallToolpathParams::SetExtensionDist, &ThinWallToolpathParams::ExtensionDist,
-         NaN, stays},
+         kThinWallNaN, stays},
     };
     for (auto const& c : cases)
     {

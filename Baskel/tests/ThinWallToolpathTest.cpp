@@ -29,7 +29,7 @@ public:
     std::shared_ptr<Toolpath> Clone() override { return std::make_shared<TestThinWallToolpath>(*this); }
 };
 
-Surface Region(Profile outer)
+Surface ThinWallRegion(Profile outer)
 {
     ProfileList profiles;
     profiles.Add(std::make_shared<Profile>(std::move(outer)));
@@ -45,7 +45,7 @@ struct ThinWallFixture
     std::shared_ptr<TestThinWallToolpath> Run(Profile outer)
     {
         auto strategy = std::make_shared<TestThinWallToolpath>(params, ends, 0.0, 0.001);
-        Surface2DSeedGeometry seed(Region(std::move(outer)));
+        Surface2DSeedGeometry seed(ThinWallRegion(std::move(outer)));
         seed.AddToolpathStrategy(strategy);
         return strategy;
     }
@@ -119,13 +119,13 @@ TEST(ThinWallToolpath, UnsuitableInputLeavesTheToolpathAlone)
     f.params.SetDoToolpath(false);
     auto const off = std::make_shared<TestThinWallToolpath>(f.params, f.ends, 0.0, 0.001);
     auto const before = off->GetToolpathGeometry();
-    Surface2DSeedGeometry seed(Region(Rectangle(0, 0, 20, 0.8)));
+    Surface2DSeedGeometry seed(ThinWallRegion(Rectangle(0, 0, 20, 0.8)));
     off->MakeBeadPaths(seed);
     EXPECT_EQ(off->GetToolpathGeometry(), before);
     f.params.SetDoToolpath(true);
     auto const tiny = std::make_shared<TestThinWallToolpath>(f.params, f.ends, 0.0, 0.001);
     auto const tinyBefore = tiny->GetToolpathGeometry();
-    Surface2DSeedGeometry small(Region(Rectangle(0, 0, 1.1, 0.8)));
+    Surface2DSeedGeometry small(ThinWallRegion(Rectangle(0, 0, 1.1, 0.8)));
     tiny->MakeBeadPaths(small);
     EXPECT_EQ(tiny->GetToolpathGeometry(), tinyBefore);
 }
@@ -153,7 +153,7 @@ TEST(ThinWallToolpath, SeedGeometryFindsThinWallGeometryByKind)
 {
     ThinWallFixture f;
     auto strategy = std::make_shared<TestThinWallToolpath>(f.params, f.ends, 0.0, 0.001);
-    Surface2DSeedGeometry seed(Region(Rectangle(0, 0, 20, 0.8)));
+    Surface2DSeedGeometry seed(ThinWallRegion(Rectangle(0, 0, 20, 0.8)));
     ASSERT_TRUE(seed.AddToolpathStrategy(strategy));
     EXPECT_EQ(seed.GetSomeToolpathGeometry(ToolpathType::thinWall).size(), 1u);
     EXPECT_TRUE(seed.GetSomeToolpathGeometry(ToolpathType::boundary).empty());

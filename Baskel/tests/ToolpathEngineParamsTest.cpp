@@ -10,7 +10,7 @@ using Matrix3 = IXMLSavable::Matrix3;
 
 namespace
 {
-class TestEngineParams : public ToolpathEngineParams
+class TestToolpathEngineParams : public ToolpathEngineParams
 {
 public:
     using ToolpathEngineParams::ToolpathEngineParams;
@@ -39,9 +39,9 @@ std::string const DefaultMetricDocument =
     "</ToolpathEngineParams>";
 
 // An inch set with every persisted value changed, to import into.
-TestEngineParams ChangedInchParams()
+TestToolpathEngineParams ChangedInchParams()
 {
-    TestEngineParams p(false);
+    TestToolpathEngineParams p(false);
     p.SetWorkOffset(4);
     p.SetLayerHeight(0.7);
     p.SetCTWDistance(1.25);
@@ -65,7 +65,7 @@ TestEngineParams ChangedInchParams()
 
 TEST(ToolpathEngineParams, DefaultsOfBothUnitSystems)
 {
-    TestEngineParams mm(true), inch(false);
+    TestToolpathEngineParams mm(true), inch(false);
     EXPECT_EQ(Exported(mm), DefaultMetricDocument);
     EXPECT_EQ(mm.LayerHeight(), 0.5);
     EXPECT_EQ(mm.ChordTol(), 0.02);
@@ -85,9 +85,9 @@ TEST(ToolpathEngineParams, DefaultsOfBothUnitSystems)
 
 TEST(ToolpathEngineParams, DefaultMetricSetExportsAndImportsEqual)
 {
-    TestEngineParams source(true);
+    TestToolpathEngineParams source(true);
     std::string const document = Exported(source);
-    TestEngineParams target = ChangedInchParams();
+    TestToolpathEngineParams target = ChangedInchParams();
     target.SetMiscInts({0, 0, 0});
     target.SetMiscReals({0, 0});
     winstub::DebugOutputCapture capture;
@@ -104,9 +104,9 @@ TEST(ToolpathEngineParams, DefaultMetricSetExportsAndImportsEqual)
 
 TEST(ToolpathEngineParams, ChangedValuesRoundTrip)
 {
-    TestEngineParams source = ChangedInchParams();
+    TestToolpathEngineParams source = ChangedInchParams();
     std::string const document = Exported(source);
-    TestEngineParams target(true);
+    TestToolpathEngineParams target(true);
     target.SetMiscInts(std::vector<int>(3));
     target.SetMiscReals(std::vector<double>(2));
     Imported(target, document);
@@ -119,13 +119,13 @@ TEST(ToolpathEngineParams, ChangedValuesRoundTrip)
 
 TEST(ToolpathEngineParams, CopiesAreWhole)
 {
-    TestEngineParams source = ChangedInchParams();
+    TestToolpathEngineParams source = ChangedInchParams();
     source.minimumClearanceHeight = 6.35;
     source.tool.SetToolNumber(12);
-    TestEngineParams copy(source);
-    TestEngineParams assigned(true);
+    TestToolpathEngineParams copy(source);
+    TestToolpathEngineParams assigned(true);
     assigned = source;
-    for (TestEngineParams* p : {&copy, &assigned})
+    for (TestToolpathEngineParams* p : {&copy, &assigned})
     {
         EXPECT_EQ(Exported(*p), Exported(source));
         EXPECT_EQ(p->minimumClearanceHeight, 6.35);
@@ -135,7 +135,7 @@ TEST(ToolpathEngineParams, CopiesAreWhole)
 
 TEST(ToolpathEngineParams, ImportStoresWhatTheDocumentHolds)
 {
-    TestEngineParams p(true);
+    TestToolpathEngineParams p(true);
     Imported(
         p,
         "<ToolpathEngineParams version=\"1\" metric=\"FALSE\" layerHeight=\"-1\" chordTol=\"0\" "
@@ -169,7 +169,7 @@ TEST(ToolpathEngineParams, WordAttributesFollowTheirOwnRules)
     };
     for (auto const& c : cases)
     {
-        TestEngineParams p(false);
+        TestToolpathEngineParams p(false);
         p.layerTimingType = 1;
         Imported(p, std::string("<ToolpathEngineParams ") + c.attributes + "/>");
         EXPECT_EQ(p.Metric(), c.metric) << c.attributes;
@@ -179,7 +179,7 @@ TEST(ToolpathEngineParams, WordAttributesFollowTheirOwnRules)
 
 TEST(ToolpathEngineParams, ElementNameMismatchIsReportedAndChangesNothing)
 {
-    TestEngineParams p(true);
+    TestToolpathEngineParams p(true);
     std::string const before = Exported(p);
     winstub::DebugOutputCapture capture;
     Imported(p, "<ToolpathEngineParams_Fill layerHeight=\"3\"/>", L"_Boundary");
@@ -193,7 +193,7 @@ TEST(ToolpathEngineParams, ElementNameMismatchIsReportedAndChangesNothing)
 
 TEST(ToolpathEngineParams, BasePartsInAnyOrderAndThroughAnyBase)
 {
-    TestEngineParams p(true);
+    TestToolpathEngineParams p(true);
     ApproachableParams& asApproach = p;
     auto reader = xmltest::ReaderOn("<ToolpathEngineParams layerHeight=\"0.25\">\n"
                                     "  <MCParams toolName=\"T\"/>\n"
@@ -210,7 +210,7 @@ TEST(ToolpathEngineParams, BasePartsInAnyOrderAndThroughAnyBase)
 
 TEST(ToolpathEngineParams, MissingBasePartKeepsItsValuesAndIsWarned)
 {
-    TestEngineParams p(true);
+    TestToolpathEngineParams p(true);
     p.SetApproachFeedLength(2.0);
     winstub::DebugOutputCapture capture;
     Imported(p, "<ToolpathEngineParams><RetractableParams/><MCParams/></ToolpathEngineParams>");
@@ -251,7 +251,7 @@ TEST(OrthonormalizePlane, RowsAreNormalisedAndTheThirdIsTheirNormal)
         EXPECT_EQ(OrthonormalizePlane(m), c.ok);
         for (int i = 0; i < 9; ++i)
             EXPECT_NEAR(m[i], c.out[i], 1e-15) << "element " << i;
-        TestEngineParams p(true);
+        TestToolpathEngineParams p(true);
         EXPECT_EQ(p.SetBuildPlane(c.in), c.ok);
         EXPECT_EQ(p.BuildPlane(), m);
     }

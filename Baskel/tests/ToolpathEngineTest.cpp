@@ -13,7 +13,7 @@ using strategytest::TestController;
 
 namespace
 {
-ProfileList Square(double z)
+ProfileList EngineSquare(double z)
 {
     ProfileList list;
     list.Add(std::make_shared<Profile>(Rectangle(0, 0, 10, 10, z)));
@@ -35,7 +35,7 @@ struct EngineRun
     TestEngine engine;
 };
 
-std::shared_ptr<TpSegment> Segment(VectorEnt a, VectorEnt b,
+std::shared_ptr<TpSegment> EngineSegment(VectorEnt a, VectorEnt b,
                                    std::shared_ptr<ControllerParams> settings = nullptr)
 {
     auto segment = std::make_shared<TpSegment>(nullptr, PassTypeFlag::boundaryPass);
@@ -56,7 +56,7 @@ std::vector<std::shared_ptr<TpLayer>> Layers(std::vector<std::vector<int>> const
         {
             auto section = std::make_shared<TpSection>(ToolpathType::boundary);
             for (int i = 0; i < n; ++i, x += 2.0)
-                section->Add(Segment({x, 0, z}, {x + 1.0, 0, z}));
+                section->Add(EngineSegment({x, 0, z}, {x + 1.0, 0, z}));
             layer->Add(section);
         }
         layers.push_back(layer);
@@ -65,7 +65,7 @@ std::vector<std::shared_ptr<TpLayer>> Layers(std::vector<std::vector<int>> const
     return layers;
 }
 
-std::vector<TpSegment*> AllSegments(std::vector<std::shared_ptr<TpLayer>> const& layers)
+std::vector<TpSegment*> EngineSegments(std::vector<std::shared_ptr<TpLayer>> const& layers)
 {
     std::vector<TpSegment*> all;
     for (auto const& layer : layers)
@@ -75,7 +75,7 @@ std::vector<TpSegment*> AllSegments(std::vector<std::shared_ptr<TpLayer>> const&
     return all;
 }
 
-std::wstring CommentAt(TpLayer const& layer, std::size_t i)
+std::wstring EngineCommentAt(TpLayer const& layer, std::size_t i)
 {
     auto const* comment = dynamic_cast<TpComment const*>((*layer.PreInstructions())[i].get());
     return comment ? std::wstring(comment->Comment().GetString()) : std::wstring();
@@ -103,7 +103,7 @@ TEST(ToolpathEngine, BaseAnswers)
     EXPECT_TRUE(TestEngine(largeFormat, 0).IsQUOR());
 
     std::vector<Slice> slices(2);
-    TestEngine withSlices(generic, {Square(0)}, {Square(1), Square(2)}, slices, 1);
+    TestEngine withSlices(generic, {EngineSquare(0)}, {EngineSquare(1), EngineSquare(2)}, slices, 1);
     EXPECT_EQ(withSlices.GetContainment().size(), 1u);
     EXPECT_EQ(withSlices.GetDriveProfiles().size(), 2u);
     EXPECT_EQ(withSlices.GetSlices().size(), 2u);
@@ -112,7 +112,7 @@ TEST(ToolpathEngine, BaseAnswers)
 TEST(ToolpathEngine, CopiesShareLayerGeometries)
 {
     EngineRun run;
-    run.engine.layerPaths = {Square(1), Square(2)};
+    run.engine.layerPaths = {EngineSquare(1), EngineSquare(2)};
     ASSERT_TRUE(run.engine.MakeToolpathGeometry());
     TestEngine copy(run.engine);
     run.engine.layerPaths.clear();
@@ -124,7 +124,7 @@ TEST(ToolpathEngine, CopiesShareLayerGeometries)
 TEST(ToolpathEngine, RunLowersSwitchesLinksAndMarks)
 {
     EngineRun run(2.0);
-    run.engine.layerPaths = {Square(10), Square(12), Square(14)};
+    run.engine.layerPaths = {EngineSquare(10), EngineSquare(12), EngineSquare(14)};
     ASSERT_TRUE(run.engine.MakeToolpathGeometry());
     auto const layers = run.engine.GenerateToolpathInstructions();
     ASSERT_EQ(layers.size(), 3u);
@@ -149,7 +149,7 @@ TEST(ToolpathEngine, RunLowersSwitchesLinksAndMarks)
     EXPECT_EQ(first.contourMoves.front()->GetPathPosition(), TpMovement::PathPosition::Contour);
 
     // Later segments are approached from the previous segment's end; only the last gets a retract (rule off).
-    auto const all = AllSegments(layers);
+    auto const all = EngineSegments(layers);
     ASSERT_EQ(all.size(), 3u);
     EXPECT_FALSE(all[1]->approachMoves.empty());
     EXPECT_EQ(all[0]->retractMove, nullptr);
@@ -162,7 +162,7 @@ TEST(ToolpathEngine, DummyStartMove)
     EngineRun run;
     auto layer = std::make_shared<TpLayer>();
     auto section = std::make_shared<TpSection>(ToolpathType::boundary);
-    auto segment = Segment({10, 0, 5}, {20, 0, 5});
+    auto segment = EngineSegment({10, 0, 5}, {20, 0, 5});
     segment->contourMoves.front()->AddPreInstruction(std::make_shared<TpComment>(CString(L"first")));
     segment->contourMoves.front()->SetPathPosition(TpMovement::PathPosition::LeadIn);
     section->Add(segment);
@@ -202,7 +202,7 @@ TEST(ToolpathEngine, DwellBetweenLayers)
         {
             auto layer = std::make_shared<TpLayer>();
             auto section = std::make_shared<TpSection>(ToolpathType::fill);
-            section->Add(Segment({0, 0, 0}, {length, 0, 0}, speed));
+            section->Add(EngineSegment({0, 0, 0}, {length, 0, 0}, speed));
             layer->Add(section);
             run.engine.m_tpLayers.push_back(layer);
         }
@@ -227,7 +227,7 @@ TEST(ToolpathEngine, CancelDuringGenerationKeepsEarlierLayersUntouched)
 {
     CancelGuard guard;
     EngineRun run;
-    run.engine.layerPaths = {Square(1), Square(2), Square(3), Square(4)};
+    run.engine.layerPaths = {EngineSquare(1), EngineSquare(2), EngineSquare(3), EngineSquare(4)};
     ASSERT_TRUE(run.engine.MakeToolpathGeometry());
     int seen = 0;
     run.engine.onLayer = [&](TpLayer&)
@@ -238,7 +238,7 @@ TEST(ToolpathEngine, CancelDuringGenerationKeepsEarlierLayersUntouched)
     auto const layers = run.engine.GenerateToolpathInstructions();
     ASSERT_EQ(layers.size(), 2u);
     EXPECT_DOUBLE_EQ(layers[1]->zHeight, 2.0);
-    EXPECT_TRUE(AllSegments(layers)[0]->approachMoves.empty());
+    EXPECT_TRUE(EngineSegments(layers)[0]->approachMoves.empty());
     // The flag stays set for the caller to clear.
     EXPECT_TRUE(run.engine.DidUserCancel());
 }
@@ -271,7 +271,7 @@ TEST(ToolpathLinker, RetractRules)
         auto layers = Layers(c.layers);
         ToolpathLinker(ToolpathStrategy::planarSlice, params, params, 10, 5, 1, 0, 0, false, false)
             .AddRetracts(layers);
-        auto const all = AllSegments(layers);
+        auto const all = EngineSegments(layers);
         std::vector<int> retracted;
         for (std::size_t i = 0; i < all.size(); ++i)
             if (all[i]->retractMove)
@@ -287,7 +287,7 @@ TEST(ToolpathLinker, ApproachesChainAcrossLayers)
     auto layers = Layers({{}, {1}, {1}});
     ToolpathLinker(ToolpathStrategy::planarSlice, params, params, 10, 5, 1, 0, 0, false, false)
         .LinkToolpaths(layers);
-    auto const all = AllSegments(layers);
+    auto const all = EngineSegments(layers);
     ASSERT_EQ(all.size(), 2u);
     // The first segment found, in the second layer, gets the initial approach from above.
     ASSERT_FALSE(all[0]->approachMoves.empty());
@@ -301,7 +301,7 @@ TEST(ToolpathLinker, ApproachesChainAcrossLayers)
     {
         auto untouched = Layers({{2}});
         ToolpathLinker(strategy, params, params, 10, 5, 1, 0, 0, false, false).LinkToolpaths(untouched);
-        for (TpSegment* segment : AllSegments(untouched))
+        for (TpSegment* segment : EngineSegments(untouched))
         {
             EXPECT_TRUE(segment->approachMoves.empty());
             EXPECT_EQ(segment->retractMove, nullptr);
@@ -335,17 +335,17 @@ TEST(ToolpathEngine, ToolpathInfoComment)
         run.engine.AddGlorinToolpathInfo(type, run.strategyParams);
     TpLayer const& first = *run.engine.m_tpLayers[0];
     ASSERT_EQ(first.PreInstructions()->size(), 4u);
-    EXPECT_EQ(CommentAt(first, 0).substr(0, 12), L"Glorin  Fill");
-    EXPECT_EQ(CommentAt(first, 1).substr(0, 16), L"Glorin  Boundary");
-    EXPECT_EQ(CommentAt(first, 2).substr(0, 16), L"Glorin  ThinWall");
-    EXPECT_EQ(CommentAt(first, 3), L"own");
+    EXPECT_EQ(EngineCommentAt(first, 0).substr(0, 12), L"Glorin  Fill");
+    EXPECT_EQ(EngineCommentAt(first, 1).substr(0, 16), L"Glorin  Boundary");
+    EXPECT_EQ(EngineCommentAt(first, 2).substr(0, 16), L"Glorin  ThinWall");
+    EXPECT_EQ(EngineCommentAt(first, 3), L"own");
     EXPECT_FALSE(run.engine.m_tpLayers[1]->PreInstructions());
 }
 
 TEST(ToolpathEngine, ClippingAndStockOffset)
 {
     double const tol = 1e-6;
-    ProfileList square = Square(0);
+    ProfileList square = EngineSquare(0);
     TestEngine::ClipGeometry(square, {}, true);
     EXPECT_NEAR(square.GetXYArea(0.01), 100.0, tol);
     TestEngine::ClipGeometry(square, {ProfileList(), ProfileList()}, true);
@@ -355,10 +355,10 @@ TEST(ToolpathEngine, ClippingAndStockOffset)
     inner.Add(Rectangle(2, 2, 7, 7));
     ProfileList shifted;
     shifted.Add(Rectangle(4, 4, 20, 20));
-    ProfileList once = Square(0);
+    ProfileList once = EngineSquare(0);
     TestEngine::ClipGeometry(once, {inner}, true);
     EXPECT_NEAR(once.GetXYArea(0.01), 25.0, tol);
-    ProfileList twice = Square(0);
+    ProfileList twice = EngineSquare(0);
     TestEngine::ClipGeometry(twice, {inner, shifted}, true);
     EXPECT_NEAR(twice.GetXYArea(0.01), 9.0, tol);
 
@@ -380,12 +380,12 @@ TEST(ToolpathEngine, ClippingAndStockOffset)
     EXPECT_NEAR(region.m_outerProfile.GetXYArea(0.01), 100.0, tol);
 
     EngineRun run;
-    ProfileList stock = Square(0);
+    ProfileList stock = EngineSquare(0);
     run.engine.AddStockOffset(stock, 1.0, 0.0);
     ASSERT_EQ(stock.Size(), 1);
     EXPECT_NEAR(stock.GetAt(0)->XMin(), -1.0, tol);
     EXPECT_NEAR(stock.GetXYArea(0.01), 144.0, tol);
-    ProfileList withHole = Square(0);
+    ProfileList withHole = EngineSquare(0);
     withHole.Add(Rectangle(3, 3, 7, 7));
     run.engine.AddStockOffset(withHole, 1.0, 1.0);
     ASSERT_EQ(withHole.Size(), 2);
@@ -405,7 +405,7 @@ TEST(ToolpathEngine, LeadOutsTurnedUpToTheFloor)
         auto layer = std::make_shared<TpLayer>();
         layer->buildPlane = upright;
         auto section = std::make_shared<TpSection>(ToolpathType::boundary);
-        auto segment = Segment({-10, 5, 0}, leadOutStart);
+        auto segment = EngineSegment({-10, 5, 0}, leadOutStart);
         segment->leadOuts.push_back(tptest::Move(leadOutStart, leadOutEnd));
         section->Add(segment);
         layer->Add(section);

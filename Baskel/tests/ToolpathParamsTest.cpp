@@ -14,7 +14,7 @@ using xmltest::Imported;
 
 namespace
 {
-double const NaN = std::numeric_limits<double>::quiet_NaN();
+double const kParamsNaN = std::numeric_limits<double>::quiet_NaN();
 } // namespace
 
 TEST(ToolpathParams, MetricAndInchDefaults)
@@ -72,12 +72,12 @@ TEST(ToolpathParams, SettersKeepOverlapsBelowAWholeBead)
         {"150 percent", [](ToolpathParams& p) { return p.SetOverlapPercent(150, false); }, overlap, false,
          0.5},
         {"negative", [](ToolpathParams& p) { return p.SetOverlapPercent(-0.1, true); }, overlap, false, 0.5},
-        {"NaN", [](ToolpathParams& p) { return p.SetOverlapPercent(NaN, true); }, overlap, false, 0.5},
+        {"NaN", [](ToolpathParams& p) { return p.SetOverlapPercent(kParamsNaN, true); }, overlap, false, 0.5},
         {"max percent", [](ToolpathParams& p) { return p.SetMaxOverlapPercent(60, false); }, maxOverlap, true,
          0.6},
         {"max one", [](ToolpathParams& p) { return p.SetMaxOverlapPercent(1, true); }, maxOverlap, false,
          0.75},
-        {"max NaN", [](ToolpathParams& p) { return p.SetMaxOverlapPercent(NaN, false); }, maxOverlap, false,
+        {"max NaN", [](ToolpathParams& p) { return p.SetMaxOverlapPercent(kParamsNaN, false); }, maxOverlap, false,
          0.75},
         {"pass length zero", [](ToolpathParams& p) { return p.SetMinimumPassLength(0); },
          [](ToolpathParams const& p) { return p.MinimumPassLength(); }, true, 0.0},

@@ -8,7 +8,7 @@ using namespace strategytest;
 
 namespace
 {
-struct Fixture
+struct ToolpathFixture
 {
     TestController controller;
     ToolpathParams params{true, controller};
@@ -30,7 +30,7 @@ void ExpectPoint(VectorEnt const& p, double x, double y, double tol = 1e-9)
 
 TEST(Toolpath, BeadPathsAreTheGeometryUntilSaved)
 {
-    Fixture f;
+    ToolpathFixture f;
     FixedToolpath strategy(f.params, OneList(Polyline({{0, 0, 0}, {10, 0, 0}})));
     Surface2DSeedGeometry seed{Surface()};
     strategy.MakeBeadPaths(seed);
@@ -49,7 +49,7 @@ TEST(Toolpath, BeadPathsAreTheGeometryUntilSaved)
 
 TEST(Toolpath, SimulatedSurfaceIsABandAroundEachPath)
 {
-    Fixture f;
+    ToolpathFixture f;
     FixedToolpath strategy(f.params, OneList(Polyline({{0, 0, 0}, {10, 0, 0}})));
     strategy.MakeBeadPaths(Surface2DSeedGeometry{Surface()});
     auto round = strategy.SimulatedBeadSurface(false);
@@ -67,7 +67,7 @@ TEST(Toolpath, SimulatedSurfaceIsABandAroundEachPath)
 
 TEST(Toolpath, CopiesCarryGeometryAndSectionButNoBeadPaths)
 {
-    Fixture f;
+    ToolpathFixture f;
     FixedToolpath strategy(f.params, OneList(Rectangle(0, 0, 4, 4)));
     strategy.MakeBeadPaths(Surface2DSeedGeometry{Surface()});
     strategy.SaveBeadPaths(std::make_shared<ProfileList>(OneList(Rectangle(0, 0, 1, 1))));
@@ -89,7 +89,7 @@ TEST(Toolpath, CopiesCarryGeometryAndSectionButNoBeadPaths)
 
 TEST(Toolpath, ReverseOrderKeepsProfileDirections)
 {
-    Fixture f;
+    ToolpathFixture f;
     ProfileList paths;
     paths.Add(std::make_shared<Profile>(Polyline({{0, 0, 0}, {1, 0, 0}})));
     paths.Add(std::make_shared<Profile>(Polyline({{0, 5, 0}, {1, 5, 0}})));
@@ -128,7 +128,7 @@ TEST(Toolpath, RemovesXYReversalsWithinHalfABead)
         {"zero-length first entity", Polyline({{0, 0, 0}, {0, 0, 0}, {5, 0, 0}}), {{0, 0, 0}, {5, 0, 0}}},
         {"right angle", Polyline({{0, 0, 0}, {5, 0, 0}, {5, 5, 0}}), {{0, 0, 0}, {5, 0, 0}, {5, 5, 0}}},
     };
-    Fixture f;
+    ToolpathFixture f;
     FixedToolpath strategy(f.params, ProfileList());
     for (Case const& c : cases)
     {
@@ -146,7 +146,7 @@ TEST(Toolpath, ReversalStartsBeyondTheLimitAngle)
 {
     // A short second line turning by just under and just over the limit (about 114.89 degrees); its end lies
     // within half a bead of the first line either way.
-    Fixture f;
+    ToolpathFixture f;
     FixedToolpath strategy(f.params, ProfileList());
     double const limit = 2.0052719065466764;
     for (auto [turn, entities] : {std::pair{limit - 1e-9, 2}, std::pair{limit + 1e-3, 1}})
@@ -163,7 +163,7 @@ TEST(Toolpath, RunningBackBeyondTheStartCutsTheCorner)
 {
     // The second line runs back past the first one's start and ends 0.3 beside it; it crosses the first line
     // shifted half a bead towards it at (0.1, 0.5), where the corner is cut.
-    Fixture f;
+    ToolpathFixture f;
     FixedToolpath strategy(f.params, ProfileList());
     auto profile = std::make_shared<Profile>();
     profile->Add(std::make_shared<LineEnt>(VectorEnt(0, 0, 0), VectorEnt(1, 0, 0), 6, 1111));

@@ -13,7 +13,7 @@ using tptest::Move;
 namespace
 {
 // A closed square of side 2 at height z, one contour move per side.
-std::shared_ptr<TpSegment> Square(double z, std::shared_ptr<ControllerParams> settings = nullptr)
+std::shared_ptr<TpSegment> ContainerSquare(double z, std::shared_ptr<ControllerParams> settings = nullptr)
 {
     auto segment = std::make_shared<TpSegment>(nullptr, PassTypeFlag::boundaryPass);
     VectorEnt const c[] = {VectorEnt(0, 0, z), VectorEnt(2, 0, z), VectorEnt(2, 2, z), VectorEnt(0, 2, z)};
@@ -22,7 +22,7 @@ std::shared_ptr<TpSegment> Square(double z, std::shared_ptr<ControllerParams> se
     return segment;
 }
 
-std::shared_ptr<TpSection> SectionOf(std::vector<std::shared_ptr<TpSegment>> segments,
+std::shared_ptr<TpSection> TpSectionOf(std::vector<std::shared_ptr<TpSegment>> segments,
                                      ToolpathType type = ToolpathType::boundary)
 {
     auto section = std::make_shared<TpSection>(type);
@@ -80,7 +80,7 @@ TEST(TpSegment, FirstAndLastMoveFollowTheSequenceOrder)
 
 TEST(TpSegment, IsClosedComparesTheEndsWithTheCloseTolerance)
 {
-    auto segment = Square(0.0);
+    auto segment = ContainerSquare(0.0);
     EXPECT_TRUE(segment->IsClosed());
     segment->closeTolerance = 0.0; // no tolerance: never closed
     EXPECT_FALSE(segment->IsClosed());
@@ -91,7 +91,7 @@ TEST(TpSegment, IsClosedComparesTheEndsWithTheCloseTolerance)
 
 TEST(TpSegment, CopyClonesTheMovesAndDropsTheSegmentInstructions)
 {
-    auto segment = Square(0.0);
+    auto segment = ContainerSquare(0.0);
     segment->AddPreInstruction(std::make_shared<TpComment>(CString(L"segment")));
     segment->contourMoves[0]->AddPreInstruction(std::make_shared<TpComment>(CString(L"move")));
     segment->retractMove = Move(VectorEnt(0, 0, 0), VectorEnt(0, 0, 3));
@@ -115,13 +115,13 @@ TEST(TpSegment, CopyClonesTheMovesAndDropsTheSegmentInstructions)
 
 TEST(TpSegment, CalculateTimeCoversTheWholeSequenceAtSpeedPerMinute)
 {
-    auto segment = Square(0.0, tptest::Speed(60.0)); // one unit per second
+    auto segment = ContainerSquare(0.0, tptest::Speed(60.0)); // one unit per second
     segment->retractMove = Move(VectorEnt(0, 0, 0), VectorEnt(0, 0, 2));
     EXPECT_DOUBLE_EQ(segment->CalculateTime(), 10.0);
     EXPECT_EQ(TpSegment(nullptr, PassTypeFlag::boundaryPass).CalculateTime(), 0.0);
-    EXPECT_EQ(Square(0.0)->CalculateTime(), 0.0); // no settings: no time rather than a division by zero
+    EXPECT_EQ(ContainerSquare(0.0)->CalculateTime(), 0.0); // no settings: no time rather than a division by zero
 
-    auto section = SectionOf({segment, Square(0.0, tptest::Speed(120.0))});
+    auto section = TpSectionOf({segment, ContainerSquare(0.0, tptest::Speed(120.0))});
     EXPECT_DOUBLE_EQ(section->CalculateTime(), 14.0);
     TpLayer layer;
     EXPECT_EQ(layer.CalculateTime(), 0.0);
@@ -132,7 +132,7 @@ TEST(TpSegment, CalculateTimeCoversTheWholeSequenceAtSpeedPerMinute)
 
 TEST(TpSection, CopyDeepCopiesSegmentsWhileAppendShares)
 {
-    auto section = SectionOf({Square(0.0), Square(1.0)}, ToolpathType::fill);
+    auto section = TpSectionOf({ContainerSquare(0.0), ContainerSquare(1.0)}, ToolpathType::fill);
     section->threeAxisToolVectors = true;
     section->reversed = true;
     section->startOfSection.SetSliceNumber(4);
@@ -181,7 +181,7 @@ TEST(TpSection, ToolpathTypeWords)
 
 TEST(TpSection, ThreeAxisToolVectorsOnlyWhenEnabled)
 {
-    auto section = SectionOf({Square(0.0)});
+    auto section = TpSectionOf({ContainerSquare(0.0)});
     mathkit::Matrix<3, 3, double> m{0, -1, 0, 1, 0, 0, 0, 0, 1};
     section->Set3AxisToolVectors(VectorEnt(2, 0, 0), m);
     ExpectNear(section->Segments()[0]->contourMoves[0]->toolVector, VectorEnt(0, 0, 1));
@@ -197,7 +197,7 @@ TEST(TpLayer, CopySharesSectionsAndAddIgnoresNull)
     EXPECT_EQ(layer.buildPlane, (mathkit::Matrix<3, 3, double>::Identity()));
     layer.Add(nullptr, 5);
     EXPECT_EQ(layer.Size(), 0);
-    layer.Add(SectionOf({Square(0.0)}), 0);
+    layer.Add(TpSectionOf({ContainerSquare(0.0)}), 0);
     layer.zHeight = 3.0;
     TpLayer copy(layer);
     EXPECT_EQ(copy.zHeight, 3.0);
@@ -238,9 +238,9 @@ TEST(TpLayer, ExtentsOfTheContourMovesInTheBuildPlane)
     TpLayer layer;
     EXPECT_EQ(layer.MinPt().x, DBL_MAX);
     EXPECT_EQ(layer.MaxPt().z, -DBL_MAX);
-    auto segment = Square(1.0);
+    auto segment = ContainerSquare(1.0);
     segment->retractMove = Move(VectorEnt(0, 0, 1), VectorEnt(0, 0, 50)); // not a contour move
-    layer.Add(SectionOf({segment, std::make_shared<TpSegment>(nullptr, PassTypeFlag::boundaryPass)}));
+    layer.Add(TpSectionOf({segment, std::make_shared<TpSegment>(nullptr, PassTypeFlag::boundaryPass)}));
     ExpectNear(layer.MinPt(), VectorEnt(0, 0, 1));
     ExpectNear(layer.MaxPt(), VectorEnt(2, 2, 1));
     layer.buildPlane = mathkit::Matrix<3, 3, double>{0, -1, 0, 1, 0, 0, 0, 0, 1}; // (x, y) -> (y, -x)
@@ -251,9 +251,9 @@ TEST(TpLayer, ExtentsOfTheContourMovesInTheBuildPlane)
 TEST(TpLayer, CTWDAndWorldMappingReachEveryMove)
 {
     TpLayer layer;
-    auto segment = Square(0.0);
+    auto segment = ContainerSquare(0.0);
     segment->approachMoves.push_back(Move(VectorEnt(0, 0, 10), VectorEnt(0, 0, 0)));
-    layer.Add(SectionOf({segment}));
+    layer.Add(TpSectionOf({segment}));
     layer.origin = VectorEnt(100, 0, 0);
     layer.ApplyCTWD(2.0);
     layer.MapToWCS(layer.buildPlane, layer.origin);
@@ -299,7 +299,7 @@ TEST(ToolToggling, OnAndOffInstructionsGoToTheEndsOfTheRightMoves)
 
 TEST(ToolToggling, EverySegmentOfASectionGetsOnePairAndEmptyPartsNothing)
 {
-    auto section = SectionOf({Square(0.0), Square(1.0), Square(2.0)});
+    auto section = TpSectionOf({ContainerSquare(0.0), ContainerSquare(1.0), ContainerSquare(2.0)});
     section->Segments().insert(section->Segments().begin() + 1, nullptr);
     auto empty = std::make_shared<TpSegment>(nullptr, PassTypeFlag::boundaryPass);
     section->Add(empty);

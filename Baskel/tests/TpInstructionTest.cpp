@@ -8,12 +8,12 @@
 
 namespace
 {
-std::shared_ptr<TpInstruction> Comment(wchar_t const* text)
+std::shared_ptr<TpInstruction> CommentInstruction(wchar_t const* text)
 {
     return std::make_shared<TpComment>(CString(text));
 }
 
-std::wstring Texts(TpInstructionList const* list)
+std::wstring InstructionTexts(TpInstructionList const* list)
 {
     std::wstring out;
     for (auto const& i : *list)
@@ -107,7 +107,7 @@ TEST(PrePostInstructable, ListsExistOnlyOnceUsed)
     PrePostInstructable owner;
     EXPECT_EQ(owner.PreInstructions(), nullptr);
     EXPECT_EQ(owner.PostInstructions(), nullptr);
-    owner.AddPostInstruction(Comment(L"p"));
+    owner.AddPostInstruction(CommentInstruction(L"p"));
     EXPECT_EQ(owner.PreInstructions(), nullptr);
     ASSERT_NE(owner.PostInstructions(), nullptr);
     EXPECT_EQ(owner.PostInstructions()->size(), 1u);
@@ -126,20 +126,20 @@ TEST(PrePostInstructable, ListsExistOnlyOnceUsed)
 TEST(PrePostInstructable, PreInstructionsPrependAndBatchesKeepTheirOrder)
 {
     PrePostInstructable owner;
-    owner.AddPreInstruction(Comment(L"a"));
-    owner.AddPreInstruction(Comment(L"b"));
-    TpInstructionList batch{Comment(L"c"), Comment(L"d")};
+    owner.AddPreInstruction(CommentInstruction(L"a"));
+    owner.AddPreInstruction(CommentInstruction(L"b"));
+    TpInstructionList batch{CommentInstruction(L"c"), CommentInstruction(L"d")};
     owner.AddPreInstructions(&batch);
-    EXPECT_EQ(Texts(owner.PreInstructions()), L"cdba");
+    EXPECT_EQ(InstructionTexts(owner.PreInstructions()), L"cdba");
 
-    owner.AddPostInstruction(Comment(L"1"));
+    owner.AddPostInstruction(CommentInstruction(L"1"));
     owner.AddPostInstructions(&batch);
-    owner.AddPostInstruction(Comment(L"2"));
-    EXPECT_EQ(Texts(owner.PostInstructions()), L"1cd2");
+    owner.AddPostInstruction(CommentInstruction(L"2"));
+    EXPECT_EQ(InstructionTexts(owner.PostInstructions()), L"1cd2");
 
     // A list given its own contents doubles them instead of reading freed storage.
     owner.AddPreInstructions(owner.PreInstructions());
-    EXPECT_EQ(Texts(owner.PreInstructions()), L"cdbacdba");
+    EXPECT_EQ(InstructionTexts(owner.PreInstructions()), L"cdbacdba");
 }
 
 TEST(PrePostInstructable, CopiesShareTheInstructionObjectsButNotTheLists)
@@ -154,6 +154,6 @@ TEST(PrePostInstructable, CopiesShareTheInstructionObjectsButNotTheLists)
 
     shared->comment = CString(L"changed");
     EXPECT_EQ(static_cast<TpComment&>(*copy.PreInstructions()->front()).comment, CString(L"changed"));
-    copy.AddPreInstruction(Comment(L"only in the copy"));
+    copy.AddPreInstruction(CommentInstruction(L"only in the copy"));
     EXPECT_EQ(source.PreInstructions()->size(), 1u);
 }

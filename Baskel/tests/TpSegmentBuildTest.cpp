@@ -20,7 +20,7 @@ void CountingFunctor(std::shared_ptr<TpLineEntity> entity, std::shared_ptr<TpMov
     move->AddPreInstruction(std::make_shared<TpComment>(CString(L"LC process")));
 }
 
-std::shared_ptr<ProfileEnt> Line(VectorEnt const& a, VectorEnt const& b)
+std::shared_ptr<ProfileEnt> EntLine(VectorEnt const& a, VectorEnt const& b)
 {
     return std::make_shared<LineEnt>(a, b, 10, 1);
 }
@@ -63,7 +63,7 @@ TEST_F(SegmentBuild, AClosedSquareGivesOneFeedMovePerSide)
 {
     auto settings = tptest::Speed(700.0);
     VectorEnt const c[] = {VectorEnt(0, 0, 1), VectorEnt(4, 0, 1), VectorEnt(4, 4, 1), VectorEnt(0, 4, 1)};
-    Profile profile = ProfileOf({Line(c[0], c[1]), Line(c[1], c[2]), Line(c[2], c[3]), Line(c[3], c[0])});
+    Profile profile = ProfileOf({EntLine(c[0], c[1]), EntLine(c[1], c[2]), EntLine(c[2], c[3]), EntLine(c[3], c[0])});
     TpSegment segment(CountingFunctor, profile, settings, PassTypeFlag::boundaryPass, 0.001, 1.0);
     ASSERT_EQ(segment.contourMoves.size(), 4u);
     for (int i = 0; i < 4; ++i)
@@ -95,7 +95,7 @@ TEST_F(SegmentBuild, AClosedSquareGivesOneFeedMovePerSide)
 TEST_F(SegmentBuild, GapsAreReportedAndClosed)
 {
     Profile profile = ProfileOf(
-        {Line(VectorEnt(0, 0, 0), VectorEnt(1, 0, 0)), Line(VectorEnt(1.01, 0, 0), VectorEnt(1.01, 1, 0))});
+        {EntLine(VectorEnt(0, 0, 0), VectorEnt(1, 0, 0)), EntLine(VectorEnt(1.01, 0, 0), VectorEnt(1.01, 1, 0))});
     TpSegment segment(nullptr, profile, nullptr, PassTypeFlag::boundaryPass, 0.001, 1.0);
     ASSERT_EQ(capture.Calls().size(), 1u);
     EXPECT_EQ(capture.Calls()[0],
@@ -108,26 +108,26 @@ TEST_F(SegmentBuild, GapsAreReportedAndClosed)
     // A closed profile whose joints meet is not touched.
     capture.Clear();
     Profile tight =
-        ProfileOf({Line(VectorEnt(0, 0, 0), VectorEnt(1, 0, 0)), Line(VectorEnt(1, 0, 0), VectorEnt(1, 1, 0)),
-                   Line(VectorEnt(1, 1, 0), VectorEnt(0, 0, 0))});
+        ProfileOf({EntLine(VectorEnt(0, 0, 0), VectorEnt(1, 0, 0)), EntLine(VectorEnt(1, 0, 0), VectorEnt(1, 1, 0)),
+                   EntLine(VectorEnt(1, 1, 0), VectorEnt(0, 0, 0))});
     TpSegment closed(nullptr, tight, nullptr, PassTypeFlag::boundaryPass, 0.001, 1.0);
     EXPECT_TRUE(capture.Calls().empty());
 }
 
 TEST_F(SegmentBuild, CollinearLinesBecomeOneMove)
 {
-    Profile profile = ProfileOf({Line(VectorEnt(0, 0, 0), VectorEnt(1, 0, 0)),
-                                 Line(VectorEnt(1, 0, 0), VectorEnt(2, 0.0004, 0)),
-                                 Line(VectorEnt(2, 0.0004, 0), VectorEnt(3, 0, 0))});
+    Profile profile = ProfileOf({EntLine(VectorEnt(0, 0, 0), VectorEnt(1, 0, 0)),
+                                 EntLine(VectorEnt(1, 0, 0), VectorEnt(2, 0.0004, 0)),
+                                 EntLine(VectorEnt(2, 0.0004, 0), VectorEnt(3, 0, 0))});
     TpSegment segment(nullptr, profile, nullptr, PassTypeFlag::boundaryPass, 0.001, 1.0);
     ASSERT_EQ(segment.contourMoves.size(), 1u);
     ExpectNear(segment.contourMoves[0]->Geometry().StartPt(), VectorEnt(0, 0, 0), 0.0);
     ExpectNear(segment.contourMoves[0]->Geometry().EndPt(), VectorEnt(3, 0, 0), 0.0);
 
     // Beyond 0.75 of the merge tolerance the corner stays.
-    Profile bent = ProfileOf({Line(VectorEnt(0, 0, 0), VectorEnt(1, 0, 0)),
-                              Line(VectorEnt(1, 0, 0), VectorEnt(2, 0.002, 0)),
-                              Line(VectorEnt(2, 0.002, 0), VectorEnt(3, 0, 0))});
+    Profile bent = ProfileOf({EntLine(VectorEnt(0, 0, 0), VectorEnt(1, 0, 0)),
+                              EntLine(VectorEnt(1, 0, 0), VectorEnt(2, 0.002, 0)),
+                              EntLine(VectorEnt(2, 0.002, 0), VectorEnt(3, 0, 0))});
     EXPECT_EQ(TpSegment(nullptr, bent, nullptr, PassTypeFlag::boundaryPass, 0.001, 1.0).contourMoves.size(),
               3u);
 }
@@ -138,7 +138,7 @@ TEST_F(SegmentBuild, ToolpathLinesPassTheirValuesToTheMoves)
     auto first = TpLine(VectorEnt(0, 0, 0), VectorEnt(1, 0, 0), 4, 0);
     first->SetController(own);
     Profile profile = ProfileOf(
-        {first, Line(VectorEnt(1, 0, 0), VectorEnt(1, 1, 0)), Line(VectorEnt(1, 1, 0), VectorEnt(0, 1, 0))});
+        {first, EntLine(VectorEnt(1, 0, 0), VectorEnt(1, 1, 0)), EntLine(VectorEnt(1, 1, 0), VectorEnt(0, 1, 0))});
     auto settings = tptest::Speed(700.0);
     TpSegment segment(CountingFunctor, profile, settings, PassTypeFlag::fillPass, 0.001, 1.0);
     ASSERT_EQ(segment.contourMoves.size(), 3u);
@@ -221,8 +221,8 @@ TEST(TpLineEntity, ClonesAndConversion)
         EXPECT_EQ(tp->GetLevel(), 8);
         ExpectNear(tp->StartPt(), lines.Entities()[i]->StartPt(), 0.0);
     }
-    Profile mixed = ProfileOf({Line(VectorEnt(0, 0, 0), VectorEnt(1, 0, 0)),
+    Profile mixed = ProfileOf({EntLine(VectorEnt(0, 0, 0), VectorEnt(1, 0, 0)),
                                Arc(VectorEnt(1, 1, 0), 1.0, -TivuNum::HalfPi, 1.0),
-                               Line(VectorEnt(2, 2, 0), VectorEnt(3, 3, 0))});
+                               EntLine(VectorEnt(2, 2, 0), VectorEnt(3, 3, 0))});
     EXPECT_EQ(ConvertToTpLineEntities(mixed, 1).Size(), 1);
 }

@@ -15,7 +15,7 @@ using strategytest::TestController;
 
 namespace
 {
-constexpr double Deg = TivuNum::Pi / 180.0;
+constexpr double RotaryDeg = TivuNum::Pi / 180.0;
 
 class TestRotary : public UniformRotaryToolpath
 {
@@ -81,14 +81,14 @@ TEST_F(RotaryFixture, RingStepsFollowTheChordTolerance)
     };
     for (Case c : {Case{0.01, 5.125117, 71}, Case{0.05, 11.4639, 32}})
     {
-        TestRotary rotary(params, c.tolerance, RotaryAxisType::axis0, false, 30 * Deg);
+        TestRotary rotary(params, c.tolerance, RotaryAxisType::axis0, false, 30 * RotaryDeg);
         Profile const ring = rotary.CreateRingPiece(0, 360, 0, 10, {1, 0, 0});
         ASSERT_EQ(ring.Size(), c.lines);
         VectorEnt const p = ring.Entities().front()->EndPt();
-        EXPECT_NEAR(90.0 - std::atan2(p.z, -p.y) / Deg, c.stepDegrees, 1e-4);
+        EXPECT_NEAR(90.0 - std::atan2(p.z, -p.y) / RotaryDeg, c.stepDegrees, 1e-4);
         EXPECT_EQ(ring.EndPt(), VectorEnt(0, 0, 10));
     }
-    TestRotary rotary(params, 0.01, RotaryAxisType::axis0, false, 30 * Deg);
+    TestRotary rotary(params, 0.01, RotaryAxisType::axis0, false, 30 * RotaryDeg);
     EXPECT_EQ(rotary.CreateRingPiece(0, 360, 0, 0, {1, 0, 0}).Size(), 0);
     // A tolerance beyond twice the radius gives no step.
     EXPECT_EQ(rotary.CreateRingPiece(0, 360, 0, 0.004, {1, 0, 0}).Size(), 0);
@@ -96,7 +96,7 @@ TEST_F(RotaryFixture, RingStepsFollowTheChordTolerance)
 
 TEST_F(RotaryFixture, HelixWithRingsOverAStraightContour)
 {
-    TestRotary rotary(params, 0.05, RotaryAxisType::axis0, false, 30 * Deg);
+    TestRotary rotary(params, 0.05, RotaryAxisType::axis0, false, 30 * RotaryDeg);
     // Drawn towards -x: reversed first.
     ContourSeedGeometry const seed(Polyline({{5, 10, 0}, {0, 10, 0}}));
     rotary.MakeBeadPaths(seed);
@@ -122,7 +122,7 @@ TEST_F(RotaryFixture, HelixWithRingsOverAStraightContour)
     // Inner-diameter deposition points the vectors inward.
     params.SetDoIDDeposition(true);
     params.SetConcentricPasses(false);
-    TestRotary inward(params, 0.05, RotaryAxisType::axis0, false, 30 * Deg);
+    TestRotary inward(params, 0.05, RotaryAxisType::axis0, false, 30 * RotaryDeg);
     inward.MakeBeadPaths(seed);
     Profile const& helix = *inward.GetToolpathGeometry()->GetAt(0);
     EXPECT_NEAR(helix.StartPt().x, 0.0, 0.2);
@@ -134,7 +134,7 @@ TEST_F(RotaryFixture, HelixWithRingsOverAStraightContour)
 TEST_F(RotaryFixture, HelixOverA45DegreeContourKeepsTheTiltLimit)
 {
     params.SetConcentricPasses(true);
-    TestRotary rotary(params, 0.05, RotaryAxisType::axis0, false, 30 * Deg);
+    TestRotary rotary(params, 0.05, RotaryAxisType::axis0, false, 30 * RotaryDeg);
     rotary.MakeBeadPaths(ContourSeedGeometry(Polyline({{0, 10, 0}, {5, 15, 0}})));
     Profile const& path = *rotary.GetToolpathGeometry()->GetAt(0);
     EXPECT_NEAR(path.EndPt().x, 5.0, 1e-9);
@@ -142,13 +142,13 @@ TEST_F(RotaryFixture, HelixOverA45DegreeContourKeepsTheTiltLimit)
     {
         auto const tv = rotary.ToolVectors().find(ent)->second;
         // 30 degrees off the radial direction, leaning back towards -x as the contour normal does.
-        EXPECT_NEAR(tv.AngleBetween(Radial(ent->EndPt())), 30 * Deg, 1e-6);
+        EXPECT_NEAR(tv.AngleBetween(Radial(ent->EndPt())), 30 * RotaryDeg, 1e-6);
         EXPECT_LT(tv.x, 0.0);
     }
 
     // Switched off, or a seed of another kind: nothing.
     params.SetDoToolpath(false);
-    TestRotary off(params, 0.05, RotaryAxisType::axis0, false, 30 * Deg);
+    TestRotary off(params, 0.05, RotaryAxisType::axis0, false, 30 * RotaryDeg);
     off.MakeBeadPaths(ContourSeedGeometry(Polyline({{0, 10, 0}, {5, 10, 0}})));
     EXPECT_EQ(off.GetToolpathGeometry()->Size(), 0);
     EXPECT_EQ(off.SimulatedBeadSurface(true)->Size(), 0);
@@ -158,16 +158,16 @@ TEST_F(RotaryFixture, NoHelixWithoutAStepover)
 {
     params.Bead().width = 0.0;
     params.SetConcentricPasses(false);
-    TestRotary rotary(params, 0.05, RotaryAxisType::axis0, false, 30 * Deg);
+    TestRotary rotary(params, 0.05, RotaryAxisType::axis0, false, 30 * RotaryDeg);
     rotary.MakeBeadPaths(ContourSeedGeometry(Polyline({{0, 10, 0}, {5, 10, 0}})));
     EXPECT_EQ(rotary.GetToolpathGeometry()->Size(), 0);
-    TestRotary flat(params, 0.0, RotaryAxisType::axis0, false, 30 * Deg);
+    TestRotary flat(params, 0.0, RotaryAxisType::axis0, false, 30 * RotaryDeg);
     EXPECT_EQ(flat.CreateRingPiece(0, 360, 0, 10, {1, 0, 0}).Size(), 0);
 }
 
 TEST_F(RotaryFixture, FixedVectorsMappingAndCoplanarity)
 {
-    TestRotary two(params, 0.05, RotaryAxisType::axis2, true, 30 * Deg);
+    TestRotary two(params, 0.05, RotaryAxisType::axis2, true, 30 * RotaryDeg);
     EXPECT_EQ(two.MapFixedToolVectorToBuildPlane({1, 2, 3}, false), VectorEnt(-3, -2, -1));
     EXPECT_EQ(two.MapFixedToolVectorToBuildPlane({1, 2, 3}, true), VectorEnt(3, 2, 1));
     EXPECT_TRUE(UniformRotaryToolpath::CheckToolVectorIsCoplanarToRotaryAxis({1, 0, 1}, {0, 0, 5}));
@@ -179,7 +179,7 @@ TEST_F(RotaryFixture, FixedVectorsMappingAndCoplanarity)
 
 TEST_F(RotaryFixture, LeadsContinueTheEndMovesButNotFromAPoint)
 {
-    TestRotary rotary(params, 0.05, RotaryAxisType::axis0, false, 30 * Deg);
+    TestRotary rotary(params, 0.05, RotaryAxisType::axis0, false, 30 * RotaryDeg);
     TpSegment segment(nullptr, PassTypeFlag::boundaryPass);
     rotary.AddLeadIn(segment, nullptr, PassTypeFlag::boundaryPass);
     EXPECT_TRUE(segment.leadIns.empty());

@@ -13,7 +13,7 @@ using meshutil::Identity;
 
 namespace
 {
-std::wstring Model(std::string const& name)
+std::wstring LayerModel(std::string const& name)
 {
     return winstub::FromPath(std::filesystem::path(ORVEX_TEST_DATA) / name);
 }
@@ -28,7 +28,7 @@ std::vector<Slice> Layers(std::vector<STLFacet> const& mesh, double h, double be
 }
 
 // Vertical walls through the XY points, from z 0 to 1.
-std::vector<STLFacet> Walls(std::vector<Point2D> const& points)
+std::vector<STLFacet> LayerWalls(std::vector<Point2D> const& points)
 {
     std::vector<STLFacet> f;
     for (std::size_t i = 0; i + 1 < points.size(); ++i)
@@ -49,7 +49,7 @@ std::vector<STLFacet> Ring(double gap)
     for (double y = 5; y > gap + 0.01; y -= 0.25)
         points.emplace_back(0, y);
     points.emplace_back(0, gap);
-    return Walls(points);
+    return LayerWalls(points);
 }
 } // namespace
 
@@ -137,7 +137,7 @@ TEST(LayersTest, ContoursNearCirclesAboutZAreSnappedOntoThem)
     // A circle away from the axis is left alone.
     MessageCapture quiet;
     Slicer s(0.01, 0.4, false, nullptr, true, false);
-    ASSERT_TRUE(s.sliceModelAtZ(Model("cylinder.stl"), 0.2, Identity(), VectorEnt(), 10.0, nullptr));
+    ASSERT_TRUE(s.sliceModelAtZ(LayerModel("cylinder.stl"), 0.2, Identity(), VectorEnt(), 10.0, nullptr));
     std::vector<Slice> const off = s.getLayers(0.001, 0.025, true);
     ASSERT_EQ(off.size(), 1u);
     ASSERT_EQ(off[0].m_profiles.Size(), 1);
@@ -155,7 +155,7 @@ TEST(LayersTest, ModelLayersHaveOneProfilePerIslandWithTheSectionArea)
 {
     MessageCapture quiet;
     Slicer s(0.01, 0.4, false, nullptr, true, false);
-    ASSERT_TRUE(s.sliceModel(Model("cylinder.stl"), 0.2, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth,
+    ASSERT_TRUE(s.sliceModel(LayerModel("cylinder.stl"), 0.2, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth,
                              nullptr));
     std::vector<Slice> const layers = s.getLayers(0.001, 0.025, false);
     ASSERT_EQ(layers.size(), 125u);
@@ -168,7 +168,7 @@ TEST(LayersTest, ModelLayersHaveOneProfilePerIslandWithTheSectionArea)
 
     Slicer t(0.01, 0.4, false, nullptr, true, false);
     ASSERT_TRUE(
-        t.sliceModel(Model("torus.stl"), 0.2, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth, nullptr));
+        t.sliceModel(LayerModel("torus.stl"), 0.2, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth, nullptr));
     for (Slice const& layer : t.getLayers(0.001, 0.025, false))
     {
         if (layer.m_z > 0.5 && layer.m_z < 5.1)

@@ -14,7 +14,7 @@ namespace
 using Matrix3 = VectorEnt::Matrix3;
 constexpr double kLargest = std::numeric_limits<double>::max();
 
-void ExpectPoint(VectorEnt const& p, double x, double y, double z, double tol = 1e-9)
+void ExpectSurfacePoint(VectorEnt const& p, double x, double y, double z, double tol = 1e-9)
 {
     EXPECT_NEAR(p.x, x, tol);
     EXPECT_NEAR(p.y, y, tol);
@@ -56,18 +56,18 @@ TEST(ISurface, ViewMatrixUpdatesMapTheViewDataOncePerChange)
         {
             SurfacePoint const& w = patch.m_edges[j][k];
             SurfacePoint const& v = patch.m_viewEdges[j][k];
-            ExpectPoint(v.m_point, w.m_point.y, -w.m_point.x, w.m_point.z);
-            ExpectPoint(v.m_normal, w.m_normal.y, -w.m_normal.x, w.m_normal.z);
+            ExpectSurfacePoint(v.m_point, w.m_point.y, -w.m_point.x, w.m_point.z);
+            ExpectSurfacePoint(v.m_normal, w.m_normal.y, -w.m_normal.x, w.m_normal.z);
             EXPECT_EQ(v.m_uv.u, w.m_uv.u);
         }
     }
-    ExpectPoint(patch.m_viewPointCloud[30].m_point, patch.m_pointCloud[30].m_point.y,
+    ExpectSurfacePoint(patch.m_viewPointCloud[30].m_point, patch.m_pointCloud[30].m_point.y,
                 -patch.m_pointCloud[30].m_point.x, patch.m_pointCloud[30].m_point.z);
     // Extremes of the view lists are found again in the view frame.
     EXPECT_EQ(patch.m_viewEdges[0].m_minPts[1].m_point.y, -10.0);
     EXPECT_EQ(patch.m_viewEdges[0].m_maxPts[0].m_point.x, 10.0);
-    ExpectPoint(patch.MinPt(false).m_point, 0, -10, 0);
-    ExpectPoint(patch.MaxPt(true).m_point, 10, 10, 5);
+    ExpectSurfacePoint(patch.MinPt(false).m_point, 0, -10, 0);
+    ExpectSurfacePoint(patch.MaxPt(true).m_point, 10, 10, 5);
     EXPECT_EQ(patch.MinPt(false).m_surface, &patch);
 
     // A unit diagonal counts as the world whatever the other entries: plain copies.
@@ -75,7 +75,7 @@ TEST(ISurface, ViewMatrixUpdatesMapTheViewDataOncePerChange)
     patch.UpdateViewMatrix(skewed);
     EXPECT_TRUE(patch.IsInWorldCoordinates());
     EXPECT_EQ(patch.m_boundingBoxes, 3);
-    ExpectPoint(patch.m_viewEdges[0][7].m_point, patch.m_edges[0][7].m_point.x, patch.m_edges[0][7].m_point.y,
+    ExpectSurfacePoint(patch.m_viewEdges[0][7].m_point, patch.m_edges[0][7].m_point.x, patch.m_edges[0][7].m_point.y,
                 patch.m_edges[0][7].m_point.z, 0.0);
     EXPECT_EQ(patch.m_viewEdges[0].m_minPts[1].m_point.y, 0.0);
 }
@@ -132,14 +132,14 @@ TEST(ISurface, EvaluationOnAndInsideBoundaries)
         EXPECT_EQ(result.m_code, 7);
         if (found)
         {
-            ExpectPoint(result.m_point, c.u, c.v, c.u / 2);
+            ExpectSurfacePoint(result.m_point, c.u, c.v, c.u / 2);
             EXPECT_EQ(result.m_uv.u, c.u);
             EXPECT_EQ(result.m_uv.v, c.v);
-            ExpectPoint(result.m_normal, PlanePatch::Normal().x, 0, PlanePatch::Normal().z);
+            ExpectSurfacePoint(result.m_normal, PlanePatch::Normal().x, 0, PlanePatch::Normal().z);
         }
         else
         {
-            ExpectPoint(result.m_point, 0, 0, 0, 0);
+            ExpectSurfacePoint(result.m_point, 0, 0, 0, 0);
         }
     }
     // Holes do not count for the outer-boundary test.
@@ -147,7 +147,7 @@ TEST(ISurface, EvaluationOnAndInsideBoundaries)
     EXPECT_FALSE(patch.UVIsInsideOuterBoundary(11, 5));
     VectorEnt normal;
     EXPECT_TRUE(patch.CalcNormalAtCenter(normal));
-    ExpectPoint(normal, PlanePatch::Normal().x, 0, PlanePatch::Normal().z);
+    ExpectSurfacePoint(normal, PlanePatch::Normal().x, 0, PlanePatch::Normal().z);
 
     ProfileList boundaries = patch.GetParametricBoundaries();
     ASSERT_EQ(boundaries.Size(), 2);
@@ -180,7 +180,7 @@ TEST(ISurface, ClosestEdgePoints)
     SurfacePoint first;
     ASSERT_TRUE(patch.CalcClosestEdgePoint2D(probe, first, 10.0));
     EXPECT_EQ(first.GetBdryIndex(), 0);
-    ExpectPoint(first.m_point, 0, 5, 0, 1e-3);
+    ExpectSurfacePoint(first.m_point, 0, 5, 0, 1e-3);
 
     // Nothing within the tolerance: false, and the distance is the tolerance.
     EXPECT_FALSE(patch.CalcClosestEdgePoint3D(probe, AnyEdgePoint, result, distance, 0.1));
@@ -195,9 +195,9 @@ TEST(ISurface, ClosestEdgePoints)
     // The edge search in view uses the surface's own tolerance (0.01).
     VectorEnt closest(-1, -1, -1);
     EXPECT_EQ(patch.Min2DDistToBdrysInView(PlanePatch::Position(3, 0.5), closest), kLargest);
-    ExpectPoint(closest, -1, -1, -1, 0);
+    ExpectSurfacePoint(closest, -1, -1, -1, 0);
     EXPECT_NEAR(patch.Min2DDistToBdrysInView(PlanePatch::Position(3, 0.005), closest), 0.005, 1e-6);
-    ExpectPoint(closest, 3, 0, 1.5, 1e-5);
+    ExpectSurfacePoint(closest, 3, 0, 1.5, 1e-5);
 }
 
 TEST(SurfacePointList, EdgeSegmentsCountWithin1e5OfTheirEnds)
@@ -273,15 +273,15 @@ TEST(ISurface, ExtremesThroughTheColumnsOfAMatrix)
     PlanePatch patch(0, 10, true);
     // Rows (1, 0, 0), (-1, 1, 0), (0, 0, 1): by columns x' = x - y and y' = y.
     Matrix3 m{1, 0, 0, -1, 1, 0, 0, 0, 1};
-    ExpectPoint(patch.CalcMinXY(m), -10, 0, 0);
-    ExpectPoint(patch.CalcMaxXY(m), 10, 10, 0);
+    ExpectSurfacePoint(patch.CalcMinXY(m), -10, 0, 0);
+    ExpectSurfacePoint(patch.CalcMaxXY(m), 10, 10, 0);
     auto z = patch.CalcMinMaxZ(Matrix3::Identity());
     EXPECT_EQ(z.first, 0.0);
     EXPECT_EQ(z.second, 5.0);
 
     patch.m_edges.clear();
-    ExpectPoint(patch.CalcMinXY(m), kLargest, kLargest, 0, 0);
-    ExpectPoint(patch.CalcMaxXY(m), -kLargest, -kLargest, 0, 0);
+    ExpectSurfacePoint(patch.CalcMinXY(m), kLargest, kLargest, 0, 0);
+    ExpectSurfacePoint(patch.CalcMaxXY(m), -kLargest, -kLargest, 0, 0);
     z = patch.CalcMinMaxZ(m);
     EXPECT_EQ(z.first, kLargest);
     EXPECT_EQ(z.second, -kLargest);
@@ -330,8 +330,8 @@ TEST(ISurfaces, LineBoundaryCrossingsDropSharedEdges)
     profile->Add(LineEnt(VectorEnt(1, 3, 0), VectorEnt(-1, 3, 0), 6, 1111));
     set[0]->IntersectProfileBdry2D(profile, own);
     ASSERT_EQ(own.size(), 2);
-    ExpectPoint(own[0].Point(), 0, 1, 0);
-    ExpectPoint(own[1].Point(), 0, 3, 0);
+    ExpectSurfacePoint(own[0].Point(), 0, 1, 0);
+    ExpectSurfacePoint(own[1].Point(), 0, 3, 0);
     set[0]->IntersectProfileBdry2D(nullptr, own);
     EXPECT_EQ(own.size(), 0);
 

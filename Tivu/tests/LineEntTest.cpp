@@ -5,7 +5,7 @@
 
 namespace
 {
-void ExpectPoint(VectorEnt const& p, double x, double y, double z, double tol = 1e-12)
+void ExpectLinePoint(VectorEnt const& p, double x, double y, double z, double tol = 1e-12)
 {
     EXPECT_NEAR(p.x, x, tol);
     EXPECT_NEAR(p.y, y, tol);
@@ -33,13 +33,13 @@ TEST(LineEnt, CopyFromTakesOnlyValidAttributesAndOnlyLines)
     ASSERT_TRUE(line.CopyFrom(source));
     EXPECT_EQ(line.GetLevel(), 5);
     EXPECT_EQ(line.GetColor(), 7);
-    ExpectPoint(line.StartPt(), 7, 8, 9);
+    ExpectLinePoint(line.StartPt(), 7, 8, 9);
 
     ArcEnt arc;
     arc.Set(1.0, VectorEnt(), 0.0, 1.0);
     EXPECT_FALSE(line.CopyFrom(arc));
     EXPECT_EQ(line.GetColor(), 7);
-    ExpectPoint(line.StartPt(), 7, 8, 9);
+    ExpectLinePoint(line.StartPt(), 7, 8, 9);
 
     line.SetLevel(-4);
     EXPECT_EQ(line.GetLevel(), 5);
@@ -80,14 +80,14 @@ TEST(LineEnt, ClosestPointAndParameters)
 {
     LineEnt line(VectorEnt(0, 0, 0), VectorEnt(10, 0, 0), 10, 1);
     double sq = 0;
-    ExpectPoint(line.ClosestPoint(VectorEnt(13, 4, 0), sq), 10, 0, 0);
+    ExpectLinePoint(line.ClosestPoint(VectorEnt(13, 4, 0), sq), 10, 0, 0);
     EXPECT_DOUBLE_EQ(sq, 25.0);
-    ExpectPoint(line.ClosestPoint(VectorEnt(5, 3, 0), sq), 5, 0, 0);
+    ExpectLinePoint(line.ClosestPoint(VectorEnt(5, 3, 0), sq), 5, 0, 0);
     EXPECT_DOUBLE_EQ(sq, 9.0);
     EXPECT_DOUBLE_EQ(line.DistanceTo(VectorEnt(-3, 4, 0)), 5.0);
     EXPECT_DOUBLE_EQ(line.ParameterOf(VectorEnt(-5, 1, 0)), -0.5);
     double t = 0;
-    ExpectPoint(line.ProjectPoint(VectorEnt(15, 2, 0), t), 15, 0, 0);
+    ExpectLinePoint(line.ProjectPoint(VectorEnt(15, 2, 0), t), 15, 0, 0);
     EXPECT_DOUBLE_EQ(t, 1.5);
     double d = 0;
     line.ClosestPointAndDistance(VectorEnt(5, -2, 0), d);
@@ -95,29 +95,29 @@ TEST(LineEnt, ClosestPointAndParameters)
 
     // A line of no length has only its start.
     LineEnt dot(VectorEnt(1, 1, 1), VectorEnt(1, 1, 1), 10, 1);
-    ExpectPoint(dot.ClosestPoint(VectorEnt(4, 5, 1), sq), 1, 1, 1);
+    ExpectLinePoint(dot.ClosestPoint(VectorEnt(4, 5, 1), sq), 1, 1, 1);
     EXPECT_DOUBLE_EQ(sq, 25.0);
     EXPECT_DOUBLE_EQ(dot.DistanceToPoint(VectorEnt(4, 5, 1)), 5.0);
-    ExpectPoint(dot.StartDirection(), 0, 0, 0);
+    ExpectLinePoint(dot.StartDirection(), 0, 0, 0);
 }
 
 TEST(LineEnt, TransformsTextAndLength)
 {
     LineEnt line(VectorEnt(1, 1, 1), VectorEnt(2, 2, 2), 10, 1);
     line.Scale(2);
-    ExpectPoint(line.StartPt(), 2, 2, 2);
-    ExpectPoint(line.EndPt(), 4, 4, 4);
+    ExpectLinePoint(line.StartPt(), 2, 2, 2);
+    ExpectLinePoint(line.EndPt(), 4, 4, 4);
     EXPECT_EQ(LineEnt(VectorEnt(0, 0, 0), VectorEnt(1, 2, 3), 10, 1).DebugString(),
               L"Line:\n\tS: (0.000000, 0.000000, 0.000000)\n\tE: (1.000000, 2.000000, 3.000000)");
     EXPECT_FALSE(LineEnt(VectorEnt(), VectorEnt(1e-5, 0, 0), 10, 1).IsShorterThan(1e-5));
     EXPECT_TRUE(LineEnt(VectorEnt(), VectorEnt(0.9e-5, 0, 0), 10, 1).IsShorterThan(1e-5));
     LineEnt box(VectorEnt(3, -1, 5), VectorEnt(-2, 4, 0), 10, 1);
-    ExpectPoint(box.MinPt(), -2, -1, 0);
-    ExpectPoint(box.MaxPt(), 3, 4, 5);
+    ExpectLinePoint(box.MinPt(), -2, -1, 0);
+    ExpectLinePoint(box.MaxPt(), 3, 4, 5);
     box.RotateXY(TivuNum::HalfPi, VectorEnt());
-    ExpectPoint(box.StartPt(), 1, 3, 5, 1e-15);
+    ExpectLinePoint(box.StartPt(), 1, 3, 5, 1e-15);
     box.Reverse();
-    ExpectPoint(box.EndPt(), 1, 3, 5, 1e-15);
+    ExpectLinePoint(box.EndPt(), 1, 3, 5, 1e-15);
 }
 
 TEST(LineEnt, DistanceSquaredToClampsTheFootToTheSegment)

@@ -16,7 +16,7 @@ namespace
 using Spline = mathkit::NaturalSplineCurve<3, double>;
 double const kPi = std::numbers::pi;
 
-Profile Chain(std::vector<VectorEnt> const& points, bool close = false)
+Profile RefitChain(std::vector<VectorEnt> const& points, bool close = false)
 {
     Profile p;
     for (std::size_t i = 0; i + 1 < points.size(); ++i)
@@ -26,7 +26,7 @@ Profile Chain(std::vector<VectorEnt> const& points, bool close = false)
     return p;
 }
 
-std::vector<VectorEnt> Vertices(Profile const& p)
+std::vector<VectorEnt> RefitVertices(Profile const& p)
 {
     std::vector<VectorEnt> out;
     for (auto const& e : p.Entities())
@@ -36,13 +36,13 @@ std::vector<VectorEnt> Vertices(Profile const& p)
     return out;
 }
 
-void ExpectConnected(Profile const& p)
+void ExpectRefitConnected(Profile const& p)
 {
     for (int64_t i = 1; i < p.Size(); ++i)
         EXPECT_LT(p.Entities()[i - 1]->EndPt().Distance(p.Entities()[i]->StartPt()), 1e-9) << i;
 }
 
-void ExpectPoint(VectorEnt const& p, double x, double y, double tol = 1e-9)
+void ExpectRefitPoint(VectorEnt const& p, double x, double y, double tol = 1e-9)
 {
     EXPECT_NEAR(p.x, x, tol);
     EXPECT_NEAR(p.y, y, tol);
@@ -63,7 +63,7 @@ Profile Headings(std::vector<double> const& degrees, std::vector<double> const& 
         double l = i < lengths.size() ? lengths[i] : 1.0;
         pts.push_back(pts.back() + OnCircle(l, degrees[i]));
     }
-    return Chain(pts);
+    return RefitChain(pts);
 }
 
 std::shared_ptr<Spline> SplineThrough(std::vector<VectorEnt> const& pts)
@@ -83,40 +83,40 @@ std::shared_ptr<Spline> SplineThrough(std::vector<VectorEnt> const& pts)
 
 TEST(ProfileSimplify, MergesCollinearAndShortEntities)
 {
-    Profile straight = Chain({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+    Profile straight = RefitChain({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
     EXPECT_EQ(straight.Simplify(true, 1e-6, 1e-5), 1);
     ASSERT_EQ(straight.Size(), 1);
-    ExpectPoint(straight.StartPt(), 0, 0);
-    ExpectPoint(straight.EndPt(), 3, 0);
+    ExpectRefitPoint(straight.StartPt(), 0, 0);
+    ExpectRefitPoint(straight.EndPt(), 3, 0);
 
     // A closed square whose seam lies in the middle of a side.
     for (bool keepSeam : {false, true})
     {
-        Profile square = Chain({{0.5, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}, true);
+        Profile square = RefitChain({{0.5, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}, true);
         ASSERT_EQ(square.Size(), 5);
         square.Simplify(keepSeam, 1e-6, 1e-5);
         ASSERT_EQ(square.Size(), keepSeam ? 5 : 4);
         if (!keepSeam)
         {
-            ExpectPoint(square.StartPt(), 0, 0);
-            ExpectPoint(square.Entities()[0]->EndPt(), 1, 0);
-            ExpectPoint(square.EndPt(), 0, 0);
+            ExpectRefitPoint(square.StartPt(), 0, 0);
+            ExpectRefitPoint(square.Entities()[0]->EndPt(), 1, 0);
+            ExpectRefitPoint(square.EndPt(), 0, 0);
         }
     }
 
     // A line below the minimum length is absorbed by the one before.
-    Profile stub = Chain({{0, 0, 0}, {2, 0, 0}, {2, 1e-6, 0}, {2, 1, 0}});
+    Profile stub = RefitChain({{0, 0, 0}, {2, 0, 0}, {2, 1e-6, 0}, {2, 1, 0}});
     stub.Simplify(true, 1e-6, 1e-5);
     ASSERT_EQ(stub.Size(), 2);
-    ExpectPoint(stub.Entities()[0]->EndPt(), 2, 1e-6, 0);
-    ExpectConnected(stub);
+    ExpectRefitPoint(stub.Entities()[0]->EndPt(), 2, 1e-6, 0);
+    ExpectRefitConnected(stub);
 
     // A closed chain whose first entity is too short loses it across the seam.
-    Profile seam = Chain({{0, 0, 0}, {1e-6, 0, 0}, {1, 0, 0}, {1, 1, 0}}, true);
+    Profile seam = RefitChain({{0, 0, 0}, {1e-6, 0, 0}, {1, 0, 0}, {1, 1, 0}}, true);
     seam.Simplify(false, 1e-6, 1e-5);
     ASSERT_EQ(seam.Size(), 3);
-    ExpectPoint(seam.StartPt(), 0, 0);
-    ExpectPoint(seam.Entities()[0]->EndPt(), 1, 0);
+    ExpectRefitPoint(seam.StartPt(), 0, 0);
+    ExpectRefitPoint(seam.Entities()[0]->EndPt(), 1, 0);
 }
 
 TEST(SampleCurve, AdaptiveAndUniformBranches)
@@ -125,8 +125,8 @@ TEST(SampleCurve, AdaptiveAndUniformBranches)
     auto straight = SplineThrough({{0, 0, 0}, {4, 0, 0}, {10, 0, 0}});
     auto one = SampleCurve(*straight, 1.0, 0.01);
     ASSERT_EQ(one->Size(), 1);
-    ExpectPoint(one->StartPt(), 0, 0);
-    ExpectPoint(one->EndPt(), 10, 0);
+    ExpectRefitPoint(one->StartPt(), 0, 0);
+    ExpectRefitPoint(one->EndPt(), 10, 0);
     EXPECT_EQ(one->Level(), 1111);
     EXPECT_EQ(one->Entities()[0]->GetColor(), 6);
 
@@ -140,11 +140,11 @@ TEST(SampleCurve, AdaptiveAndUniformBranches)
     // A coarse step switches to ten uniform parameter steps.
     auto uniform = SampleCurve(*quarter, length / 5, 0.01);
     ASSERT_EQ(uniform->Size(), 10);
-    std::vector<VectorEnt> v = Vertices(*uniform);
+    std::vector<VectorEnt> v = RefitVertices(*uniform);
     for (int k = 0; k <= 10; ++k)
     {
         auto p = quarter->GetPosition(k / 10.0);
-        ExpectPoint(v[static_cast<std::size_t>(k)], p[0], p[1], 1e-9);
+        ExpectRefitPoint(v[static_cast<std::size_t>(k)], p[0], p[1], 1e-9);
     }
 
     // Adaptive: vertices on the curve, chords within about the chord tolerance of it.
@@ -152,9 +152,9 @@ TEST(SampleCurve, AdaptiveAndUniformBranches)
     auto adaptive = SampleCurve(*quarter, 0.2, chordTol);
     ASSERT_GT(adaptive->Size(), 5);
     EXPECT_LT(adaptive->Size(), 40);
-    ExpectConnected(*adaptive);
-    ExpectPoint(adaptive->StartPt(), 10, 0);
-    ExpectPoint(adaptive->EndPt(), 0, 10, 1e-9);
+    ExpectRefitConnected(*adaptive);
+    ExpectRefitPoint(adaptive->StartPt(), 10, 0);
+    ExpectRefitPoint(adaptive->EndPt(), 0, 10, 1e-9);
     std::vector<VectorEnt> dense;
     for (int i = 0; i <= 20000; ++i)
     {
@@ -200,14 +200,14 @@ TEST(ProfileRefit, RemoveShortSegments)
     // else C starts where A ends.
     for (Case c : {Case{0.04, 10.25, 10.25}, Case{0.002, 10, 10}})
     {
-        Profile p = Chain({{0, 0, 0}, {10, 0, 0}, {10.5, 0.01, 0}, {20.5, 0.01 + 10 * c.slope, 0}});
+        Profile p = RefitChain({{0, 0, 0}, {10, 0, 0}, {10.5, 0.01, 0}, {20.5, 0.01 + 10 * c.slope, 0}});
         p.RemoveShortSegments(0.1, 0.1, 1e300);
         ASSERT_EQ(p.Size(), 2) << c.slope;
-        ExpectPoint(p.Entities()[0]->EndPt(), c.crossingX, 0, 1e-9);
-        ExpectPoint(p.Entities()[1]->StartPt(), c.nextStartX, 0, 1e-9);
+        ExpectRefitPoint(p.Entities()[0]->EndPt(), c.crossingX, 0, 1e-9);
+        ExpectRefitPoint(p.Entities()[1]->StartPt(), c.nextStartX, 0, 1e-9);
     }
     // Too long for the ratio, turning too much, or beyond the largest length: kept.
-    Profile p = Chain({{0, 0, 0}, {10, 0, 0}, {10.5, 0.01, 0}, {20.5, 0.41, 0}});
+    Profile p = RefitChain({{0, 0, 0}, {10, 0, 0}, {10.5, 0.01, 0}, {20.5, 0.41, 0}});
     p.RemoveShortSegments(0.01, 0.1, 1e300);
     EXPECT_EQ(p.Size(), 3);
     p.RemoveShortSegments(0.1, 0.001, 1e300);
@@ -216,14 +216,14 @@ TEST(ProfileRefit, RemoveShortSegments)
     EXPECT_EQ(p.Size(), 3);
 
     // At the ends: the first line goes into the next one, the last into the previous one.
-    Profile first = Chain({{0, 0, 0}, {0.5, 0, 0}, {10.5, 0, 0}, {10.5, 10, 0}});
+    Profile first = RefitChain({{0, 0, 0}, {0.5, 0, 0}, {10.5, 0, 0}, {10.5, 10, 0}});
     first.RemoveShortSegments(0.1, 0.1, 1e300);
     ASSERT_EQ(first.Size(), 2);
-    ExpectPoint(first.StartPt(), 0, 0);
-    Profile last = Chain({{0, 0, 0}, {10, 0, 0}, {10.5, 0, 0}});
+    ExpectRefitPoint(first.StartPt(), 0, 0);
+    Profile last = RefitChain({{0, 0, 0}, {10, 0, 0}, {10.5, 0, 0}});
     last.RemoveShortSegments(0.1, 0.1, 1e300);
     ASSERT_EQ(last.Size(), 1);
-    ExpectPoint(last.EndPt(), 10.5, 0);
+    ExpectRefitPoint(last.EndPt(), 10.5, 0);
 }
 
 TEST(ProfileRefit, RunTests)
@@ -263,8 +263,8 @@ TEST(ProfileRefit, RunEndDirections)
     std::vector<VectorEnt> pts;
     for (int d = 0; d < 360; d += 10)
         pts.push_back(OnCircle(10, d));
-    Profile closed = Chain(pts, true);
-    Profile open = Chain(pts);
+    Profile closed = RefitChain(pts, true);
+    Profile open = RefitChain(pts);
     RefitContext const onClosed{closed, 1.5, 1.5};
     RefitContext const onOpen{open, 1.5, 1.5};
     auto run = [](Profile const& p, int first, int count)
@@ -302,7 +302,7 @@ TEST(ProfileRefit, RunEndDirections)
 
 TEST(ProfileRefit, FitNaturalSpline)
 {
-    Profile run = Chain({OnCircle(10, 0), OnCircle(10, 10), OnCircle(10, 20), OnCircle(10, 30)});
+    Profile run = RefitChain({OnCircle(10, 0), OnCircle(10, 10), OnCircle(10, 20), OnCircle(10, 30)});
     VectorEnt const zero;
 
     auto free = run.FitNaturalSpline(0.01, zero, zero);
@@ -312,12 +312,12 @@ TEST(ProfileRefit, FitNaturalSpline)
     {
         VectorEnt p = OnCircle(10, d);
         auto q = free->GetPosition(free->GetTimes()[static_cast<std::size_t>(d / 10)]);
-        ExpectPoint(VectorEnt(q[0], q[1], q[2]), p.x, p.y, 1e-9);
+        ExpectRefitPoint(VectorEnt(q[0], q[1], q[2]), p.x, p.y, 1e-9);
     }
     mathkit::Vector<3, double> jet[2];
     free->Evaluate(0, 1, jet);
     VectorEnt chord = OnCircle(10, 10) - OnCircle(10, 0);
-    ExpectPoint(VectorEnt(jet[1][0], jet[1][1], 0), chord.x, chord.y, 1e-9);
+    ExpectRefitPoint(VectorEnt(jet[1][0], jet[1][1], 0), chord.x, chord.y, 1e-9);
 
     // A given start direction adds a point and prescribes the start derivative.
     VectorEnt const up(0, 1, 0);
@@ -326,10 +326,10 @@ TEST(ProfileRefit, FitNaturalSpline)
     EXPECT_EQ(clamped->GetNumSegments(), 4);
     clamped->Evaluate(0, 1, jet);
     double const half = chord.Length() / 2;
-    ExpectPoint(VectorEnt(jet[1][0], jet[1][1], 0), 0, half, 1e-9);
+    ExpectRefitPoint(VectorEnt(jet[1][0], jet[1][1], 0), 0, half, 1e-9);
     EXPECT_EQ(run.FitNaturalSpline(0.01, up, up)->GetNumSegments(), 5);
 
-    Profile single = Chain({{0, 0, 0}, {1, 0, 0}});
+    Profile single = RefitChain({{0, 0, 0}, {1, 0, 0}});
     EXPECT_FALSE(single.FitNaturalSpline(0.01, zero, zero));
 }
 
@@ -340,7 +340,7 @@ TEST(ProfileRefit, RefitRunsAndRefit)
     for (int i = 0; i <= 30; ++i)
         pts.push_back(OnCircle(10, 90 - 3 * i));
     pts.push_back(VectorEnt(10, -10, 0));
-    Profile source = Chain(pts);
+    Profile source = RefitChain(pts);
     ASSERT_EQ(source.Size(), 32);
     auto const leadIn = source.Entities().front();
     auto const leadOut = source.Entities().back();
@@ -348,7 +348,7 @@ TEST(ProfileRefit, RefitRunsAndRefit)
     EXPECT_FALSE(RefitRuns(source, 0, 0.01, 0.2, 1.5, 1.5));
     auto refitted = RefitRuns(source, 0.5, 0.01, 0.2, 1.5, 1.5);
     ASSERT_TRUE(refitted);
-    ExpectConnected(*refitted);
+    ExpectRefitConnected(*refitted);
     EXPECT_EQ(refitted->Entities().front(), leadIn);
     EXPECT_EQ(refitted->Entities().back(), leadOut);
     EXPECT_LT(refitted->Size(), 30);
@@ -361,14 +361,14 @@ TEST(ProfileRefit, RefitRunsAndRefit)
     }
 
     // Two entities: the same two objects.
-    Profile two = Chain({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    Profile two = RefitChain({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
     auto copy = RefitRuns(two, 1, 0.01, 0.2, 1.5, 1.5);
     ASSERT_EQ(copy->Size(), 2);
     EXPECT_EQ(copy->Entities()[0], two.Entities()[0]);
     EXPECT_EQ(copy->Entities()[1], two.Entities()[1]);
 
     // In place: the attributes of a new profile, the kept entities recoloured with it.
-    Profile profile = Chain(pts);
+    Profile profile = RefitChain(pts);
     profile.SetLevel(5);
     profile.SetColor(3);
     auto const kept = profile.Entities().front();
@@ -383,7 +383,7 @@ TEST(ProfileRefit, RefitRunsAndRefit)
     std::vector<VectorEnt> ring;
     for (int d = 0; d < 360; d += 10)
         ring.push_back(OnCircle(10, d));
-    Profile circle = Chain(ring, true);
+    Profile circle = RefitChain(ring, true);
     circle.Refit(0.5, 0.01, 0.2, 0.01, 1.5, 1.5);
     EXPECT_NE(circle.Size(), 36);
     EXPECT_LT(circle.MaxGap(true), 1e-9);
@@ -392,7 +392,7 @@ TEST(ProfileRefit, RefitRunsAndRefit)
         EXPECT_NEAR(e->StartPt().Length(), 10, 0.04);
 
     // A step that is not positive, or fewer than three entities: unchanged.
-    Profile unchanged = Chain(pts);
+    Profile unchanged = RefitChain(pts);
     unchanged.SetLevel(5);
     unchanged.Refit(0, 0.01, 0.2, 0.01, 1.5, 1.5);
     EXPECT_EQ(unchanged.Size(), 32);
@@ -406,7 +406,7 @@ TEST(ProfileListRefit, OffsetAndRefit)
 {
     // A square with rounded corners after a round offset: the corner chords become fitted runs.
     ProfileList squares;
-    squares.Add(std::make_shared<Profile>(Chain({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, true)));
+    squares.Add(std::make_shared<Profile>(RefitChain({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, true)));
     ProfileList const plain =
         ProfileList(squares).Offset(2.0, true, OffsetJoinRound, OffsetEndClosedPolygon, true);
     ProfileList const refitted = squares.OffsetAndRefit(2.0, 0.5, 0.01, 0.01, 1.5, 1.5, 0.3, true,

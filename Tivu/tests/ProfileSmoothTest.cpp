@@ -12,7 +12,7 @@
 namespace
 {
 
-Profile Chain(std::vector<VectorEnt> const& points, bool close = false)
+Profile SmoothChain(std::vector<VectorEnt> const& points, bool close = false)
 {
     Profile p;
     for (std::size_t i = 0; i + 1 < points.size(); ++i)
@@ -22,7 +22,7 @@ Profile Chain(std::vector<VectorEnt> const& points, bool close = false)
     return p;
 }
 
-std::vector<VectorEnt> Vertices(Profile const& p)
+std::vector<VectorEnt> SmoothVertices(Profile const& p)
 {
     std::vector<VectorEnt> out;
     for (auto const& e : p.Entities())
@@ -40,7 +40,7 @@ void ExpectConnected(Profile const& p)
 
 void ExpectSameVertices(Profile const& a, Profile const& b)
 {
-    std::vector<VectorEnt> va = Vertices(a), vb = Vertices(b);
+    std::vector<VectorEnt> va = SmoothVertices(a), vb = SmoothVertices(b);
     ASSERT_EQ(va.size(), vb.size());
     for (std::size_t i = 0; i < va.size(); ++i)
         EXPECT_LT(va[i].Distance(vb[i]), 1e-12) << i;
@@ -55,13 +55,13 @@ VectorEnt At(mathkit::NURBSCurve<3, double> const& c, double t)
 // A long lead-in, a zig-zag of three lines shorter than the window of 1, a long lead-out.
 Profile ZigZag()
 {
-    return Chain({{-5, 0, 0}, {0, 0, 0}, {0.8, 0.4, 0}, {1.6, 0, 0}, {2.4, 0.4, 0}, {7.4, 0.4, 0}});
+    return SmoothChain({{-5, 0, 0}, {0, 0, 0}, {0.8, 0.4, 0}, {1.6, 0, 0}, {2.4, 0.4, 0}, {7.4, 0.4, 0}});
 }
 
 // The same kind of corner bending one way only.
 Profile OneWay()
 {
-    return Chain({{-5, 0, 0}, {0, 0, 0}, {0.8, 0.2, 0}, {1.4, 0.8, 0}, {1.6, 1.6, 0}, {1.6, 6.6, 0}});
+    return SmoothChain({{-5, 0, 0}, {0, 0, 0}, {0.8, 0.2, 0}, {1.4, 0.8, 0}, {1.6, 1.6, 0}, {1.6, 6.6, 0}});
 }
 
 } // namespace
@@ -81,7 +81,7 @@ TEST(ProfileSmooth, ReplacesAZigZagAndKeepsAOneWayBend)
     EXPECT_LT(first->EndPt().Distance(VectorEnt(-0.4, 0, 0)), 1e-12);
     EXPECT_LT(last->StartPt().Distance(VectorEnt(2.5, 0.4, 0)), 1e-12);
     EXPECT_LT(last->EndPt().Distance(VectorEnt(7.4, 0.4, 0)), 1e-12);
-    for (VectorEnt const& v : Vertices(*smoothed))
+    for (VectorEnt const& v : SmoothVertices(*smoothed))
     {
         EXPECT_GT(v.Distance(VectorEnt(0.8, 0.4, 0)), 0.05);
         EXPECT_GT(v.Distance(VectorEnt(1.6, 0, 0)), 0.05);
@@ -103,7 +103,7 @@ TEST(ProfileSmooth, ReplacesAZigZagAndKeepsAOneWayBend)
     EXPECT_NE(kept->Entities()[0], oneWay.Entities()[0]);
 
     // Corners between entities longer than the window are never smoothed.
-    Profile const square = Chain({{0, 0, 0}, {5, 0, 0}, {5, 5, 0}, {0, 5, 0}}, true);
+    Profile const square = SmoothChain({{0, 0, 0}, {5, 0, 0}, {5, 5, 0}, {0, 5, 0}}, true);
     ExpectSameVertices(*square.Smooth(1.0, 12.0, 3, 0.2, 0.001, 0.02, nullptr), square);
 }
 
@@ -124,7 +124,7 @@ TEST(ProfileSmooth, OverloadsAndRefusals)
 
 TEST(ProfileSmooth, NurbsCurveOfAChain)
 {
-    Profile const chain = Chain({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}});
+    Profile const chain = SmoothChain({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}});
     auto curve = chain.ToNURBSCurve(3);
     ASSERT_TRUE(curve);
     EXPECT_EQ(curve->GetNumControls(), 4);
@@ -136,7 +136,7 @@ TEST(ProfileSmooth, NurbsCurveOfAChain)
     EXPECT_LT(At(*curve, 0.5).Distance(VectorEnt(1, 0.5, 0)), 1e-12);
     EXPECT_LT(At(*curve, 1).Distance(VectorEnt(2, 1, 0)), 1e-12);
 
-    Profile const longer = Chain({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {3, 2, 0}});
+    Profile const longer = SmoothChain({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {3, 2, 0}});
     EXPECT_EQ(longer.ToNURBSCurve(3)->GetBasisFunction().GetKnots(),
               (std::vector<double>{0, 0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 1, 1}));
     EXPECT_FALSE(Profile().ToNURBSCurve(3));
@@ -145,7 +145,7 @@ TEST(ProfileSmooth, NurbsCurveOfAChain)
 
 TEST(ProfileSmooth, SampleNURBSCurve)
 {
-    auto curve = Chain({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}}).ToNURBSCurve(3);
+    auto curve = SmoothChain({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}}).ToNURBSCurve(3);
     // A step of 1 or more, or one that is not positive: the single chord.
     for (double step : {1.0, 2.0, 0.0, -0.5})
     {
@@ -156,7 +156,7 @@ TEST(ProfileSmooth, SampleNURBSCurve)
         EXPECT_EQ(one->Entities()[0]->GetLevel(), 1111);
     }
     // A closed curve at a coarse step: nothing.
-    auto loop = Chain({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}).ToNURBSCurve(3);
+    auto loop = SmoothChain({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}).ToNURBSCurve(3);
     EXPECT_EQ(SampleNURBSCurve(loop, 1.0, 0.001)->Size(), 0);
     EXPECT_EQ(SampleNURBSCurve(nullptr, 0.1, 0.001)->Size(), 0);
 
@@ -168,7 +168,7 @@ TEST(ProfileSmooth, SampleNURBSCurve)
     std::vector<VectorEnt> dense;
     for (int i = 0; i <= 100000; ++i)
         dense.push_back(At(*curve, i / 100000.0));
-    for (VectorEnt const& v : Vertices(*fine))
+    for (VectorEnt const& v : SmoothVertices(*fine))
     {
         double best = 1e300;
         for (VectorEnt const& d : dense)
@@ -217,7 +217,7 @@ TEST(ProfileListSmooth, SmoothsSimplifiesAndCopiesAttributes)
     // A closed profile stays closed; with keepSeam false its seam in the middle of a side goes.
     ProfileList squares;
     squares.Add(
-        std::make_shared<Profile>(Chain({{2.5, 0, 0}, {5, 0, 0}, {5, 5, 0}, {0, 5, 0}, {0, 0, 0}}, true)));
+        std::make_shared<Profile>(SmoothChain({{2.5, 0, 0}, {5, 0, 0}, {5, 5, 0}, {0, 5, 0}, {0, 0, 0}}, true)));
     for (bool keepSeam : {true, false})
     {
         ProfileList out = squares.Smooth(8.0, 0.001, 0.02, nullptr, keepSeam);

@@ -11,7 +11,7 @@ namespace
 
 constexpr int64_t U = int64_t(1) << 32; // one drawing unit
 
-Path Square(double x0, double y0, double side, bool clockwise = false)
+Path ClipperSquare(double x0, double y0, double side, bool clockwise = false)
 {
     auto p = [](double x, double y) { return IntPoint(int64_t(x * U), int64_t(y * U)); };
     Path path{p(x0, y0), p(x0 + side, y0), p(x0 + side, y0 + side), p(x0, y0 + side)};
@@ -24,7 +24,7 @@ Path Square(double x0, double y0, double side, bool clockwise = false)
 
 TEST(PathTree, NestsOuterHoleAndIsland)
 {
-    Path const outer = Square(0, 0, 10), hole = Square(2, 2, 6), island = Square(4, 4, 2);
+    Path const outer = ClipperSquare(0, 0, 10), hole = ClipperSquare(2, 2, 6), island = ClipperSquare(4, 4, 2);
     TivuClipperFunctions f;
     ASSERT_TRUE(f.BuildTreeFromPaths({island, hole, outer}));
     PathTree const tree = f.GetPathTree();
@@ -51,8 +51,8 @@ TEST(PathTree, NestsOuterHoleAndIsland)
 TEST(PathTree, ChildrenFoundInAnyOrder)
 {
     // An island listed before its hole, a second hole after them.
-    Path const outer = Square(0, 0, 20), hole1 = Square(1, 1, 8), island = Square(3, 3, 2),
-               hole2 = Square(11, 11, 8);
+    Path const outer = ClipperSquare(0, 0, 20), hole1 = ClipperSquare(1, 1, 8), island = ClipperSquare(3, 3, 2),
+               hole2 = ClipperSquare(11, 11, 8);
     TivuClipperFunctions f;
     ASSERT_TRUE(f.BuildTreeFromPaths({island, outer, hole1, hole2}));
     PathTree const tree = f.GetPathTree();
@@ -68,7 +68,7 @@ TEST(PathTree, ChildrenFoundInAnyOrder)
 TEST(PathTree, HolesOfAnIslandListedBeforeTheirOuterPathsStayHoles)
 {
     // Four levels, innermost first: every level alternates, whatever the order in which the scan meets them.
-    Path const a = Square(0, 0, 20), b = Square(2, 2, 16), c = Square(4, 4, 12), d = Square(6, 6, 8);
+    Path const a = ClipperSquare(0, 0, 20), b = ClipperSquare(2, 2, 16), c = ClipperSquare(4, 4, 12), d = ClipperSquare(6, 6, 8);
     TivuClipperFunctions f;
     ASSERT_TRUE(f.BuildTreeFromPaths({d, c, b, a}));
     PathTree const tree = f.GetPathTree();
@@ -95,7 +95,7 @@ TEST(PathTree, CrossingTouchingAndDegeneratePaths)
     TivuClipperFunctions f;
     Path const a{IntPoint(0, 0),         IntPoint(10 * U, 0),     IntPoint(10 * U, 3 * U),
                  IntPoint(3 * U, 3 * U), IntPoint(3 * U, 10 * U), IntPoint(0, 10 * U)};
-    Path const crossing = Square(2, 2, 5);
+    Path const crossing = ClipperSquare(2, 2, 5);
     Path const sharedEdge{IntPoint(0, U), IntPoint(5 * U, U), IntPoint(5 * U, 2 * U), IntPoint(0, 2 * U)};
     Path const flat{IntPoint(0, 0), IntPoint(3 * U, 0), IntPoint(6 * U, 0)};
     auto const nodes = f.NodesFromPaths({a, crossing, sharedEdge, flat, Path{}});
@@ -118,7 +118,7 @@ TEST(PathTree, CrossingTouchingAndDegeneratePaths)
 TEST(PathTree, CrossingPointsAndPointInPath)
 {
     TivuClipperFunctions f;
-    auto outer = std::make_shared<PathNode>(Square(0, 0, 10));
+    auto outer = std::make_shared<PathNode>(ClipperSquare(0, 0, 10));
     auto cutter = std::make_shared<PathNode>(Path{IntPoint(5 * U, -5 * U), IntPoint(6 * U, -5 * U),
                                                   IntPoint(6 * U, 5 * U), IntPoint(5 * U, 5 * U)});
     Path const points = f.FindIntersections(outer, cutter);
@@ -135,8 +135,8 @@ TEST(PathTree, CrossingPointsAndPointInPath)
 
 TEST(PathTree, SortsByArea)
 {
-    Path const small = Square(30, 0, 2), big = Square(0, 0, 20), mid = Square(50, 0, 10);
-    Path const h1 = Square(1, 1, 2), h2 = Square(5, 5, 8), h3 = Square(15, 1, 4);
+    Path const small = ClipperSquare(30, 0, 2), big = ClipperSquare(0, 0, 20), mid = ClipperSquare(50, 0, 10);
+    Path const h1 = ClipperSquare(1, 1, 2), h2 = ClipperSquare(5, 5, 8), h3 = ClipperSquare(15, 1, 4);
     TivuClipperFunctions f;
     ASSERT_TRUE(f.BuildTreeFromPaths({big, h1, h2, h3, small, mid}));
     PathTree tree = f.GetPathTree();
@@ -192,7 +192,7 @@ TEST(ClipperFunctions, FilterZeroLengthLines)
     };
     int64_t const e = U / 1000; // 0.001 unit
     Case const cases[] = {
-        {"tol 0 keeps every point", Square(0, 0, 1), 0.0, false, Square(0, 0, 1), true},
+        {"tol 0 keeps every point", ClipperSquare(0, 0, 1), 0.0, false, ClipperSquare(0, 0, 1), true},
         {"short step removed",
          {IntPoint(0, 0), IntPoint(e, 0), IntPoint(U, 0), IntPoint(U, U)},
          0.01,
@@ -226,8 +226,8 @@ TEST(ClipperFunctions, SurfacesFromClipperTree)
 {
     TivuClipperFunctions f;
     ClipperLib::PolyTree tree;
-    Paths const subject{Square(0, 0, 10), Square(20, 0, 10)};
-    Paths const clip{Square(2, 2, 6), Square(4, 4, 2)};
+    Paths const subject{ClipperSquare(0, 0, 10), ClipperSquare(20, 0, 10)};
+    Paths const clip{ClipperSquare(2, 2, 6), ClipperSquare(4, 4, 2)};
     // Even-odd difference: the first square with a hole holding an island, and the second square.
     EXPECT_EQ(f.BooleanOpToPolyTree(subject, clip, ClipperLib::ctDifference, tree), 4);
     EXPECT_EQ(f.SurfaceCount(tree), 3);
@@ -253,7 +253,7 @@ TEST(ClipperFunctions, SurfacesFromClipperTree)
     EXPECT_EQ(assigned.GetPolyTree().GetFirst()->GetNext()->Contour, tree.GetFirst()->GetNext()->Contour);
 
     ClipperLib::ClipperOffset offset;
-    offset.AddPath(Square(0, 0, 10), ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    offset.AddPath(ClipperSquare(0, 0, 10), ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
     auto const grown = f.GetSurfaces(offset, 1.0 * U);
     ASSERT_EQ(grown.size(), 1u);
     EXPECT_EQ(grown[0].size(), 1u);

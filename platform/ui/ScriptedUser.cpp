@@ -31,7 +31,7 @@ Script& TheScript()
     return script;
 }
 
-void Add(std::function<void(HWND)> step)
+void AddStep(std::function<void(HWND)> step)
 {
     std::lock_guard lock(TheScript().mutex);
     TheScript().steps.push_back(std::move(step));
@@ -128,7 +128,7 @@ ScriptedUser::~ScriptedUser()
 
 void ScriptedUser::Press(int buttonId)
 {
-    Add(
+    AddStep(
         [buttonId](HWND dialog)
         {
             HWND button = Control(dialog, buttonId, WindowKind::Button, "button");
@@ -141,7 +141,7 @@ void ScriptedUser::Press(int buttonId)
 
 void ScriptedUser::MoveSlider(int sliderId, int position)
 {
-    Add(
+    AddStep(
         [sliderId, position](HWND dialog)
         {
             HWND slider = Control(dialog, sliderId, WindowKind::Slider, "slider");
@@ -153,12 +153,12 @@ void ScriptedUser::MoveSlider(int sliderId, int position)
 
 void ScriptedUser::KeyDown(int virtualKey)
 {
-    Add([virtualKey](HWND dialog) { PostKey(dialog, virtualKey, true); });
+    AddStep([virtualKey](HWND dialog) { PostKey(dialog, virtualKey, true); });
 }
 
 void ScriptedUser::KeyUp(int virtualKey)
 {
-    Add([virtualKey](HWND dialog) { PostKey(dialog, virtualKey, false); });
+    AddStep([virtualKey](HWND dialog) { PostKey(dialog, virtualKey, false); });
 }
 
 void ScriptedUser::Key(int virtualKey)
@@ -169,7 +169,7 @@ void ScriptedUser::Key(int virtualKey)
 
 void ScriptedUser::Wheel(short delta)
 {
-    Add(
+    AddStep(
         [delta](HWND dialog)
         {
             POINT cursor{0, 0};
@@ -181,12 +181,12 @@ void ScriptedUser::Wheel(short delta)
 
 void ScriptedUser::MoveCursor(int x, int y)
 {
-    Add([x, y](HWND) { SetCursorPos(x, y); });
+    AddStep([x, y](HWND) { SetCursorPos(x, y); });
 }
 
 void ScriptedUser::ChooseSystemCommand(UINT command)
 {
-    Add(
+    AddStep(
         [command](HWND dialog)
         {
             if (command != SC_CLOSE && !detail::HasSystemMenuItem(dialog, command))
@@ -202,7 +202,7 @@ void ScriptedUser::Close()
 
 void ScriptedUser::AskHelp(int controlId)
 {
-    Add(
+    AddStep(
         [controlId](HWND dialog)
         {
             HWND control = ::GetDlgItem(dialog, controlId);
@@ -216,7 +216,7 @@ void ScriptedUser::AskHelp(int controlId)
 
 void ScriptedUser::MoveDialog(int x, int y)
 {
-    Add(
+    AddStep(
         [x, y](HWND dialog)
         {
             RECT rect{};
@@ -227,7 +227,7 @@ void ScriptedUser::MoveDialog(int x, int y)
 
 void ScriptedUser::ResizeDialog(int width, int height)
 {
-    Add(
+    AddStep(
         [width, height](HWND dialog)
         {
             RECT rect{};
@@ -241,12 +241,12 @@ void ScriptedUser::ResizeDialog(int width, int height)
 
 void ScriptedUser::Wait(std::uint64_t milliseconds)
 {
-    Add([milliseconds](HWND) { detail::PumpFor(milliseconds); });
+    AddStep([milliseconds](HWND) { detail::PumpFor(milliseconds); });
 }
 
 void ScriptedUser::WaitUntil(std::function<bool()> condition, std::uint64_t realMilliseconds)
 {
-    Add(
+    AddStep(
         [condition = std::move(condition), realMilliseconds](HWND)
         {
             if (!detail::PumpUntil(condition, realMilliseconds))
@@ -256,7 +256,7 @@ void ScriptedUser::WaitUntil(std::function<bool()> condition, std::uint64_t real
 
 void ScriptedUser::Do(std::function<void(HWND)> step)
 {
-    Add(std::move(step));
+    AddStep(std::move(step));
 }
 
 void ScriptedUser::AnswerMessageBox(int answer)

@@ -11,30 +11,30 @@ namespace winstub
 {
 namespace
 {
-struct Record
+struct FailureRecord
 {
     std::mutex mutex;
     std::vector<StartupFailure> failures;
 };
 
 // Constructed on first use: initialisers of other libraries may record before this library's statics run.
-Record& Failures()
+FailureRecord& Failures()
 {
-    static Record record;
+    static FailureRecord record;
     return record;
 }
 } // namespace
 
 void RecordStartupFailure(std::wstring library, std::wstring reason)
 {
-    Record& record = Failures();
+    FailureRecord& record = Failures();
     std::lock_guard<std::mutex> lock(record.mutex);
     record.failures.push_back({std::move(library), std::move(reason)});
 }
 
 std::vector<StartupFailure> StartupFailures()
 {
-    Record& record = Failures();
+    FailureRecord& record = Failures();
     std::lock_guard<std::mutex> lock(record.mutex);
     return record.failures;
 }

@@ -20,7 +20,7 @@ struct ModuleState
     std::wstring commandLine;
 };
 
-ModuleState& State()
+ModuleState& ModuleStateOf()
 {
     static ModuleState state;
     return state;
@@ -122,7 +122,7 @@ DWORD GetModuleFileNameW(HMODULE module, wchar_t* buffer, DWORD size)
 {
     if (module || !buffer || size == 0)
         return 0;
-    ModuleState& state = State();
+    ModuleState& state = ModuleStateOf();
     std::lock_guard lock(state.mutex);
     std::wstring const& path = ProgramPath(state);
     const std::size_t copied = std::min<std::size_t>(path.size(), size - 1);
@@ -133,7 +133,7 @@ DWORD GetModuleFileNameW(HMODULE module, wchar_t* buffer, DWORD size)
 
 const wchar_t* GetCommandLineW()
 {
-    ModuleState& state = State();
+    ModuleState& state = ModuleStateOf();
     std::lock_guard lock(state.mutex);
     if (state.commandLine.empty())
         state.commandLine = QuoteProgramName(ProgramPath(state));
@@ -149,7 +149,7 @@ wchar_t** CommandLineToArgvW(const wchar_t* commandLine, int* count)
         arguments = Split(commandLine);
     else
     {
-        ModuleState& state = State();
+        ModuleState& state = ModuleStateOf();
         std::lock_guard lock(state.mutex);
         arguments.push_back(ProgramPath(state));
     }
@@ -183,15 +183,15 @@ namespace winstub
 {
 void SetModuleFileName(std::wstring path)
 {
-    std::lock_guard lock(State().mutex);
-    State().path = std::move(path);
-    State().pathSet = true;
+    std::lock_guard lock(ModuleStateOf().mutex);
+    ModuleStateOf().path = std::move(path);
+    ModuleStateOf().pathSet = true;
 }
 
 void SetCommandLine(std::wstring commandLine)
 {
-    std::lock_guard lock(State().mutex);
-    State().commandLine = std::move(commandLine);
+    std::lock_guard lock(ModuleStateOf().mutex);
+    ModuleStateOf().commandLine = std::move(commandLine);
 }
 
 void SetCommandLine(int argc, const char* const* argv)

@@ -24,7 +24,7 @@
 
 namespace
 {
-constexpr double wipeAngleLimit = 2.356194490192345;
+constexpr double planarWipeAngleLimit = 2.356194490192345;
 
 // The pull-back settings of the boundary toolpath's set, all of them, into the spiral's set.
 void CopyPullBackSettings(BoundaryToolpath const* boundary, QUORSpiralToolpathParams& spiral)
@@ -35,7 +35,7 @@ void CopyPullBackSettings(BoundaryToolpath const* boundary, QUORSpiralToolpathPa
         static_cast<QUORPullBackableParams&>(spiral) = *source;
 }
 
-bool IsClosedPass(Profile const& profile)
+bool IsClosedPlanarPass(Profile const& profile)
 {
     double const gap = profile.MaxGap(true);
     return gap < 1e-5 || std::fabs(gap - 1e-5) <= 1e-8;
@@ -66,7 +66,7 @@ QUORPlanarSliceEngine::QUORPlanarSliceEngine(
     SeamGeometry const& seam, ProfileList const& startPoints, PullBackSuppressVolumes const& volumes,
     std::shared_ptr<std::vector<Slice>> secondSlices, int operationId)
     : PlanarSliceEngine(params, slices, containment, drive, startPoints, operationId),
-      QUORRaftable(params, params.LayerHeight()), QUORSeamGuidable(params), LeadOutWipeable(wipeAngleLimit),
+      QUORRaftable(params, params.LayerHeight()), QUORSeamGuidable(params), LeadOutWipeable(planarWipeAngleLimit),
       QUORLeadOutSuperFast(params.Metric()), QUORZApproachSpeedable(params.Metric()),
       ExtruderTogglable(&params.GetcBoundaryParams().GetcProcessParams(),
                         &params.GetcFillParams().GetcFillProcessParams()),
@@ -352,7 +352,7 @@ void QUORPlanarSliceEngine::ApplySeamAvoidance(SeamAvoidable::Layers& layers, To
                 for (auto const& group : layer)
                     for (SeamToolpath const& t : group)
                         for (auto const& profile : *t.geometry)
-                            if (profile && profile->Size() >= 3 && IsClosedPass(*profile) &&
+                            if (profile && profile->Size() >= 3 && IsClosedPlanarPass(*profile) &&
                                 CornerStartDetectable::DetectCornerNearStart(*profile, 3.0 * beadWidth))
                                 QUORSeamPlacement::MoveStartToLongestStraightRun(*profile, tol);
         }
@@ -366,7 +366,7 @@ void QUORPlanarSliceEngine::ApplySeamAvoidance(SeamAvoidable::Layers& layers, To
             QUORSeamGuidable::Group group;
             for (SeamToolpath const& t : entry)
                 for (auto const& profile : *t.geometry)
-                    if (profile && profile->Size() >= 2 && IsClosedPass(*profile))
+                    if (profile && profile->Size() >= 2 && IsClosedPlanarPass(*profile))
                         group.push_back(profile);
             groups[l].push_back(std::move(group));
         }

@@ -11,8 +11,8 @@ namespace QUORSeamPlacement
 {
 namespace
 {
-constexpr int auxLevel = 1111;
-constexpr int auxColor = 6;
+constexpr int placementAuxLevel = 1111;
+constexpr int placementAuxColor = 6;
 
 bool IsClosed(Profile const& profile)
 {
@@ -290,8 +290,8 @@ void AvoidCornerStartsForLayers(LayerGeometries& layers, double seamAvoidanceOff
                     std::shared_ptr<ProfileEnt> closing = first.Clone();
                     closing->SetStartPt(profile->Entities().back()->EndPt());
                     closing->SetEndPt(first.StartPt());
-                    closing->SetLevel(auxLevel);
-                    closing->SetColor(auxColor);
+                    closing->SetLevel(placementAuxLevel);
+                    closing->SetColor(placementAuxColor);
                     profile->Add(closing);
                     records[winner].layer = i;
                 }

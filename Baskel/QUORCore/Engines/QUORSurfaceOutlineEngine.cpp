@@ -14,9 +14,9 @@
 
 namespace
 {
-constexpr double wipeAngleLimit = 2.356194490192345;
+constexpr double surfaceWipeAngleLimit = 2.356194490192345;
 
-bool IsClosedPass(Profile const& profile)
+bool IsClosedSurfacePass(Profile const& profile)
 {
     if (profile.Size() < 2)
         return false;
@@ -31,7 +31,7 @@ QUORSurfaceOutlineEngine::QUORSurfaceOutlineEngine(QUORSurfaceOutlineEngineParam
                                                    SeamGeometry const& seam, ProfileList const& startPoints,
                                                    PullBackSuppressVolumes const& volumes, int operationId)
     : SurfaceOutlineEngine(params, slices, lists, startPoints, operationId),
-      QUORRaftable(params, params.LayerHeight()), QUORSeamGuidable(params), LeadOutWipeable(wipeAngleLimit),
+      QUORRaftable(params, params.LayerHeight()), QUORSeamGuidable(params), LeadOutWipeable(surfaceWipeAngleLimit),
       QUORLeadOutSuperFast(params.Metric()), QUORZApproachSpeedable(params.Metric()),
       m_passProcessParams(&params.GetcOutlineParams().GetcPassProcessParams()), m_quorParams(&params),
       m_seamGeometry(seam), m_volumes(volumes)
@@ -99,7 +99,7 @@ void QUORSurfaceOutlineEngine::ApplySeamAvoidance(SeamAvoidable::Layers& layers,
             {
                 if (!profile)
                     continue;
-                if (IsClosedPass(*profile))
+                if (IsClosedSurfacePass(*profile))
                     closedPasses.push_back(profile);
                 else
                     openPasses.push_back(profile);

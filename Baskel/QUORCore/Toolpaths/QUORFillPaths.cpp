@@ -11,7 +11,7 @@ namespace
 constexpr double JoinTolSquared = 1e-10;
 constexpr double LevelTol = 1e-5;
 
-size_t At(int64_t index)
+size_t ToIndex(int64_t index)
 {
     return static_cast<size_t>(index);
 }
@@ -44,8 +44,8 @@ void LinearizeBridgeArcs(std::shared_ptr<Profile> path, double chordTol)
     int64_t i = 0;
     while (i < path->Size())
     {
-        auto const* arc = path->Entities()[At(i)]->Type() == EntType::Arc
-                              ? dynamic_cast<BridgeArcEnt const*>(path->Entities()[At(i)].get())
+        auto const* arc = path->Entities()[ToIndex(i)]->Type() == EntType::Arc
+                              ? dynamic_cast<BridgeArcEnt const*>(path->Entities()[ToIndex(i)].get())
                               : nullptr;
         std::vector<std::shared_ptr<ProfileEnt>> lines;
         if (!arc || !LinearizeBridgeArc(*arc, chordTol, lines))
@@ -92,7 +92,7 @@ int StraightenFillLines(Profile& profile, double stepTol, double angleTol, bool 
     while (i < profile.Size())
     {
         int64_t const count = profile.Size();
-        ProfileEnt& ent = *entities[At(i)];
+        ProfileEnt& ent = *entities[ToIndex(i)];
         VectorEnt const start = ent.StartPt(), end = ent.EndPt();
         double const dx = end.x - start.x, dy = end.y - start.y;
         double const length = std::hypot(dx, dy);
@@ -100,7 +100,7 @@ int StraightenFillLines(Profile& profile, double stepTol, double angleTol, bool 
         int64_t const previous = i > 0 ? i - 1 : count - 1;
         if (length < stepTol)
         {
-            entities[At(next)]->SetStartPt(entities[At(previous)]->EndPt());
+            entities[ToIndex(next)]->SetStartPt(entities[ToIndex(previous)]->EndPt());
             profile.Remove(i);
             profile.InvalidateCache();
             i = 0;
@@ -114,8 +114,8 @@ int StraightenFillLines(Profile& profile, double stepTol, double angleTol, bool 
             bool const toHigh =
                 direction == ProfileDirection::Clockwise ? reversed != flag : reversed == flag;
             double const level = toHigh ? high : low;
-            ProfileEnt& after = *entities[At(next)];
-            ProfileEnt& before = *entities[At(previous)];
+            ProfileEnt& after = *entities[ToIndex(next)];
+            ProfileEnt& before = *entities[ToIndex(previous)];
             bool const joinedAfter = after.StartPt().DistanceSquared(end) < JoinTolSquared;
             bool const joinedBefore = before.EndPt().DistanceSquared(start) < JoinTolSquared;
             ent.SetStartPt(VectorEnt(start.x, level, start.z));
@@ -138,8 +138,8 @@ int StraightenFillLines(Profile& profile, double stepTol, double angleTol, bool 
     while (i < profile.Size() && profile.Size() > 1)
     {
         int64_t const next = i + 1 < profile.Size() ? i + 1 : 0;
-        ProfileEnt& ent = *entities[At(i)];
-        ProfileEnt const& after = *entities[At(next)];
+        ProfileEnt& ent = *entities[ToIndex(i)];
+        ProfileEnt const& after = *entities[ToIndex(next)];
         VectorEnt const start = ent.StartPt();
         bool const merge = ent.Type() == EntType::Line && after.Type() == EntType::Line &&
                            std::fabs(start.y - ent.EndPt().y) < LevelTol &&

@@ -19,7 +19,7 @@ namespace
 VectorEnt const tilted(0.0, 0.6, 0.8);
 
 // A segment of contour moves through the points, tool vector tilted, with a controller of its own.
-std::shared_ptr<TpSegment> Bead(std::vector<VectorEnt> const& points)
+std::shared_ptr<TpSegment> LeadOutBead(std::vector<VectorEnt> const& points)
 {
     auto segment = std::make_shared<TpSegment>(nullptr, PassTypeFlag::boundaryPass);
     auto const settings = tptest::Speed(50.0);
@@ -84,7 +84,7 @@ TEST(InitialLeadOutable, ExtendsTheLastContourMoveAheadOfOtherLeadOuts)
     params.SetInitialLeadOutDistance(2.0);
     InitialLeadOutable feature(params);
 
-    auto plain = Bead({{0, 0, 0}, {10, 0, 0}, {10, 6, 8}});
+    auto plain = LeadOutBead({{0, 0, 0}, {10, 0, 0}, {10, 6, 8}});
     feature.AddInitialLeadOut(*plain);
     ASSERT_EQ(plain->leadOuts.size(), 1u);
     ExpectNear(plain->leadOuts[0]->Geometry().StartPt(), {10, 6, 8});
@@ -92,7 +92,7 @@ TEST(InitialLeadOutable, ExtendsTheLastContourMoveAheadOfOtherLeadOuts)
     ExpectContinues(*plain->leadOuts[0], *plain->contourMoves.back());
     EXPECT_EQ(plain->typesOfLeadOut, 0x20);
 
-    auto led = Bead({{0, 0, 0}, {10, 0, 0}});
+    auto led = LeadOutBead({{0, 0, 0}, {10, 0, 0}});
     AddLeadOut(*led, {10, 0, 0}, {13, 0, 0});
     auto const ordinary = led->leadOuts[0];
     feature.AddInitialLeadOut(*led);
@@ -119,7 +119,7 @@ TEST(LeadOutDirectionable, TurnsTheLastLeadOutAboutItsStart)
     {
         LeadOutDirectionableParams params(true);
         params.adjustAngle = c.degrees;
-        auto segment = Bead({{0, 0, 0}, {10, 0, 0}});
+        auto segment = LeadOutBead({{0, 0, 0}, {10, 0, 0}});
         AddLeadOut(*segment, {10, 0, 0}, {10, 0, 0.5});
         AddLeadOut(*segment, {10, 0, 1}, {13, 0, 1});
         Turner(params).AdjustLeadOutDirection(*segment);
@@ -131,7 +131,7 @@ TEST(LeadOutDirectionable, TurnsTheLastLeadOutAboutItsStart)
 
     LeadOutDirectionableParams params(true);
     params.adjustAngle = 45.0;
-    auto bare = Bead({{0, 0, 0}, {10, 0, 0}});
+    auto bare = LeadOutBead({{0, 0, 0}, {10, 0, 0}});
     Turner(params).AdjustLeadOutDirection(*bare);
     EXPECT_TRUE(bare->leadOuts.empty());
     EXPECT_EQ(bare->typesOfLeadOut, 0);
@@ -151,7 +151,7 @@ std::shared_ptr<TpSegment> Ramped(RampCase const& c, double chordTol, bool withL
     LeadOutZRampableParams params(true);
     params.SetZRampDistance(c.distance);
     params.SetHeight(c.height);
-    auto segment = Bead({{0, 0, 0}, {10, 0, 0}});
+    auto segment = LeadOutBead({{0, 0, 0}, {10, 0, 0}});
     if (withLeadOut)
         AddLeadOut(*segment, {10, 0, 0}, {10, 5, 0});
     LeadOutZRampable(params).AddRampLeadOut(*segment, chordTol);
@@ -245,7 +245,7 @@ TEST(LeadOutReversable, RunsBackAlongTheLastMove)
     };
     Reverser feature(params);
 
-    auto bead = Bead({{0, 0, 0}, {10, 0, 0}});
+    auto bead = LeadOutBead({{0, 0, 0}, {10, 0, 0}});
     feature.AddReverseLeadOut(*bead);
     ASSERT_EQ(bead->leadOuts.size(), 1u);
     ExpectNear(bead->leadOuts[0]->Geometry().StartPt(), {10, 0, 0});
@@ -253,14 +253,14 @@ TEST(LeadOutReversable, RunsBackAlongTheLastMove)
     ExpectContinues(*bead->leadOuts[0], *bead->contourMoves.back());
     EXPECT_EQ(bead->typesOfLeadOut, 0x04);
 
-    auto led = Bead({{0, 0, 0}, {10, 0, 0}});
+    auto led = LeadOutBead({{0, 0, 0}, {10, 0, 0}});
     AddLeadOut(*led, {10, 0, 0}, {10, 4, 0});
     feature.AddReverseLeadOut(*led);
     ASSERT_EQ(led->leadOuts.size(), 2u);
     ExpectNear(led->leadOuts[1]->Geometry().EndPt(), {10, 1, 0});
     EXPECT_EQ(led->typesOfLeadOut, 0x05);
 
-    auto ruledOut = Bead({{0, 0, 0}, {10, 0, 0}});
+    auto ruledOut = LeadOutBead({{0, 0, 0}, {10, 0, 0}});
     AddLeadOut(*ruledOut, {10, 0, 0}, {10, 4, 0}, 0x02);
     feature.AddReverseLeadOut(*ruledOut);
     EXPECT_EQ(ruledOut->leadOuts.size(), 1u);

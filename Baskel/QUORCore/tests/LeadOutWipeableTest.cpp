@@ -12,7 +12,7 @@ namespace
 {
 // A bead through the points, then a lead-out of the given moves, a retract straight up from the lead-out's
 // end, bead width 2.
-std::shared_ptr<TpSegment> Bead(std::vector<VectorEnt> const& points,
+std::shared_ptr<TpSegment> WipeBead(std::vector<VectorEnt> const& points,
                                 std::vector<std::pair<VectorEnt, VectorEnt>> leads,
                                 int kinds = LeadOutWipeable::LeadOutAdded)
 {
@@ -46,7 +46,7 @@ std::vector<VectorEnt> const square{{0, 3, 0}, {0, 20, 0}, {20, 20, 0}, {20, 0, 
 
 TEST(LeadOutWipeable, TurnsTowardsThePathStartInReach)
 {
-    auto s = Bead(square, {{{0, 0, 0}, {5, 0, 0}}});
+    auto s = WipeBead(square, {{{0, 0, 0}, {5, 0, 0}}});
     Wipe({s});
     ExpectNear(s->leadOuts[0]->Geometry().StartPt(), {0, 0, 0});
     ExpectNear(s->leadOuts[0]->Geometry().EndPt(), {0, 5, 0});
@@ -57,7 +57,7 @@ TEST(LeadOutWipeable, TurnsTowardsThePathStartInReach)
 
 TEST(LeadOutWipeable, InitialLeadOutKeepsItsPlaceAndTheRestTurnsAboutItsEnd)
 {
-    auto s = Bead(square, {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {6, 0, 0}}},
+    auto s = WipeBead(square, {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {6, 0, 0}}},
                   LeadOutWipeable::LeadOutAdded | LeadOutWipeable::InitialLeadOutFirst);
     Wipe({s});
     ExpectNear(s->leadOuts[0]->Geometry().EndPt(), {1, 0, 0});
@@ -89,7 +89,7 @@ TEST(LeadOutWipeable, CasesWithoutATurn)
     for (auto const& c : cases)
     {
         SCOPED_TRACE(c.name);
-        auto s = Bead(c.path, {{{0, 0, 0}, {5, 0, 0}}}, c.kinds);
+        auto s = WipeBead(c.path, {{{0, 0, 0}, {5, 0, 0}}}, c.kinds);
         Wipe({s});
         ExpectUnchanged(*s, {5, 0, 0}, c.kinds);
     }
@@ -98,7 +98,7 @@ TEST(LeadOutWipeable, CasesWithoutATurn)
 TEST(LeadOutWipeable, FallsBackToTheNearestLineOfAnEarlierPathInReach)
 {
     auto earlier = Segment({{-10, 3, 0}, {10, 3, 0}}, false);
-    auto s = Bead({{-20, 0, 0}, {0, 0, 0}}, {{{0, 0, 0}, {5, 0, 0}}});
+    auto s = WipeBead({{-20, 0, 0}, {0, 0, 0}}, {{{0, 0, 0}, {5, 0, 0}}});
     Wipe({earlier, s});
     ExpectNear(s->leadOuts[0]->Geometry().EndPt(), {0, 5, 0});
     ExpectNear(s->retractMove->Geometry().StartPt(), {0, 5, 0});
@@ -109,7 +109,7 @@ TEST(LeadOutWipeable, PrefersAPointOfTheOwnPathCloserThanABeadWidth)
 {
     // The start is out of reach; the path passes 4 (ahead-left), 4 (straight ahead) and 1.5 (right) from the
     // lead-out start, all in reach and farther than half a bead width.
-    auto s = Bead({{-20, 4, 0}, {4, 4, 0}, {4, -1.5, 0}, {-20, -1.5, 0}, {-20, 0, 0}, {0, 0, 0}},
+    auto s = WipeBead({{-20, 4, 0}, {4, 4, 0}, {4, -1.5, 0}, {-20, -1.5, 0}, {-20, 0, 0}, {0, 0, 0}},
                   {{{0, 0, 0}, {5, 0, 0}}});
     Wipe({s});
     ExpectNear(s->leadOuts[0]->Geometry().EndPt(), {0, -5, 0});

@@ -34,11 +34,11 @@ std::string Instructions(TpInstructionList const* list)
     return out;
 }
 
-std::string Pre(TpSegment const& s, size_t i)
+std::string PreText(TpSegment const& s, size_t i)
 {
     return Instructions(s.contourMoves[i]->PreInstructions());
 }
-std::string Post(TpSegment const& s, size_t i)
+std::string PostText(TpSegment const& s, size_t i)
 {
     return Instructions(s.contourMoves[i]->PostInstructions());
 }
@@ -65,7 +65,7 @@ TEST(OutputReductionTest, NoMinimumPassMeansNoReduction)
         for (auto const& s : *section)
         {
             EXPECT_EQ(s->contourMoves[0]->stackingNumber, 0);
-            EXPECT_EQ(Pre(*s, 0) + Post(*s, 0), "");
+            EXPECT_EQ(PreText(*s, 0) + PostText(*s, 0), "");
         }
     }
 }
@@ -80,13 +80,13 @@ TEST(OutputReductionTest, FirstPassReductionCoversEveryOrdinaryMove)
     reducer.ApplyMeltReduction(*section, kBead);
     EXPECT_EQ(segment->contourMoves[1]->stackingNumber, 1);
     reducer.AddMeltReductionInstructionsByStackingNumber(*section);
-    EXPECT_EQ(Pre(*segment, 0), "+0.25 ");
-    EXPECT_EQ(Post(*segment, 1), "- ");
-    EXPECT_EQ(Pre(*segment, 1) + Post(*segment, 0), "");
+    EXPECT_EQ(PreText(*segment, 0), "+0.25 ");
+    EXPECT_EQ(PostText(*segment, 1), "- ");
+    EXPECT_EQ(PreText(*segment, 1) + PostText(*segment, 0), "");
     // On the lead-in when there is one.
-    EXPECT_EQ(Pre(*other, 0), "");
+    EXPECT_EQ(PreText(*other, 0), "");
     EXPECT_EQ(Instructions(other->leadIns[0]->PreInstructions()), "+0.25 ");
-    EXPECT_EQ(Post(*other, 1), "- ");
+    EXPECT_EQ(PostText(*other, 1), "- ");
 }
 
 TEST(OutputReductionTest, StackingCountsPassesLyingSideBySide)
@@ -104,10 +104,10 @@ TEST(OutputReductionTest, StackingCountsPassesLyingSideBySide)
 
     reducer.AddMeltReductionInstructionsByStackingNumber(*section);
     auto const& s = section->segments;
-    EXPECT_EQ(Pre(*s[0], 0) + Pre(*s[1], 0) + Post(*s[1], 0), "");
-    EXPECT_EQ(Pre(*s[2], 0), "+0.25 ");
-    EXPECT_EQ(Post(*s[2], 0), "- ");
-    EXPECT_EQ(Pre(*s[3], 0), "+0.25 ");
+    EXPECT_EQ(PreText(*s[0], 0) + PreText(*s[1], 0) + PostText(*s[1], 0), "");
+    EXPECT_EQ(PreText(*s[2], 0), "+0.25 ");
+    EXPECT_EQ(PostText(*s[2], 0), "- ");
+    EXPECT_EQ(PreText(*s[3], 0), "+0.25 ");
 }
 
 TEST(OutputReductionTest, PartlyOverlappingMoveIsSplitAndCollinearMovesMerged)
@@ -147,11 +147,11 @@ TEST(OutputReductionTest, PassNumbersDriveReductionWithBridgesAtTheCornerValue)
     high->contourMoves[2]->passNumber = -1;
     auto section = MakeSection({low, high});
     reducer.ApplyMeltReduction(*section, 0.0);
-    EXPECT_EQ(Pre(*low, 0) + Post(*low, 0), "");
-    EXPECT_EQ(Pre(*high, 0), "+0.25 ");
-    EXPECT_EQ(Post(*high, 0), "+0.50 ");
-    EXPECT_EQ(Pre(*high, 2), "+0.25 ");
-    EXPECT_EQ(Post(*high, 2), "- ");
+    EXPECT_EQ(PreText(*low, 0) + PostText(*low, 0), "");
+    EXPECT_EQ(PreText(*high, 0), "+0.25 ");
+    EXPECT_EQ(PostText(*high, 0), "+0.50 ");
+    EXPECT_EQ(PreText(*high, 2), "+0.25 ");
+    EXPECT_EQ(PostText(*high, 2), "- ");
     EXPECT_EQ(high->contourMoves[2]->passNumber, 2);
 
     // One reduction value at a time: nothing below the minimum pass number, other moves switch it off.
@@ -159,10 +159,10 @@ TEST(OutputReductionTest, PassNumbersDriveReductionWithBridgesAtTheCornerValue)
     auto mixed = MakeSegment({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}, 3, {0, 2, 0});
     auto s2 = MakeSection({mixed});
     single.ApplyMeltReductionOnSpecifiedPasses(*s2);
-    EXPECT_EQ(Pre(*mixed, 0), "+0.25 ");
-    EXPECT_EQ(Post(*mixed, 0), "- ");
-    EXPECT_EQ(Pre(*mixed, 2), "+0.25 ");
-    EXPECT_EQ(Post(*mixed, 2), "- ");
+    EXPECT_EQ(PreText(*mixed, 0), "+0.25 ");
+    EXPECT_EQ(PostText(*mixed, 0), "- ");
+    EXPECT_EQ(PreText(*mixed, 2), "+0.25 ");
+    EXPECT_EQ(PostText(*mixed, 2), "- ");
 }
 
 TEST(OutputReductionTest, DebuggerLinesOnlyWhileSomeoneListens)

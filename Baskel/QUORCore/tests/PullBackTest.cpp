@@ -16,10 +16,10 @@ using quortest::PathPoints;
 
 namespace
 {
-constexpr double kBead = 10.0;
+constexpr double kPullBackBead = 10.0;
 constexpr double kOverlap = 2.0;
 
-std::shared_ptr<Profile> Polyline(std::vector<VectorEnt> const& points)
+std::shared_ptr<Profile> PolylinePtr(std::vector<VectorEnt> const& points)
 {
     auto p = std::make_shared<Profile>();
     for (size_t i = 1; i < points.size(); ++i)
@@ -37,14 +37,14 @@ ProfileList Pair(std::shared_ptr<Profile> section, std::shared_ptr<Profile> spin
 
 std::shared_ptr<Profile> Square(double cx, double cy, double half, double z = 0.0)
 {
-    return Polyline({{cx - half, cy - half, z},
+    return PolylinePtr({{cx - half, cy - half, z},
                      {cx + half, cy - half, z},
                      {cx + half, cy + half, z},
                      {cx - half, cy + half, z},
                      {cx - half, cy - half, z}});
 }
 
-PullBackSuppressVolumes NoVolumes()
+PullBackSuppressVolumes NoPullBackVolumes()
 {
     return PullBackSuppressVolumes({}, 0.01, 0, 0, 5.0, 0.0, 100.0);
 }
@@ -52,7 +52,7 @@ PullBackSuppressVolumes NoVolumes()
 // A volume standing over (x, y) from z0 to z1.
 PullBackSuppressVolumes VolumeAt(double x, double y, double z0 = -5.0, double z1 = 50.0)
 {
-    std::vector<ProfileList> lists{Pair(Square(x, y, 10.0, 7.0), Polyline({{x, y, z0}, {x, y, z1}}))};
+    std::vector<ProfileList> lists{Pair(Square(x, y, 10.0, 7.0), PolylinePtr({{x, y, z0}, {x, y, z1}}))};
     return PullBackSuppressVolumes(lists, 0.01, 0, 0, 5.0, 0.0, 100.0);
 }
 
@@ -65,7 +65,7 @@ QUORPullBackableParams PullBackOn()
 
 std::vector<VectorEnt> const kRightAngle{{0, 0, 0}, {100, 0, 0}, {100, 100, 0}};
 
-void ExpectNear(VectorEnt const& a, VectorEnt const& b, double tol = 1e-6)
+void ExpectPullBackNear(VectorEnt const& a, VectorEnt const& b, double tol = 1e-6)
 {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
@@ -75,19 +75,19 @@ void ExpectNear(VectorEnt const& a, VectorEnt const& b, double tol = 1e-6)
 void ExpectConnected(TpSegment const& segment)
 {
     for (size_t i = 1; i < segment.contourMoves.size(); ++i)
-        ExpectNear(segment.contourMoves[i - 1]->Geometry().EndPt(),
+        ExpectPullBackNear(segment.contourMoves[i - 1]->Geometry().EndPt(),
                    segment.contourMoves[i]->Geometry().StartPt(), 1e-4);
 }
 } // namespace
 
 TEST(PullBackSuppressVolumesTest, KeepsOnlyUsablePairs)
 {
-    auto spine = Polyline({{0, 0, 0}, {0, 0, 50}});
+    auto spine = PolylinePtr({{0, 0, 0}, {0, 0, 50}});
     ProfileList three = Pair(Square(0, 0, 5), spine);
     three.Add(Square(0, 0, 2));
     ProfileList one;
     one.Add(Square(0, 0, 5));
-    auto openSection = Polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    auto openSection = PolylinePtr({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
     auto closedSpine = Square(0, 0, 3);
     auto circle = std::make_shared<Profile>();
     circle->Add(ArcEnt(5.0, VectorEnt(0, 0, 0), 0.0, TivuNum::TwoPi));
@@ -120,7 +120,7 @@ TEST(PullBackSuppressVolumesTest, SpineRunsUpAndIsStretchedThroughRaftAndTopLaye
 {
     auto build = [](double low, double high, int raft, int top, bool downward = false)
     {
-        auto spine = downward ? Polyline({{3, 4, high}, {3, 4, low}}) : Polyline({{3, 4, low}, {3, 4, high}});
+        auto spine = downward ? PolylinePtr({{3, 4, high}, {3, 4, low}}) : PolylinePtr({{3, 4, low}, {3, 4, high}});
         PullBackSuppressVolumes set({Pair(Square(3, 4, 5, 42.0), spine)}, 0.01, raft, top, 5.0, 10.0, 100.0);
         EXPECT_EQ(set.size(), 1u);
         return *set.begin()->Spine();
@@ -132,16 +132,16 @@ TEST(PullBackSuppressVolumesTest, SpineRunsUpAndIsStretchedThroughRaftAndTopLaye
 
     Profile raft = build(12, 60, 2, 0);
     ASSERT_EQ(raft.Size(), 2);
-    ExpectNear(raft.StartPt(), {3, 4, -1});
-    ExpectNear(raft.Entities()[0]->EndPt(), {3, 4, 12});
+    ExpectPullBackNear(raft.StartPt(), {3, 4, -1});
+    ExpectPullBackNear(raft.Entities()[0]->EndPt(), {3, 4, 12});
     EXPECT_EQ(build(13, 60, 2, 0).Size(), 1);
 
     Profile top = build(20, 99, 0, 1);
     ASSERT_EQ(top.Size(), 2);
-    ExpectNear(top.EndPt(), {3, 4, 111});
+    ExpectPullBackNear(top.EndPt(), {3, 4, 111});
 
     // The section is moved to the height of the spine's start.
-    PullBackSuppressVolumes set({Pair(Square(3, 4, 5, 42.0), Polyline({{3, 4, 20}, {3, 4, 60}}))}, 0.01, 0, 0,
+    PullBackSuppressVolumes set({Pair(Square(3, 4, 5, 42.0), PolylinePtr({{3, 4, 20}, {3, 4, 60}}))}, 0.01, 0, 0,
                                 5.0, 10.0, 100.0);
     for (auto const& e : set.begin()->Section()->Entities())
         EXPECT_DOUBLE_EQ(e->StartPt().z, 20.0);
@@ -161,8 +161,8 @@ TEST(PullBackSuppressVolumesTest, CopiesShareTheProfiles)
 TEST(PullBackTest, OffLeavesSectionAndExistingBeadsAlone)
 {
     QUORPullBackableParams params(true);
-    auto volumes = NoVolumes();
-    QUORPullBackable pullBack(params, kBead, kOverlap, 0.01, volumes);
+    auto volumes = NoPullBackVolumes();
+    QUORPullBackable pullBack(params, kPullBackBead, kOverlap, 0.01, volumes);
     auto section = MakeSection({MakeSegment(kRightAngle)});
     pullBack.ApplyPullBack(section);
     EXPECT_EQ(section->segments[0]->contourMoves.size(), 2u);
@@ -178,18 +178,18 @@ TEST(PullBackTest, RightAngleCornerGetsTangentArcToExtensionPoint)
 {
     auto params = PullBackOn();
     params.addPullBackCode = true;
-    auto volumes = NoVolumes();
-    QUORPullBackable pullBack(params, kBead, kOverlap, 0.01, volumes);
+    auto volumes = NoPullBackVolumes();
+    QUORPullBackable pullBack(params, kPullBackBead, kOverlap, 0.01, volumes);
     auto segment = MakeSegment(kRightAngle, 4);
     auto section = MakeSection({segment});
     pullBack.ApplyPullBack(section);
 
     auto const& moves = segment->contourMoves;
     ASSERT_GT(moves.size(), 4u);
-    ExpectNear(moves.front()->Geometry().StartPt(), {0, 0, 0});
-    ExpectNear(moves.front()->Geometry().EndPt(), {100 - 31.75, 0, 0});
-    ExpectNear(moves.back()->Geometry().StartPt(), {100, -7.62, 0});
-    ExpectNear(moves.back()->Geometry().EndPt(), {100, 100, 0});
+    ExpectPullBackNear(moves.front()->Geometry().StartPt(), {0, 0, 0});
+    ExpectPullBackNear(moves.front()->Geometry().EndPt(), {100 - 31.75, 0, 0});
+    ExpectPullBackNear(moves.back()->Geometry().StartPt(), {100, -7.62, 0});
+    ExpectPullBackNear(moves.back()->Geometry().EndPt(), {100, 100, 0});
     ExpectConnected(*segment);
 
     // The first arc move leaves along the incoming line; all arc points lie on one circle.
@@ -214,16 +214,16 @@ TEST(PullBackTest, RightAngleCornerGetsTangentArcToExtensionPoint)
 TEST(PullBackTest, ReversalGivesStraightPullBack)
 {
     auto params = PullBackOn();
-    auto volumes = NoVolumes();
-    QUORPullBackable pullBack(params, kBead, kOverlap, 0.01, volumes);
+    auto volumes = NoPullBackVolumes();
+    QUORPullBackable pullBack(params, kPullBackBead, kOverlap, 0.01, volumes);
     auto segment = MakeSegment({{0, 0, 0}, {100, 0, 0}, {0, 0, 0}});
     auto section = MakeSection({segment});
     pullBack.ApplyPullBack(section);
     auto const points = PathPoints(*segment);
     ASSERT_EQ(points.size(), 4u);
-    ExpectNear(points[1], {100 - 31.75, 0, 0});
-    ExpectNear(points[2], {107.62, 0, 0});
-    ExpectNear(points[3], {0, 0, 0});
+    ExpectPullBackNear(points[1], {100 - 31.75, 0, 0});
+    ExpectPullBackNear(points[2], {107.62, 0, 0});
+    ExpectPullBackNear(points[3], {0, 0, 0});
 }
 
 TEST(PullBackTest, CornersLeftAloneWhenTheyDoNotQualify)
@@ -246,8 +246,8 @@ TEST(PullBackTest, CornersLeftAloneWhenTheyDoNotQualify)
         auto params = PullBackOn();
         params.SetPullBackLength(c.pullBackLength);
         params.avoidExistingBeads = true;
-        auto volumes = NoVolumes();
-        QUORPullBackable pullBack(params, kBead, kOverlap, 0.01, volumes);
+        auto volumes = NoPullBackVolumes();
+        QUORPullBackable pullBack(params, kPullBackBead, kOverlap, 0.01, volumes);
         auto segment = MakeSegment(c.points, 0, c.kinds);
         auto section = MakeSection({segment});
         pullBack.ApplyPullBack(section);
@@ -259,8 +259,8 @@ TEST(PullBackTest, CornersLeftAloneWhenTheyDoNotQualify)
 TEST(PullBackTest, PullPointWalksBackToContourStartOrStopsAtEarlierCorner)
 {
     auto params = PullBackOn();
-    auto volumes = NoVolumes();
-    QUORPullBackable pullBack(params, kBead, kOverlap, 0.01, volumes);
+    auto volumes = NoPullBackVolumes();
+    QUORPullBackable pullBack(params, kPullBackBead, kOverlap, 0.01, volumes);
     Profile contour;
     for (auto [a, b] : {std::pair<VectorEnt, VectorEnt>{{0, 0, 0}, {10, 0, 0}},
                         {{10, 0, 0}, {20, 0, 0}},
@@ -299,14 +299,14 @@ TEST(PullBackTest, SuppressionVolumesStopPullBacksInsideThem)
         bool useVolumes;
         bool pulledBack;
     } const cases[] = {
-        {"no volumes", NoVolumes(), true, true},
+        {"no volumes", NoPullBackVolumes(), true, true},
         {"corner inside a volume", VolumeAt(100, 0), true, false},
         {"corner inside, volumes not used", VolumeAt(100, 0), false, true},
         {"volume elsewhere", VolumeAt(0, 100), true, true},
         {"volume ends below the pass", VolumeAt(100, 0, -50, -10), true, true},
         {"volume starts above the pass", VolumeAt(100, 0, 10, 50), true, true},
         {"slanted spine brings the volume over the corner",
-         PullBackSuppressVolumes({Pair(Square(60, 0, 10), Polyline({{60, 0, -40}, {140, 0, 40}}))}, 0.01, 0,
+         PullBackSuppressVolumes({Pair(Square(60, 0, 10), PolylinePtr({{60, 0, -40}, {140, 0, 40}}))}, 0.01, 0,
                                  0, 5.0, 0.0, 100.0),
          true, false},
     };
@@ -314,7 +314,7 @@ TEST(PullBackTest, SuppressionVolumesStopPullBacksInsideThem)
     {
         auto params = PullBackOn();
         params.SetUseSuppressionVolumes(c.useVolumes);
-        QUORPullBackable pullBack(params, kBead, kOverlap, 0.01, c.volumes);
+        QUORPullBackable pullBack(params, kPullBackBead, kOverlap, 0.01, c.volumes);
         auto segment = MakeSegment(kRightAngle);
         auto section = MakeSection({segment});
         pullBack.ApplyPullBack(section);
@@ -328,8 +328,8 @@ TEST(PullBackTest, ExistingBeadsBlockPullBackUnlessOverlapIsAllowed)
     {
         auto params = PullBackOn();
         params.avoidExistingBeads = avoid;
-        auto volumes = NoVolumes();
-        QUORPullBackable pullBack(params, kBead, kOverlap, 0.01, volumes);
+        auto volumes = NoPullBackVolumes();
+        QUORPullBackable pullBack(params, kPullBackBead, kOverlap, 0.01, volumes);
         auto earlier = MakeSegment({{0, -8, 0}, {120, -8, 0}});
         auto segment = MakeSegment(kRightAngle);
         auto section = MakeSection({earlier, segment});
@@ -341,8 +341,8 @@ TEST(PullBackTest, ExistingBeadsBlockPullBackUnlessOverlapIsAllowed)
             continue;
         }
         ASSERT_GT(moves.size(), 2u);
-        ExpectNear(moves.front()->Geometry().EndPt(), {100 - 15.875, 0, 0});
-        ExpectNear(moves.back()->Geometry().StartPt(), {100, -3.81, 0});
+        ExpectPullBackNear(moves.front()->Geometry().EndPt(), {100 - 15.875, 0, 0});
+        ExpectPullBackNear(moves.back()->Geometry().StartPt(), {100, -3.81, 0});
         ExpectConnected(*segment);
         EXPECT_EQ(pullBack.ExistingBeads().Size(), 2);
     }
@@ -371,8 +371,8 @@ public:
 TEST(PullBackTest, RefusedPullBackLeavesSegmentUntouched)
 {
     auto params = PullBackOn();
-    auto volumes = NoVolumes();
-    QUORPullBackable pullBack(params, kBead, kOverlap, 0.01, volumes);
+    auto volumes = NoPullBackVolumes();
+    QUORPullBackable pullBack(params, kPullBackBead, kOverlap, 0.01, volumes);
 
     // The outgoing move cannot be copied: nothing may be erased or moved before that is known.
     auto segment = MakeSegment({{0, 0, 0}, {60, 0, 0}, {80, 0, 0}, {100, 0, 0}});
@@ -384,7 +384,7 @@ TEST(PullBackTest, RefusedPullBackLeavesSegmentUntouched)
     EXPECT_EQ(PathPoints(*segment).size(), before.size());
     auto const after = PathPoints(*segment);
     for (size_t i = 0; i < before.size(); ++i)
-        ExpectNear(after[i], before[i]);
+        ExpectPullBackNear(after[i], before[i]);
     EXPECT_EQ(corner, 3);
     EXPECT_EQ(start, 0);
 
@@ -399,15 +399,15 @@ TEST(PullBackTest, RefusedPullBackLeavesSegmentUntouched)
         auto const now = PathPoints(*other);
         ASSERT_EQ(now.size(), points.size());
         for (size_t i = 0; i < points.size(); ++i)
-            ExpectNear(now[i], points[i]);
+            ExpectPullBackNear(now[i], points[i]);
     }
 }
 
 TEST(PullBackTest, ClosedPassGetsOnePullBackPerCorner)
 {
     auto params = PullBackOn();
-    auto volumes = NoVolumes();
-    QUORPullBackable pullBack(params, kBead, kOverlap, 0.01, volumes);
+    auto volumes = NoPullBackVolumes();
+    QUORPullBackable pullBack(params, kPullBackBead, kOverlap, 0.01, volumes);
     auto segment = MakeSegment({{0, 0, 0}, {200, 0, 0}, {200, 200, 0}, {0, 200, 0}, {0, 0, 0}});
     auto section = MakeSection({segment});
     pullBack.ApplyPullBack(section);

@@ -20,15 +20,15 @@ using tptest::ExpectNear;
 
 namespace
 {
-constexpr double kBead = 10.0;
+constexpr double kBoundaryBead = 10.0;
 
 // Bead 10, overlap 2.5: pass centre lines 7.5 apart, the first 5 inside the material.
 struct Settings : QUORBoundaryToolpathParams
 {
     explicit Settings(int beads) : QUORBoundaryToolpathParams(true)
     {
-        Bead().width = kBead;
-        Bead().minWidth = kBead;
+        Bead().width = kBoundaryBead;
+        Bead().minWidth = kBoundaryBead;
         SetOverlapPercent(0.25, true);
         SetMaxOverlapPercent(0.5, true);
         SetMinimumPassLength(1.0);
@@ -36,7 +36,7 @@ struct Settings : QUORBoundaryToolpathParams
     }
 };
 
-PullBackSuppressVolumes NoVolumes()
+PullBackSuppressVolumes NoSuppressVolumes()
 {
     return PullBackSuppressVolumes({}, 0.01, 0, 0, 5.0, 0.0, 100.0);
 }
@@ -127,7 +127,7 @@ Profile Indicator(VectorEnt const& at, bool upward = true, double low = -1.0, do
 TEST(QUORBoundaryToolpath, ConcentricPassesNumberedFromOne)
 {
     Settings params(3);
-    auto volumes = NoVolumes();
+    auto volumes = NoSuppressVolumes();
     auto toolpath = Make(params, volumes);
     toolpath.MakeBeadPaths(Area(Rectangle(0, 0, 200, 200)));
     auto const geometry = toolpath.GetToolpathGeometry();
@@ -171,7 +171,7 @@ TEST(QUORBoundaryToolpath, PassCountAndLengthLimits)
     {
         Settings params(c.beads);
         params.SetMinimumPassLength(c.minLength);
-        auto volumes = NoVolumes();
+        auto volumes = NoSuppressVolumes();
         auto toolpath = Make(params, volumes);
         toolpath.MakeBeadPaths(Area(Rectangle(0, 0, c.side, c.side)));
         ASSERT_TRUE(toolpath.GetToolpathGeometry()) << c.name;
@@ -185,7 +185,7 @@ TEST(QUORBoundaryToolpath, SwitchedOffOrNotAPlanarRegionMakesNothing)
 {
     Settings params(2);
     params.SetDoToolpath(false);
-    auto volumes = NoVolumes();
+    auto volumes = NoSuppressVolumes();
     auto off = Make(params, volumes);
     off.MakeBeadPaths(Area(Rectangle(0, 0, 200, 200)));
     ASSERT_TRUE(off.GetToolpathGeometry());
@@ -218,7 +218,7 @@ TEST(QUORBoundaryToolpath, PassDirections)
         Settings params(2);
         params.SetMakePassesSameDirection(c.same);
         params.SetDirection(c.direction);
-        auto volumes = NoVolumes();
+        auto volumes = NoSuppressVolumes();
         auto toolpath = Make(params, volumes);
         toolpath.MakeBeadPaths(Area(Rectangle(0, 0, 200, 200), {Rectangle(90, 90, 110, 110)}));
         ASSERT_EQ(toolpath.GetToolpathGeometry()->Size(), 4);
@@ -233,7 +233,7 @@ TEST(QUORBoundaryToolpath, InsideOutReversesThePassOrder)
 {
     Settings params(3);
     params.SetInsideOutPasses(true);
-    auto volumes = NoVolumes();
+    auto volumes = NoSuppressVolumes();
     auto toolpath = Make(params, volumes);
     toolpath.MakeBeadPaths(Area(Rectangle(0, 0, 200, 200)));
     auto const geometry = toolpath.GetToolpathGeometry();
@@ -253,7 +253,7 @@ TEST(QUORBoundaryToolpath, HolesWithAndWithoutPassesOfTheirOwn)
     {
         Settings params(10);
         params.SetHolesCreatePasses(holesCreatePasses);
-        auto volumes = NoVolumes();
+        auto volumes = NoSuppressVolumes();
         auto toolpath = Make(params, volumes);
         EXPECT_EQ(toolpath.HolesCreatePasses(), holesCreatePasses);
         toolpath.MakeBeadPaths(Area(outer, {hole}));
@@ -281,7 +281,7 @@ TEST(QUORBoundaryToolpath, HolesWithoutPassesCutThePassesOpen)
     Box const hole{8, 50, 30, 150};
     Settings params(3);
     params.SetHolesCreatePasses(false);
-    auto volumes = NoVolumes();
+    auto volumes = NoSuppressVolumes();
     auto toolpath = Make(params, volumes);
     toolpath.MakeBeadPaths(Area(Rectangle(0, 0, 200, 200), {Rectangle(hole.x0, hole.y0, hole.x1, hole.y1)}));
     auto const geometry = toolpath.GetToolpathGeometry();
@@ -311,7 +311,7 @@ TEST(QUORBoundaryToolpath, DelayedStockOffsetMovesTheFirstPassOnly)
     for (auto const& c : cases)
     {
         Settings params(2);
-        auto volumes = NoVolumes();
+        auto volumes = NoSuppressVolumes();
         Build b;
         b.delayStockOffset = c.delayed;
         b.outerOffset = 2.0;
@@ -329,7 +329,7 @@ TEST(QUORBoundaryToolpath, DelayedStockOffsetMovesTheFirstPassOnly)
 TEST(QUORBoundaryToolpath, StockAndFirstPassOffsetsOrientOuterAndHoles)
 {
     Settings params(1);
-    auto volumes = NoVolumes();
+    auto volumes = NoSuppressVolumes();
     auto toolpath = Make(params, volumes);
     ProfileList area = Area(Rectangle(0, 0, 200, 200), {Rectangle(90, 90, 110, 110)}).AsProfileList();
     toolpath.OffsetSurfaceForStockAndFirstPass(area, 4.0, 3.0);
@@ -364,7 +364,7 @@ TEST(QUORBoundaryToolpath, ExclusionContoursOfTheLayerCutClosedPasses)
     {
         Settings params(1);
         params.SetClosePasses(c.closePasses);
-        auto volumes = NoVolumes();
+        auto volumes = NoSuppressVolumes();
         Build b;
         b.slices->push_back(SliceAt(c.sliceZ, {cut}));
         auto toolpath = Make(params, volumes, b);
@@ -390,7 +390,7 @@ TEST(QUORBoundaryToolpath, StartPointsPickThePieceAndItsStart)
     {
         Settings params(1);
         params.SetClosePasses(true);
-        auto volumes = NoVolumes();
+        auto volumes = NoSuppressVolumes();
         Build b;
         b.slices->push_back(SliceAt(0.0, {cut}));
         for (auto const& i : indicators)
@@ -420,14 +420,14 @@ TEST(QUORBoundaryToolpath, StartPointsPickThePieceAndItsStart)
         ExpectNear(far[k].first, high[k].first, 1e-9);
         ExpectNear(far[k].second, high[k].second, 1e-9);
     }
-    auto const justOutOfReach = run({Indicator({105, 5 + 2 * kBead, 0}), Indicator({150, 100, 0})});
+    auto const justOutOfReach = run({Indicator({105, 5 + 2 * kBoundaryBead, 0}), Indicator({150, 100, 0})});
     ExpectNear(justOutOfReach[0].first, far[0].first, 1e-9);
 }
 
 TEST(QUORBoundaryToolpath, CopySharesSlicesAndControllerButNotStartPoints)
 {
     Settings params(2);
-    auto volumes = NoVolumes();
+    auto volumes = NoSuppressVolumes();
     Build b;
     b.slices->push_back(SliceAt(0.0, {Rectangle(95, -10, 105, 210)}));
     b.startPoints.Add(std::make_shared<Profile>(Indicator({106, 6, 0})));
@@ -460,7 +460,7 @@ TEST(QUORBoundaryToolpath, CopySharesSlicesAndControllerButNotStartPoints)
 TEST(QUORBoundaryToolpath, StartStopOverlapAlwaysTrimsTheWholeOverlapOffTheEnd)
 {
     Settings params(1);
-    auto volumes = NoVolumes();
+    auto volumes = NoSuppressVolumes();
     auto toolpath = Make(params, volumes);
     ProfileList viaOverride;
     viaOverride.Add(std::make_shared<Profile>(Rectangle(0, 0, 100, 100)));
@@ -560,7 +560,7 @@ TEST(QUORBoundaryToolpath, InstructionsWithLeadOutsPullBacksAndOutputReduction)
         params.adjustAngle = 90.0;
         params.SetDoPullBacks(true);
         params.addPullBackCode = true;
-        auto const volumes = c.suppressed ? OverTheRegion() : NoVolumes();
+        auto const volumes = c.suppressed ? OverTheRegion() : NoSuppressVolumes();
         Build b;
         b.minReducedPassNum = 1;
         auto toolpath = Make(params, volumes, b);

@@ -24,7 +24,7 @@ using lftest::Texts;
 namespace
 {
 // The protected steps opened up.
-class OpenEngine : public QUORPlanarSliceEngine
+class OpenPlanarEngine : public QUORPlanarSliceEngine
 {
 public:
     using QUORPlanarSliceEngine::ApplySurfaceModifications;
@@ -45,20 +45,20 @@ std::vector<Slice> BoxSlices(double height = 25.4)
     return slicer.getLayers(0.0, 21.0, false);
 }
 
-struct Fixture
+struct PlanarFixture
 {
     QUORPlanarSliceEngineParams params{true};
     PullBackSuppressVolumes volumes{{}, 0.01, 0, 0, 0.0, 0.0, 0.0};
 
-    Fixture()
+    PlanarFixture()
     {
         params.GetBoundaryParams().SetNumBeads(1);
         params.GetFillParams().SetDoToolpath(true);
     }
-    std::shared_ptr<OpenEngine> Engine(std::vector<Slice> const& slices,
+    std::shared_ptr<OpenPlanarEngine> Engine(std::vector<Slice> const& slices,
                                        SeamGeometry const& seams = SeamGeometry())
     {
-        return std::make_shared<OpenEngine>(params, slices, std::vector<ProfileList>{},
+        return std::make_shared<OpenPlanarEngine>(params, slices, std::vector<ProfileList>{},
                                             std::vector<ProfileList>{}, seams, ProfileList(), volumes,
                                             std::make_shared<std::vector<Slice>>(), 7);
     }
@@ -77,7 +77,7 @@ double LayerZ(LayerGeometry const& layer)
 
 TEST(QUORPlanarSliceEngine, BoxRunsEndToEndWithMarkersAndExtruderCodes)
 {
-    Fixture f;
+    PlanarFixture f;
     std::vector<Slice> const slices = BoxSlices();
     ASSERT_EQ(slices.size(), 5u);
     auto engine = f.Engine(slices);
@@ -136,7 +136,7 @@ TEST(QUORPlanarSliceEngine, RaftLayersOnlyWhileTheRaftSwitchIsOn)
     for (Case const& c : std::vector<Case>{{"off", false, 5}, {"on", true, 8}})
     {
         SCOPED_TRACE(c.name);
-        Fixture f;
+        PlanarFixture f;
         f.params.SetDoRafts(c.doRafts);
         f.params.SetNumUncompressedRaftLayers(2);
         f.params.SetNumCompressedRaftLayers(1);
@@ -167,7 +167,7 @@ TEST(QUORPlanarSliceEngine, RaftLayersOnlyWhileTheRaftSwitchIsOn)
 
 TEST(QUORPlanarSliceEngine, CornerStartAvoidancePutsSeamsOnTheLongSides)
 {
-    Fixture f;
+    PlanarFixture f;
     f.params.GetBoundaryParams().setAvoidCornerStarts(true);
     f.params.GetFillParams().SetDoToolpath(false);
     auto engine = f.Engine(BoxSlices());
@@ -198,7 +198,7 @@ TEST(QUORPlanarSliceEngine, EmptyLayersGoAndTheFirstLayersHeaderMovesOn)
     ToolpathEngine::LayerList layers{layer(false, 1), layer(true, 2), layer(false, 3), layer(true, 4)};
     layers[0]->AddPreInstruction(std::make_shared<TpComment>(L"toolpath info"));
     layers[1]->AddPreInstruction(std::make_shared<TpComment>(L"own"));
-    OpenEngine::DropEmptyLayers(layers);
+    OpenPlanarEngine::DropEmptyLayers(layers);
     ASSERT_EQ(layers.size(), 2u);
     EXPECT_EQ(layers[0]->layerNumber, 2);
     EXPECT_EQ(layers[1]->layerNumber, 4);
@@ -206,13 +206,13 @@ TEST(QUORPlanarSliceEngine, EmptyLayersGoAndTheFirstLayersHeaderMovesOn)
 
     ToolpathEngine::LayerList lone{layer(false, 1)};
     lone[0]->AddPreInstruction(std::make_shared<TpComment>(L"toolpath info"));
-    OpenEngine::DropEmptyLayers(lone);
+    OpenPlanarEngine::DropEmptyLayers(lone);
     EXPECT_TRUE(lone.empty());
 }
 
 TEST(QUORPlanarSliceEngine, RegionHooksIgnoreInnersAndDelayTheStockOffset)
 {
-    Fixture f;
+    PlanarFixture f;
     auto engine = f.Engine(BoxSlices());
     ProfileList region;
     region.Add(strategytest::Rectangle(0, 0, 100, 100));
@@ -240,7 +240,7 @@ TEST(QUORPlanarSliceEngine, RegionHooksIgnoreInnersAndDelayTheStockOffset)
 
 TEST(QUORPlanarSliceEngine, FillSpiralBoundariesTakeTheFillSettings)
 {
-    Fixture f;
+    PlanarFixture f;
     QUORFillToolpathParams& fill = f.params.GetFillParams();
     fill.Bead().width = 12.0;
     fill.Bead().height = 3.0;
@@ -271,7 +271,7 @@ TEST(QUORPlanarSliceEngine, FillSpiralBoundariesTakeTheFillSettings)
 
 TEST(QUORPlanarSliceEngine, SeamGuidesPlaceTheBoundaryStarts)
 {
-    Fixture f;
+    PlanarFixture f;
     f.params.GetFillParams().SetDoToolpath(false);
     // A guide rising through the box at x = 150 whose vector points in +y: the seams go to the back side.
     ProfileList chain;

@@ -23,7 +23,7 @@ using lftest::Texts;
 
 namespace
 {
-class OpenEngine : public QUORSurfaceOutlineEngine
+class OpenSurfaceEngine : public QUORSurfaceOutlineEngine
 {
 public:
     using QUORSurfaceOutlineEngine::m_initialHeight;
@@ -77,25 +77,25 @@ std::vector<Slice> HandSlices(std::size_t count, double h, Profile const& contou
     return slices;
 }
 
-struct Fixture
+struct SurfaceFixture
 {
     QUORSurfaceOutlineEngineParams params;
     PullBackSuppressVolumes volumes{{}, 0.01, 0, 0, 0.0, 0.0, 0.0};
 
-    explicit Fixture(bool metric = true) : params(metric)
+    explicit SurfaceFixture(bool metric = true) : params(metric)
     {
         params.SetLayerHeight(metric ? 5.08 : 0.2);
         params.GetOutlineParams().SetNumPasses(1);
     }
-    std::shared_ptr<OpenEngine> Engine(std::vector<Slice> const& slices, SeamGeometry const& seams = {},
+    std::shared_ptr<OpenSurfaceEngine> Engine(std::vector<Slice> const& slices, SeamGeometry const& seams = {},
                                        ProfileList const& startPoints = {})
     {
-        return std::make_shared<OpenEngine>(params, slices, std::vector<ProfileList>{}, seams, startPoints,
+        return std::make_shared<OpenSurfaceEngine>(params, slices, std::vector<ProfileList>{}, seams, startPoints,
                                             volumes, 4);
     }
 };
 
-std::shared_ptr<Profile> FirstPass(OpenEngine const& engine, std::size_t l)
+std::shared_ptr<Profile> FirstPass(OpenSurfaceEngine const& engine, std::size_t l)
 {
     return engine.m_layerToolpaths[l].m_toolpaths.front()->GetToolpathGeometry()->GetAt(0);
 }
@@ -103,7 +103,7 @@ std::shared_ptr<Profile> FirstPass(OpenEngine const& engine, std::size_t l)
 
 TEST(QUORSurfaceOutlineEngine, CylinderSlicesBecomeRaftedLayersWithMarkersAndExtruderCodes)
 {
-    Fixture f;
+    SurfaceFixture f;
     f.params.SetDoRafts(true);
     f.params.SetNumUncompressedRaftLayers(1);
     std::vector<Slice> const slices = CylinderSlices();
@@ -165,7 +165,7 @@ TEST(QUORSurfaceOutlineEngine, UnitsSetTheDescentSpeedAndKeepTheLeadOutSpeed)
     for (Case const c : {Case{true, 22860.0}, Case{false, 900.0}})
     {
         SCOPED_TRACE(c.metric);
-        Fixture f(c.metric);
+        SurfaceFixture f(c.metric);
         auto engine = f.Engine({});
         EXPECT_DOUBLE_EQ(engine->zDescentSpeed, c.descent);
         EXPECT_DOUBLE_EQ(engine->leadOutSpeed, 999999.9);
@@ -176,7 +176,7 @@ TEST(QUORSurfaceOutlineEngine, UnitsSetTheDescentSpeedAndKeepTheLeadOutSpeed)
 
 TEST(QUORSurfaceOutlineEngine, NoLayerGeometryAnswersFalseEvenWithRafts)
 {
-    Fixture f;
+    SurfaceFixture f;
     f.params.SetDoRafts(true);
     f.params.SetNumUncompressedRaftLayers(2);
     Slice empty;
@@ -191,7 +191,7 @@ TEST(QUORSurfaceOutlineEngine, NoLayerGeometryAnswersFalseEvenWithRafts)
 
 TEST(QUORSurfaceOutlineEngine, CornerStartsMoveToTheLongSidesWithoutGuidesOrStartPoints)
 {
-    Fixture f;
+    SurfaceFixture f;
     f.params.GetOutlineParams().setAvoidCornerStarts(true);
     auto engine = f.Engine(HandSlices(3, 5.08, strategytest::Rectangle(0, 0, 200, 100)));
     ASSERT_TRUE(engine->MakeToolpathGeometry());
@@ -209,7 +209,7 @@ TEST(QUORSurfaceOutlineEngine, CornerStartsMoveToTheLongSidesWithoutGuidesOrStar
 
 TEST(QUORSurfaceOutlineEngine, SeamGuidesPlaceTheStartsOfClosedCylinderPasses)
 {
-    Fixture f;
+    SurfaceFixture f;
     f.params.SetDoInfiniteLeaderSeek(true);
     static_cast<QUORSeamGuidableParams&>(f.params).SetSeamAvoidanceOffset(0.0);
     // A guide rising through the axis whose vector points +y: its leader meets the wall at (0, 50).
@@ -234,7 +234,7 @@ TEST(QUORSurfaceOutlineEngine, SeamGuidesPlaceTheStartsOfClosedCylinderPasses)
 
 TEST(QUORSurfaceOutlineEngine, StartPointsTurnOpenPassesToStartAtTheEdge)
 {
-    Fixture f;
+    SurfaceFixture f;
     // An open wall from (0, 0) to (100, 0) and a start edge rising at its far end.
     ProfileList edges;
     edges.Add(strategytest::Polyline({{100, 0, -10}, {100, 0, 50}}));

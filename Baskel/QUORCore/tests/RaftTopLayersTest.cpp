@@ -28,7 +28,7 @@ public:
     std::shared_ptr<Toolpath> Clone() override { return std::make_shared<TestOutline>(*this); }
 };
 
-struct Fixture
+struct RaftFixture
 {
     QUOROutlineToolpathParams outline{true};
     QUORRaftableParams raft;
@@ -87,7 +87,7 @@ double ContourZ(Slice const& slice)
 
 TEST(QUORRaftable, UncompressedThenCompressedCopiesStackBelowTheFirstLayer)
 {
-    Fixture f;
+    RaftFixture f;
     f.raft.SetDoRafts(true);
     f.raft.SetNumUncompressedRaftLayers(2);
     f.raft.SetNumCompressedRaftLayers(1);
@@ -122,7 +122,7 @@ TEST(QUORRaftable, UncompressedThenCompressedCopiesStackBelowTheFirstLayer)
 
 TEST(QUORRaftable, NothingWhileTheRaftSwitchIsOffOrWithoutLayers)
 {
-    Fixture f;
+    RaftFixture f;
     f.raft.SetNumUncompressedRaftLayers(2);
     f.raft.SetNumCompressedRaftLayers(1);
     QUORRaftable const raftable(f.raft, 5.0);
@@ -147,7 +147,7 @@ TEST(QUORRaftable, NothingWhileTheRaftSwitchIsOffOrWithoutLayers)
 
 TEST(QUORRaftable, ZeroLayerHeightLeavesTheCopiesInPlace)
 {
-    Fixture f;
+    RaftFixture f;
     f.raft.SetDoRafts(true);
     f.raft.SetNumUncompressedRaftLayers(2);
     QUORRaftable const raftable(f.raft, 0.0);
@@ -188,7 +188,7 @@ TEST(QUORRaftable, SliceFormHeightsIndicesAndCompanions)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Fixture f;
+        RaftFixture f;
         f.raft.SetDoRafts(true);
         f.raft.SetNumUncompressedRaftLayers(2);
         f.raft.SetNumCompressedRaftLayers(1);
@@ -222,7 +222,7 @@ TEST(QUORRaftable, SliceFormHeightsIndicesAndCompanions)
 
 TEST(QUORRaftable, SliceFormNeedsTwoSlicesAndToleratesNoCompanions)
 {
-    Fixture f;
+    RaftFixture f;
     f.raft.SetDoRafts(true);
     f.raft.SetNumUncompressedRaftLayers(1);
     QUORRaftable const raftable(f.raft, 5.0);
@@ -238,7 +238,7 @@ TEST(QUORRaftable, SliceFormNeedsTwoSlicesAndToleratesNoCompanions)
 
 TEST(QUORTopLayerable, CopiesOfTheLastLayerStackAboveIt)
 {
-    Fixture f;
+    RaftFixture f;
     f.top.SetNumTopLayers(2);
     QUORTopLayerable const top(f.top, 5.0);
     QUORRaftable::Layers layers{f.Layer(0.0), f.Layer(5.0), f.Layer(10.0)};
@@ -252,7 +252,7 @@ TEST(QUORTopLayerable, CopiesOfTheLastLayerStackAboveIt)
 
 TEST(QUORTopLayerable, SliceFormNumbersOnAndClearsTheRegion)
 {
-    Fixture f;
+    RaftFixture f;
     f.top.SetNumTopLayers(2);
     QUORTopLayerable const top(f.top, 5.0);
     std::vector<double> heights;
@@ -275,7 +275,7 @@ TEST(QUORTopLayerable, SliceFormNumbersOnAndClearsTheRegion)
 
 TEST(QUORTopLayerable, NoCountOrNoLayersChangesNothing)
 {
-    Fixture f;
+    RaftFixture f;
     QUORTopLayerable const top(f.top, 5.0);
     QUORRaftable::Layers layers{f.Layer(0.0)};
     std::vector<QUORRaftable::OutlineToolpaths> toolpaths(1);

@@ -61,7 +61,7 @@ std::shared_ptr<Profile> MidSquare(double x0, double y0, double x1, double y1, d
     return Pass({{xm, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}, {x0, y0, z}});
 }
 
-void ExpectNear(VectorEnt const& a, VectorEnt const& b)
+void ExpectGuideNear(VectorEnt const& a, VectorEnt const& b)
 {
     EXPECT_NEAR(a.x, b.x, 1e-7);
     EXPECT_NEAR(a.y, b.y, 1e-7);
@@ -113,8 +113,8 @@ TEST(QUORSeamGeometry, SpinesReachTheRaftAndTopLayers)
         EXPECT_NEAR(result.StartPt().z, c.firstZ, 1e-9);
         EXPECT_NEAR(result.EndPt().z, c.lastZ, 1e-9);
         // The vector is anchored at the new start of the spine and keeps its direction and length.
-        ExpectNear(seams.m_seamGuides[0].Vector().StartPt(), result.StartPt());
-        ExpectNear(seams.m_seamGuides[0].Vector().EndPt(), result.StartPt() + VectorEnt(10, 0, 0));
+        ExpectGuideNear(seams.m_seamGuides[0].Vector().StartPt(), result.StartPt());
+        ExpectGuideNear(seams.m_seamGuides[0].Vector().EndPt(), result.StartPt() + VectorEnt(10, 0, 0));
         for (auto const& ent : result.Entities())
         {
             if (ent->Length() > 100.0 - 1e-9 && ent->Length() < 100.0 + 1e-9)
@@ -131,9 +131,9 @@ TEST(QUORSeamGeometry, VectorsAreAnchoredEvenWithoutExtraLayersButShortOnesStay)
     seams.Guide(Spine({{0, 0, 0}, {0, 0, 50}}), Vector({10, 0, 0}, {20, 0, 0}));
     seams.Guide(Spine({{0, 0, 0}, {0, 0, 50}}), Vector({10, 0, 0}, {10 + 1e-6, 0, 0}));
     seams.ModifySeamGuidesForProcess();
-    ExpectNear(seams.m_seamGuides[0].Vector().StartPt(), {0, 0, 0});
-    ExpectNear(seams.m_seamGuides[0].Vector().EndPt(), {10, 0, 0});
-    ExpectNear(seams.m_seamGuides[1].Vector().StartPt(), {10, 0, 0});
+    ExpectGuideNear(seams.m_seamGuides[0].Vector().StartPt(), {0, 0, 0});
+    ExpectGuideNear(seams.m_seamGuides[0].Vector().EndPt(), {10, 0, 0});
+    ExpectGuideNear(seams.m_seamGuides[1].Vector().StartPt(), {10, 0, 0});
 }
 
 TEST(QUORSeamGeometry, BuiltFromStartLineChains)
@@ -179,8 +179,8 @@ TEST(QUORSeamGuidable, LeaderFromTheGuideMovesTheStart)
         QUORSeamGuidable::Group group{
             Pass({{-100, -100, 10}, {100, -100, 10}, {100, 100, 10}, {-100, 100, 10}}, 7)};
         guidable.AlignToolpathsToSeamGuides(group, seams);
-        ExpectNear(group[0]->StartPt(), c.start);
-        ExpectNear(group[0]->EndPt(), c.start);
+        ExpectGuideNear(group[0]->StartPt(), c.start);
+        ExpectGuideNear(group[0]->EndPt(), c.start);
         EXPECT_TRUE(AllToolpathLines(*group[0], 7));
     }
 }
@@ -196,7 +196,7 @@ TEST(QUORSeamGuidable, LeaderFollowsTheSpineAndTheNearestMeetingWins)
     OpenSeamGuidable guidable(params);
     QUORSeamGuidable::Group group{Pass({{-100, -100, 10}, {100, -100, 10}, {100, 100, 10}, {-100, 100, 10}})};
     guidable.AlignToolpathsToSeamGuides(group, seams);
-    ExpectNear(group[0]->StartPt(), {100, 50, 10});
+    ExpectGuideNear(group[0]->StartPt(), {100, 50, 10});
 }
 
 TEST(QUORSeamGuidable, RestoreMakesSplitLinesToolpathLinesAgain)
@@ -209,8 +209,8 @@ TEST(QUORSeamGuidable, RestoreMakesSplitLinesToolpathLinesAgain)
     ASSERT_TRUE(AllToolpathLines(profile, 4));
     EXPECT_EQ(profile.Entities()[0]->GetLevel(), 42);
     EXPECT_EQ(profile.Entities()[2]->GetColor(), 3);
-    ExpectNear(profile.Entities()[2]->StartPt(), {10, 0, 0});
-    ExpectNear(profile.Entities()[2]->EndPt(), {0, 0, 0});
+    ExpectGuideNear(profile.Entities()[2]->StartPt(), {10, 0, 0});
+    ExpectGuideNear(profile.Entities()[2]->EndPt(), {0, 0, 0});
 
     Profile plain = Polyline({{0, 0, 0}, {1, 0, 0}});
     QUORSeamGuidable::RestoreTpLineEntities(plain);
@@ -274,5 +274,5 @@ TEST(QUORSeamGuidable, ZeroOffsetKeepsTheAlignedStarts)
     layers[0].push_back({Pass({{-100, -100, 10}, {100, -100, 10}, {100, 100, 10}, {-100, 100, 10}})});
     layers[0].push_back({});
     guidable.ApplySeamAvoidance(layers, seams, 2.0);
-    ExpectNear(layers[0][0][0]->StartPt(), {100, 0, 10});
+    ExpectGuideNear(layers[0][0][0]->StartPt(), {100, 0, 10});
 }

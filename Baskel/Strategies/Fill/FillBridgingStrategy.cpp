@@ -25,7 +25,7 @@ double FoldedAngle(VectorEnt const& a, VectorEnt const& b)
     return angle;
 }
 
-std::shared_ptr<FillLineEnt> Connector(VectorEnt const& from, VectorEnt const& to, Profile const& fillLine)
+std::shared_ptr<FillLineEnt> BridgeConnector(VectorEnt const& from, VectorEnt const& to, Profile const& fillLine)
 {
     auto connector = std::make_shared<FillLineEnt>(LineEnt(from, to, 6, 1111));
     auto const first =
@@ -213,7 +213,7 @@ bool FillBridgingStrategy::AdjustFillLines(Profile& current, std::shared_ptr<Pro
         if (current.MinPt().x < bridgeStart.x && bridgeStart.x < current.MaxPt().x)
             current.TrimByLength(startGap, true);
         else
-            current.Add(static_cast<ProfileEnt const&>(*Connector(current.EndPt(), bridgeStart, current)));
+            current.Add(static_cast<ProfileEnt const&>(*BridgeConnector(current.EndPt(), bridgeStart, current)));
     }
     if (current.Entities().back()->StartPt().Distance(bridgeStart) < 1e-5 && current.Size() > 1)
         current.Remove(current.Size() - 1);
@@ -230,7 +230,7 @@ bool FillBridgingStrategy::AdjustFillLines(Profile& current, std::shared_ptr<Pro
         if (next.MinPt().x < bridgeEnd.x && bridgeEnd.x < next.MaxPt().x)
             next.TrimByLength(endGap, false);
         else
-            next.Insert(0, static_cast<ProfileEnt const&>(*Connector(bridgeEnd, next.StartPt(), next)));
+            next.Insert(0, static_cast<ProfileEnt const&>(*BridgeConnector(bridgeEnd, next.StartPt(), next)));
     }
     if (next.Entities().front()->EndPt().Distance(bridgeEnd) < 1e-5 && next.Size() > 1)
         next.Remove(0);

@@ -16,7 +16,7 @@ bool CornersCoincide(ProfileEnt const& a, ProfileEnt const& b, double tolSq)
     return a.MinPt().DistanceSquared(b.MinPt()) < tolSq && a.MaxPt().DistanceSquared(b.MaxPt()) < tolSq;
 }
 
-bool Within(VectorEnt const& a, VectorEnt const& b, double tol)
+bool CloseWithin(VectorEnt const& a, VectorEnt const& b, double tol)
 {
     double const d = a.Distance(b);
     return d < tol || std::fabs(d - tol) < 1e-8;
@@ -90,8 +90,8 @@ void FillLineLinkingStrategy::RemoveDuplicateLines(std::vector<FillLineEnt>& lin
     {
         for (std::size_t j = 0; j < i; ++j)
         {
-            if (Within(lines[i].StartPt(), lines[j].StartPt(), 1e-5) &&
-                Within(lines[i].EndPt(), lines[j].EndPt(), 1e-5))
+            if (CloseWithin(lines[i].StartPt(), lines[j].StartPt(), 1e-5) &&
+                CloseWithin(lines[i].EndPt(), lines[j].EndPt(), 1e-5))
             {
                 lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
                 break;

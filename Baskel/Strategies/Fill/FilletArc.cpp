@@ -28,7 +28,7 @@ void SetCornerEnd(LineEnt& line, bool joinsAtEnd, VectorEnt const& p)
 }
 
 // The line reaching 100 of its own lengths beyond both ends.
-LineEnt Extended(LineEnt const& line)
+LineEnt ExtendedLine(LineEnt const& line)
 {
     VectorEnt const d = line.EndPt() - line.StartPt();
     LineEnt extended(line);
@@ -43,7 +43,7 @@ LineEnt Shifted(LineEnt const& line, VectorEnt const& offset)
     return shifted;
 }
 
-VectorEnt Direction(LineEnt const& line)
+VectorEnt LineDirection(LineEnt const& line)
 {
     return line.EndPt() - line.StartPt();
 }
@@ -86,7 +86,7 @@ bool MakeFilletArc(ArcEnt& fillet, LineEnt& first, LineEnt& second, double radiu
     else
     {
         mathkit::FIQuery<double, mathkit::Segment2<double>, mathkit::Segment2<double>> query;
-        auto const result = query(ToSegment2(Extended(first)), ToSegment2(Extended(second)));
+        auto const result = query(ToSegment2(ExtendedLine(first)), ToSegment2(ExtendedLine(second)));
         if (result.numIntersections != 1)
             return false;
         corner = VectorEnt(result.point[0][0], result.point[0][1], first.StartPt().z);
@@ -103,8 +103,8 @@ bool MakeFilletArc(ArcEnt& fillet, LineEnt& first, LineEnt& second, double radiu
     VectorEnt const u1 = (FreeEnd(first, firstJoinsAtEnd) - CornerEnd(first, firstJoinsAtEnd)).Normalized();
     VectorEnt const u2 =
         (FreeEnd(second, secondJoinsAtEnd) - CornerEnd(second, secondJoinsAtEnd)).Normalized();
-    VectorEnt const n1 = Direction(MakePerpendicularLine(first, false));
-    VectorEnt const n2 = Direction(MakePerpendicularLine(second, false));
+    VectorEnt const n1 = LineDirection(MakePerpendicularLine(first, false));
+    VectorEnt const n2 = LineDirection(MakePerpendicularLine(second, false));
     // Each offset is perpendicular to its line and points to the side the other line runs off to.
     VectorEnt const o1 = u2.ProjectOnto(n1).Normalized() * radius;
     VectorEnt const o2 = u1.ProjectOnto(n2).Normalized() * radius;

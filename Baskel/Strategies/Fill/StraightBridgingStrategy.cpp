@@ -5,7 +5,7 @@
 
 namespace
 {
-double const pi = std::numbers::pi;
+double const kBridgePi = std::numbers::pi;
 } // namespace
 
 std::shared_ptr<Profile> StraightBridgingStrategy::CreateTestBridge(Profile const& current,
@@ -33,7 +33,7 @@ std::shared_ptr<Profile> StraightBridgingStrategy::CreateTestBridge(Profile cons
     double const rise = std::fabs(line.EndPt().y - line.StartPt().y);
     bool addLine = chosen && angle > m_minBridgeAngle && rise >= m_minRowGap && rise < m_maxRowGap;
     if (addLine && m_hasPreviousCoverage && CheckFillLineAgainstPreviousSurfaceCoverage(line) &&
-        std::fabs(angle - pi / 2.0) >= pi / 8.0)
+        std::fabs(angle - kBridgePi / 2.0) >= kBridgePi / 8.0)
         addLine = false;
     bool firstMade = false, secondMade = false;
     if (addLine && m_bridgeRadiusRatio > 0.0 && p->GetLength() > m_beadWidth && n->GetLength() > m_beadWidth)
@@ -41,12 +41,12 @@ std::shared_ptr<Profile> StraightBridgingStrategy::CreateTestBridge(Profile cons
         double r = m_bridgeRadiusRatio * rowStep;
         if (sameDirection)
         {
-            if (std::fabs(angle - pi / 2.0) < 0.1)
+            if (std::fabs(angle - kBridgePi / 2.0) < 0.1)
             {
                 if (m_bridgeRadiusRatio > 0.45)
                     r = 0.3 * rowStep;
             }
-            else if (angle >= pi / 4.0)
+            else if (angle >= kBridgePi / 4.0)
                 r = 0.2 * rowStep;
             else
                 addLine = false;

@@ -19,7 +19,7 @@ bool Coincide(VectorEnt const& a, VectorEnt const& b)
     return a.DistanceSquared(b) < 1e-10;
 }
 
-VectorEnt Direction(LineEnt const& line)
+VectorEnt SectionLineDirection(LineEnt const& line)
 {
     return line.EndPt() - line.StartPt();
 }
@@ -76,7 +76,7 @@ void ParallelLine::Reverse()
 
 void ParallelLine::SetEndPoints(LineEnt const& line)
 {
-    if (Direction(line).AngleBetween(m_side2Pt - m_side1Pt) < Pi / 2.0)
+    if (SectionLineDirection(line).AngleBetween(m_side2Pt - m_side1Pt) < Pi / 2.0)
     {
         m_side1Pt = line.StartPt();
         m_side2Pt = line.EndPt();
@@ -230,7 +230,7 @@ void ParallelSection::Merge(ParallelSection const& other)
             }
             LineEnt const eQ = q.ToLineEnt();
             LineEnt const eR = r->ToLineEnt();
-            if (Direction(eQ).Cross(Direction(eR)).Length() < 1e-8)
+            if (SectionLineDirection(eQ).Cross(SectionLineDirection(eR)).Length() < 1e-8)
             {
                 double d2 = 0.0;
                 int close = 0;
@@ -407,8 +407,8 @@ namespace
 // The turn from one rung to the next, measured on their left perpendiculars.
 double PerpendicularAngle(ParallelLine const& a, ParallelLine const& b)
 {
-    return std::fabs(Direction(MakePerpendicularLine(a.ToLineEnt(), true))
-                         .SignedAngleXY(Direction(MakePerpendicularLine(b.ToLineEnt(), true))));
+    return std::fabs(SectionLineDirection(MakePerpendicularLine(a.ToLineEnt(), true))
+                         .SignedAngleXY(SectionLineDirection(MakePerpendicularLine(b.ToLineEnt(), true))));
 }
 
 double ForwardDistance(Profile& profile, bool closed, int64_t i1, double t1, int64_t i2, double t2)
@@ -504,7 +504,7 @@ std::shared_ptr<ParallelSection::Sections> ParallelSection::Split(ProfileIterato
         std::shared_ptr<ParallelLine> const& l = lines[i];
         double const a1 = PerpendicularAngle(*prev, *l);
         LineEnt const seg(prev->MidPt(), l->MidPt(), 6, 1111);
-        double const a2 = hasStep ? std::fabs(Direction(step).SignedAngleXY(Direction(seg))) : 0.0;
+        double const a2 = hasStep ? std::fabs(SectionLineDirection(step).SignedAngleXY(SectionLineDirection(seg))) : 0.0;
         step = seg;
         hasStep = true;
         bool breaks = true;
@@ -637,7 +637,7 @@ bool CrossesProfiles(ParallelSection::ProfileIterator first, ParallelSection::Pr
 
 namespace
 {
-double SegmentDistance(LineEnt const& a, LineEnt const& b)
+double LineSegmentDistance(LineEnt const& a, LineEnt const& b)
 {
     mathkit::DCPQuery<double, mathkit::Segment3<double>, mathkit::Segment3<double>> query;
     return query(mathkit::Segment3<double>(a.StartPt().ToVector3(), a.EndPt().ToVector3()),
@@ -661,10 +661,10 @@ void ParallelSection::RemoveUselessOnProfileLines(ProfileIterator first, Profile
         for (auto const& k : kept)
         {
             LineEnt const lineK = k->ToLineEnt();
-            double const distance = SegmentDistance(lineL, lineK);
+            double const distance = LineSegmentDistance(lineL, lineK);
             if (distance == 0.0 || !(distance < m_thicknessDeviation))
                 continue;
-            double const angle = Direction(lineK).SignedAngleXY(Direction(lineL));
+            double const angle = SectionLineDirection(lineK).SignedAngleXY(SectionLineDirection(lineL));
             if (!(std::fabs(angle) < 1e-6 || std::fabs(std::fabs(angle) - Pi) < 1e-6))
                 continue;
             if (OverlapOfLines(lineK, lineL).Length() > 1e-5)
@@ -763,7 +763,7 @@ void ParallelSection::FillGapTo(std::shared_ptr<ParallelLine> const& target, dou
         auto const* line = dynamic_cast<LineEnt const*>(e.get());
         if (!line)
             continue;
-        VectorEnt const u = Direction(MakePerpendicularLine(*line, left)).Normalized();
+        VectorEnt const u = SectionLineDirection(MakePerpendicularLine(*line, left)).Normalized();
         VectorEnt const p1 = line->StartPt();
         VectorEnt const p2 = p1 + u * (l->m_thickness + acc);
         // The side-2 parameter of a gap rung is never read; the last rung's keeps it well formed.

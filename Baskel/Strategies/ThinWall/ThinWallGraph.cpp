@@ -58,7 +58,7 @@ void PostDebug(ProfileList const& list, int color, int32_t level)
     TivuDebugger::Instance().AddGeometry(record);
 }
 
-bool Coincide(VectorEnt const& a, VectorEnt const& b)
+bool NodesCoincide(VectorEnt const& a, VectorEnt const& b)
 {
     return a.DistanceSquared(b) < 1e-10;
 }
@@ -593,7 +593,7 @@ ThinWallGraph::Edges ThinWallGraph::OrientOpenEdges(Edges const& edges)
         if (!e->m_profile || e->m_profile->Size() == 0)
             continue;
         Profile& p = *e->m_profile;
-        if (Coincide(p.GetAt(0)->StartPt(), p.EndPt()))
+        if (NodesCoincide(p.GetAt(0)->StartPt(), p.EndPt()))
             continue;
         for (auto const& f : edges)
         {
@@ -601,7 +601,7 @@ ThinWallGraph::Edges ThinWallGraph::OrientOpenEdges(Edges const& edges)
                 continue;
             for (auto const& x : f->m_profile->Entities())
             {
-                if (!Coincide(p.GetAt(0)->StartPt(), x->EndPt()))
+                if (!NodesCoincide(p.GetAt(0)->StartPt(), x->EndPt()))
                     continue;
                 p.Reverse();
                 std::shared_ptr<ThinWallGraphNode> const a = e->m_startNode;
@@ -629,7 +629,7 @@ bool ThinWallGraph::IsCrossedBy(Profiles const& profiles, ProfileEnt const& enti
             return true;
         for (auto const& q : list)
         {
-            if (!Coincide(q.m_point, entity.StartPt()) && !Coincide(q.m_point, entity.EndPt()))
+            if (!NodesCoincide(q.m_point, entity.StartPt()) && !NodesCoincide(q.m_point, entity.EndPt()))
                 return true;
         }
     }
@@ -764,7 +764,7 @@ void ThinWallGraph::MergeCoincidentNodes(Edges& edges)
         for (std::size_t j = i + 1; j < nodes->size(); ++j)
         {
             std::shared_ptr<ThinWallGraphNode> const& b = (*nodes)[j];
-            if (merged.count(b.get()) || !Coincide(a->m_point, b->m_point))
+            if (merged.count(b.get()) || !NodesCoincide(a->m_point, b->m_point))
                 continue;
             ThinWallGraphNode::EdgeList const moving = *b->m_edges;
             for (auto const& x : moving)
@@ -932,12 +932,12 @@ ThinWallGraph::SplitCrossingEdges(std::shared_ptr<ThinWallGraphEdge> const& e1,
         !e2->m_endNode)
         return nullptr;
     auto near = [](std::shared_ptr<ThinWallGraphNode> const& a, std::shared_ptr<ThinWallGraphNode> const& b)
-    { return Coincide(a->m_point, b->m_point); };
+    { return NodesCoincide(a->m_point, b->m_point); };
     if (near(e1->m_startNode, e2->m_startNode) || near(e1->m_startNode, e2->m_endNode) ||
         near(e1->m_endNode, e2->m_startNode) || near(e1->m_endNode, e2->m_endNode))
         return nullptr;
     auto nearEnd = [](VectorEnt const& p, ThinWallGraphEdge const& e)
-    { return Coincide(p, e.m_startNode->m_point) || Coincide(p, e.m_endNode->m_point); };
+    { return NodesCoincide(p, e.m_startNode->m_point) || NodesCoincide(p, e.m_endNode->m_point); };
     auto detach = [](std::shared_ptr<ThinWallGraphEdge> const& e)
     {
         e->m_startNode->RemoveEdge(e);
@@ -966,12 +966,12 @@ ThinWallGraph::SplitCrossingEdges(std::shared_ptr<ThinWallGraphEdge> const& e1,
                 if (!pieces1)
                     continue;
                 bool attached = false;
-                if (Coincide(n1->m_point, e2->m_startNode->m_point))
+                if (NodesCoincide(n1->m_point, e2->m_startNode->m_point))
                 {
                     ThinWallGraphEdge::SetStartNode(e2, n1, true);
                     attached = true;
                 }
-                else if (Coincide(n1->m_point, e2->m_endNode->m_point))
+                else if (NodesCoincide(n1->m_point, e2->m_endNode->m_point))
                 {
                     ThinWallGraphEdge::SetEndNode(e2, n1, true);
                     attached = true;
@@ -988,12 +988,12 @@ ThinWallGraph::SplitCrossingEdges(std::shared_ptr<ThinWallGraphEdge> const& e1,
                 if (!pieces2)
                     continue;
                 bool attached = false;
-                if (Coincide(n2->m_point, e1->m_startNode->m_point))
+                if (NodesCoincide(n2->m_point, e1->m_startNode->m_point))
                 {
                     ThinWallGraphEdge::SetStartNode(e1, n2, true);
                     attached = true;
                 }
-                else if (Coincide(n2->m_point, e1->m_endNode->m_point))
+                else if (NodesCoincide(n2->m_point, e1->m_endNode->m_point))
                 {
                     ThinWallGraphEdge::SetEndNode(e1, n2, true);
                     attached = true;
@@ -1246,7 +1246,7 @@ bool ThinWallGraph::ExtendDeadEndToEdge(Profiles const& walls, std::shared_ptr<T
     };
     for (auto const& node : {bestEdge->m_startNode, bestEdge->m_endNode})
     {
-        if (node && Coincide(bestPoint.m_point, node->m_point))
+        if (node && NodesCoincide(bestPoint.m_point, node->m_point))
         {
             if (node == deadEnd)
                 return false;
@@ -1377,7 +1377,7 @@ void ThinWallGraph::IntersectEdgeWithMinNodeEdges(Profiles const& walls,
     {
         profile.Intersect(leg, list, false);
         return std::any_of(list.begin(), list.end(),
-                           [&](auto const& q) { return !Coincide(q.m_point, joint); });
+                           [&](auto const& q) { return !NodesCoincide(q.m_point, joint); });
     };
     for (auto const& x : edges)
     {

@@ -7,7 +7,7 @@ namespace
 using Seg = mathkit::Segment3<double>;
 using V3 = mathkit::Vector<3, double>;
 
-double Distance(Seg const& a, Seg const& b)
+double SegDistance(Seg const& a, Seg const& b)
 {
     return mathkit::DCPQuery<double, Seg, Seg>()(a, b).distance;
 }
@@ -36,8 +36,8 @@ TEST(SegmentSegmentQuery, DistanceOverCrossingParallelSkewAndDegenerateSegments)
     };
     for (auto const& c : cases)
     {
-        EXPECT_NEAR(Distance(c.a, c.b), c.distance, 1e-12);
-        EXPECT_NEAR(Distance(c.b, c.a), c.distance, 1e-12);
+        EXPECT_NEAR(SegDistance(c.a, c.b), c.distance, 1e-12);
+        EXPECT_NEAR(SegDistance(c.b, c.a), c.distance, 1e-12);
     }
 }
 
