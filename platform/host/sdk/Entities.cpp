@@ -2,11 +2,13 @@
 
 #include "platform/host/sdk/Geometry.h"
 #include "platform/host/sdk/Globals.h"
+#include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Planes.h"
 
 #include <cmath>
 #include <deque>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -19,6 +21,7 @@ struct EntitiesState
     DB_LIST_ENT* last = nullptr;
     int32_t nextId = 1;
     bool refuseStore = false;
+    std::set<int32_t> hiddenLevels;
 };
 
 EntitiesState& Db()
@@ -289,6 +292,54 @@ DB_LIST_ENT* DbEnd()
 }
 } // namespace Cnc::Globals::Database
 
+bool GetEntityByID(int32_t id, ent& e)
+{
+    auto it = Db().byId.find(id);
+    if (it == Db().byId.end() || !EntryIsLive(it->second))
+        return false;
+    e = it->second->e;
+    return true;
+}
+
+int get_active_levels(int32_t* levels)
+{
+    std::set<int32_t> active;
+    for (DB_LIST_ENT const* entry = Db().first; entry; entry = entry->next)
+        active.insert(entry->e.level);
+    if (levels)
+        std::copy(active.begin(), active.end(), levels);
+    return static_cast<int>(active.size());
+}
+
+bool is_level_visible(int32_t level)
+{
+    return !Db().hiddenLevels.count(level);
+}
+
+void set_level_visible(int32_t level, bool visible)
+{
+    hostsdk::RecordHostCall({L"set_level_visible", L"", {static_cast<double>(level), visible ? 1.0 : 0.0}, nullptr});
+    if (visible)
+        Db().hiddenLevels.erase(level);
+    else
+        Db().hiddenLevels.insert(level);
+}
+
+void UpdateLevelsManagerNow()
+{
+    hostsdk::RecordHostCall({L"UpdateLevelsManagerNow", L"", {}, nullptr});
+}
+
+void UndoTransStart()
+{
+    hostsdk::RecordHostCall({L"UndoTransStart", L"", {}, nullptr});
+}
+
+void UndoTransCommit()
+{
+    hostsdk::RecordHostCall({L"UndoTransCommit", L"", {}, nullptr});
+}
+
 bool xform_setup(xform_type kind, x_matrix& x)
 {
     x.ready = false;
@@ -403,5 +454,6 @@ void ResetEntities()
     db.first = db.last = nullptr;
     db.nextId = 1;
     db.refuseStore = false;
+    db.hiddenLevels.clear();
 }
 } // namespace hostsdk

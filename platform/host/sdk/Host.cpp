@@ -11,6 +11,7 @@
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/Planes.h"
+#include "platform/host/sdk/Tools.h"
 
 namespace hostsdk
 {
@@ -25,6 +26,7 @@ void ResetHost()
     ResetNci();
     ResetOperations();
     ResetGroups();
+    ResetTools();
     ResetGlobals();
     ResetDisplay();
     ResetMessages();

@@ -6,26 +6,6 @@
 
 namespace
 {
-// Byte positions of the operation record that belong to the NCI (host interface 2500, and the stand-in's
-// own run positions).
-constexpr std::size_t OpToolNumberAt = 1128;
-constexpr std::size_t OpToolDiameterAt = 1136;
-constexpr std::size_t OpFirstTravelSpeedAt = 1176;
-constexpr std::size_t OpNciStartAt = 10184;
-constexpr std::size_t OpNciEndAt = 10192;
-
-template <typename T> T ReadOpField(operation const& op, std::size_t at)
-{
-    T value;
-    std::memcpy(&value, reinterpret_cast<unsigned char const*>(&op) + at, sizeof value);
-    return value;
-}
-
-template <typename T> void WriteOpField(operation& op, std::size_t at, T value)
-{
-    std::memcpy(reinterpret_cast<unsigned char*>(&op) + at, &value, sizeof value);
-}
-
 // The length of the record without its trailing zero bytes, looked for from `used` down.
 std::size_t NciUsedBytes(nci_bin const& record, std::size_t used)
 {
@@ -172,38 +152,38 @@ namespace hostsdk
 {
 int32_t OpToolNumber(operation const& op)
 {
-    return ReadOpField<int32_t>(op, OpToolNumberAt);
+    return op.tool.number;
 }
 
 double OpToolDiameter(operation const& op)
 {
-    return ReadOpField<double>(op, OpToolDiameterAt);
+    return op.tool.diameter;
 }
 
 double OpFirstTravelSpeed(operation const& op)
 {
-    return ReadOpField<double>(op, OpFirstTravelSpeedAt);
+    return op.tool.feed;
 }
 
 void SetOpFirstTravelSpeed(operation& op, double speed)
 {
-    WriteOpField(op, OpFirstTravelSpeedAt, speed);
+    op.tool.feed = speed;
 }
 
 int64_t OpNciStart(operation const& op)
 {
-    return ReadOpField<int64_t>(op, OpNciStartAt);
+    return op.nci_start;
 }
 
 int64_t OpNciEnd(operation const& op)
 {
-    return ReadOpField<int64_t>(op, OpNciEndAt);
+    return op.nci_end;
 }
 
 void SetOpNciPositions(operation& op, int64_t start, int64_t end)
 {
-    WriteOpField(op, OpNciStartAt, start);
-    WriteOpField(op, OpNciEndAt, end);
+    op.nci_start = start;
+    op.nci_end = end;
 }
 
 bool BeginRun(int32_t operationId)
