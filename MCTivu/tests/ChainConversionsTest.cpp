@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr double kPi = TivuNum::Pi;
-
 // A chain of stored entities, each appended joining by its start (0) or end (1).
 CHAIN* ChainOf(std::vector<std::pair<int32_t, int16_t>> const& members)
 {

@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr double kPi = TivuNum::Pi;
-
 ent LineRecord(P3D const& a, P3D const& b)
 {
     ent e;

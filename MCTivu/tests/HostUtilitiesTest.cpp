@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr double kPi = TivuNum::Pi;
-
 std::vector<uint32_t> LiveKinds()
 {
     std::vector<uint32_t> kinds;

@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr double kPi = TivuNum::Pi;
-
 std::shared_ptr<MCTivuSurf> Surface(int32_t id)
 {
     return std::make_shared<MCTivuSurf>(hostsdk::FindEntity(id)->e, 0.01, 1);

@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr double kPi = TivuNum::Pi;
 double const kNaN = std::numeric_limits<double>::quiet_NaN();
 
 ent Record(int32_t id)

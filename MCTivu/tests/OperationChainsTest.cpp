@@ -6,14 +6,6 @@
 
 namespace
 {
-std::vector<int32_t> MemberIds(CHAIN const* chain)
-{
-    std::vector<int32_t> ids;
-    for (CHAIN_ENT const* m = chain->first; m; m = m->next)
-        ids.push_back(m->rev ? -m->eptr->e.id : m->eptr->e.id);
-    return ids;
-}
-
 std::vector<int16_t> StoredTypes(int32_t op)
 {
     std::vector<int16_t> types;

@@ -6,16 +6,6 @@
 
 namespace
 {
-constexpr double kPi = TivuNum::Pi;
-
-std::vector<int32_t> MemberIds(CHAIN const* chain)
-{
-    std::vector<int32_t> ids;
-    for (CHAIN_ENT const* m = chain->first; m; m = m->next)
-        ids.push_back(m->rev ? -m->eptr->e.id : m->eptr->e.id);
-    return ids;
-}
-
 using TivuConversionsTest = HostTest;
 } // namespace
 

@@ -8,26 +8,9 @@
 
 namespace
 {
-constexpr double kPi = std::numbers::pi;
-
-void ExpectNear(P3D const& a, P3D const& b, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
 ent Record(int32_t id)
 {
     return hostsdk::FindEntity(id)->e;
-}
-
-std::vector<int32_t> MemberIds(CHAIN const* chain)
-{
-    std::vector<int32_t> ids;
-    for (CHAIN_ENT const* m = chain->first; m; m = m->next)
-        ids.push_back(m->rev ? -m->eptr->e.id : m->eptr->e.id);
-    return ids;
 }
 
 CHAIN* NewChain()

@@ -13,15 +13,6 @@ using Cnc::Globals::Database::DbStart;
 
 namespace
 {
-constexpr double kPi = std::numbers::pi;
-
-void ExpectNear(P3D const& a, P3D const& b, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
 using EntitiesTest = HostTest;
 } // namespace
 

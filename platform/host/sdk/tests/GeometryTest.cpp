@@ -9,15 +9,6 @@
 
 namespace
 {
-constexpr double kPi = std::numbers::pi;
-
-void ExpectNear(P3D const& a, P3D const& b, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
 surf_type const* SurfaceOf(int32_t id)
 {
     return hostsdk::FindEntity(id)->e.u.sf;
