@@ -22,6 +22,12 @@ INT_PTR CDialog::DoModal()
     const uistub::DialogTemplate* dialog = uistub::FindDialogTemplate(AfxGetResourceHandle(), m_templateId);
     if (!dialog)
         return -1;
+    return RunModal(*dialog);
+}
+
+INT_PTR CDialog::RunModal(uistub::DialogTemplate const& template_)
+{
+    const uistub::DialogTemplate* dialog = &template_;
     m_ended = false;
     m_result = 0;
     m_hWnd = uistub::detail::CreateDialogWindow(*dialog, this);

@@ -4,6 +4,11 @@
 
 #include "platform/ui/Wnd.h"
 
+namespace uistub
+{
+struct DialogTemplate;
+}
+
 class CDataExchange
 {
 public:
@@ -37,6 +42,8 @@ public:
     UINT TemplateId() const { return m_templateId; }
 
 protected:
+    // The modal run of DoModal on a template the caller holds.
+    INT_PTR RunModal(uistub::DialogTemplate const& dialog);
     virtual void DoDataExchange(CDataExchange* exchange);
     // IDOK and IDCANCEL commands: Enter and Escape send them, WM_CLOSE sends IDCANCEL.
     virtual void OnOK();

@@ -308,18 +308,7 @@ void MCAMOp::InitViews()
     }
 }
 
-// The parameter archive, its document and the template archive are not handled yet: nothing is restored,
-// read or set up.
-bool MCAMOp::WriteAMDataToXMLFile()
-{
-    return false;
-}
-
-bool MCAMOp::LoadParameters(std::wstring const&)
-{
-    return false;
-}
-
+// The template library sets up its archive and folder lists; until it is built they stay empty.
 void MCAMOp::InitParametersTemplateDir() {}
 
 void MCAMOp::SaveLevels()

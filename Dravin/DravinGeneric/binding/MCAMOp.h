@@ -4,6 +4,7 @@
 // and chains, and the paths through which its parameter document travels. Built for a new operation from an
 // identity, or from an existing record; the destructor removes the temporary entities made meanwhile, gives
 // the levels their visibility back and closes the undo bracket.
+#include "Baskel/Params/ControllerParams.h"
 #include "Baskel/Params/ToolpathEngineParams.h"
 #include "Dravin/DravinGeneric/DravinGenericExport.h"
 #include "Dravin/DravinGeneric/binding/MCChains.h"
@@ -73,12 +74,41 @@ public:
     void RestoreOperation() {}
     void DeleteOperation() {}
 
-    // Restores the parameter document from the record's archive; true when it was unpacked.
+    // Restores the parameter document from the record's archive; true only when this archive was unpacked
+    // into the document (an old document is removed first).
     bool WriteAMDataToXMLFile();
+    // Stores the parameter document into the record's archive; true when it fits and was stored, else the
+    // record keeps its previous archive. The archive file is removed in every case.
+    bool LoadAMDataFromXMLFile();
+    // Writes the parameter document (misc values included) to the path; false, logged, when it cannot.
+    bool SaveDataToXML(std::wstring const& path);
     // Reads the parameter document at the path into the parameters.
     bool LoadParameters(std::wstring const& path);
+    // Writes the operation into the host database; with refresh the host's record is taken first, keeping only
+    // this record's tool slot.
+    void SaveOperation(bool refresh);
+    // Asks the user whether to keep the operation: yes saves it, no deletes it.
+    void SaveOrDeleteOperation();
+    void UpdateEntityAssociationsInDatabase();
+    // Stores the parameter document as an entry of the template archive (processes 1 and 2 only).
+    void AddEntryToZip(std::wstring const& archive, OperationType process, ToolpathOperation strategy,
+                       std::wstring const& name);
     // Sets up the template archive of the operation's parameters.
     void InitParametersTemplateDir();
+
+    // Tools: the operation's tool from the machine group or its library, or a new one.
+    bool InitTool();
+    bool FindTool(ToolSource source, ToolEquivalency rule, bool update);
+    bool CreateTool();
+    void BuildListOfOpTools();
+    void BuildListOfLibTools();
+    void MapToolInfoFromStrategy(std::vector<std::shared_ptr<ControllerParams>> const& controllers);
+    void LoadToolFromStrategy(CString const& toolName);
+    CString ToolName() { return m_params.ToolName(); }
+    op_tool_info& GetOpToolInfo() { return m_op.tool; }
+    std::shared_ptr<Cnc::Tool::TlAssembly> ToolAssembly() const { return m_toolAssembly; }
+    MCToolManager* ToolManager() const { return m_toolManager.get(); }
+    MCEntityManager& SelectedEntities() { return m_selectedEntities; }
 
     // Miscellaneous values: ten integers and ten reals, numbered from 1.
     void InitMiscValues();
@@ -109,6 +139,11 @@ protected:
         WriteRecordText(field, N, text, fieldName);
     }
     void WriteIdentityTexts(operation& record) const;
+    // The template folder of the process (1 laser/powder, else wire/arc) and strategy; empty when none.
+    std::wstring TemplateEntryFolder(int32_t process, int32_t strategy) const;
+    // Takes the assembly as the operation's tool, or copies it into the machine group first.
+    void TakeTool(std::shared_ptr<Cnc::Tool::TlAssembly> const& assembly);
+    bool CopyTool(std::shared_ptr<Cnc::Tool::TlAssembly> const& assembly);
     void MakeToolManager(int32_t process);
     void SaveLevels();
     void RemoveTemporaryEntities();

@@ -36,6 +36,11 @@ HINSTANCE GetChookResourceHandle()
     return s_resourceModule;
 }
 
+int m_notify(int)
+{
+    return 0;
+}
+
 ResourceSwitch::ResourceSwitch() : m_previous(AfxGetResourceHandle())
 {
     m_switched = s_resourceModule && s_resourceModule != m_previous;

@@ -9,6 +9,8 @@ namespace DravinGeneric
 {
 // The loaded resource module; null when it is not loaded.
 DRAVINGENERIC_EXPORT HINSTANCE GetChookResourceHandle();
+// The host's notifications to the library: none is handled.
+DRAVINGENERIC_EXPORT int m_notify(int message);
 
 // Makes the library's resource module current for its lifetime, when one is loaded and another is current,
 // and puts the previous one back when it ends, also when the work throws.

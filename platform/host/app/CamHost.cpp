@@ -5,6 +5,7 @@
 #include "Baskel/Toolpath/APTWritingEngine.h"
 #include "platform/host/app/CamHostOptions.h"
 #include "platform/host/app/CancelSignal.h"
+#include "platform/host/app/CamHostScript.h"
 #include "platform/host/app/MeshImport.h"
 #include "platform/host/app/PlanarSliceJob.h"
 #include "platform/host/app/ToolpathOutput.h"
@@ -125,6 +126,8 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
     }
     // A new run starts uncancelled; only an interrupt during this run stops it.
     g_endTivuToolpathProcessing.store(false);
+    if (options.ScriptForm())
+        return RunCamHostScript(options, out, err);
     winstub::SetHostDataFolder(options.dataFolder);
 
     QUORPlanarSliceEngineParams params(true);

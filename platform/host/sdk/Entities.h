@@ -146,6 +146,11 @@ void delete_ent(DB_LIST_ENT* eptr, bool undo, bool blank, bool withAssociations,
 bool sel_bit_is_on(ent const& e, uint16_t bits);
 void sel_bit_turn_on(ent& e, uint16_t bits);
 void sel_bit_turn_off(ent& e, uint16_t bits);
+// Resets the selection marks: every live entity whose kind is in the mask has `setBits` turned on and
+// `clearBits` turned off. Recorded ("set_clr_sel_bits": the five numbers and the two flags); `testBits`,
+// `mode` and the flags have no further effect here.
+void set_clr_sel_bits(uint16_t setBits, uint16_t clearBits, uint16_t testBits, int mode, uint32_t kindMask,
+                      bool repaint, bool flag);
 
 namespace Cnc::Globals::Database
 {

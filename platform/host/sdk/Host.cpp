@@ -7,6 +7,7 @@
 #include "platform/host/sdk/Geometry.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Groups.h"
+#include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
@@ -30,5 +31,6 @@ void ResetHost()
     ResetGlobals();
     ResetDisplay();
     ResetMessages();
+    ResetHostUser();
 }
 } // namespace hostsdk

@@ -239,3 +239,19 @@ void ResetNci()
     Cnc::Globals::Database::NciBinFileClass().Clear();
 }
 } // namespace hostsdk
+
+void nci_manager(int32_t operationId, int16_t mode, nci_bin&, long count, bool flag)
+{
+    hostsdk::RecordHostCall({L"nci_manager",
+                             {},
+                             {static_cast<double>(mode), static_cast<double>(operationId), static_cast<double>(count),
+                              flag ? 1.0 : 0.0},
+                             nullptr});
+    operation* op = Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(operationId);
+    if (!op)
+        return;
+    if (mode == 8 && hostsdk::BeginRun(operationId))
+        hostsdk::CloseRun(operationId);
+    else if (mode == 11)
+        SetNciRunPositions(*op, -1, -1);
+}

@@ -189,6 +189,11 @@ void wr_five_axis(BnciFile& file, P3D const& tip, P3D const& axis, double feed, 
 // the current-operation record.
 void wr_sof(BnciFile& file, int16_t opType, bool flag, bool& result);
 
+// The NCI manager on the operation's run: mode 8 begins an empty run (a start record closed at once by an end
+// record), 11 forgets the run; other modes change nothing. Every call is recorded ("nci_manager": mode, id,
+// count, flag). `record` and `count` have no further effect here.
+void nci_manager(int32_t operationId, int16_t mode, nci_bin& record, long count, bool flag);
+
 namespace hostsdk
 {
 // Fields of the operation record that the NCI records carry (the tool's number, diameter and first travel
