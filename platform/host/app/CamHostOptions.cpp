@@ -11,14 +11,17 @@ bool ParseCamHostOptions(std::vector<std::wstring> const& args, CamHostOptions& 
             options.help = true;
             return true;
         }
-        if (arg == L"--params" || arg == L"--data-folder")
+        if (arg == L"--params" || arg == L"--data-folder" || arg == L"--post")
         {
             if (i + 1 >= args.size() || args[i + 1].empty())
             {
                 error = L"option " + arg + L" needs a value";
                 return false;
             }
-            (arg == L"--params" ? options.paramsPath : options.dataFolder) = args[++i];
+            std::wstring& value = arg == L"--params"        ? options.paramsPath
+                                  : arg == L"--data-folder" ? options.dataFolder
+                                                            : options.postFile;
+            value = args[++i];
             continue;
         }
         if (arg.size() > 1 && arg[0] == L'-')
@@ -55,6 +58,7 @@ std::wstring CamHostHelpText()
            L"                       (default: the metric defaults)\n"
            L"  --data-folder DIR    the host's data folder (default: camhost in the user's data folder,\n"
            L"                       $XDG_DATA_HOME or ~/.local/share)\n"
+           L"  --post FILE          the active post processor file (default: none)\n"
            L"  -h, --help           this text\n"
            L"\n"
            L"Exit status: 0 done, 1 bad input or failed generation, 2 bad command line, 130 stopped by "

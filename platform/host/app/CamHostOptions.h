@@ -12,6 +12,8 @@ struct CamHostOptions
     // The host's data folder; empty: the default under the user's data folder. The family folder "Orvex",
     // which receives the output, lies inside it.
     std::wstring dataFolder;
+    // The active post processor file; empty: none.
+    std::wstring postFile;
     bool help = false;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/Planes.h"
+#include "platform/host/sdk/Post.h"
 
 namespace hostsdk
 {
@@ -28,5 +29,6 @@ void ResetHost()
     ResetGlobals();
     ResetDisplay();
     ResetMessages();
+    ResetPost();
 }
 } // namespace hostsdk
