@@ -23,6 +23,10 @@ public:
 // Throws std::runtime_error when there is no such control or it is of another kind than the object.
 void DDX_Control(CDataExchange* exchange, int id, CWnd& control);
 
+// Moves a check box's check into `value` (BST_CHECKED or BST_UNCHECKED) or, when the exchange loads the
+// dialog, from it. Throws std::runtime_error when the dialog has no such control.
+void DDX_Check(CDataExchange* exchange, int id, int& value);
+
 class CDialog : public CWnd
 {
 public:

@@ -17,8 +17,8 @@ INT_PTR CPropertySheet::DoModal()
     uistub::DialogTemplate sheet;
     sheet.caption = m_caption;
     sheet.rect = {0, 0, 400, 300};
-    sheet.controls.push_back({IDOK, uistub::WindowKind::Button, {220, 260, 300, 285}, L"OK"});
-    sheet.controls.push_back({IDCANCEL, uistub::WindowKind::Button, {310, 260, 390, 285}, L"Cancel"});
+    sheet.controls.push_back({IDOK, uistub::WindowKind::Button, false, {220, 260, 300, 285}, L"OK"});
+    sheet.controls.push_back({IDCANCEL, uistub::WindowKind::Button, false, {310, 260, 390, 285}, L"Cancel"});
     return RunModal(sheet);
 }
 

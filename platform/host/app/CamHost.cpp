@@ -9,6 +9,7 @@
 #include "platform/host/app/MeshImport.h"
 #include "platform/host/app/PlanarSliceJob.h"
 #include "platform/host/app/ToolpathOutput.h"
+#include "platform/host/sdk/Post.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/HostFolders.h"
@@ -129,6 +130,7 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
     if (options.ScriptForm())
         return RunCamHostScript(options, out, err);
     winstub::SetHostDataFolder(options.dataFolder);
+    hostsdk::SetPostFile(options.postFile);
 
     QUORPlanarSliceEngineParams params(true);
     if (!options.paramsPath.empty() && !LoadPlanarSliceParams(options.paramsPath, params, error))

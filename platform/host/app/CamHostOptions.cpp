@@ -12,7 +12,7 @@ bool ParseCamHostOptions(std::vector<std::wstring> const& args, CamHostOptions& 
             return true;
         }
         if (arg == L"--params" || arg == L"--data-folder" || arg == L"--addin-folder" || arg == L"--script" ||
-            arg == L"-c")
+            arg == L"-c" || arg == L"--post")
         {
             if (i + 1 >= args.size() || args[i + 1].empty())
             {
@@ -26,6 +26,8 @@ bool ParseCamHostOptions(std::vector<std::wstring> const& args, CamHostOptions& 
                 options.dataFolder = value;
             else if (arg == L"--addin-folder")
                 options.addinFolder = value;
+            else if (arg == L"--post")
+                options.postFile = value;
             else if (arg == L"--script")
                 options.scriptPath = value;
             else
@@ -72,6 +74,7 @@ std::wstring CamHostHelpText()
            L"                       (default: the metric defaults)\n"
            L"  --data-folder DIR    the host's data folder (default: camhost in the user's data folder,\n"
            L"                       $XDG_DATA_HOME or ~/.local/share)\n"
+           L"  --post FILE          the active post processor file (default: none)\n"
            L"  --addin-folder DIR   the folder add-ins are loaded from (default: the build's lib folder)\n"
            L"  --script FILE        runs the script's lines, then those of -c, in order:\n"
            L"                         load NAME            load an add-in (NAME.so), check m_version, m_open\n"

@@ -16,6 +16,8 @@ struct CamHostOptions
     std::wstring addinFolder;
     std::wstring scriptPath;
     std::vector<std::wstring> commands;
+    // The active post processor file; empty: none.
+    std::wstring postFile;
     bool help = false;
 
     bool ScriptForm() const { return !scriptPath.empty() || !commands.empty(); }

@@ -12,6 +12,7 @@
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/Planes.h"
+#include "platform/host/sdk/Post.h"
 #include "platform/host/sdk/Tools.h"
 
 namespace hostsdk
@@ -32,5 +33,6 @@ void ResetHost()
     ResetDisplay();
     ResetMessages();
     ResetHostUser();
+    ResetPost();
 }
 } // namespace hostsdk
