@@ -8,6 +8,7 @@
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
 #include "platform/ui/ScriptedUser.h"
+#include "platform/win/FileSystem.h"
 #include "platform/win/HostFolders.h"
 #include "platform/win/WideText.h"
 
