@@ -171,7 +171,7 @@ TEST(PlanarSliceEngine, ThreeSquaresEndToEnd)
 
 TEST(PlanarSliceEngine, ReversedLayersMarkTheirBoundarySegments)
 {
-    TestPlanarParams params;
+    TestPlanarEngineParams params;
     params.SetReverseToolpathOnEveryOtherLayer(true);
     TestPlanarEngine engine(params, Squares(3));
     ASSERT_TRUE(engine.MakeToolpathGeometry());

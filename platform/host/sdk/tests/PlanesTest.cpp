@@ -5,7 +5,7 @@
 
 namespace
 {
-void ExpectNear(P3D const& a, P3D const& b, double tolerance = 1e-12)
+void ExpectPlanePointNear(P3D const& a, P3D const& b, double tolerance = 1e-12)
 {
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
@@ -37,18 +37,18 @@ TEST_F(PlanesTest, SixPlanesAreSeededAndViewsMapByTheirRows)
         ASSERT_NE(plane, nullptr) << seed.id;
         EXPECT_EQ(plane->GetName(), seed.name);
         EXPECT_EQ(plane->GetViewNo(), seed.id);
-        ExpectNear((*plane)[2], seed.z);
+        ExpectPlanePointNear((*plane)[2], seed.z);
         EXPECT_EQ(Planes().GetIDbyName(seed.name), seed.id);
     }
     EXPECT_EQ(Planes().GetPlanePtrByID(7), nullptr);
 
     P3D world, back;
     ASSERT_TRUE(view_to_world(P3D{1, 2, 3}, 5, world));
-    ExpectNear(world, P3D{3, 1, 2});
+    ExpectPlanePointNear(world, P3D{3, 1, 2});
     ASSERT_TRUE(world_to_view(world, 5, back));
-    ExpectNear(back, P3D{1, 2, 3});
+    ExpectPlanePointNear(back, P3D{1, 2, 3});
     EXPECT_FALSE(view_to_world(P3D{1, 2, 3}, 9, world));
-    ExpectNear(world, P3D{1, 2, 3});
+    ExpectPlanePointNear(world, P3D{1, 2, 3});
     matrix_33 m;
     ASSERT_TRUE(get_view_matrix(2, m));
     EXPECT_EQ(m.m[1][2], 1.0);
@@ -82,9 +82,9 @@ TEST_F(PlanesTest, ActivePlanesNewPlanesAndViewSearches)
     ASSERT_EQ(made, 8);
     auto const* plane = dynamic_cast<Plane const*>(Planes().GetPlanePtrByID(made));
     ASSERT_NE(plane, nullptr);
-    ExpectNear((*plane)[0], P3D{1, 0, 0});
-    ExpectNear((*plane)[2], hostsdk::Normalized(k));
-    ExpectNear(hostsdk::Cross((*plane)[0], (*plane)[1]), (*plane)[2]);
+    ExpectPlanePointNear((*plane)[0], P3D{1, 0, 0});
+    ExpectPlanePointNear((*plane)[2], hostsdk::Normalized(k));
+    ExpectPlanePointNear(hostsdk::Cross((*plane)[0], (*plane)[1]), (*plane)[2]);
     EXPECT_EQ(find_view_k(k, true), made);
 
     hostsdk::RefusePlaneAdd(true);
