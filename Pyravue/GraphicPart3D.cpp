@@ -1,6 +1,7 @@
 #include "Pyravue/GraphicPart3D.h"
 
 #include "Pyravue/Console.h"
+#include "Pyravue/SimulatorMessageBox.h"
 #include "Pyravue/SimulatorState.h"
 #include "platform/win/OpenFileDialog.h"
 #include "platform/win/WideText.h"
@@ -63,11 +64,32 @@ void GraphicPart3D::Reset()
     holderStlPath.clear();
 }
 
+namespace
+{
+// Why the path names no simulation file to read.
+std::string MissingJobText(std::wstring const& path)
+{
+    if (path.empty())
+        return "No simulation file was given: start Pyravue with the path of a Thermic.bin file";
+    std::error_code ec;
+    std::string const narrow = winstub::WideToUtf8(path);
+    if (std::filesystem::is_directory(std::filesystem::path(path), ec))
+        return "The simulation file " + narrow + " is a folder, not a file";
+    return "The simulation file " + narrow + " doesn't exist";
+}
+} // namespace
+
 void GraphicPart3D::LoadSimulationJob()
 {
     Reset();
     if (!FileExists(g_simulationFilePath))
+    {
+        std::wstring const given = g_simulationFilePath;
         g_simulationFilePath = AskForFile(L"Select the Thermic.bin file.", L"Bin Files*.*Bin", L"*.bin", 520);
+        if (!FileExists(g_simulationFilePath))
+            ReportSimulatorProblem(MissingJobText(given) + ", and no other was chosen; nothing to simulate",
+                                   "Pyravue");
+    }
 
     if (FileExists(g_simulationFilePath))
     {
@@ -83,7 +105,22 @@ void GraphicPart3D::LoadSimulationJob()
             // A damaged or foreign file: say so and go on with an empty job.
             Console() << "Couldn't read the simulation file " << winstub::WideToUtf8(g_simulationFilePath)
                       << ": " << e.what() << std::endl;
+            ReportSimulatorProblem("Couldn't read the simulation file " +
+                                       winstub::WideToUtf8(g_simulationFilePath) + ": " + e.what(),
+                                   "Pyravue");
             read = false;
+        }
+        if (read)
+        {
+            // Values the stepping cannot lay beads with refuse the whole job.
+            std::string const fault = SimulationJobFault(job);
+            if (!fault.empty())
+            {
+                ReportSimulatorProblem("The simulation file " + winstub::WideToUtf8(g_simulationFilePath) +
+                                           " cannot be simulated. " + fault,
+                                       "Pyravue");
+                read = false;
+            }
         }
         if (read)
         {
@@ -96,6 +133,11 @@ void GraphicPart3D::LoadSimulationJob()
                 StepJob(job);
                 LoadMeshes(job);
             }
+            else
+                ReportSimulatorProblem("Bead mesh: File doesn't exist -> " +
+                                           winstub::WideToUtf8(job.beadMeshPath) +
+                                           ", and no other was chosen; no beads are shown",
+                                       "Pyravue");
         }
     }
     g_jobLoaded.store(true);
@@ -123,18 +165,23 @@ void GraphicPart3D::LoadMeshes(SimulationJob const& job)
     readFixed(job.fixtureStlPath, job.fixtureColour, FixtureMesh, g_viewLists.m_fixtureList);
     readFixed(job.substrateStlPath, job.substrateColour, SubstrateMesh, g_viewLists.m_substrateList);
 
+    // A cancelled dialog keeps the job's path, so that the report of the missing mesh names it.
     if (!FileExists(toolStlPath))
-        toolStlPath = AskForFile(L"Select the stl file containing the tool geometry.", L"All Files*.*Stl",
-                                 L"*.stl", 200);
+        if (std::wstring const chosen = AskForFile(L"Select the stl file containing the tool geometry.",
+                                                   L"All Files*.*Stl", L"*.stl", 200);
+            !chosen.empty())
+            toolStlPath = chosen;
     toolRecord = ViewRecord();
-    AttachToolMesh(toolRecord, g_viewLists.m_toolList, toolStlPath);
+    AttachToolMesh(toolRecord, g_viewLists.m_toolList, toolStlPath, "Tool mesh");
 
     if (!FileExists(holderStlPath))
-        holderStlPath = AskForFile(L"Select the stl file containing the holder geometry.", L"All Files*.*Stl",
-                                   L"*.stl", 200);
+        if (std::wstring const chosen = AskForFile(L"Select the stl file containing the holder geometry.",
+                                                   L"All Files*.*Stl", L"*.stl", 200);
+            !chosen.empty())
+            holderStlPath = chosen;
     Console() << winstub::WideToUtf8(holderStlPath) << std::endl;
     holderRecord = ViewRecord();
-    AttachToolMesh(holderRecord, g_viewLists.m_holderList, holderStlPath);
+    AttachToolMesh(holderRecord, g_viewLists.m_holderList, holderStlPath, "Holder mesh");
 
     g_viewReferenceLength.store(1.5f * (g_meshExtent.max[1] - g_meshExtent.min[1]));
 }

@@ -5,6 +5,7 @@
 #include <cereal/archives/binary.hpp>
 #include <cereal/types/polymorphic.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -53,11 +54,137 @@ SimulationJob DeserializeSimulationJob(std::string_view bytes)
 
 SimulationJob ReadSimulationFile(std::filesystem::path const& path)
 {
+    std::error_code code;
+    if (std::filesystem::is_directory(path, code))
+        throw SimulationFileError("The simulation file " + path.string() + " is a folder, not a file");
+    std::uintmax_t const size = std::filesystem::file_size(path, code);
+    if (code)
+        throw SimulationFileError("Couldn't open the simulation file " + path.string() + ": " +
+                                  code.message());
+    if (size > MaxSimulationFileBytes)
+        throw SimulationFileError("The simulation file " + path.string() + " holds " + std::to_string(size) +
+                                  " bytes; at most " + std::to_string(MaxSimulationFileBytes) + " are read");
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw SimulationFileError("Couldn't open the simulation file " + path.string());
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(size));
+    if (file.bad() || static_cast<std::uintmax_t>(file.gcount()) != size)
         throw SimulationFileError("Couldn't read the simulation file " + path.string());
     return DeserializeSimulationJob(bytes);
+}
+
+namespace
+{
+std::string Number(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+class FaultFinder
+{
+public:
+    std::string fault;
+
+    // False once a fault is found.
+    bool Finite(double value, std::string const& what)
+    {
+        if (!fault.empty() || std::isfinite(value))
+            return fault.empty();
+        fault = m_place + "the " + what + " is not a finite number (" + Number(value) + ")";
+        return false;
+    }
+    bool Finite(VectorEnt const& v, std::string const& what)
+    {
+        return Finite(v.x, what + " x") && Finite(v.y, what + " y") && Finite(v.z, what + " z");
+    }
+    void Within(VectorEnt const& v, std::string const& what)
+    {
+        for (double c : {v.x, v.y, v.z})
+        {
+            if (fault.empty() && std::fabs(c) > MaxSimulationCoordinate)
+                fault = m_place + "the " + what + " " + Number(c) + " mm lies beyond " +
+                        Number(MaxSimulationCoordinate) + " mm from the origin";
+        }
+    }
+    void Width(double width, std::string const& what)
+    {
+        if (fault.empty() && width > 0.0 && width < MinSimulationBeadWidth)
+            fault = m_place + "the " + what + " " + Number(width) + " mm is below the least bead width of " +
+                    Number(MinSimulationBeadWidth) + " mm";
+    }
+    void Place(std::string place) { m_place = std::move(place); }
+
+private:
+    std::string m_place;
+};
+
+char const* KindName(SimulationCommand const& command)
+{
+    if (dynamic_cast<AMFeedMove const*>(&command))
+        return "AMFeedMove";
+    if (dynamic_cast<SimulationPoint const*>(&command))
+        return "move";
+    return "command";
+}
+} // namespace
+
+std::string SimulationJobFault(SimulationJob const& job)
+{
+    FaultFinder find;
+    find.Place("The job: ");
+    find.Finite(job.launcherValue1, "first launcher value");
+    find.Finite(job.launcherValue2, "second launcher value");
+    find.Finite(job.rapidRate, "rapid rate");
+    for (std::size_t o = 0; o < job.operations.size() && find.fault.empty(); ++o)
+    {
+        SimulationOperation const* operation = job.operations[o].get();
+        if (!operation)
+            continue;
+        find.Place("Operation " + std::to_string(o + 1) + ": ");
+        SimulationMaterial const& m = operation->material;
+        for (auto const& [value, what] :
+             {std::pair(m.density, "material density"), std::pair(m.reservedValue, "material's second value"),
+              std::pair(m.reservedFactor, "material factor"),
+              std::pair(m.convectionCoefficient, "convection coefficient"),
+              std::pair(m.emissivity, "emissivity"), std::pair(operation->rapidRate, "rapid rate"),
+              std::pair(operation->toolChangeTime, "tool change time"),
+              std::pair(operation->startBeadWidth, "starting bead width"),
+              std::pair(operation->startDisplayHeight, "starting display height")})
+            find.Finite(value, what);
+        for (std::vector<double> const* list : {&m.reservedListA, &m.reservedListB})
+            for (double value : *list)
+                find.Finite(value, "value of a material list");
+        for (auto const& pair : m.reservedPairs)
+            find.Finite(pair.first, "value of the material's pairs");
+        find.Width(operation->startBeadWidth, "starting bead width");
+        for (std::size_t c = 0; c < operation->commands.size() && find.fault.empty(); ++c)
+        {
+            SimulationCommand const* command = operation->commands[c].get();
+            if (!command)
+                continue;
+            find.Place("Operation " + std::to_string(o + 1) + ", command " + std::to_string(c + 1) + " (" +
+                       KindName(*command) + "): ");
+            find.Finite(command->value, "value");
+            if (auto const* point = dynamic_cast<SimulationPoint const*>(command))
+            {
+                if (find.Finite(point->tip, "tip"))
+                    find.Within(point->tip, "tip coordinate");
+                find.Finite(point->toolAxis, "tool axis");
+                find.Finite(point->thirdVector, "third vector");
+                find.Finite(point->feed, "feed");
+            }
+            if (auto const* feed = dynamic_cast<AMFeedMove const*>(command))
+            {
+                find.Finite(feed->beadWidth, "bead width");
+                find.Finite(feed->beadHeight, "bead height");
+                find.Finite(feed->heatInput, "heat input");
+                find.Finite(feed->extraValue, "extra value");
+                find.Width(feed->beadWidth, "bead width");
+            }
+        }
+    }
+    return find.fault;
 }

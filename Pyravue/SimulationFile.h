@@ -196,5 +196,19 @@ void WriteSimulationFile(std::filesystem::path const& path, SimulationJob const&
 // Reads a job from the file's bytes; raises SimulationFileError for a file that ends early, names an unknown
 // class, refers to a record twice or holds counts beyond its size.
 SimulationJob DeserializeSimulationJob(std::string_view bytes);
-// Reads the file at path; raises SimulationFileError also when it cannot be opened.
+// Reads the file at path; raises SimulationFileError also when it cannot be opened, is not a file or is
+// larger than MaxSimulationFileBytes.
 SimulationJob ReadSimulationFile(std::filesystem::path const& path);
+
+// The largest simulation file read: a job of some five million moves.
+inline constexpr std::uintmax_t MaxSimulationFileBytes = std::uintmax_t(1) << 30;
+// The narrowest bead a feed move may lay (mm): its beads are a third of it apart. Widths of 0 and below lay
+// no bead and stay allowed.
+inline constexpr double MinSimulationBeadWidth = 0.01;
+// The farthest a tool tip may lie from the origin along any axis (mm).
+inline constexpr double MaxSimulationCoordinate = 1e9;
+
+// What makes the job unfit for stepping: a value that is not a finite number, a bead narrower than the
+// least width, a tip beyond the largest coordinate; the text names the operation, the command and the
+// value. Empty for a sound job.
+std::string SimulationJobFault(SimulationJob const& job);

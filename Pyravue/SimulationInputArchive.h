@@ -1,8 +1,10 @@
 #pragma once
 // The reading side of the simulation file: cereal's binary archive format, read from memory with every count
 // checked against the bytes that are left, so that a damaged or foreign file raises an error instead of
-// asking for unbounded memory. Each record appears once in the file; a second reference to a record would be
-// resolved without any check of its class, so it is refused.
+// asking for unbounded memory: lists of numbers and texts must fit in the rest of the file, and lists of
+// records grow with the records really read, never with the count the file claims. Each record appears once
+// in the file; a second reference to a record would be resolved without any check of its class, so it is
+// refused.
 #include <cereal/cereal.hpp>
 
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 class SimulationInputArchive
     : public cereal::InputArchive<SimulationInputArchive, cereal::AllowEmptyClassElision>
@@ -82,6 +85,48 @@ template <class T>
 inline void CEREAL_LOAD_FUNCTION_NAME(SimulationInputArchive& ar, cereal::BinaryData<T>& bd)
 {
     ar.loadBinary(bd.data, static_cast<std::size_t>(bd.size));
+}
+
+// The count of a list whose elements take `bytes` each in the file; beyond the rest of the file it is
+// refused.
+inline std::size_t CountOfSized(SimulationInputArchive& ar, std::size_t bytes)
+{
+    cereal::size_type size = 0;
+    ar(cereal::make_size_tag(size));
+    if (size > ar.Remaining() / bytes)
+        throw cereal::Exception("a list of " + std::to_string(size) + " elements of " +
+                                std::to_string(bytes) + " bytes at byte " +
+                                std::to_string(ar.Offset() - sizeof(size)) + " exceeds the rest of the file");
+    return static_cast<std::size_t>(size);
+}
+
+template <class T, class A>
+requires(std::is_arithmetic_v<T> &&
+         !std::is_same_v<T, bool>) inline void CEREAL_LOAD_FUNCTION_NAME(SimulationInputArchive& ar,
+                                                                         std::vector<T, A>& list)
+{
+    list.resize(CountOfSized(ar, sizeof(T)));
+    ar.loadBinary(list.data(), list.size() * sizeof(T));
+}
+
+// Records take a size of their own in memory: the list grows as they are read.
+template <class T, class A>
+requires(!std::is_arithmetic_v<T>) inline void CEREAL_LOAD_FUNCTION_NAME(SimulationInputArchive& ar,
+                                                                         std::vector<T, A>& list)
+{
+    cereal::size_type size = 0;
+    ar(cereal::make_size_tag(size));
+    list.clear();
+    for (cereal::size_type i = 0; i < size; ++i)
+        ar(list.emplace_back());
+}
+
+template <class CharT, class Traits, class Alloc>
+inline void CEREAL_LOAD_FUNCTION_NAME(SimulationInputArchive& ar,
+                                      std::basic_string<CharT, Traits, Alloc>& text)
+{
+    text.resize(CountOfSized(ar, sizeof(CharT)));
+    ar.loadBinary(text.data(), text.size() * sizeof(CharT));
 }
 
 CEREAL_REGISTER_ARCHIVE(SimulationInputArchive)

@@ -203,7 +203,7 @@ void GraphicPart3D::LayBead(VectorEnt const& position, VectorEnt const& orientat
         record.meshes = {std::make_shared<m_renderingData>()};
         record.meshes.front()->meshKind = BeadShapeMesh;
         ReadStlIntoRecord(record, record.colour[0], record.colour[1], record.colour[2],
-                          g_viewLists.m_entityList, false, g_beadMeshPath);
+                          g_viewLists.m_entityList, false, g_beadMeshPath, "Bead mesh");
         m_firstRecordMade = true;
     }
     else

@@ -29,6 +29,12 @@ float ToFloat(std::string const& word)
     return std::strtof(word.c_str(), nullptr);
 }
 
+void ThrowWhenCancelled(std::atomic<bool> const* cancel, std::string const& path)
+{
+    if (cancel && cancel->load(std::memory_order_relaxed))
+        throw std::runtime_error("Reading of " + path + " cancelled");
+}
+
 void AddTriangleOnLastPoints(StlReadingList const& points, StlMesh& mesh)
 {
     auto const n = static_cast<std::uint32_t>(points.size());
@@ -75,15 +81,15 @@ bool IsAsciiStl(std::string const& path)
     return word == "solid";
 }
 
-void ReadStl(std::string const& path, StlMesh& mesh)
+void ReadStl(std::string const& path, StlMesh& mesh, std::atomic<bool> const* cancel)
 {
     mesh.Clear();
     try
     {
         if (IsAsciiStl(path))
-            ReadAsciiStl(path, mesh);
+            ReadAsciiStl(path, mesh, cancel);
         else
-            ReadBinaryStl(path, mesh);
+            ReadBinaryStl(path, mesh, cancel);
     }
     catch (...)
     {
@@ -92,7 +98,7 @@ void ReadStl(std::string const& path, StlMesh& mesh)
     }
 }
 
-void ReadAsciiStl(std::string const& path, StlMesh& mesh)
+void ReadAsciiStl(std::string const& path, StlMesh& mesh, std::atomic<bool> const* cancel)
 {
     mesh.Clear();
     StlReadingList points;
@@ -109,6 +115,8 @@ void ReadAsciiStl(std::string const& path, StlMesh& mesh)
     std::vector<std::string> words;
     for (; std::getline(file, line); ++lineNumber)
     {
+        if (lineNumber % 65536 == 1)
+            ThrowWhenCancelled(cancel, path);
         words.clear();
         std::istringstream split(line);
         for (std::string w; split >> w;)
@@ -152,7 +160,7 @@ void ReadAsciiStl(std::string const& path, StlMesh& mesh)
     MergeDuplicatePoints(points, mesh);
 }
 
-void ReadBinaryStl(std::string const& path, StlMesh& mesh)
+void ReadBinaryStl(std::string const& path, StlMesh& mesh, std::atomic<bool> const* cancel)
 {
     mesh.Clear();
     StlReadingList points;
@@ -169,6 +177,8 @@ void ReadBinaryStl(std::string const& path, StlMesh& mesh)
 
     for (std::uint32_t t = 0; t < count; ++t)
     {
+        if (t % 65536 == 0)
+            ThrowWhenCancelled(cancel, path);
         std::array<float, 12> values;
         if (!file.read(reinterpret_cast<char*>(values.data()), 48))
             throw std::runtime_error("Error while parsing trianlge in binary stl file " + path);

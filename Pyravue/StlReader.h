@@ -1,6 +1,7 @@
 #pragma once
 // STL meshes, ASCII and binary, read into triangles over merged points. Errors are std::runtime_error with
 // the message text.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,9 +27,10 @@ struct StlMesh
 // True for an ASCII file: one whose first word is "solid" in any case, unless its size is exactly that of a
 // binary file with the triangle count of its header.
 bool IsAsciiStl(std::string const& path);
-void ReadStl(std::string const& path, StlMesh& mesh);
-void ReadAsciiStl(std::string const& path, StlMesh& mesh);
-void ReadBinaryStl(std::string const& path, StlMesh& mesh);
+// The readers poll the cancel flag, when given, and raise an error once it is set.
+void ReadStl(std::string const& path, StlMesh& mesh, std::atomic<bool> const* cancel = nullptr);
+void ReadAsciiStl(std::string const& path, StlMesh& mesh, std::atomic<bool> const* cancel = nullptr);
+void ReadBinaryStl(std::string const& path, StlMesh& mesh, std::atomic<bool> const* cancel = nullptr);
 // Builds the coordinates from the points read and rewrites the triangles onto them; drops triangles (with
 // their normals) whose corners merged.
 void MergeDuplicatePoints(StlReadingList& points, StlMesh& mesh);

@@ -6,6 +6,9 @@
 #include "Pyravue/StlReader.h"
 #include "platform/win/WideText.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -21,13 +24,25 @@ void ViewLists::Clear()
 }
 
 void ReadStlIntoRecord(ViewRecord& record, float red, float green, float blue, ViewRecordList& receiver,
-                       bool beadExtent, std::wstring const& path)
+                       bool beadExtent, std::wstring const& path, std::string const& what)
 {
     Console() << "reading stl file.. " << std::endl;
     // The active code page here is UTF-8, so every path converts.
     std::string const narrowPath = winstub::WideToUtf8(path);
-    if (!std::ifstream(narrowPath))
-        SimulatorMessageBoxA("File doesn't exist -> " + narrowPath, "App");
+    std::error_code ec;
+    // A folder opens as a stream here, but holds no mesh.
+    bool const folder = std::filesystem::is_directory(narrowPath, ec);
+    if (folder || !std::ifstream(narrowPath))
+    {
+        int const code = errno;
+        std::string const why = narrowPath.empty()                         ? "no path given"
+                                : folder                                   ? "a folder, not a file"
+                                : !std::filesystem::exists(narrowPath, ec) ? "no such file"
+                                                                           : std::strerror(code);
+        ReportSimulatorProblem((what.empty() ? std::string() : what + ": ") + "File doesn't exist -> " +
+                                   narrowPath + " (" + why + ")",
+                               "App");
+    }
 
     StlMesh mesh;
     bool read = true;
@@ -78,14 +93,15 @@ void ReadStlIntoRecord(ViewRecord& record, float red, float green, float blue, V
     }
 }
 
-void AttachToolMesh(ViewRecord& toolRecord, ViewRecordList& receiver, std::wstring const& path)
+void AttachToolMesh(ViewRecord& toolRecord, ViewRecordList& receiver, std::wstring const& path,
+                    std::string const& what)
 {
     toolRecord.meshes.push_back(std::make_shared<m_renderingData>());
     for (auto const& data : toolRecord.meshes)
     {
         data->meshKind = ToolMesh;
         ReadStlIntoRecord(toolRecord, toolRecord.colour[0], toolRecord.colour[1], toolRecord.colour[2],
-                          receiver, false, path);
+                          receiver, false, path, what);
     }
     if (toolRecord.meshes.empty())
         return;

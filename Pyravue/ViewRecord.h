@@ -69,10 +69,12 @@ extern ViewLists g_viewLists;
 
 // Reads the STL file at path into every mesh of the record, colours the record and appends a copy to the
 // receiving list (sharing the meshes). The corners widen the bead extent with beadExtent, else the mesh
-// extent. Reports a missing file in a message box and every reading error on the console; a record whose
-// meshes get no vertices is left out of the list.
+// extent. Reports a file that cannot be opened in a message box and on the standard error, naming the mesh
+// (what, e.g. "Tool mesh"), the path and why; every reading error goes to the console; a record whose meshes
+// get no vertices is left out of the list.
 void ReadStlIntoRecord(ViewRecord& record, float red, float green, float blue, ViewRecordList& receiver,
-                       bool beadExtent, std::wstring const& path);
+                       bool beadExtent, std::wstring const& path, std::string const& what = {});
 // Reads a tool or holder mesh into a new mesh of the tool record and shares it with every record of the
 // entity list.
-void AttachToolMesh(ViewRecord& toolRecord, ViewRecordList& receiver, std::wstring const& path);
+void AttachToolMesh(ViewRecord& toolRecord, ViewRecordList& receiver, std::wstring const& path,
+                    std::string const& what = {});

@@ -3,6 +3,7 @@
 #include "Slicer/Region.h"
 #include "Slicer/SlicerCommon.h"
 #include "Slicer/SlicerMessages.h"
+#include "Slicer/SlicingLimits.h"
 #include "Slicer/StlFile.h"
 #include "platform/win/DebugOutput.h"
 
@@ -57,7 +58,7 @@ Slicer::~Slicer() = default;
 
 bool Slicer::readModelFromFile(std::wstring const& path, std::vector<STLFacet> const* facets)
 {
-    return ReadStlModel(path, facets, m_facets, &m_referenceFacets, m_zMin, m_zMax);
+    return ReadStlModel(path, facets, m_facets, &m_referenceFacets, m_zMin, m_zMax, m_cancel);
 }
 
 bool Slicer::saveModelToFile(std::wstring const& path) const
@@ -92,6 +93,8 @@ bool Slicer::sliceModel(double layerHeight, Matrix3 const& plane, VectorEnt cons
     double const h = layerHeight;
     out << L"STL Loaded!" << std::endl << L"Applying transformation!" << std::endl;
     TransformToSliceCoordinateSystem(plane, origin);
+    if (Cancelled())
+        return false;
     out << L"Facet count " << m_facets.size() << std::endl << L"Slicing model..." << std::endl;
 
     double step = h;
@@ -132,12 +135,22 @@ bool Slicer::sliceModel(double layerHeight, Matrix3 const& plane, VectorEnt cons
     }
 
     sliceFacets(zStart, zEnd, step);
+    if (Cancelled())
+        return false;
     out << L"Slice completed - Total Slices: " << m_slices.size() << std::endl
         << L"Contouring Slices!" << std::endl;
     contourSlices();
+    if (Cancelled())
+        return false;
     out << L"Contouring Complete!" << std::endl << m_slices.size() << std::endl;
 
     classifyAndRepair(step, direction);
+    if (Cancelled())
+    {
+        m_goodSlices.clear();
+        m_failedSlices.clear();
+        return false;
+    }
 
     m_allSlices = m_goodSlices;
     bool const result = !m_allSlices.empty();
@@ -195,7 +208,14 @@ void Slicer::sliceFacets(double zStart, double zEnd, double step)
     {
         if (!m_adaptiveLayers)
         {
-            std::size_t const n = static_cast<std::size_t>(std::trunc((zEnd - zStart) / step)) + 1;
+            // The count and the crossings are known before any slice exists: past the limits, none is made.
+            SlicingEstimate const estimate = EstimateUniformSlicing(m_facets, zStart, zEnd, step);
+            if (!estimate.WithinLimits())
+            {
+                SlicerMessages() << L"Slicing refused: " << estimate.Refusal(L"") << std::endl;
+                return;
+            }
+            std::size_t const n = static_cast<std::size_t>(estimate.layers);
             m_slices.reserve(n);
             for (std::size_t i = 0; i < n; ++i)
             {
@@ -203,8 +223,14 @@ void Slicer::sliceFacets(double zStart, double zEnd, double step)
                 m_slices.back().setNumber(static_cast<int64_t>(i));
             }
             // Each facet is offered only to the slices near its span.
-            for (STLFacet const& f : m_facets)
+            for (std::size_t k = 0; k < m_facets.size(); ++k)
             {
+                if (k % 65536 == 0 && Cancelled())
+                {
+                    m_slices.clear();
+                    return;
+                }
+                STLFacet const& f = m_facets[k];
                 double lo = f.getZMin(), hi = f.getZMax();
                 for (std::size_t i = FirstIndexFrom(lo, zStart, step, n); i < n; ++i)
                 {
@@ -243,6 +269,15 @@ void Slicer::sliceFacets(double zStart, double zEnd, double step)
                     continue;
                 do
                 {
+                    if (static_cast<double>(m_slices.size()) >= slicinglimits::maxLayers || Cancelled())
+                    {
+                        // Adaptive steps as fine as the facets' slopes ask for would never end.
+                        if (!Cancelled())
+                            SlicerMessages() << L"Slicing refused: the adaptive layers pass "
+                                             << slicinglimits::maxLayers << L" slices" << std::endl;
+                        m_slices.clear();
+                        return;
+                    }
                     m_slices.emplace_back(z, m_allowOpenContours);
                     m_slices.back().setNumber(static_cast<int64_t>(r));
                     if (region.zMax() < z + s && r + 1 < m_regions.size() && m_regions[r + 1].step > 0.0)
@@ -336,7 +371,12 @@ void Slicer::mergeRegions()
 
 void Slicer::contourSlices()
 {
-    slicercommon::ParallelForEach(m_slices.size(), [this](std::size_t i) { m_slices[i].generateContour(); });
+    slicercommon::ParallelForEach(m_slices.size(),
+                                  [this](std::size_t i)
+                                  {
+                                      if (!Cancelled())
+                                          m_slices[i].generateContour();
+                                  });
 }
 
 void Slicer::contourSlice(std::queue<TivuSlice*>& queue)
@@ -374,6 +414,8 @@ void Slicer::classifyAndRepair(double step, MergeDirection direction)
     std::vector<std::pair<std::size_t, double>> taken;
     for (TivuSlice& slice : m_slices)
     {
+        if (Cancelled())
+            return;
         double const z = slice.getZ();
         if (m_allowOpenContours || slice.allPathsAreCycles())
         {

@@ -11,6 +11,7 @@
 #include "Tivu/ProfileList.h"
 #include "Tivu/VectorEnt.h"
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <queue>
@@ -110,6 +111,11 @@ public:
     std::vector<SliceEntry> const& getGoodSlices() const { return m_goodSlices; }
     std::vector<SliceEntry> const& getAllSlices() const { return m_allSlices; }
 
+    // The flag that the reading, slicing and layer building poll between their steps; once it is set they
+    // stop and give nothing. The flag must outlive the slicer; null: not polled.
+    void SetCancelFlag(std::atomic<bool> const* flag) { m_cancel = flag; }
+    bool Cancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
+
     // Set by the caller before slicing: the first height moves onto the layer grid; cleared afterwards.
     bool m_snapStartToLayerGrid = false;
 
@@ -135,4 +141,5 @@ private:
     bool m_adaptiveLayers = false;
     bool m_sliceExactlyAtZ = false;
     bool m_zLimitsOutOfRange = false;
+    std::atomic<bool> const* m_cancel = nullptr;
 };

@@ -53,6 +53,8 @@ std::vector<Slice> Slicer::getLayers(double, double stitchGap, bool expectCircle
     rules.keepByLength = false;
     for (SliceEntry const& entry : m_goodSlices)
     {
+        if (Cancelled())
+            return {};
         TivuSlice const& slice = *entry.first;
         double const z = entry.second;
         if (slice.getPaths().empty())

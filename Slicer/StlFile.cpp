@@ -39,7 +39,7 @@ bool LooksLikeText(char const (&header)[HeaderSize])
 
 bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
                   std::vector<STLFacet>& working, std::vector<STLFacet>* reference, double& zMin,
-                  double& zMax)
+                  double& zMax, std::atomic<bool> const* cancel)
 {
     std::wostream& out = SlicerMessages();
     out << L"Reading Model From File.";
@@ -110,6 +110,8 @@ bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
     }
     for (uint32_t i = 0; i < count; ++i)
     {
+        if (cancel && i % 65536 == 0 && cancel->load(std::memory_order_relaxed))
+            return false;
         STLFacet f;
         if (!f.buildFromFile(in))
         {

@@ -1,6 +1,7 @@
 #include "Tivu/TivuLogger.h"
 
 #include "platform/win/FileSystem.h"
+#include "platform/win/PrivateFiles.h"
 #include "platform/win/WideText.h"
 
 #include <chrono>
@@ -17,7 +18,11 @@ std::string const ClosingRecord = "\nEnd of Log Session";
 
 TivuLogger::TivuLogger()
 {
-    std::wstring folder = winstub::GetTempPath() + L"Brenvik";
+    // Without a temporary folder of the user's own there is no log: the paths stay empty.
+    std::wstring const temp = winstub::GetTempPath();
+    if (temp.empty())
+        return;
+    std::wstring folder = temp + L"Brenvik";
     m_logPath = folder + L"/OrvexLog.txt";
     m_backupPath = folder + L"/ORVEXLog_BackUp.txt";
     winstub::CreateDirectory(folder);
@@ -33,16 +38,22 @@ TivuLogger::~TivuLogger()
 bool TivuLogger::Init()
 {
     m_enabled = false;
+    if (m_logPath.empty())
+        return false;
+    // The log and its backup are never reached through a link someone put in their place.
     if (winstub::PathFileExists(m_logPath))
     {
-        std::ifstream old(winstub::ToPath(m_logPath), std::ios::binary);
-        std::string bytes{std::istreambuf_iterator<char>(old), {}};
+        std::ifstream old;
+        std::string bytes;
+        if (winstub::OpenNoFollow(old, winstub::ToPath(m_logPath), std::ios::binary))
+            bytes.assign(std::istreambuf_iterator<char>(old), {});
         old.close();
         if (winstub::Utf8ToWide(bytes).size() > 50)
-            winstub::CopyFile(m_logPath, m_backupPath, false);
+            winstub::CopyFileNoFollow(winstub::ToPath(m_logPath), winstub::ToPath(m_backupPath));
     }
-    m_stream.open(winstub::ToPath(m_logPath), std::ios::out | std::ios::trunc | std::ios::binary);
-    if (m_stream.good())
+    winstub::OpenNoFollow(m_stream, winstub::ToPath(m_logPath),
+                          std::ios::out | std::ios::trunc | std::ios::binary);
+    if (m_stream.is_open() && m_stream.good())
     {
         m_enabled = true;
         Put(GetTime() + OpeningRecord);
@@ -110,7 +121,9 @@ bool TivuLogger::Reset()
 {
     if (m_stream.is_open())
         m_stream.close();
-    m_stream.open(winstub::ToPath(m_logPath), std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!m_logPath.empty())
+        winstub::OpenNoFollow(m_stream, winstub::ToPath(m_logPath),
+                              std::ios::out | std::ios::trunc | std::ios::binary);
     m_stream.close();
     m_stream.clear();
     return true;
@@ -119,7 +132,9 @@ bool TivuLogger::Reset()
 bool TivuLogger::Append()
 {
     m_stream.clear();
-    m_stream.open(winstub::ToPath(m_logPath), std::ios::out | std::ios::app | std::ios::binary);
+    if (m_logPath.empty() || !winstub::OpenNoFollow(m_stream, winstub::ToPath(m_logPath),
+                                                    std::ios::out | std::ios::app | std::ios::binary))
+        return false;
     return m_stream.good();
 }
 

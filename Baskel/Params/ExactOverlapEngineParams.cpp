@@ -1,6 +1,7 @@
 #include "Baskel/Params/ExactOverlapEngineParams.h"
 
 #include "Baskel/Params/ControllerParams.h"
+#include "Baskel/Params/XmlImportRefusals.h"
 #include "Baskel/Strategies/ExactOverlapToolpathParams.h"
 #include "platform/xml/XmlLite.h"
 
@@ -57,6 +58,8 @@ void ExactOverlapEngineParams::Import(IXmlReader& reader, std::wstring suffix)
             driveGeometryType = DriveGeoType::chain;
         else if (drive == L"surface")
             driveGeometryType = DriveGeoType::surface;
+        else
+            RefuseXmlValue(L"driveGeometryType", map, L"is neither chain nor surface");
     }
     GetValue(L"outerOffset", map, outerOffset);
     GetValue(L"innerOffset", map, innerOffset);

@@ -1,5 +1,6 @@
 #include "Baskel/Params/IXMLSavable.h"
 
+#include "Baskel/Params/XmlImportRefusals.h"
 #include "Tivu/Profile.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/xml/XmlLite.h"
@@ -85,6 +86,14 @@ template <typename E> struct Word
     E value;
 };
 
+template <typename E, std::size_t N> std::wstring WordChoice(Word<E> const (&words)[N])
+{
+    std::wstring text = L"is none of ";
+    for (std::size_t i = 0; i < N; ++i)
+        text += (i == 0 ? L"" : i + 1 == N ? L" or " : L", ") + std::wstring(words[i].word);
+    return text;
+}
+
 // Tries the words in their reading order; the first one the text begins with gives the value.
 template <typename E, std::size_t N>
 bool GetWord(std::wstring const& name, IXMLSavable::AttributeMap const& map, E& value,
@@ -101,6 +110,7 @@ bool GetWord(std::wstring const& name, IXMLSavable::AttributeMap const& map, E& 
             return true;
         }
     }
+    RefuseXmlValue(name, map, WordChoice(words));
     return false;
 }
 
@@ -293,7 +303,10 @@ bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, in
     errno = 0;
     long long v = std::wcstoll(start, &end, 10);
     if (end == start || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+    {
+        RefuseXmlValue(name, map, end == start ? L"is not a whole number" : L"is beyond the 32-bit range");
         return false;
+    }
     value = static_cast<int>(v);
     return true;
 }
@@ -309,7 +322,10 @@ bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, do
     double v = wcstod_l(start, &end, ClassicLocale());
     // Overflow fails; a value that underflows towards zero is still the nearest double and is taken.
     if (end == start || (errno == ERANGE && std::isinf(v)))
+    {
+        RefuseXmlValue(name, map, end == start ? L"is not a number" : L"is beyond the range of a double");
         return false;
+    }
     value = v;
     return true;
 }
@@ -321,7 +337,10 @@ bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, Ve
         return false;
     auto parts = SplitAtCommas(it->second);
     if (parts.size() != 3)
+    {
+        RefuseXmlValue(name, map, L"does not hold three numbers");
         return false;
+    }
     value.x = LeadingDouble(parts[0]);
     value.y = LeadingDouble(parts[1]);
     value.z = LeadingDouble(parts[2]);
@@ -335,7 +354,10 @@ bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, Ma
         return false;
     auto parts = SplitAtCommas(it->second);
     if (parts.size() != 9)
+    {
+        RefuseXmlValue(name, map, L"does not hold nine numbers");
         return false;
+    }
     for (int i = 0; i < 9; ++i)
         value[i] = LeadingDouble(parts[static_cast<std::size_t>(i)]);
     if (transpose)
@@ -444,6 +466,9 @@ std::wstring IXMLSavable::StreamToWString(std::wostringstream& stream)
 
 void IXMLSavable::FillAttributeMap(IXmlReader& reader, AttributeMap& map)
 {
+    bool const noting = XmlImportRefusals::Collecting();
+    if (noting)
+        NoteXmlMapElement(map, LocalName(reader));
     if (reader.MoveToFirstAttribute() != S_OK)
         return;
     for (;;)
@@ -453,6 +478,12 @@ void IXMLSavable::FillAttributeMap(IXmlReader& reader, AttributeMap& map)
         if (FAILED(reader.GetLocalName(&name, nullptr)) || FAILED(reader.GetValue(&value, nullptr)))
             return;
         map.emplace(name, value);
+        if (noting)
+        {
+            uint32_t line = 0;
+            reader.GetLineNumber(&line);
+            NoteXmlAttributeLine(map, name, line);
+        }
         if (reader.MoveToNextAttribute() != S_OK)
         {
             reader.MoveToElement();

@@ -1,6 +1,7 @@
 #include "Baskel/Params/ThreeAxisParams.h"
 
 #include "Baskel/Params/ToolpathEngineParams.h"
+#include "Baskel/Params/XmlImportRefusals.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const ThreeAxisParams::className = L"ThreeAxisParams";
@@ -61,6 +62,8 @@ void ThreeAxisParams::Import(IXmlReader& reader, std::wstring suffix)
             toolVectorSelectionMethod = SelectionOption::line;
         else if (method == L"arc")
             toolVectorSelectionMethod = SelectionOption::arc;
+        else
+            RefuseXmlValue(L"toolVectorSelectionMethod", map, L"is none of plane, line or arc");
     }
     GetValue(L"toolVectorPlane", map, toolVectorPlane, false);
     FinishImport(reader, name, true);

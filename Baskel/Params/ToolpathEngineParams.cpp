@@ -1,5 +1,6 @@
 #include "Baskel/Params/ToolpathEngineParams.h"
 
+#include "Baskel/Params/XmlImportRefusals.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/xml/XmlLite.h"
 
@@ -77,7 +78,7 @@ void ToolpathEngineParams::SetWorkOffset(int offset)
 bool ToolpathEngineParams::SetLayerHeight(double height)
 {
     // Engines divide by the layer height and step with it.
-    if (!(height > 0.0))
+    if (!(height > 0.0) || !std::isfinite(height))
         return false;
     layerHeight = height;
     return true;
@@ -144,8 +145,14 @@ void ToolpathEngineParams::Import(IXmlReader& reader, std::wstring suffix)
     GetValue(L"version", map, documentVersion);
     GetValue(L"metric", map, metric);
     GetValue(L"workOffset", map, workOffset);
+    // Stored as the document holds it, but for a height the layers cannot be stacked by.
     if (double height = layerHeight; GetValue(L"layerHeight", map, height))
-        SetLayerHeight(height);
+    {
+        if (std::isfinite(height) && height > 0.0)
+            layerHeight = height;
+        else
+            RefuseXmlValue(L"layerHeight", map, L"is not a positive number");
+    }
     GetValue(L"ctwDist", map, ctwDist);
     GetValue(L"chordTol", map, chordTol);
     GetValue(L"toolInitialHeight", map, toolInitialHeight);
@@ -159,6 +166,8 @@ void ToolpathEngineParams::Import(IXmlReader& reader, std::wstring suffix)
             layerTimingType = 0;
         else if (timing == L"minimumLayerTime")
             layerTimingType = 1;
+        else
+            RefuseXmlValue(L"layerTimingType", map, L"is neither timeBetweenLayers nor minimumLayerTime");
     }
     CallbackTable children;
     children.emplace(RetractableParams::className, [&] { RetractableParams::Import(reader, L""); });

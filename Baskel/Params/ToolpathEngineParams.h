@@ -86,7 +86,7 @@ public:
 
     // Negative offsets are ignored.
     void SetWorkOffset(int offset);
-    // Refuses heights that are not positive, and NaN.
+    // Refuses heights that are not positive, and those that are not finite.
     bool SetLayerHeight(double height);
     void SetCTWDistance(double distance) { ctwDist = distance; }
     // Refuses tolerances below 1e-8 and NaN.

@@ -2,6 +2,7 @@
 
 #include "Baskel/Params/ControllerParams.h"
 #include "Baskel/Params/WordAttributes.h"
+#include "Baskel/Params/XmlImportRefusals.h"
 #include "Baskel/Strategies/HelixToolpathParams.h"
 #include "platform/xml/XmlLite.h"
 
@@ -150,7 +151,8 @@ void UniformRotaryEngineParams::Import(IXmlReader& reader, std::wstring suffix)
     GetValue(L"maxToolTiltRotary", map, m_maxToolTilt);
     GetValue(L"surfaceStrategy", map, m_surfaceStrategy);
     int axis = static_cast<int>(m_rotaryAxis);
-    GetValue(L"rotaryAxis", map, axis);
+    if (GetValue(L"rotaryAxis", map, axis) && (axis < 0 || axis > 5))
+        RefuseXmlValue(L"rotaryAxis", map, L"is not an axis from 0 to 5: axis 0 is taken");
     SetRotaryAxis(axis >= 0 && axis <= 5 ? static_cast<RotaryAxisType>(axis) : RotaryAxisType::axis0);
 
     // The build plane follows the rotary axis, whatever the engine settings hold.

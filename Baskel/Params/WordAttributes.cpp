@@ -1,5 +1,7 @@
 #include "Baskel/Params/WordAttributes.h"
 
+#include "Baskel/Params/XmlImportRefusals.h"
+
 #include <cwctype>
 
 namespace wordattributes
@@ -25,5 +27,7 @@ void ReadFlag(IXMLSavable::AttributeMap const& map, std::wstring const& name, bo
         flag = true;
     else if (StartsWithWord(it->second, L"false"))
         flag = false;
+    else
+        RefuseXmlValue(name, map, L"is neither true nor false");
 }
 } // namespace wordattributes

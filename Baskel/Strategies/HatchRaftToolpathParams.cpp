@@ -1,5 +1,6 @@
 #include "Baskel/Strategies/HatchRaftToolpathParams.h"
 
+#include "Baskel/Params/XmlImportRefusals.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const HatchRaftToolpathParams::className = L"HatchRaftToolpathParams";
@@ -38,8 +39,8 @@ void HatchRaftToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
     GetValue(L"minBeadOverlap", map, minOverlap);
     // A patch size that is not positive would leave the grid uncountable: it is refused as the setter does.
     double size = patchSize;
-    if (GetValue(L"patchSize", map, size))
-        SetPatchSize(size);
+    if (GetValue(L"patchSize", map, size) && !SetPatchSize(size))
+        RefuseXmlValue(L"patchSize", map, L"is not a positive number");
     CallbackTable children;
     children.emplace(ToolpathParams::className, [&] { ToolpathParams::Import(reader, L""); });
     ImportChildren(reader, children);

@@ -1,5 +1,6 @@
 #include "Baskel/Strategies/ToolpathParams.h"
 
+#include "Baskel/Params/XmlImportRefusals.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const ToolpathParams::className = L"ToolpathParams";
@@ -10,8 +11,12 @@ namespace
 void ReadOverlapRatio(std::wstring const& name, IXMLSavable::AttributeMap const& map, double& target)
 {
     double value = target;
-    if (IXMLSavable::GetValue(name, map, value) && ToolpathParams::IsValidOverlapRatio(value))
+    if (!IXMLSavable::GetValue(name, map, value))
+        return;
+    if (ToolpathParams::IsValidOverlapRatio(value))
         target = value;
+    else
+        RefuseXmlValue(name, map, L"is not an overlap ratio from 0 up to 1");
 }
 } // namespace
 
@@ -83,8 +88,13 @@ void ToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
     ReadOverlapRatio(L"maxOverlapPercent", map, maxOverlapRatio);
     ReadOverlapRatio(L"maxOverlapRatio", map, maxOverlapRatio);
     double passLength = minPassLength;
-    if (GetValue(L"minPassLength", map, passLength) && passLength >= 0.0)
-        minPassLength = passLength;
+    if (GetValue(L"minPassLength", map, passLength))
+    {
+        if (passLength >= 0.0)
+            minPassLength = passLength;
+        else
+            RefuseXmlValue(L"minPassLength", map, L"is negative");
+    }
     GetValue(L"rotaryAxisXYMotion", map, rotaryAxisXYMotion);
     CallbackTable children;
     children.emplace(L"BeadParams", [&] { m_bead.Import(reader, L""); });

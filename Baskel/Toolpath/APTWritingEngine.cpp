@@ -18,14 +18,8 @@ std::wstring APTWritingEngine::HeaderFilePath()
     return winstub::GetHostDataFolder() + L"Orvex/APTNC.txt";
 }
 
-bool APTWritingEngine::WriteOutHeader()
+std::string APTWritingEngine::HeaderText() const
 {
-    std::wstring const path = HeaderFilePath();
-    std::filesystem::path const file = winstub::ToPath(path);
-    winstub::CreateDirectoryTree(winstub::FromPath(file.parent_path()));
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
     std::string const pieces[] = {"!StartHeader!",
                                   "op_id:",
                                   std::to_string(operationId),
@@ -46,8 +40,21 @@ bool APTWritingEngine::WriteOutHeader()
                                   "ToolpathGroupName:",
                                   "Machine Group - 0",
                                   "!EndHeader!"};
+    std::string text;
     for (std::string const& piece : pieces)
-        out << piece;
+        text += piece;
+    return text;
+}
+
+bool APTWritingEngine::WriteOutHeader()
+{
+    std::wstring const path = HeaderFilePath();
+    std::filesystem::path const file = winstub::ToPath(path);
+    winstub::CreateDirectoryTree(winstub::FromPath(file.parent_path()));
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out << HeaderText();
     out.close();
     // A full disk or a failed close must not pass for a written header.
     return !out.fail();

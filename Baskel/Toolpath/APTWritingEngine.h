@@ -16,6 +16,8 @@ public:
     // "APTNC.txt" in the family folder "Orvex" of the host's data folder, replaced; false when the file
     // cannot be created or any write or the close fails.
     bool WriteOutHeader();
+    // The bytes WriteOutHeader writes.
+    std::string HeaderText() const;
     // The file WriteOutHeader writes.
     static std::wstring HeaderFilePath();
     // Write nothing.

@@ -1,9 +1,13 @@
 #include "Baskel/Params/ToolpathEngineParams.h"
 
+#include "Baskel/Params/XmlImportRefusals.h"
+#include "Baskel/tests/EngineTestSupport.h"
 #include "Baskel/tests/XmlTestSupport.h"
+#include "platform/win/WideText.h"
 
 #include <cmath>
 
+using enginetest::TestEngineParams;
 using xmltest::Exported;
 using xmltest::Imported;
 using Matrix3 = IXMLSavable::Matrix3;
@@ -143,7 +147,7 @@ TEST(ToolpathEngineParams, ImportStoresWhatTheDocumentHolds)
         "<ApproachableParams approachRapidLength=\"-2\"/></ToolpathEngineParams>");
     EXPECT_EQ(p.version, 3);
     EXPECT_FALSE(p.Metric());
-    // A layer height that is not positive keeps the old one: engines divide by it.
+    // A layer height that is not positive keeps the old one: the layers are stacked by it.
     EXPECT_EQ(p.LayerHeight(), 0.5);
     EXPECT_EQ(p.ChordTol(), 0.0);
     EXPECT_EQ(p.WorkOffset(), -3);
@@ -151,6 +155,62 @@ TEST(ToolpathEngineParams, ImportStoresWhatTheDocumentHolds)
     EXPECT_EQ(p.ClearanceHeight(), -3.0);
     EXPECT_EQ(p.ApproachFeedLength(), -2.0);
     EXPECT_NE(Exported(p).find("version=\"3\""), std::string::npos);
+}
+
+// What an import keeps out is handed to the collector with the element, the attribute, the text and its
+// line; values the import stores, however odd, are not refusals.
+TEST(ToolpathEngineParams, RefusedValuesAreReportedWithTheirAttributeAndText)
+{
+    struct Case
+    {
+        char const* attribute;
+        char const* text;
+        char const* reason; // nullptr: stored without a word
+    };
+    Case const cases[] = {
+        {"layerHeight", "0", "is not a positive number"},
+        {"layerHeight", "-1", "is not a positive number"},
+        {"layerHeight", "nan", "is not a positive number"},
+        {"layerHeight", "inf", "is not a positive number"},
+        {"layerHeight", "thin", "is not a number"},
+        {"layerHeight", "1e999", "is beyond the range of a double"},
+        {"metric", "yes", "is none of true or false"},
+        {"workOffset", "first", "is not a whole number"},
+        {"layerTimingType", "MinimumLayerTime", "is neither timeBetweenLayers nor minimumLayerTime"},
+        {"buildPlane", "1,0,0", "does not hold nine numbers"},
+        {"origin", "1,2", "does not hold three numbers"},
+        {"layerHeight", "2.5", nullptr},
+        {"chordTol", "0", nullptr},
+        {"workOffset", "-3", nullptr},
+    };
+    for (Case const& c : cases)
+    {
+        TestEngineParams p(true);
+        std::string const before = Exported(p);
+        XmlImportRefusals refusals;
+        Imported(p, std::string("<ToolpathEngineParams version=\"3\"\n  ") + c.attribute + "=\"" + c.text +
+                        "\"/>");
+        if (!c.reason)
+        {
+            EXPECT_TRUE(refusals.List().empty()) << c.attribute << " " << c.text;
+            continue;
+        }
+        ASSERT_EQ(refusals.List().size(), 1u) << c.attribute << " " << c.text;
+        XmlImportRefusal const& r = refusals.List().front();
+        EXPECT_EQ(r.element, L"ToolpathEngineParams");
+        EXPECT_EQ(winstub::WideToUtf8(r.attribute), c.attribute);
+        EXPECT_EQ(winstub::WideToUtf8(r.value), c.text);
+        EXPECT_EQ(winstub::WideToUtf8(r.reason), c.reason);
+        EXPECT_EQ(r.line, 2u) << c.attribute;
+        EXPECT_EQ(winstub::WideToUtf8(refusals.Text()), std::string("ToolpathEngineParams ") + c.attribute +
+                                                            "=\"" + c.text + "\" (line 2) " + c.reason);
+        // The field keeps its value.
+        EXPECT_EQ(Exported(p), before) << c.attribute << " " << c.text;
+    }
+    // Without a collector the import goes on as before.
+    TestEngineParams p(true);
+    Imported(p, "<ToolpathEngineParams layerHeight=\"0\"/>");
+    EXPECT_EQ(p.LayerHeight(), 0.5);
 }
 
 TEST(ToolpathEngineParams, WordAttributesFollowTheirOwnRules)

@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr double kChainConversionsPi = TivuNum::Pi;
-
 // A chain of stored entities, each appended joining by its start (0) or end (1).
 CHAIN* ChainOf(std::vector<std::pair<int32_t, int16_t>> const& members)
 {
@@ -45,7 +43,7 @@ protected:
     ChainHolder LineAndArc()
     {
         int32_t const line = hostsdk::AddLine(P3D{0, 0, 2}, P3D{4, 0, 2});
-        int32_t const arc = hostsdk::AddArc(P3D{4, -2, 2}, 2.0, kChainConversionsPi / 2, -kChainConversionsPi);
+        int32_t const arc = hostsdk::AddArc(P3D{4, -2, 2}, 2.0, kPi / 2, -kPi);
         return ChainHolder{ChainOf({{line, 0}, {arc, 0}})};
     }
 };
@@ -59,7 +57,7 @@ TEST_F(ChainConversionsTest, PlanarChainsComeThroughTheHostsContourRecords)
     ASSERT_EQ(profile->Size(), 2);
     EXPECT_EQ(profile->Entities()[0]->Type(), EntType::Line);
     auto const& arc = static_cast<ArcEnt const&>(*profile->Entities()[1]);
-    EXPECT_NEAR(arc.SweepAngle(), -kChainConversionsPi, 1e-12);
+    EXPECT_NEAR(arc.SweepAngle(), -kPi, 1e-12);
     ExpectNear(arc.EndPt(), VectorEnt(4, -4, 2));
     EXPECT_EQ(arc.GetLevel(), main_level);
     EXPECT_EQ(profile->Tolerance(), 0.0);
@@ -103,7 +101,7 @@ TEST_F(ChainConversionsTest, ContourRecordsBecomeLinesAndArcsAndFullCirclesTwoHa
     for (int i : {1, 2})
     {
         auto const& half = static_cast<ArcEnt const&>(*profile->Entities()[static_cast<std::size_t>(i)]);
-        EXPECT_EQ(half.SweepAngle(), -kChainConversionsPi) << i;
+        EXPECT_EQ(half.SweepAngle(), -kPi) << i;
         EXPECT_EQ(half.Center().z, 5.0);
     }
     ExpectNear(profile->Entities()[1]->EndPt(), VectorEnt(1, 0, 5));
@@ -118,7 +116,7 @@ TEST_F(ChainConversionsTest, ContourRecordsBecomeLinesAndArcsAndFullCirclesTwoHa
 
 TEST_F(ChainConversionsTest, ChainMembersAreSampledInTheirSense)
 {
-    int32_t const arc = hostsdk::AddArc(P3D{0, 0, 0}, 1.0, 0.0, kChainConversionsPi / 2);
+    int32_t const arc = hostsdk::AddArc(P3D{0, 0, 0}, 1.0, 0.0, kPi / 2);
     int32_t const line = hostsdk::AddLine(P3D{-3, 1, 0}, P3D{0, 1, 0});
     ChainHolder const held{ChainOf({{arc, 0}, {line, 1}})};
     Profile profile;
@@ -134,7 +132,7 @@ TEST_F(ChainConversionsTest, ChainMembersAreSampledInTheirSense)
     // joined to the end of the one before.
     hostsdk::ResetHost();
     int32_t const first = hostsdk::AddLine(P3D{0, 0, 0}, P3D{1, 0, 0});
-    int32_t const bend = hostsdk::AddArc(P3D{1, 1, 0}, 1.0, -kChainConversionsPi / 2, kChainConversionsPi / 2);
+    int32_t const bend = hostsdk::AddArc(P3D{1, 1, 0}, 1.0, -kPi / 2, kPi / 2);
     int32_t const after = hostsdk::AddLine(P3D{2, 1, 0}, P3D{3, 1, 0});
     ChainHolder const bent{ChainOf({{first, 0}, {bend, 0}, {after, 0}})};
     std::shared_ptr<Profile> const sampled = ChainTo3DProfile(bent.chain, 0.0, 25.0, -1);

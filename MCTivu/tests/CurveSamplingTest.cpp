@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr double kCurveSamplingPi = TivuNum::Pi;
-
 ent LineRecord(P3D const& a, P3D const& b)
 {
     ent e;
@@ -49,9 +47,9 @@ TEST_F(CurveSamplingTest, LinesTakeTheSegmentCountOfTheirStep)
 
 TEST_F(CurveSamplingTest, ArcsAreSteppedWhenTheToleranceChordIsLongerElseLinearised)
 {
-    ent const arc = ArcRecord(10.0, 0.0, kCurveSamplingPi / 2, 1);
+    ent const arc = ArcRecord(10.0, 0.0, kPi / 2, 1);
     PointList linearised;
-    ArcEnt(10.0, VectorEnt(), 0.0, kCurveSamplingPi / 2).Linearise(0.01, linearised);
+    ArcEnt(10.0, VectorEnt(), 0.0, kPi / 2).Linearise(0.01, linearised);
     // The tolerance chord (about 0.89) is shorter than the step of 25, which the arc length caps at 15.7.
     PointList const coarse = MCArcEntToPoints(arc, 0.01, 25.0);
     EXPECT_EQ(coarse.Size(), linearised.Size());
@@ -66,11 +64,11 @@ TEST_F(CurveSamplingTest, ArcsAreSteppedWhenTheToleranceChordIsLongerElseLineari
         EXPECT_NEAR(std::hypot(p.x, p.y), 10.0, 1e-9);
 
     // In the back view (3) the arc's x runs along world -x, its y along world z, its depth along world y.
-    PointList const back = MCArcEntToPoints(ArcRecord(2.0, 0.0, kCurveSamplingPi / 2, 3, P3D{0, 0, 3}), 0.01, 0.5);
+    PointList const back = MCArcEntToPoints(ArcRecord(2.0, 0.0, kPi / 2, 3, P3D{0, 0, 3}), 0.01, 0.5);
     ExpectNear(back.Points().front(), VectorEnt(-2, 3, 0));
     ExpectNear(back.Points().back(), VectorEnt(0, 3, 2));
     // In the top view the arc keeps its coordinates.
-    PointList const top = MCArcEntToPoints(ArcRecord(2.0, 0.0, kCurveSamplingPi / 2, 1, P3D{0, 0, 3}), 0.01, 0.5);
+    PointList const top = MCArcEntToPoints(ArcRecord(2.0, 0.0, kPi / 2, 1, P3D{0, 0, 3}), 0.01, 0.5);
     ExpectNear(top.Points().front(), VectorEnt(2, 0, 3));
 }
 

@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr double kHostUtilitiesPi = TivuNum::Pi;
-
 std::vector<uint32_t> LiveKinds()
 {
     std::vector<uint32_t> kinds;
@@ -62,8 +60,8 @@ TEST_F(HostUtilitiesTest, MakersStoreInTheirViewsAndRefuseCoincidentEnds)
 
     MkArc(1, 2, 3, 4, 90, 180, 1, 5, 6, 1, &eptr, ok);
     ASSERT_TRUE(ok);
-    EXPECT_NEAR(eptr->e.u.ar.sa, kHostUtilitiesPi / 2, 1e-12);
-    EXPECT_NEAR(eptr->e.u.ar.sw, kHostUtilitiesPi, 1e-12);
+    EXPECT_NEAR(eptr->e.u.ar.sa, kPi / 2, 1e-12);
+    EXPECT_NEAR(eptr->e.u.ar.sw, kPi, 1e-12);
     PArc(P3D{1, 2, 3}, true, 1, 4, 90, 180, 5, 6, 1, &eptr, ok);
     EXPECT_EQ(eptr->e.u.ar.sa, 90.0);
     EXPECT_EQ(eptr->e.u.ar.sw, 180.0);
@@ -95,7 +93,7 @@ TEST_F(HostUtilitiesTest, ShapesStopAtTheFirstFailureAndKeepTheConstructionDepth
     ASSERT_TRUE(ok);
     EXPECT_EQ(LiveKinds(), (std::vector<uint32_t>{EntKind::Point, EntKind::Arc, EntKind::Line}));
     std::vector<ent> const made = hostsdk::LiveEntities();
-    EXPECT_NEAR(std::fabs(made[1].u.ar.sw), 2 * kHostUtilitiesPi, 1e-12);
+    EXPECT_NEAR(std::fabs(made[1].u.ar.sw), 2 * kPi, 1e-12);
     // The axis p1 - p2 points down: the circle lies in the bottom view and the side ends on it.
     EXPECT_EQ(made[1].u.ar.view, 4);
     P3D s, e;
@@ -148,7 +146,7 @@ TEST_F(HostUtilitiesTest, LinesAreTrimmedAndFilleted)
     EXPECT_DOUBLE_EQ(arc.c.x, -1.0);
     EXPECT_DOUBLE_EQ(arc.c.y, 1.0);
     EXPECT_DOUBLE_EQ(arc.r, 1.0);
-    EXPECT_NEAR(arc.sw, kHostUtilitiesPi / 2, 1e-12);
+    EXPECT_NEAR(arc.sw, kPi / 2, 1e-12);
     l_2d out{{0, 0}, {-10, 0}};
     fillet_ln_2d(out, up, arc, 1.0, true, false, ok);
     ASSERT_TRUE(ok);

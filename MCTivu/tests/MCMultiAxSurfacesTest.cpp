@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr double kMCMultiAxSurfacesPi = TivuNum::Pi;
-
 std::shared_ptr<MCTivuSurf> Surface(int32_t id)
 {
     return std::make_shared<MCTivuSurf>(hostsdk::FindEntity(id)->e, 0.01, 1);
@@ -54,27 +52,27 @@ TEST_F(MCMultiAxSurfacesTest, APathContinuesOnTheRememberedSurfaceAndMovesOnToTh
     // Two quarters of one cylinder about z: the first from 0 to 90 degrees, the second from 90 to 180.
     MCMultiAxSurfaces surfaces;
     surfaces.push_back(
-        Surface(hostsdk::AddCylinderPatch(P3D{}, P3D{1, 0, 0}, P3D{0, 1, 0}, 5.0, 0, kMCMultiAxSurfacesPi / 2, 0, 10)));
+        Surface(hostsdk::AddCylinderPatch(P3D{}, P3D{1, 0, 0}, P3D{0, 1, 0}, 5.0, 0, kPi / 2, 0, 10)));
     surfaces.push_back(
-        Surface(hostsdk::AddCylinderPatch(P3D{}, P3D{1, 0, 0}, P3D{0, 1, 0}, 5.0, kMCMultiAxSurfacesPi / 2, kMCMultiAxSurfacesPi, 0, 10)));
+        Surface(hostsdk::AddCylinderPatch(P3D{}, P3D{1, 0, 0}, P3D{0, 1, 0}, 5.0, kPi / 2, kPi, 0, 10)));
     auto onCircle = [](double degrees, double radius)
-    { return VectorEnt(radius * std::cos(degrees * kMCMultiAxSurfacesPi / 180), radius * std::sin(degrees * kMCMultiAxSurfacesPi / 180), 5.0); };
+    { return VectorEnt(radius * std::cos(degrees * kPi / 180), radius * std::sin(degrees * kPi / 180), 5.0); };
 
     bool continuing = false;
     SurfacePoint result;
     ASSERT_EQ(surfaces.CalcProjectedPoint(onCircle(30, 5.5), false, 1.0, 0.0, result, continuing), Projected);
     EXPECT_TRUE(continuing);
     EXPECT_EQ(surfaces.m_lastSurface, 0u);
-    EXPECT_NEAR(surfaces.m_lastUV.u, kMCMultiAxSurfacesPi / 6, 1e-12);
+    EXPECT_NEAR(surfaces.m_lastUV.u, kPi / 6, 1e-12);
     ExpectNear(result.m_point, onCircle(30, 5.0));
 
     ASSERT_EQ(surfaces.CalcProjectedPoint(onCircle(60, 5.5), false, 1.0, 0.0, result, continuing), Projected);
     EXPECT_EQ(surfaces.m_lastSurface, 0u);
-    EXPECT_NEAR(surfaces.m_lastUV.u, kMCMultiAxSurfacesPi / 3, 1e-12);
+    EXPECT_NEAR(surfaces.m_lastUV.u, kPi / 3, 1e-12);
 
     ASSERT_EQ(surfaces.CalcProjectedPoint(onCircle(135, 5.5), false, 1.0, 0.0, result, continuing), Projected);
     EXPECT_EQ(surfaces.m_lastSurface, 1u);
-    EXPECT_NEAR(surfaces.m_lastUV.u, 3 * kMCMultiAxSurfacesPi / 4, 1e-12);
+    EXPECT_NEAR(surfaces.m_lastUV.u, 3 * kPi / 4, 1e-12);
     ExpectNear(result.m_normal, VectorEnt(-std::sqrt(0.5), std::sqrt(0.5), 0), 1e-12);
 
     // A point no surface takes changes nothing.
@@ -82,7 +80,7 @@ TEST_F(MCMultiAxSurfacesTest, APathContinuesOnTheRememberedSurfaceAndMovesOnToTh
     EXPECT_EQ(surfaces.CalcProjectedPoint(onCircle(270, 5.5), false, 1.0, 0.0, result, continuing), NoProjection);
     EXPECT_FALSE(continuing);
     EXPECT_EQ(surfaces.m_lastSurface, 1u);
-    EXPECT_NEAR(surfaces.m_lastUV.u, 3 * kMCMultiAxSurfacesPi / 4, 1e-12);
+    EXPECT_NEAR(surfaces.m_lastUV.u, 3 * kPi / 4, 1e-12);
 }
 
 TEST_F(MCMultiAxSurfacesTest, TheClosestProjectionWinsAndTheFirstOnATie)

@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr double kMCTivuSurfPi = TivuNum::Pi;
 double const kNaN = std::numeric_limits<double>::quiet_NaN();
 
 ent Record(int32_t id)
@@ -52,7 +51,7 @@ protected:
     {
         HostTest::SetUp();
         m_plane = hostsdk::AddPlanePatch(P3D{}, P3D{1, 0, 0}, P3D{0, 1, 0}, 0, 10, 0, 5);
-        m_cylinder = hostsdk::AddCylinderPatch(P3D{}, P3D{1, 0, 0}, P3D{0, 1, 0}, 5.0, 0, kMCTivuSurfPi, 0, 10);
+        m_cylinder = hostsdk::AddCylinderPatch(P3D{}, P3D{1, 0, 0}, P3D{0, 1, 0}, 5.0, 0, kPi, 0, 10);
     }
 
     SurfacePoint Project(MCTivuSurf const& surface, VectorEnt const& point, bool loose, bool useBase,
@@ -134,7 +133,7 @@ TEST_F(MCTivuSurfTest, ACylinderFindsItsExtremesAndSplitsItsCurvedEdges)
     ExpectNear(cylinder.MaxPt(false).m_point, VectorEnt(5, 5, 10), 1e-6);
     cylinder.FindMinMaxPoint(1, Max);
     EXPECT_NEAR(cylinder.m_maxPts[1].m_point.y, 5.0, 1e-12);
-    EXPECT_NEAR(cylinder.m_maxPts[1].m_uv.u, kMCTivuSurfPi / 2, 1e-12);
+    EXPECT_NEAR(cylinder.m_maxPts[1].m_uv.u, kPi / 2, 1e-12);
     // The half circles of the first and third edges deviate from the chord of each of their 100 steps by about
     // 0.0006, so they need no more at 0.01; at 0.0005 every step of them is split once.
     EXPECT_EQ(cylinder.m_edges[0].size(), 401u);

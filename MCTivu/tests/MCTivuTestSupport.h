@@ -6,6 +6,7 @@
 #include "platform/host/sdk/HostTypes.h"
 #include "platform/host/sdk/tests/HostFixture.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,11 +15,6 @@ inline void ExpectNear(VectorEnt const& a, VectorEnt const& b, double tolerance 
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
     EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
-inline void ExpectNear(P3D const& a, P3D const& b, double tolerance = 1e-9)
-{
-    ExpectNear(VectorEnt(a.x, a.y, a.z), VectorEnt(b.x, b.y, b.z), tolerance);
 }
 
 // A chain of lines through the points.

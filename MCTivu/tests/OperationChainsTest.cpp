@@ -6,14 +6,6 @@
 
 namespace
 {
-std::vector<int32_t> OperationMemberIds(CHAIN const* chain)
-{
-    std::vector<int32_t> ids;
-    for (CHAIN_ENT const* m = chain->first; m; m = m->next)
-        ids.push_back(m->rev ? -m->eptr->e.id : m->eptr->e.id);
-    return ids;
-}
-
 std::vector<int16_t> StoredTypes(int32_t op)
 {
     std::vector<int16_t> types;
@@ -34,7 +26,7 @@ TEST_F(OperationChainsTest, GeometryIsChainedAtWhicheverEndItTouches)
     CHAIN* chain = ChainGeometry({middle, first, apart, last}, false);
     ASSERT_NE(chain, nullptr);
     // The first line goes in front; the last, touching by its end, after the middle one, backwards.
-    EXPECT_EQ(OperationMemberIds(chain), (std::vector<int32_t>{first, middle, -last}));
+    EXPECT_EQ(MemberIds(chain), (std::vector<int32_t>{first, middle, -last}));
     P3D start, end;
     chain_endpoint(chain, 0, start);
     chain_endpoint(chain, 1, end);
@@ -44,10 +36,10 @@ TEST_F(OperationChainsTest, GeometryIsChainedAtWhicheverEndItTouches)
     EXPECT_EQ(hostsdk::ChainAllocations().back().line, 465);
 
     CHAIN* reversed = ChainGeometry({middle, first, last}, true);
-    EXPECT_EQ(OperationMemberIds(reversed), (std::vector<int32_t>{last, -middle, -first}));
+    EXPECT_EQ(MemberIds(reversed), (std::vector<int32_t>{last, -middle, -first}));
     // Adding stops at an id that is not found.
     CHAIN* cut = ChainGeometry({middle, 99, first}, false);
-    EXPECT_EQ(OperationMemberIds(cut), (std::vector<int32_t>{middle}));
+    EXPECT_EQ(MemberIds(cut), (std::vector<int32_t>{middle}));
     EXPECT_EQ(ChainGeometry({}, false), nullptr);
     EXPECT_EQ(ChainGeometry({99}, false), nullptr);
 
@@ -87,7 +79,7 @@ TEST_F(OperationChainsTest, ChainsAreAttachedRetrievedAndRemovedByType)
     CHAIN* back = RetrieveChainsFromOp(op, 1);
     EXPECT_EQ(cur_op.op_idn, other);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(OperationMemberIds(back), (std::vector<int32_t>{a}));
+    EXPECT_EQ(MemberIds(back), (std::vector<int32_t>{a}));
     ASSERT_NE(back->next, nullptr);
     EXPECT_EQ(back->next->next, nullptr);
     free_chains(&back);

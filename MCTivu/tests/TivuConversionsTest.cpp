@@ -6,16 +6,6 @@
 
 namespace
 {
-constexpr double kTivuConversionsPi = TivuNum::Pi;
-
-std::vector<int32_t> ConversionMemberIds(CHAIN const* chain)
-{
-    std::vector<int32_t> ids;
-    for (CHAIN_ENT const* m = chain->first; m; m = m->next)
-        ids.push_back(m->rev ? -m->eptr->e.id : m->eptr->e.id);
-    return ids;
-}
-
 using TivuConversionsTest = HostTest;
 } // namespace
 
@@ -30,18 +20,18 @@ TEST_F(TivuConversionsTest, EntitiesAreStoredInTheViewWithTheirColourAndLevel)
     EXPECT_EQ(record.level, 7);
     ExpectNear(record.u.li.e2, P3D{2, -1, 3});
 
-    auto arc = std::make_shared<ArcEnt>(2.0, VectorEnt(1, 1, 1), kTivuConversionsPi / 2, -kTivuConversionsPi);
+    auto arc = std::make_shared<ArcEnt>(2.0, VectorEnt(1, 1, 1), kPi / 2, -kPi);
     ASSERT_TRUE(ProfEntToMcEnt(arc, 2, 12, 7, record));
     EXPECT_EQ(record.u.ar.view, 2);
     ExpectNear(record.u.ar.c, P3D{1, 1, 1});
-    EXPECT_DOUBLE_EQ(record.u.ar.sw, -kTivuConversionsPi);
+    EXPECT_DOUBLE_EQ(record.u.ar.sw, -kPi);
 
     // An ellipse goes the same whatever the view.
     auto ellipse = std::make_shared<EllipseEnt>();
     ellipse->SetCenter(VectorEnt(1, 2, 0));
     ellipse->SetMajorRadius(3.0);
     ellipse->SetMinorRadius(1.0);
-    ellipse->SetSweepAngle(2 * kTivuConversionsPi);
+    ellipse->SetSweepAngle(2 * kPi);
     ent inTop, inFront;
     ASSERT_TRUE(ProfEntToMcEnt(ellipse, 1, 3, 4, inTop));
     ASSERT_TRUE(ProfEntToMcEnt(ellipse, 2, 3, 4, inFront));
@@ -79,7 +69,7 @@ TEST_F(TivuConversionsTest, ProfilesBecomeChainsThatFollowTheirEntities)
     // A closed square: every side joins the chain's end, and the chain closes.
     CHAIN* chain = ProfileToChain(Polyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}), 1, 10, 1);
     ASSERT_NE(chain, nullptr);
-    EXPECT_EQ(ConversionMemberIds(chain), (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(MemberIds(chain), (std::vector<int32_t>{1, 2, 3, 4}));
     EXPECT_FALSE(chain->open);
     EXPECT_TRUE(chain->closed);
     ASSERT_FALSE(hostsdk::ChainAllocations().empty());
@@ -94,7 +84,7 @@ TEST_F(TivuConversionsTest, ProfilesBecomeChainsThatFollowTheirEntities)
 
     // A full circle alone is an open chain record.
     auto circle = std::make_shared<Profile>();
-    circle->Add(std::make_shared<ArcEnt>(1.0, VectorEnt(), 0.0, 2 * kTivuConversionsPi));
+    circle->Add(std::make_shared<ArcEnt>(1.0, VectorEnt(), 0.0, 2 * kPi));
     chain = ProfileToChain(circle, 1, 10, 1);
     ASSERT_NE(chain, nullptr);
     EXPECT_TRUE(chain->open);
@@ -104,7 +94,7 @@ TEST_F(TivuConversionsTest, ProfilesBecomeChainsThatFollowTheirEntities)
     // own coordinates the chain would keep only its first line.
     chain = ProfileToChain(Polyline({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}}), 2, 10, 1);
     ASSERT_NE(chain, nullptr);
-    EXPECT_EQ(ConversionMemberIds(chain).size(), 2u);
+    EXPECT_EQ(MemberIds(chain).size(), 2u);
     P3D end;
     chain_endpoint(chain, 1, end);
     ExpectNear(end, P3D{1, -1, 1});
@@ -132,7 +122,7 @@ TEST_F(TivuConversionsTest, PointsBecomePointEntitiesAndChains)
 
     CHAIN* chain = PointsToChain(points, 0, 10, 1);
     ASSERT_NE(chain, nullptr);
-    EXPECT_EQ(ConversionMemberIds(chain), (std::vector<int32_t>{3, 4}));
+    EXPECT_EQ(MemberIds(chain), (std::vector<int32_t>{3, 4}));
     free_chain(&chain);
     EXPECT_EQ(PointsToChain(PointList(), 1, 10, 1), nullptr);
     EXPECT_EQ(PointsToChain(points, 99, 10, 1), nullptr);
@@ -144,7 +134,7 @@ TEST_F(TivuConversionsTest, PointsBecomePointEntitiesAndChains)
 TEST_F(TivuConversionsTest, ContourRecordsFollowTheLeadingRecords)
 {
     auto profile = Polyline({{0, 0, 0}, {2, 0, 0}});
-    auto arc = std::make_shared<ArcEnt>(1.0, VectorEnt(2, -1, 0), kTivuConversionsPi / 2, -kTivuConversionsPi / 2);
+    auto arc = std::make_shared<ArcEnt>(1.0, VectorEnt(2, -1, 0), kPi / 2, -kPi / 2);
     profile->Add(arc);
     long count = -1;
     ctour_rec* records = ProfileTo_ctour_recs(profile, 2, count);

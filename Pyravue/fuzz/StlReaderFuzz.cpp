@@ -3,6 +3,7 @@
 #include "Pyravue/StlReader.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -10,7 +11,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    static std::string const path = "/tmp/orvex-stl-fuzz-" + std::to_string(::getpid()) + ".stl";
+    // In the scratch folder the fuzz script gives, never at a fixed name in the shared temporary folder.
+    static std::string const path =
+        (std::filesystem::temp_directory_path() / ("orvex-stl-fuzz-" + std::to_string(::getpid()) + ".stl"))
+            .string();
     {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<char const*>(data), static_cast<std::streamsize>(size));

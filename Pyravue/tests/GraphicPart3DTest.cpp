@@ -6,26 +6,6 @@ namespace
 {
 class LoadTest : public SimulatorTest
 {
-protected:
-    SimulationJob FullJob()
-    {
-        SimulationJob job = JobOf({std::make_shared<ToolChangeCommand>(10.0), Rapid(VectorEnt(0, 0, 50)),
-                                   std::make_shared<DepositionOnCommand>(), Feed(VectorEnt(0, 0, 0)),
-                                   Feed(VectorEnt(6, 0, 0)), std::make_shared<DepositionOffCommand>(0.0)});
-        job.beadMeshPath = Data("box.stl").wstring();
-        job.fixtureStlPath = Data("sphere.stl").wstring();
-        job.fixtureColour = 0x0000FF;
-        job.substrateStlPath = Data("box.stl").wstring();
-        job.operations[0]->toolStlPath = Data("bunny.stl").wstring();
-        job.operations[0]->holderStlPath = Data("box.stl").wstring();
-        return job;
-    }
-    std::wstring Write(SimulationJob const& job)
-    {
-        auto const path = folder / "Thermic.bin";
-        WriteSimulationFile(path, job);
-        return path.wstring();
-    }
 };
 } // namespace
 

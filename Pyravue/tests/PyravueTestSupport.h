@@ -78,6 +78,13 @@ protected:
     }
 
     std::string ConsoleText() const { return console.str(); }
+    // The job as "Thermic.bin" in the scratch folder.
+    std::wstring Write(SimulationJob const& job) const
+    {
+        auto const path = folder / "Thermic.bin";
+        WriteSimulationFile(path, job);
+        return path.wstring();
+    }
 
     std::filesystem::path folder;
     std::ostringstream console;
@@ -114,6 +121,22 @@ inline SimulationJob JobOf(std::vector<std::shared_ptr<SimulationCommand>> comma
     op->startBeadWidth = startWidth;
     op->startDisplayHeight = startWidth;
     job.operations.push_back(op);
+    return job;
+}
+
+// A tool change, a rapid move and two feed moves with deposition on, with every mesh of the data folder:
+// 57 beads.
+inline SimulationJob FullJob()
+{
+    SimulationJob job = JobOf({std::make_shared<ToolChangeCommand>(10.0), Rapid(VectorEnt(0, 0, 50)),
+                               std::make_shared<DepositionOnCommand>(), Feed(VectorEnt(0, 0, 0)),
+                               Feed(VectorEnt(6, 0, 0)), std::make_shared<DepositionOffCommand>(0.0)});
+    job.beadMeshPath = Data("box.stl").wstring();
+    job.fixtureStlPath = Data("sphere.stl").wstring();
+    job.fixtureColour = 0x0000FF;
+    job.substrateStlPath = Data("box.stl").wstring();
+    job.operations[0]->toolStlPath = Data("bunny.stl").wstring();
+    job.operations[0]->holderStlPath = Data("box.stl").wstring();
     return job;
 }
 

@@ -220,7 +220,8 @@ TEST_F(StlReaderTest, RecordsGetFlatTrianglesAndMissingFilesAreReported)
     EXPECT_EQ(list.size(), 1u);
     auto const boxes = uistub::MessageBoxLog();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, L"File doesn't exist -> " + path);
+    // Which file, and why.
+    EXPECT_EQ(boxes[0].text, L"File doesn't exist -> " + path + L" (no such file)");
     EXPECT_EQ(boxes[0].caption, L"App");
     std::string const text = ConsoleText();
     std::size_t const open = text.find("Couldnt open file " + (folder / "none.stl").string());

@@ -18,6 +18,12 @@
 
 namespace meshutil
 {
+// Whether a message holds a part, as the error tests ask.
+inline bool Contains(std::string const& text, std::string const& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
 inline STLFacet Facet(Point3D const& a, Point3D const& b, Point3D const& c)
 {
     double ux = b.getX() - a.getX(), uy = b.getY() - a.getY(), uz = b.getZ() - a.getZ();
@@ -62,6 +68,23 @@ inline std::vector<STLFacet> Tube(double rIn, double rOut, double z0, double z1,
         Quad(f, at(rIn, a0, z1), at(rOut, a0, z1), at(rOut, a1, z1), at(rIn, a1, z1));
         Quad(f, at(rIn, a1, z0), at(rOut, a1, z0), at(rOut, a0, z0), at(rIn, a0, z0));
     }
+    return f;
+}
+
+// A closed sphere about the origin of rings by segments quads (2 x rings x segments facets).
+inline std::vector<STLFacet> Sphere(double radius, int rings, int segments)
+{
+    std::vector<STLFacet> f;
+    f.reserve(2 * static_cast<std::size_t>(rings) * static_cast<std::size_t>(segments));
+    auto at = [&](int ring, int segment)
+    {
+        double const polar = M_PI * ring / rings, azimuth = 2.0 * M_PI * segment / segments;
+        return Point3D(radius * std::sin(polar) * std::cos(azimuth),
+                       radius * std::sin(polar) * std::sin(azimuth), radius * std::cos(polar));
+    };
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s)
+            Quad(f, at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s + 1));
     return f;
 }
 

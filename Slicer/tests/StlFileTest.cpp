@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 using meshutil::Box;
+using meshutil::Contains;
 using meshutil::Facet;
 using meshutil::StlBytes;
 
@@ -17,10 +18,6 @@ std::vector<STLFacet> ThreeFacets()
             Facet(Point3D(5, 5, 4), Point3D(6, 5, 4), Point3D(5, 6, 4.5))};
 }
 
-bool Contains(std::string const& text, std::string const& part)
-{
-    return text.find(part) != std::string::npos;
-}
 } // namespace
 
 class StlFileTest : public SlicerFolder

@@ -1,6 +1,7 @@
 #include "Tivu/TivuLogger.h"
 
 #include "ScratchFolder.h"
+#include "platform/win/WideText.h"
 
 #include <cctype>
 #include <dlfcn.h>
@@ -151,6 +152,34 @@ TEST_F(Logger, UnwritableFolderDisablesTheLogger)
 {
     Put(Path("Brenvik"), "a file where the folder should be");
     TivuLogger log;
+    EXPECT_FALSE(log.Init());
+    EXPECT_FALSE(log.Write(L"x"));
+}
+
+// A link put where the log or its backup lies is not followed: the file it points to stays as it was.
+TEST_F(Logger, LinksInPlaceOfTheLogAreNotFollowed)
+{
+    std::filesystem::create_directories(winstub::ToPath(Path("Brenvik")));
+    for (std::wstring const& planted : {LogFile(), BackupFile()})
+    {
+        std::filesystem::remove(winstub::ToPath(LogFile()));
+        std::filesystem::remove(winstub::ToPath(BackupFile()));
+        Put(Path("victim.txt"), "someone else's file");
+        std::filesystem::create_symlink(winstub::ToPath(Path("victim.txt")), winstub::ToPath(planted));
+        if (planted == BackupFile())
+            Put(LogFile(), std::string(80, 'x')); // long enough to be backed up
+        TivuLogger log;
+        log.Init();
+        log.Write(L"a record");
+        log.Reset();
+        EXPECT_EQ(Get(Path("victim.txt")), "someone else's file") << winstub::WideToUtf8(planted);
+        EXPECT_TRUE(std::filesystem::is_symlink(winstub::ToPath(planted)));
+    }
+    // A log behind a link writes nothing at all.
+    TivuLogger log;
+    std::filesystem::remove(winstub::ToPath(BackupFile()));
+    std::filesystem::remove(winstub::ToPath(LogFile()));
+    std::filesystem::create_symlink(winstub::ToPath(Path("victim.txt")), winstub::ToPath(LogFile()));
     EXPECT_FALSE(log.Init());
     EXPECT_FALSE(log.Write(L"x"));
 }

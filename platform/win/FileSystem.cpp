@@ -1,5 +1,6 @@
 #include "platform/win/FileSystem.h"
 
+#include "platform/win/PrivateFiles.h"
 #include "platform/win/WideText.h"
 
 #include <cstdlib>
@@ -22,7 +23,10 @@ std::wstring FromPath(fs::path const& path)
 std::wstring GetTempPath()
 {
     char const* dir = std::getenv("TMPDIR");
-    std::string text = dir && *dir ? dir : "/tmp";
+    std::string text = dir && *dir ? std::string(dir) : UserTempFolder().string();
+    // A per-user folder that is refused gives no temporary folder at all.
+    if (text.empty())
+        return {};
     if (text.back() != '/')
         text += '/';
     return Utf8ToWide(text);

@@ -12,8 +12,8 @@ namespace winstub
 std::filesystem::path ToPath(std::wstring const& path);
 std::wstring FromPath(std::filesystem::path const& path);
 
-// The user's temporary folder, ending in a path separator: $TMPDIR when set and not empty, /tmp otherwise.
-// Tests point TMPDIR at a folder of their own.
+// The user's temporary folder, ending in a separator: $TMPDIR when set and not empty, else the user's own
+// folder under /tmp (PrivateFiles.h); empty when that is refused. Tests point TMPDIR at their own folder.
 std::wstring GetTempPath();
 
 // Creates one folder; false when it already exists or cannot be made (its parent must exist).

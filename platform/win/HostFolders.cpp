@@ -28,6 +28,7 @@ std::wstring DefaultDataFolder()
     char const* home = std::getenv("HOME");
     if (home && *home)
         return WithSeparator(Utf8ToWide(home)) + L".local/share/camhost/";
+    // Without a temporary folder of the user's own: the working folder.
     return GetTempPath() + L"camhost/";
 }
 } // namespace

@@ -38,8 +38,12 @@ Handle CreateMutexW(void* /*attributes*/, bool /*initialOwner*/, std::wstring co
         SetLastError(0);
         return new HandleObject{HandleObject::Kind::Mutex};
     }
-    std::wstring const path = GetTempPath() + LockFileName(name);
-    int const fd = ::open(ToPath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    std::wstring const temp = GetTempPath();
+    if (temp.empty())
+        return Failed(ErrorAccessDenied);
+    std::wstring const path = temp + LockFileName(name);
+    // A link put in the lock file's place is not followed.
+    int const fd = ::open(ToPath(path).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return Failed(errno == EACCES || errno == EPERM ? ErrorAccessDenied : ErrorInvalidParameter);
     // No other handle holds the lock when it can be taken exclusively; then it is kept shared like the rest.

@@ -66,7 +66,10 @@ std::wstring Utf8ToWide(std::string const& text)
             }
             c = (c << 6) | (cb & 0x3F);
         }
-        if (!ok || !IsValidScalar(c))
+        // An overlong form (a line feed or a slash in three bytes, say) would slip a character past every
+        // check made on the bytes.
+        char32_t const least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : extra == 3 ? 0x10000 : 0;
+        if (!ok || !IsValidScalar(c) || c < least)
         {
             out += static_cast<wchar_t>(Replacement);
             ++i;

@@ -1,5 +1,6 @@
 #include "platform/xml/XmlReader.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -288,18 +289,27 @@ private:
         m_column = 0;
     }
 
-    HRESULT Fail(HRESULT hr)
+    // The reader stays on the position of the fault, so that its line and column say where the document
+    // went wrong.
+    HRESULT Fail(HRESULT hr, std::size_t at)
     {
         m_error = hr;
         ClearNode();
+        Locate(std::min(at, m_text.size()), m_line, m_column);
         return hr;
     }
 
     // The failure for running out of decoded text: the input ended, or it held an undecodable byte there.
-    HRESULT EndFailure() { return Fail(m_complete ? MX_E_INPUTEND : MX_E_ENCODING); }
+    HRESULT EndFailure() { return Fail(m_complete ? MX_E_INPUTEND : MX_E_ENCODING, m_text.size()); }
 
     void Locate(std::size_t pos, uint32_t& line, uint32_t& column)
     {
+        if (pos < m_trackPos)
+        {
+            m_trackPos = 0;
+            m_trackLine = 1;
+            m_trackLineStart = 0;
+        }
         for (; m_trackPos < pos; ++m_trackPos)
         {
             if (m_text[m_trackPos] == L'\n')
@@ -389,7 +399,7 @@ private:
         if (FAILED(m_error))
             return m_error;
         if (!m_hasInput)
-            return Fail(E_UNEXPECTED);
+            return Fail(E_UNEXPECTED, 0);
         if (m_eof)
             return S_FALSE;
         ClearNode();
@@ -397,9 +407,9 @@ private:
         if (pos >= m_text.size())
         {
             if (!m_complete)
-                return Fail(MX_E_ENCODING);
+                return Fail(MX_E_ENCODING, pos);
             if (!m_open.empty() || !m_rootSeen)
-                return Fail(MX_E_INPUTEND);
+                return Fail(MX_E_INPUTEND, pos);
             m_eof = true;
             return S_FALSE;
         }
@@ -414,9 +424,9 @@ private:
         if (StartsWith(pos, L"<![CDATA["))
             return ParseCData(pos);
         if (StartsWith(pos, L"<!DOCTYPE"))
-            return Fail(WC_E_DTDPROHIBITED);
+            return Fail(WC_E_DTDPROHIBITED, pos);
         if (StartsWith(pos, L"<!"))
-            return Fail(WC_E_SYNTAX);
+            return Fail(WC_E_SYNTAX, pos);
         if (StartsWith(pos, L"</"))
             return ParseEndTag(pos);
         return ParseStartTag(pos);
@@ -432,12 +442,13 @@ private:
             if (c == L'&')
             {
                 if (!ResolveReference(pos, m_value))
-                    return Fail(pos + 1 >= m_text.size() && !m_complete ? MX_E_ENCODING : WC_E_ENTITYREF);
+                    return Fail(pos + 1 >= m_text.size() && !m_complete ? MX_E_ENCODING : WC_E_ENTITYREF,
+                                pos);
                 onlySpace = false;
                 continue;
             }
             if (c == L'>' && pos >= start + 2 && m_text.compare(pos - 2, 2, L"]]") == 0)
-                return Fail(WC_E_SYNTAX);
+                return Fail(WC_E_SYNTAX, pos - 2);
             onlySpace = onlySpace && IsSpace(c);
             // Line ends are reported as line feeds, as every XML reader does.
             if (c == L'\r')
@@ -451,7 +462,7 @@ private:
             ++pos;
         }
         if (m_open.empty() && !onlySpace)
-            return Fail(WC_E_SYNTAX);
+            return Fail(WC_E_SYNTAX, start);
         m_type = onlySpace ? XmlNodeType_Whitespace : XmlNodeType_Text;
         m_pos = pos;
         return S_OK;
@@ -461,14 +472,14 @@ private:
     {
         std::size_t p = pos + 2;
         if (!ParseName(p, m_name))
-            return p >= m_text.size() ? EndFailure() : Fail(WC_E_SYNTAX);
+            return p >= m_text.size() ? EndFailure() : Fail(WC_E_SYNTAX, p);
         bool reserved = m_name.size() == 3 && (m_name[0] | 0x20) == L'x' && (m_name[1] | 0x20) == L'm' &&
                         (m_name[2] | 0x20) == L'l';
         if (reserved)
         {
             // Only the very first node may be the declaration.
             if (pos != 0 || m_name != L"xml")
-                return Fail(WC_E_SYNTAX);
+                return Fail(WC_E_SYNTAX, pos);
             bool unused = false;
             HRESULT hr = ParseAttributes(p, L"?>", unused);
             if (FAILED(hr))
@@ -481,7 +492,7 @@ private:
         if (end == std::wstring::npos)
             return EndFailure();
         if (p < end && !IsSpace(m_text[p]))
-            return Fail(WC_E_SYNTAX);
+            return Fail(WC_E_SYNTAX, p);
         SkipSpace(p);
         m_value.assign(m_text, p, end > p ? end - p : 0);
         m_type = XmlNodeType_ProcessingInstruction;
@@ -496,7 +507,7 @@ private:
         if (end == std::wstring::npos)
             return EndFailure();
         if (!StartsWith(end, L"-->"))
-            return end + 2 >= m_text.size() ? EndFailure() : Fail(WC_E_SYNTAX);
+            return end + 2 >= m_text.size() ? EndFailure() : Fail(WC_E_SYNTAX, end);
         m_value.assign(m_text, start, end - start);
         m_type = XmlNodeType_Comment;
         m_pos = end + 3;
@@ -506,7 +517,7 @@ private:
     HRESULT ParseCData(std::size_t pos)
     {
         if (m_open.empty())
-            return Fail(WC_E_SYNTAX);
+            return Fail(WC_E_SYNTAX, pos);
         std::size_t start = pos + 9;
         std::size_t end = m_text.find(L"]]>", start);
         if (end == std::wstring::npos)
@@ -521,14 +532,14 @@ private:
     {
         std::size_t p = pos + 2;
         if (!ParseName(p, m_name))
-            return p >= m_text.size() ? EndFailure() : Fail(WC_E_SYNTAX);
+            return p >= m_text.size() ? EndFailure() : Fail(WC_E_SYNTAX, p);
         SkipSpace(p);
         if (p >= m_text.size())
             return EndFailure();
         if (m_text[p] != L'>')
-            return Fail(WC_E_SYNTAX);
+            return Fail(WC_E_SYNTAX, p);
         if (m_open.empty() || m_open.back() != m_name)
-            return Fail(WC_E_ELEMENTMATCH);
+            return Fail(WC_E_ELEMENTMATCH, pos);
         // Reported at the depth of the children, then the element is closed.
         m_depth = static_cast<uint32_t>(m_open.size());
         m_open.pop_back();
@@ -541,16 +552,16 @@ private:
     {
         std::size_t p = pos + 1;
         if (!ParseName(p, m_name))
-            return p >= m_text.size() ? EndFailure() : Fail(WC_E_SYNTAX);
+            return p >= m_text.size() ? EndFailure() : Fail(WC_E_SYNTAX, p);
         if (m_open.empty() && m_rootSeen)
-            return Fail(WC_E_MULTIPLEROOTS);
+            return Fail(WC_E_MULTIPLEROOTS, pos);
         HRESULT hr = ParseAttributes(p, L"/>", m_empty);
         if (FAILED(hr))
             return hr;
         if (!m_empty)
         {
             if (m_open.size() >= m_maxDepth)
-                return Fail(MX_E_NESTING);
+                return Fail(MX_E_NESTING, pos);
             m_open.push_back(m_name);
         }
         m_rootSeen = true;
@@ -583,23 +594,24 @@ private:
                 return S_OK;
             }
             if (pos == before)
-                return Fail(WC_E_SYNTAX);
+                return Fail(WC_E_SYNTAX, pos);
             Attribute a;
+            std::size_t const attributeStart = pos;
             Locate(pos, a.line, a.column);
             if (!ParseName(pos, a.name))
-                return Fail(WC_E_SYNTAX);
+                return Fail(WC_E_SYNTAX, pos);
             SkipSpace(pos);
             if (pos >= m_text.size())
                 return EndFailure();
             if (m_text[pos] != L'=')
-                return Fail(WC_E_SYNTAX);
+                return Fail(WC_E_SYNTAX, pos);
             ++pos;
             SkipSpace(pos);
             if (pos >= m_text.size())
                 return EndFailure();
             wchar_t quote = m_text[pos];
             if (quote != L'"' && quote != L'\'')
-                return Fail(WC_E_SYNTAX);
+                return Fail(WC_E_SYNTAX, pos);
             ++pos;
             for (;;)
             {
@@ -609,11 +621,11 @@ private:
                 if (c == quote)
                     break;
                 if (c == L'<')
-                    return Fail(WC_E_SYNTAX);
+                    return Fail(WC_E_SYNTAX, pos);
                 if (c == L'&')
                 {
                     if (!ResolveReference(pos, a.value))
-                        return Fail(WC_E_ENTITYREF);
+                        return Fail(WC_E_ENTITYREF, pos);
                     continue;
                 }
                 // Attribute-value normalisation: white-space characters become blanks, CR LF one blank.
@@ -626,12 +638,12 @@ private:
             for (auto const& other : m_attrs)
             {
                 if (other.name == a.name)
-                    return Fail(WC_E_DUPLICATEATTRIBUTE);
+                    return Fail(WC_E_DUPLICATEATTRIBUTE, attributeStart);
             }
             m_attrs.push_back(std::move(a));
             if (pos < m_text.size() && !IsSpace(m_text[pos]) && !StartsWith(pos, close) &&
                 !(element && m_text[pos] == L'>'))
-                return Fail(WC_E_SYNTAX);
+                return Fail(WC_E_SYNTAX, pos);
         }
     }
 

@@ -70,7 +70,7 @@ public:
     virtual HRESULT GetDepth(uint32_t* depth) const = 0;
     virtual bool IsEmptyElement() const = 0;
     virtual bool IsEOF() const = 0;
-    // Where the current node (or attribute) starts: line from 1, position from 1.
+    // Where the current node (or attribute) starts, or after a failure the fault: line and position from 1.
     virtual HRESULT GetLineNumber(uint32_t* line) const = 0;
     virtual HRESULT GetLinePosition(uint32_t* position) const = 0;
 

@@ -1,5 +1,6 @@
 #include "Baskel/Strategies/Fill/FillToolpathParams.h"
 
+#include "Baskel/Params/XmlImportRefusals.h"
 #include "platform/xml/XmlLite.h"
 
 #include <array>
@@ -153,13 +154,23 @@ void FillToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
     ReadOverlap(L"boundaryEndOverlap", map, boundaryEndOverlap);
     GetValue(L"sparseFillSpacing", map, sparseFillSpacing);
     std::wstring word;
-    if (GetValue(L"style", map, word))
-        FillStyleFromWord(word, style);
+    if (GetValue(L"style", map, word) && !FillStyleFromWord(word, style))
+        RefuseXmlValue(L"style", map, L"is not a fill style");
     double radius = 0.0;
-    if (GetValue(L"filletRadius", map, radius) && radius / 100.0 >= 0.0)
-        bridgeRadiusRatio = radius / 100.0;
-    if (GetValue(L"filletRadiusRatio", map, radius) && radius >= 0.0)
-        bridgeRadiusRatio = radius;
+    if (GetValue(L"filletRadius", map, radius))
+    {
+        if (radius / 100.0 >= 0.0)
+            bridgeRadiusRatio = radius / 100.0;
+        else
+            RefuseXmlValue(L"filletRadius", map, L"is negative");
+    }
+    if (GetValue(L"filletRadiusRatio", map, radius))
+    {
+        if (radius >= 0.0)
+            bridgeRadiusRatio = radius;
+        else
+            RefuseXmlValue(L"filletRadiusRatio", map, L"is negative");
+    }
     GetValue(L"extraFillLineAtTop", map, extraFillLineAtTop);
     GetValue(L"fillStepTolerance", map, fillStepTolerance);
     GetValue(L"fillAngleTolerance", map, fillAngleTolerance);

@@ -4,6 +4,7 @@
 #include "Baskel/Params/AMTool.h"
 #include "Baskel/Toolpath/APTWritingEngine.h"
 #include "platform/host/app/CamHostOptions.h"
+#include "platform/host/app/CancelSignal.h"
 #include "platform/host/app/MeshImport.h"
 #include "platform/host/app/PlanarSliceJob.h"
 #include "platform/host/app/ToolpathOutput.h"
@@ -89,37 +90,22 @@ int Fail(std::ostream& err, std::wstring const& message)
 
 int Stopped(std::ostream& err)
 {
-    Say(err, L"camhost: stopped by Ctrl-C; no toolpath written");
+    Say(err, L"camhost: stopped by Ctrl-C; no toolpath written, earlier output left as it was");
     return CamHostExit::cancelled;
 }
 
+// The three files of the output as one set: a failed or cancelled write leaves the previous set untouched.
 bool WriteOutput(std::wstring const& folder, HostLayerList const& layers, bool metric, std::wstring& error)
 {
-    if (!winstub::CreateDirectoryTree(folder) && !winstub::PathFileExists(folder))
-    {
-        error = L"cannot create the output folder " + folder;
-        return false;
-    }
-    std::wstring const text = folder + L"Toolpath.txt";
-    std::wstring const report = folder + L"ToolpathReport.txt";
-    if (!WriteTextFile(text, ToolpathText(layers, CamHostOperationId)))
-    {
-        error = L"cannot write " + text;
-        return false;
-    }
-    if (!WriteTextFile(report, ToolpathReportText(layers, metric, Now())))
-    {
-        error = L"cannot write " + report;
-        return false;
-    }
     AMTool tool(metric);
-    APTWritingEngine header(CamHostOperationId, layers, tool);
-    if (!header.WriteOutHeader())
-    {
-        error = L"cannot write " + APTWritingEngine::HeaderFilePath();
-        return false;
-    }
-    return true;
+    APTWritingEngine const header(CamHostOperationId, layers, tool);
+    std::vector<OutputFile> const files = {
+        {L"Toolpath.txt", winstub::WideToUtf8(ToolpathText(layers, CamHostOperationId))},
+        {L"ToolpathReport.txt", winstub::WideToUtf8(ToolpathReportText(layers, metric, Now()))},
+        {L"APTNC.txt", header.HeaderText()},
+    };
+    InterruptsHeldForOutput held;
+    return WriteOutputSet(winstub::ToPath(folder), files, g_endTivuToolpathProcessing, error);
 }
 } // namespace
 
@@ -147,25 +133,33 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
     if (!CheckPlanarSliceParams(params, error))
         return Fail(err, error);
     std::wstring const unit = params.Metric() ? L" mm" : L" in";
+    // A folder that cannot take the output is found out before any work is done.
+    std::wstring const folder = winstub::GetHostDataFolder() + L"Orvex/";
+    if (!CheckOutputFolder(winstub::ToPath(folder), error))
+        return Fail(err, error);
 
     std::vector<STLFacet> facets;
     std::vector<std::wstring> warnings;
     bool const imported = ImportStlMesh(options.modelPath, facets, error, &warnings);
     for (std::wstring const& warning : warnings)
         Say(err, L"camhost: warning: " + warning);
+    if (g_endTivuToolpathProcessing.load())
+        return Stopped(err);
     if (!imported)
         return Fail(err, error);
     Say(out, L"Model " + options.modelPath + L": " + std::to_wstring(facets.size()) + L" facets");
+    if (!CheckSlicingWork(facets, params, error))
+        return Fail(err, error);
 
     std::vector<Slice> const slices = SlicePart(facets, params);
     facets = {};
+    if (g_endTivuToolpathProcessing.load())
+        return Stopped(err);
     if (slices.empty())
         return Fail(err, L"the model gives no layer at layer height " + Fixed(params.LayerHeight(), 4) +
                              unit + L" (an empty or open model, or limits outside it)");
     Say(out, L"Sliced into " + std::to_wstring(slices.size()) + L" layers of " +
                  Fixed(params.LayerHeight(), 4) + unit);
-    if (g_endTivuToolpathProcessing.load())
-        return Stopped(err);
 
     HostLayerList layers;
     bool made = false;
@@ -179,9 +173,8 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
     if (!made)
         return Fail(err, error.empty() ? L"the engine made no toolpath" : error);
 
-    std::wstring const folder = winstub::GetHostDataFolder() + L"Orvex/";
     if (!WriteOutput(folder, layers, params.Metric(), error))
-        return Fail(err, error);
+        return error.empty() ? Stopped(err) : Fail(err, error);
 
     ToolpathTotals const totals = SumToolpath(layers);
     Say(out, L"Layers: " + std::to_wstring(totals.layers) + L", sections: " +

@@ -9,22 +9,30 @@ namespace
 static_assert(std::atomic<bool>::is_always_lock_free,
               "the interrupt handler may only touch lock-free atomics");
 
+bool g_installed = false;
+
 // Only an atomic store is safe inside a signal handler.
 extern "C" void OnInterrupt(int)
 {
     g_endTivuToolpathProcessing.store(true);
 }
-} // namespace
 
-bool InstallCancelOnInterrupt()
+bool Handle(int flags)
 {
     struct sigaction action = {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    return sigaction(SIGINT, &action, nullptr) == 0;
+}
+} // namespace
+
+bool InstallCancelOnInterrupt()
+{
     // The first interrupt asks the engine to stop; the handler then reverts, so a second one ends the
     // program.
-    action.sa_flags = SA_RESETHAND;
-    return sigaction(SIGINT, &action, nullptr) == 0;
+    g_installed = Handle(SA_RESETHAND);
+    return g_installed;
 }
 
 void RemoveCancelOnInterrupt()
@@ -33,4 +41,18 @@ void RemoveCancelOnInterrupt()
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
+    g_installed = false;
+}
+
+InterruptsHeldForOutput::InterruptsHeldForOutput()
+{
+    if (g_installed)
+        m_held = Handle(0);
+}
+
+InterruptsHeldForOutput::~InterruptsHeldForOutput()
+{
+    // Once the output is written or abandoned an interrupt ends the program again.
+    if (m_held)
+        Handle(SA_RESETHAND);
 }

@@ -1,11 +1,13 @@
 #include "platform/host/app/MeshImport.h"
 
+#include "Baskel/BaskelGlobals.h"
 #include "Pyravue/StlReader.h"
 #include "Slicer/Slicer.h"
 #include "platform/host/app/SlicerMessagesMuted.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/WideText.h"
 
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -61,30 +63,54 @@ bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std:
         {
             SlicerMessagesMuted muted;
             Slicer reader;
+            reader.SetCancelFlag(&g_endTivuToolpathProcessing);
             bool const read = reader.readModelFromFile(path, nullptr);
+            if (g_endTivuToolpathProcessing.load())
+            {
+                error.clear();
+                return false;
+            }
             if (warnings)
                 AddCountMismatch(muted.Text(), *warnings);
             if (read)
-            {
                 facets = reader.getFacets();
-                return true;
-            }
         }
-        // ASCII files, and binary ones whose header the slicer takes for text.
-        StlMesh mesh;
-        ReadStl(narrow, mesh);
-        AppendMesh(mesh, facets);
+        if (facets.empty())
+        {
+            // ASCII files, and binary ones whose header the slicer takes for text.
+            StlMesh mesh;
+            ReadStl(narrow, mesh, &g_endTivuToolpathProcessing);
+            AppendMesh(mesh, facets);
+        }
     }
     catch (std::exception const& e)
     {
         facets.clear();
-        error = L"cannot read the model " + path + L": " + winstub::Utf8ToWide(e.what());
+        if (g_endTivuToolpathProcessing.load())
+            error.clear();
+        else
+            error = L"cannot read the model " + path + L": " + winstub::Utf8ToWide(e.what());
         return false;
     }
     if (facets.empty())
     {
         error = L"the model holds no facet: " + path;
         return false;
+    }
+    // A corner at infinity or NaN has no place in any layer.
+    for (std::size_t i = 0; i < facets.size(); ++i)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            Point3D const p = facets[i].getV(c);
+            if (!std::isfinite(p.getX()) || !std::isfinite(p.getY()) || !std::isfinite(p.getZ()))
+            {
+                error = L"the model's facet " + std::to_wstring(i + 1) +
+                        L" has a corner that is not a finite " + L"number: " + path;
+                facets.clear();
+                return false;
+            }
+        }
     }
     return true;
 }

@@ -1,13 +1,18 @@
 #include "platform/host/app/PlanarSliceJob.h"
 
+#include "Baskel/BaskelGlobals.h"
+#include "Baskel/Params/XmlImportRefusals.h"
 #include "Baskel/Toolpath/TpLayer.h"
 #include "Slicer/Slicer.h"
+#include "Slicer/SlicingLimits.h"
 #include "platform/host/app/SlicerMessagesMuted.h"
 #include "platform/win/FileSystem.h"
 #include "platform/xml/XmlLite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -29,7 +34,33 @@ std::unique_ptr<IXmlReader> ReaderFor(std::string const& bytes)
     return reader;
 }
 
-// The first failure of a pass over the whole document, as "line L, column C"; empty for a sound document.
+std::wstring FaultText(HRESULT hr)
+{
+    switch (hr)
+    {
+    case MX_E_INPUTEND:
+        return L"the document ends inside markup";
+    case MX_E_ENCODING:
+        return L"a byte that is not UTF-8 text";
+    case WC_E_ELEMENTMATCH:
+        return L"an end tag that closes no open element";
+    case WC_E_DUPLICATEATTRIBUTE:
+        return L"an attribute given twice";
+    case WC_E_ENTITYREF:
+        return L"an unknown or malformed entity reference";
+    case WC_E_DTDPROHIBITED:
+        return L"a document type declaration, which is not read";
+    case WC_E_MULTIPLEROOTS:
+        return L"a second root element";
+    case MX_E_NESTING:
+        return L"elements nested too deep";
+    default:
+        return L"malformed markup";
+    }
+}
+
+// The first failure of a pass over the whole document, with the line and column where it lies; empty for a
+// sound document.
 std::wstring FirstXmlFault(std::string const& bytes)
 {
     auto reader = ReaderFor(bytes);
@@ -45,7 +76,8 @@ std::wstring FirstXmlFault(std::string const& bytes)
     uint32_t line = 0, column = 0;
     reader->GetLineNumber(&line);
     reader->GetLinePosition(&column);
-    return L"not well-formed XML at line " + std::to_wstring(line) + L", column " + std::to_wstring(column);
+    return L"not well-formed XML at line " + std::to_wstring(line) + L", column " + std::to_wstring(column) +
+           L": " + FaultText(hr);
 }
 
 bool Positive(double value)
@@ -81,8 +113,15 @@ bool LoadPlanarSliceParams(std::wstring const& path, QUORPlanarSliceEngineParams
     {
         if (type == XmlNodeType_Element && LocalName(*reader) == QUORPlanarSliceEngineParams::className)
         {
+            XmlImportRefusals refusals;
             params.Import(*reader, L"");
-            return true;
+            if (refusals.List().empty())
+                return true;
+            std::wstring lines = refusals.Text();
+            for (std::size_t at = 0; (at = lines.find(L'\n', at)) != std::wstring::npos; at += 3)
+                lines.replace(at, 1, L"\n  ");
+            error = L"the parameter file " + path + L" holds values that cannot be used:\n  " + lines;
+            return false;
         }
     }
     error =
@@ -96,24 +135,55 @@ bool CheckPlanarSliceParams(QUORPlanarSliceEngineParams const& params, std::wstr
     {
         double value;
         wchar_t const* name;
+        wchar_t const* attribute;
     };
     Check const checks[] = {
-        {params.LayerHeight(), L"layer height"},
-        {params.ChordTol(), L"chord tolerance"},
-        {params.SurfaceTolerance(), L"surface tolerance"},
-        {params.GetcBoundaryParams().BeadWidth(), L"boundary bead width"},
-        {params.GetcFillParams().BeadWidth(), L"fill bead width"},
+        {params.LayerHeight(), L"layer height", L"ToolpathEngineParams layerHeight"},
+        {params.ChordTol(), L"chord tolerance", L"ToolpathEngineParams chordTol"},
+        {params.SurfaceTolerance(), L"surface tolerance", L"SlicerParams surfaceTolerance"},
+        {params.GetcBoundaryParams().BeadWidth(), L"boundary bead width",
+         L"QUORBoundaryToolpathParams BeadParams width"},
+        {params.GetcFillParams().BeadWidth(), L"fill bead width", L"QUORFillToolpathParams BeadParams width"},
     };
     for (Check const& check : checks)
     {
         if (!Positive(check.value))
         {
             std::wostringstream text;
-            text << L"bad parameters: the " << check.name << L" must be a positive number, not "
-                 << check.value;
+            text << L"bad parameters: the " << check.name << L" (" << check.attribute
+                 << L") must be a positive number, not " << check.value;
             error = text.str();
             return false;
         }
+    }
+    return true;
+}
+
+bool CheckSlicingWork(std::vector<STLFacet> const& facets, QUORPlanarSliceEngineParams const& params,
+                      std::wstring& error)
+{
+    std::wstring const unit = params.Metric() ? L" mm" : L" in";
+    SlicingEstimate const estimate =
+        EstimatePlanarSlicing(facets, params.BuildPlane(), params.Origin(), params.LayerHeight());
+    if (!estimate.WithinLimits())
+    {
+        error = L"too much work: " + estimate.Refusal(unit) + L" (scale the model or raise the layer height)";
+        return false;
+    }
+    double const bead =
+        std::min(params.GetcBoundaryParams().BeadWidth(), params.GetcFillParams().BeadWidth());
+    double const across = estimate.width / bead;
+    if (across > MaxBeadsAcross)
+    {
+        std::wostringstream text;
+        text << L"too much work: a model " << estimate.width << unit << L" wide with beads " << bead << unit
+             << L" wide lays ";
+        if (across < 1e15)
+            text << std::fixed << std::setprecision(0);
+        text << across << L" beads side by side; at most " << std::fixed << std::setprecision(0)
+             << MaxBeadsAcross << L" are laid";
+        error = text.str();
+        return false;
     }
     return true;
 }
@@ -124,6 +194,7 @@ std::vector<Slice> SlicePart(std::vector<STLFacet> const& facets, QUORPlanarSlic
     Slicer slicer(params.SurfaceTolerance(), params.GetSmallestBeadWidth(), params.unionForStock, nullptr,
                   params.slicingSolids, false);
     slicer.m_snapStartToLayerGrid = params.sliceRelativeToPartOrigin;
+    slicer.SetCancelFlag(&g_endTivuToolpathProcessing);
     std::vector<Slice> slices;
     // A slicing that fails simply gives no layer.
     if (slicer.sliceModel(std::wstring(), params.LayerHeight(), params.BuildPlane(), params.Origin(),

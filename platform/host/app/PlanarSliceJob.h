@@ -13,15 +13,26 @@ class TpLayer;
 using HostLayerList = std::vector<std::shared_ptr<TpLayer>>;
 
 // Reads the first QUORPlanarSliceEngineParams element of the file through the set's own import; false with a
-// message when the file cannot be read, is not well-formed XML or holds no such element.
+// message when the file cannot be read, is not well-formed XML (naming the line and column of the fault),
+// holds no such element, or holds values the import refuses (naming each attribute and its value).
 bool LoadPlanarSliceParams(std::wstring const& path, QUORPlanarSliceEngineParams& params,
                            std::wstring& error);
 // The values slicing and generation cannot work with (the import takes any number it can read).
 bool CheckPlanarSliceParams(QUORPlanarSliceEngineParams const& params, std::wstring& error);
 
+// Beads side by side across the widest layer of a part.
+inline constexpr double MaxBeadsAcross = 100'000;
+
+// Whether the slicing and the engine's passes stay within their limits on this part: the layer count and
+// the slicing's memory (Slicer/SlicingLimits.h), and the beads laid side by side across the part. False with
+// a message naming the extent, the height or bead width and the count.
+bool CheckSlicingWork(std::vector<STLFacet> const& facets, QUORPlanarSliceEngineParams const& params,
+                      std::wstring& error);
+
 // Slices the facets as the planar-slice operation slices its part: at the layer height, in the build plane
 // and origin, with the slicing settings of the parameters. Each slice carries its index, the build plane and
-// the origin. Empty when the model gives no layer.
+// the origin. Empty when the model gives no layer, or when the toolpath library's cancel flag was set: the
+// slicing polls it between its steps.
 std::vector<Slice> SlicePart(std::vector<STLFacet> const& facets, QUORPlanarSliceEngineParams const& params);
 
 // The large-format planar-slice engine on the part's slices, with no containment, drive chains, seam guides,

@@ -5,6 +5,14 @@
 #include "platform/win/FileSystem.h"
 #include "platform/win/WideText.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -171,4 +179,127 @@ bool WriteTextFile(std::wstring const& path, std::wstring const& text)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     return !out.fail();
+}
+
+namespace
+{
+std::wstring SystemText(int code)
+{
+    return winstub::Utf8ToWide(std::strerror(code));
+}
+
+// A new file beside the final one, never an existing file or a link planted there.
+int CreateTemporary(std::filesystem::path const& final, std::filesystem::path& temporary)
+{
+    std::string pattern = (final.parent_path() / ("." + final.filename().string() + ".XXXXXX")).string();
+    int const fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0)
+    {
+        temporary = pattern;
+        // mkostemp makes the file private; the output files get the usual mode.
+        mode_t const mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    return fd;
+}
+
+// The bytes whole on disk, or the reason they are not; EINTR (an interrupt arriving) is retried. The cancel
+// flag is polled between pieces of a large file.
+bool WriteAll(int fd, std::string const& bytes, std::atomic<bool> const& cancel, int& code)
+{
+    std::size_t const piece = std::size_t(1) << 20;
+    std::size_t done = 0;
+    while (done < bytes.size())
+    {
+        if (cancel.load())
+        {
+            code = ECANCELED;
+            return false;
+        }
+        ssize_t const n = ::write(fd, bytes.data() + done, std::min(piece, bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            code = n < 0 ? errno : EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL)
+    {
+        code = errno;
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool CheckOutputFolder(std::filesystem::path const& folder, std::wstring& error)
+{
+    std::error_code code;
+    std::filesystem::create_directories(folder, code);
+    if (!std::filesystem::is_directory(folder, code))
+    {
+        error = L"cannot create the output folder " + winstub::FromPath(folder) +
+                (code ? L": " + winstub::Utf8ToWide(code.message()) : std::wstring());
+        return false;
+    }
+    std::filesystem::path probe;
+    int const fd = CreateTemporary(folder / "camhost-probe", probe);
+    if (fd < 0)
+    {
+        error =
+            L"cannot write into the output folder " + winstub::FromPath(folder) + L": " + SystemText(errno);
+        return false;
+    }
+    ::close(fd);
+    std::filesystem::remove(probe, code);
+    return true;
+}
+
+bool WriteOutputSet(std::filesystem::path const& folder, std::vector<OutputFile> const& files,
+                    std::atomic<bool> const& cancel, std::wstring& error)
+{
+    error.clear();
+    std::vector<std::filesystem::path> written;
+    auto const abandon = [&](std::wstring const& message)
+    {
+        std::error_code ignored;
+        for (auto const& path : written)
+            std::filesystem::remove(path, ignored);
+        error = message;
+        return false;
+    };
+    for (OutputFile const& file : files)
+    {
+        std::filesystem::path const final = folder / winstub::ToPath(file.name);
+        std::filesystem::path temporary;
+        int const fd = CreateTemporary(final, temporary);
+        if (fd < 0)
+            return abandon(L"cannot write " + winstub::FromPath(final) + L": " + SystemText(errno));
+        written.push_back(temporary);
+        int code = 0;
+        bool const whole = WriteAll(fd, file.bytes, cancel, code);
+        if (::close(fd) != 0 && whole)
+            code = errno;
+        if (code == ECANCELED)
+            return abandon(L"");
+        if (!whole || code != 0)
+            return abandon(L"cannot write " + winstub::FromPath(final) + L": " + SystemText(code));
+    }
+    if (cancel.load())
+        return abandon(L"");
+    for (std::size_t i = 0; i < files.size(); ++i)
+    {
+        std::filesystem::path const final = folder / winstub::ToPath(files[i].name);
+        if (::rename(written[i].c_str(), final.c_str()) != 0)
+        {
+            int const code = errno;
+            written.erase(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(i));
+            return abandon(L"cannot replace " + winstub::FromPath(final) + L": " + SystemText(code));
+        }
+    }
+    return true;
 }

@@ -3,7 +3,10 @@
 // of output, and the toolpath report with the layer blocks of the instruction model.
 #include "Baskel/Toolpath/TpWritingEngine.h"
 
+#include <atomic>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 // One line per instruction and per move, indented by level: layer, section, segment, moves. Moves carry the
 // writers' position word and their start and end points.
@@ -14,3 +17,20 @@ std::wstring ToolpathReportText(TpLayerList const& layers, bool metric, std::str
 
 // Writes the text as UTF-8, replacing the file; false when it cannot be created or written.
 bool WriteTextFile(std::wstring const& path, std::wstring const& text);
+
+// One file of an output set: its name in the folder and its bytes.
+struct OutputFile
+{
+    std::wstring name;
+    std::string bytes;
+};
+
+// Makes the folder when it is missing and proves that a file can be created in it; false with a message.
+bool CheckOutputFolder(std::filesystem::path const& folder, std::wstring& error);
+
+// Writes the files into the folder as one set: each into a new temporary file beside its name, and only when
+// every one is whole on disk are they renamed over the old files. A failure, or the cancel flag found set
+// before the renames, removes the temporary files and leaves the previous set untouched. False with a
+// message; a cancelled set answers false with an empty message.
+bool WriteOutputSet(std::filesystem::path const& folder, std::vector<OutputFile> const& files,
+                    std::atomic<bool> const& cancel, std::wstring& error);

@@ -2,6 +2,8 @@
 #include "ScopedEnvironment.h"
 #include "platform/win/FileMapping.h"
 #include "platform/win/FindFiles.h"
+#include "platform/win/PrivateFiles.h"
+#include "platform/win/WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -42,14 +44,19 @@ protected:
 };
 } // namespace
 
-TEST_F(ScratchFolder, TempPathFollowsTmpdirAndEndsInASeparator)
+TEST_F(ScratchFolder, TempPathFollowsTmpdirElseTheUsersOwnFolderAndEndsInASeparator)
 {
+    winstub::SetSystemTempFolder(m_dir / "system");
+    fs::create_directories(m_dir / "system");
     ScopedEnvironment tmpdir("TMPDIR", m_dir.string());
     EXPECT_EQ(winstub::GetTempPath(), winstub::FromPath(m_dir) + L"/");
+    std::wstring const own = winstub::FromPath(winstub::UserTempFolder()) + L"/";
+    EXPECT_EQ(own.find(winstub::FromPath(m_dir / "system" / "orvex-")), 0u) << winstub::WideToUtf8(own);
     tmpdir.Set("");
-    EXPECT_EQ(winstub::GetTempPath(), L"/tmp/");
+    EXPECT_EQ(winstub::GetTempPath(), own);
     tmpdir.Unset();
-    EXPECT_EQ(winstub::GetTempPath(), L"/tmp/");
+    EXPECT_EQ(winstub::GetTempPath(), own);
+    winstub::SetSystemTempFolder({});
 }
 
 TEST_F(ScratchFolder, FoldersAreCreatedOnceOrWithTheirParents)

@@ -21,5 +21,10 @@ TEST(WideText, BrokenInputBecomesReplacementCharacters)
                                               "b")),
               L"\uFFFDb");
     EXPECT_EQ(winstub::Utf8ToWide(std::string("\xE2\x28\xA1")), L"\uFFFD(\uFFFD");
+    // Overlong forms of a line feed, a slash and U+07FF are refused byte by byte.
+    EXPECT_EQ(winstub::Utf8ToWide(std::string("\xE0\x80\x8A")), L"\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(winstub::Utf8ToWide(std::string("\xC0\xAF")), L"\uFFFD\uFFFD");
+    EXPECT_EQ(winstub::Utf8ToWide(std::string("\xF0\x80\x9F\xBF")), L"\uFFFD\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(winstub::Utf8ToWide(std::string("\xDF\xBF")), L"\u07FF");
     EXPECT_EQ(winstub::Utf16ToWide(std::u16string(1, char16_t(0xD800))), L"\uFFFD");
 }

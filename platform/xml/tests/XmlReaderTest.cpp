@@ -202,6 +202,41 @@ TEST(XmlReader, LinePositionsIdentifyNodes)
     EXPECT_EQ(column, 6u);
 }
 
+TEST(XmlReader, AFailedReadStandsOnTheFault)
+{
+    struct Case
+    {
+        char const* what;
+        char const* document;
+        HRESULT code;
+        uint32_t line, column;
+    } const cases[] = {
+        {"unclosed start tag at the end", "<A>\n  <B a='1'", MX_E_INPUTEND, 2, 11},
+        {"stray character in a tag", "<A>\n<B a='1' #/>\n</A>", WC_E_SYNTAX, 2, 10},
+        {"value without quotes", "<A>\n\n  <B a=1/></A>", WC_E_SYNTAX, 3, 8},
+        {"end tag of another element", "<A>\n<B>\n</A>", WC_E_ELEMENTMATCH, 3, 1},
+        {"repeated attribute", "<A x='1'\n   x='2'/>", WC_E_DUPLICATEATTRIBUTE, 2, 4},
+        {"document type", "<?xml version='1.0'?>\n<!DOCTYPE A>\n<A/>", WC_E_DTDPROHIBITED, 2, 1},
+        {"unknown entity in a value", "<A>\n  <B a='&bogus;'/></A>", WC_E_ENTITYREF, 2, 9},
+        {"second root", "<A/>\n<B/>", WC_E_MULTIPLEROOTS, 2, 1},
+    };
+    for (Case const& c : cases)
+    {
+        auto r = CreateXmlReader();
+        r->SetInput(c.document);
+        HRESULT hr = S_OK;
+        while ((hr = r->Read(nullptr)) == S_OK)
+        {
+        }
+        EXPECT_EQ(hr, c.code) << c.what;
+        uint32_t line = 0, column = 0;
+        r->GetLineNumber(&line);
+        r->GetLinePosition(&column);
+        EXPECT_EQ(line, c.line) << c.what;
+        EXPECT_EQ(column, c.column) << c.what;
+    }
+}
+
 TEST(XmlReader, OnlyProhibitedDtdProcessingIsAccepted)
 {
     auto r = CreateXmlReader();

@@ -8,26 +8,9 @@
 
 namespace
 {
-constexpr double kChainPi = std::numbers::pi;
-
-void ExpectChainPointNear(P3D const& a, P3D const& b, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
 ent Record(int32_t id)
 {
     return hostsdk::FindEntity(id)->e;
-}
-
-std::vector<int32_t> MemberIds(CHAIN const* chain)
-{
-    std::vector<int32_t> ids;
-    for (CHAIN_ENT const* m = chain->first; m; m = m->next)
-        ids.push_back(m->rev ? -m->eptr->e.id : m->eptr->e.id);
-    return ids;
 }
 
 CHAIN* NewChain()
@@ -62,16 +45,16 @@ TEST_F(ChainsTest, MembersGoAfterOrBeforeTheGivenMemberAndTheEndsFollowTheirSens
     P3D start, end, direction;
     chain_endpoint(chain, 0, start);
     chain_endpoint(chain, 1, end);
-    ExpectChainPointNear(start, P3D{-1, 0, 0});
-    ExpectChainPointNear(end, P3D{2, 0, 0});
+    ExpectNear(start, P3D{-1, 0, 0});
+    ExpectNear(end, P3D{2, 0, 0});
     EXPECT_DOUBLE_EQ(chain->end_t, 0.0); // the reversed last line ends at its own start
     ASSERT_TRUE(get_chain_endpoint_deriv(chain, false, chain->end_t, end, direction));
-    ExpectChainPointNear(direction, P3D{1, 0, 0}, 1e-6);
+    ExpectNear(direction, P3D{1, 0, 0}, 1e-6);
 
     reverse_chain(chain);
     EXPECT_EQ(MemberIds(chain), (std::vector<int32_t>{b, -a, -c}));
     chain_endpoint(chain, 0, start);
-    ExpectChainPointNear(start, P3D{2, 0, 0});
+    ExpectNear(start, P3D{2, 0, 0});
     set_chain_closed(chain, 1e-3);
     EXPECT_FALSE(chain->closed);
 
@@ -121,8 +104,8 @@ TEST_F(ChainsTest, TheReversedFlagNamesTheEndACurveJoinsBy)
         P3D start, end;
         chain_endpoint(chain, 0, start);
         chain_endpoint(chain, 1, end);
-        ExpectChainPointNear(start, c.chainStart);
-        ExpectChainPointNear(end, c.chainEnd);
+        ExpectNear(start, c.chainStart);
+        ExpectNear(end, c.chainEnd);
         free_chain(&chain);
     }
 }
@@ -154,7 +137,7 @@ TEST_F(ChainsTest, ContourRecordsStartAtTheGivenIndexWithArcsOfTheView)
 {
     // A line, then a clockwise half circle back, then a closing line: a D shape in the top view at z 2.
     int32_t const line = hostsdk::AddLine(P3D{0, 0, 2}, P3D{4, 0, 2});
-    int32_t const arc = hostsdk::AddArc(P3D{4, 2, 2}, 2.0, 3 * kChainPi / 2, kChainPi, 1);
+    int32_t const arc = hostsdk::AddArc(P3D{4, 2, 2}, 2.0, 3 * kPi / 2, kPi, 1);
     int32_t const back = hostsdk::AddLine(P3D{4, 4, 2}, P3D{0, 0, 2});
     CHAIN* chain = NewChain();
     for (int32_t id : {line, arc, back})

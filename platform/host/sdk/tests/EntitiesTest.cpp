@@ -12,15 +12,6 @@ using Cnc::Globals::Database::DbStart;
 
 namespace
 {
-constexpr double kEntityPi = std::numbers::pi;
-
-void ExpectEntityPointNear(P3D const& a, P3D const& b, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
 using EntitiesTest = HostTest;
 } // namespace
 
@@ -30,7 +21,7 @@ TEST_F(EntitiesTest, StoreOrderIsWalkOrderWithPredecessorLinksAndIdsNeverReused)
     EXPECT_EQ(DbEnd(), nullptr);
     int32_t const a = hostsdk::AddPoint(P3D{1, 2, 3});
     int32_t const b = hostsdk::AddLine(P3D{0, 0, 0}, P3D{1, 0, 0}, 7, 3);
-    int32_t const c = hostsdk::AddArc(P3D{}, 2.0, 0.0, kEntityPi);
+    int32_t const c = hostsdk::AddArc(P3D{}, 2.0, 0.0, kPi);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 2);
     EXPECT_EQ(c, 3);
@@ -116,7 +107,7 @@ TEST_F(EntitiesTest, RefusedStoreStoresNothing)
 TEST_F(EntitiesTest, TransformsStoreCopiesAndKeepArcsInTurnedViews)
 {
     int32_t const line = hostsdk::AddLine(P3D{1, 0, 0}, P3D{2, 0, 0}, 5, 9);
-    int32_t const arc = hostsdk::AddArc(P3D{1, 0, 0}, 1.0, 0.0, kEntityPi / 2);
+    int32_t const arc = hostsdk::AddArc(P3D{1, 0, 0}, 1.0, 0.0, kPi / 2);
     // A quarter turn about z at (1, 0, 0).
     x_matrix x;
     x.m.m[0][1] = -1.0;
@@ -130,9 +121,9 @@ TEST_F(EntitiesTest, TransformsStoreCopiesAndKeepArcsInTurnedViews)
     EXPECT_NE(e.id, line);
     EXPECT_EQ(e.color, 5);
     EXPECT_EQ(e.level, 9);
-    ExpectEntityPointNear(e.u.li.e1, P3D{1, 0, 0});
-    ExpectEntityPointNear(e.u.li.e2, P3D{1, 1, 0});
-    ExpectEntityPointNear(hostsdk::FindEntity(line)->e.u.li.e2, P3D{2, 0, 0});
+    ExpectNear(e.u.li.e1, P3D{1, 0, 0});
+    ExpectNear(e.u.li.e2, P3D{1, 1, 0});
+    ExpectNear(hostsdk::FindEntity(line)->e.u.li.e2, P3D{2, 0, 0});
 
     // Turned about x by a quarter the arc lies in a new view; its ends follow the turn.
     x_matrix tilt;
@@ -147,8 +138,8 @@ TEST_F(EntitiesTest, TransformsStoreCopiesAndKeepArcsInTurnedViews)
     EXPECT_NE(a.u.ar.view, 1);
     P3D s1, e1;
     ASSERT_TRUE(curve_endpoints(a, s1, e1));
-    ExpectEntityPointNear(s1, P3D{s0.x, -s0.z, s0.y});
-    ExpectEntityPointNear(e1, P3D{e0.x, -e0.z, e0.y});
+    ExpectNear(s1, P3D{s0.x, -s0.z, s0.y});
+    ExpectNear(e1, P3D{e0.x, -e0.z, e0.y});
 
     // A shear would make an ellipse of the arc.
     x_matrix shear;
@@ -168,7 +159,7 @@ TEST_F(EntitiesTest, TranslationMovesInPlaceOrCopiesAcrossViewsAndTakesATrimmedS
     // From (0, 0, 0) in the top view to (0, 0, 2) in the front view, whose z is world -y.
     ASSERT_TRUE(translate_silent(&eptr, 0, P3D{}, P3D{0, 0, 2}, 1, 2, true));
     EXPECT_EQ(eptr, hostsdk::FindEntity(point));
-    ExpectEntityPointNear(eptr->e.u.pt, P3D{1, -1, 1});
+    ExpectNear(eptr->e.u.pt, P3D{1, -1, 1});
 
     int32_t const base = hostsdk::AddPlanePatch(P3D{}, P3D{1, 0, 0}, P3D{0, 1, 0}, 0, 4, 0, 4);
     int32_t const trimmed = hostsdk::AddTrimmedSurface(base, {{{1, 1}, {3, 1}, {3, 3}, {1, 3}, {1, 1}}}, false);
@@ -180,7 +171,7 @@ TEST_F(EntitiesTest, TranslationMovesInPlaceOrCopiesAcrossViewsAndTakesATrimmedS
     ASSERT_NE(copy->base, hostsdk::FindEntity(base));
     P3D p, du, dv;
     ASSERT_TRUE(eval_surf(copy, 0, 2, 2, p, du, dv));
-    ExpectEntityPointNear(p, P3D{2, 2, 5});
+    ExpectNear(p, P3D{2, 2, 5});
     ASSERT_TRUE(eval_surf(hostsdk::FindEntity(trimmed)->e.u.sf, 0, 2, 2, p, du, dv));
-    ExpectEntityPointNear(p, P3D{2, 2, 0});
+    ExpectNear(p, P3D{2, 2, 0});
 }

@@ -9,15 +9,6 @@
 
 namespace
 {
-constexpr double kGeometryPi = std::numbers::pi;
-
-void ExpectGeometryPointNear(P3D const& a, P3D const& b, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
 surf_type const* SurfaceOf(int32_t id)
 {
     return hostsdk::FindEntity(id)->e.u.sf;
@@ -34,35 +25,35 @@ TEST_F(GeometryTest, SplinesRunOverTheirRangeByArcLength)
     EXPECT_DOUBLE_EQ(length_ent(e), 4.0);
     P3D p;
     ASSERT_TRUE(pt_on_ent_from_t(e, 2.0, p));
-    ExpectGeometryPointNear(p, P3D{0, 0, 0});
+    ExpectNear(p, P3D{0, 0, 0});
     ASSERT_TRUE(pt_on_ent_from_t(e, 3.0, p));
-    ExpectGeometryPointNear(p, P3D{1, 0, 0});
+    ExpectNear(p, P3D{1, 0, 0});
     ASSERT_TRUE(pt_on_ent_from_t(e, 4.5, p));
-    ExpectGeometryPointNear(p, P3D{1, 1.5, 0});
+    ExpectNear(p, P3D{1, 1.5, 0});
     P3D s, t;
     ASSERT_TRUE(curve_endpoints(e, s, t));
-    ExpectGeometryPointNear(t, P3D{1, 3, 0});
+    ExpectNear(t, P3D{1, 3, 0});
     EXPECT_FALSE(pt_on_ent_from_t(e, std::numeric_limits<double>::quiet_NaN(), p));
 }
 
 TEST_F(GeometryTest, ArcsAreEvaluatedInTheirViewAndEllipsesBecomeSplines)
 {
     // The front view: its x is world x, its y world z.
-    int32_t const id = hostsdk::AddArc(P3D{0, 0, 0}, 2.0, 0.0, kGeometryPi / 2, 2);
+    int32_t const id = hostsdk::AddArc(P3D{0, 0, 0}, 2.0, 0.0, kPi / 2, 2);
     ent const arc = hostsdk::FindEntity(id)->e;
     P3D s, e;
     ASSERT_TRUE(curve_endpoints(arc, s, e));
-    ExpectGeometryPointNear(s, P3D{2, 0, 0});
-    ExpectGeometryPointNear(e, P3D{0, 0, 2});
-    EXPECT_DOUBLE_EQ(length_ent(arc), kGeometryPi);
+    ExpectNear(s, P3D{2, 0, 0});
+    ExpectNear(e, P3D{0, 0, 2});
+    EXPECT_DOUBLE_EQ(length_ent(arc), kPi);
 
     ent ellipse;
-    ASSERT_TRUE(calc_ellipse(4.0, 1.0, 0.0, 0.0, kGeometryPi / 2, P3D{1, 1, 3}, ellipse));
+    ASSERT_TRUE(calc_ellipse(4.0, 1.0, 0.0, 0.0, kPi / 2, P3D{1, 1, 3}, ellipse));
     EXPECT_EQ(ellipse.kind, EntKind::Nurbs);
     EXPECT_EQ(ellipse.id, 0);
     ASSERT_TRUE(curve_endpoints(ellipse, s, e));
-    ExpectGeometryPointNear(s, P3D{1, 5, 3});
-    ExpectGeometryPointNear(e, s);
+    ExpectNear(s, P3D{1, 5, 3});
+    ExpectNear(e, s);
     EXPECT_NEAR(length_ent(ellipse), 17.156, 0.01);
     EXPECT_FALSE(calc_ellipse(0.0, 1.0, 0.0, 1.0, 0.0, P3D{}, ellipse));
 }
@@ -97,9 +88,9 @@ TEST_F(GeometryTest, TwoDimensionalConstructions)
         double sweep;
     };
     ArcCase const cases[] = {
-        {{1, 0}, {0, 1}, false, kGeometryPi / 2}, {{1, 0}, {0, 1}, true, -3 * kGeometryPi / 2},
-        {{1, 0}, {1, 0}, false, 2 * kGeometryPi}, {{1, 0}, {1, 0}, true, -2 * kGeometryPi},
-        {{0, 1}, {1, 0}, true, -kGeometryPi / 2},
+        {{1, 0}, {0, 1}, false, kPi / 2}, {{1, 0}, {0, 1}, true, -3 * kPi / 2},
+        {{1, 0}, {1, 0}, false, 2 * kPi}, {{1, 0}, {1, 0}, true, -2 * kPi},
+        {{0, 1}, {1, 0}, true, -kPi / 2},
     };
     for (ArcCase const& c : cases)
     {
@@ -113,8 +104,8 @@ TEST_F(GeometryTest, TwoDimensionalConstructions)
     bool built = false;
     constr_arc_new(p_2d{0, 0}, p_2d{0, 1}, p_2d{1, 0}, tol, arc, built);
     ASSERT_TRUE(built);
-    EXPECT_NEAR(arc.sa, kGeometryPi / 2, 1e-12);
-    EXPECT_NEAR(arc.sw, 3 * kGeometryPi / 2, 1e-12);
+    EXPECT_NEAR(arc.sa, kPi / 2, 1e-12);
+    EXPECT_NEAR(arc.sw, 3 * kPi / 2, 1e-12);
 }
 
 TEST_F(GeometryTest, PatchesEvaluateWithDerivativesAndProjectByViewOrClosestPoint)
@@ -122,32 +113,32 @@ TEST_F(GeometryTest, PatchesEvaluateWithDerivativesAndProjectByViewOrClosestPoin
     int32_t const plane = hostsdk::AddPlanePatch(P3D{0, 0, 1}, P3D{1, 0, 0}, P3D{1, 1, 0}, 0, 10, 0, 5);
     P3D p, du, dv;
     ASSERT_TRUE(eval_surf(SurfaceOf(plane), 1, 2, 3, p, du, dv));
-    ExpectGeometryPointNear(p, P3D{2, 3, 1});
-    ExpectGeometryPointNear(du, P3D{1, 0, 0});
-    ExpectGeometryPointNear(dv, P3D{0, 1, 0});
+    ExpectNear(p, P3D{2, 3, 1});
+    ExpectNear(du, P3D{1, 0, 0});
+    ExpectNear(dv, P3D{0, 1, 0});
 
     // A half cylinder of radius 2 about world z, from angle 0 to pi, height 0 to 4.
-    int32_t const cylinder = hostsdk::AddCylinderPatch(P3D{}, P3D{1, 0, 0}, P3D{0, 1, 0}, 2.0, 0, kGeometryPi, 0, 4);
-    ASSERT_TRUE(eval_surf(SurfaceOf(cylinder), 1, kGeometryPi / 2, 1, p, du, dv));
-    ExpectGeometryPointNear(p, P3D{0, 2, 1});
-    ExpectGeometryPointNear(du, P3D{-2, 0, 0});
-    ExpectGeometryPointNear(dv, P3D{0, 0, 1});
+    int32_t const cylinder = hostsdk::AddCylinderPatch(P3D{}, P3D{1, 0, 0}, P3D{0, 1, 0}, 2.0, 0, kPi, 0, 4);
+    ASSERT_TRUE(eval_surf(SurfaceOf(cylinder), 1, kPi / 2, 1, p, du, dv));
+    ExpectNear(p, P3D{0, 2, 1});
+    ExpectNear(du, P3D{-2, 0, 0});
+    ExpectNear(dv, P3D{0, 0, 1});
     EXPECT_FALSE(eval_surf(SurfaceOf(cylinder), 0, std::numeric_limits<double>::infinity(), 1, p, du, dv));
 
     p_2d uv;
     P3D foot;
     ASSERT_TRUE(project_pt_onto_surf(SurfaceOf(cylinder), -1, false, P3D{0, 5, 2}, p_2d{}, uv, foot));
-    EXPECT_NEAR(uv.x, kGeometryPi / 2, 1e-12);
+    EXPECT_NEAR(uv.x, kPi / 2, 1e-12);
     EXPECT_NEAR(uv.y, 2.0, 1e-12);
-    ExpectGeometryPointNear(foot, P3D{0, 2, 2});
+    ExpectNear(foot, P3D{0, 2, 2});
     // The foot of a point on the missing half lies outside the range.
     EXPECT_FALSE(project_pt_onto_surf(SurfaceOf(cylinder), -1, false, P3D{0, -5, 2}, p_2d{}, uv, foot));
     // Along the front view's z (world -y) the nearer crossing is taken.
     ASSERT_TRUE(project_pt_onto_surf(SurfaceOf(cylinder), 2, false, P3D{1, 5, 2}, p_2d{}, uv, foot));
-    ExpectGeometryPointNear(foot, P3D{1, std::sqrt(3.0), 2});
+    ExpectNear(foot, P3D{1, std::sqrt(3.0), 2});
     // Along the top view's z a plane is crossed below the point.
     ASSERT_TRUE(project_pt_onto_surf(SurfaceOf(plane), 1, false, P3D{2, 3, 7}, p_2d{}, uv, foot));
-    ExpectGeometryPointNear(foot, P3D{2, 3, 1});
+    ExpectNear(foot, P3D{2, 3, 1});
     EXPECT_FALSE(project_pt_onto_surf(SurfaceOf(plane), 2, false, P3D{2, 3, 7}, p_2d{}, uv, foot));
 }
 

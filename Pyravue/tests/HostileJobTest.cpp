@@ -1,0 +1,201 @@
+// Broken and hostile simulation jobs, each generated here: a message naming the file, or the value, and
+// why, in a message box and on the standard error; an empty job; memory that grows only with what the file
+// really holds.
+#include "PyravueTestSupport.h"
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace pyravuetest;
+
+namespace
+{
+class HostileJob : public SimulatorTest
+{
+protected:
+    void SetUp() override
+    {
+        SimulatorTest::SetUp();
+        m_oldErr = std::cerr.rdbuf(m_err.rdbuf());
+    }
+    void TearDown() override
+    {
+        std::cerr.rdbuf(m_oldErr);
+        SimulatorTest::TearDown();
+    }
+
+    std::ostringstream m_err;
+    std::streambuf* m_oldErr = nullptr;
+};
+
+double const NaN = std::numeric_limits<double>::quiet_NaN();
+double const Inf = std::numeric_limits<double>::infinity();
+
+// The job of one operation whose command list claims `count` commands and holds `real` empty references,
+// then bytes that are no command at all; `size` bytes in all.
+std::string ClaimingFile(std::uint64_t count, std::size_t real, std::size_t size)
+{
+    SimulationJob job;
+    job.operations.push_back(std::make_shared<SimulationOperation>());
+    std::string bytes = SerializeSimulationJob(job);
+    // The operation ends with its empty command list (8 bytes of count) and the two starting values.
+    std::size_t const countAt = bytes.size() - 16 - 8;
+    bytes.resize(countAt);
+    bytes.append(reinterpret_cast<char const*>(&count), 8);
+    bytes.append(4 * real, '\0');
+    bytes.resize(size, '\xAB');
+    return bytes;
+}
+} // namespace
+
+TEST_F(HostileJob, MissingOrBrokenJobsAreReportedAndGiveAnEmptyJob)
+{
+    std::filesystem::create_directories(folder / "a folder");
+    std::string damaged = SerializeSimulationJob(FullJob());
+    damaged.resize(damaged.size() - 20);
+    auto put = [&](std::string const& name, std::string const& bytes)
+    {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+        return (folder / name).wstring();
+    };
+    auto job = [&](auto change)
+    {
+        SimulationJob j = FullJob();
+        change(j);
+        return Write(j);
+    };
+    auto feedAt = [](SimulationJob& j, std::size_t command) -> AMFeedMove&
+    { return static_cast<AMFeedMove&>(*j.operations[0]->commands[command]); };
+    std::string const file = (folder / "Thermic.bin").string();
+    struct Case
+    {
+        char const* what;
+        std::function<std::wstring()> path;
+        std::string message;
+    };
+    Case const cases[] = {
+        {"no argument", [] { return std::wstring(); },
+         "No simulation file was given: start Pyravue with the path of a Thermic.bin file, and no other was "
+         "chosen; nothing to simulate"},
+        {"a missing file", [&] { return (folder / "none.bin").wstring(); },
+         "The simulation file " + (folder / "none.bin").string() + " doesn't exist, and no other was chosen"},
+        {"a folder", [&] { return (folder / "a folder").wstring(); },
+         "The simulation file " + (folder / "a folder").string() + " is a folder, not a file"},
+        {"a damaged file", [&] { return put("Thermic.bin", damaged); },
+         "Couldn't read the simulation file " + file + ": the file ends early"},
+        {"a list claiming more than the file holds",
+         [&] { return put("Thermic.bin", ClaimingFile(1u << 20, 3, 4096)); },
+         "Couldn't read the simulation file " + file + ": "},
+        {"a NaN tip", [&] { return job([&](SimulationJob& j) { feedAt(j, 3).tip.x = NaN; }); },
+         "The simulation file " + file +
+             " cannot be simulated. Operation 1, command 4 (AMFeedMove): the tip x is not a finite number "
+             "(nan)"},
+        {"an infinite bead width",
+         [&] { return job([&](SimulationJob& j) { feedAt(j, 4).beadWidth = Inf; }); },
+         "command 5 (AMFeedMove): the bead width is not a finite number (inf)"},
+        {"a bead width of 1e-300",
+         [&] { return job([&](SimulationJob& j) { feedAt(j, 4).beadWidth = 1e-300; }); },
+         "command 5 (AMFeedMove): the bead width 1e-300 mm is below the least bead width of 0.01 mm"},
+        {"a tip far away", [&] { return job([&](SimulationJob& j) { feedAt(j, 4).tip.y = -1e300; }); },
+         "the tip coordinate -1e+300 mm lies beyond 1e+09 mm from the origin"},
+        {"a NaN pause",
+         [&]
+         {
+             return job([&](SimulationJob& j)
+                        { j.operations[0]->commands[0] = std::make_shared<DwellCommand>(NaN); });
+         },
+         "Operation 1, command 1 (command): the value is not a finite number (nan)"},
+        {"a NaN material",
+         [&] { return job([&](SimulationJob& j) { j.operations[0]->material.emissivity = NaN; }); },
+         "Operation 1: the emissivity is not a finite number (nan)"},
+    };
+    for (Case const& c : cases)
+    {
+        uistub::ClearMessageBoxLog();
+        m_err.str("");
+        g_simulationFilePath = c.path();
+        GraphicPart3D part;
+        EXPECT_TRUE(part.beads.empty()) << c.what;
+        EXPECT_TRUE(g_viewLists.m_entityList.empty()) << c.what;
+        EXPECT_TRUE(g_jobLoaded.load()) << c.what;
+        auto const boxes = uistub::MessageBoxLog();
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        std::string const text = winstub::WideToUtf8(boxes[0].text);
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ": " << text;
+        EXPECT_EQ(boxes[0].caption, L"Pyravue") << c.what;
+        EXPECT_NE(m_err.str().find("Pyravue: " + text + "\n"), std::string::npos)
+            << c.what << ": " << m_err.str();
+    }
+}
+
+TEST_F(HostileJob, MissingToolAndHolderMeshesAreNamedWithTheirPathAndWhy)
+{
+    std::filesystem::create_directories(folder / "holder");
+    SimulationJob job = FullJob();
+    job.operations[0]->toolStlPath.clear();
+    job.operations[0]->holderStlPath = (folder / "holder").wstring();
+    g_simulationFilePath = Write(job);
+    GraphicPart3D part;
+    EXPECT_FALSE(part.beads.empty()); // the beads are laid all the same
+    std::vector<std::wstring> texts;
+    for (auto const& box : uistub::MessageBoxLog())
+        texts.push_back(box.text);
+    EXPECT_EQ(texts,
+              (std::vector<std::wstring>{L"Tool mesh: File doesn't exist ->  (no path given)",
+                                         L"Holder mesh: File doesn't exist -> " +
+                                             (folder / "holder").wstring() + L" (a folder, not a file)"}));
+    for (std::wstring const& text : texts)
+        EXPECT_NE(m_err.str().find("Pyravue: " + winstub::WideToUtf8(text)), std::string::npos)
+            << m_err.str();
+}
+
+TEST_F(HostileJob, FilesBeyondTheSizeLimitAreRefusedUnread)
+{
+    // A sparse file: no disk space is taken.
+    auto const path = folder / "Thermic.bin";
+    std::ofstream(path, std::ios::binary) << "x";
+    std::filesystem::resize_file(path, MaxSimulationFileBytes + 1);
+    try
+    {
+        ReadSimulationFile(path);
+        ADD_FAILURE() << "no error";
+    }
+    catch (SimulationFileError const& e)
+    {
+        EXPECT_EQ(std::string(e.what()), "The simulation file " + path.string() +
+                                             " holds 1073741825 bytes; at "
+                                             "most 1073741824 are read");
+    }
+}
+
+// A 64 MB file whose command count matches its bytes (a command takes at least one) but whose records end
+// after three: refused, in about the memory of the file itself (the whole claimed list, more than 1 GB, was
+// once made first). Measured in a
+// process of its own, so that no earlier test's peak counts.
+TEST_F(HostileJob, MemoryGrowsWithTheRecordsReadNotWithTheCountClaimed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::size_t const size = 64u << 20;
+    auto const path = folder / "Thermic.bin";
+    std::ofstream(path, std::ios::binary) << ClaimingFile(size - 256, 3, size);
+    auto const measure = [&]
+    {
+        bool refused = false;
+        try
+        {
+            ReadSimulationFile(path);
+        }
+        catch (SimulationFileError const&)
+        {
+            refused = true;
+        }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        double const megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        std::fprintf(stderr, "refused %d, peak %.0f MB\n", refused ? 1 : 0, megabytes);
+        std::_Exit(refused && megabytes < 400.0 ? 0 : 1);
+    };
+    EXPECT_EXIT(measure(), ::testing::ExitedWithCode(0), "refused 1, peak");
+}

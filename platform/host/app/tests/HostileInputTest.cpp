@@ -1,0 +1,470 @@
+// Hostile and broken input to the host application, each generated here: bounded work or a clear error with
+// the failure status, the previous output left whole, and a prompt stop on Ctrl-C.
+#include "platform/host/app/CamHost.h"
+#include "platform/host/app/CancelSignal.h"
+#include "platform/host/app/MeshImport.h"
+#include "platform/host/app/PlanarSliceJob.h"
+#include "platform/host/app/ToolpathOutput.h"
+#include "platform/host/app/tests/CamHostTestSupport.h"
+
+#include "Baskel/BaskelGlobals.h"
+#include "platform/win/WideText.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <thread>
+
+extern char** environ;
+
+namespace
+{
+using camhosttest::ExportedParams;
+using camhosttest::ReadAll;
+using camhosttest::WithAttribute;
+
+// The bytes of a binary STL file of the facets, with the count field given.
+std::string BinaryStl(std::vector<STLFacet> const& facets, uint32_t count)
+{
+    std::string bytes(80, '\0');
+    bytes.append(reinterpret_cast<char const*>(&count), 4);
+    for (STLFacet const& f : facets)
+    {
+        for (Point3D const& p : {f.getNormal(), f.getV1(), f.getV2(), f.getV3()})
+            for (double v : {p.getX(), p.getY(), p.getZ()})
+            {
+                float const x = static_cast<float>(v);
+                bytes.append(reinterpret_cast<char const*>(&x), 4);
+            }
+        bytes.append(2, '\0');
+    }
+    return bytes;
+}
+
+// Beads of 2.5 on the 25 mm box in layers of 2.5, with a fill: a toolpath on every layer.
+std::string CubeParams()
+{
+    QUORPlanarSliceEngineParams params(true);
+    params.SetLayerHeight(2.5);
+    for (ToolpathParams* pass : {static_cast<ToolpathParams*>(&params.GetBoundaryParams()),
+                                 static_cast<ToolpathParams*>(&params.GetFillParams())})
+    {
+        pass->Bead().width = 2.5;
+        pass->Bead().minWidth = 2.5;
+        pass->SetMinimumPassLength(2.5);
+    }
+    params.GetFillParams().SetDoToolpath(true);
+    return ExportedParams(params);
+}
+
+std::vector<STLFacet> BoxFacets()
+{
+    std::vector<STLFacet> facets;
+    std::wstring error;
+    EXPECT_TRUE(ImportStlMesh(camhosttest::BoxStl(), facets, error));
+    return facets;
+}
+
+std::vector<STLFacet> Scaled(std::vector<STLFacet> facets, double factor)
+{
+    for (STLFacet& f : facets)
+        for (Point3D* p : {&f.getV1(), &f.getV2(), &f.getV3()})
+            *p = Point3D(p->getX() * factor, p->getY() * factor, p->getZ() * factor);
+    return facets;
+}
+
+// A sphere of rings by segments quads about (0, 0, radius).
+std::vector<STLFacet> Sphere(double radius, int rings, int segments)
+{
+    std::vector<STLFacet> facets;
+    auto at = [&](int ring, int segment)
+    {
+        double const polar = M_PI * ring / rings, azimuth = 2.0 * M_PI * segment / segments;
+        return Point3D(radius * std::sin(polar) * std::cos(azimuth),
+                       radius * std::sin(polar) * std::sin(azimuth), radius + radius * std::cos(polar));
+    };
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s)
+        {
+            Point3D const a = at(r, s), b = at(r + 1, s), c = at(r + 1, s + 1), d = at(r, s + 1);
+            facets.emplace_back(Point3D(0, 0, 1), a, b, c, 0);
+            facets.emplace_back(Point3D(0, 0, 1), a, c, d, 0);
+        }
+    return facets;
+}
+
+// What the program did as a process of its own: its status, its output and its peak memory.
+struct ProgramRun
+{
+    int status = -1;
+    std::string out, err;
+    double peakMegabytes = 0.0;
+    double seconds = 0.0;
+};
+
+class HostileInput : public camhosttest::ScratchTest
+{
+protected:
+    int Run(std::vector<std::wstring> args)
+    {
+        m_out.str("");
+        m_err.str("");
+        g_endTivuToolpathProcessing = false;
+        int const status = RunCamHost(args, m_out, m_err);
+        g_endTivuToolpathProcessing = false;
+        return status;
+    }
+
+    // Starts camhost on the arguments; the caller may act on the running process (its id) before it is
+    // waited for.
+    ProgramRun Spawn(std::vector<std::string> const& args, std::function<void(pid_t)> const& meanwhile = {})
+    {
+        std::string const out = Path("program-out.txt").string(), err = Path("program-err.txt").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<char*> argv{const_cast<char*>(CAMHOST_PROGRAM)};
+        for (std::string const& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ProgramRun run;
+        pid_t pid = 0;
+        auto const started = std::chrono::steady_clock::now();
+        if (posix_spawn(&pid, CAMHOST_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
+        {
+            ADD_FAILURE() << "cannot start " << CAMHOST_PROGRAM;
+            return run;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        if (meanwhile)
+            meanwhile(pid);
+        int status = 0;
+        rusage usage{};
+        while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR)
+        {
+        }
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        run.out = ReadAll(out);
+        run.err = ReadAll(err);
+        return run;
+    }
+
+    std::string Data() const { return Path("data").string(); }
+    std::wstring WData() const { return WPath("data"); }
+
+    std::ostringstream m_out;
+    std::ostringstream m_err;
+};
+
+bool Has(std::string const& text, std::string const& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(HostileInput, BadModelsAndParametersAreClearErrorsBeforeAnyWork)
+{
+    std::vector<STLFacet> const box = BoxFacets();
+    std::vector<STLFacet> poisoned = box;
+    poisoned[3].getV2() = Point3D(1.0, std::numeric_limits<double>::quiet_NaN(), 2.0);
+    std::vector<STLFacet> infinite = box;
+    infinite[7].getV1() = Point3D(std::numeric_limits<double>::infinity(), 0.0, 0.0);
+    QUORPlanarSliceEngineParams defaults(true);
+    std::string const params = ExportedParams(defaults);
+    QUORPlanarSliceEngineParams fineBeads(true);
+    fineBeads.GetBoundaryParams().Bead().width = 1e-6;
+    struct Case
+    {
+        char const* what;
+        std::string model;  // empty: the bundled box
+        std::string params; // empty: the defaults
+        std::vector<std::string> messages;
+    };
+    Case const cases[] = {
+        {"a box scaled to a billion millimetres",
+         BinaryStl(Scaled(box, 4e7), 12),
+         "",
+         {"too much work: a model 1e+09 mm high at a layer height of 5.08 mm gives 196850394 layers",
+          "at most 100000 layers are sliced"}},
+        {"a layer height of a millionth",
+         "",
+         WithAttribute(params, "layerHeight", "1e-06"),
+         {"a model 25 mm high at a layer height of 1e-06 mm gives 25000000 layers"}},
+        {"beads a millionth wide",
+         "",
+         ExportedParams(fineBeads),
+         {"too much work: a model 25 mm wide with beads 1e-06 mm wide lays 250000",
+          " beads side by side; at most 100000 are laid"}},
+        {"a corner that is not a number",
+         BinaryStl(poisoned, 12),
+         "",
+         {"the model's facet 4 has a corner that is not a finite number"}},
+        {"a corner at infinity", BinaryStl(infinite, 12), "", {"facet 8 has a corner that is not a finite"}},
+        {"layer height zero",
+         "",
+         WithAttribute(params, "layerHeight", "0"),
+         {"holds values that cannot be used:\n  ToolpathEngineParams layerHeight=\"0\" (line 1) is not a "
+          "positive number"}},
+        {"negative layer height",
+         "",
+         WithAttribute(params, "layerHeight", "-2"),
+         {"layerHeight=\"-2\" (line 1) is not a positive number"}},
+        {"layer height NaN", "", WithAttribute(params, "layerHeight", "NaN"), {"layerHeight=\"NaN\""}},
+        {"layer height not a number",
+         "",
+         WithAttribute(params, "layerHeight", "thick"),
+         {"layerHeight=\"thick\" (line 1) is not a number"}},
+        {"a flag that is neither true nor false",
+         "",
+         WithAttribute(params, "metric", "yes"),
+         {"ToolpathEngineParams metric=\"yes\" (line 1) is none of true or false"}},
+        {"two refusals",
+         "",
+         WithAttribute(WithAttribute(params, "layerHeight", "0"), "overlapRatio", "1.5"),
+         {"layerHeight=\"0\"", "\n  ", "overlapRatio=\"1.5\" (line 1) is not an overlap ratio"}},
+        {"a word flag that is neither",
+         "",
+         WithAttribute(params, "ignoreInners", "maybe"),
+         {"ignoreInners=\"maybe\" (line 1) is neither true nor false"}},
+        {"zero chord tolerance",
+         "",
+         WithAttribute(params, "chordTol", "0"),
+         {"the chord tolerance (ToolpathEngineParams chordTol) must be a positive number, not 0"}},
+        {"a broken document",
+         "",
+         "<QUORPlanarSliceEngineParams\n  layerHeight=\"2\"\n  chordTol=0.1/>",
+         {"not well-formed XML at line 3, column 12: malformed markup"}},
+        {"a document cut short",
+         "",
+         "<QUORPlanarSliceEngineParams layerHeight=\"2\">\n  <ToolpathEngineParams>",
+         {"not well-formed XML at line 2, column 25: the document ends inside markup"}},
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<std::wstring> args = {L"--data-folder", WData()};
+        if (!c.params.empty())
+        {
+            args.push_back(L"--params");
+            args.push_back(Write("case.xml", c.params));
+        }
+        args.push_back(c.model.empty() ? camhosttest::BoxStl() : Write("case.stl", c.model));
+        EXPECT_EQ(Run(args), CamHostExit::failed) << c.what << ": " << m_err.str();
+        for (std::string const& message : c.messages)
+            EXPECT_TRUE(Has(m_err.str(), message)) << c.what << ": " << m_err.str();
+        // Refused before slicing: nothing was sliced and nothing written.
+        EXPECT_FALSE(Has(m_out.str(), "Sliced into")) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(OutputFolder() / "Toolpath.txt")) << c.what;
+    }
+}
+
+// The giant cube and the millionth layer height, as the program: refused within seconds and a little memory
+// (the unbounded slicing took more than 12 GB in a minute).
+TEST_F(HostileInput, HugeSlicingsAreRefusedQuicklyAndInLittleMemory)
+{
+    std::string const giant = Path("giant.stl").string();
+    Write("giant.stl", BinaryStl(Scaled(BoxFacets(), 4e7), 12));
+    QUORPlanarSliceEngineParams params(true);
+    ASSERT_TRUE(params.SetLayerHeight(1e-6));
+    Write("thin.xml", ExportedParams(params));
+    std::string const box = winstub::WideToUtf8(camhosttest::BoxStl());
+    struct Case
+    {
+        char const* what;
+        std::vector<std::string> args;
+        char const* message;
+    } const cases[] = {
+        {"giant model", {"--data-folder", Data(), giant}, "196850394 layers"},
+        {"thin layers",
+         {"--data-folder", Data(), "--params", Path("thin.xml").string(), box},
+         "25000000 layers"},
+    };
+    for (Case const& c : cases)
+    {
+        ProgramRun const run = Spawn(c.args);
+        EXPECT_EQ(run.status, CamHostExit::failed) << c.what << ": " << run.err;
+        EXPECT_TRUE(Has(run.err, c.message)) << c.what << ": " << run.err;
+        EXPECT_LT(run.seconds, 30.0) << c.what;
+        EXPECT_LT(run.peakMegabytes, 400.0) << c.what;
+        RecordProperty(std::string(c.what) + " peak MB", std::to_string(run.peakMegabytes));
+    }
+}
+
+TEST_F(HostileInput, ACountBelowTheRecordsIsReadAsCountedWithTheReadersWarning)
+{
+    // The closed box and a stray facet after it that the count leaves out.
+    std::vector<STLFacet> box = BoxFacets();
+    box.push_back(Scaled({box.front()}, 3.0).front());
+    std::wstring const model = Write("stale.stl", BinaryStl(box, 12));
+    std::wstring const params = Write("cube.xml", CubeParams());
+    EXPECT_EQ(Run({L"--data-folder", WData(), L"--params", params, model}), CamHostExit::done) << m_err.str();
+    EXPECT_TRUE(Has(m_err.str(), "camhost: warning: number of facets does not correspond to file size : " +
+                                     winstub::WideToUtf8(model)))
+        << m_err.str();
+    EXPECT_TRUE(Has(m_out.str(), ": 12 facets")) << m_out.str();
+}
+
+// A run that cannot write its output leaves the previous set as it was, with no partial file beside it.
+TEST_F(HostileInput, OutputIsWrittenWholeOrNotAtAll)
+{
+    auto const previous = [&]
+    {
+        std::filesystem::remove_all(OutputFolder());
+        std::filesystem::create_directories(OutputFolder());
+        for (char const* name : {"Toolpath.txt", "ToolpathReport.txt", "APTNC.txt"})
+            std::ofstream(OutputFolder() / name) << "previous " << name;
+    };
+    auto const untouched = [&](char const* what)
+    {
+        std::vector<std::string> names;
+        for (auto const& entry : std::filesystem::directory_iterator(OutputFolder()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"APTNC.txt", "Toolpath.txt", "ToolpathReport.txt"}))
+            << what;
+        for (char const* name : {"Toolpath.txt", "ToolpathReport.txt", "APTNC.txt"})
+            EXPECT_EQ(ReadAll(OutputFolder() / name), std::string("previous ") + name)
+                << what << ": " << name;
+    };
+
+    // A full disk: the program may write no file larger than 256 bytes.
+    previous();
+    std::string const box = winstub::WideToUtf8(camhosttest::BoxStl());
+    struct sigaction ignore = {}, old = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    Write("cube.xml", CubeParams());
+    ProgramRun const full = Spawn({"--data-folder", Data(), "--params", Path("cube.xml").string(), box},
+                                  [](pid_t pid)
+                                  {
+                                      rlimit const small{256, 256};
+                                      prlimit(pid, RLIMIT_FSIZE, &small, nullptr);
+                                  });
+    sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_EQ(full.status, CamHostExit::failed) << full.err;
+    EXPECT_TRUE(Has(full.err, "camhost: cannot write ")) << full.err;
+    EXPECT_TRUE(Has(full.err, "File too large")) << full.err;
+    untouched("full disk");
+
+    // The cancel flag set while the set is written: nothing is replaced.
+    previous();
+    std::atomic<bool> cancel{true};
+    std::wstring error = L"unchanged";
+    EXPECT_FALSE(
+        WriteOutputSet(OutputFolder(), {{L"Toolpath.txt", "new"}, {L"APTNC.txt", "new"}}, cancel, error));
+    EXPECT_TRUE(error.empty());
+    untouched("cancelled");
+
+    // A whole set replaces the previous one.
+    cancel = false;
+    EXPECT_TRUE(WriteOutputSet(OutputFolder(), {{L"Toolpath.txt", "new text"}, {L"APTNC.txt", "new header"}},
+                               cancel, error))
+        << winstub::WideToUtf8(error);
+    EXPECT_EQ(ReadAll(OutputFolder() / "Toolpath.txt"), "new text");
+    EXPECT_EQ(ReadAll(OutputFolder() / "APTNC.txt"), "new header");
+    EXPECT_EQ(ReadAll(OutputFolder() / "ToolpathReport.txt"), "previous ToolpathReport.txt");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(OutputFolder()), {}), 3);
+
+    // A folder that cannot take the output is found before the model is even read.
+    std::filesystem::remove_all(OutputFolder());
+    std::ofstream(OutputFolder()) << "a file where the output folder should be";
+    EXPECT_EQ(Run({L"--data-folder", WData(), camhosttest::BoxStl()}), CamHostExit::failed);
+    EXPECT_TRUE(Has(m_err.str(), "cannot create the output folder")) << m_err.str();
+    EXPECT_FALSE(Has(m_out.str(), "Model ")) << m_out.str();
+}
+
+TEST_F(HostileInput, ImportStopsAtOnceWhenTheCancelFlagIsSet)
+{
+    for (std::wstring const& model :
+         {camhosttest::BoxStl(), Write("ascii.stl", "solid a\nfacet normal 0 0 1\n"
+                                                    "outer loop\nvertex 0 0 0\nvertex 1 "
+                                                    "0 0\nvertex 0 1 0\nendloop\n"
+                                                    "endfacet\nendsolid a\n")})
+    {
+        g_endTivuToolpathProcessing = true;
+        std::vector<STLFacet> facets;
+        std::wstring error = L"unchanged";
+        EXPECT_FALSE(ImportStlMesh(model, facets, error)) << winstub::WideToUtf8(model);
+        EXPECT_TRUE(error.empty()) << winstub::WideToUtf8(error);
+        EXPECT_TRUE(facets.empty());
+        g_endTivuToolpathProcessing = false;
+    }
+}
+
+// Ctrl-C while a large part is being sliced: the program ends with the cancel status, soon (the slicing used
+// to run on for seconds, or for ever), and writes nothing.
+TEST_F(HostileInput, InterruptDuringSlicingStopsTheProgramPromptly)
+{
+    std::string const model = Path("sphere.stl").string();
+    std::vector<STLFacet> const sphere = Sphere(50.0, 200, 400);
+    Write("sphere.stl", BinaryStl(sphere, static_cast<uint32_t>(sphere.size())));
+    QUORPlanarSliceEngineParams params(true);
+    ASSERT_TRUE(params.SetLayerHeight(0.05));
+    Write("thin.xml", ExportedParams(params));
+    double stopSeconds = 0.0;
+    bool slicing = false;
+    ProgramRun const run =
+        Spawn({"--data-folder", Data(), "--params", Path("thin.xml").string(), model},
+              [&](pid_t pid)
+              {
+                  auto const start = std::chrono::steady_clock::now();
+                  while (!slicing && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+                  {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                      slicing = Has(ReadAll(Path("program-out.txt")), " facets\n");
+                      if (waitpid(pid, nullptr, WNOHANG) == pid)
+                          return;
+                  }
+                  // Well into the slicing, which takes far longer than this.
+                  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                  kill(pid, SIGINT);
+                  auto const interrupted = std::chrono::steady_clock::now();
+                  siginfo_t info{};
+                  waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+                  stopSeconds =
+                      std::chrono::duration<double>(std::chrono::steady_clock::now() - interrupted).count();
+              });
+    ASSERT_TRUE(slicing) << run.out << run.err;
+    EXPECT_FALSE(Has(run.out, "Sliced into")) << run.out;
+    EXPECT_EQ(run.status, CamHostExit::cancelled) << run.err;
+    EXPECT_TRUE(Has(run.err, "stopped by Ctrl-C")) << run.err;
+    EXPECT_LT(stopSeconds, 5.0);
+    RecordProperty("SecondsToStop", std::to_string(stopSeconds));
+    EXPECT_FALSE(std::filesystem::exists(OutputFolder() / "Toolpath.txt"));
+}
+
+TEST(CancelSignal, InterruptsWhileTheOutputIsWrittenOnlySetTheFlag)
+{
+    g_endTivuToolpathProcessing = false;
+    {
+        // Without the handler installed (as in these tests) holding changes nothing.
+        InterruptsHeldForOutput held;
+        struct sigaction now = {};
+        sigaction(SIGINT, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL);
+    }
+    ASSERT_TRUE(InstallCancelOnInterrupt());
+    {
+        InterruptsHeldForOutput held;
+        raise(SIGINT);
+        raise(SIGINT); // a second Ctrl-C does not end the program while it writes
+        EXPECT_TRUE(g_endTivuToolpathProcessing.load());
+    }
+    // Afterwards the first interrupt sets the flag and the second ends the program again.
+    struct sigaction now = {};
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_NE(now.sa_handler, SIG_DFL);
+    EXPECT_NE(now.sa_flags & SA_RESETHAND, 0);
+    RemoveCancelOnInterrupt();
+    g_endTivuToolpathProcessing = false;
+}
+} // namespace
