@@ -4,80 +4,16 @@
 #include "Tivu/LineEnt.h"
 #include "platform/win/FileSystem.h"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
-#include <mutex>
-#include <system_error>
 #include <thread>
 
 namespace slicercommon
 {
-unsigned ThreadCount()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0)
-    {
-        int n = CPU_COUNT(&set);
-        if (n > 0)
-            return static_cast<unsigned>(n);
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-void ParallelForEach(std::size_t count, std::function<void(std::size_t)> const& fn)
-{
-    if (count == 0)
-        return;
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failureMutex;
-    auto work = [&]
-    {
-        for (;;)
-        {
-            std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
-            if (i >= count)
-                return;
-            try
-            {
-                fn(i);
-            }
-            catch (...)
-            {
-                std::lock_guard<std::mutex> lock(failureMutex);
-                if (!failure)
-                    failure = std::current_exception();
-                next.store(count);
-            }
-        }
-    };
-    std::size_t workers = std::min<std::size_t>(ThreadCount(), count) - 1;
-    std::vector<std::thread> threads;
-    threads.reserve(workers);
-    try
-    {
-        for (std::size_t t = 0; t < workers; ++t)
-            threads.emplace_back(work);
-    }
-    catch (std::system_error const&)
-    {
-        // Fewer threads than asked for still finish the work.
-    }
-    work();
-    for (std::thread& t : threads)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
 std::wstring Fixed(double value)
 {
     wchar_t buffer[512];

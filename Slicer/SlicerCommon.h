@@ -4,6 +4,7 @@
 #include "Slicer/Slice.h"
 #include "Slicer/TivuPath.h"
 #include "Slicer/TivuSlice.h"
+#include "Tivu/Parallel.h"
 #include "Tivu/Profile.h"
 #include "Tivu/ProfileList.h"
 
@@ -17,11 +18,8 @@
 
 namespace slicercommon
 {
-// The processors this process may run on (at least 1).
-unsigned ThreadCount();
-// Runs fn(i) for every i below count on a pool of ThreadCount threads, the caller's among them; the first
-// exception of a worker is raised again after all have ended.
-void ParallelForEach(std::size_t count, std::function<void(std::size_t)> const& fn);
+using tivu::ParallelForEach;
+using tivu::ThreadCount;
 
 // "%f".
 std::wstring Fixed(double value);

@@ -1,12 +1,15 @@
 #include "Slicer/StlFile.h"
 
 #include "Slicer/SlicerMessages.h"
+#include "Tivu/Parallel.h"
 #include "platform/win/FileSystem.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -108,18 +111,67 @@ bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
         out << L"failed to reserve memory for " << expected << L" facets : " << path << std::endl;
         return false;
     }
-    for (uint32_t i = 0; i < count; ++i)
+    // The records in one read, turned into facets on all processors; a count beyond the records the file
+    // holds fails once those are taken, as a record-by-record read fails at the first missing one.
     {
-        if (cancel && i % 65536 == 0 && cancel->load(std::memory_order_relaxed))
+        std::vector<char> records;
+        try
+        {
+            records.resize(expected * RecordSize);
+        }
+        catch (std::bad_alloc const&)
+        {
+            out << L"failed to reserve memory for " << expected << L" facets : " << path << std::endl;
             return false;
-        STLFacet f;
-        if (!f.buildFromFile(in))
+        }
+        // Read in blocks, so that a cancel is seen within one block's time even on a huge file.
+        std::size_t const block = std::size_t(65536) * RecordSize;
+        bool readAll = true;
+        for (std::size_t at = 0; at < records.size() && readAll; at += block)
+        {
+            if (cancel && cancel->load(std::memory_order_relaxed))
+                return false;
+            std::size_t const n = std::min(block, records.size() - at);
+            readAll = static_cast<bool>(in.read(records.data() + at, static_cast<std::streamsize>(n)));
+        }
+        if (!readAll)
         {
             out << L"IO Error!" << std::endl;
             return false;
         }
-        working.push_back(f);
-        Extend(f, zMin, zMax);
+        std::size_t const first = working.size();
+        working.resize(first + expected);
+        std::size_t const chunk = 16384;
+        std::size_t const chunks = (expected + chunk - 1) / chunk;
+        std::vector<std::pair<double, double>> limits(chunks, {zMin, zMax});
+        tivu::ParallelForEach(chunks,
+                              [&](std::size_t c)
+                              {
+                                  std::size_t const end = std::min(expected, (c + 1) * chunk);
+                                  for (std::size_t i = c * chunk; i < end; ++i)
+                                  {
+                                      char const* r = records.data() + i * RecordSize;
+                                      float v[12];
+                                      std::memcpy(v, r, sizeof v);
+                                      uint16_t attribute = 0;
+                                      std::memcpy(&attribute, r + sizeof v, 2);
+                                      STLFacet& f = working[first + i];
+                                      f = STLFacet(Point3D(v[0], v[1], v[2]), Point3D(v[3], v[4], v[5]),
+                                                   Point3D(v[6], v[7], v[8]), Point3D(v[9], v[10], v[11]),
+                                                   attribute);
+                                      Extend(f, limits[c].first, limits[c].second);
+                                  }
+                              });
+        for (auto const& [low, high] : limits)
+        {
+            zMin = std::min(zMin, low);
+            zMax = std::max(zMax, high);
+        }
+    }
+    if (count > expected)
+    {
+        out << L"IO Error!" << std::endl;
+        return false;
     }
     if (reference)
         *reference = working;

@@ -47,7 +47,14 @@ public:
     double ParameterOf(VectorEnt const& p) const override;
     VectorEnt ClosestPoint(VectorEnt const& p, double& squaredDistance) const override;
     double DistanceTo(VectorEnt const& p) const override;
-    bool IsShorterThan(double tol) const override { return std::fabs(Length()) < tol; }
+    // The largest coordinate difference is a lower bound of the length: most lines (and every line against a
+    // tolerance of 0) are answered without it.
+    bool IsShorterThan(double tol) const override
+    {
+        VectorEnt const d = m_endPt - m_startPt;
+        return std::fabs(d.x) < tol && std::fabs(d.y) < tol && std::fabs(d.z) < tol &&
+               std::fabs(Length()) < tol;
+    }
     void Reverse() override { std::swap(m_startPt, m_endPt); }
     // n equal pieces (one for n below 1), each with the default level and colour.
     std::vector<std::shared_ptr<ProfileEnt>> Divide(int64_t n) const override;

@@ -3,6 +3,7 @@
 #include "Tivu/Profile.h"
 #include "Tivu/ProfileList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -151,11 +152,31 @@ void Profile::Intersect(ProfileEnt const& ent, IntersectionPointList& result, bo
         IsGreater(lo.y, ent.YMax(), 1e-8) || IsGreater(ent.YMin(), hi.y, 1e-8))
         return;
     Intersector intersector(1e-5);
+    // A line whose XY box lies farther from the other line's than every tolerance of the line intersection
+    // (1e-5 at most) cannot meet it: most lines of a long profile are passed over without the query.
+    bool const line = ent.Type() == EntType::Line;
+    double const margin = 1e-4;
+    auto const apart = [&](ProfileEnt const& mine)
+    {
+        VectorEnt const& s = mine.StartPt();
+        VectorEnt const& e = mine.EndPt();
+        VectorEnt const& os = ent.StartPt();
+        VectorEnt const& oe = ent.EndPt();
+        return std::min(s.x, e.x) > std::max(os.x, oe.x) + margin ||
+               std::min(os.x, oe.x) > std::max(s.x, e.x) + margin ||
+               std::min(s.y, e.y) > std::max(os.y, oe.y) + margin ||
+               std::min(os.y, oe.y) > std::max(s.y, e.y) + margin;
+    };
     int64_t i = 0;
     for (auto const& mine : m_entities)
     {
         if (!mine)
             continue;
+        if (line && mine->Type() == EntType::Line && apart(*mine))
+        {
+            ++i;
+            continue;
+        }
         intersector.m_type = Unset;
         intersector.m_points.m_points.clear();
         intersector.m_bounded = true;

@@ -1,7 +1,12 @@
 // The whole road of the host application on the bundled bunny (108 x 87 x 107 mm): STL import, slicing at
 // the layer height, the large-format planar-slice engine and the toolpath text and report, timed stage by
-// stage, with the process's peak resident memory. One configuration per run keeps the peak its own:
+// stage, with the process's peak resident memory; and the same road on a finely tessellated torus made by the
+// benchmark and written as a binary STL file, on 1, 2, 4 and 8 processors. One configuration per run keeps
+// the peak its own:
 //   CamHostBench --benchmark_filter='BM_WholeRoad/h:508'
+//   CamHostBench --benchmark_filter='BM_TorusRoad/around:1440/tube:360/h:20/bead:45/processors:8'
+#include "Tivu/tests/ProcessorLimit.h"
+#include "bench/TorusMesh.h"
 #include "platform/host/app/CamHost.h"
 #include "platform/host/app/MeshImport.h"
 #include "platform/host/app/PlanarSliceJob.h"
@@ -12,10 +17,14 @@
 
 #include <sys/resource.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 namespace
@@ -32,6 +41,39 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// The processor time of the process so far (user and system, all threads).
+double CpuSeconds()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](timeval const& t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double LoadAverage()
+{
+    double load = 0.0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r"))
+    {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = 0.0;
+        std::fclose(f);
+    }
+    return load;
+}
+
+// Beads of one width for boundary and fill, the least pass as long as a bead.
+void SetBead(QUORPlanarSliceEngineParams& params, double bead)
+{
+    for (ToolpathParams* pass : {static_cast<ToolpathParams*>(&params.GetBoundaryParams()),
+                                 static_cast<ToolpathParams*>(&params.GetFillParams())})
+    {
+        pass->Bead().width = bead;
+        pass->Bead().minWidth = std::min(pass->Bead().minWidth, bead);
+        pass->SetMinimumPassLength(std::min(pass->MinimumPassLength(), bead));
+    }
+}
+
 // range(0): layer height in 1/100 mm; range(1): bead width in 1/100 mm (narrower beads shorten the least pass
 // and bead width with them); range(2): the fill on or off (the defaults leave it off).
 void BM_WholeRoad(benchmark::State& state)
@@ -46,13 +88,7 @@ void BM_WholeRoad(benchmark::State& state)
     {
         QUORPlanarSliceEngineParams params(true);
         params.SetLayerHeight(height);
-        for (ToolpathParams* pass : {static_cast<ToolpathParams*>(&params.GetBoundaryParams()),
-                                     static_cast<ToolpathParams*>(&params.GetFillParams())})
-        {
-            pass->Bead().width = bead;
-            pass->Bead().minWidth = std::min(pass->Bead().minWidth, bead);
-            pass->SetMinimumPassLength(std::min(pass->MinimumPassLength(), bead));
-        }
+        SetBead(params, bead);
         params.GetFillParams().SetDoToolpath(state.range(2) != 0);
         auto t = std::chrono::steady_clock::now();
         std::vector<STLFacet> facets;
@@ -81,7 +117,7 @@ void BM_WholeRoad(benchmark::State& state)
             return;
         }
         t = std::chrono::steady_clock::now();
-        std::wstring const text = ToolpathText(result, CamHostOperationId);
+        std::string const text = ToolpathTextUtf8(result, CamHostOperationId);
         std::wstring const report = ToolpathReportText(result, true, "now");
         benchmark::DoNotOptimize(text.data());
         benchmark::DoNotOptimize(report.data());
@@ -107,6 +143,131 @@ BENCHMARK(BM_WholeRoad)
     ->Args({200, 800, 1})
     ->Args({100, 400, 1})
     ->Args({50, 200, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The torus as a binary STL file in the temporary folder, written once per process.
+std::wstring TorusFile(int around, int tube)
+{
+    struct Files
+    {
+        std::map<std::pair<int, int>, std::wstring> paths;
+        ~Files()
+        {
+            std::error_code ignored;
+            for (auto const& entry : paths)
+                std::filesystem::remove(entry.second, ignored);
+        }
+    };
+    static Files files;
+    std::wstring& file = files.paths[{around, tube}];
+    if (file.empty())
+    {
+        std::filesystem::path const path = std::filesystem::temp_directory_path() /
+                                           ("camhostbench-torus-" + std::to_string(around) + "x" +
+                                            std::to_string(tube) + "-" + std::to_string(getpid()) + ".stl");
+        std::vector<STLFacet> const facets = Torus(around, tube);
+        std::ofstream out(path, std::ios::binary);
+        char const header[80] = {};
+        uint32_t const count = static_cast<uint32_t>(facets.size());
+        out.write(header, sizeof header);
+        out.write(reinterpret_cast<char const*>(&count), sizeof count);
+        for (STLFacet const& facet : facets)
+            facet.saveToFile(out);
+        if (out.good())
+            file = path.wstring();
+    }
+    return file;
+}
+
+// range(0), range(1): the torus's facets around the axis and around the tube (2 x around x tube facets);
+// range(2): layer height in 1/100 mm; range(3): bead width in 1/100 mm, boundary and fill passes; range(4):
+// the processors the process may use.
+void BM_TorusRoad(benchmark::State& state)
+{
+    int const around = static_cast<int>(state.range(0));
+    int const tube = static_cast<int>(state.range(1));
+    std::wstring const model = TorusFile(around, tube);
+    if (model.empty())
+    {
+        state.SkipWithError("the torus cannot be written");
+        return;
+    }
+    ProcessorLimit processors(static_cast<int>(state.range(4)));
+    double importTime = 0, sliceTime = 0, engineTime = 0, outputTime = 0, wall = 0, cpu = 0;
+    std::size_t facetCount = 0, sliceCount = 0, layers = 0, segments = 0;
+    for (auto _ : state)
+    {
+        QUORPlanarSliceEngineParams params(true);
+        params.SetLayerHeight(static_cast<double>(state.range(2)) / 100.0);
+        SetBead(params, static_cast<double>(state.range(3)) / 100.0);
+        params.GetFillParams().SetDoToolpath(true);
+        double const cpuStart = CpuSeconds();
+        auto const start = std::chrono::steady_clock::now();
+        auto t = start;
+        std::vector<STLFacet> facets;
+        std::wstring error;
+        if (!ImportStlMesh(model, facets, error))
+        {
+            state.SkipWithError("the torus cannot be read");
+            return;
+        }
+        importTime = Seconds(t);
+        facetCount = facets.size();
+        t = std::chrono::steady_clock::now();
+        std::vector<Slice> const slices = SlicePart(facets, params);
+        facets = {};
+        sliceTime = Seconds(t);
+        sliceCount = slices.size();
+        t = std::chrono::steady_clock::now();
+        HostLayerList result;
+        bool made = false;
+        {
+            winstub::DebugOutputCapture quiet([](wchar_t const*) {});
+            made = RunLargeFormatEngine(params, slices, CamHostOperationId, result, error);
+        }
+        engineTime = Seconds(t);
+        if (!made)
+        {
+            state.SkipWithError("the engine made no toolpath");
+            return;
+        }
+        t = std::chrono::steady_clock::now();
+        std::wstring const text = ToolpathText(result, CamHostOperationId);
+        std::wstring const report = ToolpathReportText(result, true, "now");
+        benchmark::DoNotOptimize(text.data());
+        benchmark::DoNotOptimize(report.data());
+        outputTime = Seconds(t);
+        wall = Seconds(start);
+        cpu = CpuSeconds() - cpuStart;
+        ToolpathTotals const totals = SumToolpath(result);
+        layers = totals.layers;
+        segments = totals.segments;
+    }
+    double const perLayer = layers ? 1000.0 / static_cast<double>(layers) : 0.0;
+    state.counters["facets"] = static_cast<double>(facetCount);
+    state.counters["slices"] = static_cast<double>(sliceCount);
+    state.counters["layers"] = static_cast<double>(layers);
+    state.counters["beads"] = static_cast<double>(segments);
+    state.counters["wall_s"] = wall;
+    state.counters["cpu_s"] = cpu;
+    state.counters["import_ms"] = importTime * 1000.0;
+    state.counters["slice_ms"] = sliceTime * 1000.0;
+    state.counters["engine_ms"] = engineTime * 1000.0;
+    state.counters["output_ms"] = outputTime * 1000.0;
+    state.counters["engine_ms_per_layer"] = engineTime * perLayer;
+    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["load"] = LoadAverage();
+}
+BENCHMARK(BM_TorusRoad)
+    ->ArgNames({"around", "tube", "h", "bead", "processors"})
+    ->Args({1440, 360, 20, 45, 1})
+    ->Args({1440, 360, 20, 45, 2})
+    ->Args({1440, 360, 20, 45, 4})
+    ->Args({1440, 360, 20, 45, 8})
+    ->Args({720, 180, 20, 45, 8})
+    ->Args({1440, 360, 40, 45, 8})
+    ->Args({1440, 360, 10, 45, 8})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 } // namespace

@@ -2,10 +2,11 @@
 // at several layer heights and thread counts; and layer building of the result. Each configuration reports
 // the process's peak resident memory, so run one configuration per process to read it for that configuration.
 #include "Slicer/Slicer.h"
+#include "Tivu/tests/ProcessorLimit.h"
+#include "bench/TorusMesh.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sched.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -16,30 +17,6 @@
 
 namespace
 {
-// A torus about Z (major radius 40, minor 15): 2 x around x tube facets.
-std::vector<STLFacet> Torus(int around, int tube)
-{
-    std::vector<STLFacet> f;
-    f.reserve(static_cast<std::size_t>(2 * around * tube));
-    auto at = [](int i, int j, int around_, int tube_)
-    {
-        double u = 2 * M_PI * i / around_, v = 2 * M_PI * j / tube_;
-        double r = 40 + 15 * std::cos(v);
-        return Point3D(r * std::cos(u), r * std::sin(u), 15 + 15 * std::sin(v));
-    };
-    for (int i = 0; i < around; ++i)
-    {
-        for (int j = 0; j < tube; ++j)
-        {
-            Point3D a = at(i, j, around, tube), b = at(i + 1, j, around, tube),
-                    c = at(i + 1, j + 1, around, tube), d = at(i, j + 1, around, tube);
-            f.emplace_back(Point3D(0, 0, 1), a, b, c, 0);
-            f.emplace_back(Point3D(0, 0, 1), a, c, d, 0);
-        }
-    }
-    return f;
-}
-
 std::vector<STLFacet> const& Mesh(int64_t facets)
 {
     static std::map<int64_t, std::vector<STLFacet>> meshes;
@@ -53,32 +30,6 @@ std::vector<STLFacet> const& Mesh(int64_t facets)
     return m;
 }
 
-// Restricts the process to the first n processors: the slicer sizes its pool by the processors it may use.
-class Processors
-{
-public:
-    explicit Processors(int n)
-    {
-        sched_getaffinity(0, sizeof(m_old), &m_old);
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        int added = 0;
-        for (int c = 0; c < CPU_SETSIZE && added < n; ++c)
-        {
-            if (CPU_ISSET(c, &m_old))
-            {
-                CPU_SET(c, &set);
-                ++added;
-            }
-        }
-        sched_setaffinity(0, sizeof(set), &set);
-    }
-    ~Processors() { sched_setaffinity(0, sizeof(m_old), &m_old); }
-
-private:
-    cpu_set_t m_old;
-};
-
 double PeakMegabytes()
 {
     rusage usage{};
@@ -91,7 +42,7 @@ void PlanarSlicing(benchmark::State& state)
 {
     std::vector<STLFacet> const& mesh = Mesh(state.range(0));
     double const h = static_cast<double>(state.range(1)) / 100.0;
-    Processors processors(static_cast<int>(state.range(2)));
+    ProcessorLimit processors(static_cast<int>(state.range(2)));
     std::ostringstream quiet;
     std::streambuf* old = std::cout.rdbuf(quiet.rdbuf());
     std::size_t slices = 0;
@@ -116,7 +67,7 @@ void PlanarStages(benchmark::State& state)
 {
     std::vector<STLFacet> const& mesh = Mesh(state.range(0));
     double const h = static_cast<double>(state.range(1)) / 100.0;
-    Processors processors(static_cast<int>(state.range(2)));
+    ProcessorLimit processors(static_cast<int>(state.range(2)));
     std::ostringstream quiet;
     std::streambuf* old = std::cout.rdbuf(quiet.rdbuf());
     using Clock = std::chrono::steady_clock;

@@ -12,6 +12,7 @@
 #include "Baskel/Strategies/ThinWall/ThinWallToolpath.h"
 #include "Baskel/Strategies/VoidFillToolpath.h"
 #include "Baskel/Toolpath/TpLayer.h"
+#include "Tivu/Parallel.h"
 #include "platform/win/DebugOutput.h"
 
 #include <algorithm>
@@ -70,6 +71,10 @@ bool Take(std::shared_ptr<Surface2DSeedGeometry> const& seed, std::shared_ptr<St
         return false;
     record.push_back(strategy);
     bool const took = seed->AddToolpathStrategy(strategy);
+    // The seed's coverage is the union of all its areas' bead surfaces: made only for a coverage that is
+    // read.
+    if (rule == CoverageRule::none)
+        return took;
     ProfileList const seedCoverage = seed->GetMaterialCoverage();
     if (rule == CoverageRule::append)
         coverage.Append(seedCoverage);
@@ -188,15 +193,20 @@ bool PlanarSliceEngine::MakeToolpathGeometry()
 
     int64_t const n = static_cast<int64_t>(m_slicedLayers.size());
     int64_t lastMade = -1;
-    for (int64_t k = 1; k <= n; ++k)
+    if (LayersStandAlone())
+        lastMade = MakeLayersInParallel(fillAngle, reverse);
+    else
     {
-        if (DidUserCancel())
-            break;
-        ReportPlanarSliceProgress(L"Toolpath", k, n);
-        if (MakeToolpathGeometryForLayer(m_slicedLayers[static_cast<std::size_t>(k - 1)], boundarySeams,
-                                         fillSeams, fillAngle, reverse))
-            lastMade = k - 1;
-        EndProgressStep();
+        for (int64_t k = 1; k <= n; ++k)
+        {
+            if (DidUserCancel())
+                break;
+            ReportPlanarSliceProgress(L"Toolpath", k, n);
+            if (MakeToolpathGeometryForLayer(m_slicedLayers[static_cast<std::size_t>(k - 1)], boundarySeams,
+                                             fillSeams, fillAngle, reverse))
+                lastMade = k - 1;
+            EndProgressStep();
+        }
     }
     if (DidUserCancel())
         return false;
@@ -250,13 +260,22 @@ void PlanarSliceEngine::MakeMaterialSurfaces()
         break;
     }
 
+    // Each layer on its own; the progress texts come in layer order as the layers are done.
     int64_t const n = static_cast<int64_t>(m_slicedLayers.size());
-    for (int64_t k = 1; k <= n; ++k)
+    if (n > 0 && !DidUserCancel())
+        ReportPlanarSliceProgress(L"Geometry", 1, n);
+    tivu::OrderedLayerRun run;
+    run.plan = [](std::size_t) -> uint64_t { return 0; };
+    run.stop = [this] { return DidUserCancel(); };
+    run.commit = [&](std::size_t k)
     {
-        if (DidUserCancel())
-            break;
-        ReportPlanarSliceProgress(L"Geometry", k, n);
-        SlicedLayer& layer = m_slicedLayers[static_cast<std::size_t>(k - 1)];
+        EndProgressStep();
+        if (static_cast<int64_t>(k) + 1 < n && !DidUserCancel())
+            ReportPlanarSliceProgress(L"Geometry", static_cast<int64_t>(k) + 2, n);
+    };
+    run.work = [&](std::size_t k, uint64_t)
+    {
+        SlicedLayer& layer = m_slicedLayers[k];
         SortSurfaces(layer.m_regions);
         for (ProfileList& region : layer.m_regions)
         {
@@ -276,8 +295,8 @@ void PlanarSliceEngine::MakeMaterialSurfaces()
                     region.Remove(profile);
             }
         }
-        EndProgressStep();
-    }
+    };
+    tivu::RunLayersInOrder(m_slicedLayers.size(), run);
     for (auto k = m_slicedLayers.size(); k-- > 0;)
     {
         if (m_slicedLayers[k].m_regions.empty())
@@ -292,14 +311,17 @@ void PlanarSliceEngine::UnionLayersForStock(int raftLayers)
     {
         std::size_t const count = m_partSlices.size();
         std::vector<Slice> united = m_partSlices;
-        for (std::size_t k = rafts + 1; k < count; k += 2)
-        {
-            ProfileList contours = m_partSlices[k].m_profiles;
-            contours = Union(contours, m_partSlices[k - 1].m_profiles);
-            if (k + 1 < count)
-                contours = Union(contours, m_partSlices[k + 1].m_profiles);
-            united[k].m_profiles = contours;
-        }
+        std::size_t const pairs = count > rafts + 1 ? (count - rafts) / 2 : 0;
+        tivu::ParallelForEach(pairs,
+                              [&](std::size_t i)
+                              {
+                                  std::size_t const k = rafts + 1 + 2 * i;
+                                  ProfileList contours = m_partSlices[k].m_profiles;
+                                  contours = Union(contours, m_partSlices[k - 1].m_profiles);
+                                  if (k + 1 < count)
+                                      contours = Union(contours, m_partSlices[k + 1].m_profiles);
+                                  united[k].m_profiles = contours;
+                              });
         std::vector<Slice> kept;
         for (std::size_t k = 0; k < count; ++k)
         {
@@ -312,13 +334,17 @@ void PlanarSliceEngine::UnionLayersForStock(int raftLayers)
     if (m_planarSliceParams.GetStockOnTopOption() != StockOnTopOption::addLayers && m >= 1)
     {
         std::vector<Slice> united = m_partSlices;
-        for (std::size_t k = rafts; k < m_partSlices.size(); ++k)
-        {
-            ProfileList contours = m_partSlices[k].m_profiles;
-            for (int j = 1; j <= m && static_cast<std::size_t>(j) <= k; ++j)
-                contours = Union(contours, m_partSlices[k - static_cast<std::size_t>(j)].m_profiles);
-            united[k].m_profiles = contours;
-        }
+        std::size_t const count = m_partSlices.size() > rafts ? m_partSlices.size() - rafts : 0;
+        tivu::ParallelForEach(count,
+                              [&](std::size_t i)
+                              {
+                                  std::size_t const k = rafts + i;
+                                  ProfileList contours = m_partSlices[k].m_profiles;
+                                  for (int j = 1; j <= m && static_cast<std::size_t>(j) <= k; ++j)
+                                      contours = Union(
+                                          contours, m_partSlices[k - static_cast<std::size_t>(j)].m_profiles);
+                                  united[k].m_profiles = contours;
+                              });
         m_partSlices = std::move(united);
     }
 }
@@ -338,14 +364,27 @@ bool PlanarSliceEngine::MakeToolpathGeometryForLayer(SlicedLayer& layer,
                                                      SpiralData::SeamAvoidanceLayerData& fillSeams,
                                                      double& fillAngle, bool& reverse)
 {
-    LayerGeometry geometry;
+    MadeLayer made = MakeLayer(layer, boundarySeams, fillSeams, fillAngle, reverse, m_thinWallNodes);
+    if (!made.geometry)
+        return false;
+    KeepLayer(made, fillAngle, reverse);
+    return true;
+}
+
+PlanarSliceEngine::MadeLayer PlanarSliceEngine::MakeLayer(SlicedLayer& layer,
+                                                          SpiralData::SeamAvoidanceLayerData& boundarySeams,
+                                                          SpiralData::SeamAvoidanceLayerData& fillSeams,
+                                                          double fillAngle, bool reverse,
+                                                          ThinWallNodes& nodes)
+{
+    auto geometry = std::make_shared<LayerGeometry>();
     if (!IsIdentity(layer.m_plane))
-        geometry.SetSlicePlane(layer.m_plane);
+        geometry->SetSlicePlane(layer.m_plane);
     if (layer.m_origin.LengthSquared() >= 1e-10)
-        geometry.SetSlicePlaneOrigin(layer.m_origin);
+        geometry->SetSlicePlaneOrigin(layer.m_origin);
     if (std::fabs(layer.m_height) >= 1e-8)
-        geometry.SetZHeight(layer.m_height, false);
-    LayerToolpaths<PlanarSliceSurfaceToolpaths> layerToolpaths;
+        geometry->SetZHeight(layer.m_height, false);
+    MadeLayer made;
 
     SortSurfaces(layer.m_regions);
     for (ProfileList const& region : layer.m_regions)
@@ -354,39 +393,149 @@ bool PlanarSliceEngine::MakeToolpathGeometryForLayer(SlicedLayer& layer,
         Seeds seeds{seed};
         ProfileList coverage;
         PlanarSliceSurfaceToolpaths toolpaths;
-        seeds = MakeThinWallToolpaths(seeds, coverage, toolpaths, reverse);
+        seeds = MakeThinWallToolpaths(seeds, coverage, toolpaths, reverse, nodes);
         bool boundaryMade = false;
         seeds = MakeBoundaryToolpaths(seeds, coverage, toolpaths, boundarySeams, boundaryMade, reverse);
         if (boundaryMade)
-            seeds = MakeThinWallToolpaths(seeds, coverage, toolpaths, reverse);
+            seeds = MakeThinWallToolpaths(seeds, coverage, toolpaths, reverse, nodes);
         seeds = MakeFillToolpaths(seeds, coverage, toolpaths, fillAngle, fillSeams, boundaryMade, reverse);
         MakeVoidToolpaths(seeds, coverage, toolpaths);
-        layerToolpaths.m_toolpaths.push_back(std::move(toolpaths));
-        geometry.AddSeedGeometry(seed);
+        made.toolpaths.m_toolpaths.push_back(std::move(toolpaths));
+        geometry->AddSeedGeometry(seed);
     }
-    if (geometry.GetSeedGeometries().empty())
-        return false;
-    m_layerGeometries.push_back(std::make_shared<LayerGeometry>(geometry));
-    m_layerToolpaths.push_back(std::move(layerToolpaths));
+    if (!geometry->GetSeedGeometries().empty())
+        made.geometry = std::move(geometry);
+    return made;
+}
+
+void PlanarSliceEngine::KeepLayer(MadeLayer& made, double& fillAngle, bool& reverse)
+{
+    m_layerGeometries.push_back(std::move(made.geometry));
+    m_layerToolpaths.push_back(std::move(made.toolpaths));
     fillAngle += m_planarSliceParams.GetcFillParams().DeltaAngle();
     if (m_planarSliceParams.ReverseToolpathOnEveryOtherLayer())
         reverse = !reverse;
     if (m_planarSliceParams.ReverseOrderEachLayer())
         m_planarSliceParams.ToggleReverseBoundaryOrder();
-    return true;
+}
+
+bool PlanarSliceEngine::LayersStandAlone() const
+{
+    PlanarSliceEngineParams const& p = m_planarSliceParams;
+    return !p.GetcBoundarySpiralParams().DoToolpath() && !p.GetcFillSpiralParams().DoToolpath() &&
+           !p.ReverseOrderEachLayer();
+}
+
+int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse)
+{
+    std::size_t const count = m_slicedLayers.size();
+    int64_t const n = static_cast<int64_t>(count);
+    // What a layer takes from the layers before it is known only once those are done: the number of layers
+    // that stored geometry (the fill angle and the reverse flag follow from it) and the path ends their thin
+    // walls recorded. A layer runs ahead on the guess that every layer before it stores geometry and that
+    // none records a path end, and runs again, on a fresh copy of its input, when the guess fails. The
+    // guess is the stored count in the low half and the number of changes to the path ends in the high half.
+    double const delta = m_planarSliceParams.GetcFillParams().DeltaAngle();
+    bool const everyOther = m_planarSliceParams.ReverseToolpathOnEveryOtherLayer();
+    bool const counted = (m_planarSliceParams.GetcFillParams().DoToolpath() && delta != 0.0) || everyOther;
+    bool const thinWalls = m_planarSliceParams.GetcThinWallParams().DoToolpath();
+    // The angles summed one layer after another, as the serial steps sum them.
+    std::vector<double> angles(count + 1, fillAngle);
+    for (std::size_t p = 1; p <= count; ++p)
+        angles[p] = angles[p - 1] + delta;
+    bool const firstReverse = reverse;
+    std::vector<SlicedLayer> pristine;
+    if (counted || thinWalls)
+    {
+        pristine.reserve(count);
+        for (SlicedLayer const& layer : m_slicedLayers)
+            pristine.push_back(layer.Clone());
+    }
+    std::vector<MadeLayer> made(count);
+    std::vector<std::shared_ptr<ThinWallNodes>> nodes(count);
+    std::vector<char> tried(count, 0);
+    std::size_t committed = 0;
+    std::size_t stored = 0;
+    uint64_t nodeChanges = 0;
+    int64_t lastMade = -1;
+
+    if (n > 0 && !DidUserCancel())
+        ReportPlanarSliceProgress(L"Toolpath", 1, n);
+    tivu::OrderedLayerRun run;
+    run.ahead = counted || thinWalls ? 2 * static_cast<std::size_t>(tivu::ThreadCount()) : 0;
+    run.plan = [&](std::size_t k) -> uint64_t
+    { return nodeChanges << 32 | (counted ? stored + (k - committed) : 0); };
+    run.stop = [this] { return DidUserCancel(); };
+    run.begin = [&](std::size_t k, uint64_t)
+    {
+        if (thinWalls)
+            nodes[k] = std::make_shared<ThinWallNodes>(m_thinWallNodes);
+    };
+    run.work = [&](std::size_t k, uint64_t plan)
+    {
+        SlicedLayer again;
+        SlicedLayer* layer = &m_slicedLayers[k];
+        if (tried[k])
+        {
+            again = pristine[k].Clone();
+            layer = &again;
+        }
+        tried[k] = 1;
+        uint64_t const before = plan & 0xffffffffu;
+        // No spiral runs here, so the seam records stay untouched; without thin walls the path ends too.
+        SpiralData::SeamAvoidanceLayerData boundarySeams, fillSeams;
+        ThinWallNodes unused;
+        bool const layerReverse = everyOther && before % 2 == 1 ? !firstReverse : firstReverse;
+        made[k] = MakeLayer(*layer, boundarySeams, fillSeams, angles[before], layerReverse,
+                            thinWalls ? *nodes[k] : unused);
+        if (layer == &again)
+            m_slicedLayers[k] = std::move(again);
+    };
+    run.commit = [&](std::size_t k)
+    {
+        EndProgressStep();
+        if (thinWalls)
+        {
+            if (*nodes[k] != m_thinWallNodes)
+            {
+                m_thinWallNodes = *nodes[k];
+                ++nodeChanges;
+            }
+            m_layerThinWallNodes.push_back(std::move(nodes[k]));
+        }
+        if (made[k].geometry)
+        {
+            KeepLayer(made[k], fillAngle, reverse);
+            lastMade = static_cast<int64_t>(k);
+            ++stored;
+        }
+        made[k] = MadeLayer();
+        committed = k + 1;
+        if (static_cast<int64_t>(k) + 1 < n && !DidUserCancel())
+            ReportPlanarSliceProgress(L"Toolpath", static_cast<int64_t>(k) + 2, n);
+    };
+    tivu::RunLayersInOrder(count, run);
+    return lastMade;
 }
 
 PlanarSliceEngine::Seeds PlanarSliceEngine::MakeThinWallToolpaths(Seeds& seeds, ProfileList& coverage,
                                                                   PlanarSliceSurfaceToolpaths& toolpaths,
                                                                   bool& reverse)
 {
+    return MakeThinWallToolpaths(seeds, coverage, toolpaths, reverse, m_thinWallNodes);
+}
+
+PlanarSliceEngine::Seeds PlanarSliceEngine::MakeThinWallToolpaths(Seeds& seeds, ProfileList& coverage,
+                                                                  PlanarSliceSurfaceToolpaths& toolpaths,
+                                                                  bool& reverse, ThinWallNodes& nodes)
+{
     if (!m_planarSliceParams.GetcThinWallParams().DoToolpath())
         return seeds;
     Seeds next;
     for (auto const& seed : seeds)
     {
-        bool const took = Take(seed, CreateThinWallToolpath(m_thinWallNodes), toolpaths.m_thinWalls, coverage,
-                               CoverageRule::append);
+        bool const took =
+            Take(seed, CreateThinWallToolpath(nodes), toolpaths.m_thinWalls, coverage, CoverageRule::append);
         if (reverse)
         {
             ReverseToolpathGeometry(*seed);
@@ -458,8 +607,12 @@ PlanarSliceEngine::Seeds PlanarSliceEngine::MakeFillToolpaths(Seeds& seeds, Prof
 
     NextSeeds next;
     bool const spirals = m_planarSliceParams.GetcFillSpiralParams().DoToolpath();
-    for (auto const& seed : seeds)
+    // After the fill only the fill of a later seed and the void fill read the coverage.
+    bool const voids = m_planarSliceParams.GetcVoidParams().DoToolpath();
+    for (std::size_t i = 0; i < seeds.size(); ++i)
     {
+        auto const& seed = seeds[i];
+        CoverageRule const rule = voids || i + 1 < seeds.size() ? CoverageRule::unite : CoverageRule::none;
         if (!Touches(boundaryUnion, *seed))
             continue;
         if (spirals)
@@ -471,7 +624,7 @@ PlanarSliceEngine::Seeds PlanarSliceEngine::MakeFillToolpaths(Seeds& seeds, Prof
                 spiral->SetPreviousStartPoints(seamData.m_pairs);
                 spiral->SetPreviousOuterPoints(seamData.m_points);
             }
-            bool const took = Take(seed, spiral, toolpaths.m_fillSpirals, coverage, CoverageRule::unite);
+            bool const took = Take(seed, spiral, toolpaths.m_fillSpirals, coverage, rule);
             if (took)
             {
                 seamData.AddLayer(spiral->GetCurrentStartPoints(), spiral->GetCurrentOuterPoints());
@@ -486,7 +639,7 @@ PlanarSliceEngine::Seeds PlanarSliceEngine::MakeFillToolpaths(Seeds& seeds, Prof
             std::shared_ptr<FillToolpath> const strategy =
                 CreateFillToolpath(fillAngle * TivuNum::Pi / 180.0, seed->AsProfileList(), coverage,
                                    m_fillDriveProfiles, boundaryOn);
-            next.Add(seed, Take(seed, strategy, toolpaths.m_fills, coverage, CoverageRule::unite));
+            next.Add(seed, Take(seed, strategy, toolpaths.m_fills, coverage, rule));
         }
     }
     return next.Result();

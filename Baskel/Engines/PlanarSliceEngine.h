@@ -114,10 +114,36 @@ protected:
                                       SpiralData::SeamAvoidanceLayerData& fillSeams, double& fillAngle,
                                       bool& reverse);
 
+    // One layer's geometry and toolpaths, made before they join the engine's lists.
+    struct MadeLayer
+    {
+        // Empty when no region gave toolpath geometry: the layer stores nothing.
+        std::shared_ptr<LayerGeometry> geometry;
+        LayerToolpaths<PlanarSliceSurfaceToolpaths> toolpaths;
+    };
+    // The thin walls record their path ends in `nodes`.
+    MadeLayer MakeLayer(SlicedLayer& layer, SpiralData::SeamAvoidanceLayerData& boundarySeams,
+                        SpiralData::SeamAvoidanceLayerData& fillSeams, double fillAngle, bool reverse,
+                        ThinWallNodes& nodes);
+    Seeds MakeThinWallToolpaths(Seeds& seeds, ProfileList& coverage, PlanarSliceSurfaceToolpaths& toolpaths,
+                                bool& reverse, ThinWallNodes& nodes);
+    // Stores a made layer and advances the fill angle, the reverse flag and the boundary order.
+    void KeepLayer(MadeLayer& made, double& fillAngle, bool& reverse);
+    // Whether a layer's strategies take nothing from the layers before it but the fill angle, the reverse
+    // flag and the thin-wall path ends: no spiral seams or boundary order handed on. Such layers are made on
+    // all processors; the others one after another.
+    bool LayersStandAlone() const;
+    // The sliced layers' strategies on all processors, taken in layer order; answers the index of the last
+    // layer that stored geometry, or -1.
+    int64_t MakeLayersInParallel(double& fillAngle, bool& reverse);
+
     std::vector<Slice> m_partSlices;
     std::vector<SlicedLayer> m_slicedLayers;
     std::vector<ProfileList> m_fillDriveProfiles;
     std::vector<LayerToolpaths<PlanarSliceSurfaceToolpaths>> m_layerToolpaths;
     PlanarSliceEngineParams& m_planarSliceParams;
     ThinWallNodes m_thinWallNodes;
+    // The path-end lists that the thin walls of layers made in parallel started from: each of their
+    // toolpaths refers to its own for the engine's life.
+    std::vector<std::shared_ptr<ThinWallNodes>> m_layerThinWallNodes;
 };

@@ -7,6 +7,7 @@
 #include "Baskel/Strategies/ToolpathParams.h"
 #include "Baskel/Toolpath/TpLayer.h"
 #include "Baskel/Toolpath/TpSection.h"
+#include "Tivu/Parallel.h"
 #include "platform/mathkit/IntrLine3Sphere3.h"
 #include "platform/mathkit/IntrPlane3Plane3.h"
 
@@ -477,26 +478,27 @@ void ToolpathEngine::ClipSlicesIntoLayers(std::vector<Slice> const& slices,
                                           std::vector<SlicedLayer>& layers)
 {
     layers.resize(slices.size());
-    for (std::size_t i = 0; i < slices.size(); ++i)
-    {
-        Slice const& slice = slices[i];
-        SlicedLayer& layer = layers[i];
-        layer.m_regions.clear();
-        for (Surface& surface : GetSurfacesFromProfiles(slice.m_profiles, true))
-        {
-            for (Surface const& clipped : ClipGeometry(surface, containment, true))
-            {
-                ProfileList region;
-                region.Add(clipped.m_outerProfile);
-                for (Profile const& hole : clipped.m_innerProfiles)
-                    region.Add(hole);
-                layer.m_regions.push_back(std::move(region));
-            }
-        }
-        layer.m_plane = slice.m_plane;
-        layer.m_origin = slice.m_origin;
-        layer.m_height = slice.m_z;
-    }
+    tivu::ParallelForEach(slices.size(),
+                          [&](std::size_t i)
+                          {
+                              Slice const& slice = slices[i];
+                              SlicedLayer& layer = layers[i];
+                              layer.m_regions.clear();
+                              for (Surface& surface : GetSurfacesFromProfiles(slice.m_profiles, true))
+                              {
+                                  for (Surface const& clipped : ClipGeometry(surface, containment, true))
+                                  {
+                                      ProfileList region;
+                                      region.Add(clipped.m_outerProfile);
+                                      for (Profile const& hole : clipped.m_innerProfiles)
+                                          region.Add(hole);
+                                      layer.m_regions.push_back(std::move(region));
+                                  }
+                              }
+                              layer.m_plane = slice.m_plane;
+                              layer.m_origin = slice.m_origin;
+                              layer.m_height = slice.m_z;
+                          });
 }
 
 std::wstring GlorinToolpathInfoText(ToolpathType type, ToolpathParams const& params,

@@ -6,6 +6,8 @@
 #include "Baskel/Strategies/ToolpathParams.h"
 #include "Tivu/Profile.h"
 
+#include <atomic>
+
 class BASKEL_EXPORT BoundaryToolpathParams : public ToolpathParams,
                                              public SmoothableParams,
                                              public StartStopOverlapAdjustableParams
@@ -25,9 +27,16 @@ public:
     int const& NumBeads() const { return numBeads; }
     // Refuses a negative count.
     bool SetNumBeads(int n);
-    // What the last pass computation made; written through const access by the strategies.
-    int NumBeadsPerformed() const { return numBeadsPerformed; }
-    void SetNumBeadsPerformed(int n) const { numBeadsPerformed = n; }
+    // What the last pass computation made; written through const access by the strategies, which may run
+    // on several layers at once.
+    int NumBeadsPerformed() const
+    {
+        return std::atomic_ref<int>(numBeadsPerformed).load(std::memory_order_relaxed);
+    }
+    void SetNumBeadsPerformed(int n) const
+    {
+        std::atomic_ref<int>(numBeadsPerformed).store(n, std::memory_order_relaxed);
+    }
     bool InsideOutPasses() const { return insideOutPasses; }
     void SetInsideOutPasses(bool on) { insideOutPasses = on; }
     bool OrderByDepth() const { return orderByDepth; }

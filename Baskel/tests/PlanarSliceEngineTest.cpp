@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
 using namespace enginetest;
 using strategytest::AddSegments;
 using strategytest::Rectangle;
@@ -77,6 +81,7 @@ public:
     {
     }
     bool IsPlanarOperation() override { return true; }
+    // The factories are called for several layers at once.
     std::shared_ptr<BoundaryToolpath> CreateBoundaryToolpath() override
     {
         ++boundaries;
@@ -93,13 +98,25 @@ public:
     {
         return nullptr;
     }
-    std::shared_ptr<FillToolpath> CreateFillToolpath(double angle, ProfileList const&,
+    std::shared_ptr<FillToolpath> CreateFillToolpath(double angle, ProfileList const& region,
                                                      ProfileList const& coverage,
                                                      std::vector<ProfileList> const&,
                                                      bool boundaryMade) override
     {
-        angles.push_back(angle);
-        boundaryMadeFlags.push_back(boundaryMade);
+        {
+            std::lock_guard<std::mutex> lock(m_callsMutex);
+            double const z = region.Size() > 0 ? region[0]->StartPt().z : 0.0;
+            m_calls.push_back({z, angle, boundaryMade});
+            std::stable_sort(m_calls.begin(), m_calls.end(),
+                             [](FillCall const& a, FillCall const& b) { return a.z < b.z; });
+            angles.clear();
+            boundaryMadeFlags.clear();
+            for (FillCall const& call : m_calls)
+            {
+                angles.push_back(call.angle);
+                boundaryMadeFlags.push_back(call.boundaryMade);
+            }
+        }
         return std::make_shared<SegmentFill>(m_test.fill, angle, 0.001, coverage, boundaryMade);
     }
     std::shared_ptr<VoidFillToolpath> CreateVoidToolpath(ProfileList const&) override { return nullptr; }
@@ -110,9 +127,20 @@ public:
 
     TestPlanarEngineParams& m_test;
     int rafts = 0;
-    int boundaries = 0;
+    std::atomic<int> boundaries{0};
+    // In layer order: the fill calls sorted by the height of the region they were handed.
     std::vector<double> angles;
     std::vector<bool> boundaryMadeFlags;
+
+private:
+    struct FillCall
+    {
+        double z;
+        double angle;
+        bool boundaryMade;
+    };
+    std::mutex m_callsMutex;
+    std::vector<FillCall> m_calls;
 };
 
 std::vector<Slice> Squares(int count, double side = 20.0)
@@ -142,7 +170,7 @@ TEST(PlanarSliceEngine, ThreeSquaresEndToEnd)
     EXPECT_FALSE(engine.IsEmpty());
     EXPECT_EQ(engine.NumLayers(), 3u);
     ASSERT_TRUE(engine.MakeToolpathGeometry());
-    EXPECT_EQ(engine.boundaries, 3);
+    EXPECT_EQ(engine.boundaries.load(), 3);
     ASSERT_EQ(engine.angles.size(), 3u);
     EXPECT_NEAR(engine.angles[1], TivuNum::Pi / 2, 1e-12);
     EXPECT_NEAR(engine.angles[2], TivuNum::Pi, 1e-12);
@@ -177,8 +205,8 @@ TEST(PlanarSliceEngine, ReversedLayersMarkTheirBoundarySegments)
     ASSERT_TRUE(engine.MakeToolpathGeometry());
     auto const layers = engine.GenerateToolpathInstructions();
     ASSERT_EQ(layers.size(), 3u);
-    // Only the second layer runs reversed, and only its boundary seed carries the flag: the fill stands on the
-    // boundary's remaining area, a seed of its own.
+    // Only the second layer runs reversed, and only its boundary seed carries the flag: the fill stands on
+    // the boundary's remaining area, a seed of its own.
     for (std::size_t i = 0; i < layers.size(); ++i)
     {
         for (auto const& section : layers[i]->Sections())

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using meshutil::Box;
 using meshutil::Contains;
 using meshutil::Facet;
@@ -123,6 +125,37 @@ TEST_F(StlFileTest, ReadingAppendsAndTracksTheHeightsOfEverythingRead)
     EXPECT_FALSE(slicer.readModelFromFile(path, &none));
     EXPECT_EQ(capture.Text(), "Reading Model From File.Error no facets found to copy!");
     EXPECT_EQ(slicer.getFacets().size(), 18u);
+}
+
+// A file of many records is read in blocks on all processors: every facet comes back in its place with its
+// attribute and slope, and the height limits are those of all facets, whatever block holds the extremes.
+TEST_F(StlFileTest, AFileOfManyRecordsReadsBackEveryFacetInOrder)
+{
+    std::vector<STLFacet> facets;
+    std::size_t const n = 40000;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        double const z = static_cast<double>(i % 977) * 0.25 - (i == 33333 ? 500.0 : 0.0);
+        double const x = static_cast<double>(i) * 0.5;
+        facets.emplace_back(Point3D(0, std::sin(x), std::cos(x)), Point3D(x, 0, z), Point3D(x + 1, 0, z + 1),
+                            Point3D(x, 1, i == 20001 ? 900.0 : z), static_cast<uint16_t>(i % 65536));
+    }
+    std::wstring const path = Path("many.stl");
+    Put(path, StlBytes(facets, static_cast<uint32_t>(n)));
+    Slicer slicer;
+    ASSERT_TRUE(slicer.readModelFromFile(path, nullptr));
+    ASSERT_EQ(slicer.getFacets().size(), n);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        STLFacet const& got = slicer.getFacets()[i];
+        STLFacet const& put = facets[i];
+        ASSERT_EQ(got.getV1().getX(), static_cast<double>(static_cast<float>(put.getV1().getX()))) << i;
+        ASSERT_EQ(got.getV3().getZ(), static_cast<double>(static_cast<float>(put.getV3().getZ()))) << i;
+        ASSERT_EQ(got.getAttribute(), put.getAttribute()) << i;
+        ASSERT_NEAR(got.getAngle(), put.getAngle(), 1e-6) << i;
+    }
+    EXPECT_EQ(slicer.ModelZMin(), -471.25);
+    EXPECT_EQ(slicer.ModelZMax(), 900.0);
 }
 
 TEST_F(StlFileTest, WritingRoundTripsThroughTheReader)

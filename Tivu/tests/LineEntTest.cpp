@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 void ExpectLinePoint(VectorEnt const& p, double x, double y, double z, double tol = 1e-12)
@@ -99,6 +101,26 @@ TEST(LineEnt, ClosestPointAndParameters)
     EXPECT_DOUBLE_EQ(sq, 25.0);
     EXPECT_DOUBLE_EQ(dot.DistanceToPoint(VectorEnt(4, 5, 1)), 5.0);
     ExpectLinePoint(dot.StartDirection(), 0, 0, 0);
+}
+
+// The shortcut through the largest coordinate difference answers exactly as the length itself: lines along an
+// axis, across the diagonal and around the tolerance, and a tolerance of 0.
+TEST(LineEnt, IsShorterThanAnswersAsTheLengthDoes)
+{
+    double const tols[] = {0.0, 1e-8, 1e-5, 0.45};
+    double const scales[] = {0.0, 0.5, 0.577350269189626, 0.5773502691896258, 0.7071067811865476, 1.0, 1.2};
+    VectorEnt const directions[] = {VectorEnt(1, 0, 0), VectorEnt(1, 1, 0), VectorEnt(1, 1, 1),
+                                    VectorEnt(-3, 2, 0.5), VectorEnt(0, 0, -1)};
+    for (double tol : tols)
+        for (double scale : scales)
+            for (VectorEnt const& d : directions)
+            {
+                VectorEnt const start(10.0, -4.0, 2.5);
+                VectorEnt const end = start + d.Normalized() * (scale * tol);
+                LineEnt const line(start, end, 10, 1);
+                EXPECT_EQ(std::fabs(line.Length()) < tol, line.IsShorterThan(tol))
+                    << "tol " << tol << ", scale " << scale;
+            }
 }
 
 TEST(LineEnt, TransformsTextAndLength)

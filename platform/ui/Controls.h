@@ -14,6 +14,17 @@ class CButton : public CWnd
 {
 public:
     std::optional<uistub::WindowKind> BindableKind() const override { return uistub::WindowKind::Button; }
+
+    // Check boxes: BST_CHECKED or BST_UNCHECKED; other buttons answer BST_UNCHECKED and keep none.
+    int GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
+    void SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check)); }
+};
+
+// A one-line text box; its text is the window text.
+class CEdit : public CWnd
+{
+public:
+    std::optional<uistub::WindowKind> BindableKind() const override { return uistub::WindowKind::Edit; }
 };
 
 // The feature-pack button: a face colour, and Windows theming that can be switched off for all of them.

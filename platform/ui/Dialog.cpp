@@ -4,10 +4,24 @@
 #include "platform/ui/WindowSystem.h"
 #include "platform/win/KeyState.h"
 
+#include <stdexcept>
+#include <string>
+
 void DDX_Control(CDataExchange* exchange, int id, CWnd& control)
 {
     if (!control.m_hWnd)
         uistub::detail::BindControl(exchange->m_pDlgWnd->m_hWnd, id, control);
+}
+
+void DDX_Check(CDataExchange* exchange, int id, int& value)
+{
+    HWND const button = ::GetDlgItem(exchange->m_pDlgWnd->m_hWnd, id);
+    if (!button)
+        throw std::runtime_error("the dialog has no control " + std::to_string(id));
+    if (exchange->m_bSaveAndValidate)
+        value = static_cast<int>(::SendMessageW(button, BM_GETCHECK, 0, 0));
+    else
+        ::SendMessageW(button, BM_SETCHECK, static_cast<WPARAM>(value), 0);
 }
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
@@ -22,6 +36,12 @@ INT_PTR CDialog::DoModal()
     const uistub::DialogTemplate* dialog = uistub::FindDialogTemplate(AfxGetResourceHandle(), m_templateId);
     if (!dialog)
         return -1;
+    return RunModal(*dialog);
+}
+
+INT_PTR CDialog::RunModal(uistub::DialogTemplate const& template_)
+{
+    const uistub::DialogTemplate* dialog = &template_;
     m_ended = false;
     m_result = 0;
     m_hWnd = uistub::detail::CreateDialogWindow(*dialog, this);

@@ -4,6 +4,11 @@
 
 #include "platform/ui/Wnd.h"
 
+namespace uistub
+{
+struct DialogTemplate;
+}
+
 class CDataExchange
 {
 public:
@@ -17,6 +22,10 @@ public:
 // Binds `control` to the dialog's control `id` (once: a bound object stays bound while the dialog is open).
 // Throws std::runtime_error when there is no such control or it is of another kind than the object.
 void DDX_Control(CDataExchange* exchange, int id, CWnd& control);
+
+// Moves a check box's check into `value` (BST_CHECKED or BST_UNCHECKED) or, when the exchange loads the
+// dialog, from it. Throws std::runtime_error when the dialog has no such control.
+void DDX_Check(CDataExchange* exchange, int id, int& value);
 
 class CDialog : public CWnd
 {
@@ -37,6 +46,8 @@ public:
     UINT TemplateId() const { return m_templateId; }
 
 protected:
+    // The modal run of DoModal on a template the caller holds.
+    INT_PTR RunModal(uistub::DialogTemplate const& dialog);
     virtual void DoDataExchange(CDataExchange* exchange);
     // IDOK and IDCANCEL commands: Enter and Escape send them, WM_CLOSE sends IDCANCEL.
     virtual void OnOK();

@@ -71,6 +71,12 @@ protected:                                                                      
             UISTUB_HANDLER((self->*(memberFxn))(); return 0)                                                 \
     }                                                                                                        \
     ,
+#define ON_EN_KILLFOCUS(id, memberFxn)                                                                       \
+    {                                                                                                        \
+        WM_COMMAND, EN_KILLFOCUS, static_cast<UINT>(id), static_cast<UINT>(id),                              \
+            UISTUB_HANDLER((self->*(memberFxn))(); return 0)                                                 \
+    }                                                                                                        \
+    ,
 #define ON_MESSAGE(message, memberFxn)                                                                       \
     {static_cast<UINT>(message), 0, 0, 0, UISTUB_HANDLER(return (self->*(memberFxn))(wParam, lParam))},
 

@@ -25,6 +25,10 @@ std::optional<WindowKind> ControlKindFromName(std::wstring_view name)
         return WindowKind::Slider;
     if (name == L"progress")
         return WindowKind::Progress;
+    if (name == L"edit")
+        return WindowKind::Edit;
+    if (name == L"checkbox")
+        return WindowKind::Button;
     return std::nullopt;
 }
 
@@ -239,6 +243,7 @@ std::unique_ptr<Module> Parse(std::wstring const& text)
                         throw ParseError{L"unknown control kind in \"" + value + L"\""};
                     control.id = static_cast<int>(id);
                     control.kind = *kind;
+                    control.checkBox = rest.substr(0, blank) == L"checkbox";
                     std::wstring text;
                     control.rect =
                         Rect(Numbers(blank == std::wstring::npos ? L"" : rest.substr(blank), 4, text));

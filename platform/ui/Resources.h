@@ -17,6 +17,8 @@ struct ControlTemplate
 {
     int id = 0;
     WindowKind kind = WindowKind::Static;
+    // A button that keeps a check, which a click toggles.
+    bool checkBox = false;
     RECT rect{}; // in the dialog's client coordinates
     std::wstring text;
 };

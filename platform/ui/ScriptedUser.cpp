@@ -134,8 +134,25 @@ void ScriptedUser::Press(int buttonId)
             HWND button = Control(dialog, buttonId, WindowKind::Button, "button");
             if (!::IsWindowEnabled(button))
                 Fail("button " + std::to_string(buttonId) + " is disabled");
+            HWND focus = ::GetFocus();
+            if (focus && detail::KindOf(focus) == WindowKind::Edit)
+                ::SetFocus(button);
+            detail::ToggleCheckByUser(button);
             ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(buttonId), BN_CLICKED),
                            reinterpret_cast<LPARAM>(button));
+        });
+}
+
+void ScriptedUser::Type(int editId, std::wstring const& text)
+{
+    AddStep(
+        [editId, text](HWND dialog)
+        {
+            HWND edit = Control(dialog, editId, WindowKind::Edit, "edit box");
+            if (!::IsWindowEnabled(edit))
+                Fail("edit box " + std::to_string(editId) + " is disabled");
+            ::SetFocus(edit);
+            ::SetWindowTextW(edit, text.c_str());
         });
 }
 

@@ -63,8 +63,10 @@ struct WindowState
     int redrawnSets = 0;
     int quietSets = 0;
     bool lastRedraw = false;
-    // Buttons: the face colour set, if any.
+    // Buttons: the face colour set, if any; check boxes and their check.
     std::optional<COLORREF> faceColour;
+    bool checkBox = false;
+    int checked = 0;
     // Dialogs.
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
@@ -102,7 +104,10 @@ public:
 
     // Steps, run in order. A step that cannot be done (no such control, a disabled button) throws
     // std::logic_error out of the dialog's DoModal.
+    // Clicks the button: a check box toggles its check first; the click takes the focus from an edit box.
     void Press(int buttonId);
+    // Puts the focus into the edit box (taking it from another edit box) and replaces its text.
+    void Type(int editId, std::wstring const& text);
     // Drags the slider to `position` (kept within its range), then WM_HSCROLL with TB_THUMBPOSITION.
     void MoveSlider(int sliderId, int position);
     // Holds or releases the key, then posts WM_KEYDOWN or WM_KEYUP to the focus window (else the dialog).

@@ -46,6 +46,12 @@ inline constexpr UINT TBM_SETRANGEMAX = WM_USER + 8;
 inline constexpr UINT TB_THUMBPOSITION = 4;
 inline constexpr UINT TB_ENDTRACK = 8;
 
+// Button messages and check states.
+inline constexpr UINT BM_GETCHECK = 0x00F0;
+inline constexpr UINT BM_SETCHECK = 0x00F1;
+inline constexpr int BST_UNCHECKED = 0;
+inline constexpr int BST_CHECKED = 1;
+
 // Progress bar messages.
 inline constexpr UINT PBM_SETRANGE = WM_USER + 1;
 inline constexpr UINT PBM_SETPOS = WM_USER + 2;
@@ -55,6 +61,8 @@ inline constexpr UINT PBM_GETPOS = WM_USER + 8;
 
 // Notifications, commands and their arguments.
 inline constexpr UINT BN_CLICKED = 0;
+// An edit box lost the focus (sent to its dialog when the focus moves to another window).
+inline constexpr UINT EN_KILLFOCUS = 0x0200;
 inline constexpr UINT SC_CLOSE = 0xF060;
 inline constexpr UINT SIZE_RESTORED = 0;
 inline constexpr UINT WMSZ_BOTTOMRIGHT = 8;

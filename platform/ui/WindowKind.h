@@ -13,10 +13,13 @@ enum class WindowKind
     Button,
     Slider,
     Progress,
+    // A one-line text box.
+    Edit,
     // A top-level window that is no dialog: the main window of an application.
     Frame,
 };
 
-// The word a resource file uses for a control kind ("static", "button", "slider", "progress").
+// The word a resource file uses for a control kind ("static", "button", "slider", "progress", "edit"; a
+// "checkbox" is a button that keeps a check).
 std::optional<WindowKind> ControlKindFromName(std::wstring_view name);
 } // namespace uistub

@@ -54,6 +54,9 @@ struct WindowRecord
     int quietSets = 0;
     bool lastRedraw = false;
     std::optional<COLORREF> faceColour;
+    // Check boxes.
+    bool checkBox = false;
+    int checked = BST_UNCHECKED;
     // Dialogs.
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
@@ -177,6 +180,14 @@ LRESULT BuiltIn(WindowRecord& r, UINT message, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? r.bigIcon : r.smallIcon);
     default:
         break;
+    }
+    if (r.kind == WindowKind::Button && r.checkBox)
+    {
+        if (message == BM_GETCHECK)
+            return r.checked;
+        if (message == BM_SETCHECK)
+            r.checked = static_cast<int>(wParam);
+        return 0;
     }
     if (r.kind == WindowKind::Slider)
     {
@@ -453,6 +464,7 @@ HWND CreateDialogWindow(DialogTemplate const& dialog, CWnd* object)
             HWND child = reinterpret_cast<HWND>(sys.NewHandle());
             WindowRecord& c = sys.windows[child];
             c.kind = control.kind;
+            c.checkBox = control.checkBox;
             c.id = control.id;
             c.parent = handle;
             c.owner = r.owner;
@@ -584,6 +596,15 @@ void SetButtonFace(HWND button, COLORREF colour)
     std::lock_guard lock(sys.mutex);
     if (WindowRecord* r = sys.Find(button))
         r->faceColour = colour;
+}
+
+void ToggleCheckByUser(HWND button)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    WindowRecord* r = sys.Find(button);
+    if (r && r->checkBox)
+        r->checked = r->checked == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
 }
 
 int MoveSliderByUser(HWND slider, int position)
@@ -761,6 +782,8 @@ WindowState InspectWindow(HWND window)
     state.quietSets = r->quietSets;
     state.lastRedraw = r->lastRedraw;
     state.faceColour = r->faceColour;
+    state.checkBox = r->checkBox;
+    state.checked = r->checked;
     state.bigIcon = r->bigIcon;
     state.smallIcon = r->smallIcon;
     state.hasSystemMenu = r->menu != nullptr;
@@ -1020,13 +1043,28 @@ BOOL IsWindowEnabled(HWND window)
 
 HWND SetFocus(HWND window)
 {
-    std::lock_guard lock(Sys().mutex);
-    const WindowRecord* r = Sys().Find(window);
-    if (window && !r)
-        return nullptr;
-    auto& thread = Sys().threads[r ? r->owner : std::this_thread::get_id()];
-    HWND previous = thread.focus;
-    thread.focus = window;
+    HWND previous = nullptr;
+    HWND notify = nullptr;
+    int editId = 0;
+    {
+        std::lock_guard lock(Sys().mutex);
+        const WindowRecord* r = Sys().Find(window);
+        if (window && !r)
+            return nullptr;
+        auto& thread = Sys().threads[r ? r->owner : std::this_thread::get_id()];
+        previous = thread.focus;
+        thread.focus = window;
+        // An edit box that loses the focus tells its dialog, once the lock is released.
+        const WindowRecord* left = previous != window ? Sys().Find(previous) : nullptr;
+        if (left && left->kind == uistub::WindowKind::Edit && left->parent)
+        {
+            notify = left->parent;
+            editId = left->id;
+        }
+    }
+    if (notify)
+        SendMessageW(notify, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(editId), EN_KILLFOCUS),
+                     reinterpret_cast<LPARAM>(previous));
     return previous;
 }
 

@@ -27,6 +27,8 @@ CMenu* SystemMenuObjectOf(HWND window);
 // The handling of windows no object handles, and the default of those that do.
 LRESULT DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void SetButtonFace(HWND button, COLORREF colour);
+// A click on a check box toggles its check before the dialog hears of it; other windows are left alone.
+void ToggleCheckByUser(HWND button);
 // Puts a slider where the user dragged it, without counting a program's set-position call.
 int MoveSliderByUser(HWND slider, int position);
 WindowKind KindOf(HWND window);

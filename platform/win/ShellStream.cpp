@@ -12,12 +12,13 @@ namespace
 {
 inline constexpr HRESULT STG_E_FILENOTFOUND = static_cast<HRESULT>(0x80030002u);
 inline constexpr HRESULT STG_E_ACCESSDENIED = static_cast<HRESULT>(0x80030005u);
+inline constexpr HRESULT STG_E_WRITEFAULT = static_cast<HRESULT>(0x8003001Du);
 inline constexpr HRESULT STG_E_READFAULT = static_cast<HRESULT>(0x8003001Eu);
 
 class FileStream final : public IStream
 {
 public:
-    explicit FileStream(int fd) : m_fd(fd) {}
+    FileStream(int fd, bool writable) : m_fd(fd), m_writable(writable) {}
 
     HRESULT Read(void* buffer, ULONG size, ULONG* read) override
     {
@@ -43,6 +44,28 @@ public:
         return done < size ? S_FALSE : S_OK;
     }
 
+    HRESULT Write(void const* buffer, ULONG size, ULONG* written) override
+    {
+        ULONG done = 0;
+        HRESULT result = m_writable ? S_OK : STG_E_ACCESSDENIED;
+        auto const* in = static_cast<char const*>(buffer);
+        while (m_writable && done < size)
+        {
+            ssize_t const n = ::write(m_fd, in + done, size - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                result = STG_E_WRITEFAULT;
+                break;
+            }
+            done += static_cast<ULONG>(n);
+        }
+        if (written)
+            *written = done;
+        return result;
+    }
+
     ULONG AddRef() override { return ++m_references; }
 
     ULONG Release() override
@@ -57,16 +80,19 @@ private:
     ~FileStream() override { ::close(m_fd); }
 
     int m_fd;
+    bool m_writable;
     std::atomic<ULONG> m_references{1};
 };
 } // namespace
 
 HRESULT SHCreateStreamOnFileW(wchar_t const* path, DWORD mode, IStream** stream)
 {
-    if (stream == nullptr || path == nullptr || mode != STGM_READ)
+    bool const writing = mode == (STGM_CREATE | STGM_WRITE);
+    if (stream == nullptr || path == nullptr || (mode != STGM_READ && !writing))
         return E_INVALIDARG;
     *stream = nullptr;
-    int const fd = ::open(winstub::ToPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    int const fd = writing ? ::open(winstub::ToPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
+                           : ::open(winstub::ToPath(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno == EACCES || errno == EPERM ? STG_E_ACCESSDENIED : STG_E_FILENOTFOUND;
     struct stat info
@@ -77,6 +103,6 @@ HRESULT SHCreateStreamOnFileW(wchar_t const* path, DWORD mode, IStream** stream)
         ::close(fd);
         return STG_E_ACCESSDENIED;
     }
-    *stream = new FileStream(fd);
+    *stream = new FileStream(fd, writing);
     return S_OK;
 }

@@ -1,5 +1,6 @@
 #include "Baskel/QUORCore/Engines/LeadOutWipeable.h"
 
+#include "Tivu/Parallel.h"
 #include "Tivu/Profile.h"
 #include "Tivu/ProfileList.h"
 
@@ -56,9 +57,13 @@ LeadOutWipeable::~LeadOutWipeable() = default;
 
 void LeadOutWipeable::WipeLeadOuts(std::vector<std::shared_ptr<TpLayer>>& layers) const
 {
-    for (auto const& layer : layers)
-        if (layer)
-            WipeLeadOuts(*layer);
+    // A layer's lead-outs are wiped against that layer's paths alone.
+    tivu::ParallelForEach(layers.size(),
+                          [&](std::size_t i)
+                          {
+                              if (layers[i])
+                                  WipeLeadOuts(*layers[i]);
+                          });
 }
 
 void LeadOutWipeable::WipeLeadOuts(TpLayer& layer) const

@@ -2,6 +2,7 @@
 
 #include "Baskel/BaskelGlobals.h"
 #include "Baskel/Toolpath/TpLayer.h"
+#include "Dravin/DravinGeneric/nci/NciResources.h"
 #include "Dravin/DravinGeneric/operation/ToolpathWalk.h"
 #include "platform/host/sdk/AddIns.h"
 #include "platform/host/sdk/Globals.h"
@@ -18,20 +19,6 @@
 namespace
 {
 using NciInstructionList = std::vector<std::shared_ptr<TpInstruction>>;
-
-// The library's resource module, which holds the texts of its host warnings.
-HINSTANCE NciWriterResources()
-{
-    return hostsdk::LoadOwnResourceModule(L"DravinGenericRes",
-                                          reinterpret_cast<void const*>(&NciWriterResources));
-}
-
-std::wstring NciWriterString(UINT id)
-{
-    wchar_t buffer[512];
-    int const n = LoadStringW(NciWriterResources(), id, buffer, 512);
-    return std::wstring(buffer, n > 0 ? static_cast<std::size_t>(n) : 0u);
-}
 
 bool IsProcessComment(std::wstring const& text)
 {
@@ -328,7 +315,7 @@ void NciToolpathWriter::WriteMove(TpMovement& move, MoveKind kind, ToolpathType 
             if (!feedWarningGiven)
             {
                 feedWarningGiven = true;
-                std::wstring const text = NciWriterString(IsMetric() ? 226 : 227);
+                std::wstring const text = NciResourceString(IsMetric() ? 226 : 227);
                 post_warning(L"%s", text.c_str(), nullptr, false);
             }
             feed = lastFeed > 0.0 ? lastFeed : defaultFeed;

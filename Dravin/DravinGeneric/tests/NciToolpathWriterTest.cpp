@@ -7,6 +7,7 @@
 #include "platform/host/sdk/Nci.h"
 #include "platform/win/DebugOutput.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace toolpathtest;
@@ -300,10 +301,16 @@ TEST_F(NciWriterTest, StartOfOperationRecordsFollowTheModeAndCarryTheFirstFeed)
             << c.mode;
         if (c.starts > 0)
         {
-            // The layer's own instructions are pushed down onto its first move, behind the start record.
-            EXPECT_EQ(written[0], L"sof");
-            EXPECT_EQ(written[1], L"comment layer one");
-            nci_bin const start = hostsdk::NciRecords().front();
+            // The layer's own instructions are pushed down onto its first move; the start record the host
+            // holds back until the segment's process comment is written, and places right after it.
+            EXPECT_EQ(written[0], L"comment layer one");
+            EXPECT_EQ(written[1], L"comment LC 1 0.000000");
+            EXPECT_EQ(written[2], L"sof");
+            std::vector<nci_bin> const records = hostsdk::NciRecords();
+            auto const found = std::find_if(records.begin(), records.end(), [](nci_bin const& r)
+                                            { return r.code == NciCode::StartOfOperation; });
+            ASSERT_NE(found, records.end());
+            nci_bin const start = *found;
             EXPECT_EQ(start.u.start.first_feed, 640.0);
             EXPECT_EQ(start.u.start.op_type, 16);
             EXPECT_EQ(hostsdk::OpFirstTravelSpeed(cur_op), 640.0);

@@ -5,9 +5,11 @@
 #include "Baskel/Toolpath/APTWritingEngine.h"
 #include "platform/host/app/CamHostOptions.h"
 #include "platform/host/app/CancelSignal.h"
+#include "platform/host/app/CamHostScript.h"
 #include "platform/host/app/MeshImport.h"
 #include "platform/host/app/PlanarSliceJob.h"
 #include "platform/host/app/ToolpathOutput.h"
+#include "platform/host/sdk/Post.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/HostFolders.h"
@@ -100,7 +102,7 @@ bool WriteOutput(std::wstring const& folder, HostLayerList const& layers, bool m
     AMTool tool(metric);
     APTWritingEngine const header(CamHostOperationId, layers, tool);
     std::vector<OutputFile> const files = {
-        {L"Toolpath.txt", winstub::WideToUtf8(ToolpathText(layers, CamHostOperationId))},
+        {L"Toolpath.txt", ToolpathTextUtf8(layers, CamHostOperationId)},
         {L"ToolpathReport.txt", winstub::WideToUtf8(ToolpathReportText(layers, metric, Now()))},
         {L"APTNC.txt", header.HeaderText()},
     };
@@ -125,7 +127,10 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
     }
     // A new run starts uncancelled; only an interrupt during this run stops it.
     g_endTivuToolpathProcessing.store(false);
+    if (options.ScriptForm())
+        return RunCamHostScript(options, out, err);
     winstub::SetHostDataFolder(options.dataFolder);
+    hostsdk::SetPostFile(options.postFile);
 
     QUORPlanarSliceEngineParams params(true);
     if (!options.paramsPath.empty() && !LoadPlanarSliceParams(options.paramsPath, params, error))

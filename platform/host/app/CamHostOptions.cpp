@@ -11,14 +11,27 @@ bool ParseCamHostOptions(std::vector<std::wstring> const& args, CamHostOptions& 
             options.help = true;
             return true;
         }
-        if (arg == L"--params" || arg == L"--data-folder")
+        if (arg == L"--params" || arg == L"--data-folder" || arg == L"--addin-folder" || arg == L"--script" ||
+            arg == L"-c" || arg == L"--post")
         {
             if (i + 1 >= args.size() || args[i + 1].empty())
             {
                 error = L"option " + arg + L" needs a value";
                 return false;
             }
-            (arg == L"--params" ? options.paramsPath : options.dataFolder) = args[++i];
+            std::wstring const& value = args[++i];
+            if (arg == L"--params")
+                options.paramsPath = value;
+            else if (arg == L"--data-folder")
+                options.dataFolder = value;
+            else if (arg == L"--addin-folder")
+                options.addinFolder = value;
+            else if (arg == L"--post")
+                options.postFile = value;
+            else if (arg == L"--script")
+                options.scriptPath = value;
+            else
+                options.commands.push_back(value);
             continue;
         }
         if (arg.size() > 1 && arg[0] == L'-')
@@ -33,7 +46,12 @@ bool ParseCamHostOptions(std::vector<std::wstring> const& args, CamHostOptions& 
         }
         options.modelPath = arg;
     }
-    if (options.modelPath.empty())
+    if (options.ScriptForm() && !options.modelPath.empty())
+    {
+        error = L"a model and a script cannot be run together";
+        return false;
+    }
+    if (options.modelPath.empty() && !options.ScriptForm())
     {
         error = L"no model given";
         return false;
@@ -44,6 +62,7 @@ bool ParseCamHostOptions(std::vector<std::wstring> const& args, CamHostOptions& 
 std::wstring CamHostHelpText()
 {
     return L"Usage: camhost [options] MODEL.stl\n"
+           L"       camhost [--data-folder DIR] [--addin-folder DIR] [--script FILE] [-c LINE]...\n"
            L"\n"
            L"Slices the part (binary or ASCII STL) at the layer height of a large-format planar-slice\n"
            L"parameter set, generates its toolpath and writes, into the family folder \"Orvex\" of the data\n"
@@ -55,6 +74,15 @@ std::wstring CamHostHelpText()
            L"                       (default: the metric defaults)\n"
            L"  --data-folder DIR    the host's data folder (default: camhost in the user's data folder,\n"
            L"                       $XDG_DATA_HOME or ~/.local/share)\n"
+           L"  --post FILE          the active post processor file (default: none)\n"
+           L"  --addin-folder DIR   the folder add-ins are loaded from (default: the build's lib folder)\n"
+           L"  --script FILE        runs the script's lines, then those of -c, in order:\n"
+           L"                         load NAME            load an add-in (NAME.so), check m_version, m_open\n"
+           L"                         answer yes|no        the answer to the host's next yes/no question\n"
+           L"                         press ID             the user presses the button ID of the next dialog\n"
+           L"                         run [ADDIN:]ENTRY [OP]  run the add-in's entry (OP: the current operation)\n"
+           L"                         export-nci OP FILE   write the operation's NCI run as text, a record a line\n"
+           L"  -c LINE              one script line (repeatable)\n"
            L"  -h, --help           this text\n"
            L"\n"
            L"Exit status: 0 done, 1 bad input or failed generation, 2 bad command line, 130 stopped by "

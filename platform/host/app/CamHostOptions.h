@@ -12,7 +12,15 @@ struct CamHostOptions
     // The host's data folder; empty: the default under the user's data folder. The family folder "Orvex",
     // which receives the output, lies inside it.
     std::wstring dataFolder;
+    // The second form: add-ins run from script lines (--script FILE, then each -c LINE in order).
+    std::wstring addinFolder;
+    std::wstring scriptPath;
+    std::vector<std::wstring> commands;
+    // The active post processor file; empty: none.
+    std::wstring postFile;
     bool help = false;
+
+    bool ScriptForm() const { return !scriptPath.empty() || !commands.empty(); }
 };
 
 // Parses the arguments after the program name; false with a message for an unknown option, a missing value,

@@ -1,6 +1,7 @@
 #include "platform/host/app/CancelSignal.h"
 
 #include "Baskel/BaskelGlobals.h"
+#include "platform/win/KeyState.h"
 
 #include <signal.h>
 
@@ -15,10 +16,14 @@ bool g_installed = false;
 extern "C" void OnInterrupt(int)
 {
     g_endTivuToolpathProcessing.store(true);
+    // Ctrl-C is the host's Escape: the Esc listener and key polls see it.
+    winstub::SetKeyState(VK_ESCAPE, true);
 }
 
 bool Handle(int flags)
 {
+    // The key table is made before the handler may touch it.
+    GetAsyncKeyState(VK_ESCAPE);
     struct sigaction action = {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);

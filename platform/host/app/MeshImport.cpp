@@ -3,6 +3,7 @@
 #include "Baskel/BaskelGlobals.h"
 #include "Pyravue/StlReader.h"
 #include "Slicer/Slicer.h"
+#include "Slicer/StlFile.h"
 #include "platform/host/app/SlicerMessagesMuted.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/WideText.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -61,10 +63,12 @@ bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std:
     {
         if (!IsAsciiStl(narrow))
         {
+            // The slicer's reader straight into the facets: no working and reference copies to copy from.
             SlicerMessagesMuted muted;
-            Slicer reader;
-            reader.SetCancelFlag(&g_endTivuToolpathProcessing);
-            bool const read = reader.readModelFromFile(path, nullptr);
+            double zMin = std::numeric_limits<double>::max();
+            double zMax = std::numeric_limits<double>::lowest();
+            bool const read =
+                ReadStlModel(path, nullptr, facets, nullptr, zMin, zMax, &g_endTivuToolpathProcessing);
             if (g_endTivuToolpathProcessing.load())
             {
                 error.clear();
@@ -72,8 +76,8 @@ bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std:
             }
             if (warnings)
                 AddCountMismatch(muted.Text(), *warnings);
-            if (read)
-                facets = reader.getFacets();
+            if (!read)
+                facets.clear();
         }
         if (facets.empty())
         {

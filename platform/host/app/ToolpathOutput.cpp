@@ -2,6 +2,7 @@
 
 #include "Baskel/Toolpath/TpInstruction.h"
 #include "Dravin/DravinGeneric/operation/ToolpathReport.h"
+#include "Tivu/Parallel.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/WideText.h"
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -23,23 +25,19 @@ class TextBuilder
 public:
     TextBuilder(TpLayerList const& layers, int32_t operationId) : m_words(operationId, layers) {}
 
-    std::wstring Build(TpLayerList const& layers)
+    // The block of one layer; blocks depend on no other layer.
+    std::wstring Build(TpLayer const& layer)
     {
-        for (auto const& layer : layers)
+        Line(0,
+             L"Layer " + std::to_wstring(layer.layerNumber) + L" zHeight: " + std::to_wstring(layer.zHeight));
+        Instructions(1, layer.PreInstructions());
+        int sectionNumber = 0;
+        for (auto const& section : layer.Sections())
         {
-            if (!layer)
-                continue;
-            Line(0, L"Layer " + std::to_wstring(layer->layerNumber) + L" zHeight: " +
-                        std::to_wstring(layer->zHeight));
-            Instructions(1, layer->PreInstructions());
-            int sectionNumber = 0;
-            for (auto const& section : layer->Sections())
-            {
-                if (section)
-                    Section(*section, ++sectionNumber);
-            }
-            Instructions(1, layer->PostInstructions());
+            if (section)
+                Section(*section, ++sectionNumber);
         }
+        Instructions(1, layer.PostInstructions());
         return m_text.str();
     }
 
@@ -160,25 +158,48 @@ private:
 
 } // namespace
 
+namespace
+{
+// The layers' blocks, each made on its own and turned into a string of the caller's kind, joined in order.
+template <typename Text, typename Convert>
+Text JoinedBlocks(TpLayerList const& layers, int32_t operationId, Convert const& convert)
+{
+    std::vector<Text> blocks(layers.size());
+    tivu::ParallelForEach(layers.size(),
+                          [&](std::size_t i)
+                          {
+                              if (layers[i])
+                                  blocks[i] = convert(TextBuilder(layers, operationId).Build(*layers[i]));
+                          });
+    std::size_t size = 0;
+    for (Text const& block : blocks)
+        size += block.size();
+    Text text;
+    text.reserve(size);
+    for (Text& block : blocks)
+    {
+        text += block;
+        Text().swap(block);
+    }
+    return text;
+}
+} // namespace
+
 std::wstring ToolpathText(TpLayerList const& layers, int32_t operationId)
 {
-    return TextBuilder(layers, operationId).Build(layers);
+    return JoinedBlocks<std::wstring>(layers, operationId,
+                                      [](std::wstring&& block) { return std::move(block); });
+}
+
+std::string ToolpathTextUtf8(TpLayerList const& layers, int32_t operationId)
+{
+    return JoinedBlocks<std::string>(layers, operationId,
+                                     [](std::wstring const& block) { return winstub::WideToUtf8(block); });
 }
 
 std::wstring ToolpathReportText(TpLayerList const& layers, bool metric, std::string const& timeStamp)
 {
     return ToolPathReportText(layers, metric, timeStamp);
-}
-
-bool WriteTextFile(std::wstring const& path, std::wstring const& text)
-{
-    std::ofstream out(winstub::ToPath(path), std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    std::string const bytes = winstub::WideToUtf8(text);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
 }
 
 namespace

@@ -1,6 +1,7 @@
 #include "platform/host/sdk/AddIns.h"
 
 #include "platform/ui/Resources.h"
+#include "platform/win/DynamicLibrary.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/LibraryStartup.h"
 
@@ -53,6 +54,69 @@ LibraryMain::LibraryMain(std::wstring library, bool (*attach)(HINSTANCE module),
     {
         winstub::RecordStartupFailure(library, L"the library's start-up failed");
     }
+}
+
+namespace
+{
+std::wstring& AddInFolderSetting()
+{
+    static std::wstring folder;
+    return folder;
+}
+} // namespace
+
+void SetAddInFolder(std::wstring const& folder)
+{
+    AddInFolderSetting() = folder.empty() || folder.back() == L'/' ? folder : folder + L"/";
+}
+
+std::wstring AddInFolder()
+{
+    return AddInFolderSetting();
+}
+
+AddIn::~AddIn()
+{
+    if (!m_module)
+        return;
+    if (auto close = reinterpret_cast<void (*)()>(GetProcAddress(m_module, "m_close")))
+        close();
+    FreeLibrary(m_module);
+}
+
+bool AddIn::Load(std::wstring const& name, std::wstring& error)
+{
+    std::wstring const path = AddInFolder() + name + L".so";
+    HMODULE module = LoadLibraryW(path.c_str());
+    if (!module)
+    {
+        error = L"the add-in " + name + L" was not loaded: " + winstub::LastLibraryError();
+        return false;
+    }
+    auto version = reinterpret_cast<int (*)(int)>(GetProcAddress(module, "m_version"));
+    int const answer = version ? version(HostInterfaceVersion) : 0;
+    if (!version || answer < 2500 || answer > 2599)
+    {
+        error = version ? L"the add-in " + name + L" answers version " + std::to_wstring(answer) +
+                              L", outside 2500 to 2599"
+                        : L"the add-in " + name + L" has no m_version";
+        FreeLibrary(module);
+        return false;
+    }
+    m_module = module;
+    m_name = name;
+    if (auto open = reinterpret_cast<int (*)()>(GetProcAddress(module, "m_open")))
+        open();
+    return true;
+}
+
+bool AddIn::Run(std::string const& entry, int& result)
+{
+    auto function = m_module ? reinterpret_cast<int (*)(void*)>(GetProcAddress(m_module, entry.c_str())) : nullptr;
+    if (!function)
+        return false;
+    result = function(nullptr);
+    return true;
 }
 
 LibraryMain::~LibraryMain()

@@ -35,4 +35,31 @@ private:
     void (*m_detach)() = nullptr;
     bool m_attached = false;
 };
+
+// The folder add-ins are loaded from (chook_prefix), ending in a separator.
+void SetAddInFolder(std::wstring const& folder);
+std::wstring AddInFolder();
+
+// An add-in loaded as a plug-in "<add-in folder><name>.so": refused when the module or its start-up fails,
+// or when m_version(2500) is missing or answers outside 2500 to 2599; m_open runs once it is accepted,
+// m_close before it is unloaded.
+class AddIn
+{
+public:
+    AddIn() = default;
+    ~AddIn();
+    AddIn(AddIn const&) = delete;
+    AddIn& operator=(AddIn const&) = delete;
+
+    // False with the reason in error.
+    bool Load(std::wstring const& name, std::wstring& error);
+    bool Loaded() const { return m_module != nullptr; }
+    std::wstring const& Name() const { return m_name; }
+    // Runs the entry `extern "C" int Name(void*)`; false when the add-in has no such entry.
+    bool Run(std::string const& entry, int& result);
+
+private:
+    HMODULE m_module = nullptr;
+    std::wstring m_name;
+};
 } // namespace hostsdk

@@ -545,3 +545,26 @@ void ResetChains()
     state.answer = nullptr;
 }
 } // namespace hostsdk
+
+namespace hostsdk::detail
+{
+bool RemoveChainElement(int32_t op, int32_t number, int32_t entityId)
+{
+    auto it = Chains().stored.find(op);
+    if (it == Chains().stored.end())
+        return false;
+    for (StoredChain& chain : it->second)
+    {
+        if (chain.number != number)
+            continue;
+        for (std::size_t i = 0; i < chain.ids.size(); ++i)
+            if (chain.ids[i] == entityId)
+            {
+                chain.ids.erase(chain.ids.begin() + static_cast<std::ptrdiff_t>(i));
+                chain.rev.erase(chain.rev.begin() + static_cast<std::ptrdiff_t>(i));
+                return true;
+            }
+    }
+    return false;
+}
+} // namespace hostsdk::detail

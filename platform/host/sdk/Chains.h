@@ -140,3 +140,10 @@ void RefuseChainManagerMode(int16_t mode, bool refuse);
 void SetNcBufferRecords(long count);
 void ResetChains();
 } // namespace hostsdk
+
+namespace hostsdk::detail
+{
+// Takes the first member of the entity out of the operation's stored chain of that number; false when there
+// is none.
+bool RemoveChainElement(int32_t op, int32_t number, int32_t entityId);
+} // namespace hostsdk::detail

@@ -7,6 +7,11 @@ void RepaintGraphics(bool flag)
     hostsdk::RecordHostCall({L"RepaintGraphics", L"", {flag ? 1.0 : 0.0}, nullptr});
 }
 
+void RebuildGraphics(bool flag)
+{
+    hostsdk::RecordHostCall({L"RebuildGraphics", L"", {flag ? 1.0 : 0.0}, nullptr});
+}
+
 namespace hostsdk
 {
 void ResetDisplay() {}

@@ -2,11 +2,13 @@
 
 #include "platform/host/sdk/Geometry.h"
 #include "platform/host/sdk/Globals.h"
+#include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Planes.h"
 
 #include <cmath>
 #include <deque>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -19,6 +21,7 @@ struct EntitiesState
     DB_LIST_ENT* last = nullptr;
     int32_t nextId = 1;
     bool refuseStore = false;
+    std::set<int32_t> hiddenLevels;
 };
 
 EntitiesState& Db()
@@ -242,6 +245,19 @@ bool get_raw_ent(bool first, DB_LIST_ENT** eptr, ent& e, uint32_t kindMask, int 
     return false;
 }
 
+void set_clr_sel_bits(uint16_t setBits, uint16_t clearBits, uint16_t testBits, int mode, uint32_t kindMask,
+                      bool repaint, bool flag)
+{
+    hostsdk::RecordHostCall({L"set_clr_sel_bits",
+                             {},
+                             {double(setBits), double(clearBits), double(testBits), double(mode), double(kindMask),
+                              repaint ? 1.0 : 0.0, flag ? 1.0 : 0.0},
+                             nullptr});
+    for (DB_LIST_ENT* entry = Db().first; entry; entry = entry->next)
+        if (entry->e.kind & kindMask)
+            entry->e.status = static_cast<uint16_t>((entry->e.status | setBits) & ~clearBits);
+}
+
 bool rewrite_ent(ent& e, int)
 {
     if (!EntryIsLive(e.eptr) || e.eptr->e.id != e.id)
@@ -288,6 +304,54 @@ DB_LIST_ENT* DbEnd()
     return Db().last;
 }
 } // namespace Cnc::Globals::Database
+
+bool GetEntityByID(int32_t id, ent& e)
+{
+    auto it = Db().byId.find(id);
+    if (it == Db().byId.end() || !EntryIsLive(it->second))
+        return false;
+    e = it->second->e;
+    return true;
+}
+
+int get_active_levels(int32_t* levels)
+{
+    std::set<int32_t> active;
+    for (DB_LIST_ENT const* entry = Db().first; entry; entry = entry->next)
+        active.insert(entry->e.level);
+    if (levels)
+        std::copy(active.begin(), active.end(), levels);
+    return static_cast<int>(active.size());
+}
+
+bool is_level_visible(int32_t level)
+{
+    return !Db().hiddenLevels.count(level);
+}
+
+void set_level_visible(int32_t level, bool visible)
+{
+    hostsdk::RecordHostCall({L"set_level_visible", L"", {static_cast<double>(level), visible ? 1.0 : 0.0}, nullptr});
+    if (visible)
+        Db().hiddenLevels.erase(level);
+    else
+        Db().hiddenLevels.insert(level);
+}
+
+void UpdateLevelsManagerNow()
+{
+    hostsdk::RecordHostCall({L"UpdateLevelsManagerNow", L"", {}, nullptr});
+}
+
+void UndoTransStart()
+{
+    hostsdk::RecordHostCall({L"UndoTransStart", L"", {}, nullptr});
+}
+
+void UndoTransCommit()
+{
+    hostsdk::RecordHostCall({L"UndoTransCommit", L"", {}, nullptr});
+}
 
 bool xform_setup(xform_type kind, x_matrix& x)
 {
@@ -403,5 +467,6 @@ void ResetEntities()
     db.first = db.last = nullptr;
     db.nextId = 1;
     db.refuseStore = false;
+    db.hiddenLevels.clear();
 }
 } // namespace hostsdk

@@ -146,6 +146,11 @@ void delete_ent(DB_LIST_ENT* eptr, bool undo, bool blank, bool withAssociations,
 bool sel_bit_is_on(ent const& e, uint16_t bits);
 void sel_bit_turn_on(ent& e, uint16_t bits);
 void sel_bit_turn_off(ent& e, uint16_t bits);
+// Resets the selection marks: every live entity whose kind is in the mask has `setBits` turned on and
+// `clearBits` turned off. Recorded ("set_clr_sel_bits": the five numbers and the two flags); `testBits`,
+// `mode` and the flags have no further effect here.
+void set_clr_sel_bits(uint16_t setBits, uint16_t clearBits, uint16_t testBits, int mode, uint32_t kindMask,
+                      bool repaint, bool flag);
 
 namespace Cnc::Globals::Database
 {
@@ -153,6 +158,22 @@ namespace Cnc::Globals::Database
 DB_LIST_ENT* DbStart();
 DB_LIST_ENT* DbEnd();
 } // namespace Cnc::Globals::Database
+
+// The live entity of the id; false (the record left alone) when there is none.
+bool GetEntityByID(int32_t id, ent& e);
+
+// Levels. The active levels are those a live entity lies on; every level is visible until it is hidden.
+// Writes the active levels in ascending order into `levels` (when given) and answers their number.
+int get_active_levels(int32_t* levels);
+bool is_level_visible(int32_t level);
+// Recorded ("set_level_visible": level, 1 or 0).
+void set_level_visible(int32_t level, bool visible);
+// Recorded: the host's level manager shows the levels anew.
+void UpdateLevelsManagerNow();
+
+// Undo transactions: recorded ("UndoTransStart", "UndoTransCommit"); nothing is undone here.
+void UndoTransStart();
+void UndoTransCommit();
 
 // Transforms. The record names the transform: xform_matrix maps p to m·p + p0, xform_about_point to
 // p0 + m·(p − p0). Arcs and surfaces keep their shape, so their matrix must keep angles and lengths in

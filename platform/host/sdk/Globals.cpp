@@ -2,6 +2,7 @@
 
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
+#include "platform/win/HostFolders.h"
 
 #include <memory>
 
@@ -9,6 +10,7 @@ double tol = 1e-5;
 double nc_tol = 0.001;
 double curve_chord_dev = 0.01;
 uint8_t main_color = 10;
+uint8_t select_color = 12;
 int32_t main_level = 1;
 attributes main_attrib{1, 1, 1};
 
@@ -26,6 +28,30 @@ bool IsMetric()
 CWnd* get_MainFrame()
 {
     return g_mainFrame.get();
+}
+
+std::wstring CMastercamInterface::GetDirectory(int kind) const
+{
+    switch (kind)
+    {
+    case 3:
+        return winstub::GetHostDataFolder();
+    case 4:
+        return winstub::GetHostDataFolder() + L"NC/";
+    default:
+        return {};
+    }
+}
+
+CWnd* CMastercamInterface::GetMainWnd() const
+{
+    return get_MainFrame();
+}
+
+CMastercamInterface* GetMastercamApp()
+{
+    static CMastercamInterface app;
+    return &app;
 }
 
 namespace hostsdk
@@ -61,6 +87,7 @@ void ResetGlobals()
     nc_tol = 0.001;
     curve_chord_dev = 0.01;
     main_color = 10;
+    select_color = 12;
     main_level = 1;
     main_attrib = attributes{1, 1, 1};
     RemoveMainFrame();

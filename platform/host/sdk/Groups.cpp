@@ -1,6 +1,19 @@
 #include "platform/host/sdk/Groups.h"
 
+#include "platform/host/sdk/HostTypes.h"
+
 #include <cstring>
+
+namespace
+{
+int32_t g_activeGroup = 1;
+int32_t g_nextGroupId = 2;
+
+Cnc::Tool::TpGrpList& MainGroups()
+{
+    return Cnc::Globals::Database::MainGrpMgr().GetMainGrpList();
+}
+} // namespace
 
 namespace Cnc::Tool
 {
@@ -9,13 +22,26 @@ op_group* TpGrpList::GetAt(int index)
     return index >= 0 && index < GetSize() ? m_groups[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
+op_group* TpGrpList::GroupByID(int32_t id)
+{
+    for (std::unique_ptr<op_group> const& group : m_groups)
+        if (group->id == id)
+            return group.get();
+    return nullptr;
+}
+
+op_group& AppendGroup(TpGrpList& list)
+{
+    list.m_groups.push_back(std::make_unique<op_group>());
+    op_group& group = *list.m_groups.back();
+    std::memset(&group, 0, sizeof group);
+    return group;
+}
+
 void ResetGroupList(TpGrpList& list)
 {
     list.m_groups.clear();
-    auto machine = std::make_unique<op_group>();
-    std::memset(machine.get(), 0, sizeof(op_group));
-    machine->id = 1;
-    list.m_groups.push_back(std::move(machine));
+    AppendGroup(list).id = 1;
 }
 
 TpGrpList& TpGrpMgr::GetMainGrpList()
@@ -36,10 +62,69 @@ Cnc::Tool::TpGrpMgr& MainGrpMgr()
 }
 } // namespace Cnc::Globals::Database
 
+namespace Cnc::OpMgr::OpGroupsAPI
+{
+op_group* GetActiveGroupPtr(bool)
+{
+    return g_activeGroup ? MainGroups().GroupByID(g_activeGroup) : nullptr;
+}
+
+op_group* GetRootGroupPtr(Cnc::Tool::TpGrpList& list, int32_t id)
+{
+    op_group* group = list.GroupByID(id);
+    // A parent chain longer than the list has a loop.
+    for (int steps = 0; group && group->parent != 0; ++steps)
+    {
+        if (steps > list.GetSize())
+            return nullptr;
+        group = list.GroupByID(group->parent);
+    }
+    return group;
+}
+} // namespace Cnc::OpMgr::OpGroupsAPI
+
+op_group* OMgetActiveMachineGroup(bool flag)
+{
+    op_group* active = Cnc::OpMgr::OpGroupsAPI::GetActiveGroupPtr(flag);
+    if (!active || active->machine_group == 0)
+        return active;
+    return Cnc::OpMgr::OpGroupsAPI::GetRootGroupPtr(MainGroups(), active->id);
+}
+
 namespace hostsdk
 {
+int32_t AddMachineGroup(std::wstring const& name, uint8_t kind)
+{
+    op_group& group = Cnc::Tool::AppendGroup(MainGroups());
+    group.id = g_nextGroupId++;
+    SetText(group.name, name);
+    group.machine_kind = kind;
+    return group.id;
+}
+
+int32_t AddOperationGroup(int32_t parent, std::wstring const& name)
+{
+    op_group const* above = MainGroups().GroupByID(parent);
+    if (!above)
+        return 0;
+    int32_t const machine = above->machine_group ? above->machine_group : above->id;
+    op_group& group = Cnc::Tool::AppendGroup(MainGroups());
+    group.id = g_nextGroupId++;
+    SetText(group.name, name);
+    group.parent = parent;
+    group.machine_group = machine;
+    return group.id;
+}
+
+void SetActiveGroup(int32_t id)
+{
+    g_activeGroup = id;
+}
+
 void ResetGroups()
 {
-    Cnc::Tool::ResetGroupList(Cnc::Globals::Database::MainGrpMgr().GetMainGrpList());
+    Cnc::Tool::ResetGroupList(MainGroups());
+    g_activeGroup = 1;
+    g_nextGroupId = 2;
 }
 } // namespace hostsdk

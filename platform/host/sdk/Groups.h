@@ -1,23 +1,39 @@
 #pragma once
-// The host's operation groups: the group record and the main group list of the main group manager. The list
-// starts with one machine group (id 1).
+// The host's operation groups: the group record, the main group list of the main group manager, the active
+// group and machine groups. A machine group stands at the top; operation groups nest below it. The list
+// starts with one machine group (id 1, kind 0), which is active.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 // Members at their byte positions (host interface 2500); the bytes between are kept as given.
 struct op_group
 {
     int32_t id;
-    uint8_t bytes4[528 - 4];
-    // The group's machine group; 0 for a machine group itself.
+    uint8_t bytes4[4];
+    // Host: the group's name.
+    char16_t name[80];
+    uint8_t bytes168[360];
+    // 0: the group is itself a machine group; otherwise its machine group is its root group.
     int32_t machine_group;
-    uint8_t bytes532[1024 - 532];
+    // Host: the parent group (0 at the top), the machine kind and the machine entity's id.
+    int32_t parent;
+    uint8_t machine_kind;
+    uint8_t bytes537[3];
+    int32_t machine_entity;
+    uint8_t bytes544[480];
 };
 static_assert(sizeof(op_group) == 1024);
+static_assert(std::is_standard_layout_v<op_group> && std::is_trivially_copyable_v<op_group>);
 static_assert(offsetof(op_group, id) == 0);
+static_assert(offsetof(op_group, name) == 8);
 static_assert(offsetof(op_group, machine_group) == 528);
+static_assert(offsetof(op_group, parent) == 532);
+static_assert(offsetof(op_group, machine_kind) == 536);
+static_assert(offsetof(op_group, machine_entity) == 540);
 
 namespace Cnc::Tool
 {
@@ -31,9 +47,12 @@ public:
     int GetSize() const { return static_cast<int>(m_groups.size()); }
     // Null outside the list.
     op_group* GetAt(int index);
+    // Null for an id the list does not hold.
+    op_group* GroupByID(int32_t id);
 
 private:
     friend void ResetGroupList(TpGrpList& list);
+    friend op_group& AppendGroup(TpGrpList& list);
     std::vector<std::unique_ptr<op_group>> m_groups;
 };
 
@@ -49,8 +68,25 @@ namespace Cnc::Globals::Database
 Cnc::Tool::TpGrpMgr& MainGrpMgr();
 } // namespace Cnc::Globals::Database
 
+namespace Cnc::OpMgr::OpGroupsAPI
+{
+// The active group of the main list; null when none is active. The flag has no effect here.
+op_group* GetActiveGroupPtr(bool flag);
+// The top of the group's parent chain; null when the list does not hold the group or one of its parents.
+op_group* GetRootGroupPtr(Cnc::Tool::TpGrpList& list, int32_t id);
+} // namespace Cnc::OpMgr::OpGroupsAPI
+
+// The machine group of the active group (the group itself or its root); null when none is active.
+op_group* OMgetActiveMachineGroup(bool flag);
+
 namespace hostsdk
 {
-// The list with its one machine group.
+// A machine group at the top of the main list, of the kind; answers its id.
+int32_t AddMachineGroup(std::wstring const& name = {}, uint8_t kind = 0);
+// An operation group below the parent; answers its id (0 when the parent is not listed).
+int32_t AddOperationGroup(int32_t parent, std::wstring const& name = {});
+// The active group; 0 makes none active (no machine group).
+void SetActiveGroup(int32_t id);
+// The list with its one machine group, active.
 void ResetGroups();
 } // namespace hostsdk

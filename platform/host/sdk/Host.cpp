@@ -7,10 +7,13 @@
 #include "platform/host/sdk/Geometry.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Groups.h"
+#include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/Planes.h"
+#include "platform/host/sdk/Post.h"
+#include "platform/host/sdk/Tools.h"
 
 namespace hostsdk
 {
@@ -25,8 +28,11 @@ void ResetHost()
     ResetNci();
     ResetOperations();
     ResetGroups();
+    ResetTools();
     ResetGlobals();
     ResetDisplay();
     ResetMessages();
+    ResetHostUser();
+    ResetPost();
 }
 } // namespace hostsdk

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A point or vector of the host: world coordinates unless a view is named with it.
 struct P3D
@@ -97,6 +98,28 @@ struct a_2d
     double sa = 0.0;
     double sw = 0.0;
 };
+
+namespace CncGaf
+{
+// The host's growable array, as selections hand entity pointers out.
+template <class T> class UtArray
+{
+public:
+    int GetSize() const { return static_cast<int>(m_items.size()); }
+    bool IsEmpty() const { return m_items.empty(); }
+    T& operator[](int i) { return m_items[static_cast<std::size_t>(i)]; }
+    T const& operator[](int i) const { return m_items[static_cast<std::size_t>(i)]; }
+    void Add(T const& item) { m_items.push_back(item); }
+    void RemoveAll() { m_items.clear(); }
+    auto begin() { return m_items.begin(); }
+    auto end() { return m_items.end(); }
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+
+private:
+    std::vector<T> m_items;
+};
+} // namespace CncGaf
 
 // A 3 x 3 matrix of the host transforms, m[row][column].
 struct matrix_33

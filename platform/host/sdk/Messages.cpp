@@ -1,7 +1,11 @@
 #include "platform/host/sdk/Messages.h"
 
+#include "platform/host/sdk/HostUser.h"
 #include "platform/ui/CString.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/Wnd.h"
+
+#include <iterator>
 
 namespace hostsdk
 {
@@ -64,4 +68,32 @@ void post_warning(wchar_t const* format, wchar_t const* argument, CWnd* parent, 
     text.Format(format ? format : L"", argument ? argument : L"");
     hostsdk::RecordHostCall(
         {L"post_warning", text.GetString(), {flag ? 1.0 : 0.0}, parent ? parent->GetSafeHwnd() : nullptr});
+}
+
+void post_warning(int id, HINSTANCE module, CWnd* parent, bool flag)
+{
+    wchar_t text[1024] = {};
+    if (module)
+        LoadStringW(module, static_cast<UINT>(id), text, static_cast<int>(std::size(text)));
+    hostsdk::RecordHostCall(
+        {L"post_warning", text, {static_cast<double>(id), flag ? 1.0 : 0.0}, parent ? parent->GetSafeHwnd() : nullptr});
+}
+
+bool message_box_yes_no(wchar_t const* text, wchar_t const* caption, int style, CWnd* parent)
+{
+    bool const yes = hostsdk::NextYesNoAnswer();
+    hostsdk::RecordHostCall({L"message_box_yes_no",
+                             std::wstring(text ? text : L"") + L"\n" + (caption ? caption : L""),
+                             {static_cast<double>(style), yes ? 1.0 : 0.0},
+                             parent ? parent->GetSafeHwnd() : nullptr});
+    return yes;
+}
+
+void LogMastercamEvent(int kind, wchar_t const* source, wchar_t const* text, wchar_t const* detail)
+{
+    hostsdk::RecordHostCall({L"LogMastercamEvent",
+                             std::wstring(source ? source : L"") + L"\n" + (text ? text : L"") + L"\n" +
+                                 (detail ? detail : L""),
+                             {static_cast<double>(kind)},
+                             nullptr});
 }

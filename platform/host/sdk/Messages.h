@@ -13,6 +13,15 @@ class CWnd;
 // A host warning whose text is `format` with `argument` in place of its "%s" (CString's rules), owned by the
 // window (none: the host's own); recorded as "post_warning" with the flag as its value.
 void post_warning(wchar_t const* format, wchar_t const* argument, CWnd* parent, bool flag);
+// A host warning by its string id in the module (its text that string, empty when the module has none);
+// recorded as "post_warning" with the id and the flag as its values.
+void post_warning(int id, HINSTANCE module, CWnd* parent, bool flag);
+// The host's yes/no question, answered by the host script (hostsdk::Answer; no when it is dry); recorded as
+// "message_box_yes_no" with the caption after the text ("text\ncaption"), the style and the answer (1 yes).
+bool message_box_yes_no(wchar_t const* text, wchar_t const* caption, int style, CWnd* parent);
+// An entry of the host's event log: kind 0 information, 1 warning, 2 error; recorded as "LogMastercamEvent"
+// with the source, the text and the detail ("source\ntext\ndetail") and the kind.
+void LogMastercamEvent(int kind, wchar_t const* source, wchar_t const* text, wchar_t const* detail);
 
 namespace hostsdk
 {

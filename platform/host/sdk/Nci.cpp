@@ -3,29 +3,10 @@
 #include "platform/host/sdk/Messages.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace
 {
-// Byte positions of the operation record that belong to the NCI (host interface 2500, and the stand-in's
-// own run positions).
-constexpr std::size_t OpToolNumberAt = 1128;
-constexpr std::size_t OpToolDiameterAt = 1136;
-constexpr std::size_t OpFirstTravelSpeedAt = 1176;
-constexpr std::size_t OpNciStartAt = 10184;
-constexpr std::size_t OpNciEndAt = 10192;
-
-template <typename T> T ReadOpField(operation const& op, std::size_t at)
-{
-    T value;
-    std::memcpy(&value, reinterpret_cast<unsigned char const*>(&op) + at, sizeof value);
-    return value;
-}
-
-template <typename T> void WriteOpField(operation& op, std::size_t at, T value)
-{
-    std::memcpy(reinterpret_cast<unsigned char*>(&op) + at, &value, sizeof value);
-}
-
 // The length of the record without its trailing zero bytes, looked for from `used` down.
 std::size_t NciUsedBytes(nci_bin const& record, std::size_t used)
 {
@@ -73,6 +54,15 @@ bool FindNciRun(operation const& op, int64_t& start, int64_t& end)
     return end == -1 || (end > start && end < file.Size());
 }
 
+bool IsProcessCommentRecord(nci_bin const& record)
+{
+    if (record.code != NciCode::Comment)
+        return false;
+    // The text room is far longer than any prefix, so the comparisons stay inside the record.
+    std::u16string_view const text(record.u.text, 5);
+    return text.starts_with(u"LC ") || text.starts_with(u"WA ") || text.starts_with(u"QUOR ");
+}
+
 void SetNciRunPositions(operation& listed, int64_t start, int64_t end)
 {
     hostsdk::SetOpNciPositions(listed, start, end);
@@ -91,12 +81,74 @@ bool BnciFile::Read(int64_t position, nci_bin& record) const
     return true;
 }
 
+int16_t BnciFile::Code(int64_t position) const
+{
+    if (position < 0 || position >= Size())
+        return 0;
+    Entry const& entry = m_index[static_cast<std::size_t>(position)];
+    if (entry.size < sizeof(int16_t))
+        return 0;
+    int16_t code;
+    std::memcpy(&code, m_blocks[entry.block].data() + entry.offset, sizeof code);
+    return code;
+}
+
 int64_t BnciFile::Append(nci_bin const& record)
 {
     return Append(record, sizeof record);
 }
 
 int64_t BnciFile::Append(nci_bin const& record, std::size_t used)
+{
+    if (!m_startPending)
+        return Store(record, used);
+    if (IsProcessCommentRecord(record))
+    {
+        int64_t const position = Store(record, used);
+        PlacePendingStart();
+        return position;
+    }
+    if (record.code == NciCode::FiveAxisMove || record.code == NciCode::RunStart ||
+        record.code == NciCode::RunEnd)
+        PlacePendingStart();
+    return Store(record, used);
+}
+
+void BnciFile::MarkStartPending(nci_bin const& start)
+{
+    // A start that found nothing to stand with keeps its place before the next one.
+    if (m_startPending)
+        PlacePendingStart();
+    m_pendingStart = start;
+    m_startPending = true;
+}
+
+void BnciFile::PlacePendingStart()
+{
+    m_startPending = false;
+    Store(m_pendingStart, sizeof m_pendingStart);
+}
+
+void BnciFile::SetReadRange(int64_t first, int64_t last)
+{
+    m_readNext = first;
+    m_readLast = last;
+    m_reading = true;
+}
+
+bool BnciFile::ReadNext(nci_bin& record)
+{
+    int64_t const last = m_readLast < 0 ? Size() - 1 : m_readLast;
+    if (!m_reading || m_readNext > last || !Read(m_readNext, record))
+    {
+        std::memset(&record, 0, sizeof record);
+        return false;
+    }
+    ++m_readNext;
+    return true;
+}
+
+int64_t BnciFile::Store(nci_bin const& record, std::size_t used)
 {
     std::size_t const size = NciUsedBytes(record, used);
     if (m_usedBlocks == 0 || m_blocks[m_usedBlocks - 1].size() + size > BlockSize)
@@ -121,6 +173,10 @@ void BnciFile::Clear()
 {
     m_usedBlocks = 0;
     m_index.clear();
+    m_startPending = false;
+    m_reading = false;
+    m_readNext = 0;
+    m_readLast = -1;
 }
 
 namespace Cnc::Globals::Database
@@ -163,47 +219,102 @@ void wr_sof(BnciFile& file, int16_t opType, bool flag, bool& result)
 {
     nci_bin record;
     FillNciStart(FreshNciRecord(record, NciCode::StartOfOperation, cur_op.op_idn), opType, cur_op);
-    file.Append(record);
+    file.MarkStartPending(record);
     hostsdk::RecordHostCall({L"wr_sof", L"", {static_cast<double>(opType), flag ? 1.0 : 0.0}, nullptr});
     result = true;
+}
+
+void bnci_read_sos(int32_t operationId, bool, nci_bin& record, bool& result)
+{
+    std::memset(&record, 0, sizeof record);
+    result = false;
+    operation* op = Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(operationId);
+    int64_t start = -1, end = -1;
+    if (!op || !FindNciRun(*op, start, end))
+        return;
+    BnciFile& file = Cnc::Globals::Database::NciBinFileClass();
+    file.Read(start, record);
+    file.SetReadRange(start + 1, end);
+    result = true;
+}
+
+void bnci_read_from_disk(BnciFile& file, nci_bin& record, bool& result)
+{
+    result = file.ReadNext(record);
+}
+
+int64_t CBnciReadWrite::ReadSection(int32_t operationId, bool, int)
+{
+    m_records.Clear();
+    operation* op = Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(operationId);
+    int64_t start = -1, end = -1;
+    if (!op || !FindNciRun(*op, start, end))
+        return 0;
+    BnciFile const& file = Cnc::Globals::Database::NciBinFileClass();
+    int64_t const last = end == -1 ? file.Size() - 1 : end;
+    nci_bin record;
+    for (int64_t i = start; i <= last; ++i)
+    {
+        file.Read(i, record);
+        m_records.Append(record);
+    }
+    return m_records.Size();
+}
+
+nci_bin CBnciReadWrite::GetAt(int64_t index) const
+{
+    nci_bin record;
+    m_records.Read(index, record);
+    return record;
+}
+
+int64_t CBnciReadWrite::FindGcode(int16_t code, int64_t start, int direction, int) const
+{
+    int64_t const size = m_records.Size();
+    if (start < 0 || start >= size || (direction != 1 && direction != -1))
+        return -1;
+    for (int64_t i = start; i >= 0 && i < size; i += direction)
+        if (m_records.Code(i) == code)
+            return i;
+    return -1;
 }
 
 namespace hostsdk
 {
 int32_t OpToolNumber(operation const& op)
 {
-    return ReadOpField<int32_t>(op, OpToolNumberAt);
+    return op.tool.number;
 }
 
 double OpToolDiameter(operation const& op)
 {
-    return ReadOpField<double>(op, OpToolDiameterAt);
+    return op.tool.diameter;
 }
 
 double OpFirstTravelSpeed(operation const& op)
 {
-    return ReadOpField<double>(op, OpFirstTravelSpeedAt);
+    return op.tool.feed;
 }
 
 void SetOpFirstTravelSpeed(operation& op, double speed)
 {
-    WriteOpField(op, OpFirstTravelSpeedAt, speed);
+    op.tool.feed = speed;
 }
 
 int64_t OpNciStart(operation const& op)
 {
-    return ReadOpField<int64_t>(op, OpNciStartAt);
+    return op.nci_start;
 }
 
 int64_t OpNciEnd(operation const& op)
 {
-    return ReadOpField<int64_t>(op, OpNciEndAt);
+    return op.nci_end;
 }
 
 void SetOpNciPositions(operation& op, int64_t start, int64_t end)
 {
-    WriteOpField(op, OpNciStartAt, start);
-    WriteOpField(op, OpNciEndAt, end);
+    op.nci_start = start;
+    op.nci_end = end;
 }
 
 bool BeginRun(int32_t operationId)
@@ -229,6 +340,16 @@ bool CloseRun(int32_t operationId)
         FreshNciRecord(record, NciCode::RunEnd, operationId));
     SetNciRunPositions(*op, start, last);
     return true;
+}
+
+bool AppendNci(int32_t operationId, std::vector<nci_bin> const& records)
+{
+    if (!BeginRun(operationId))
+        return false;
+    bool written = false;
+    for (nci_bin const& record : records)
+        bnci_write_to_disk(Cnc::Globals::Database::NciBinFileClass(), record, written);
+    return CloseRun(operationId);
 }
 
 std::vector<nci_bin> NciRecords()
@@ -259,3 +380,19 @@ void ResetNci()
     Cnc::Globals::Database::NciBinFileClass().Clear();
 }
 } // namespace hostsdk
+
+void nci_manager(int32_t operationId, int16_t mode, nci_bin&, long count, bool flag)
+{
+    hostsdk::RecordHostCall({L"nci_manager",
+                             {},
+                             {static_cast<double>(mode), static_cast<double>(operationId), static_cast<double>(count),
+                              flag ? 1.0 : 0.0},
+                             nullptr});
+    operation* op = Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(operationId);
+    if (!op)
+        return;
+    if (mode == 8 && hostsdk::BeginRun(operationId))
+        hostsdk::CloseRun(operationId);
+    else if (mode == 11)
+        SetNciRunPositions(*op, -1, -1);
+}

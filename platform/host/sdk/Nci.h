@@ -1,8 +1,17 @@
 #pragma once
-// The host's binary NCI: the fixed-size NCI record, the one NCI file of records and the writers that append
-// to it. A position is a record's index in the file. An operation's run is the records from its start record
-// (1000) to its end record (-3), the two positions kept in the operation record; writes always append at the
-// file's end, so a run holds whatever was written while it was open.
+// The host's binary NCI: the fixed-size NCI record, the one NCI file of records, the writers that append to
+// it and the readers that give records back. A position is a record's index in the file. An operation's run
+// is the records from its start record (1000) to its end record (-3), the two positions kept in the
+// operation record; writes always append at the file's end, so a run holds whatever was written while it
+// was open.
+//
+// Where the start-of-operation record (1011) lands: wr_sof does not append at once but marks a start
+// pending. The file then places the 1011 record right after the next process comment written (a 1006 whose
+// text begins "LC ", "WA " or "QUOR "), or, when a move (11) comes first, right before that move; records
+// written in between keep their order before it. A run's start or end record (1000, -3) written while a
+// start is pending gets it in front; so does a second wr_sof. The writer marks the start before a section's
+// records and writes a segment's process comment with its first move, after that move's pre-instructions,
+// so readers find a section as "process comment, 1011, code comments, move".
 #include "platform/host/sdk/HostTypes.h"
 #include "platform/host/sdk/Operations.h"
 
@@ -153,13 +162,29 @@ public:
     int64_t Size() const { return static_cast<int64_t>(m_index.size()); }
     // The whole record at the position; false (and the record zeroed) outside the file.
     bool Read(int64_t position, nci_bin& record) const;
-    // Answers the new record's position.
+    // The code of the record at the position without copying it; 0 outside the file.
+    int16_t Code(int64_t position) const;
+    // Answers the record's position. A pending start of operation is placed around it as the rule at the
+    // top of this header says.
     int64_t Append(nci_bin const& record);
     // For writers that know their record is zero from `used` bytes on.
     int64_t Append(nci_bin const& record, std::size_t used);
+    // The start-of-operation record waits for the next process comment or move.
+    void MarkStartPending(nci_bin const& start);
+    bool StartPending() const { return m_startPending; }
+    // No records, no start pending, no read position.
     void Clear();
 
+    // Sequential reading: the records from `first` to `last` (to the file's end while `last` is negative)
+    // come back one at a time.
+    void SetReadRange(int64_t first, int64_t last);
+    // The next record of the read range; false (the record zeroed) once it is used up.
+    bool ReadNext(nci_bin& record);
+
 private:
+    int64_t Store(nci_bin const& record, std::size_t used);
+    void PlacePendingStart();
+
     struct Entry
     {
         uint32_t block;
@@ -172,6 +197,11 @@ private:
     // Blocks [0, m_usedBlocks) hold records; the rest wait to be reused.
     std::size_t m_usedBlocks = 0;
     std::vector<Entry> m_index;
+    bool m_startPending = false;
+    nci_bin m_pendingStart{};
+    int64_t m_readNext = 0;
+    int64_t m_readLast = -1;
+    bool m_reading = false;
 };
 
 namespace Cnc::Globals::Database
@@ -185,9 +215,44 @@ void bnci_write_to_disk(BnciFile& file, nci_bin const& record, bool& result);
 // Appends a code-11 move of the current operation.
 void wr_five_axis(BnciFile& file, P3D const& tip, P3D const& axis, double feed, int16_t kind, int32_t flags,
                   P3D const& second, bool& result, P3D const& third);
-// Appends the current operation's start-of-operation record (1011) with the operation type and the tool of
-// the current-operation record.
+// Marks the current operation's start-of-operation record (1011) pending, with the operation type and the
+// tool of the current-operation record as they are now; the file places it (see the top of this header).
 void wr_sof(BnciFile& file, int16_t opType, bool flag, bool& result);
+
+// The NCI manager on the operation's run: mode 8 begins an empty run (a start record closed at once by an end
+// record), 11 forgets the run; other modes change nothing. Every call is recorded ("nci_manager": mode, id,
+// count, flag). `record` and `count` have no further effect here.
+void nci_manager(int32_t operationId, int16_t mode, nci_bin& record, long count, bool flag);
+
+// Gives the operation's start record and makes the next bnci_read_from_disk give the record after it; the
+// reading ends with the run's end record (with the file's last record while the run is open). False (the
+// record zeroed) for an unlisted operation or one without a run. The flag has no meaning here.
+void bnci_read_sos(int32_t operationId, bool flag, nci_bin& record, bool& result);
+// The next record of the run positioned by bnci_read_sos; false once the run is read.
+void bnci_read_from_disk(BnciFile& file, nci_bin& record, bool& result);
+
+// An operation's records in memory, read once and then visited by index.
+class CBnciReadWrite
+{
+public:
+    CBnciReadWrite() = default;
+    CBnciReadWrite(CBnciReadWrite const&) = delete;
+    CBnciReadWrite& operator=(CBnciReadWrite const&) = delete;
+
+    // Replaces what the reader holds by a copy of the operation's run, from its start record to its end
+    // record (to the file's end while it is open); answers the count, 0 for an unlisted operation or one
+    // without a run. The flag and the last argument have no meaning here.
+    int64_t ReadSection(int32_t operationId, bool flag, int reserved);
+    int64_t GetSize() const { return m_records.Size(); }
+    // A copy of the whole record at the index; a zeroed record outside.
+    nci_bin GetAt(int64_t index) const;
+    // The nearest record of the code from `start` (included) in the direction (1 forward, -1 backward);
+    // -1 when there is none or `start` lies outside. The last argument has no meaning here.
+    int64_t FindGcode(int16_t code, int64_t start, int direction, int reserved) const;
+
+private:
+    BnciFile m_records;
+};
 
 namespace hostsdk
 {
@@ -208,6 +273,9 @@ bool BeginRun(int32_t operationId);
 bool CloseRun(int32_t operationId);
 
 // Test hooks.
+// A closed run of the records for the listed operation (each written as bnci_write_to_disk writes it, so
+// codes of any kind can be placed); false for an unlisted operation.
+bool AppendNci(int32_t operationId, std::vector<nci_bin> const& records);
 // Every record of the file in order.
 std::vector<nci_bin> NciRecords();
 // The operation's run from its start record to its end record (to the file's end while open); empty without

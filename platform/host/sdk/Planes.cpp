@@ -1,5 +1,7 @@
 #include "platform/host/sdk/Planes.h"
 
+#include "platform/host/sdk/Operations.h"
+
 #include <cmath>
 #include <map>
 #include <memory>
@@ -80,6 +82,17 @@ int ActiveSlot(int kind)
 } // namespace
 
 PlaneBase::~PlaneBase() = default;
+
+void Plane::ConvertNoWorkOffset(op_view& view, MastercamPlanes&) const
+{
+    view.plane_id = GetID();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            view.rows[3 * r + c] = m_matrix[r][c];
+    P3D const origin = m_origin.ToP3D();
+    for (int c = 0; c < 3; ++c)
+        view.origin[c] = origin[c];
+}
 
 PlaneBase* MastercamPlanes::GetPlanePtrByID(long id)
 {

@@ -49,6 +49,9 @@ private:
     int m_type = 0;
 };
 
+struct op_view;
+class MastercamPlanes;
+
 class Plane : public PlaneBase
 {
 public:
@@ -61,6 +64,9 @@ public:
     PlanePoint const& GetOrigin() const { return m_origin; }
     void SetOrigin(PlanePoint const& origin) { m_origin = origin; }
     ViewNo GetViewNo() const { return static_cast<ViewNo>(GetID()); }
+    // Writes the plane (id, axes, origin) into an operation's view record; its work offset and set mark stay.
+    // The plane set has no effect here.
+    void ConvertNoWorkOffset(op_view& view, MastercamPlanes& planes) const;
     bool MatrixAndOriginAreEqual(Matrix33 const& matrix, PlanePoint const& origin) const
     {
         return m_matrix == matrix && m_origin == origin;

@@ -39,7 +39,7 @@ TEST(Resources, AFileGivesStringsIconsAndDialogTemplates)
     EXPECT_EQ(dialog->controls[4].kind, WindowKind::Slider);
     EXPECT_EQ(dialog->controls[6].kind, WindowKind::Progress);
     EXPECT_FALSE(FindDialogTemplate(module, 201)->systemMenu);
-    EXPECT_EQ(FindDialogTemplate(module, 202), nullptr);
+    EXPECT_EQ(FindDialogTemplate(module, 299), nullptr);
     // The program's own module is empty.
     EXPECT_EQ(FindDialogTemplate(AfxGetInstanceHandle(), 200), nullptr);
 }

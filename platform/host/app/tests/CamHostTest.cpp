@@ -20,6 +20,7 @@ TEST(CamHostOptions, ParsesTheModelAndTheFoldersAndRefusesWhatItDoesNotKnow)
         bool ok;
         std::wstring model, params, data, error;
         bool help = false;
+        std::wstring post = L"";
     };
     Case const cases[] = {
         {{L"part.stl"}, true, L"part.stl", L"", L"", L""},
@@ -29,6 +30,8 @@ TEST(CamHostOptions, ParsesTheModelAndTheFoldersAndRefusesWhatItDoesNotKnow)
          L"p.xml",
          L"/tmp/d",
          L""},
+        {{L"part.stl", L"--post", L"/posts/MyPost.pst"}, true, L"part.stl", L"", L"", L"", false, L"/posts/MyPost.pst"},
+        {{L"part.stl", L"--post"}, false, L"", L"", L"", L"option --post needs a value"},
         {{L"--help", L"--bogus"}, true, L"", L"", L"", L"", true},
         {{L"-h"}, true, L"", L"", L"", L"", true},
         // A lone "-" is a file name.
@@ -54,6 +57,7 @@ TEST(CamHostOptions, ParsesTheModelAndTheFoldersAndRefusesWhatItDoesNotKnow)
         EXPECT_EQ(options.modelPath, c.model) << what;
         EXPECT_EQ(options.paramsPath, c.params) << what;
         EXPECT_EQ(options.dataFolder, c.data) << what;
+        EXPECT_EQ(options.postFile, c.post) << what;
     }
 }
 

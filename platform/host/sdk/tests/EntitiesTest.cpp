@@ -1,6 +1,7 @@
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Geometry.h"
 #include "platform/host/sdk/Globals.h"
+#include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Planes.h"
 #include "platform/host/sdk/tests/HostFixture.h"
 
@@ -174,4 +175,38 @@ TEST_F(EntitiesTest, TranslationMovesInPlaceOrCopiesAcrossViewsAndTakesATrimmedS
     ExpectNear(p, P3D{2, 2, 5});
     ASSERT_TRUE(eval_surf(hostsdk::FindEntity(trimmed)->e.u.sf, 0, 2, 2, p, du, dv));
     ExpectNear(p, P3D{2, 2, 0});
+}
+
+TEST_F(EntitiesTest, ActiveLevelsAreThoseOfLiveEntitiesAndHideUntilShown)
+{
+    EXPECT_EQ(get_active_levels(nullptr), 0);
+    hostsdk::AddPoint(P3D{}, 10, 5);
+    int32_t const line = hostsdk::AddLine(P3D{}, P3D{1, 0, 0}, 10, 2);
+    hostsdk::AddPoint(P3D{}, 10, 5);
+    ASSERT_EQ(get_active_levels(nullptr), 2);
+    int32_t levels[2] = {};
+    get_active_levels(levels);
+    EXPECT_EQ(levels[0], 2);
+    EXPECT_EQ(levels[1], 5);
+
+    EXPECT_TRUE(is_level_visible(2));
+    set_level_visible(2, false);
+    EXPECT_FALSE(is_level_visible(2));
+    set_level_visible(2, true);
+    EXPECT_TRUE(is_level_visible(2));
+    set_level_visible(7, false);
+    UpdateLevelsManagerNow();
+    EXPECT_EQ(hostsdk::HostCalls(L"set_level_visible").size(), 3u);
+    EXPECT_EQ(hostsdk::HostCalls(L"UpdateLevelsManagerNow").size(), 1u);
+
+    ent e;
+    ASSERT_TRUE(GetEntityByID(line, e));
+    EXPECT_EQ(e.eptr, hostsdk::FindEntity(line));
+    bool deleted = false;
+    delete_ent(e.eptr, false, false, true, deleted, true);
+    EXPECT_FALSE(GetEntityByID(line, e));
+    EXPECT_EQ(get_active_levels(nullptr), 1);
+
+    hostsdk::ResetHost();
+    EXPECT_TRUE(is_level_visible(7));
 }

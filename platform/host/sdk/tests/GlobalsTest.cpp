@@ -5,6 +5,7 @@
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
+#include "platform/win/HostFolders.h"
 
 namespace
 {
@@ -61,4 +62,18 @@ TEST_F(GlobalsTest, HostCallsAreRecordedInOrderAndHandedToTheListener)
     EXPECT_EQ(hostsdk::HostCalls().size(), 3u);
     hostsdk::ClearHostCalls();
     EXPECT_TRUE(hostsdk::HostCalls().empty());
+}
+
+TEST_F(GlobalsTest, TheApplicationObjectNamesTheDataFoldersAndTheMainWindow)
+{
+    winstub::SetHostDataFolder(L"/tmp/camhost-data/");
+    CMastercamInterface const* app = GetMastercamApp();
+    EXPECT_EQ(app->GetDirectory(3), L"/tmp/camhost-data/");
+    EXPECT_EQ(app->GetDirectory(4), L"/tmp/camhost-data/NC/");
+    EXPECT_EQ(app->GetDirectory(1), L"");
+    winstub::SetHostDataFolder(L"");
+    EXPECT_EQ(app->GetMainWnd(), nullptr);
+    CWnd* frame = hostsdk::CreateMainFrame(RECT{0, 0, 100, 100});
+    EXPECT_EQ(app->GetMainWnd(), frame);
+    EXPECT_EQ(select_color, 12);
 }

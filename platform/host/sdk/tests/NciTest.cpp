@@ -146,3 +146,164 @@ TEST_F(NciTest, ARunHoldsWhatIsWrittenBetweenItsStartAndEndRecords)
     hostsdk::ResetHost();
     EXPECT_EQ(Cnc::Globals::Database::NciBinFileClass().Size(), 0);
 }
+
+namespace
+{
+// What the file holds after the run start, one word a record: the comment's text, or "sof", "move",
+// "dwell", "end".
+std::vector<std::wstring> NciWords(std::vector<nci_bin> const& run)
+{
+    std::vector<std::wstring> out;
+    for (std::size_t i = 1; i < run.size(); ++i)
+        switch (run[i].code)
+        {
+        case NciCode::Comment:
+            out.push_back(ToWide(run[i].u.text));
+            break;
+        case NciCode::StartOfOperation:
+            out.push_back(L"sof");
+            break;
+        case NciCode::FiveAxisMove:
+            out.push_back(L"move");
+            break;
+        case NciCode::Dwell:
+            out.push_back(L"dwell");
+            break;
+        case NciCode::RunEnd:
+            out.push_back(L"end");
+            break;
+        default:
+            out.push_back(L"code " + std::to_wstring(run[i].code));
+        }
+    return out;
+}
+} // namespace
+
+TEST_F(NciTest, TheStartOfOperationLandsAfterTheNextProcessCommentOrBeforeTheNextMove)
+{
+    struct Case
+    {
+        std::vector<std::wstring> steps;
+        std::vector<std::wstring> file;
+    };
+    Case const cases[] = {
+        // The readers' order: process comment, start of operation, code comments, move.
+        {{L"sof", L"Glorin  Boundary", L"QUOR 3 1.5  Boundary", L"[QUOR_M3_F]", L"move"},
+         {L"Glorin  Boundary", L"QUOR 3 1.5  Boundary", L"sof", L"[QUOR_M3_F]", L"move", L"end"}},
+        {{L"sof", L"G54", L"dwell", L"move", L"QUOR 1 0  Fill"},
+         {L"G54", L"dwell", L"sof", L"move", L"QUOR 1 0  Fill", L"end"}},
+        {{L"sof", L"LC", L"LCX 1", L"WA 2 0  Fill", L"move"}, {L"LC", L"LCX 1", L"WA 2 0  Fill", L"sof", L"move", L"end"}},
+        {{L"sof", L"LC 4 0  Fill"}, {L"LC 4 0  Fill", L"sof", L"end"}},
+        {{L"sof", L"note"}, {L"note", L"sof", L"end"}},
+        {{L"sof", L"sof", L"move"}, {L"sof", L"sof", L"move", L"end"}},
+        {{L"move", L"QUOR 5 0  Fill"}, {L"move", L"QUOR 5 0  Fill", L"end"}},
+    };
+    BnciFile& file = Cnc::Globals::Database::NciBinFileClass();
+    int32_t const op = hostsdk::AddOperation();
+    cur_op = *NciTestOps().OpByID(op);
+    for (Case const& c : cases)
+    {
+        hostsdk::ResetNci();
+        ASSERT_TRUE(hostsdk::BeginRun(op));
+        bool ok = false;
+        for (std::wstring const& step : c.steps)
+        {
+            if (step == L"sof")
+                wr_sof(file, 16, false, ok);
+            else if (step == L"move")
+                wr_five_axis(file, P3D{}, P3D{0, 0, 1}, 100.0, 20, 0, P3D{0, 0, 1}, ok, P3D{});
+            else if (step == L"dwell")
+            {
+                nci_bin dwell{};
+                dwell.code = NciCode::Dwell;
+                bnci_write_to_disk(file, dwell, ok);
+            }
+            else
+                bnci_write_to_disk(file, Comment(op, step), ok);
+        }
+        ASSERT_TRUE(hostsdk::CloseRun(op));
+        EXPECT_EQ(NciWords(hostsdk::NciRun(op)), c.file) << c.steps.front() << " " << c.steps.back();
+        EXPECT_FALSE(file.StartPending());
+    }
+
+    // A pending start goes in front of another operation's run start, and a reset forgets it.
+    hostsdk::ResetNci();
+    int32_t const other = hostsdk::AddOperation();
+    ASSERT_TRUE(hostsdk::BeginRun(op));
+    bool ok = false;
+    wr_sof(file, 16, false, ok);
+    ASSERT_TRUE(hostsdk::BeginRun(other));
+    EXPECT_EQ(RecordCodes(hostsdk::NciRecords()), (std::vector<int16_t>{1000, 1011, 1000}));
+    wr_sof(file, 16, false, ok);
+    hostsdk::ResetNci();
+    EXPECT_FALSE(file.StartPending());
+}
+
+TEST_F(NciTest, RunsAreReadBackSequentiallyAndIntoAReader)
+{
+    int32_t const first = hostsdk::AddOperation();
+    int32_t const second = hostsdk::AddOperation();
+    int32_t const none = hostsdk::AddOperation();
+    nci_bin layers{};
+    layers.code = NciCode::LayerCount;
+    layers.u.layers.count = 12;
+    nci_bin empty{};
+    empty.code = -1;
+    ASSERT_TRUE(hostsdk::AppendNci(first, {Comment(first, L"a"), layers, empty, Comment(first, L"b")}));
+    ASSERT_TRUE(hostsdk::AppendNci(second, {Comment(second, L"c")}));
+    EXPECT_FALSE(hostsdk::AppendNci(99, {}));
+
+    BnciFile& file = Cnc::Globals::Database::NciBinFileClass();
+    nci_bin record;
+    bool ok = true;
+    bnci_read_sos(none, false, record, ok);
+    EXPECT_FALSE(ok) << "no run";
+    bnci_read_sos(99, false, record, ok);
+    EXPECT_FALSE(ok);
+    bnci_read_from_disk(file, record, ok);
+    EXPECT_FALSE(ok) << "nothing positioned";
+
+    bnci_read_sos(first, false, record, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(record.code, NciCode::RunStart);
+    std::vector<int16_t> codes;
+    for (bnci_read_from_disk(file, record, ok); ok; bnci_read_from_disk(file, record, ok))
+        codes.push_back(record.code);
+    EXPECT_EQ(codes, (std::vector<int16_t>{1006, 1012, -1, 1006, -3})) << "the run ends at its own end";
+    EXPECT_EQ(record.code, 0) << "a failed read gives a zeroed record";
+
+    // An open run reads to the file's end.
+    ASSERT_TRUE(hostsdk::BeginRun(none));
+    bnci_write_to_disk(file, Comment(none, L"open"), ok);
+    bnci_read_sos(none, false, record, ok);
+    ASSERT_TRUE(ok);
+    bnci_read_from_disk(file, record, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ToWide(record.u.text), L"open");
+    bnci_read_from_disk(file, record, ok);
+    EXPECT_FALSE(ok);
+
+    CBnciReadWrite reader;
+    EXPECT_EQ(reader.ReadSection(first, true, 0), 6);
+    ASSERT_EQ(reader.GetSize(), 6);
+    EXPECT_EQ(reader.GetAt(2).u.layers.count, 12);
+    EXPECT_EQ(ToWide(reader.GetAt(4).u.text), L"b");
+    EXPECT_EQ(reader.GetAt(6).code, 0);
+    EXPECT_EQ(reader.GetAt(-1).code, 0);
+    struct Find
+    {
+        int16_t code;
+        int64_t start;
+        int direction;
+        int64_t found;
+    };
+    for (Find f : {Find{1006, 0, 1, 1}, Find{1006, 1, 1, 1}, Find{1006, 2, 1, 4}, Find{1006, 3, -1, 1},
+                   Find{1006, 5, -1, 4}, Find{1000, 5, -1, 0}, Find{-3, 0, 1, 5}, Find{11, 0, 1, -1},
+                   Find{1006, 6, -1, -1}, Find{1006, -1, 1, -1}, Find{1006, 2, 0, -1}})
+        EXPECT_EQ(reader.FindGcode(f.code, f.start, f.direction, 1), f.found)
+            << f.code << " from " << f.start << " by " << f.direction;
+
+    EXPECT_EQ(reader.ReadSection(none, false, 0), 2) << "the open run, replacing what the reader held";
+    EXPECT_EQ(reader.ReadSection(99, false, 0), 0);
+    EXPECT_EQ(reader.GetSize(), 0);
+}

@@ -1,3 +1,4 @@
+#include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/Planes.h"
 #include "platform/host/sdk/tests/HostFixture.h"
 
@@ -91,4 +92,19 @@ TEST_F(PlanesTest, ActivePlanesNewPlanesAndViewSearches)
     Plane refused;
     EXPECT_EQ(Planes().Add(refused, false), 0);
     EXPECT_EQ(find_view_k(P3D{1, 1, 0}, true), 0);
+}
+
+TEST_F(PlanesTest, APlaneFillsAViewRecordAndLeavesItsWorkOffset)
+{
+    PlaneID const id = hostsdk::AddPlane(Matrix33{{P3D{0, 1, 0}, P3D{-1, 0, 0}, P3D{0, 0, 1}}}, P3D{1, 2, 3});
+    op_view view{};
+    view.work_offset = 54;
+    dynamic_cast<Plane const&>(*Planes().GetPlanePtrByID(id)).ConvertNoWorkOffset(view, Planes());
+    EXPECT_EQ(view.plane_id, id);
+    EXPECT_EQ(view.rows[1], 1.0);
+    EXPECT_EQ(view.rows[3], -1.0);
+    EXPECT_EQ(view.rows[8], 1.0);
+    EXPECT_EQ(view.origin[2], 3.0);
+    EXPECT_EQ(view.work_offset, 54);
+    EXPECT_EQ(view.set, 0);
 }

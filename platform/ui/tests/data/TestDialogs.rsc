@@ -24,3 +24,12 @@ control = -1 static 300 215 80 20 Time
 [dialog 201]
 caption = About
 rect = 100 100 200 100
+
+[dialog 202]
+caption = Host values
+rect = 60 60 300 160
+control = 3001 edit 10 10 100 20
+control = 3002 edit 10 40 100 20
+control = 3003 checkbox 10 70 100 20 Use defaults
+control = 3004 static 120 10 100 20 Count
+control = 1 button 10 120 60 24 OK

@@ -1,0 +1,191 @@
+#pragma once
+// One additive operation bound to its host operation for one command: a working copy of the host record,
+// the operation's parameters (the caller's), its identity, miscellaneous values, tool, selected entities
+// and chains, and the paths through which its parameter document travels. Built for a new operation from an
+// identity, or from an existing record; the destructor removes the temporary entities made meanwhile, gives
+// the levels their visibility back and closes the undo bracket.
+#include "Baskel/Params/ControllerParams.h"
+#include "Baskel/Params/ToolpathEngineParams.h"
+#include "Dravin/DravinGeneric/DravinGenericExport.h"
+#include "Dravin/DravinGeneric/binding/MCChains.h"
+#include "Dravin/DravinGeneric/binding/MCEntityManager.h"
+#include "Dravin/DravinGeneric/binding/MCToolManager.h"
+#include "Tivu/VectorEnt.h"
+#include "platform/host/sdk/Operations.h"
+#include "platform/ui/CString.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DRAVINGENERIC_EXPORT MCAMOp
+{
+public:
+    // The identity a new host operation receives. The texts must be shorter than their record fields (60, 40
+    // and 20 characters); longer ones are cut.
+    struct OperationInfo
+    {
+        std::wstring name;
+        std::wstring ownerName;
+        std::wstring geometryEntry;
+        std::wstring parameterEntry;
+        std::wstring spareEntryA;
+        std::wstring regenEntry;
+        std::wstring spareEntryB;
+        std::wstring spareEntryC;
+        int32_t planeId = 1;
+        // OperationType and ToolpathOperation values.
+        int32_t process = 0;
+        int32_t strategy = 0;
+    };
+
+    // Binds a new host operation, made next to its nearest neighbour of the same add-in, regenerate entry and
+    // machine group (or from the defaults file); without a machine group no host operation is made.
+    MCAMOp(OperationInfo const& info, ToolpathEngineParams& params);
+    // Binds an existing operation.
+    MCAMOp(operation const& record, ToolpathEngineParams& params);
+    ~MCAMOp();
+    MCAMOp(MCAMOp const&) = delete;
+    MCAMOp& operator=(MCAMOp const&) = delete;
+
+    operation const& Operation() const { return m_op; }
+    long OperationId() const { return m_op.op_idn; }
+    OperationInfo GetOpInfo() const { return m_info; }
+    OperationInfo& GetOperationInfo() { return m_info; }
+    std::wstring const& ParamFilePath() const { return m_paramFilePath; }
+    // The data folder followed by "Orvex/".
+    CString GetOrvexDir() const;
+    // "Laser/Powder", "Wire/Arc" or "QUOR" for processes 1 to 3; empty for any other.
+    CString ManufacturerToolCode() const;
+
+    // The steps of construction, also run by saving.
+    bool InitToolpathMachineGroup();
+    bool InitOperation(OperationInfo const& info);
+    // The identity from the record; process and strategy then from the parameters.
+    void InitMCOpInfo();
+    // The identity, written into the record.
+    void InitMCOpInfo(OperationInfo const& info);
+    void InitFilePaths();
+    // The three views from the host's plane 1.
+    void InitViews();
+    void RestoreOperation() {}
+    void DeleteOperation() {}
+
+    // Restores the parameter document from the record's archive; true only when this archive was unpacked
+    // into the document (an old document is removed first).
+    bool WriteAMDataToXMLFile();
+    // Stores the parameter document into the record's archive; true when it fits and was stored, else the
+    // record keeps its previous archive. The archive file is removed in every case.
+    bool LoadAMDataFromXMLFile();
+    // Writes the parameter document (misc values included) to the path; false, logged, when it cannot.
+    bool SaveDataToXML(std::wstring const& path);
+    // Reads the parameter document at the path into the parameters.
+    bool LoadParameters(std::wstring const& path);
+    // Writes the operation into the host database; with refresh the host's record is taken first, keeping only
+    // this record's tool slot.
+    void SaveOperation(bool refresh);
+    // Asks the user whether to keep the operation: yes saves it, no deletes it.
+    void SaveOrDeleteOperation();
+    void UpdateEntityAssociationsInDatabase();
+    // Stores the parameter document as an entry of the template archive (processes 1 and 2 only).
+    void AddEntryToZip(std::wstring const& archive, OperationType process, ToolpathOperation strategy,
+                       std::wstring const& name);
+    // Sets up the template archive of the operation's parameters.
+    void InitParametersTemplateDir();
+
+    // Tools: the operation's tool from the machine group or its library, or a new one.
+    bool InitTool();
+    bool FindTool(ToolSource source, ToolEquivalency rule, bool update);
+    bool CreateTool();
+    void BuildListOfOpTools();
+    void BuildListOfLibTools();
+    void MapToolInfoFromStrategy(std::vector<std::shared_ptr<ControllerParams>> const& controllers);
+    void LoadToolFromStrategy(CString const& toolName);
+    CString ToolName() { return m_params.ToolName(); }
+    op_tool_info& GetOpToolInfo() { return m_op.tool; }
+    std::shared_ptr<Cnc::Tool::TlAssembly> ToolAssembly() const { return m_toolAssembly; }
+    MCToolManager* ToolManager() const { return m_toolManager.get(); }
+    MCEntityManager& SelectedEntities() { return m_selectedEntities; }
+
+    // Miscellaneous values: ten integers and ten reals, numbered from 1.
+    void InitMiscValues();
+    void WriteMiscValuesToOp();
+    // 0 outside 1 to the list's length.
+    int32_t MiscInt(int n) const;
+    double MiscReal(int n) const;
+    // False, nothing changed, outside 1 to the list's length.
+    bool SetMiscInt(int n, int32_t value);
+    bool SetMiscReal(int n, double value);
+    // The plane id, 1 when it is below 1.
+    int32_t PlaneId() const;
+    // Ids below 1 are ignored.
+    void SetPlaneId(int32_t id);
+    // The plane's axes as rows; components within the host tolerance of 0 are 0.
+    VectorEnt::Matrix3 GetPlane() const;
+    VectorEnt GetPlaneOrigin() const { return VectorEnt(0.0, 0.0, 0.0); }
+
+protected:
+    // The process code of a process number.
+    static CString ProcessCode(int32_t process);
+    // Writes the text terminated into the field, cut (and the cut logged) when it does not fit.
+    static void WriteRecordText(char16_t* field, std::size_t capacity, std::wstring const& text,
+                                wchar_t const* fieldName);
+    template <std::size_t N>
+    static void WriteRecordText(char16_t (&field)[N], std::wstring const& text, wchar_t const* fieldName)
+    {
+        WriteRecordText(field, N, text, fieldName);
+    }
+    void WriteIdentityTexts(operation& record) const;
+    // The template folder of the process (1 laser/powder, else wire/arc) and strategy; empty when none.
+    std::wstring TemplateEntryFolder(int32_t process, int32_t strategy) const;
+    // Takes the assembly as the operation's tool, or copies it into the machine group first.
+    void TakeTool(std::shared_ptr<Cnc::Tool::TlAssembly> const& assembly);
+    bool CopyTool(std::shared_ptr<Cnc::Tool::TlAssembly> const& assembly);
+    void MakeToolManager(int32_t process);
+    void SaveLevels();
+    void RemoveTemporaryEntities();
+
+    // The newest database entry when the object was built; the entities after it are this command's.
+    DB_LIST_ENT* m_dbMark = nullptr;
+    int32_t m_dbMarkId = 0;
+    bool m_miscDefaults = true;
+    std::wstring m_comment;
+    std::wstring m_paramFilePath;
+    // The template library's paths and its folder-name lists by process and kind, filled by its set-up.
+    std::wstring m_templateArchivePath;
+    std::wstring m_templateFolder;
+    std::wstring m_laserPowderTemplateFolder;
+    std::wstring m_wireArcTemplateFolder;
+    std::array<std::vector<std::wstring>, 7> m_templateFolderLists;
+    std::wstring m_defaultEntryName;
+    int32_t m_toolSlot = 0;
+    std::wstring m_toolLibraryPath;
+    std::unique_ptr<MCToolManager> m_toolManager;
+    std::shared_ptr<Cnc::Tool::TlAssembly> m_toolAssembly;
+    std::shared_ptr<Cnc::Tool::TlAssembly> m_addedToolAssembly;
+    ToolpathEngineParams& m_params;
+    operation m_op{};
+    OperationInfo m_info;
+    std::vector<double> m_miscReals;
+    std::vector<int32_t> m_miscInts;
+    int32_t m_machineGroup = 0;
+    std::wstring m_docFileName;
+    std::wstring m_archivePath;
+    std::wstring m_docFolder;
+    MCEntityManager m_selectedEntities;
+    MCEntityManager m_containmentSurfaces;
+    MCDriveChains m_driveChains;
+    MCContainmentChains m_containmentChains;
+    MCOutlineChains m_outlineChains;
+    MCStartLineChains m_startLineChains;
+    MCStartPoints m_startPoints;
+    MCSuppressantChains m_suppressantChains;
+    MCSpineGuideChains m_spineGuideChains;
+    // The host's active levels when bound to an existing record, and whether each was visible.
+    int32_t m_levelCount = 0;
+    std::unique_ptr<int32_t[]> m_levels;
+    std::vector<bool> m_levelVisible;
+};

@@ -1,0 +1,288 @@
+// The operation's parameter document, its archive inside the host record, and saving the record.
+#include "Dravin/DravinGeneric/binding/MCAMOp.h"
+
+#include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
+#include "Dravin/DravinGeneric/dialogs/TemplateArchive.h"
+#include "Dravin/DravinGeneric/operation/OperationLog.h"
+#include "MCTivu/DialogHelpers.h"
+#include "MCTivu/HostDatabase.h"
+#include "platform/host/sdk/Messages.h"
+#include "platform/ui/CString.h"
+#include "platform/win/FileSystem.h"
+#include "platform/win/ShellStream.h"
+#include "platform/xml/XmlReader.h"
+#include "platform/xml/XmlWriter.h"
+#include "platform/zip/ZipBridge.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+namespace
+{
+// Host warnings of the library's own about the parameter archive (resource strings).
+constexpr int kWarningDocumentNotWritten = 900;
+constexpr int kWarningArchiveTooLarge = 901;
+constexpr int kStringSaveOrDeleteText = 179;
+constexpr int kStringSaveOrDeleteCaption = 286;
+
+constexpr int32_t kMultiAxis = 4;
+constexpr int32_t kExactOverlap = 8;
+constexpr int32_t kFiveAxisOutline = 9;
+
+struct StreamRelease
+{
+    void operator()(IStream* stream) const
+    {
+        if (stream)
+            stream->Release();
+    }
+};
+using StreamHandle = std::unique_ptr<IStream, StreamRelease>;
+
+void ClearRecordBytes(operation& op, std::size_t first, std::size_t last)
+{
+    std::memset(reinterpret_cast<uint8_t*>(&op) + first, 0, last - first + 1);
+}
+
+void RemoveFileQuietly(std::wstring const& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(winstub::ToPath(path), ignored);
+}
+} // namespace
+
+bool MCAMOp::SaveDataToXML(std::wstring const& path)
+{
+    IStream* raw = nullptr;
+    if (FAILED(SHCreateStreamOnFileW(path.c_str(), STGM_CREATE | STGM_WRITE, &raw)) || !raw)
+    {
+        DravinGeneric::LogLine(L"Failed to create stream. vq5113", false);
+        return false;
+    }
+    StreamHandle const stream(raw);
+    std::unique_ptr<IXmlWriter> writer = CreateXmlWriter();
+    if (!writer)
+    {
+        DravinGeneric::LogLine(L"Failed to create XML tool. vq5114", false);
+        return false;
+    }
+    std::ostringstream document;
+    if (FAILED(writer->SetOutput(&document)))
+    {
+        DravinGeneric::LogLine(L"Failed to set output for XML tool. vq5115", false);
+        return false;
+    }
+    m_params.SetMiscInts(std::vector<int>(m_miscInts.begin(), m_miscInts.end()));
+    m_params.SetMiscReals(m_miscReals);
+    m_params.Export(*writer, L"");
+    std::string const bytes = (writer->Flush(), document.str());
+    ULONG written = 0;
+    if (bytes.empty() || FAILED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written)) ||
+        written != bytes.size())
+    {
+        DravinGeneric::LogLine(L"Failed to write the additive parameters to the xml file " + path + L".", false);
+        return false;
+    }
+    DravinGeneric::LogLine(L"Additive parameters written to xml file.", true);
+    return true;
+}
+
+bool MCAMOp::LoadParameters(std::wstring const& path)
+{
+    IStream* raw = nullptr;
+    if (FAILED(SHCreateStreamOnFileW(path.c_str(), STGM_READ, &raw)) || !raw)
+        return false;
+    StreamHandle const stream(raw);
+    std::unique_ptr<IXmlReader> reader = CreateXmlReader();
+    if (!reader)
+        return false;
+    std::string bytes;
+    char buffer[4096];
+    for (;;)
+    {
+        ULONG read = 0;
+        HRESULT const result = stream->Read(buffer, sizeof buffer, &read);
+        if (FAILED(result))
+            return false;
+        bytes.append(buffer, read);
+        if (result == S_FALSE || read == 0)
+            break;
+    }
+    reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
+    if (FAILED(reader->SetInput(bytes)))
+        return false;
+    // The misc lists keep their lengths on import: they are given the record's length first.
+    std::vector<int> ints = m_params.MiscInts();
+    std::vector<double> reals = m_params.MiscReals();
+    ints.resize(std::max(ints.size(), std::size(m_op.misc_ints)), 0);
+    reals.resize(std::max(reals.size(), std::size(m_op.misc_reals)), 0.0);
+    m_params.SetMiscInts(ints);
+    m_params.SetMiscReals(reals);
+    XmlNodeType node = XmlNodeType_None;
+    reader->Read(&node);
+    m_params.Import(*reader, L"");
+    DravinGeneric::LogLine(L"End of additive parameters import", true);
+    return true;
+}
+
+bool MCAMOp::WriteAMDataToXMLFile()
+{
+    int32_t const length = m_op.archive_length;
+    if (length <= 0 || length > static_cast<int32_t>(OpBytes::ArchiveCapacity))
+        return false;
+    // The document's name is shared by every operation: an old one must never pass for this one's.
+    RemoveFileQuietly(m_paramFilePath);
+    {
+        std::ofstream archive(winstub::ToPath(m_archivePath), std::ios::binary | std::ios::trunc);
+        if (!archive || !archive.write(reinterpret_cast<char const*>(m_op.archive), length).flush())
+        {
+            DravinGeneric::LogLine(L"Failed to write the parameter archive " + m_archivePath + L".", false);
+            return false;
+        }
+    }
+    if (!winstub::PathIsDirectory(m_docFolder))
+        winstub::CreateDirectoryTree(m_docFolder);
+    return RunUnzipperFnc(m_archivePath, m_docFolder, m_paramFilePath);
+}
+
+bool MCAMOp::LoadAMDataFromXMLFile()
+{
+    RunZipperFnc(m_archivePath, m_paramFilePath, m_docFileName);
+    bool stored = false;
+    {
+        std::ifstream archive(winstub::ToPath(m_archivePath), std::ios::binary);
+        if (archive)
+        {
+            std::string const bytes(std::istreambuf_iterator<char>(archive), {});
+            if (!archive.bad() && !bytes.empty() && bytes.size() <= OpBytes::ArchiveCapacity)
+            {
+                m_op.archive_length = static_cast<int32_t>(bytes.size());
+                std::memcpy(m_op.archive, bytes.data(), bytes.size());
+                stored = true;
+            }
+            else if (bytes.size() > OpBytes::ArchiveCapacity)
+            {
+                DravinGeneric::LogLine(L"The parameter archive of " + std::to_wstring(bytes.size()) +
+                                           L" bytes does not fit in the operation (at most " +
+                                           std::to_wstring(OpBytes::ArchiveCapacity) +
+                                           L"); the previous parameters were kept.",
+                                       false);
+                post_warning(kWarningArchiveTooLarge, DravinGeneric::GetChookResourceHandle(), nullptr, false);
+            }
+        }
+    }
+    RemoveFileQuietly(m_archivePath);
+    return stored;
+}
+
+void MCAMOp::SaveOperation(bool refresh)
+{
+    Cnc::Tool::TpPartOpList& list = OpList();
+    auto entity = std::make_unique<op_db_entity>();
+    list.DatabaseRetrieve(m_op.op_idn, *entity, false, true);
+    if (refresh)
+    {
+        entity->op.tool.slot = m_op.tool.slot;
+        m_op = entity->op;
+        WriteMiscValuesToOp();
+        m_op.selected = 1;
+    }
+    InitTool();
+    InitViews();
+    if (SaveDataToXML(m_paramFilePath))
+        LoadAMDataFromXMLFile();
+    else
+    {
+        // The document may be old or empty: zipping it would store another state than the parameters'.
+        DravinGeneric::LogLine(L"The operation's parameters were not stored; its previous parameters were kept.",
+                               false);
+        post_warning(kWarningDocumentNotWritten, DravinGeneric::GetChookResourceHandle(), nullptr, false);
+    }
+
+    ClearRecordBytes(m_op, 6224, 6693);
+    ClearRecordBytes(m_op, 6965, 7179);
+    ClearRecordBytes(m_op, 6748, 6882);
+    m_op.planeId = m_info.planeId;
+    m_op.process = m_info.process;
+    m_op.strategy = m_info.strategy;
+    WriteRecordText(m_op.comment, m_comment, L"comment");
+    m_op.dirty = 1;
+    m_op.views[0].work_offset = static_cast<int16_t>(m_params.WorkOffset());
+    std::memset(m_op.spareEntryA, 0, sizeof m_op.spareEntryA);
+    std::memset(m_op.spareEntryB, 0, sizeof m_op.spareEntryB);
+    std::memset(m_op.spareEntryC, 0, sizeof m_op.spareEntryC);
+
+    entity->op = m_op;
+    entity->op.update_mark = 0;
+    list.UpdateListAndDB(*entity, true, true, nullptr);
+    if (list.DatabaseRetrieve(m_op.op_idn, *entity, false, true))
+        m_op = entity->op;
+    UpdateEntityAssociationsInDatabase();
+    cur_op = m_op;
+}
+
+void MCAMOp::SaveOrDeleteOperation()
+{
+    HINSTANCE const resources = DravinGeneric::GetChookResourceHandle();
+    CString const text = LoadResourceString(kStringSaveOrDeleteText, resources);
+    CString const caption = LoadResourceString(kStringSaveOrDeleteCaption, resources);
+    if (message_box_yes_no(text.GetString(), caption.GetString(), 32, nullptr))
+        SaveOperation(true);
+    else
+        OpList().DeleteListAndDB(m_op.op_idn, true, false);
+}
+
+void MCAMOp::UpdateEntityAssociationsInDatabase()
+{
+    int32_t const strategy = m_info.strategy;
+    m_selectedEntities.AttachEntsToOp(
+        m_op.op_idn, strategy == kMultiAxis || strategy == kExactOverlap || strategy == kFiveAxisOutline);
+    auto entity = std::make_unique<op_db_entity>();
+    if (OpList().DatabaseRetrieve(m_op.op_idn, *entity, false, true))
+        m_op = entity->op;
+}
+
+std::wstring MCAMOp::TemplateEntryFolder(int32_t process, int32_t strategy) const
+{
+    // The template library's folder lists: laser/powder first, wire/arc second, one folder a strategy.
+    std::size_t const list = process == 1 ? 0 : 1;
+    if (strategy < 0 || static_cast<std::size_t>(strategy) >= m_templateFolderLists[list].size())
+        return {};
+    return m_templateFolderLists[list][static_cast<std::size_t>(strategy)];
+}
+
+void MCAMOp::AddEntryToZip(std::wstring const& archive, OperationType process, ToolpathOperation strategy,
+                           std::wstring const& name)
+{
+    std::wstring const orvex = GetOrvexDir().GetString();
+    int32_t const processNumber = static_cast<int32_t>(process);
+    CString message;
+    if (processNumber != 1 && processNumber != 2)
+    {
+        // Without an entry path the temporary file would be the family folder itself.
+        message.Format(L"Failed to Add File, Path -> %s", orvex.c_str());
+        LogMastercamEvent(2, L"Event Manager", message.GetString(), L"");
+        return;
+    }
+    std::wstring const entryFile = (name.empty() ? m_defaultEntryName : name) + L".xml";
+    std::wstring const entryPath =
+        TemplateEntryFolder(processNumber, static_cast<int32_t>(strategy)) + entryFile;
+    std::wstring const temporary = orvex + entryPath;
+    RemoveFileFromZip(temporary, archive);
+    std::filesystem::path const folder = winstub::ToPath(temporary).parent_path();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    SaveDataToXML(temporary);
+    bool const added = AddFileToZip(temporary, archive);
+    message.Format(added ? L"Added File, Path -> %s" : L"Failed to Add File, Path -> %s", temporary.c_str());
+    LogMastercamEvent(added ? 0 : 2, L"Event Manager", message.GetString(), L"");
+    std::error_code removeError;
+    bool const removed = std::filesystem::remove(winstub::ToPath(temporary), removeError);
+    message.Format(removed ? L"Deleted Temp File, Path -> %s" : L"Failed to Delete File, Path -> %s",
+                   temporary.c_str());
+    LogMastercamEvent(removed ? 0 : 2, L"Event Manager", message.GetString(), L"");
+}

@@ -1,0 +1,170 @@
+#include "Tivu/Parallel.h"
+#include "Tivu/tests/ProcessorLimit.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace
+{
+TEST(Parallel, ThreadCountFollowsTheAffinityMask)
+{
+    ProcessorLimit one(1);
+    EXPECT_EQ(1u, tivu::ThreadCount());
+}
+
+TEST(Parallel, ForEachRunsEveryIndexOnceAndRaisesAWorkersFailure)
+{
+    std::vector<std::atomic<int>> runs(1000);
+    tivu::ParallelForEach(runs.size(), [&](std::size_t i) { ++runs[i]; });
+    for (auto const& r : runs)
+        ASSERT_EQ(1, r.load());
+    EXPECT_THROW(tivu::ParallelForEach(100,
+                                       [](std::size_t i)
+                                       {
+                                           if (i == 37)
+                                               throw std::runtime_error("layer 37");
+                                       }),
+                 std::runtime_error);
+}
+
+// The serial loop this run stands in for: layer k "stores" unless it is in `empty`; each layer's value is
+// the number of layers stored before it, which a layer can only know once those are done.
+struct SpeculativeChain
+{
+    std::vector<bool> empty;
+    std::vector<std::uint64_t> result;
+    std::vector<std::uint64_t> committedValues;
+    std::vector<std::size_t> commitOrder;
+    std::size_t committed = 0;
+    std::uint64_t stored = 0;
+    std::atomic<int> work{0};
+
+    explicit SpeculativeChain(std::vector<bool> e) : empty(std::move(e)), result(empty.size()) {}
+
+    tivu::OrderedLayerRun Run(std::size_t ahead)
+    {
+        tivu::OrderedLayerRun run;
+        run.ahead = ahead;
+        run.plan = [this](std::size_t k) -> std::uint64_t { return stored + (k - committed); };
+        run.work = [this](std::size_t k, std::uint64_t plan)
+        {
+            ++work;
+            // Uneven step times mix up the order in which layers finish.
+            std::this_thread::sleep_for(std::chrono::microseconds((k * 7919) % 500));
+            result[k] = plan;
+        };
+        run.commit = [this](std::size_t k)
+        {
+            commitOrder.push_back(k);
+            committedValues.push_back(result[k]);
+            if (!empty[k])
+                ++stored;
+            committed = k + 1;
+        };
+        return run;
+    }
+    std::vector<std::uint64_t> Serial() const
+    {
+        std::vector<std::uint64_t> values;
+        std::uint64_t before = 0;
+        for (bool e : empty)
+        {
+            values.push_back(before);
+            before += e ? 0 : 1;
+        }
+        return values;
+    }
+};
+
+TEST(Parallel, LayersRunAheadOnAGuessAndAreTakenInOrderWithTheSerialValues)
+{
+    struct Case
+    {
+        char const* name;
+        std::vector<bool> empty;
+        std::size_t ahead;
+    };
+    std::vector<bool> none(60, false), every(60, false), alternate(60, false), first(60, false);
+    for (std::size_t k = 0; k < 60; ++k)
+    {
+        every[k] = k % 5 == 3;
+        alternate[k] = k % 2 == 0;
+    }
+    first[0] = true;
+    Case const cases[] = {
+        {"all store", none, 8},         {"every fifth empty", every, 8}, {"every other empty", alternate, 4},
+        {"the first empty", first, 16}, {"no limit ahead", every, 0},
+    };
+    for (Case const& c : cases)
+    {
+        SpeculativeChain chain(c.empty);
+        EXPECT_EQ(c.empty.size(), tivu::RunLayersInOrder(c.empty.size(), chain.Run(c.ahead))) << c.name;
+        std::vector<std::size_t> order(c.empty.size());
+        for (std::size_t k = 0; k < order.size(); ++k)
+            order[k] = k;
+        EXPECT_EQ(order, chain.commitOrder) << c.name;
+        EXPECT_EQ(chain.Serial(), chain.committedValues) << c.name;
+    }
+}
+
+TEST(Parallel, OnOneProcessorEveryLayerRunsOnceOnTheRightGuess)
+{
+    ProcessorLimit one(1);
+    std::vector<bool> empty(30, false);
+    for (std::size_t k = 0; k < empty.size(); k += 3)
+        empty[k] = true;
+    SpeculativeChain chain(empty);
+    tivu::RunLayersInOrder(empty.size(), chain.Run(4));
+    EXPECT_EQ(30, chain.work.load());
+    EXPECT_EQ(chain.Serial(), chain.committedValues);
+}
+
+TEST(Parallel, StopEndsTheRunWithThePrefixCommitted)
+{
+    std::atomic<bool> stop{false};
+    std::vector<std::size_t> committed;
+    std::atomic<int> started{0};
+    tivu::OrderedLayerRun run;
+    run.plan = [](std::size_t) -> std::uint64_t { return 0; };
+    run.stop = [&] { return stop.load(); };
+    run.work = [&](std::size_t, std::uint64_t) { ++started; };
+    run.commit = [&](std::size_t k)
+    {
+        committed.push_back(k);
+        if (k == 9)
+            stop = true;
+    };
+    run.ahead = 8;
+    std::size_t const done = tivu::RunLayersInOrder(1000, run);
+    // As a serial loop: the layer that set the stop is the last one taken; only steps within reach started.
+    EXPECT_EQ(10u, done);
+    EXPECT_EQ(done, committed.size());
+    EXPECT_LE(started.load(), 18);
+    for (std::size_t k = 0; k < committed.size(); ++k)
+        EXPECT_EQ(k, committed[k]);
+}
+
+TEST(Parallel, AFailingStepStopsTheRunAndIsRaised)
+{
+    std::atomic<int> started{0};
+    tivu::OrderedLayerRun run;
+    run.plan = [](std::size_t) -> std::uint64_t { return 0; };
+    run.work = [&](std::size_t k, std::uint64_t)
+    {
+        ++started;
+        if (k == 5)
+            throw std::runtime_error("layer 5");
+    };
+    run.commit = [](std::size_t) {};
+    run.ahead = 16;
+    EXPECT_THROW(tivu::RunLayersInOrder(100000, run), std::runtime_error);
+    // Steps within reach may still start while the failure is on its way; nothing beyond them.
+    EXPECT_LE(started.load(), 6 + 16);
+}
+} // namespace

@@ -1,0 +1,214 @@
+#include "platform/host/app/CamHostScript.h"
+
+#include "platform/host/app/CamHost.h"
+#include "platform/host/sdk/AddIns.h"
+#include "platform/host/sdk/Host.h"
+#include "platform/host/sdk/HostUser.h"
+#include "platform/host/sdk/Messages.h"
+#include "platform/host/sdk/Nci.h"
+#include "platform/host/sdk/Operations.h"
+#include "platform/ui/ScriptedUser.h"
+#include "platform/win/HostFolders.h"
+#include "platform/win/WideText.h"
+
+#include <fstream>
+#include <list>
+#include <memory>
+#include <ostream>
+#include <sstream>
+
+namespace
+{
+void SayLine(std::ostream& stream, std::wstring const& text)
+{
+    stream << winstub::WideToUtf8(text) << '\n' << std::flush;
+}
+
+std::vector<std::wstring> Words(std::wstring const& line)
+{
+    std::wistringstream in(line);
+    std::vector<std::wstring> words;
+    for (std::wstring word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+bool ParseInt(std::wstring const& text, int& value)
+{
+    try
+    {
+        std::size_t used = 0;
+        value = std::stoi(text, &used);
+        return used == text.size();
+    }
+    catch (std::exception const&)
+    {
+        return false;
+    }
+}
+
+std::string NciLine(int64_t index, nci_bin const& record)
+{
+    std::ostringstream line;
+    line.precision(10);
+    line << index << ' ' << record.code << ' ' << record.op_idn;
+    if (record.code == 11)
+    {
+        auto const& m = record.u.move;
+        line << " tip " << m.tip.x << ' ' << m.tip.y << ' ' << m.tip.z << " axis " << m.axis.x << ' ' << m.axis.y
+             << ' ' << m.axis.z << " feed " << m.feed << " kind " << m.kind << " flags " << m.flags;
+    }
+    else if (record.code == 1005 || record.code == 1006)
+        line << ' ' << winstub::WideToUtf8(ToWide(record.u.text));
+    return line.str();
+}
+
+class CamHostScriptRun
+{
+public:
+    CamHostScriptRun(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
+
+    // False ends the run with status 1.
+    bool Line(std::wstring const& line)
+    {
+        std::vector<std::wstring> const words = Words(line);
+        if (words.empty() || words[0][0] == L'#')
+            return true;
+        std::wstring const& command = words[0];
+        if (command == L"load" && words.size() == 2)
+        {
+            auto addIn = std::make_unique<hostsdk::AddIn>();
+            std::wstring error;
+            if (!addIn->Load(words[1], error))
+                return Fail(error);
+            m_addIns.push_back(std::move(addIn));
+            return true;
+        }
+        if (command == L"answer" && words.size() == 2 && (words[1] == L"yes" || words[1] == L"no"))
+        {
+            hostsdk::Answer(words[1] == L"yes");
+            return true;
+        }
+        int number = 0;
+        if (command == L"press" && words.size() == 2 && ParseInt(words[1], number))
+        {
+            m_user.Press(number);
+            return true;
+        }
+        if (command == L"run" && (words.size() == 2 || words.size() == 3))
+            return Run(words);
+        if (command == L"export-nci" && words.size() == 3 && ParseInt(words[1], number))
+            return ExportNci(number, words[2]);
+        return Fail(L"bad script line: " + line);
+    }
+
+    bool Finish()
+    {
+        if (hostsdk::RanDry() || m_user.RanDry())
+            return Fail(L"the script ran dry: a question or dialog found no answer");
+        return true;
+    }
+
+private:
+    bool Fail(std::wstring const& message)
+    {
+        SayLine(m_err, L"camhost: " + message);
+        return false;
+    }
+
+    bool Run(std::vector<std::wstring> const& words)
+    {
+        std::wstring name = words[1];
+        hostsdk::AddIn* addIn = m_addIns.empty() ? nullptr : m_addIns.back().get();
+        if (std::size_t const colon = name.find(L':'); colon != std::wstring::npos)
+        {
+            addIn = nullptr;
+            for (auto const& loaded : m_addIns)
+                if (loaded->Name() == name.substr(0, colon))
+                    addIn = loaded.get();
+            name = name.substr(colon + 1);
+        }
+        if (!addIn)
+            return Fail(L"no add-in loaded for " + words[1]);
+        if (words.size() == 3)
+        {
+            int id = 0;
+            operation const* op = ParseInt(words[2], id) ? OpList().OpByID(id) : nullptr;
+            if (!op)
+                return Fail(L"no operation " + words[2]);
+            cur_op = *op;
+        }
+        int result = 0;
+        if (!addIn->Run(winstub::WideToUtf8(name), result))
+            return Fail(L"the add-in " + addIn->Name() + L" has no entry " + name);
+        SayLine(m_out, L"run " + name + L": " + std::to_wstring(result));
+        return true;
+    }
+
+    static Cnc::Tool::TpPartOpList& OpList() { return Cnc::Globals::Database::MainOpMgr().GetMainOpList(); }
+
+    bool ExportNci(int id, std::wstring const& file)
+    {
+        if (!OpList().OpByID(id))
+            return Fail(L"no operation " + std::to_wstring(id));
+        std::ofstream out(winstub::ToPath(file), std::ios::binary | std::ios::trunc);
+        if (!out)
+            return Fail(L"cannot write " + file);
+        int64_t index = hostsdk::OpNciStart(*OpList().OpByID(id));
+        for (nci_bin const& record : hostsdk::NciRun(id))
+            out << NciLine(index++, record) << '\n';
+        return static_cast<bool>(out.flush()) || Fail(L"cannot write " + file);
+    }
+
+    std::ostream& m_out;
+    std::ostream& m_err;
+    uistub::ScriptedUser m_user;
+    // Unloaded last first.
+    std::list<std::unique_ptr<hostsdk::AddIn>> m_addIns;
+};
+} // namespace
+
+int RunCamHostScript(CamHostOptions const& options, std::ostream& out, std::ostream& err)
+{
+    std::vector<std::wstring> lines;
+    if (!options.scriptPath.empty())
+    {
+        std::ifstream script(winstub::ToPath(options.scriptPath), std::ios::binary);
+        if (!script)
+        {
+            SayLine(err, L"camhost: cannot read the script " + options.scriptPath);
+            return CamHostExit::failed;
+        }
+        for (std::string line; std::getline(script, line);)
+        {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lines.push_back(winstub::Utf8ToWide(line));
+        }
+    }
+    lines.insert(lines.end(), options.commands.begin(), options.commands.end());
+
+    winstub::SetHostDataFolder(options.dataFolder);
+    hostsdk::ResetHost();
+    hostsdk::SetAddInFolder(options.addinFolder.empty() ? std::wstring(CAMHOST_ADDIN_FOLDER) : options.addinFolder);
+    hostsdk::SetHostCallListener([&out](hostsdk::HostCall const& call)
+                                 {
+                                     if (call.name == L"post_warning" || call.name == L"message_box_yes_no" ||
+                                         call.name == L"LogMastercamEvent")
+                                         SayLine(out, call.name + L": " + call.text);
+                                 });
+    int status = CamHostExit::done;
+    {
+        CamHostScriptRun run(out, err);
+        for (std::wstring const& line : lines)
+            if (!run.Line(line))
+            {
+                status = CamHostExit::failed;
+                break;
+            }
+        if (status == CamHostExit::done && !run.Finish())
+            status = CamHostExit::failed;
+    }
+    hostsdk::SetHostCallListener({});
+    return status;
+}

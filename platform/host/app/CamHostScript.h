@@ -1,0 +1,10 @@
+#pragma once
+// camhost's second form: add-ins loaded as plug-ins and their entries run from script lines, with the
+// user's answers given by the script.
+#include "platform/host/app/CamHostOptions.h"
+
+#include <iosfwd>
+
+// Runs the script file's lines, then the command lines; answers the exit status (1 for a bad line, a
+// refused add-in, an unknown entry or a script that ran dry).
+int RunCamHostScript(CamHostOptions const& options, std::ostream& out, std::ostream& err);

@@ -1,0 +1,145 @@
+#include "platform/zip/ZipBridge.h"
+
+#include "platform/win/FileSystem.h"
+
+#include <unzip.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace
+{
+// Deflate at level 9 with raw window bits, memory level 8 and the default strategy.
+constexpr int kZipLevel = 9;
+constexpr int kZipWindowBits = -15;
+constexpr int kZipMemLevel = 8;
+
+bool ReadWholeFile(std::filesystem::path const& path, std::vector<char>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad();
+}
+
+// The entry name as a relative path inside the folder; false for an absolute name, a drive letter or "..".
+bool SafeEntryPath(std::string name, std::filesystem::path& relative)
+{
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    if (name.empty() || name.front() == '/' || name.find(':') != std::string::npos)
+        return false;
+    relative.clear();
+    std::size_t start = 0;
+    while (start <= name.size())
+    {
+        std::size_t const end = std::min(name.find('/', start), name.size());
+        std::string const part = name.substr(start, end - start);
+        if (part == "..")
+            return false;
+        if (!part.empty() && part != ".")
+            relative /= part;
+        start = end + 1;
+    }
+    return !relative.empty();
+}
+
+struct UnzipEntry
+{
+    std::filesystem::path relative;
+    bool folder = false;
+};
+} // namespace
+
+bool RunZipperFnc(std::wstring archive, std::wstring document, std::wstring entryName)
+{
+    std::vector<char> bytes;
+    if (!ReadWholeFile(winstub::ToPath(document), bytes))
+        return false;
+    std::string const archivePath = winstub::ToPath(archive).string();
+    std::string const entry = winstub::ToPath(entryName).string();
+    zipFile zip = zipOpen64(archivePath.c_str(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    zip_fileinfo info{};
+    bool const large = bytes.size() >= 0xffffffffull;
+    bool ok = zipOpenNewFileInZip4_64(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      kZipLevel, 0, kZipWindowBits, kZipMemLevel, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                      0, 0, large ? 1 : 0) == ZIP_OK;
+    std::size_t done = 0;
+    while (ok && done < bytes.size())
+    {
+        unsigned const chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        ok = zipWriteInFileInZip(zip, bytes.data() + done, chunk) == ZIP_OK;
+        done += chunk;
+    }
+    ok = zipCloseFileInZip(zip) == ZIP_OK && ok;
+    ok = zipClose(zip, nullptr) == ZIP_OK && ok;
+    if (!ok)
+    {
+        std::error_code ignored;
+        std::filesystem::remove(winstub::ToPath(archive), ignored);
+    }
+    return ok;
+}
+
+bool RunUnzipperFnc(std::wstring archive, std::wstring folder, std::wstring document)
+{
+    unzFile unzip = unzOpen64(winstub::ToPath(archive).string().c_str());
+    if (!unzip)
+        return false;
+    // Every name is checked before anything is written.
+    std::vector<UnzipEntry> entries;
+    bool ok = true;
+    for (int status = unzGoToFirstFile(unzip); ok && status == UNZ_OK; status = unzGoToNextFile(unzip))
+    {
+        unz_file_info64 info{};
+        char name[1024] = {};
+        ok = unzGetCurrentFileInfo64(unzip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) == UNZ_OK &&
+             info.size_filename < sizeof name;
+        UnzipEntry entry;
+        std::string const text(name);
+        entry.folder = !text.empty() && (text.back() == '/' || text.back() == '\\');
+        ok = ok && SafeEntryPath(text, entry.relative);
+        entries.push_back(entry);
+    }
+    std::filesystem::path const base = winstub::ToPath(folder);
+    std::vector<char> buffer(1 << 16);
+    std::size_t index = 0;
+    for (int status = ok ? unzGoToFirstFile(unzip) : UNZ_END_OF_LIST_OF_FILE; ok && status == UNZ_OK;
+         status = unzGoToNextFile(unzip), ++index)
+    {
+        UnzipEntry const& entry = entries[index];
+        std::filesystem::path const target = base / entry.relative;
+        std::error_code ec;
+        std::filesystem::create_directories(entry.folder ? target : target.parent_path(), ec);
+        if (entry.folder)
+        {
+            ok = !ec;
+            continue;
+        }
+        if (unzOpenCurrentFile(unzip) != UNZ_OK)
+        {
+            ok = false;
+            break;
+        }
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        ok = static_cast<bool>(out);
+        for (int n = 0; ok && (n = unzReadCurrentFile(unzip, buffer.data(), static_cast<unsigned>(buffer.size()))) != 0;)
+        {
+            if (n < 0)
+                ok = false;
+            else
+                ok = static_cast<bool>(out.write(buffer.data(), n));
+        }
+        // A damaged entry fails its checksum here.
+        ok = unzCloseCurrentFile(unzip) == UNZ_OK && ok;
+    }
+    unzClose(unzip);
+    return ok && winstub::PathFileExists(document);
+}
