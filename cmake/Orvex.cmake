@@ -83,15 +83,43 @@ function(orvex_add_platform name kind)
     orvex_target_settings(${name})
 endfunction()
 
-# The test program of one deliverable, its cases discovered by CTest.
-#   orvex_add_tests(NameTests SOURCES ... LINKS ...)
+set(ORVEX_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/OrvexTestSuites.cmake)
+
+# The test program of one deliverable. CTest runs it once per GoogleTest suite (`Name.Suite`, with
+# --gtest_filter=Suite.*), since starting a sanitizer-built program costs more than most cases; the list is
+# made each time the program is linked. Suites whose cases must not share a process (they change process-wide
+# state and cannot restore it) are named in SEPARATE and get one CTest test per case (`Name.Suite.Case`).
+# TIMEOUT is per CTest test, so per suite.
+#   orvex_add_tests(NameTests SOURCES ... LINKS ... [SEPARATE Suite ...] [TIMEOUT seconds])
 function(orvex_add_tests name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LINKS;SEPARATE" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
     orvex_target_settings(${name})
     target_compile_definitions(${name} PRIVATE ORVEX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+    # A position-dependent program has no relocations of its own for the loader to apply, and starting it
+    # touches fewer pages: under the sanitizers their metadata makes 700 000 of them in BaskelTests.
+    target_link_options(${name} PRIVATE -no-pie)
+
+    set(suites "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+    add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -D PROGRAM=${name} -D EXECUTABLE=$<TARGET_FILE:${name}>
+            -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=${ARG_TIMEOUT} "-DSEPARATE=${ARG_SEPARATE}"
+            -D CTEST_FILE=${suites} -P ${ORVEX_TEST_SUITES_SCRIPT}
+        BYPRODUCTS ${suites}
+        VERBATIM)
+    # CTest reads the list when it runs; until the program is built there is one test saying so.
+    set(include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+    file(WRITE ${include}
+        "if(EXISTS [==[${suites}]==])\n"
+        "    include([==[${suites}]==])\n"
+        "else()\n"
+        "    add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # A Google Benchmark program; scripts/bench.sh runs every one of them.

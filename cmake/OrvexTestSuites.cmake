@@ -1,0 +1,67 @@
+# Run after a test program is linked: lists its GoogleTest cases and writes one CTest test per test suite, so a
+# program is started once a suite rather than once a case (a sanitizer-built program costs up to 0.9 s of
+# processor time to start). Suites named in SEPARATE keep one CTest test, and one process, per case.
+#   cmake -D PROGRAM=Name -D EXECUTABLE=path -D WORKING_DIR=dir -D TIMEOUT=s -D SEPARATE=a;b -D CTEST_FILE=f -P this
+cmake_minimum_required(VERSION 3.20)
+
+execute_process(COMMAND "${EXECUTABLE}" --gtest_list_tests
+    WORKING_DIRECTORY "${WORKING_DIR}"
+    TIMEOUT 120
+    RESULT_VARIABLE status
+    OUTPUT_VARIABLE listing
+    ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+    file(REMOVE "${CTEST_FILE}")
+    message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed (${status}):\n${listing}\n${errors}")
+endif()
+
+# Parameter comments ("  # GetParam() = [1; 2]") go first: their ';' and brackets would split or join CMake
+# list items. What remains are names, which have neither.
+string(REGEX REPLACE "  # [^\n]*" "" listing "${listing}")
+string(REPLACE "\n" "\n\n" listing "\n${listing}\n")
+
+# Bracket arguments keep the names exactly as GoogleTest prints them; '/' of typed and parameterised suites and
+# '.' are plain characters to a GoogleTest filter.
+set(out "")
+macro(orvex_emit test filter)
+    string(APPEND out "add_test([==[${test}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n")
+    string(APPEND out "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
+        " TIMEOUT ${TIMEOUT} SKIP_REGULAR_EXPRESSION [==[${skipped}]==]${extra})\n")
+endmacro()
+
+# A run whose cases were all skipped ends in a PASSED count of 0 and nothing but the skipped list; a failure or a
+# sanitizer report after it does not match, so it is never taken for a skip.
+set(skipped "\\[  PASSED  \\] 0 tests\\.\n\\[  SKIPPED \\] [0-9]+ tests?, listed below:(\n\\[  SKIPPED \\] [^\n]*)+\n*$")
+
+set(suite "")
+set(suites 0)
+string(REGEX MATCHALL "\n[^\n]+\n" lines "${listing}")
+foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(line MATCHES "^([^ #]+)\\.($| )")
+        if(suite AND NOT suite IN_LIST SEPARATE)
+            orvex_emit("${PROGRAM}.${suite}" "${suite}.*")
+        endif()
+        set(suite "${CMAKE_MATCH_1}")
+        set(extra "")
+        if(suite MATCHES "^DISABLED_|/DISABLED_")
+            set(extra " DISABLED TRUE")
+        endif()
+        math(EXPR suites "${suites} + 1")
+    elseif(line MATCHES "^([^ #]+)" AND suite IN_LIST SEPARATE)
+        set(case "${CMAKE_MATCH_1}")
+        set(extra "")
+        if(case MATCHES "^DISABLED_" OR suite MATCHES "^DISABLED_|/DISABLED_")
+            set(extra " DISABLED TRUE")
+        endif()
+        orvex_emit("${PROGRAM}.${suite}.${case}" "${suite}.${case}")
+    endif()
+endforeach()
+if(suite AND NOT suite IN_LIST SEPARATE)
+    orvex_emit("${PROGRAM}.${suite}" "${suite}.*")
+endif()
+if(suites EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} lists no test suites:\n${listing}")
+endif()
+
+file(WRITE "${CTEST_FILE}" "${out}")
