@@ -59,6 +59,11 @@ void ResetCSVDelimiter()
     g_csvDelimiter = L",";
 }
 
+CString GetCSVDelimiter()
+{
+    return g_csvDelimiter;
+}
+
 bool ParseCSVValue(CString const& line, int field, CString& out)
 {
     out.Empty();

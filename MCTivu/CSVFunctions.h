@@ -9,6 +9,7 @@
 
 MCTIVU_EXPORT void SetCSVDelimiter(CString const& delimiter);
 MCTIVU_EXPORT void ResetCSVDelimiter();
+MCTIVU_EXPORT CString GetCSVDelimiter();
 
 // The field as it stands (nothing trimmed); false when the line has too few delimiters for it.
 MCTIVU_EXPORT bool ParseCSVValue(CString const& line, int field, CString& out);

@@ -2,7 +2,6 @@
 
 #include "Baskel/BaskelGlobals.h"
 #include "Dravin/DravinGeneric/nci/NciResources.h"
-#include "Dravin/DravinGeneric/nci/OperationRecordFields.h"
 #include "Tivu/TivuLogger.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Post.h"
@@ -175,7 +174,7 @@ int MiscValuesDialog::EntryNumber(std::wstring const& name)
 BOOL MiscValuesDialog::OnInitDialog()
 {
     MCDialog::OnInitDialog();
-    usePostValues = opfields::Get<uint8_t>(op, opfields::MiscFlag) == 0;
+    usePostValues = op.misc_flag == 0;
     std::fill(std::begin(postIntDefaults), std::end(postIntDefaults), NoIntDefault);
     std::fill(std::begin(postRealDefaults), std::end(postRealDefaults), NoRealDefault);
     LoadValuesFromPost();
@@ -350,8 +349,8 @@ void MiscValuesDialog::MapToDlg()
 {
     for (int n = 1; n <= Count; ++n)
     {
-        intEdits[n - 1].Set(opfields::MiscInt(op, n), -2147483647, 2147483647);
-        realEdits[n - 1].Set(opfields::MiscReal(op, n), -1e38, 1e38);
+        intEdits[n - 1].Set(op.misc_ints[n - 1], -2147483647, 2147483647);
+        realEdits[n - 1].Set(op.misc_reals[n - 1], -1e38, 1e38);
     }
     if (m_hWnd)
         UpdateData(FALSE);
@@ -362,11 +361,11 @@ void MiscValuesDialog::MapToParam()
 {
     if (m_hWnd)
         UpdateData(TRUE);
-    opfields::Put<uint8_t>(op, opfields::MiscFlag, usePostValues ? 0 : 1);
+    op.misc_flag = usePostValues ? 0 : 1;
     for (int n = 1; n <= Count; ++n)
     {
-        opfields::SetMiscInt(op, n, intEdits[n - 1].GetValue());
-        opfields::SetMiscReal(op, n, realEdits[n - 1].GetValue());
+        op.misc_ints[n - 1] = intEdits[n - 1].GetValue();
+        op.misc_reals[n - 1] = realEdits[n - 1].GetValue();
     }
 }
 

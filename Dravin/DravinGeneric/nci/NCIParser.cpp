@@ -2,7 +2,9 @@
 
 #include "Dravin/DravinGeneric/nci/NciResources.h"
 #include "MCTivu/CSVFunctions.h"
+#include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Globals.h"
+#include "platform/host/sdk/Groups.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Operations.h"
 
@@ -40,8 +42,18 @@ std::wstring ParserLastWord(std::wstring const& text)
     return text.substr(begin, end - begin + 1);
 }
 
-// Stop-gap until the host's machine groups land: no active machine group.
-void ParserMachineRapidRate(int32_t&, double&) {}
+// The active machine group's number and its machine's rapid feed in the host's units; both stay as given
+// without a machine group or when its machine entity cannot be read.
+void ParserMachineRapidRate(int32_t& machineGroup, double& rapidRate)
+{
+    op_group const* group = OMgetActiveMachineGroup(false);
+    if (!group)
+        return;
+    machineGroup = group->id;
+    ent machine;
+    if (GetEntityByID(group->machine_entity, machine) && machine.kind == EntKind::Machine)
+        rapidRate = IsMetric() ? machine.u.mc.metric_rapid : machine.u.mc.inch_rapid;
+}
 
 bool ParserBeadSizeIsUsable(double value)
 {

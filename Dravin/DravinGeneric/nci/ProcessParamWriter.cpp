@@ -1,6 +1,5 @@
 #include "Dravin/DravinGeneric/nci/ProcessParamWriter.h"
 
-#include "Dravin/DravinGeneric/nci/OperationRecordFields.h"
 #include "platform/ui/WinUser.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/HostFolders.h"
@@ -48,8 +47,8 @@ bool ProcessParamWriter::WritePostOpParams()
         char line[96];
         // The post processor reads the lines as a Windows text file writes them.
         int const n = std::snprintf(line, sizeof line, "Process = %d, Strategy = %d\r\n",
-                                    opfields::Get<int32_t>(*op, opfields::Process),
-                                    opfields::Get<int32_t>(*op, opfields::Strategy));
+                                    op->process,
+                                    op->strategy);
         file.write(line, n);
     }
     file.close();
@@ -69,7 +68,7 @@ void ProcessParamWriter::CheckForSelectedAdditiveOps(int& count, int& selectedCo
         if (!IsAddInOperation(op))
             continue;
         ++count;
-        if (opfields::Get<uint8_t>(*op, opfields::Selected) != 0)
+        if (op->selected != 0)
             ++selectedCount;
     }
 }
@@ -84,7 +83,7 @@ void ProcessParamWriter::BuildAdditiveOpArray()
     for (int i = 0; i < list.GetSize(); ++i)
     {
         operation const* op = list.GetAt(i);
-        if (IsAddInOperation(op) && (selectedCount == 0 || opfields::Get<uint8_t>(*op, opfields::Selected) != 0))
+        if (IsAddInOperation(op) && (selectedCount == 0 || op->selected != 0))
             operations.push_back(*op);
     }
 }

@@ -1,5 +1,4 @@
 #include "Dravin/DravinGeneric/nci/MiscValuesDialog.h"
-#include "Dravin/DravinGeneric/nci/OperationRecordFields.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Host.h"
 #include "platform/host/sdk/Post.h"
@@ -55,11 +54,11 @@ protected:
         op = Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(id);
         for (int n = 1; n <= 10; ++n)
         {
-            opfields::SetMiscInt(*op, n, 100 + n);
-            opfields::SetMiscReal(*op, n, 0.5 * n);
+            op->misc_ints[n - 1] = 100 + n;
+            op->misc_reals[n - 1] = 0.5 * n;
         }
         // The user's values are in force.
-        opfields::Put<uint8_t>(*op, opfields::MiscFlag, 1);
+        op->misc_flag = 1;
     }
     void TearDown() override
     {
@@ -223,10 +222,10 @@ TEST_F(MiscValuesDialogTest, PostDefaultsSkipTheNoDefaultMarksAndOkWritesTheReco
             EXPECT_FALSE(dialog.SetPresetValueInt(11, 1));
             EXPECT_FALSE(dialog.SetCaptionText(0, L"x", true));
         });
-    EXPECT_EQ(opfields::MiscInt(*op, 1), 12);
-    EXPECT_EQ(opfields::MiscInt(*op, 2), 102);
-    EXPECT_EQ(opfields::MiscReal(*op, 2), 0.25);
-    EXPECT_EQ(opfields::Get<uint8_t>(*op, opfields::MiscFlag), 1);
+    EXPECT_EQ(op->misc_ints[0], 12);
+    EXPECT_EQ(op->misc_ints[1], 102);
+    EXPECT_EQ(op->misc_reals[1], 0.25);
+    EXPECT_EQ(op->misc_flag, 1);
 
     // The operation's values come back with the other button.
     Run(
@@ -256,7 +255,7 @@ TEST_F(MiscValuesDialogTest, UsingThePostValuesDisablesTheEditsAndIsStored)
     // Escape is consumed; Enter stores the values and the dialog stays open.
     user.Key(VK_ESCAPE);
     user.Key(VK_RETURN);
-    user.Do([&](HWND) { EXPECT_EQ(opfields::Get<uint8_t>(*op, opfields::MiscFlag), 0); });
+    user.Do([&](HWND) { EXPECT_EQ(op->misc_flag, 0); });
     user.Press(18129);
     user.Do(
         [&](HWND dlg)
@@ -267,6 +266,6 @@ TEST_F(MiscValuesDialogTest, UsingThePostValuesDisablesTheEditsAndIsStored)
     user.Press(IDOK);
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_FALSE(user.RanDry());
-    EXPECT_EQ(opfields::MiscInt(*op, 3), 33) << "stored when the edit lost the focus";
-    EXPECT_EQ(opfields::Get<uint8_t>(*op, opfields::MiscFlag), 1);
+    EXPECT_EQ(op->misc_ints[2], 33) << "stored when the edit lost the focus";
+    EXPECT_EQ(op->misc_flag, 1);
 }

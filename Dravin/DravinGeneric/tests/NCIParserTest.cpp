@@ -82,6 +82,27 @@ TEST_F(ParserTest, TimesAndLengthsFollowTheFeedsAndTheTool)
     EXPECT_DOUBLE_EQ(Parse({op}).rapidTime, 10.0 / 1000.0);
 }
 
+TEST_F(ParserTest, RapidsRunAtTheMachineGroupsRapidFeed)
+{
+    ASSERT_TRUE(hostsdk::AppendNci(op, {NciMove(P3D{0, 0, 0}, -2.0, 10), NciMove(P3D{10, 0, 0}, -2.0, 20)}));
+    // The active machine group's machine, in the host's units.
+    ASSERT_TRUE(hostsdk::SetMachineRapidFeeds(1, 5000.0, 200.0));
+    EXPECT_DOUBLE_EQ(Parse({op}).rapidTime, 10.0 / 5000.0);
+    hostsdk::SetMetric(false);
+    EXPECT_DOUBLE_EQ(Parse({op}).rapidTime, 10.0 / 200.0);
+
+    // No active machine group: the host's default rapid.
+    hostsdk::SetActiveGroup(0);
+    EXPECT_DOUBLE_EQ(Parse({op}).rapidTime, 10.0 / 1000.0);
+    hostsdk::SetMetric(true);
+    EXPECT_DOUBLE_EQ(Parse({op}).rapidTime, 10.0 / 25000.0);
+
+    // A machine group whose machine entity is missing keeps the default too.
+    int32_t const bare = hostsdk::AddMachineGroup(L"bare");
+    hostsdk::SetActiveGroup(bare);
+    EXPECT_DOUBLE_EQ(Parse({op}).rapidTime, 10.0 / 25000.0);
+}
+
 TEST_F(ParserTest, TheToolSwitchesOnlyOnItsOwnFlags)
 {
     nci_bin const on = NciMove(P3D{0, 0, 0}, 600.0, 10, 1);

@@ -1,4 +1,3 @@
-#include "Dravin/DravinGeneric/nci/OperationRecordFields.h"
 #include "Dravin/DravinGeneric/nci/ProcessParamWriter.h"
 #include "platform/host/sdk/Host.h"
 #include "platform/ui/ScriptedUser.h"
@@ -46,9 +45,9 @@ protected:
     {
         int32_t const id = hostsdk::AddOperation(type);
         operation& op = *Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(id);
-        opfields::Put<int32_t>(op, opfields::Process, process);
-        opfields::Put<int32_t>(op, opfields::Strategy, strategy);
-        opfields::Put<uint8_t>(op, opfields::Selected, selected ? 1 : 0);
+        op.process = process;
+        op.strategy = strategy;
+        op.selected = selected ? 1 : 0;
         return id;
     }
 
@@ -122,7 +121,7 @@ TEST_F(PostParamsTest, TheSelectedAddInOperationsAreCollectedOrAllWhenNoneIs)
         writer.BuildAdditiveOpArray();
         std::vector<int32_t> strategies;
         for (operation const& op : writer.Operations())
-            strategies.push_back(opfields::Get<int32_t>(op, opfields::Strategy));
+            strategies.push_back(op.strategy);
         EXPECT_EQ(strategies, c.strategies);
     }
     hostsdk::ResetHost();

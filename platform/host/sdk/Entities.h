@@ -80,6 +80,13 @@ struct copious_geom
     uint8_t* data = nullptr;
 };
 
+// A machine entity (EntKind::Machine): the machine's rapid feed rates per minute in either unit system.
+struct machine_geom
+{
+    double metric_rapid = 0.0;
+    double inch_rapid = 0.0;
+};
+
 union ent_geometry
 {
     ent_geometry() : pt{} {}
@@ -90,6 +97,7 @@ union ent_geometry
     spline_geom sp;
     surf_type* sf;
     copious_geom cd;
+    machine_geom mc;
 };
 
 struct ent

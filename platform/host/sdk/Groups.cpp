@@ -1,5 +1,6 @@
 #include "platform/host/sdk/Groups.h"
 
+#include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/HostTypes.h"
 
 #include <cstring>
@@ -114,6 +115,21 @@ int32_t AddOperationGroup(int32_t parent, std::wstring const& name)
     group.parent = parent;
     group.machine_group = machine;
     return group.id;
+}
+
+bool SetMachineRapidFeeds(int32_t machineGroup, double metricRapid, double inchRapid)
+{
+    op_group* group = MainGroups().GroupByID(machineGroup);
+    if (!group)
+        return false;
+    ent machine;
+    machine.kind = EntKind::Machine;
+    machine.u.mc = machine_geom{metricRapid, inchRapid};
+    bool stored = false;
+    store_ent(machine, nullptr, 1, 0, 0, attributes{}, stored, true);
+    if (stored)
+        group->machine_entity = machine.id;
+    return stored;
 }
 
 void SetActiveGroup(int32_t id)

@@ -85,6 +85,9 @@ namespace hostsdk
 int32_t AddMachineGroup(std::wstring const& name = {}, uint8_t kind = 0);
 // An operation group below the parent; answers its id (0 when the parent is not listed).
 int32_t AddOperationGroup(int32_t parent, std::wstring const& name = {});
+// Stores a machine entity with the two rapid feeds and makes it the machine group's machine entity; false
+// when the list holds no group of the id.
+bool SetMachineRapidFeeds(int32_t machineGroup, double metricRapid, double inchRapid);
 // The active group; 0 makes none active (no machine group).
 void SetActiveGroup(int32_t id);
 // The list with its one machine group, active.

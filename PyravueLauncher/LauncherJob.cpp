@@ -1,0 +1,174 @@
+#include "PyravueLauncher/LauncherJob.h"
+
+#include "platform/host/sdk/AddIns.h"
+#include "platform/host/sdk/Entities.h"
+#include "platform/host/sdk/Globals.h"
+#include "platform/host/sdk/Groups.h"
+#include "platform/host/sdk/Messages.h"
+#include "platform/win/Processes.h"
+
+#include <cstdio>
+#include <thread>
+
+namespace PyravueLauncher
+{
+namespace
+{
+std::wstring const SimulatorImageName = L"Pyravue";
+
+std::filesystem::path DataFolder()
+{
+    return std::filesystem::path(GetMastercamApp()->GetDirectory(3));
+}
+} // namespace
+
+std::filesystem::path SimulationFolder()
+{
+    return DataFolder() / "Orvex" / "Temp" / "Pyravue" / "";
+}
+
+std::filesystem::path SimulatorProgram()
+{
+    return std::filesystem::path(hostsdk::AddInFolder()) / "Orvex" / SimulatorImageName;
+}
+
+bool MakeSimulationFolders()
+{
+    std::filesystem::path folder = DataFolder() / "Orvex";
+    for (char const* below : {"", "Temp", "Pyravue"})
+    {
+        if (*below)
+            folder /= below;
+        std::error_code error;
+        if (!std::filesystem::exists(folder, error) && !std::filesystem::create_directory(folder, error))
+            return false;
+    }
+    return true;
+}
+
+bool PrepareSimulationFolder()
+{
+    std::filesystem::path const folder = SimulationFolder();
+    std::error_code error;
+    if (std::filesystem::exists(folder, error))
+    {
+        std::filesystem::remove_all(folder, error);
+        if (error)
+            return false;
+    }
+    return std::filesystem::create_directory(folder, error);
+}
+
+double MachineRapidRate()
+{
+    double rapid = IsMetric() ? 25000.0 : 1000.0;
+    if (op_group const* group = OMgetActiveMachineGroup(false))
+    {
+        ent machine;
+        if (GetEntityByID(group->machine_entity, machine) && machine.kind == EntKind::Machine)
+            rapid = IsMetric() ? machine.u.mc.metric_rapid : machine.u.mc.inch_rapid;
+    }
+    return rapid;
+}
+
+SimulationJob::SimulationJob(GUIParams const& params_, std::vector<std::int32_t> const&) : params(params_)
+{
+    folderReady = PrepareSimulationFolder();
+    // The substrate and fixture meshes are not exported yet: both paths stay empty, the colours their defaults.
+    params.substrateColour = 0xC0C0C0;
+    params.fixtureColour = 128;
+    partMeshPath = (DataFolder() / "Orvex" / "mesh.stl").wstring();
+    rapidRate = MachineRapidRate();
+    // The host's records with the code 400 are not kept by the stand-in: a machine group gives the default.
+    toolChangeValue = OMgetActiveMachineGroup(false) ? 10.0 : 0.0;
+    selectedIds = SelectedSimulationOperations();
+}
+
+bool SimulationJob::CollectOperations()
+{
+    if (!folderReady)
+        return false;
+    operations.clear();
+    for (std::int32_t id : selectedIds)
+        if (std::shared_ptr<MCSimulationOperation> op = MakeSimulationOperation(id, rapidRate, toolChangeValue))
+            operations.push_back(std::move(op));
+    return !operations.empty();
+}
+
+void SimulationJob::WriteThermicFile(std::filesystem::path const& folder) const
+{
+    ::SimulationJob file;
+    file.launcherValue1 = params.firstValue;
+    file.launcherValue2 = params.secondValue;
+    file.substrateColour = params.substrateColour;
+    file.fixtureColour = params.fixtureColour;
+    file.reservedFlag = flag;
+    file.fixtureStlPath = fixtureStlPath;
+    file.substrateStlPath = substrateStlPath;
+    file.beadMeshPath = partMeshPath;
+    file.rapidRate = rapidRate;
+    file.operations.assign(operations.begin(), operations.end());
+    WriteSimulationFile(folder / "Thermic.bin", file);
+}
+
+bool StartSimulatorProcess()
+{
+    for (winstub::ProcessEntry const& process : winstub::SnapshotProcesses())
+        if (process.imageName == SimulatorImageName)
+            winstub::EndProcess(process.pid);
+    std::filesystem::path const program = SimulatorProgram();
+    std::filesystem::path const file = SimulationFolder() / "Thermic.bin";
+    // The path as one argument of its own: a command line would be split at its blanks.
+    int const pid = winstub::StartProcess(program, {program.wstring(), file.wstring()});
+    if (pid < 0)
+    {
+        std::fputs("Error", stdout);
+        std::fflush(stdout);
+        return false;
+    }
+    winstub::WaitForProcess(pid);
+    return true;
+}
+
+void StartSimulatorThread()
+{
+    std::thread([] { StartSimulatorProcess(); }).detach();
+}
+
+bool LaunchJob(GUIParams const& params, std::vector<std::int32_t> const& substrateIds)
+{
+    SimulationJob job(params, substrateIds);
+    if (!job.CollectOperations())
+    {
+        post_warning(L"%s", L"No operations selected!", nullptr, false);
+        return false;
+    }
+    try
+    {
+        job.WriteThermicFile(SimulationFolder());
+    }
+    catch (SimulationFileError const& error)
+    {
+        // The simulator must never see a partial file.
+        std::error_code ignored;
+        std::filesystem::remove(SimulationFolder() / "Thermic.bin", ignored);
+        post_warning(L"%s", winstub::Utf8ToWide(error.what()).c_str(), nullptr, false);
+        return false;
+    }
+    StartSimulatorThread();
+    return true;
+}
+
+void LaunchWithDefaults()
+{
+    LaunchJob(GUIParams{}, {});
+}
+
+void RunSimulatorLauncher(bool)
+{
+    if (!MakeSimulationFolders())
+        return;
+    // The launcher dialog is not built yet: both entries launch with the defaults.
+    LaunchWithDefaults();
+}
+} // namespace PyravueLauncher

@@ -1,0 +1,57 @@
+#pragma once
+// A host with a data folder and an add-in folder of their own (both with blanks in their names), and
+// add-in operations with NCI runs.
+#include "Dravin/DravinGeneric/tests/NciFixtures.h"
+#include "PyravueLauncher/LauncherJob.h"
+#include "platform/host/sdk/AddIns.h"
+#include "platform/host/sdk/Messages.h"
+#include "platform/win/HostFolders.h"
+#include "platform/win/Processes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+class LauncherFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hostsdk::ResetHost();
+        root = std::filesystem::temp_directory_path() / ("launcher " + std::to_string(getpid()));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "data folder");
+        std::filesystem::create_directories(root / "add ins");
+        winstub::SetHostDataFolder((root / "data folder" / "").wstring());
+        hostsdk::SetAddInFolder((root / "add ins" / "").wstring());
+        winstub::LimitSnapshotToChildren(true);
+        ASSERT_TRUE(PyravueLauncher::MakeSimulationFolders());
+    }
+    void TearDown() override
+    {
+        for (winstub::ProcessEntry const& process : winstub::SnapshotProcesses())
+            if (process.imageName == L"Pyravue" || process.imageName == L"pyravue")
+                winstub::EndProcess(process.pid);
+        hostsdk::ResetHost();
+        std::filesystem::remove_all(root);
+    }
+
+    // A selected add-in operation of the owner with the records as its run.
+    int32_t AddOp(std::wstring const& owner, std::vector<nci_bin> const& records, bool selected = true)
+    {
+        int32_t const id = hostsdk::AddOperation(16);
+        operation& op = *Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(id);
+        SetText(op.ownerName, owner);
+        op.selected = selected ? 1 : 0;
+        if (!records.empty())
+        {
+            EXPECT_TRUE(hostsdk::AppendNci(id, records));
+        }
+        return id;
+    }
+
+    std::filesystem::path root;
+};
