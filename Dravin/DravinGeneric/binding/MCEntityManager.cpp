@@ -1,5 +1,7 @@
 #include "Dravin/DravinGeneric/binding/MCEntityManager.h"
 
+#include "Dravin/DravinGeneric/binding/GatherOperationEntities.h"
+
 #include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
 #include "MCTivu/DialogHelpers.h"
 #include "MCTivu/HostDatabase.h"
@@ -154,8 +156,13 @@ void MCEntityManager::RestoreToBlanked(ent& e, int32_t id)
 
 int MCEntityManager::CountEntities(GeometryPurpose purpose) const
 {
-    return static_cast<int>(std::count_if(m_purposes.begin(), m_purposes.end(),
-                                          [&](auto const& held) { return held.second == purpose; }));
+    int const held = static_cast<int>(std::count_if(m_purposes.begin(), m_purposes.end(),
+                                                    [&](auto const& entry) { return entry.second == purpose; }));
+    // Solid faces are held by the host operation alone: they count for every purpose.
+    std::vector<int> solidTags;
+    std::vector<int> ignoredIds;
+    GatherOperationEntities(cur_op, solidTags, ignoredIds, cur_op.strategy == 4 || cur_op.strategy == 9);
+    return held + static_cast<int>(solidTags.size());
 }
 
 void MCEntityManager::GetEntsFromOp(int32_t opId)

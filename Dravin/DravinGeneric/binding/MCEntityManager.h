@@ -41,8 +41,8 @@ public:
     void CheckIfBlanked(ent const& e, int32_t id);
     void RestoreToBlanked(ent& e, int32_t id);
 
-    // The held ids of the purpose. The solid bodies and faces the current host operation references through
-    // face associations join when the gathering of operation geometry does.
+    // The held ids of the purpose, and the solid bodies and faces the current host operation references
+    // through face associations (the same for every purpose).
     int CountEntities(GeometryPurpose purpose) const;
 
     // The operation's entity associations into the set; nothing changes when its record cannot be read.

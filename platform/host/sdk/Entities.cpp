@@ -343,13 +343,25 @@ void UpdateLevelsManagerNow()
     hostsdk::RecordHostCall({L"UpdateLevelsManagerNow", L"", {}, nullptr});
 }
 
+namespace
+{
+bool g_undoTransActive = false;
+} // namespace
+
+bool IsUndoTransActive()
+{
+    return g_undoTransActive;
+}
+
 void UndoTransStart()
 {
+    g_undoTransActive = true;
     hostsdk::RecordHostCall({L"UndoTransStart", L"", {}, nullptr});
 }
 
 void UndoTransCommit()
 {
+    g_undoTransActive = false;
     hostsdk::RecordHostCall({L"UndoTransCommit", L"", {}, nullptr});
 }
 
@@ -461,6 +473,7 @@ void RefuseStoreEnt(bool refuse)
 
 void ResetEntities()
 {
+    g_undoTransActive = false;
     EntitiesState& db = Db();
     db.entries.clear();
     db.byId.clear();

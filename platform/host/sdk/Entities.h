@@ -182,6 +182,8 @@ void UpdateLevelsManagerNow();
 // Undo transactions: recorded ("UndoTransStart", "UndoTransCommit"); nothing is undone here.
 void UndoTransStart();
 void UndoTransCommit();
+// True between a start and the next commit.
+bool IsUndoTransActive();
 
 // Transforms. The record names the transform: xform_matrix maps p to m·p + p0, xform_about_point to
 // p0 + m·(p − p0). Arcs and surfaces keep their shape, so their matrix must keep angles and lengths in

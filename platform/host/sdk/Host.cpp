@@ -13,6 +13,7 @@
 #include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/Planes.h"
 #include "platform/host/sdk/Post.h"
+#include "platform/host/sdk/Solids.h"
 #include "platform/host/sdk/Tools.h"
 
 namespace hostsdk
@@ -22,6 +23,7 @@ void ResetHost()
     // Chains point at entries, entries at geometry: release in that order.
     ResetChains();
     ResetAssociations();
+    ResetSolids();
     ResetEntities();
     ResetGeometry();
     ResetPlanes();

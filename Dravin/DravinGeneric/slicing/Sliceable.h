@@ -1,0 +1,94 @@
+#pragma once
+// The second base of every slicing operation: turns the host geometry selected for one purpose into
+// triangles, has the mesh slicer cut them into layer contours, and stamps and orders the slices for the layer
+// engines. The settings, layer height, build plane and origin are held by reference into the owning
+// operation, so a change there is seen by the next slicing.
+#include "Baskel/Params/SlicerParams.h"
+#include "Dravin/DravinGeneric/DravinGenericExport.h"
+#include "Slicer/STLFacet.h"
+#include "Slicer/Slice.h"
+#include "Tivu/LineEnt.h"
+#include "Tivu/VectorEnt.h"
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class MCAMOp;
+class SpineGuide;
+
+using SliceList = std::shared_ptr<std::vector<Slice>>;
+
+// How the planar slicer is set up for one purpose.
+struct PlanarSlicerSetup
+{
+    // Sliced at the levels of the last part slicing (every purpose but the part).
+    bool atPartLevels = false;
+    bool slicingSolids = false;
+    double joinTolerance = 0.0;
+    // A layer height this small saves the model and contour pictures for inspection.
+    bool savePictures = false;
+};
+
+class DRAVINGENERIC_EXPORT Sliceable
+{
+public:
+    using Matrix3 = VectorEnt::Matrix3;
+
+    Sliceable(SlicerParams& settings, bool metric, double const& layerHeight, Matrix3 const& buildPlane,
+              VectorEnt const& origin);
+    Sliceable(Sliceable const&) = default;
+    Sliceable& operator=(Sliceable const&) = delete;
+    virtual ~Sliceable() = 0;
+
+    // Spine-guided slicing; empty until that road is built.
+    virtual SliceList SliceOperationGeo(MCAMOp& op, SpineGuide const& spine, GeometryPurpose purpose,
+                                        bool useFile);
+    // Planar slicing of the purpose's geometry; never null.
+    virtual SliceList SliceOperationGeo(MCAMOp& op, GeometryPurpose purpose, bool useFile);
+    // Radial slicing; empty until that road is built.
+    virtual SliceList SliceThePartRadially(MCAMOp& op, bool useFile);
+    // Runs the planar slicer over the file, or over the facets when given.
+    virtual SliceList SliceTheModel(std::wstring const& stlPath, SlicerParams const& settings,
+                                    GeometryPurpose purpose, std::vector<STLFacet>* facets);
+    virtual SliceList SliceTheModelRadially(std::wstring const& stlPath, SlicerParams const& settings,
+                                            std::vector<STLFacet>* facets);
+    // Display hooks for subclasses.
+    virtual void ShowSlicedLayers(SliceList const&) {}
+    virtual void ShowSlicedLayer(Slice const&, Matrix3, VectorEnt) {}
+
+    static PlanarSlicerSetup PlanarSetupFor(SlicerParams const& settings, GeometryPurpose purpose, bool metric,
+                                            double layerHeight);
+    // "<data folder>Orvex/Temp/<word>1.stl", the word chosen by the purpose.
+    static std::wstring StlPathFor(GeometryPurpose purpose);
+    // Binary STL: 80 zero bytes, the count, 50 bytes a facet; false when the file cannot be written.
+    static bool WriteBinaryStl(std::filesystem::path const& path, std::vector<STLFacet> const& facets);
+    // Puts slices into canonical order: closed contours start at their highest, rightmost point and run
+    // clockwise, open ones run left to right (else bottom to top); profiles sorted by their lowest point.
+    static void OrganizeRawSlices(SliceList const& slices);
+
+    std::vector<double> const& PartLevels() const { return partLevels; }
+    bool SliceRelativeToPartOrigin() const { return sliceRelativeToPartOrigin; }
+    void SetSliceRelativeToPartOrigin(bool relative) { sliceRelativeToPartOrigin = relative; }
+
+protected:
+    // The triangles of the purpose's geometry, appended to `facets`; with writeFile also the STL file. The
+    // path, empty when the file could not be written.
+    std::wstring GenerateOperationSTL(MCAMOp& op, SlicerParams const& settings, GeometryPurpose purpose,
+                                      std::vector<STLFacet>* facets, bool writeFile, bool useHostWriter);
+    static void stlPointsToFacets(std::vector<int>& indices, std::vector<std::array<double, 3>>& points,
+                                  std::vector<STLFacet>* facets);
+
+    bool metric;
+    SlicerParams& slicerParams;
+    double const& layerHeight;
+    Matrix3 const& buildPlane;
+    VectorEnt const& origin;
+    std::vector<LineEnt> radialFacetLines;
+    std::vector<double> partLevels;
+    bool m_flagA = true;
+    bool m_flagB = false;
+    bool sliceRelativeToPartOrigin = false;
+};

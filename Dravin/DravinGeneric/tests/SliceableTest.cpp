@@ -1,0 +1,262 @@
+#include "Dravin/DravinGeneric/binding/GatherOperationEntities.h"
+#include "Dravin/DravinGeneric/binding/MCAMOp.h"
+#include "Dravin/DravinGeneric/slicing/Sliceable.h"
+#include "Dravin/DravinGeneric/tests/BindingTestSupport.h"
+#include "MCTivu/HostDatabase.h"
+#include "Tivu/LineEnt.h"
+#include "Tivu/Profile.h"
+#include "platform/host/sdk/Associations.h"
+#include "platform/host/sdk/Solids.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+// A concrete slicer over a parameter set of its own, exposing the protected members.
+class TestSliceable : public Sliceable
+{
+public:
+    explicit TestSliceable(TestEngineParams& params, SlicerParams& settings)
+        : Sliceable(settings, params.Metric(), params.LayerHeight(), params.BuildPlane(), params.Origin())
+    {
+    }
+    using Sliceable::GenerateOperationSTL;
+    using Sliceable::stlPointsToFacets;
+};
+
+std::shared_ptr<Profile> PolylineProfile(std::vector<VectorEnt> const& points)
+{
+    auto profile = std::make_shared<Profile>();
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        profile->Add(std::make_shared<LineEnt>(points[i], points[i + 1], 10, 1));
+    return profile;
+}
+
+SliceList OneSlice(std::vector<std::shared_ptr<Profile>> const& profiles)
+{
+    auto slices = std::make_shared<std::vector<Slice>>(1);
+    for (auto const& p : profiles)
+        (*slices)[0].m_profiles.Add(p);
+    return slices;
+}
+
+// A closed axis-aligned cube's twelve triangles, outward normals.
+hostsdk::Triangles CubeTriangles(double size)
+{
+    auto const c = [&](int x, int y, int z) { return P3D{x * size, y * size, z * size}; };
+    int const faces[6][4][3] = {{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+                                {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
+                                {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}};
+    hostsdk::Triangles out;
+    for (auto const& f : faces)
+    {
+        P3D const q[4] = {c(f[0][0], f[0][1], f[0][2]), c(f[1][0], f[1][1], f[1][2]), c(f[2][0], f[2][1], f[2][2]),
+                          c(f[3][0], f[3][1], f[3][2])};
+        out.insert(out.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+    }
+    return out;
+}
+
+ent_assoc Association(int32_t op, uint32_t kind, int32_t entity, int16_t subKind = 9, uint32_t kind2 = 0,
+                      int32_t face = 0)
+{
+    ent_assoc a;
+    a.kind = kind;
+    a.op_idn = op;
+    a.ent_idn = entity;
+    a.ent_idn2 = entity;
+    a.sub_kind = subKind;
+    a.kind2 = kind2;
+    a.face_id = face;
+    return a;
+}
+
+class SliceableTest : public BindingTest
+{
+protected:
+    TestEngineParams m_params;
+    SlicerParams m_settings{true, true};
+};
+} // namespace
+
+TEST(OrganizeRawSlicesTest, CanonicalStartDirectionAndOrder)
+{
+    // Counter-clockwise square from the lower left.
+    auto square = PolylineProfile({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}});
+    SliceList slices = OneSlice({square});
+    Sliceable::OrganizeRawSlices(slices);
+    auto const& out = (*slices)[0].m_profiles[0];
+    EXPECT_EQ(out->StartPt(), VectorEnt(10, 10, 0));
+    EXPECT_EQ(out->GetDirection(0.0), ProfileDirection::Clockwise);
+
+    auto open = PolylineProfile({{0, 5, 0}, {10, 0, 0}});
+    slices = OneSlice({open});
+    Sliceable::OrganizeRawSlices(slices);
+    EXPECT_EQ((*slices)[0].m_profiles[0]->StartPt(), VectorEnt(10, 0, 0));
+    EXPECT_EQ((*slices)[0].m_profiles[0]->EndPt(), VectorEnt(0, 5, 0));
+
+    // Same lowest point: the shorter first.
+    auto longer = PolylineProfile({{0, 0, 0}, {0, 20, 0}});
+    auto shorter = PolylineProfile({{0, 0, 0}, {0, 5, 0}});
+    slices = OneSlice({longer, shorter});
+    Sliceable::OrganizeRawSlices(slices);
+    EXPECT_DOUBLE_EQ((*slices)[0].m_profiles[0]->GetLength(), 5.0);
+    EXPECT_DOUBLE_EQ((*slices)[0].m_profiles[1]->GetLength(), 20.0);
+
+    // Clockwise from the upper right, its start a hair right of its end: the x rule must not reverse it.
+    auto clockwise = PolylineProfile({{10 + 1e-9, 10, 0}, {10, 0, 0}, {0, 0, 0}, {0, 10, 0}, {10, 10, 0}});
+    slices = OneSlice({clockwise});
+    Sliceable::OrganizeRawSlices(slices);
+    EXPECT_EQ((*slices)[0].m_profiles[0]->GetDirection(0.0), ProfileDirection::Clockwise);
+    EXPECT_EQ((*slices)[0].m_profiles[0]->StartPt(), VectorEnt(10 + 1e-9, 10, 0));
+}
+
+TEST(PlanarSlicerSetupTest, ArgumentsByPurposeUnitsAndHeight)
+{
+    SlicerParams settings(true, true);
+    struct Row
+    {
+        int32_t purpose;
+        bool metric;
+        double height;
+        bool atPartLevels, solids;
+        double join;
+        bool pictures;
+    } const rows[] = {
+        {0, true, 1.0, false, true, 0.025, false},
+        {1, false, 1.0, true, true, 0.001, false},
+        {11, true, 1.0, true, false, 0.025, false},
+        {7, true, 0.0009, true, true, 0.025, true},
+        {0, true, 0.001, false, true, 0.025, false},
+    };
+    for (Row const& r : rows)
+    {
+        PlanarSlicerSetup const s =
+            Sliceable::PlanarSetupFor(settings, static_cast<GeometryPurpose>(r.purpose), r.metric, r.height);
+        EXPECT_EQ(s.atPartLevels, r.atPartLevels) << r.purpose;
+        EXPECT_EQ(s.slicingSolids, r.solids) << r.purpose;
+        EXPECT_DOUBLE_EQ(s.joinTolerance, r.join) << r.purpose;
+        EXPECT_EQ(s.savePictures, r.pictures) << r.height;
+    }
+}
+
+TEST_F(SliceableTest, FacetsStlFileAndNames)
+{
+    std::vector<int> indices{0, 1, 2, 3, 4, 5, 6};
+    std::vector<std::array<double, 3>> points{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {9, 9, 9}};
+    std::vector<STLFacet> facets;
+    TestSliceable::stlPointsToFacets(indices, points, &facets);
+    // The trailing lone index makes no triangle.
+    ASSERT_EQ(facets.size(), 2u);
+    EXPECT_EQ(facets[0].getNormal().getZ(), 0.0);
+    EXPECT_EQ(facets[0].getNormal().getX(), 0.0);
+    EXPECT_DOUBLE_EQ(facets[1].getNormal().getZ(), 1.0);
+
+    std::filesystem::path const file = m_folder / "three.stl";
+    facets.push_back(facets[1]);
+    ASSERT_TRUE(Sliceable::WriteBinaryStl(file, facets));
+    EXPECT_EQ(std::filesystem::file_size(file), 84u + 50u * 3u);
+
+    std::wstring const temp = (DataFolder() / "Orvex/Temp/").wstring();
+    EXPECT_EQ(Sliceable::StlPathFor(static_cast<GeometryPurpose>(6)), temp + L"Containment1.stl");
+    EXPECT_EQ(Sliceable::StlPathFor(static_cast<GeometryPurpose>(3)), temp + L"OtherSTL1.stl");
+    EXPECT_EQ(Sliceable::StlPathFor(GeometryPurposePart), temp + L"Solid1.stl");
+}
+
+TEST_F(SliceableTest, SelectionRoadSlicesAMeshAndSupportAtThePartLevels)
+{
+    m_params.SetLayerHeight(2.5);
+    int32_t const mesh = hostsdk::AddMesh(CubeTriangles(10.0));
+    int32_t const support = hostsdk::AddMesh(CubeTriangles(10.0));
+    MCAMOp op(MCAMOp::OperationInfo{}, m_params);
+    const_cast<operation&>(op.Operation()).strategy = 1;
+    op.SelectedEntities().AddEntId(mesh, GeometryPurposePart);
+    op.SelectedEntities().AddEntId(support, GeometryPurposeSupport);
+    TestSliceable slicer(m_params, m_settings);
+
+    // writeFile false never touches the file system.
+    std::vector<STLFacet> facets;
+    std::wstring const path = slicer.GenerateOperationSTL(op, m_settings, GeometryPurposePart, &facets, false, false);
+    EXPECT_EQ(facets.size(), 12u);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    facets.clear();
+    ASSERT_EQ(slicer.GenerateOperationSTL(op, m_settings, GeometryPurposePart, &facets, true, false), path);
+    EXPECT_EQ(std::filesystem::file_size(path), 84u + 50u * 12u);
+
+    SliceList part = slicer.SliceOperationGeo(op, GeometryPurposePart, false);
+    ASSERT_FALSE(part->empty());
+    ASSERT_EQ(slicer.PartLevels().size(), part->size());
+    for (std::size_t i = 0; i < part->size(); ++i)
+        EXPECT_EQ((*part)[i].m_layerIndex, static_cast<int64_t>(i));
+    std::vector<double> const levels = slicer.PartLevels();
+
+    SliceList supportSlices = slicer.SliceOperationGeo(op, GeometryPurposeSupport, false);
+    ASSERT_EQ(supportSlices->size(), levels.size());
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        EXPECT_DOUBLE_EQ((*supportSlices)[i].m_z, levels[i]);
+    EXPECT_EQ(slicer.PartLevels(), levels);
+
+    // A second part slicing at another height replaces the levels.
+    m_params.SetLayerHeight(5.0);
+    SliceList again = slicer.SliceOperationGeo(op, GeometryPurposePart, false);
+    EXPECT_EQ(slicer.PartLevels().size(), again->size());
+    EXPECT_LT(slicer.PartLevels().size(), levels.size());
+}
+
+TEST_F(SliceableTest, OutlineKindTakesTheGeometryRoadAndWritesNoTriangles)
+{
+    int32_t const opId = hostsdk::AddOperation();
+    int32_t const mesh = hostsdk::AddMesh(CubeTriangles(1.0));
+    hostsdk::AddAssociation(Association(opId, 0x100000, mesh));
+    cur_op = *OpList().OpByID(opId);
+    MCAMOp op(MCAMOp::OperationInfo{}, m_params);
+    const_cast<operation&>(op.Operation()).strategy = 2;
+    TestSliceable slicer(m_params, m_settings);
+    std::vector<STLFacet> facets;
+    std::wstring const path = slicer.GenerateOperationSTL(op, m_settings, GeometryPurposePart, &facets, true, false);
+    EXPECT_EQ(facets.size(), 12u);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+}
+
+TEST_F(SliceableTest, GatheringSolidsFacesAndBodies)
+{
+    int32_t const opId = hostsdk::AddOperation();
+    int32_t const whole = hostsdk::AddSolid({CubeTriangles(1.0)});
+    int32_t const faced = hostsdk::AddSolid({CubeTriangles(1.0), CubeTriangles(2.0), CubeTriangles(3.0)});
+    operation const record = *OpList().OpByID(opId);
+    auto gather = [&](bool keepFaces) {
+        std::vector<int> tags, ids;
+        GatherOperationEntities(record, tags, ids, keepFaces);
+        return std::make_pair(tags, ids);
+    };
+    hostsdk::AddAssociation(Association(opId, 0x10000, whole));
+    auto [tags, ids] = gather(false);
+    EXPECT_TRUE(tags.empty());
+    EXPECT_EQ(ids, std::vector<int>{whole});
+
+    // A face of any solid hides the whole solid; two faces of one solid form one group in order.
+    hostsdk::AddAssociation(Association(opId, 256, faced, 4, 0x10000, 2));
+    hostsdk::AddAssociation(Association(opId, 256, faced, 4, 0x10000, 1));
+    std::tie(tags, ids) = gather(false);
+    EXPECT_TRUE(ids.empty());
+    EXPECT_EQ(tags, (std::vector<int>{hostsdk::FaceTag(faced, 2), hostsdk::FaceTag(faced, 1)}));
+
+    // Every face: the body, or each face when kept.
+    hostsdk::AddAssociation(Association(opId, 256, faced, 4, 0x10000, 3));
+    ent solid;
+    ASSERT_TRUE(GetEntityByID(faced, solid));
+    std::tie(tags, ids) = gather(false);
+    EXPECT_EQ(tags, std::vector<int>{sld_get_tag_from_solid(solid)});
+    std::tie(tags, ids) = gather(true);
+    EXPECT_EQ(tags.size(), 3u);
+
+    // The entity set counts the current operation's body for every purpose; one tag a face for strategy 4.
+    cur_op = record;
+    MCEntityManager held;
+    EXPECT_EQ(held.CountEntities(GeometryPurposeSupport), 1);
+    cur_op.strategy = 4;
+    EXPECT_EQ(held.CountEntities(GeometryPurposePart), 3);
+}

@@ -1,0 +1,134 @@
+#include "platform/host/sdk/Solids.h"
+
+#include <map>
+
+namespace
+{
+struct HeldSolid
+{
+    int body = 0;
+    std::vector<int> faceTags;
+};
+
+struct SolidStore
+{
+    std::map<int32_t, hostsdk::Triangles> triangles;
+    std::map<int32_t, HeldSolid> solids;
+    // Tag to {solid id, face index; -1 for the body}.
+    std::map<int, std::pair<int32_t, int>> tags;
+    int nextTag = 100;
+};
+
+SolidStore& Solids()
+{
+    static SolidStore store;
+    return store;
+}
+
+int32_t StoreKind(uint32_t kind, uint8_t color, int32_t level)
+{
+    ent e;
+    e.kind = kind;
+    bool stored = false;
+    store_ent(e, nullptr, 1, color, level, attributes{}, stored, true);
+    return stored ? e.id : 0;
+}
+} // namespace
+
+int sld_get_tag_from_solid(ent const& solid)
+{
+    if (solid.kind != EntKind::Solid)
+        return 0;
+    auto const found = Solids().solids.find(solid.id);
+    return found == Solids().solids.end() ? 0 : found->second.body;
+}
+
+bool ps_is_body(int tag)
+{
+    auto const found = Solids().tags.find(tag);
+    return found != Solids().tags.end() && found->second.second < 0;
+}
+
+bool ps_is_face(int tag)
+{
+    auto const found = Solids().tags.find(tag);
+    return found != Solids().tags.end() && found->second.second >= 0;
+}
+
+int PSBodyAskFaces(int body)
+{
+    if (!ps_is_body(body))
+        return 0;
+    return static_cast<int>(Solids().solids.at(Solids().tags.at(body).first).faceTags.size());
+}
+
+bool sld_toolp_surf_id_to_arr(ent const& solid, int32_t faceId, bool, std::vector<int>& tags)
+{
+    int const tag = hostsdk::FaceTag(solid.id, faceId);
+    if (tag == 0)
+        return false;
+    tags.push_back(tag);
+    return true;
+}
+
+std::vector<DB_LIST_ENT*> ps_tag_to_mc_ents(int tag)
+{
+    auto const found = Solids().tags.find(tag);
+    if (found == Solids().tags.end())
+        return {};
+    DB_LIST_ENT* entry = hostsdk::FindEntity(found->second.first);
+    return entry ? std::vector<DB_LIST_ENT*>{entry} : std::vector<DB_LIST_ENT*>{};
+}
+
+namespace hostsdk
+{
+int32_t AddMesh(Triangles triangles, uint8_t color, int32_t level)
+{
+    int32_t const id = StoreKind(EntKind::Mesh, color, level);
+    if (id)
+        Solids().triangles[id] = std::move(triangles);
+    return id;
+}
+
+int32_t AddSolid(std::vector<Triangles> faces, uint8_t color, int32_t level)
+{
+    int32_t const id = StoreKind(EntKind::Solid, color, level);
+    if (!id)
+        return 0;
+    SolidStore& store = Solids();
+    HeldSolid held;
+    held.body = store.nextTag++;
+    store.tags[held.body] = {id, -1};
+    Triangles all;
+    for (std::size_t i = 0; i < faces.size(); ++i)
+    {
+        int const tag = store.nextTag++;
+        held.faceTags.push_back(tag);
+        store.tags[tag] = {id, static_cast<int>(i)};
+        all.insert(all.end(), faces[i].begin(), faces[i].end());
+    }
+    store.solids[id] = std::move(held);
+    store.triangles[id] = std::move(all);
+    return id;
+}
+
+Triangles const* EntityTriangles(int32_t id)
+{
+    auto const found = Solids().triangles.find(id);
+    return found == Solids().triangles.end() ? nullptr : &found->second;
+}
+
+int FaceTag(int32_t solidId, int32_t faceId)
+{
+    auto const found = Solids().solids.find(solidId);
+    if (found == Solids().solids.end() || faceId < 1 ||
+        static_cast<std::size_t>(faceId) > found->second.faceTags.size())
+        return 0;
+    return found->second.faceTags[static_cast<std::size_t>(faceId - 1)];
+}
+
+void ResetSolids()
+{
+    Solids() = SolidStore{};
+}
+} // namespace hostsdk

@@ -1,0 +1,98 @@
+#include "platform/host/sdk/Tessellation.h"
+
+#include "platform/host/sdk/Solids.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+namespace Cnc::Tessellation
+{
+bool TessellateEntity(ent const& e, std::vector<uint8_t>* colours, double const*, bool, bool, Tessellation& out)
+{
+    hostsdk::Triangles const* triangles = hostsdk::EntityTriangles(e.id);
+    if (!triangles || triangles->empty())
+        return false;
+    for (P3D const& p : *triangles)
+    {
+        out.indices.push_back(static_cast<int>(out.points.size()));
+        out.points.push_back({p.x, p.y, p.z});
+    }
+    if (colours)
+        colours->insert(colours->end(), triangles->size() / 3, e.color);
+    return true;
+}
+} // namespace Cnc::Tessellation
+
+SysFile::~SysFile()
+{
+    Close();
+}
+
+bool SysFile::Open(std::wstring const& path, char const* mode, int)
+{
+    Close();
+    m_file = std::fopen(std::filesystem::path(path).string().c_str(), mode);
+    return m_file != nullptr;
+}
+
+void SysFile::Close()
+{
+    if (m_file)
+        std::fclose(m_file);
+    m_file = nullptr;
+}
+
+namespace
+{
+void PutFloat(std::vector<unsigned char>& out, double value)
+{
+    float const f = static_cast<float>(value);
+    unsigned char bytes[4];
+    std::memcpy(bytes, &f, 4);
+    out.insert(out.end(), bytes, bytes + 4);
+}
+} // namespace
+
+bool wr_stl(double, SysFile& file, std::wstring const&, int, bool, bool)
+{
+    if (!file.Handle())
+        return false;
+    std::vector<unsigned char> body;
+    uint32_t count = 0;
+    for (ent const& e : hostsdk::LiveEntities())
+    {
+        if (!sel_bit_is_on(e, SelBit::Selected))
+            continue;
+        hostsdk::Triangles const* triangles = hostsdk::EntityTriangles(e.id);
+        if (!triangles)
+            continue;
+        for (std::size_t i = 0; i + 2 < triangles->size(); i += 3)
+        {
+            P3D const& a = (*triangles)[i];
+            P3D const& b = (*triangles)[i + 1];
+            P3D const& c = (*triangles)[i + 2];
+            double nx = (b.y - a.y) * (c.z - a.z) - (b.z - a.z) * (c.y - a.y);
+            double ny = (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z);
+            double nz = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+            double const length = std::sqrt(nx * nx + ny * ny + nz * nz);
+            if (length > 0.0)
+            {
+                nx /= length;
+                ny /= length;
+                nz /= length;
+            }
+            for (double v : {nx, ny, nz, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z})
+                PutFloat(body, v);
+            body.push_back(0);
+            body.push_back(0);
+            ++count;
+        }
+    }
+    unsigned char header[84] = {};
+    for (int i = 0; i < 4; ++i)
+        header[80 + i] = static_cast<unsigned char>(count >> (8 * i));
+    bool ok = std::fwrite(header, 1, sizeof header, file.Handle()) == sizeof header;
+    ok = ok && (body.empty() || std::fwrite(body.data(), 1, body.size(), file.Handle()) == body.size());
+    return ok && std::fflush(file.Handle()) == 0;
+}

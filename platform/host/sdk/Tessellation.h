@@ -1,0 +1,46 @@
+#pragma once
+// Triangles of host entities (meshes and solids), the host's file object and its STL writer of the selected
+// entities.
+#include "platform/host/sdk/Entities.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace Cnc::Tessellation
+{
+// Positions three a triangle, with one index a position.
+struct Tessellation
+{
+    std::vector<std::array<double, 3>> points;
+    std::vector<int> indices;
+};
+
+// The entity's triangles; false (nothing added) for an entity that has none. A null tolerance asks for the
+// host's default; the colours, when asked for, are the entity's colour per triangle.
+bool TessellateEntity(ent const& e, std::vector<uint8_t>* colours, double const* tolerance, bool flagA, bool flagB,
+                      Tessellation& out);
+} // namespace Cnc::Tessellation
+
+// A file the host opens for its writers.
+class SysFile
+{
+public:
+    SysFile() = default;
+    SysFile(SysFile const&) = delete;
+    SysFile& operator=(SysFile const&) = delete;
+    ~SysFile();
+    // C modes ("wb+"); the flag has no effect here.
+    bool Open(std::wstring const& path, char const* mode, int flag);
+    void Close();
+    std::FILE* Handle() const { return m_file; }
+
+private:
+    std::FILE* m_file = nullptr;
+};
+
+// Writes the selected meshes and solids (SelBit::Selected) as binary STL to the open file; false when it
+// is not open or a write fails. The tolerance, count and flags have no effect here.
+bool wr_stl(double tolerance, SysFile& file, std::wstring const& path, int count, bool flagA, bool flagB);
