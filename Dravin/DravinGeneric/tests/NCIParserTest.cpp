@@ -3,6 +3,7 @@
 
 #include "MCTivu/CSVFunctions.h"
 #include "platform/host/sdk/Globals.h"
+#include "platform/host/sdk/Groups.h"
 #include "platform/host/sdk/Messages.h"
 
 #include <climits>
