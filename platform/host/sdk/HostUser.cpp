@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <stdexcept>
+#include <string>
 
 namespace hostsdk
 {
@@ -10,12 +11,16 @@ namespace
 enum class HostAnswerKind
 {
     yesNo,
+    point,
+    orderedPicks,
 };
 
 struct HostAnswer
 {
     HostAnswerKind kind = HostAnswerKind::yesNo;
     bool yes = false;
+    P3D point;
+    std::vector<int32_t> ids;
 };
 
 struct HostScript
@@ -33,7 +38,9 @@ HostScript& Script()
 
 void Answer(bool yes)
 {
-    Script().answers.push_back({HostAnswerKind::yesNo, yes});
+    HostAnswer answer;
+    answer.yes = yes;
+    Script().answers.push_back(answer);
 }
 
 bool RanDry()
@@ -44,6 +51,30 @@ bool RanDry()
 std::size_t AnswersLeft()
 {
     return Script().answers.size();
+}
+
+void Point(P3D const& point)
+{
+    HostAnswer answer;
+    answer.kind = HostAnswerKind::point;
+    answer.yes = true;
+    answer.point = point;
+    Script().answers.push_back(answer);
+}
+
+void EndPrompt()
+{
+    HostAnswer answer;
+    answer.kind = HostAnswerKind::point;
+    Script().answers.push_back(answer);
+}
+
+void PickOrdered(std::vector<int32_t> const& ids)
+{
+    HostAnswer answer;
+    answer.kind = HostAnswerKind::orderedPicks;
+    answer.ids = ids;
+    Script().answers.push_back(answer);
 }
 
 void ResetHostUser()
@@ -64,5 +95,45 @@ bool NextYesNoAnswer()
         throw std::logic_error("the host asked a yes/no question, but the script's next answer is of another kind");
     script.answers.pop_front();
     return answer.yes;
+}
+
+namespace
+{
+// The next answer, which must be of the kind; null when the script is dry.
+HostAnswer const* FrontAnswerOf(HostAnswerKind kind, char const* question)
+{
+    HostScript& script = Script();
+    if (script.answers.empty())
+    {
+        script.ranDry = true;
+        return nullptr;
+    }
+    if (script.answers.front().kind != kind)
+        throw std::logic_error(std::string("the host asked for ") + question +
+                               ", but the script's next answer is of another kind");
+    return &script.answers.front();
+}
+} // namespace
+
+bool NextPointAnswer(P3D& point)
+{
+    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::point, "a point");
+    if (!answer)
+        return false;
+    bool const given = answer->yes;
+    point = answer->point;
+    Script().answers.pop_front();
+    return given;
+}
+
+bool NextOrderedPicks(std::vector<int32_t>& ids)
+{
+    ids.clear();
+    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::orderedPicks, "an ordered selection");
+    if (!answer)
+        return false;
+    ids = answer->ids;
+    Script().answers.pop_front();
+    return true;
 }
 } // namespace hostsdk

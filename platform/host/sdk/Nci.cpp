@@ -179,6 +179,21 @@ void BnciFile::Clear()
     m_readLast = -1;
 }
 
+int64_t BnciFile::Seek(int64_t offset, int origin)
+{
+    hostsdk::RecordHostCall(
+        {L"BnciFile::Seek", L"", {static_cast<double>(offset), static_cast<double>(origin)}, nullptr});
+    return Size();
+}
+
+namespace SysFile
+{
+int64_t GetFilePosition(BnciFile const& file)
+{
+    return file.GetFilePosition();
+}
+} // namespace SysFile
+
 namespace Cnc::Globals::Database
 {
 BnciFile& NciBinFileClass()
@@ -315,6 +330,21 @@ void SetOpNciPositions(operation& op, int64_t start, int64_t end)
 {
     op.nci_start = start;
     op.nci_end = end;
+}
+
+bool OpDirty(operation const& op)
+{
+    return op.dirty != 0;
+}
+
+void SetOpDirty(operation& op, bool dirty)
+{
+    op.dirty = dirty ? 1 : 0;
+}
+
+void SetOpNciRewritten(operation& op)
+{
+    op.nci_status = 1;
 }
 
 bool BeginRun(int32_t operationId)

@@ -174,6 +174,11 @@ public:
     bool StartPending() const { return m_startPending; }
     // No records, no start pending, no read position.
     void Clear();
+    // Where the next record goes: writes always append, so this is the file's end.
+    int64_t GetFilePosition() const { return Size(); }
+    // The file object's seek, from the end (origin 2) only: writing never goes anywhere but the end, so the
+    // call answers the end's position. Recorded ("BnciFile::Seek": offset, origin).
+    int64_t Seek(int64_t offset, int origin);
 
     // Sequential reading: the records from `first` to `last` (to the file's end while `last` is negative)
     // come back one at a time.
@@ -209,6 +214,12 @@ namespace Cnc::Globals::Database
 // The NCI file every record goes to.
 BnciFile& NciBinFileClass();
 } // namespace Cnc::Globals::Database
+
+namespace SysFile
+{
+// The file's write position (its end).
+int64_t GetFilePosition(BnciFile const& file);
+} // namespace SysFile
 
 // Appends the record as given.
 void bnci_write_to_disk(BnciFile& file, nci_bin const& record, bool& result);
@@ -265,6 +276,11 @@ void SetOpFirstTravelSpeed(operation& op, double speed);
 int64_t OpNciStart(operation const& op);
 int64_t OpNciEnd(operation const& op);
 void SetOpNciPositions(operation& op, int64_t start, int64_t end);
+// The dirty mark (byte 276): the toolpath is out of date.
+bool OpDirty(operation const& op);
+void SetOpDirty(operation& op, bool dirty);
+// The status byte a rewrite of the run sets (nci_status, 1 once rewritten).
+void SetOpNciRewritten(operation& op);
 
 // Opens the listed operation's run with a start record, as the host does before a regenerate entry; the
 // current-operation record follows when it is that operation. False for an unlisted operation.

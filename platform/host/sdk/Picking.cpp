@@ -1,0 +1,29 @@
+#include "platform/host/sdk/Picking.h"
+
+#include "platform/host/sdk/Entities.h"
+#include "platform/host/sdk/HostUser.h"
+#include "platform/host/sdk/Messages.h"
+
+#include <vector>
+
+bool SelectEntsOrdered(std::deque<int32_t>& ids, wchar_t const* prompt, int mode, bool, bool, bool)
+{
+    hostsdk::RecordHostCall({L"SelectEntsOrdered", prompt ? prompt : L"", {static_cast<double>(mode)}, nullptr});
+    std::vector<int32_t> picked;
+    hostsdk::NextOrderedPicks(picked);
+    for (int32_t id : picked)
+    {
+        ent e;
+        if (!GetEntityByID(id, e))
+            continue;
+        sel_bit_turn_on(e, SelBit::Selected);
+        rewrite_ent(e, 0);
+        ids.push_back(id);
+    }
+    return !ids.empty();
+}
+
+bool rewrite_ent_sel(ent& e)
+{
+    return rewrite_ent(e, 0);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The host's interactive selection, answered by the host script (hostsdk::PickOrdered).
+#include "platform/host/sdk/Entities.h"
+
+#include <cstdint>
+#include <deque>
+
+// The entities the user picks, in pick order, appended to `ids`; each picked entity gets SelBit::Selected.
+// False when the user picked nothing. Recorded ("SelectEntsOrdered": the prompt, the mode). The preselection
+// and the two options have no effect here.
+bool SelectEntsOrdered(std::deque<int32_t>& ids, wchar_t const* prompt, int mode, bool preselect, bool option1,
+                       bool option2);
+// Writes the record's selection bits back into its entry; false for a record of no live entry.
+bool rewrite_ent_sel(ent& e);
