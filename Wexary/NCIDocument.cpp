@@ -3,6 +3,7 @@
 #include "Wexary/GCodeMovementEntry.h"
 #include "Wexary/ParameterEntry.h"
 #include "platform/host/sdk/Display.h"
+#include "platform/host/sdk/Tessellation.h"
 
 #include <algorithm>
 #include <string>

@@ -186,14 +186,6 @@ int64_t BnciFile::Seek(int64_t offset, int origin)
     return Size();
 }
 
-namespace SysFile
-{
-int64_t GetFilePosition(BnciFile const& file)
-{
-    return file.GetFilePosition();
-}
-} // namespace SysFile
-
 namespace Cnc::Globals::Database
 {
 BnciFile& NciBinFileClass()

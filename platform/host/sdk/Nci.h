@@ -215,12 +215,6 @@ namespace Cnc::Globals::Database
 BnciFile& NciBinFileClass();
 } // namespace Cnc::Globals::Database
 
-namespace SysFile
-{
-// The file's write position (its end).
-int64_t GetFilePosition(BnciFile const& file);
-} // namespace SysFile
-
 // Appends the record as given.
 void bnci_write_to_disk(BnciFile& file, nci_bin const& record, bool& result);
 // Appends a code-11 move of the current operation.

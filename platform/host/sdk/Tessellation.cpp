@@ -1,5 +1,6 @@
 #include "platform/host/sdk/Tessellation.h"
 
+#include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Solids.h"
 
 #include <cmath>
@@ -95,4 +96,9 @@ bool wr_stl(double, SysFile& file, std::wstring const&, int, bool, bool)
     bool ok = std::fwrite(header, 1, sizeof header, file.Handle()) == sizeof header;
     ok = ok && (body.empty() || std::fwrite(body.data(), 1, body.size(), file.Handle()) == body.size());
     return ok && std::fflush(file.Handle()) == 0;
+}
+
+int64_t SysFile::GetFilePosition(BnciFile const& file)
+{
+    return file.GetFilePosition();
 }

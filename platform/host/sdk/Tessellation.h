@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class BnciFile;
+
 namespace Cnc::Tessellation
 {
 // Positions three a triangle, with one index a position.
@@ -36,6 +38,8 @@ public:
     bool Open(std::wstring const& path, char const* mode, int flag);
     void Close();
     std::FILE* Handle() const { return m_file; }
+    // The NCI file's write position (its end).
+    static int64_t GetFilePosition(BnciFile const& file);
 
 private:
     std::FILE* m_file = nullptr;
