@@ -119,6 +119,9 @@ public:
     // False, nothing changed, outside 1 to the list's length.
     bool SetMiscInt(int n, int32_t value);
     bool SetMiscReal(int n, double value);
+    // Whether the post processor's defaults stand for the misc values (never for the large-format process).
+    bool MiscDefaults() const { return m_miscDefaults; }
+    void SetMiscDefaults(bool useDefaults) { m_miscDefaults = useDefaults; }
     // The plane id, 1 when it is below 1.
     int32_t PlaneId() const;
     // Ids below 1 are ignored.

@@ -1,5 +1,7 @@
 #include "Dravin/DravinGeneric/nci/MiscValuesDialog.h"
 
+#include "Dravin/DravinGeneric/binding/MCAMOp.h"
+
 #include "Baskel/BaskelGlobals.h"
 #include "Dravin/DravinGeneric/nci/NciResources.h"
 #include "Tivu/TivuLogger.h"
@@ -142,7 +144,7 @@ ON_BN_CLICKED(18023, &MiscValuesDialog::OnOperationDefaults)
 ON_BN_CLICKED(18129, &MiscValuesDialog::OnUsePostValues)
 END_MESSAGE_MAP()
 
-MiscValuesDialog::MiscValuesDialog(operation& op_, CWnd* parent) : MCDialog(TemplateId, parent), op(op_)
+MiscValuesDialog::MiscValuesDialog(MCAMOp& op_, CWnd* parent) : MCDialog(TemplateId, parent), op(op_)
 {
     std::fill(std::begin(postIntDefaults), std::end(postIntDefaults), NoIntDefault);
     std::fill(std::begin(postRealDefaults), std::end(postRealDefaults), NoRealDefault);
@@ -174,7 +176,7 @@ int MiscValuesDialog::EntryNumber(std::wstring const& name)
 BOOL MiscValuesDialog::OnInitDialog()
 {
     MCDialog::OnInitDialog();
-    usePostValues = op.misc_flag == 0;
+    usePostValues = op.MiscDefaults();
     std::fill(std::begin(postIntDefaults), std::end(postIntDefaults), NoIntDefault);
     std::fill(std::begin(postRealDefaults), std::end(postRealDefaults), NoRealDefault);
     LoadValuesFromPost();
@@ -349,8 +351,8 @@ void MiscValuesDialog::MapToDlg()
 {
     for (int n = 1; n <= Count; ++n)
     {
-        intEdits[n - 1].Set(op.misc_ints[n - 1], -2147483647, 2147483647);
-        realEdits[n - 1].Set(op.misc_reals[n - 1], -1e38, 1e38);
+        intEdits[n - 1].Set(op.MiscInt(n), -2147483647, 2147483647);
+        realEdits[n - 1].Set(op.MiscReal(n), -1e38, 1e38);
     }
     if (m_hWnd)
         UpdateData(FALSE);
@@ -361,11 +363,12 @@ void MiscValuesDialog::MapToParam()
 {
     if (m_hWnd)
         UpdateData(TRUE);
-    op.misc_flag = usePostValues ? 0 : 1;
+    op.SetMiscDefaults(usePostValues);
+    // Only the values the operation's lists hold.
     for (int n = 1; n <= Count; ++n)
     {
-        op.misc_ints[n - 1] = intEdits[n - 1].GetValue();
-        op.misc_reals[n - 1] = realEdits[n - 1].GetValue();
+        op.SetMiscInt(n, intEdits[n - 1].GetValue());
+        op.SetMiscReal(n, realEdits[n - 1].GetValue());
     }
 }
 

@@ -6,13 +6,14 @@
 // "<prefix>|<post name>"), or else for a DEFAULT block. With "use post values" checked every edit is
 // disabled.
 #include "Dravin/DravinGeneric/DravinGenericExport.h"
-#include "platform/host/sdk/Operations.h"
 #include "platform/ui/MCDialog.h"
 #include "platform/ui/MCNumbers.h"
 #include "platform/ui/UILabel.h"
 
 #include <cstdint>
 #include <string>
+
+class MCAMOp;
 
 class DRAVINGENERIC_EXPORT MiscValuesDialog : public MCDialog
 {
@@ -39,8 +40,8 @@ public:
         other = 4,
     };
 
-    // The dialog works on the operation's record: its misc-values flag, integers and reals.
-    MiscValuesDialog(operation& op, CWnd* parent);
+    // The dialog works on the bound operation's misc defaults flag, integers and reals.
+    MiscValuesDialog(MCAMOp& op, CWnd* parent);
     ~MiscValuesDialog() override;
 
     // Runs the dialog with the library's resource module in force.
@@ -88,7 +89,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    operation& op;
+    MCAMOp& op;
     CStatic staticA;
     CStatic staticB;
     bool usePostValues = true;

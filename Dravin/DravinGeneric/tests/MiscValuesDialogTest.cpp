@@ -1,4 +1,7 @@
 #include "Dravin/DravinGeneric/nci/MiscValuesDialog.h"
+
+#include "Dravin/DravinGeneric/binding/MCAMOp.h"
+#include "Dravin/DravinGeneric/tests/BindingTestSupport.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Host.h"
 #include "platform/host/sdk/Post.h"
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 
 using uistub::InspectWindow;
@@ -59,9 +63,11 @@ protected:
         }
         // The user's values are in force.
         op->misc_flag = 1;
+        bound = std::make_unique<MCAMOp>(*op, params);
     }
     void TearDown() override
     {
+        bound.reset();
         winstub::SetHostDataFolder(L"");
         std::filesystem::remove_all(folder);
         hostsdk::ResetHost();
@@ -77,7 +83,7 @@ protected:
     // Runs the dialog with the step inside, then presses OK.
     void Run(std::function<void(MiscValuesDialog&, HWND)> const& check)
     {
-        MiscValuesDialog dialog(*op, nullptr);
+        MiscValuesDialog dialog(*bound, nullptr);
         ScriptedUser user;
         user.Do([&](HWND dlg) { check(dialog, dlg); });
         user.Press(IDOK);
@@ -89,6 +95,8 @@ protected:
 
     std::filesystem::path folder;
     operation* op = nullptr;
+    TestEngineParams params;
+    std::unique_ptr<MCAMOp> bound;
 };
 } // namespace
 
@@ -222,10 +230,10 @@ TEST_F(MiscValuesDialogTest, PostDefaultsSkipTheNoDefaultMarksAndOkWritesTheReco
             EXPECT_FALSE(dialog.SetPresetValueInt(11, 1));
             EXPECT_FALSE(dialog.SetCaptionText(0, L"x", true));
         });
-    EXPECT_EQ(op->misc_ints[0], 12);
-    EXPECT_EQ(op->misc_ints[1], 102);
-    EXPECT_EQ(op->misc_reals[1], 0.25);
-    EXPECT_EQ(op->misc_flag, 1);
+    EXPECT_EQ(bound->MiscInt(1), 12);
+    EXPECT_EQ(bound->MiscInt(2), 102);
+    EXPECT_EQ(bound->MiscReal(2), 0.25);
+    EXPECT_FALSE(bound->MiscDefaults());
 
     // The operation's values come back with the other button.
     Run(
@@ -240,7 +248,7 @@ TEST_F(MiscValuesDialogTest, PostDefaultsSkipTheNoDefaultMarksAndOkWritesTheReco
 TEST_F(MiscValuesDialogTest, UsingThePostValuesDisablesTheEditsAndIsStored)
 {
     int const edits[] = {18055, 18074, 18105, 18124, 18128, 18023, 18619, 18130};
-    MiscValuesDialog dialog(*op, nullptr);
+    MiscValuesDialog dialog(*bound, nullptr);
     ScriptedUser user;
     user.Type(18056, L"33");
     user.Press(18129);
@@ -255,7 +263,7 @@ TEST_F(MiscValuesDialogTest, UsingThePostValuesDisablesTheEditsAndIsStored)
     // Escape is consumed; Enter stores the values and the dialog stays open.
     user.Key(VK_ESCAPE);
     user.Key(VK_RETURN);
-    user.Do([&](HWND) { EXPECT_EQ(op->misc_flag, 0); });
+    user.Do([&](HWND) { EXPECT_TRUE(bound->MiscDefaults()); });
     user.Press(18129);
     user.Do(
         [&](HWND dlg)
@@ -266,6 +274,6 @@ TEST_F(MiscValuesDialogTest, UsingThePostValuesDisablesTheEditsAndIsStored)
     user.Press(IDOK);
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_FALSE(user.RanDry());
-    EXPECT_EQ(op->misc_ints[2], 33) << "stored when the edit lost the focus";
-    EXPECT_EQ(op->misc_flag, 1);
+    EXPECT_EQ(bound->MiscInt(3), 33) << "stored when the edit lost the focus";
+    EXPECT_FALSE(bound->MiscDefaults());
 }
