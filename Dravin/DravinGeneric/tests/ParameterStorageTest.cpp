@@ -5,6 +5,7 @@
 #include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Tools.h"
+#include "platform/zip/ZipBridge.h"
 
 #include <filesystem>
 #include <fstream>
@@ -137,6 +138,60 @@ TEST_F(ParameterStorageTest, AnArchiveTooLargeForTheRecordIsRefusedWithAWarning)
     EXPECT_TRUE(std::equal(before.archive, before.archive + before.archive_length, op->Operation().archive));
     EXPECT_EQ(WarningIds(), std::vector<double>{901});
     EXPECT_FALSE(std::filesystem::exists(DataFolder() / "Orvex/Temp/AMData.zip"));
+}
+
+TEST_F(ParameterStorageTest, AnArchiveOfExactlyTheAreasSizeIsKeptAndOneByteMoreIsRefused)
+{
+    TestEngineParams params;
+    auto op = NewOp(params);
+    // The archive storing would make of the parameters with a tool name of n random letters: the same zip
+    // of the same document under the same entry name.
+    std::wstring const measured = (m_folder / "measured.zip").wstring();
+    auto archiveSize = [&](std::size_t n) -> std::uintmax_t
+    {
+        params.SetToolName(CString(RandomText(n)));
+        if (!op->SaveDataToXML(op->ParamFilePath()) ||
+            !RunZipperFnc(measured, op->ParamFilePath(), L"AMData.xml"))
+            return 0;
+        return std::filesystem::file_size(winstub::ToPath(measured));
+    };
+    // The names extend one another, so the size grows with n by a byte now and then: find the first n
+    // reaching 2996, then the names giving exactly 2996 and 2997 bytes.
+    std::size_t low = 0, high = 8000;
+    ASSERT_GT(archiveSize(high), 2997u);
+    while (low + 1 < high)
+    {
+        std::size_t const middle = (low + high) / 2;
+        (archiveSize(middle) >= 2996 ? high : low) = middle;
+    }
+    std::size_t fits = 0, over = 0;
+    for (std::size_t n = high; n < high + 64 && !over; ++n)
+    {
+        std::uintmax_t const size = archiveSize(n);
+        if (size == 2996 && !fits)
+            fits = n;
+        if (size == 2997)
+            over = n;
+    }
+    ASSERT_NE(fits, 0u);
+    ASSERT_NE(over, 0u);
+
+    params.SetToolName(CString(RandomText(fits)));
+    ASSERT_TRUE(op->SaveDataToXML(op->ParamFilePath()));
+    ASSERT_TRUE(op->LoadAMDataFromXMLFile());
+    operation const kept = op->Operation();
+    EXPECT_EQ(kept.archive_length, 2996);
+    TestEngineParams restored;
+    MCAMOp bound(kept, restored);
+    EXPECT_EQ(std::wstring(restored.ToolName().GetString()), RandomText(fits));
+
+    params.SetToolName(CString(RandomText(over)));
+    hostsdk::ClearHostCalls();
+    ASSERT_TRUE(op->SaveDataToXML(op->ParamFilePath()));
+    EXPECT_FALSE(op->LoadAMDataFromXMLFile());
+    EXPECT_EQ(op->Operation().archive_length, 2996);
+    EXPECT_TRUE(std::equal(kept.archive, kept.archive + 2996, op->Operation().archive));
+    EXPECT_EQ(WarningIds(), std::vector<double>{901});
 }
 
 TEST_F(ParameterStorageTest, AFailedDocumentWriteStoresNoArchiveAndWarns)
