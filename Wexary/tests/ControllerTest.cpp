@@ -34,6 +34,38 @@ TEST_F(WexaryControl, SelectionBlocksDeletion)
     EXPECT_TRUE(controller->SelectionBlocksDeletion());
 }
 
+// The first move has no earlier move: walks from it find nothing, and the deletion check goes on with the
+// next selected move.
+TEST_F(WexaryControl, NoEarlierMove)
+{
+    ASSERT_TRUE(Load({WexMove({0, 0, 0}, 10, 30), WexMove({1, 0, 0}, 10, 20), WexMove({2, 0, 0}, 10, 30),
+                      WexMove({3, 0, 0}, 10, 10)}));
+    NCILayer& layer = Layer(0);
+    EXPECT_FALSE(controller->PreviousMove(&layer, 0).found);
+    EXPECT_FALSE(controller->PreviousMoveOfKind20(&layer, 1).found);
+    EXPECT_EQ(controller->PreviousMoveOfKind20(&layer, 2).entry, WexMoveAt(layer, 1));
+
+    struct Case
+    {
+        std::vector<std::size_t> selected;
+        bool blocks;
+    };
+    Case const cases[] = {
+        {{0}, false},
+        {{0, 3}, true},
+        // The walk from 2 passes the selected kind 20 and the kind 30 and runs out; 3 is examined next.
+        {{2, 1, 3}, true},
+        {{2}, false},
+    };
+    for (Case const& c : cases)
+    {
+        controller->ClearSelection();
+        for (std::size_t i : c.selected)
+            controller->AddToSelection(WexMoveAt(layer, i));
+        EXPECT_EQ(controller->SelectionBlocksDeletion(), c.blocks) << testing::PrintToString(c.selected);
+    }
+}
+
 TEST(WexaryLimitBox, MaskAndContains)
 {
     LimitBox box;

@@ -71,6 +71,46 @@ TEST_F(WexaryHistory, InsertBeforeUndoRedo)
     EXPECT_EQ(WexMoveAt(Layer(0), 3), moves[2]);
 }
 
+// After a middle move and after the layer's last move (the run's end record stays last). The new move is a
+// copy of the anchor's record, kind included.
+TEST_F(WexaryHistory, InsertAfterUndoRedo)
+{
+    LoadRun();
+    struct Case
+    {
+        std::size_t anchor;
+        double x;
+    };
+    for (Case const c : {Case{2, 2.5}, Case{4, 4.5}})
+    {
+        SCOPED_TRACE(c.anchor);
+        controller->m_selection = {moves[c.anchor]};
+        controller->Execute(std::make_unique<NCIInsertAfter>(VectorEnt(c.x, 1, 0)));
+        ASSERT_EQ(Layer(0).entries.size(), 7u);
+        EXPECT_EQ(WexMoveAt(Layer(0), c.anchor), moves[c.anchor]);
+        auto* inserted = WexMoveAt(Layer(0), c.anchor + 1);
+        ASSERT_NE(inserted, nullptr);
+        EXPECT_EQ(inserted->GetPosition().x, c.x);
+        EXPECT_EQ(inserted->GetKind(), moves[c.anchor]->GetKind());
+        EXPECT_EQ(Layer(0).entries.back()->Code(), NciCode::RunEnd);
+        EXPECT_EQ(controller->m_selection, (std::vector<GCodeEntry*>{inserted}));
+
+        controller->Undo();
+        ASSERT_EQ(Layer(0).entries.size(), 6u);
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(Layer(0).entries[i].get(), moves[i]) << i;
+        EXPECT_EQ(controller->m_selection, (std::vector<GCodeEntry*>{moves[c.anchor]}));
+
+        controller->Redo();
+        ASSERT_EQ(Layer(0).entries.size(), 7u);
+        auto* again = WexMoveAt(Layer(0), c.anchor + 1);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->GetPosition().x, c.x);
+        EXPECT_EQ(controller->m_selection, (std::vector<GCodeEntry*>{again}));
+        controller->Undo();
+    }
+}
+
 TEST_F(WexaryHistory, ComboAppliesComponentsToTheNewSelection)
 {
     LoadRun();
