@@ -107,7 +107,7 @@ void BM_WholeRoad(benchmark::State& state)
         bool made = false;
         {
             // The engine's progress texts go to a listener, as in the program.
-            winstub::DebugOutputCapture quiet([](wchar_t const*) {});
+            winstub::DebugOutputCapture quiet([](wchar_t const*) {}, false);
             made = RunLargeFormatEngine(params, slices, CamHostOperationId, result, error);
         }
         engineTime = Seconds(t);
@@ -215,25 +215,26 @@ void BM_TorusRoad(benchmark::State& state)
         importTime = Seconds(t);
         facetCount = facets.size();
         t = std::chrono::steady_clock::now();
-        std::vector<Slice> const slices = SlicePart(facets, params);
-        facets = {};
+        std::vector<Slice> slices = SlicePart(facets, params);
+        std::vector<STLFacet>().swap(facets);
         sliceTime = Seconds(t);
         sliceCount = slices.size();
         t = std::chrono::steady_clock::now();
         HostLayerList result;
         bool made = false;
         {
-            winstub::DebugOutputCapture quiet([](wchar_t const*) {});
+            winstub::DebugOutputCapture quiet([](wchar_t const*) {}, false);
             made = RunLargeFormatEngine(params, slices, CamHostOperationId, result, error);
         }
         engineTime = Seconds(t);
+        std::vector<Slice>().swap(slices);
         if (!made)
         {
             state.SkipWithError("the engine made no toolpath");
             return;
         }
         t = std::chrono::steady_clock::now();
-        std::wstring const text = ToolpathText(result, CamHostOperationId);
+        std::string const text = ToolpathTextUtf8(result, CamHostOperationId);
         std::wstring const report = ToolpathReportText(result, true, "now");
         benchmark::DoNotOptimize(text.data());
         benchmark::DoNotOptimize(report.data());
