@@ -180,6 +180,52 @@ std::wstring TorusFile(int around, int tube)
     return file;
 }
 
+// The import of the torus file alone, against reading its bytes into memory (what the disk, or the page
+// cache, takes at least). range(0): 0 the import, 1 the bytes only; range(1): the processors.
+void BM_TorusImport(benchmark::State& state)
+{
+    std::wstring const model = TorusFile(1440, 360);
+    if (model.empty())
+    {
+        state.SkipWithError("the torus cannot be written");
+        return;
+    }
+    ProcessorLimit processors(static_cast<int>(state.range(1)));
+    std::size_t count = 0;
+    for (auto _ : state)
+    {
+        if (state.range(0) == 0)
+        {
+            std::vector<STLFacet> facets;
+            std::wstring error;
+            if (!ImportStlMesh(model, facets, error))
+            {
+                state.SkipWithError("the torus cannot be read");
+                return;
+            }
+            count = facets.size();
+            benchmark::DoNotOptimize(facets.data());
+        }
+        else
+        {
+            std::ifstream in(std::filesystem::path(model), std::ios::binary);
+            std::string bytes(std::filesystem::file_size(std::filesystem::path(model)), '\0');
+            in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            count = static_cast<std::size_t>(in.gcount());
+            benchmark::DoNotOptimize(bytes.data());
+        }
+    }
+    state.counters["items"] = static_cast<double>(count);
+    state.counters["load"] = LoadAverage();
+}
+BENCHMARK(BM_TorusImport)
+    ->ArgNames({"bytes_only", "processors"})
+    ->Args({0, 1})
+    ->Args({0, 8})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
 // range(0), range(1): the torus's facets around the axis and around the tube (2 x around x tube facets);
 // range(2): layer height in 1/100 mm; range(3): bead width in 1/100 mm, boundary and fill passes; range(4):
 // the processors the process may use.
