@@ -241,6 +241,9 @@ void BM_TorusRoad(benchmark::State& state)
     }
     ProcessorLimit processors(static_cast<int>(state.range(4)));
     double importTime = 0, sliceTime = 0, engineTime = 0, outputTime = 0, wall = 0, cpu = 0;
+    // The processor time of each stage (all threads): the steady figure on a shared machine.
+    double importCpu = 0, sliceCpu = 0, engineCpu = 0, outputCpu = 0;
+    double importPeak = 0, slicePeak = 0, enginePeak = 0;
     std::size_t facetCount = 0, sliceCount = 0, layers = 0, segments = 0;
     for (auto _ : state)
     {
@@ -259,12 +262,18 @@ void BM_TorusRoad(benchmark::State& state)
             return;
         }
         importTime = Seconds(t);
+        importCpu = CpuSeconds() - cpuStart;
+        importPeak = PeakMegabytes();
         facetCount = facets.size();
+        double stageCpu = CpuSeconds();
         t = std::chrono::steady_clock::now();
         std::vector<Slice> slices = SlicePart(facets, params);
         std::vector<STLFacet>().swap(facets);
         sliceTime = Seconds(t);
+        sliceCpu = CpuSeconds() - stageCpu;
+        slicePeak = PeakMegabytes();
         sliceCount = slices.size();
+        stageCpu = CpuSeconds();
         t = std::chrono::steady_clock::now();
         HostLayerList result;
         bool made = false;
@@ -273,18 +282,22 @@ void BM_TorusRoad(benchmark::State& state)
             made = RunLargeFormatEngine(params, slices, CamHostOperationId, result, error);
         }
         engineTime = Seconds(t);
+        engineCpu = CpuSeconds() - stageCpu;
+        enginePeak = PeakMegabytes();
         std::vector<Slice>().swap(slices);
         if (!made)
         {
             state.SkipWithError("the engine made no toolpath");
             return;
         }
+        stageCpu = CpuSeconds();
         t = std::chrono::steady_clock::now();
         std::string const text = ToolpathTextUtf8(result, CamHostOperationId);
         std::wstring const report = ToolpathReportText(result, true, "now");
         benchmark::DoNotOptimize(text.data());
         benchmark::DoNotOptimize(report.data());
         outputTime = Seconds(t);
+        outputCpu = CpuSeconds() - stageCpu;
         wall = Seconds(start);
         cpu = CpuSeconds() - cpuStart;
         ToolpathTotals const totals = SumToolpath(result);
@@ -303,6 +316,17 @@ void BM_TorusRoad(benchmark::State& state)
     state.counters["engine_ms"] = engineTime * 1000.0;
     state.counters["output_ms"] = outputTime * 1000.0;
     state.counters["engine_ms_per_layer"] = engineTime * perLayer;
+    state.counters["import_cpu_ms"] = importCpu * 1000.0;
+    state.counters["slice_cpu_ms"] = sliceCpu * 1000.0;
+    state.counters["engine_cpu_ms"] = engineCpu * 1000.0;
+    state.counters["output_cpu_ms"] = outputCpu * 1000.0;
+    state.counters["slice_cpu_ms_per_layer"] = sliceCpu * perLayer;
+    state.counters["engine_cpu_ms_per_layer"] = engineCpu * perLayer;
+    state.counters["output_cpu_ms_per_layer"] = outputCpu * perLayer;
+    // The peak resident size after each stage, and for the whole road.
+    state.counters["import_peak_MB"] = importPeak;
+    state.counters["slice_peak_MB"] = slicePeak;
+    state.counters["engine_peak_MB"] = enginePeak;
     state.counters["peak_MB"] = PeakMegabytes();
     state.counters["load"] = LoadAverage();
 }
@@ -313,6 +337,7 @@ BENCHMARK(BM_TorusRoad)
     ->Args({1440, 360, 20, 45, 4})
     ->Args({1440, 360, 20, 45, 8})
     ->Args({720, 180, 20, 45, 8})
+    ->Args({360, 90, 20, 45, 8})
     ->Args({1440, 360, 40, 45, 8})
     ->Args({1440, 360, 10, 45, 8})
     ->Unit(benchmark::kMillisecond)
