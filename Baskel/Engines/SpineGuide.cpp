@@ -1,17 +1,20 @@
 #include "Baskel/Engines/SpineGuide.h"
 
-#include <utility>
-
-SpineGuide::SpineGuide(Profile profile, VectorEnt vector) : m_guideProfile(std::move(profile)), m_guideVector(vector) {}
+SpineGuide::SpineGuide(Profile guideProfile, VectorEnt guideVector)
+    : m_guideProfile(std::move(guideProfile)), m_guideVector(guideVector)
+{
+}
 
 SpineGuide::SpineGuide(std::vector<ProfileList> chains)
 {
     if (chains.size() != 1 || chains.front().Size() != 1)
         return;
     std::shared_ptr<Profile> const profile = chains.front().GetAt(0);
-    if (!profile || profile->Size() < 1)
+    if (!profile || profile->Size() == 0)
         return;
     m_guideProfile = *profile;
-    VectorEnt const d = profile->Entities().front()->EndPt() - profile->Entities().front()->StartPt();
+    ProfileEnt const& first = *profile->Entities().front();
+    VectorEnt const d = first.EndPt() - first.StartPt();
+    // Rows (1, 0, 0), (0, 0, -1), (0, 1, 0).
     m_guideVector = VectorEnt(d.x, -d.z, d.y);
 }

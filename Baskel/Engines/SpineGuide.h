@@ -1,5 +1,5 @@
 #pragma once
-// The guide of spine slicing: the spine curve and a reference vector that fixes the slicing planes' roll.
+// The guide of spine slicing: the spine curve and its reference vector.
 #include "Baskel/BaskelExport.h"
 #include "Tivu/Profile.h"
 #include "Tivu/ProfileList.h"
@@ -11,11 +11,13 @@ class BASKEL_EXPORT SpineGuide
 {
 public:
     SpineGuide() = default;
-    SpineGuide(Profile profile, VectorEnt vector);
-    // One list of one profile with an entity gives that profile, its vector the first entity's direction
-    // turned by +90 degrees about X; anything else an empty guide.
+    SpineGuide(Profile guideProfile, VectorEnt guideVector);
+    // Exactly one chain of one profile with an entity makes a guide: the profile, and the direction of its
+    // first entity turned a quarter about X. Any other selection gives an empty guide.
     explicit SpineGuide(std::vector<ProfileList> chains);
 
+    bool IsEmpty() const { return m_guideProfile.Size() == 0; }
+
     Profile m_guideProfile;
-    VectorEnt m_guideVector{0.0, 0.0, 0.0};
+    VectorEnt m_guideVector;
 };
