@@ -13,6 +13,7 @@ enum class HostAnswerKind
     yesNo,
     point,
     orderedPicks,
+    pick,
 };
 
 struct HostAnswer
@@ -21,6 +22,7 @@ struct HostAnswer
     bool yes = false;
     P3D point;
     std::vector<int32_t> ids;
+    double position = 0.0;
 };
 
 struct HostScript
@@ -133,6 +135,26 @@ bool NextOrderedPicks(std::vector<int32_t>& ids)
     if (!answer)
         return false;
     ids = answer->ids;
+    Script().answers.pop_front();
+    return true;
+}
+
+void Pick(int32_t id, double position)
+{
+    HostAnswer answer;
+    answer.kind = HostAnswerKind::pick;
+    answer.ids = {id};
+    answer.position = position;
+    Script().answers.push_back(answer);
+}
+
+bool NextPick(int32_t& id, double& position)
+{
+    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::pick, "a pick");
+    if (!answer)
+        return false;
+    id = answer->ids.front();
+    position = answer->position;
     Script().answers.pop_front();
     return true;
 }

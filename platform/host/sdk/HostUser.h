@@ -18,6 +18,8 @@ void Point(P3D const& point);
 void EndPrompt();
 // The entities the user picks, in this order, at the next ordered selection.
 void PickOrdered(std::vector<int32_t> const& ids);
+// The entity the user picks at the next single pick, and where along it (0 at its start, 1 at its end).
+void Pick(int32_t id, double position);
 // Whether a question found the script empty since the last reset.
 bool RanDry();
 std::size_t AnswersLeft();
@@ -29,4 +31,6 @@ bool NextYesNoAnswer();
 bool NextPointAnswer(P3D& point);
 // The next ordered pick; false (nothing picked) when the script ran dry.
 bool NextOrderedPicks(std::vector<int32_t>& ids);
+// The next single pick; false (nothing picked) when the script ran dry.
+bool NextPick(int32_t& id, double& position);
 } // namespace hostsdk
