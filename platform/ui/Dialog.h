@@ -27,8 +27,15 @@ void DDX_Control(CDataExchange* exchange, int id, CWnd& control);
 // dialog, from it. Throws std::runtime_error when the dialog has no such control.
 void DDX_Check(CDataExchange* exchange, int id, int& value);
 
+// Moves the index of the checked button of the radio group starting at `firstId` into `value` (-1 when none is
+// checked) or, when the exchange loads the dialog, checks the button at that index and clears the others.
+// Throws std::runtime_error when the dialog has no such control or it starts no radio group.
+void DDX_Radio(CDataExchange* exchange, int firstId, int& value);
+
 class CDialog : public CWnd
 {
+    DECLARE_DYNAMIC(CDialog)
+
 public:
     explicit CDialog(UINT templateId, CWnd* parent = nullptr);
 
@@ -52,7 +59,8 @@ protected:
     // IDOK and IDCANCEL commands: Enter and Escape send them, WM_CLOSE sends IDCANCEL.
     virtual void OnOK();
     virtual void OnCancel();
-    // Enter and Escape become IDOK and IDCANCEL.
+    // Takes nothing: an Enter or Escape that no window of the chain takes becomes IDOK or IDCANCEL of the
+    // outermost dialog (the modal loop does it).
     BOOL PreTranslateMessage(MSG* message) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
