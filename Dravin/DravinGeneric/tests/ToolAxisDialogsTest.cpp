@@ -8,7 +8,7 @@
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Planes.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/WindowSuspension.h"
+#include "platform/ui/SuspendWindow.h"
 #include "platform/ui/WindowSystem.h"
 
 #include <functional>
@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         hostsdk::ResetHost();
-        uistub::ResetSuspensions();
+        uistub::ResetSuspendedWindows();
         HINSTANCE const module = uistub::LoadResourceText(
             "[dialog 5100]\nrect = 0 0 600 400\ncontrol = 5101 picture 400 10 180 180\n", L"axispage.rsc");
         ASSERT_NE(module, nullptr);
@@ -47,7 +47,7 @@ protected:
     void TearDown() override
     {
         uistub::detail::DestroyDialogWindow(page.m_hWnd);
-        uistub::ResetSuspensions();
+        uistub::ResetSuspendedWindows();
         hostsdk::ResetHost();
     }
 
@@ -170,11 +170,13 @@ TEST_F(ToolAxisDialogsTest, APickedLineGivesTheVectorFromThePickedEndAndAnArcIts
     ASSERT_EQ(prompts.size(), 2u);
     EXPECT_EQ(prompts[0].text, L"Select a line for the tool axis");
     EXPECT_EQ(hostsdk::HostCalls(L"clearprompt").size(), 2u);
-    auto const suspensions = uistub::SuspensionCalls();
+    auto const& suspensions = uistub::SuspendCalls();
     ASSERT_EQ(suspensions.size(), 4u);
     EXPECT_TRUE(suspensions[0].suspend);
-    EXPECT_EQ(suspensions[1].second, 9);
-    EXPECT_EQ(uistub::SuspendedWindowCount(), 0u);
+    EXPECT_EQ(suspensions[0].flags, 6);
+    EXPECT_FALSE(suspensions[1].suspend);
+    EXPECT_EQ(suspensions[1].flags, 9);
+    EXPECT_TRUE(uistub::SuspendedWindows().empty());
 
     // A cancelled pick changes nothing.
     Notify(dialog, kGeometryButton, BN_CLICKED);
@@ -185,7 +187,7 @@ TEST_F(ToolAxisDialogsTest, APickedLineGivesTheVectorFromThePickedEndAndAnArcIts
     Notify(dialog, kGeometryButton, BN_CLICKED);
     ExpectVectorNear(EditedVector(dialog), VectorEnt(0, -1, 0), 1e-12);
     EXPECT_EQ(hostsdk::HostCalls(L"select_ent").back().text, L"Select an arc for the tool axis");
-    EXPECT_EQ(hostsdk::HostCalls(L"select_ent").back().values, (std::vector<double>{static_cast<double>(EntKind::Arc)}));
+    EXPECT_EQ(hostsdk::HostCalls(L"select_ent").back().values[0], static_cast<double>(EntKind::Arc));
 }
 
 TEST_F(ToolAxisDialogsTest, ThePlaneMethodCommitsThePlanesAxisAndSnapsTinyComponentsToZero)

@@ -8,9 +8,9 @@
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Messages.h"
-#include "platform/host/sdk/Picking.h"
+#include "platform/host/sdk/Selection.h"
 #include "platform/ui/CString.h"
-#include "platform/ui/WindowSuspension.h"
+#include "platform/ui/SuspendWindow.h"
 
 #include <cmath>
 

@@ -9,6 +9,7 @@
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/Planes.h"
+#include "platform/host/sdk/SolidSurfaces.h"
 #include "platform/host/sdk/Solids.h"
 
 #include <algorithm>
@@ -114,15 +115,19 @@ void ToolAxisController::GetSurfaces(long operationId)
 
 void ToolAxisController::GetSurfacesFromSolid(DB_LIST_ENT* const& solid)
 {
+    ent record;
+    if (get_ent_from_eptr(solid, record) != 0)
+        return;
+    int const body = sld_get_tag_from_solid(record);
     close_solid_surfs_temp_file();
     sld_all_solid_surfs_to_temp_file(false);
     rewind_solid_surfs_temp_file();
-    ent surface;
-    ent owner;
+    DB_LIST_ENT* surface = nullptr;
+    int bodyTag = 0;
     int tag = 0;
-    while (read_next_solid_surf_from_temp_file_with_solid_info(surface, owner, tag))
+    while (read_next_solid_surf_from_temp_file_with_solid_info(&surface, bodyTag, tag))
     {
-        if (owner.eptr != solid || !ps_is_face(tag))
+        if (bodyTag != body || !ps_is_face(tag))
             continue;
         DB_LIST_ENT** entities = nullptr;
         int const count = ps_tag_to_mc_ents(tag, &entities);

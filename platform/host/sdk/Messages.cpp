@@ -98,7 +98,7 @@ void LogMastercamEvent(int kind, wchar_t const* source, wchar_t const* text, wch
                              nullptr});
 }
 
-void clearprompt()
+void UpdateStatusBarText(wchar_t const* text)
 {
-    hostsdk::RecordHostCall({L"clearprompt", L"", {}, nullptr});
+    hostsdk::RecordHostCall({L"UpdateStatusBarText", text ? text : L"", {}, nullptr});
 }

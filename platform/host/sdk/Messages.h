@@ -22,8 +22,6 @@ bool message_box_yes_no(wchar_t const* text, wchar_t const* caption, int style, 
 // An entry of the host's event log: kind 0 information, 1 warning, 2 error; recorded as "LogMastercamEvent"
 // with the source, the text and the detail ("source\ntext\ndetail") and the kind.
 void LogMastercamEvent(int kind, wchar_t const* source, wchar_t const* text, wchar_t const* detail);
-// Clears the host's prompt line; recorded as "clearprompt".
-void clearprompt();
 
 namespace hostsdk
 {
@@ -48,3 +46,6 @@ void SetHostCallListener(std::function<void(HostCall const&)> listener);
 // Clears the calls; the listener stays, it belongs to the program.
 void ResetMessages();
 } // namespace hostsdk
+
+// The host's status bar text; recorded as "UpdateStatusBarText".
+void UpdateStatusBarText(wchar_t const* text);

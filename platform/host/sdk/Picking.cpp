@@ -23,22 +23,6 @@ bool SelectEntsOrdered(std::deque<int32_t>& ids, wchar_t const* prompt, int mode
     return !ids.empty();
 }
 
-ent select_ent(wchar_t const* prompt, uint32_t mask, uint8_t, double& position, bool& success)
-{
-    hostsdk::RecordHostCall({L"select_ent", prompt ? prompt : L"", {static_cast<double>(mask)}, nullptr});
-    success = false;
-    int32_t id = 0;
-    double t = 0.0;
-    ent e;
-    if (!hostsdk::NextPick(id, t) || !GetEntityByID(id, e) || (e.kind & mask) == 0)
-        return ent{};
-    sel_bit_turn_on(e, SelBit::Selected);
-    rewrite_ent(e, 0);
-    position = t;
-    success = true;
-    return e;
-}
-
 bool rewrite_ent_sel(ent& e)
 {
     return rewrite_ent(e, 0);

@@ -1,6 +1,7 @@
 #include "platform/host/sdk/Solids.h"
 
 #include "platform/host/sdk/Geometry.h"
+#include "platform/host/sdk/SolidSurfaces.h"
 
 #include <cstdlib>
 #include <map>
@@ -11,16 +12,8 @@ struct HeldSolid
 {
     int body = 0;
     std::vector<int> faceTags;
-    // Faces of a solid of surfaces: their records, and the entity each was last stored as (0: none).
+    // The faces of a solid of surfaces.
     std::vector<surf_type> faceSurfaces;
-    std::vector<int32_t> faceEntities;
-};
-
-struct TempFaceRecord
-{
-    int32_t solid = 0;
-    int face = 0;
-    int tag = 0;
 };
 
 struct SolidStore
@@ -30,8 +23,6 @@ struct SolidStore
     // Tag to {solid id, face index; -1 for the body}.
     std::map<int, std::pair<int32_t, int>> tags;
     int nextTag = 100;
-    std::vector<TempFaceRecord> tempFile;
-    std::size_t tempCursor = 0;
 };
 
 SolidStore& Solids()
@@ -95,75 +86,15 @@ std::vector<DB_LIST_ENT*> ps_tag_to_mc_ents(int tag)
     return entry ? std::vector<DB_LIST_ENT*>{entry} : std::vector<DB_LIST_ENT*>{};
 }
 
-void close_solid_surfs_temp_file()
-{
-    Solids().tempFile.clear();
-    Solids().tempCursor = 0;
-}
-
-bool sld_all_solid_surfs_to_temp_file(bool selectedOnly)
-{
-    close_solid_surfs_temp_file();
-    SolidStore& store = Solids();
-    for (auto const& [id, held] : store.solids)
-    {
-        ent solid;
-        if (!GetEntityByID(id, solid) || (selectedOnly && !sel_bit_is_on(solid, SelBit::Selected)))
-            continue;
-        for (std::size_t i = 0; i < held.faceSurfaces.size(); ++i)
-            store.tempFile.push_back({id, static_cast<int>(i), held.faceTags[i]});
-    }
-    return true;
-}
-
-void rewind_solid_surfs_temp_file()
-{
-    Solids().tempCursor = 0;
-}
-
-bool read_next_solid_surf_from_temp_file_with_solid_info(ent& surface, ent& solid, int& faceTag)
-{
-    SolidStore& store = Solids();
-    while (store.tempCursor < store.tempFile.size())
-    {
-        TempFaceRecord const record = store.tempFile[store.tempCursor++];
-        auto const held = store.solids.find(record.solid);
-        ent owner;
-        if (held == store.solids.end() || !GetEntityByID(record.solid, owner))
-            continue;
-        surface = ent{};
-        surface.kind = EntKind::Surface;
-        surface.u.sf = hostsdk::detail::KeepSurface(held->second.faceSurfaces[static_cast<std::size_t>(record.face)]);
-        solid = owner;
-        faceTag = record.tag;
-        return true;
-    }
-    return false;
-}
-
 int ps_tag_to_mc_ents(int tag, DB_LIST_ENT*** entities)
 {
     *entities = nullptr;
-    SolidStore& store = Solids();
-    auto const found = store.tags.find(tag);
-    if (found == store.tags.end() || found->second.second < 0)
-        return 0;
-    HeldSolid& held = store.solids.at(found->second.first);
-    auto const face = static_cast<std::size_t>(found->second.second);
-    if (face >= held.faceSurfaces.size())
+    auto const found = Solids().tags.find(tag);
+    if (found == Solids().tags.end() || found->second.second < 0)
         return 0;
     ent e;
-    if (!GetEntityByID(held.faceEntities[face], e))
-    {
-        e = ent{};
-        e.kind = EntKind::Surface;
-        e.u.sf = hostsdk::detail::KeepSurface(held.faceSurfaces[face]);
-        bool stored = false;
-        store_ent(e, nullptr, 1, 10, 1, attributes{}, stored, true);
-        if (!stored)
-            return 0;
-        held.faceEntities[face] = e.id;
-    }
+    if (!GetEntityByID(hostsdk::FaceSurface(found->second.first, found->second.second + 1), e))
+        return 0;
     auto** array = static_cast<DB_LIST_ENT**>(std::malloc(sizeof(DB_LIST_ENT*)));
     if (!array)
         return 0;
@@ -189,7 +120,6 @@ int32_t AddSolidOfSurfaces(std::vector<int32_t> const& surfaceIds, uint8_t color
         return 0;
     HeldSolid& held = Solids().solids.at(id);
     held.faceSurfaces = std::move(faces);
-    held.faceEntities.assign(held.faceSurfaces.size(), 0);
     for (int32_t surfaceId : surfaceIds)
     {
         bool deleted = false;
@@ -249,3 +179,15 @@ void ResetSolids()
     Solids() = SolidStore{};
 }
 } // namespace hostsdk
+
+namespace hostsdk::detail
+{
+surf_type const* FaceSurfaceRecord(int32_t solidId, int32_t faceId)
+{
+    auto const found = Solids().solids.find(solidId);
+    if (found == Solids().solids.end() || faceId < 1 ||
+        static_cast<std::size_t>(faceId) > found->second.faceSurfaces.size())
+        return nullptr;
+    return &found->second.faceSurfaces[static_cast<std::size_t>(faceId - 1)];
+}
+} // namespace hostsdk::detail

@@ -18,17 +18,8 @@ bool sld_toolp_surf_id_to_arr(ent const& solid, int32_t faceId, bool flag, std::
 // The host entities a body or face belongs to; empty for an unknown tag.
 std::vector<DB_LIST_ENT*> ps_tag_to_mc_ents(int tag);
 
-// The solid-surface temp file: one record a face that has a surface (the faces of solids made with
-// hostsdk::AddSolidOfSurfaces), solid by solid in store order. Filling empties it first; `selectedOnly`
-// keeps the solids with SelBit::Selected.
-void close_solid_surfs_temp_file();
-bool sld_all_solid_surfs_to_temp_file(bool selectedOnly);
-void rewind_solid_surfs_temp_file();
-// The next record: the face's surface (a record not stored), its solid and the face tag; false at the end.
-bool read_next_solid_surf_from_temp_file_with_solid_info(ent& surface, ent& solid, int& faceTag);
-// The database entity of a face's surface as an array the caller releases with free(): stored the first time
-// it is asked for, the same entity while it lives, a new one once it was deleted. 0 (and null) for a tag of no
-// face with a surface.
+// The surface entity that the solid-surface scratch file made for a face (SolidSurfaces.h), as an array the
+// caller releases with free(); 0 (and null) for a tag of no face or a face without a live surface.
 int ps_tag_to_mc_ents(int tag, DB_LIST_ENT*** entities);
 
 namespace hostsdk
@@ -39,7 +30,8 @@ int32_t AddMesh(Triangles triangles, uint8_t color = 10, int32_t level = 1);
 // A solid of the faces given; answers its id.
 int32_t AddSolid(std::vector<Triangles> faces, uint8_t color = 10, int32_t level = 1);
 // A solid whose faces are the surfaces given (their records are copied; the surface entities themselves leave
-// the database); it has no triangles. Answers its id, 0 when a surface is missing or the store refuses.
+// the database); it has no triangles, and the scratch file writes its faces as those surfaces. Answers its id,
+// 0 when a surface is missing or the store refuses.
 int32_t AddSolidOfSurfaces(std::vector<int32_t> const& surfaceIds, uint8_t color = 10, int32_t level = 1);
 // The triangles of a mesh, or of every face of a solid; null for any other id.
 Triangles const* EntityTriangles(int32_t id);
@@ -47,3 +39,9 @@ Triangles const* EntityTriangles(int32_t id);
 int FaceTag(int32_t solidId, int32_t faceId);
 void ResetSolids();
 } // namespace hostsdk
+
+namespace hostsdk::detail
+{
+// The surface record of a face of a solid of surfaces (counted from 1); null for any other face.
+surf_type const* FaceSurfaceRecord(int32_t solidId, int32_t faceId);
+} // namespace hostsdk::detail

@@ -2,7 +2,6 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/ScriptedUser.h"
-#include "platform/ui/WindowSuspension.h"
 #include "platform/ui/WindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -115,31 +114,4 @@ TEST_F(ChildDialogTest, NoTemplateOrNoParentWindowMakesNoChild)
     EXPECT_FALSE(panel.Create(920, nullptr));
     EXPECT_EQ(panel.inits, 0);
     EXPECT_EQ(panel.m_hWnd, nullptr);
-}
-
-TEST_F(ChildDialogTest, ASuspendedWindowIsHiddenUntilItsResume)
-{
-    uistub::ResetSuspensions();
-    ChildPanel panel;
-    ASSERT_TRUE(panel.Create(920, &page));
-    AfxSuspendWindow(&page, 0, 6, nullptr);
-    EXPECT_FALSE(page.IsWindowVisible());
-    AfxSuspendWindow(nullptr, 0, 6, nullptr);
-    EXPECT_EQ(uistub::SuspendedWindowCount(), 2u);
-    AfxResumeWindow(0, 9);
-    EXPECT_FALSE(page.IsWindowVisible());
-    AfxResumeWindow(0, 9);
-    EXPECT_TRUE(page.IsWindowVisible());
-    // Resuming with nothing suspended is recorded and changes nothing.
-    AfxResumeWindow(0, 9);
-    auto const calls = uistub::SuspensionCalls();
-    ASSERT_EQ(calls.size(), 5u);
-    EXPECT_TRUE(calls[0].suspend);
-    EXPECT_EQ(calls[0].window, page.m_hWnd);
-    EXPECT_EQ(calls[0].second, 6);
-    EXPECT_FALSE(calls[3].suspend);
-    EXPECT_EQ(calls[3].window, page.m_hWnd);
-    EXPECT_EQ(calls[3].second, 9);
-    EXPECT_EQ(calls[4].window, nullptr);
-    uistub::ResetSuspensions();
 }

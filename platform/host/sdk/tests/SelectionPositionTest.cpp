@@ -1,17 +1,17 @@
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/Messages.h"
-#include "platform/host/sdk/Picking.h"
+#include "platform/host/sdk/Selection.h"
 #include "platform/host/sdk/tests/HostFixture.h"
 
 #include <stdexcept>
 
 namespace
 {
-using PickingTest = HostTest;
+using SelectionPositionTest = HostTest;
 } // namespace
 
-TEST_F(PickingTest, ASinglePickGivesTheEntityAndWhereAlongItItWasPicked)
+TEST_F(SelectionPositionTest, ASinglePickGivesTheEntityAndWhereAlongItItWasPicked)
 {
     int32_t const line = hostsdk::AddLine(P3D{0, 0, 0}, P3D{1, 0, 0});
     int32_t const arc = hostsdk::AddArc(P3D{0, 0, 0}, 1.0, 0.0, 1.0);
@@ -47,13 +47,13 @@ TEST_F(PickingTest, ASinglePickGivesTheEntityAndWhereAlongItItWasPicked)
     auto const calls = hostsdk::HostCalls(L"select_ent");
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].text, L"Pick a line");
-    EXPECT_EQ(calls[0].values, (std::vector<double>{static_cast<double>(EntKind::Line)}));
+    EXPECT_EQ(calls[0].values, (std::vector<double>{static_cast<double>(EntKind::Line), 3.0}));
 
     clearprompt();
     EXPECT_EQ(hostsdk::HostCalls(L"clearprompt").size(), 1u);
 }
 
-TEST_F(PickingTest, ASinglePickAnswerOfAnotherKindIsAScriptError)
+TEST_F(SelectionPositionTest, ASinglePickAnswerOfAnotherKindIsAScriptError)
 {
     hostsdk::Answer(true);
     double position = 0.0;
