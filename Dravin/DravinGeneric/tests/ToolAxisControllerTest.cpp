@@ -261,3 +261,25 @@ TEST_F(ToolAxisControllerTest, FailedMovesTakeTheVectorOfTheNearestGoodMoveBefor
     EXPECT_EQ(ToolAxisController::FindNextGoodTpMovement(4, {2, 3}, 1), -1);
     EXPECT_EQ(ToolAxisController::FindNextGoodTpMovement(4, {2}, 1), 3);
 }
+
+TEST_F(ToolAxisControllerTest, AnInnerSegmentTiltsByTheInnerValuesAndItsCopiesStayInner)
+{
+    FiveAxisParams innerOuter(true, &maxPasses, true, VariableTilt::passCount, false, true);
+    innerOuter.SetTilt(10.0, false);
+    innerOuter.SetTilt(25.0, true);
+    Settings(ToolpathType::fill).fiveAxisParams = &innerOuter;
+    auto outer = toolpathtest::Segment({VectorEnt(0, 0, 0), VectorEnt(10, 0, 0)});
+    auto innerSource = toolpathtest::Segment({VectorEnt(0, 0, 0), VectorEnt(10, 0, 0)});
+    innerSource->inner = true;
+    auto inner = std::make_shared<TpSegment>(*innerSource);
+    EXPECT_TRUE(inner->inner);
+    Controller()->AdjustToolVectors(kOperation, {toolpathtest::Layer({outer, inner})});
+
+    double const rad = std::numbers::pi / 180.0;
+    auto tilted = [&](double degrees) {
+        return OrvexKernel::AdjustToolVectorForLeadLagTilt(0.0, degrees * rad, kUp, kUp, VectorEnt(10, 0, 0),
+                                                           VectorEnt(10, 0, 0), kUp, false);
+    };
+    ExpectVectorNear(outer->contourMoves[0]->toolVector, tilted(10.0));
+    ExpectVectorNear(inner->contourMoves[0]->toolVector, tilted(25.0));
+}

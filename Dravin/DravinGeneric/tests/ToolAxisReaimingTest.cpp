@@ -16,7 +16,7 @@ VectorEnt Leaning(double degrees)
     return VectorEnt(std::cos(degrees * kDeg), 0.0, std::sin(degrees * kDeg));
 }
 
-std::shared_ptr<TpSegment> Deposition(VectorEnt const& from, VectorEnt const& to, VectorEnt const& tool)
+std::shared_ptr<TpSegment> DepositionSegment(VectorEnt const& from, VectorEnt const& to, VectorEnt const& tool)
 {
     auto segment = std::make_shared<TpSegment>(nullptr, PassTypeFlag::fillPass);
     segment->contourMoves.push_back(toolpathtest::Move(from, to, nullptr, true, tool));
@@ -41,7 +41,7 @@ TEST_F(ApproachReaimingTest, ASingleApproachComesDownAlongTheTiltedVectorKeeping
 {
     Settings(ToolpathType::fill);
     VectorEnt const tv = Leaning(60.0); // 30 degrees off the vertical
-    auto segment = Deposition(VectorEnt(0, 0, 0), VectorEnt(10, 0, 0), tv);
+    auto segment = DepositionSegment(VectorEnt(0, 0, 0), VectorEnt(10, 0, 0), tv);
     segment->approachMoves.push_back(Rapid(VectorEnt(0, 0, 5), VectorEnt(0, 0, 0)));
     Controller()->AdjustToolVectors(kOperation, {toolpathtest::Layer({segment})});
 
@@ -60,8 +60,8 @@ TEST_F(ApproachReaimingTest, ALevelMoveThenAPlungeMeetTheTiltedVectorAtTheLevelH
     {
         SCOPED_TRACE(beta);
         VectorEnt const tv = Leaning(beta);
-        auto earlier = Deposition(VectorEnt(-20, 0, 0), VectorEnt(-10, 0, 0), tv);
-        auto later = Deposition(VectorEnt(0, 0, 0), VectorEnt(0, 10, 0), tv);
+        auto earlier = DepositionSegment(VectorEnt(-20, 0, 0), VectorEnt(-10, 0, 0), tv);
+        auto later = DepositionSegment(VectorEnt(0, 0, 0), VectorEnt(0, 10, 0), tv);
         later->approachMoves = {Rapid(VectorEnt(-10, 0, h), VectorEnt(0, 0, h)), Rapid(VectorEnt(0, 0, h), VectorEnt(0, 0, 0))};
         Controller()->AdjustToolVectors(kOperation, {toolpathtest::Layer({earlier, later})});
 
@@ -87,7 +87,7 @@ TEST_F(ApproachReaimingTest, AFeedPlungeAfterTwoLevelMovesReaimsTheLastTwo)
     {
         SCOPED_TRACE(feed);
         // The first segment of a run: the level test looks at the second approach move.
-        auto segment = Deposition(VectorEnt(0, 0, 0), VectorEnt(0, 10, 0), tv);
+        auto segment = DepositionSegment(VectorEnt(0, 0, 0), VectorEnt(0, 10, 0), tv);
         segment->approachMoves = {Rapid(VectorEnt(-9, 0, h + 2), VectorEnt(-6, 0, h)), Rapid(VectorEnt(-6, 0, h), VectorEnt(-3, 0, h)),
                                   Rapid(VectorEnt(-3, 0, h), VectorEnt(0, 0, 0), feed)};
         Controller()->AdjustToolVectors(kOperation, {toolpathtest::Layer({segment})});
@@ -126,8 +126,8 @@ TEST_F(ApproachReaimingTest, ARisingApproachLeavesAlongThePreviousVectorAndDrops
         Settings(ToolpathType::fill).toolVectorMode = mode;
         // No fanning step small enough to split a move: what is left is the moves themselves.
         ASSERT_TRUE(five.SetIncAngle(180.0, false));
-        auto earlier = Deposition(VectorEnt(20, 0, 0), VectorEnt(30, 0, 0), previous);
-        auto later = Deposition(VectorEnt(32, 0, 5), VectorEnt(32, 10, 5), tv);
+        auto earlier = DepositionSegment(VectorEnt(20, 0, 0), VectorEnt(30, 0, 0), previous);
+        auto later = DepositionSegment(VectorEnt(32, 0, 5), VectorEnt(32, 10, 5), tv);
         later->approachMoves = {Rapid(VectorEnt(30, 0, 0), VectorEnt(30, 0, 5)), Rapid(VectorEnt(30, 0, 5), VectorEnt(32, 0, 5))};
         Controller()->AdjustToolVectors(kOperation, {toolpathtest::Layer({earlier, later})});
 
@@ -152,8 +152,8 @@ TEST_F(ApproachReaimingTest, RapidFanningTurnsTheApproachTowardsTheDepositionVec
     ASSERT_TRUE(five.SetIncAngle(10.0, false));
     VectorEnt const previous(0, 0, 1);
     VectorEnt const tv = Leaning(50.0);
-    auto earlier = Deposition(VectorEnt(20, 0, 0), VectorEnt(30, 0, 0), previous);
-    auto later = Deposition(VectorEnt(32, 0, 5), VectorEnt(32, 10, 5), tv);
+    auto earlier = DepositionSegment(VectorEnt(20, 0, 0), VectorEnt(30, 0, 0), previous);
+    auto later = DepositionSegment(VectorEnt(32, 0, 5), VectorEnt(32, 10, 5), tv);
     later->approachMoves = {Rapid(VectorEnt(30, 0, 0), VectorEnt(30, 0, 5)), Rapid(VectorEnt(30, 0, 5), VectorEnt(32, 0, 5))};
     double const before = 5.0 + 2.0;
     Controller()->AdjustToolVectors(kOperation, {toolpathtest::Layer({earlier, later})});
@@ -169,7 +169,7 @@ TEST_F(ApproachReaimingTest, RapidFanningTurnsTheApproachTowardsTheDepositionVec
     ExpectVectorNear(a.back()->Geometry().EndPt(), VectorEnt(32, 0, 5), 1e-12);
 
     // The same approach in the first segment of a run is not fanned.
-    auto first = Deposition(VectorEnt(32, 0, 5), VectorEnt(32, 10, 5), tv);
+    auto first = DepositionSegment(VectorEnt(32, 0, 5), VectorEnt(32, 10, 5), tv);
     first->approachMoves = {Rapid(VectorEnt(30, 0, 0), VectorEnt(30, 0, 5)), Rapid(VectorEnt(30, 0, 5), VectorEnt(32, 0, 5))};
     Controller()->AdjustToolVectors(kOperation, {toolpathtest::Layer({first})});
     EXPECT_EQ(first->approachMoves.size(), 2u);
@@ -195,7 +195,7 @@ TEST_F(ApproachReaimingTest, TheRetractLeavesAlongTheLastVectorRisingAsMuchAsBef
     {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.rise);
         Settings(ToolpathType::fill).toolVectorMode = c.mode;
-        auto segment = Deposition(VectorEnt(0, 0, 0), VectorEnt(10, 0, 0), tv);
+        auto segment = DepositionSegment(VectorEnt(0, 0, 0), VectorEnt(10, 0, 0), tv);
         segment->retractMove = Rapid(c.from, c.to);
         Controller()->AdjustToolVectors(kOperation, {toolpathtest::Layer({segment})});
         ExpectVectorNear(segment->retractMove->toolVector, tv, 0.0);
@@ -211,8 +211,8 @@ TEST_F(ApproachReaimingTest, ADownwardApproachFollowsTheVectorAndTheReversedSens
     {
         SCOPED_TRACE(reversed);
         Settings(ToolpathType::fill).rotaryReversed = reversed;
-        auto earlier = Deposition(VectorEnt(-20, 0, 0), VectorEnt(-10, 0, 0), tv);
-        auto later = Deposition(VectorEnt(0, 0, 0), VectorEnt(10, 0, 0), tv);
+        auto earlier = DepositionSegment(VectorEnt(-20, 0, 0), VectorEnt(-10, 0, 0), tv);
+        auto later = DepositionSegment(VectorEnt(0, 0, 0), VectorEnt(10, 0, 0), tv);
         later->approachMoves = {Rapid(VectorEnt(0, 0, 9), VectorEnt(0, 0, 4)), Rapid(VectorEnt(0, 0, 4), VectorEnt(0, 0, 0))};
         Controller()->AdjustToolVectors(kOperation, {toolpathtest::Layer({earlier, later})});
         TpMovementList const& a = later->approachMoves;
