@@ -88,12 +88,12 @@ void PointStream::Append(float x, float y, float z, float w)
     span.length += 4;
 }
 
-IRStorage::IRStorage()
+IRStorage::IRStorage(std::int64_t capacity) : profile(capacity), centre(capacity), axis(capacity)
 {
     stepCounts.reserve(220'000);
 }
 
-GlorinIR::GlorinIR() : m_storage(std::make_unique<IRStorage>())
+GlorinIR::GlorinIR(std::int64_t capacity) : m_storage(std::make_unique<IRStorage>(capacity))
 {
 }
 

@@ -48,7 +48,7 @@ private:
 
 struct IRStorage
 {
-    IRStorage();
+    explicit IRStorage(std::int64_t capacity = PointStream::InitialCapacity);
 
     PointStream profile;
     PointStream centre;
@@ -69,7 +69,8 @@ inline constexpr int StockFolderFailed = 1;
 class GlorinIR : public Implements<IGrelmStorage>
 {
 public:
-    GlorinIR();
+    // Each stream starts with room for `capacity` floats and doubles when full.
+    explicit GlorinIR(std::int64_t capacity = PointStream::InitialCapacity);
 
     void addPath(PathBatch const& batch) override;
     bool isEmpty() const override { return m_storage->pathCount == 0; }
