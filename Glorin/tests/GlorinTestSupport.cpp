@@ -70,7 +70,9 @@ IndexedMesh ReadBinaryStl(std::filesystem::path const& path, std::uint32_t* coun
                 mesh.vertices.push_back(v);
             t[static_cast<std::size_t>(k)] = it->second;
         }
-        mesh.triangles.push_back(t);
+        // A facet whose corners coincide (the surface through a lattice point) joins nothing.
+        if (t[0] != t[1] && t[1] != t[2] && t[2] != t[0])
+            mesh.triangles.push_back(t);
     }
     return mesh;
 }

@@ -74,7 +74,8 @@ struct IndexedMesh
 // Every edge used exactly twice, once in each direction; `why` names the first fault.
 bool EveryEdgeTwiceOpposite(IndexedMesh const& mesh, std::string* why = nullptr);
 double MeshVolume(IndexedMesh const& mesh);
-// Facets of a binary STL file, vertices merged where they are bit-identical. Empty when it is malformed.
+// Facets of a binary STL file, vertices merged where they are bit-identical; facets left with two equal
+// corners are dropped (their two other edges cancel). Empty when the file is malformed.
 IndexedMesh ReadBinaryStl(std::filesystem::path const& path, std::uint32_t* count = nullptr);
 std::uintmax_t FileBytes(std::filesystem::path const& path);
 
