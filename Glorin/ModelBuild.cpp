@@ -216,8 +216,8 @@ bool ModelBuild::ReadNciRecords(ModelBuildProgress& progress, CBnciReadWrite con
         nci_bin const record = records.GetAt(i);
         if (record.code == NciCode::Comment)
         {
-            std::u16string_view const raw(record.u.text);
-            std::wstring const text(raw.begin(), raw.end());
+            // Bounded by the record's room: a comment without its terminator is read to the room's end.
+            std::wstring const text = ToWide(record.u.text);
             if (StartsWith(text, L"Glorin"))
             {
                 sawToolpathInfo = true;
@@ -278,7 +278,7 @@ bool ModelBuild::ReadNciRecords(ModelBuildProgress& progress, CBnciReadWrite con
                 if (kept)
                     keep(p);
             }
-            else if ((flags & 2) && passOpen)
+            else if (flags & 2)
             {
                 if (m >= 2 && !useEngine)
                 {

@@ -1,5 +1,6 @@
 // The part model's core: NCI records read per second into the engine's storage and into the sweep
-// generator's (both passes: the counter's and the storage's) against a plain copy of every record; sweep STL
+// generator's (both passes: the counter's and the storage's) against a plain copy of every record and against
+// the host's reading of the run into a reader followed by that copy (which each pass does once); sweep STL
 // facets written per second, the layer files on one thread and on every hardware thread; and each engine
 // build's mesh time (finalize, extract, write) at crease indexes 0 and 2. Jobs: the bunny's large-format
 // toolpath at a 1.27 mm layer and a synthetic job of 10^5 and 10^6 records. Making the NCI is outside the
@@ -14,6 +15,7 @@
 #include "Glorin/STLGen/GlorinIR.h"
 #include "Glorin/STLGen/STLWriters.h"
 #include "platform/host/sdk/Host.h"
+#include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
 #include "platform/win/Module.h"
 
@@ -27,25 +29,27 @@
 
 namespace
 {
-// A listed operation whose run holds the records; answers its record.
-operation ListedOperation(std::vector<nci_bin> const& records)
+// The job's operation record: the bunny (0) or a synthetic job of that many records, written once into one
+// host for the whole program.
+operation const& Job(int which)
 {
-    hostsdk::ResetHost();
-    int32_t const op = hostsdk::AddOperation();
-    std::vector<nci_bin> stamped = records;
-    for (nci_bin& r : stamped)
-        r.op_idn = op;
-    hostsdk::AppendNci(op, stamped);
-    return *Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(op);
-}
-
-std::vector<nci_bin> const& Job(int which)
-{
-    static std::map<int, std::vector<nci_bin>> jobs;
+    static bool const reset = []
+    {
+        hostsdk::ResetHost();
+        return true;
+    }();
+    (void)reset;
+    static std::map<int, int32_t> jobs;
     auto found = jobs.find(which);
     if (found == jobs.end())
-        found = jobs.emplace(which, which == 0 ? BunnyNci(1.27) : SyntheticNci(which)).first;
-    return found->second;
+        found = jobs.emplace(which, which == 0 ? WriteBunnyRun(1.27) : WriteSyntheticRun(which)).first;
+    return *Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(found->second);
+}
+
+std::int64_t RecordCount(operation const& op)
+{
+    CBnciReadWrite reader;
+    return reader.ReadSection(op.op_idn, false, 0);
 }
 
 ModelBuild& Engine(int set)
@@ -66,8 +70,8 @@ void BM_ReadNci(benchmark::State& state)
 {
     int const job = static_cast<int>(state.range(0));
     bool const useEngine = state.range(1) != 0;
-    std::vector<nci_bin> const& records = Job(job);
-    std::vector<operation> const ops{ListedOperation(records)};
+    std::vector<operation> const ops{Job(job)};
+    auto const records = static_cast<double>(RecordCount(ops[0]));
     ModelBuild& build = Engine(InstructionSetSSE2);
     SilentModelBuildProgress progress;
     for (auto _ : state)
@@ -78,16 +82,14 @@ void BM_ReadNci(benchmark::State& state)
         storage.reset();
         state.ResumeTiming();
     }
-    state.counters["records"] = static_cast<double>(records.size());
-    state.counters["records_per_s"] =
-        benchmark::Counter(static_cast<double>(records.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["records"] = records;
+    state.counters["records_per_s"] = benchmark::Counter(records, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The simpler way: every record copied out of the reader once, the moves counted.
 void BM_CopyRecords(benchmark::State& state)
 {
-    std::vector<nci_bin> const& records = Job(static_cast<int>(state.range(0)));
-    operation const op = ListedOperation(records);
+    operation const& op = Job(static_cast<int>(state.range(0)));
     CBnciReadWrite reader;
     reader.ReadSection(op.op_idn, false, 0);
     for (auto _ : state)
@@ -97,8 +99,27 @@ void BM_CopyRecords(benchmark::State& state)
             moves += reader.GetAt(i).code == NciCode::FiveAxisMove;
         benchmark::DoNotOptimize(moves);
     }
+    state.counters["records_per_s"] = benchmark::Counter(static_cast<double>(reader.GetSize()),
+                                                         benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The floor of any reader on this host: the operation's run read into a reader (as each pass does), then
+// every record copied out once.
+void BM_ReadSectionAndCopy(benchmark::State& state)
+{
+    operation const& op = Job(static_cast<int>(state.range(0)));
+    std::int64_t records = 0;
+    for (auto _ : state)
+    {
+        CBnciReadWrite reader;
+        records = reader.ReadSection(op.op_idn, false, 0);
+        std::int64_t moves = 0;
+        for (std::int64_t i = 0; i < reader.GetSize(); ++i)
+            moves += reader.GetAt(i).code == NciCode::FiveAxisMove;
+        benchmark::DoNotOptimize(moves);
+    }
     state.counters["records_per_s"] =
-        benchmark::Counter(static_cast<double>(records.size()), benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The sweep generator's storage of the bunny, read once per run (outside the timing).
@@ -110,7 +131,7 @@ std::unique_ptr<ITivuUnknown> SweepStorage(std::vector<operation> const& ops)
 
 void BM_SweepFullFile(benchmark::State& state)
 {
-    std::vector<operation> const ops{ListedOperation(Job(0))};
+    std::vector<operation> const ops{Job(0)};
     std::filesystem::path const folder = std::filesystem::temp_directory_path() / "glorin-bench";
     std::filesystem::create_directories(folder);
     std::uint64_t facets = 0;
@@ -135,7 +156,7 @@ void BM_SweepFullFile(benchmark::State& state)
 void BM_SweepLayerFiles(benchmark::State& state)
 {
     unsigned const threads = state.range(0) == 0 ? std::thread::hardware_concurrency() : 1;
-    std::vector<operation> const ops{ListedOperation(Job(0))};
+    std::vector<operation> const ops{Job(0)};
     std::filesystem::path const folder = std::filesystem::temp_directory_path() / "glorin-bench-layers";
     std::uint64_t facets = 0;
     for (auto _ : state)
@@ -169,7 +190,7 @@ void BM_EngineMesh(benchmark::State& state)
         state.SkipWithError("this processor does not run the build");
         return;
     }
-    std::vector<operation> const ops{ListedOperation(Job(0))};
+    std::vector<operation> const ops{Job(0)};
     ModelBuild& build = Engine(set);
     std::filesystem::path const folder = std::filesystem::temp_directory_path() / "glorin-bench-engine";
     std::filesystem::create_directories(folder);
@@ -193,6 +214,7 @@ BENCHMARK(BM_ReadNci)
     ->ArgNames({"job", "engine"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyRecords)->Arg(0)->Arg(100'000)->Arg(1'000'000)->ArgName("job")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSectionAndCopy)->Arg(0)->Arg(100'000)->Arg(1'000'000)->ArgName("job")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweepFullFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweepLayerFiles)->Arg(1)->Arg(0)->ArgName("all")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EngineMesh)

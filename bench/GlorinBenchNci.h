@@ -1,14 +1,10 @@
 #pragma once
-// NCI runs for the part model's benchmark: the bundled bunny's large-format toolpath at a layer height, and a
-// synthetic job of straight passes.
-#include "platform/host/sdk/Nci.h"
-
+// NCI runs for the part model's benchmark, written straight into the host's NCI file (which keeps records
+// without their trailing zero bytes): the bundled bunny's large-format toolpath at a layer height, and a
+// synthetic job of straight passes. Each adds an operation to the host as it is and answers its id.
 #include <cstdint>
-#include <vector>
 
-// The bunny sliced and generated on camhost's direct road and written by the NCI writer, without the run's
-// start and end records.
-std::vector<nci_bin> BunnyNci(double layerHeight);
-// About `records` records: a toolpath-info comment, then layers of passes of 40 moves, each under a process
-// comment.
-std::vector<nci_bin> SyntheticNci(std::int64_t records);
+// The bunny sliced and generated on camhost's direct road and written by the NCI writer.
+int32_t WriteBunnyRun(double layerHeight);
+// About `records` records: a toolpath-info comment, then passes of 40 moves, each under a process comment.
+int32_t WriteSyntheticRun(std::int64_t records);

@@ -52,7 +52,7 @@ protected:
     RecordingProgress progress;
 };
 
-nci_bin Process(int number, std::wstring const& type, std::wstring const& keyword = L"QUOR")
+nci_bin ProcessComment(int number, std::wstring const& type, std::wstring const& keyword = L"QUOR")
 {
     return NciComment(keyword + L" " + std::to_wstring(number) + L" 0.5 " + type);
 }
@@ -80,7 +80,7 @@ TEST_F(NciReadingTest, ProcessCommentsChooseTheBeadOfTheirTypeWordOrOfTheLastToo
     }
     // The same type word again replaces its context.
     storage.contexts.clear();
-    ASSERT_TRUE(Read(Joined({{GlorinInfo(L"Boundary", 3, 1), GlorinInfo(L"Boundary", 7, 2), Process(1, L"Boundary")},
+    ASSERT_TRUE(Read(Joined({{GlorinInfo(L"Boundary", 3, 1), GlorinInfo(L"Boundary", 7, 2), ProcessComment(1, L"Boundary")},
                              GlorinPass({0, 0, 0}, {10, 0, 0}, 3)})));
     ASSERT_EQ(storage.contexts.size(), 1u);
     EXPECT_EQ(storage.contexts[0].width, 7.0);
@@ -89,11 +89,11 @@ TEST_F(NciReadingTest, ProcessCommentsChooseTheBeadOfTheirTypeWordOrOfTheLastToo
 
 TEST_F(NciReadingTest, AChangeOfProcessNumberBetweenKeptPointsEndsAGroup)
 {
-    ASSERT_TRUE(Read(Joined({{GlorinInfo(L"Boundary", 3, 1), Process(3, L"Boundary")},
+    ASSERT_TRUE(Read(Joined({{GlorinInfo(L"Boundary", 3, 1), ProcessComment(3, L"Boundary")},
                              GlorinPass({0, 0, 0}, {10, 0, 0}, 3),
-                             {Process(3, L"Boundary")},
+                             {ProcessComment(3, L"Boundary")},
                              GlorinPass({0, 5, 0}, {10, 0, 0}, 3),
-                             {Process(4, L"Boundary")},
+                             {ProcessComment(4, L"Boundary")},
                              GlorinPass({0, 0, 1}, {10, 0, 0}, 3)})));
     std::vector<std::string> const calls{"path", "path", "group", "path", "group"};
     EXPECT_EQ(storage.calls, calls);
@@ -104,7 +104,7 @@ TEST_F(NciReadingTest, AChangeOfProcessNumberBetweenKeptPointsEndsAGroup)
 TEST_F(NciReadingTest, ASharpTurnCutsThePathOnlyForTheSweepGenerator)
 {
     double const c = std::cos(M_PI / 3) * 10, s = std::sin(M_PI / 3) * 10;
-    std::vector<nci_bin> const records{GlorinInfo(L"Boundary", 3, 1),     Process(1, L"Boundary"),
+    std::vector<nci_bin> const records{GlorinInfo(L"Boundary", 3, 1),     ProcessComment(1, L"Boundary"),
                                        GlorinMove({0, 0, 0}, kPassStarts), GlorinMove({10, 0, 0}, 0),
                                        GlorinMove({20, 0, 0}, 0),          GlorinMove({20 + c, s, 0}, 0),
                                        GlorinMove({20 + 2 * c, 2 * s, 0}, kPassEnds)};
@@ -123,7 +123,7 @@ TEST_F(NciReadingTest, ASharpTurnCutsThePathOnlyForTheSweepGenerator)
 
 TEST_F(NciReadingTest, AMoveAlongTheToolAxisCutsThePathForBothBuilders)
 {
-    ASSERT_TRUE(Read({GlorinInfo(L"Boundary", 3, 1), Process(1, L"Boundary"), GlorinMove({0, 0, 0}, kPassStarts),
+    ASSERT_TRUE(Read({GlorinInfo(L"Boundary", 3, 1), ProcessComment(1, L"Boundary"), GlorinMove({0, 0, 0}, kPassStarts),
                       GlorinMove({10, 0, 0}, 0), GlorinMove({10, 0, 5}, 0), GlorinMove({20, 0, 5}, kPassEnds)}));
     ASSERT_EQ(storage.paths.size(), 2u);
     EXPECT_EQ(storage.paths[0].size(), 2u);
@@ -135,7 +135,7 @@ TEST_F(NciReadingTest, MovesFillTheirPathPointsFromTheRecordsSlots)
     nci_bin move = GlorinMove({1, 2, 3}, kPassStarts, {0.1, 0.2, 0.9});
     move.u.move.axis = ToNciPoint(P3D{1, 2, 5});
     move.u.move.second = ToNciPoint(P3D{7, 8, 9});
-    ASSERT_TRUE(Read({GlorinInfo(L"Boundary", 3, 1), Process(1, L"Boundary"), move,
+    ASSERT_TRUE(Read({GlorinInfo(L"Boundary", 3, 1), ProcessComment(1, L"Boundary"), move,
                       GlorinMove({11, 2, 3}, kPassEnds, {0.1, 0.2, 0.9})}));
     ASSERT_EQ(storage.paths.size(), 1u);
     PathPoint const& p = storage.paths[0][0];
@@ -147,14 +147,14 @@ TEST_F(NciReadingTest, MovesFillTheirPathPointsFromTheRecordsSlots)
 
 TEST_F(NciReadingTest, ClosePointsAreDroppedAndATwoPointPathOfThemIsNotHandedOn)
 {
-    ASSERT_TRUE(Read(Joined({{GlorinInfo(L"Boundary", 3, 1), Process(1, L"Boundary")},
+    ASSERT_TRUE(Read(Joined({{GlorinInfo(L"Boundary", 3, 1), ProcessComment(1, L"Boundary")},
                              GlorinPass({0, 0, 0}, {1e-5, 0, 0}, 2)})));
     EXPECT_TRUE(storage.paths.empty());
     std::vector<std::string> const calls{"group"};
     EXPECT_EQ(storage.calls, calls);
 
     // Inside a path the second of a close pair goes; the last point always stays.
-    ASSERT_TRUE(Read({GlorinInfo(L"Boundary", 3, 1), Process(1, L"Boundary"), GlorinMove({0, 0, 0}, kPassStarts),
+    ASSERT_TRUE(Read({GlorinInfo(L"Boundary", 3, 1), ProcessComment(1, L"Boundary"), GlorinMove({0, 0, 0}, kPassStarts),
                       GlorinMove({1e-5, 0, 0}, 0), GlorinMove({10, 0, 0}, 0), GlorinMove({10 + 1e-5, 0, 0}, kPassEnds)}));
     ASSERT_EQ(storage.paths.size(), 1u);
     ASSERT_EQ(storage.paths[0].size(), 3u);
@@ -164,7 +164,7 @@ TEST_F(NciReadingTest, ClosePointsAreDroppedAndATwoPointPathOfThemIsNotHandedOn)
 
 TEST_F(NciReadingTest, AMissingToolpathInfoFailsTheOperationWarningOnlyWhenTheBuildMetNone)
 {
-    std::vector<nci_bin> const orphan = Joined({{Process(1, L"Boundary")}, GlorinPass({0, 0, 0}, {10, 0, 0}, 3)});
+    std::vector<nci_bin> const orphan = Joined({{ProcessComment(1, L"Boundary")}, GlorinPass({0, 0, 0}, {10, 0, 0}, 3)});
     // Four letters of the keyword are no toolpath-info comment.
     EXPECT_FALSE(Read(Joined({{NciComment(L"Glor  Boundary  Obround  3  1")}, orphan})));
     EXPECT_FALSE(build.sawToolpathInfo);
@@ -187,7 +187,7 @@ TEST_F(NciReadingTest, PointsOutsideTheHeightRangeAreNotKept)
     build.zRangeOn = true;
     build.zLow = 0.5;
     build.zHigh = 1.5;
-    ASSERT_TRUE(Read(Joined({{GlorinInfo(L"Boundary", 3, 1), Process(1, L"Boundary")},
+    ASSERT_TRUE(Read(Joined({{GlorinInfo(L"Boundary", 3, 1), ProcessComment(1, L"Boundary")},
                              GlorinPass({0, 0, 0}, {10, 0, 0}, 3),
                              GlorinPass({0, 0, 1}, {10, 0, 0}, 3),
                              GlorinPass({0, 0, 2}, {10, 0, 0}, 3)})));
@@ -200,7 +200,7 @@ TEST_F(NciReadingTest, PointsOutsideTheHeightRangeAreNotKept)
 TEST_F(NciReadingTest, EscStopsTheReadingAndTheOpenPathIsDropped)
 {
     winstub::SetKeyState(VK_ESCAPE, true);
-    EXPECT_FALSE(Read(Joined({{GlorinInfo(L"Boundary", 3, 1), Process(1, L"Boundary")},
+    EXPECT_FALSE(Read(Joined({{GlorinInfo(L"Boundary", 3, 1), ProcessComment(1, L"Boundary")},
                               GlorinPass({0, 0, 0}, {10, 0, 0}, 3)})));
     EXPECT_TRUE(storage.calls.empty());
     EXPECT_EQ(Warnings(), 0u);
@@ -209,7 +209,7 @@ TEST_F(NciReadingTest, EscStopsTheReadingAndTheOpenPathIsDropped)
 TEST_F(NciReadingTest, ProgressIsShownEveryHundredthOfTheRecords)
 {
     std::vector<nci_bin> records(9998, NciComment(L"G315"));
-    records.insert(records.begin(), {GlorinInfo(L"Boundary", 3, 1), Process(1, L"Boundary")});
+    records.insert(records.begin(), {GlorinInfo(L"Boundary", 3, 1), ProcessComment(1, L"Boundary")});
     ASSERT_TRUE(Read(records));
     // The run adds its start and end records: 10002 in all, shown at 0, 100, ..., 10000 and at the end.
     ASSERT_EQ(progress.statuses.size(), 102u);
