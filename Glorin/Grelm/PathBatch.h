@@ -2,6 +2,7 @@
 // The bead paths that the part model hands to a point storage, one path per call.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using PathVector = std::array<double, 3>;
@@ -29,6 +30,10 @@ struct BeadContext
     double originY = 0.0;
     double originZ = 0.0;
     double ctwDist = 0.0;
+
+    // The context of the comment text after the type word, with n angle steps per half section; the part
+    // model defines it (the engine only reads contexts).
+    static BeadContext Parse(std::wstring const& text, std::int64_t n);
 };
 
 struct PathBatch

@@ -97,3 +97,9 @@ bool IsDebuggerPresent()
 {
     return winstub::SinkActive();
 }
+
+void OutputDebugStringA(char const* text)
+{
+    if (text)
+        winstub::Record(winstub::Utf8ToWide(text).c_str());
+}

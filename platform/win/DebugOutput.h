@@ -6,6 +6,8 @@
 #include <vector>
 
 void OutputDebugStringW(wchar_t const* text);
+// The narrow form: UTF-8 text, recorded as the wide form records it.
+void OutputDebugStringA(char const* text);
 // True while the texts go somewhere: a capture is active or ORVEX_DEBUG_OUTPUT is set.
 bool IsDebuggerPresent();
 

@@ -1,0 +1,83 @@
+#pragma once
+// The part model build: reads the gathered operations' NCI into bead paths for a point storage, binds the
+// distance-field engine build and runs it from the finalised storage to the written mesh.
+#include "Glorin/Grelm/Grelm.h"
+#include "Glorin/Grelm/GrelmInterfaces.h"
+#include "Glorin/Grelm/ITivuUnknown.h"
+#include "Glorin/Grelm/PathBatch.h"
+#include "platform/win/Handles.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CBnciReadWrite;
+class ModelBuildProgress;
+struct operation;
+
+// What the engine build hands to the shell: the statistics dialog over the parameters object (Ctrl and Alt
+// held) and the display of the written model; either may be empty.
+struct EngineBuildHooks
+{
+    std::function<void(ITivuUnknown& parameters)> statisticsDialog;
+    std::function<void()> showWholeModel;
+};
+
+class ModelBuild
+{
+public:
+    ModelBuild() = default;
+    ModelBuild(ModelBuild const&) = delete;
+    ModelBuild& operator=(ModelBuild const&) = delete;
+    ~ModelBuild();
+
+    // Options of the build.
+    bool simplifyOn = false;
+    double simplifyTolerance = 0.0;
+    bool zRangeOn = false;
+    double zLow = 0.0;
+    double zHigh = 0.0;
+    std::filesystem::path outputFolder;
+
+    // Over the build, both passes and every operation.
+    bool sawToolpathInfo = false;
+    double lowestHeight = std::numeric_limits<double>::infinity();
+    double highestHeight = -std::numeric_limits<double>::infinity();
+
+    // The filled storage (the engine's with useEngine, else the sweep generator's), or none when nothing was
+    // read. Needs the engine bound (LoadEngine).
+    std::unique_ptr<ITivuUnknown> ReadOperations(ModelBuildProgress& progress, std::int64_t n, bool useEngine,
+                                                 std::vector<operation> const& operations);
+    bool ReadOperation(ModelBuildProgress& progress, operation const& op, std::int64_t n, IGrelmStorage& storage,
+                       bool useEngine);
+    bool ReadNciRecords(ModelBuildProgress& progress, CBnciReadWrite const& records, std::int64_t n,
+                        IGrelmStorage& storage, bool useEngine);
+    // Simplifies, drops close duplicates, refines sharp end joints and hands the path to the storage. The
+    // path is changed in place; its last point is never removed.
+    void EmitPath(PathBatch& path, IGrelmStorage& storage, double width);
+    void TrackHeight(PathPoint const& p);
+
+    // Binds the engine build of the instruction set: "CHooks/Orvex/Grelm/Grelm-<set>" beside the host
+    // program. Throws std::runtime_error naming what is missing.
+    void LoadEngine(int instructionSet);
+    bool EngineLoaded() const { return m_engine != nullptr; }
+    Grelm::CreatePlatformSpecificStorageFunction createStorage() const { return m_create; }
+    Grelm::GetNativeAlignmentFunction nativeAlignment() const { return m_alignment; }
+    // The file LoadEngine loads for the set.
+    static std::filesystem::path EnginePath(int instructionSet);
+
+    // The engine build on the storage root: finalise, extract at the crease index's cell size and write
+    // "stock_full.stl" into the output folder. Nothing happens for a storage that is not the engine's or
+    // holds no point. Answers whether a mesh was written.
+    bool BuildEngineModel(ModelBuildProgress& progress, ITivuUnknown& storageRoot, int creaseAngleIndex,
+                          EngineBuildHooks const& hooks = {});
+
+private:
+    HMODULE m_engine = nullptr;
+    Grelm::CreatePlatformSpecificStorageFunction m_create = nullptr;
+    Grelm::GetNativeAlignmentFunction m_alignment = nullptr;
+};

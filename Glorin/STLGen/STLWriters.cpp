@@ -1,0 +1,139 @@
+#include "Glorin/STLGen/STLWriters.h"
+
+#include "Glorin/STLGen/DebugStreams.h"
+#include "Glorin/STLGen/VoxelSpace.h"
+#include "platform/win/FileMapping.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <numeric>
+
+namespace STLGen
+{
+namespace
+{
+// The system clock in 100-nanosecond ticks.
+std::int64_t Ticks()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+               .count() /
+           100;
+}
+} // namespace
+
+bool WritePathsSTL(std::filesystem::path const& file, ExtrusionSet const& set, std::vector<std::int64_t> const& paths,
+                   ProgressCallback const& progress, int a, int b, bool verbose, double interval,
+                   wchar_t const* rateUnit)
+{
+    std::uint64_t N = 0;
+    for (std::int64_t path : paths)
+        N += set.Triangles(path).size();
+    if (N > 4294967295ull)
+        wdbgview_stream() << L"Warning: nTriangles exceeds maximum 32 bit unsigned integer";
+    std::uint64_t const size = 84 + 50 * N;
+
+    using namespace winstub;
+    Handle handle = CreateFileW(file, GenericRead | GenericWrite, 0, CreateAlways);
+    Handle mapping = handle ? CreateFileMappingW(handle, PageReadWrite, size) : nullptr;
+    void* view = mapping ? MapViewOfFile(mapping, FileMapWrite, 0, static_cast<std::size_t>(size)) : nullptr;
+    if (!view)
+    {
+        wdbgview_stream() << L"Could not map file: " << GetLastError();
+        if (mapping)
+            CloseHandle(mapping);
+        if (handle)
+            CloseHandle(handle);
+        return false;
+    }
+    auto* out = static_cast<unsigned char*>(view);
+    std::memset(out, 0, 80);
+    auto const count = static_cast<std::uint32_t>(N);
+    std::memcpy(out + 80, &count, 4);
+    unsigned char* facet = out + 84;
+
+    SweepBuffers buffers = set.MakeBuffers();
+    auto const n = static_cast<std::int64_t>(paths.size());
+    auto const step = static_cast<std::int64_t>(interval * 1e7);
+    std::int64_t lastTicks = Ticks();
+    std::int64_t lastDone = 0;
+    for (std::int64_t i = 0; i < n; ++i)
+    {
+        if (verbose)
+        {
+            std::int64_t const now = Ticks();
+            if (now - lastTicks > step)
+            {
+                float const p = static_cast<float>(b - a) * static_cast<float>(i) / static_cast<float>(n);
+                double const seconds = static_cast<double>(now - lastTicks) / 1e7;
+                wdbgview_stream() << std::setprecision(3) << p << L"% complete [" << i << L"/" << n
+                                  << L" complete] (" << std::setprecision(10)
+                                  << std::ceil(static_cast<double>(i - lastDone) / seconds) << rateUnit;
+                lastTicks = now;
+                lastDone = i;
+                if (progress)
+                    progress(a + static_cast<int>(p));
+            }
+        }
+        std::int64_t const path = paths[static_cast<std::size_t>(i)];
+        set.SectionVertices(path, buffers);
+        Float4 const* v = buffers.vertices.data();
+        for (Triangle const& t : set.Triangles(path))
+        {
+            Float4 const V1 = v[t[0]], V2 = v[t[1]], V3 = v[t[2]];
+            float const e1[3] = {V2.x - V1.x, V2.y - V1.y, V2.z - V1.z};
+            float const e2[3] = {V3.x - V1.x, V3.y - V1.y, V3.z - V1.z};
+            float const record[12] = {e1[1] * e2[2] - e1[2] * e2[1],
+                                      e1[2] * e2[0] - e1[0] * e2[2],
+                                      e1[0] * e2[1] - e1[1] * e2[0],
+                                      V1.x, V1.y, V1.z, V2.x, V2.y, V2.z, V3.x, V3.y, V3.z};
+            std::memcpy(facet, record, sizeof record);
+            facet[48] = 0;
+            facet[49] = 0;
+            facet += 50;
+        }
+    }
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+    CloseHandle(handle);
+    return true;
+}
+
+bool WriteSectionsSTL(std::filesystem::path const& file, ExtrusionSet const& set, std::int64_t first,
+                      std::int64_t end, ProgressCallback progress, int a, int b, bool verbose)
+{
+    if (verbose)
+        wdbgview_stream() << L"Writing " << file.wstring();
+    std::vector<std::int64_t> paths(static_cast<std::size_t>(std::max<std::int64_t>(end - first, 0)));
+    std::iota(paths.begin(), paths.end(), first);
+    return WritePathsSTL(file, set, paths, progress, a, b, verbose, 0.05, L" extrusions/second)");
+}
+
+void LayerFileWorker(std::atomic<std::int64_t>& counter,
+                     std::vector<std::pair<std::int64_t, std::int64_t>> const& layers, ExtrusionSet const& set,
+                     std::filesystem::path const& folder, int h, ProgressCallback progress)
+{
+    auto const L = static_cast<std::int64_t>(layers.size());
+    for (;;)
+    {
+        std::int64_t const k = counter.fetch_add(1);
+        if (k >= L)
+            break;
+        auto const& [first, end] = layers[static_cast<std::size_t>(k)];
+        WriteSectionsSTL(LayerStockFile(folder, k), set, first, end, {}, 0, 0, false);
+        if (progress)
+            progress(static_cast<int>(h + (h * k) / L + 1));
+    }
+}
+
+bool WriteVisibleSTL(std::filesystem::path const& file, ExtrusionSet const& set, VoxelSpace const& space,
+                     ProgressCallback progress, int a, int b, bool verbose, unsigned threads)
+{
+    wdbgview_stream() << L"Computing visible meshes";
+    std::vector<std::int64_t> const visible = CollectVisible(space, threads);
+    wdbgview_stream() << L"Writing " << file.wstring();
+    return WritePathsSTL(file, set, visible, progress, a, b, verbose, 0.5, L" extrusions/second)");
+}
+} // namespace STLGen
