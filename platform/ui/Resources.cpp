@@ -29,6 +29,8 @@ std::optional<WindowKind> ControlKindFromName(std::wstring_view name)
         return WindowKind::Edit;
     if (name == L"checkbox")
         return WindowKind::Button;
+    if (name == L"listview")
+        return WindowKind::ListView;
     return std::nullopt;
 }
 

@@ -17,6 +17,8 @@ enum class WindowKind
     Edit,
     // A top-level window that is no dialog: the main window of an application.
     Frame,
+    // A list view control ("listview" in a template), shown as a report.
+    ListView,
 };
 
 // The word a resource file uses for a control kind ("static", "button", "slider", "progress", "edit"; a
