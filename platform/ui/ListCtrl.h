@@ -81,3 +81,8 @@ private:
     std::vector<Row> m_rows;
     DWORD m_extendedStyle = 0;
 };
+
+// The host's list control, over the toolkit's.
+class UIListCtrl : public CListCtrl
+{
+};
