@@ -1,6 +1,7 @@
 #include "PyravueLauncher/LauncherJob.h"
 
 #include "platform/host/sdk/AddIns.h"
+#include "platform/host/sdk/Associations.h"
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Groups.h"
@@ -71,6 +72,19 @@ double MachineRapidRate()
     return rapid;
 }
 
+double ToolChangeValue()
+{
+    if (!OMgetActiveMachineGroup(false))
+        return 0.0;
+    DB_LIST_ENT* entry = nullptr;
+    ent parameter;
+    for (bool more = get_ent_assoc(true, &entry, parameter, hostsdk::MachineDefinitionOwner); more;
+         more = get_ent_assoc(false, &entry, parameter, hostsdk::MachineDefinitionOwner))
+        if (parameter.kind == EntKind::MachineParameter && parameter.u.mp.code == 400)
+            return parameter.u.mp.value;
+    return 10.0;
+}
+
 SimulationJob::SimulationJob(GUIParams const& params_, std::vector<std::int32_t> const&) : params(params_)
 {
     folderReady = PrepareSimulationFolder();
@@ -79,8 +93,7 @@ SimulationJob::SimulationJob(GUIParams const& params_, std::vector<std::int32_t>
     params.fixtureColour = 128;
     partMeshPath = (DataFolder() / "Orvex" / "mesh.stl").wstring();
     rapidRate = MachineRapidRate();
-    // The host's records with the code 400 are not kept by the stand-in: a machine group gives the default.
-    toolChangeValue = OMgetActiveMachineGroup(false) ? 10.0 : 0.0;
+    toolChangeValue = ToolChangeValue();
     selectedIds = SelectedSimulationOperations();
 }
 

@@ -30,6 +30,8 @@ inline constexpr uint32_t Solid = 0x10000;
 inline constexpr uint32_t Mesh = 0x100000;
 // In no mask the system uses.
 inline constexpr uint32_t Machine = 0x800000;
+// A machine parameter (machine_param_geom), associated with the machine definition (owner 12); in no mask.
+inline constexpr uint32_t MachineParameter = 0x1000000;
 } // namespace EntKind
 
 // Selection and state bits of an entity's status word; they are values, tested and changed as masks.
@@ -87,6 +89,13 @@ struct machine_geom
     double inch_rapid = 0.0;
 };
 
+// A machine parameter: its code and its value (code 400: the tool-change time, seconds).
+struct machine_param_geom
+{
+    int32_t code = 0;
+    double value = 0.0;
+};
+
 union ent_geometry
 {
     ent_geometry() : pt{} {}
@@ -98,6 +107,7 @@ union ent_geometry
     surf_type* sf;
     copious_geom cd;
     machine_geom mc;
+    machine_param_geom mp;
 };
 
 struct ent

@@ -1,4 +1,5 @@
 #include "platform/host/sdk/Groups.h"
+#include "platform/host/sdk/Associations.h"
 
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/HostTypes.h"
@@ -130,6 +131,19 @@ bool SetMachineRapidFeeds(int32_t machineGroup, double metricRapid, double inchR
     if (stored)
         group->machine_entity = machine.id;
     return stored;
+}
+
+int32_t AddMachineParameter(int32_t code, double value)
+{
+    ent parameter;
+    parameter.kind = EntKind::MachineParameter;
+    parameter.u.mp = machine_param_geom{code, value};
+    bool stored = false;
+    store_ent(parameter, nullptr, 1, 0, 0, attributes{}, stored, true);
+    if (!stored)
+        return 0;
+    Associate(MachineDefinitionOwner, parameter.id);
+    return parameter.id;
 }
 
 void SetActiveGroup(int32_t id)

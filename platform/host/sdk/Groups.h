@@ -92,4 +92,8 @@ bool SetMachineRapidFeeds(int32_t machineGroup, double metricRapid, double inchR
 void SetActiveGroup(int32_t id);
 // The list with its one machine group, active.
 void ResetGroups();
+// The owner of the machine definition's parameter entities in association walks (get_ent_assoc).
+inline constexpr int32_t MachineDefinitionOwner = 12;
+// Stores a machine parameter entity associated with the machine definition; answers its id (0 when refused).
+int32_t AddMachineParameter(int32_t code, double value);
 } // namespace hostsdk
