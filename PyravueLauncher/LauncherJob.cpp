@@ -1,5 +1,7 @@
 #include "PyravueLauncher/LauncherJob.h"
 
+#include "PyravueLauncher/MeshExports.h"
+
 #include "platform/host/sdk/AddIns.h"
 #include "platform/host/sdk/Associations.h"
 #include "platform/host/sdk/Entities.h"
@@ -85,12 +87,12 @@ double ToolChangeValue()
     return 10.0;
 }
 
-SimulationJob::SimulationJob(GUIParams const& params_, std::vector<std::int32_t> const&) : params(params_)
+SimulationJob::SimulationJob(GUIParams const& params_, std::vector<std::int32_t> const& substrateIds)
+    : params(params_)
 {
     folderReady = PrepareSimulationFolder();
-    // The substrate and fixture meshes are not exported yet: both paths stay empty, the colours their defaults.
-    params.substrateColour = 0xC0C0C0;
-    params.fixtureColour = 128;
+    fixtureStlPath = ExportFixtureMesh(params.fixtureColour);
+    substrateStlPath = ExportSubstrateMesh(substrateIds, params.substrateColour);
     partMeshPath = (DataFolder() / "Orvex" / "mesh.stl").wstring();
     rapidRate = MachineRapidRate();
     toolChangeValue = ToolChangeValue();

@@ -258,6 +258,19 @@ void set_clr_sel_bits(uint16_t setBits, uint16_t clearBits, uint16_t testBits, i
             entry->e.status = static_cast<uint16_t>((entry->e.status | setBits) & ~clearBits);
 }
 
+void set_clr_sel_bits_all(uint16_t setBits, uint16_t clearBits, uint16_t testBits, int mode, uint32_t kindMask,
+                          bool repaint, bool flag)
+{
+    hostsdk::RecordHostCall({L"set_clr_sel_bits_all",
+                             {},
+                             {double(setBits), double(clearBits), double(testBits), double(mode), double(kindMask),
+                              repaint ? 1.0 : 0.0, flag ? 1.0 : 0.0},
+                             nullptr});
+    for (DB_LIST_ENT* entry = Db().first; entry; entry = entry->next)
+        if (entry->e.kind & kindMask)
+            entry->e.status = static_cast<uint16_t>((entry->e.status | setBits) & ~clearBits);
+}
+
 bool rewrite_ent(ent& e, int)
 {
     if (!EntryIsLive(e.eptr) || e.eptr->e.id != e.id)

@@ -169,6 +169,9 @@ void sel_bit_turn_off(ent& e, uint16_t bits);
 // `mode` and the flags have no further effect here.
 void set_clr_sel_bits(uint16_t setBits, uint16_t clearBits, uint16_t testBits, int mode, uint32_t kindMask,
                       bool repaint, bool flag);
+// The same over the whole database; recorded as "set_clr_sel_bits_all".
+void set_clr_sel_bits_all(uint16_t setBits, uint16_t clearBits, uint16_t testBits, int mode, uint32_t kindMask,
+                          bool repaint, bool flag);
 
 namespace Cnc::Globals::Database
 {

@@ -12,6 +12,7 @@
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/Planes.h"
+#include "platform/host/sdk/Tessellation.h"
 #include "platform/host/sdk/Post.h"
 #include "platform/host/sdk/Solids.h"
 #include "platform/host/sdk/Tools.h"
@@ -36,5 +37,6 @@ void ResetHost()
     ResetMessages();
     ResetHostUser();
     ResetPost();
+    ResetFileSave();
 }
 } // namespace hostsdk

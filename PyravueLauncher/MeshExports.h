@@ -1,0 +1,24 @@
+#pragma once
+// The meshes a simulation shows besides the beads: the substrate the user picked and the machine group's
+// fixture, saved through the host as STL files in the simulation folder, with the colour they are drawn in.
+#include "platform/host/sdk/Entities.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace PyravueLauncher
+{
+// Selects the entities, saves the selection as the STL file (an older file of that name removed first) and
+// clears the selection again; the path, or empty when the save failed.
+std::wstring SaveSelectionAsStl(std::vector<ent>& entities, std::filesystem::path const& path);
+
+// "Substrate.stl" of the entities of the ids; empty without any. The colour is the last entity's, else
+// 0xC0C0C0.
+std::wstring ExportSubstrateMesh(std::vector<std::int32_t> const& ids, std::int32_t& colour);
+// "Fixture.stl" of the active machine group's fixture: the entities of its levels, its entities and its STL
+// files, imported for the save and removed after it. Empty without a machine group, fixture or entity; the
+// colour is the last entity's, else 128. An item that names no object raises std::runtime_error.
+std::wstring ExportFixtureMesh(std::int32_t& colour);
+} // namespace PyravueLauncher
