@@ -8,7 +8,9 @@
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Groups.h"
 #include "platform/host/sdk/Tessellation.h"
+#include "platform/host/sdk/Tools.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace PyravueLauncher
@@ -59,6 +61,49 @@ std::wstring SaveSelectionAsStl(std::vector<ent>& entities, std::filesystem::pat
     set_clr_sel_bits_all(0, SelBit::Selected, 0, 1, 0x1F1FFF, true, false);
     set_save_with_mask(false);
     return saved ? path.wstring() : std::wstring();
+}
+
+void ExportToolSolids(std::int32_t slot, std::vector<DB_LIST_ENT*>& tools, std::vector<DB_LIST_ENT*>& holders)
+{
+    constexpr int32_t kToolLevel = 999999;
+    tools.clear();
+    holders.clear();
+    std::vector<std::shared_ptr<Cnc::Tool::TlAssembly>> const assemblies =
+        Cnc::Tool::GetToolSystem().GetAllTlAssemblies();
+    DB_LIST_ENT* end = Cnc::Globals::Database::DbEnd();
+    auto const assembly = std::find_if(assemblies.begin(), assemblies.end(),
+                                       [&](auto const& a) { return a->GetSlot() == slot; });
+    if (assembly == assemblies.end())
+        return;
+    Cnc::Tool::ExportSolidsToLevel(**assembly, kToolLevel, nullptr);
+    // The solids come after the remembered end; in an empty database they are all there is.
+    DB_LIST_ENT* entry = end;
+    ent e;
+    for (bool more = get_raw_ent(end == nullptr, &entry, e, EntKind::Solid, 1); more;
+         more = get_raw_ent(false, &entry, e, EntKind::Solid, 1))
+        if (e.level == kToolLevel)
+            (e.color == millToolHolderColor ? holders : tools).push_back(entry);
+    for (std::vector<DB_LIST_ENT*> const* list : {&tools, &holders})
+        for (DB_LIST_ENT* solid : *list)
+        {
+            ent rotated;
+            if (get_ent_from_eptr(solid, rotated) == 0)
+                rotate_silent(rotated, true, false, P3D{0, 0, 0}, 90.0, 5);
+        }
+}
+
+std::wstring SaveToolMesh(std::int32_t slot, std::wstring const& prefix, std::vector<DB_LIST_ENT*> const& entities)
+{
+    std::vector<ent> readable;
+    for (DB_LIST_ENT* entry : entities)
+    {
+        ent e;
+        if (get_ent_from_eptr(entry, e) == 0)
+            readable.push_back(e);
+    }
+    if (readable.empty())
+        return {};
+    return SaveSelectionAsStl(readable, SimulationFolder() / (prefix + std::to_wstring(slot) + L".stl"));
 }
 
 std::wstring ExportSubstrateMesh(std::vector<std::int32_t> const& ids, std::int32_t& colour)

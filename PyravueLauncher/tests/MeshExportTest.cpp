@@ -5,10 +5,13 @@
 #include "platform/host/sdk/Groups.h"
 #include "platform/host/sdk/Solids.h"
 #include "platform/host/sdk/Tessellation.h"
+#include "platform/host/sdk/Tools.h"
 
 #include <climits>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -169,4 +172,47 @@ TEST_F(MeshExportTest, AFixtureItemWithoutObjectReachesTheEntryGuardAndNothingSt
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].text, L"Expected pointer to not be null.");
     EXPECT_FALSE(std::filesystem::exists(PyravueLauncher::SimulationFolder() / "Thermic.bin"));
+}
+
+TEST_F(MeshExportTest, EachOperationCarriesItsToolAndHolderMeshesAndTheSolidsAreRemoved)
+{
+    int32_t const slot = hostsdk::AddTool(1, L"Nozzle", 6.0, L"N6");
+    ASSERT_GT(slot, 0);
+    int32_t const withTool = AddOp(L"DravinLaser", {NciMove(P3D{0, 0, 0})});
+    Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(withTool)->tool.slot = slot;
+    int32_t const without = AddOp(L"DravinWA", {NciMove(P3D{0, 0, 0})});
+    Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(without)->tool.slot = slot + 5;
+
+    auto const simulated = PyravueLauncher::MakeSimulationOperation(withTool, 25000.0, 10.0);
+    ASSERT_NE(simulated, nullptr);
+    std::filesystem::path const tool = PyravueLauncher::SimulationFolder() / ("Tool" + std::to_string(slot) + ".stl");
+    EXPECT_EQ(simulated->toolStlPath, tool.wstring());
+    EXPECT_EQ(StlTriangles(tool), 12) << "the tool's prism";
+
+    // The prism stood four diameters tall along z; turned about x it lies along y.
+    std::ifstream file(tool, std::ios::binary);
+    std::string const bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    float zMax = -1e30f, yMin = 1e30f;
+    for (std::size_t at = 84; at + 50 <= bytes.size(); at += 50)
+        for (int corner = 1; corner <= 3; ++corner)
+        {
+            float v[3];
+            std::memcpy(v, bytes.data() + at + 12 * corner, sizeof v);
+            zMax = std::max(zMax, v[2]);
+            yMin = std::min(yMin, v[1]);
+        }
+    EXPECT_NEAR(zMax, 3.0f, 1e-4f);
+    EXPECT_NEAR(yMin, -24.0f, 1e-4f);
+
+    std::filesystem::path const holder =
+        PyravueLauncher::SimulationFolder() / ("Holder" + std::to_string(slot) + ".stl");
+    EXPECT_EQ(simulated->holderStlPath, holder.wstring()) << "the solid in the holder colour";
+    EXPECT_EQ(StlTriangles(holder), 12);
+    for (ent const& e : hostsdk::LiveEntities())
+        EXPECT_NE(e.kind, EntKind::Solid) << "the exported solids are deleted again";
+
+    auto const bare = PyravueLauncher::MakeSimulationOperation(without, 25000.0, 10.0);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->toolStlPath, L"") << "no assembly in the slot";
+    EXPECT_EQ(bare->holderStlPath, L"");
 }

@@ -225,6 +225,11 @@ bool xform_store_ent(x_matrix const& x, ent& e);
 bool translate_silent(DB_LIST_ENT** eptr, int copy, P3D const& from, P3D const& to, ViewNo fromView,
                       ViewNo toView, bool final);
 
+// Rotates the entity in place about the axis through `origin` along the view's z axis, by the angle in degrees
+// (counter-clockwise seen from the view): points, lines, meshes and solids; false for other kinds, a view the
+// host does not know or an entity of no live entry. The flags have no effect here.
+bool rotate_silent(ent& e, bool flagA, bool flagB, P3D const& origin, double angle, ViewNo view);
+
 namespace hostsdk
 {
 // Fill helpers: store an entity as store_ent mode 1 does and answer its id (0 when refused). Arc angles in

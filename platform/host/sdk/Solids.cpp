@@ -132,3 +132,12 @@ void ResetSolids()
     Solids() = SolidStore{};
 }
 } // namespace hostsdk
+
+namespace hostsdk::detail
+{
+Triangles* MutableTriangles(int32_t id)
+{
+    auto const found = Solids().triangles.find(id);
+    return found == Solids().triangles.end() ? nullptr : &found->second;
+}
+} // namespace hostsdk::detail

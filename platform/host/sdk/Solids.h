@@ -31,3 +31,9 @@ Triangles const* EntityTriangles(int32_t id);
 int FaceTag(int32_t solidId, int32_t faceId);
 void ResetSolids();
 } // namespace hostsdk
+
+namespace hostsdk::detail
+{
+// The stored triangles of a mesh or solid, for the host's transforms; null for any other id.
+Triangles* MutableTriangles(int32_t id);
+} // namespace hostsdk::detail
