@@ -1,5 +1,6 @@
 #include "PyravueLauncher/LauncherJob.h"
 
+#include "PyravueLauncher/LauncherDlg.h"
 #include "PyravueLauncher/MeshExports.h"
 
 #include "platform/host/sdk/AddIns.h"
@@ -179,11 +180,13 @@ void LaunchWithDefaults()
     LaunchJob(GUIParams{}, {});
 }
 
-void RunSimulatorLauncher(bool)
+void RunSimulatorLauncher(bool withDialog)
 {
     if (!MakeSimulationFolders())
         return;
-    // The launcher dialog is not built yet: both entries launch with the defaults.
-    LaunchWithDefaults();
+    if (withDialog)
+        ShowLauncherDialog();
+    else
+        LaunchWithDefaults();
 }
 } // namespace PyravueLauncher
