@@ -3,8 +3,9 @@
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Messages.h"
-#include "platform/host/sdk/Picking.h"
+#include "platform/host/sdk/Selection.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/SuspendWindow.h"
 #include "platform/win/KeyState.h"
 
 #include <algorithm>
@@ -64,7 +65,9 @@ void LauncherDlg::OnSelectSubstrate()
     AfxSuspendWindow(this, 1, 6, nullptr);
     wchar_t prompt[256] = {};
     LoadStringW(AfxGetResourceHandle(), IDS_PICK_SUBSTRATE, prompt, static_cast<int>(std::size(prompt)));
-    SelectEnts(prompt, kSubstrateKinds, 0, nullptr, true);
+    bool accepted = false;
+    CncGaf::UtArray<DB_LIST_ENT*> picked;
+    SelectEnts(prompt, kSubstrateKinds, accepted, false, picked, true);
     DB_LIST_ENT* entry = nullptr;
     ent e;
     for (bool more = get_raw_ent(true, &entry, e, kSubstrateKinds, 5); more;

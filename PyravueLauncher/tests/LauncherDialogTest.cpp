@@ -48,9 +48,9 @@ TEST_F(LauncherDialogTest, PicksKeepDistinctEntitiesAndShowThemUntilCleared)
     using Dlg = PyravueLauncher::LauncherDlg;
     user.Press(Dlg::IDC_SHOW_SUBSTRATE);
     user.Do([&](HWND) { EXPECT_EQ(Count(uistub::ActiveDialog()), L"0"); });
-    hostsdk::PickOrdered({b, a, line});
+    hostsdk::Select({b, a, line});
     user.Press(Dlg::IDC_SELECT_SUBSTRATE);
-    hostsdk::PickOrdered({a});
+    hostsdk::Select({a});
     user.Press(Dlg::IDC_SELECT_SUBSTRATE);
     user.Do([&](HWND dialog) { EXPECT_EQ(Count(dialog), L"2") << "a picked twice counts once, the line not"; });
     user.Press(Dlg::IDC_SHOW_SUBSTRATE);
@@ -82,7 +82,7 @@ TEST_F(LauncherDialogTest, EnterCommitsEscapeDoesNothingAndOkLaunchesOnlyWithOpe
     user.Key(VK_RETURN);
     user.Key(VK_ESCAPE);
     user.Type(Dlg::IDC_SECOND_VALUE, L"7");
-    hostsdk::PickOrdered({substrate});
+    hostsdk::Select({substrate});
     user.Press(Dlg::IDC_SELECT_SUBSTRATE);
     user.Press(Dlg::IDC_CLEAR_SUBSTRATE);
     user.Press(IDOK);
