@@ -1,6 +1,10 @@
 #include "PyravueLauncher/LauncherJob.h"
 
+#include "PyravueLauncher/LauncherDlg.h"
+#include "PyravueLauncher/MeshExports.h"
+
 #include "platform/host/sdk/AddIns.h"
+#include "platform/host/sdk/Associations.h"
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Groups.h"
@@ -71,16 +75,28 @@ double MachineRapidRate()
     return rapid;
 }
 
-SimulationJob::SimulationJob(GUIParams const& params_, std::vector<std::int32_t> const&) : params(params_)
+double ToolChangeValue()
+{
+    if (!OMgetActiveMachineGroup(false))
+        return 0.0;
+    DB_LIST_ENT* entry = nullptr;
+    ent parameter;
+    for (bool more = get_ent_assoc(true, &entry, parameter, hostsdk::MachineDefinitionOwner); more;
+         more = get_ent_assoc(false, &entry, parameter, hostsdk::MachineDefinitionOwner))
+        if (parameter.kind == EntKind::MachineParameter && parameter.u.mp.code == 400)
+            return parameter.u.mp.value;
+    return 10.0;
+}
+
+SimulationJob::SimulationJob(GUIParams const& params_, std::vector<std::int32_t> const& substrateIds)
+    : params(params_)
 {
     folderReady = PrepareSimulationFolder();
-    // The substrate and fixture meshes are not exported yet: both paths stay empty, the colours their defaults.
-    params.substrateColour = 0xC0C0C0;
-    params.fixtureColour = 128;
+    fixtureStlPath = ExportFixtureMesh(params.fixtureColour);
+    substrateStlPath = ExportSubstrateMesh(substrateIds, params.substrateColour);
     partMeshPath = (DataFolder() / "Orvex" / "mesh.stl").wstring();
     rapidRate = MachineRapidRate();
-    // The host's records with the code 400 are not kept by the stand-in: a machine group gives the default.
-    toolChangeValue = OMgetActiveMachineGroup(false) ? 10.0 : 0.0;
+    toolChangeValue = ToolChangeValue();
     selectedIds = SelectedSimulationOperations();
 }
 
@@ -164,11 +180,13 @@ void LaunchWithDefaults()
     LaunchJob(GUIParams{}, {});
 }
 
-void RunSimulatorLauncher(bool)
+void RunSimulatorLauncher(bool withDialog)
 {
     if (!MakeSimulationFolders())
         return;
-    // The launcher dialog is not built yet: both entries launch with the defaults.
-    LaunchWithDefaults();
+    if (withDialog)
+        ShowLauncherDialog();
+    else
+        LaunchWithDefaults();
 }
 } // namespace PyravueLauncher

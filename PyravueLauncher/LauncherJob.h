@@ -29,6 +29,8 @@ bool MakeSimulationFolders();
 bool PrepareSimulationFolder();
 // The active machine group's machine rapid in the host's units; 25000 (metric) or 1000 (inch) without one.
 double MachineRapidRate();
+// 0 without an active machine group; else the machine definition's parameter of code 400, 10 without one.
+double ToolChangeValue();
 
 class SimulationJob
 {

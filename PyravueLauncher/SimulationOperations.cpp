@@ -1,5 +1,7 @@
 #include "PyravueLauncher/SimulationOperations.h"
 
+#include "PyravueLauncher/MeshExports.h"
+
 #include "MCTivu/CSVFunctions.h"
 #include "MCTivu/HostDatabase.h"
 #include "platform/host/sdk/HostTypes.h"
@@ -213,9 +215,19 @@ std::shared_ptr<MCSimulationOperation> MakeSimulationOperation(std::int32_t oper
     std::wstring const owner = ToWide(op->ownerName);
     if (owner.find(L"Dravin") == std::wstring::npos && owner.find(L"Ulmarin") == std::wstring::npos)
         return nullptr;
-    // The tool and holder solids are not exported here: the host stand-in has no tool solids yet.
-    auto simulated = std::make_shared<MCSimulationOperation>(operationId, std::wstring{}, std::wstring{},
-                                                             rapidRate, toolChangeValue);
+    std::vector<DB_LIST_ENT*> tools;
+    std::vector<DB_LIST_ENT*> holders;
+    ExportToolSolids(op->tool.slot, tools, holders);
+    std::wstring const toolPath = SaveToolMesh(op->tool.slot, L"Tool", tools);
+    std::wstring const holderPath = SaveToolMesh(op->tool.slot, L"Holder", holders);
+    for (std::vector<DB_LIST_ENT*> const* list : {&tools, &holders})
+        for (DB_LIST_ENT* solid : *list)
+        {
+            bool deleted = false;
+            delete_ent(solid, false, false, false, deleted, true);
+        }
+    auto simulated =
+        std::make_shared<MCSimulationOperation>(operationId, holderPath, toolPath, rapidRate, toolChangeValue);
     simulated->ReadNciCommands();
     return simulated;
 }

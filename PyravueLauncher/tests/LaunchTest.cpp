@@ -2,6 +2,7 @@
 #include "PyravueLauncher/tests/LauncherFixture.h"
 
 #include "platform/host/sdk/Globals.h"
+#include "platform/host/sdk/Associations.h"
 #include "platform/host/sdk/Groups.h"
 
 #include <chrono>
@@ -89,6 +90,17 @@ TEST_F(LaunchTest, TheJobTakesTheMachineAndTheDefaults)
         EXPECT_EQ(job.params.fixtureColour, 128);
         EXPECT_EQ(job.params.substrateColour, 0xC0C0C0);
     }
+
+    // The machine definition's parameter of code 400 is the tool-change time; other codes are passed over.
+    hostsdk::SetActiveGroup(1);
+    ASSERT_NE(hostsdk::AddMachineParameter(401, 3.0), 0);
+    EXPECT_EQ(PyravueLauncher::ToolChangeValue(), 10.0);
+    ASSERT_NE(hostsdk::AddMachineParameter(400, 4.5), 0);
+    ASSERT_NE(hostsdk::AddMachineParameter(400, 6.0), 0);
+    EXPECT_EQ(PyravueLauncher::SimulationJob(PyravueLauncher::GUIParams{}, {}).toolChangeValue, 4.5)
+        << "the first one in the database";
+    hostsdk::SetActiveGroup(0);
+    EXPECT_EQ(PyravueLauncher::ToolChangeValue(), 0.0);
 }
 
 TEST_F(LaunchTest, TheWrittenFileReadsBackInTheSimulator)

@@ -35,6 +35,8 @@ std::optional<WindowKind> ControlKindFromName(std::wstring_view name)
         return WindowKind::ComboBox;
     if (name == L"picture")
         return WindowKind::Static;
+    if (name == L"listview")
+        return WindowKind::ListView;
     return std::nullopt;
 }
 

@@ -86,6 +86,7 @@ inline constexpr UINT MB_YESNOCANCEL = 0x0003;
 inline constexpr UINT MB_YESNO = 0x0004;
 inline constexpr UINT MB_RETRYCANCEL = 0x0005;
 inline constexpr UINT MB_ICONERROR = 0x0010;
+inline constexpr UINT MB_TOPMOST = 0x00040000;
 inline constexpr UINT MB_ICONQUESTION = 0x0020;
 inline constexpr UINT MB_ICONWARNING = 0x0030;
 inline constexpr UINT MB_ICONINFORMATION = 0x0040;

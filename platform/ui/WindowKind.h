@@ -21,10 +21,12 @@ enum class WindowKind
     ComboBox,
     // The navigation tree of a property sheet.
     Tree,
+    // A list view control ("listview" in a template), shown as a report.
+    ListView,
 };
 
 // The word a resource file uses for a control kind ("static", "button", "slider", "progress", "edit", "combo";
-// a "checkbox" is a button that keeps a check, "radiogroup" and "radio" are the first and the following
+// "listview"; a "checkbox" is a button that keeps a check, "radiogroup" and "radio" are the first and the following
 // buttons of a radio group, a "picture" is a static).
 std::optional<WindowKind> ControlKindFromName(std::wstring_view name);
 } // namespace uistub

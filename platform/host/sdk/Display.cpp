@@ -1,6 +1,9 @@
 #include "platform/host/sdk/Display.h"
 
 #include "platform/host/sdk/Messages.h"
+#include "platform/win/Handles.h"
+
+#include <map>
 
 bool repaint_toolpath = true;
 
@@ -84,8 +87,48 @@ int GrTempAddArrow(P3D const& position, P3D const& direction, bool, double size,
     return static_cast<int>(items.size()) - 1;
 }
 
+namespace
+{
+std::map<int, uint32_t>& ColourOverrides()
+{
+    static std::map<int, uint32_t> overrides;
+    return overrides;
+}
+} // namespace
+
+uint32_t ColorsManager::GetColorRGB(int colour) const
+{
+    auto const set = ColourOverrides().find(colour);
+    if (set != ColourOverrides().end())
+        return set->second;
+    static uint32_t const classic[16] = {RGB(0, 0, 0),       RGB(0, 0, 128),     RGB(0, 128, 0),   RGB(0, 128, 128),
+                                         RGB(128, 0, 0),     RGB(128, 0, 128),   RGB(128, 128, 0), RGB(192, 192, 192),
+                                         RGB(128, 128, 128), RGB(0, 0, 255),     RGB(0, 255, 0),   RGB(0, 255, 255),
+                                         RGB(255, 0, 0),     RGB(255, 0, 255),   RGB(255, 255, 0), RGB(255, 255, 255)};
+    if (colour >= 0 && colour < 16)
+        return classic[colour];
+    unsigned const grey = static_cast<unsigned>(colour) & 0xFF;
+    return RGB(grey, grey, grey);
+}
+
+ColorsManager& GetColorsManager()
+{
+    static ColorsManager manager;
+    return manager;
+}
+
 namespace hostsdk
 {
+void SetColourRGB(int colour, uint32_t rgb)
+{
+    ColourOverrides()[colour] = rgb;
+}
+
+void ResetColours()
+{
+    ColourOverrides().clear();
+}
+
 std::vector<TempGraphic> const& TempGraphics()
 {
     return TempState().items;
@@ -98,6 +141,7 @@ int TempGraphicsRemovals()
 
 void ResetDisplay()
 {
+    ResetColours();
     repaint_toolpath = true;
     TempState() = TempGraphicsState();
 }

@@ -22,8 +22,19 @@ void GrTempSetLineStyle(int id, int style);
 int GrTempAddArrow(P3D const& position, P3D const& direction, bool flag, double size, int colour, bool flag2,
                    bool flag3, wchar_t character);
 
+// The host's colour table: colour numbers (0 to 255) to Windows RGB values. After ResetHost numbers 0 to 15
+// are the classic sixteen colours and every other number n is the grey RGB(n, n, n).
+class ColorsManager
+{
+public:
+    uint32_t GetColorRGB(int colour) const;
+};
+ColorsManager& GetColorsManager();
+
 namespace hostsdk
 {
+void SetColourRGB(int colour, uint32_t rgb);
+
 struct TempGraphic
 {
     enum Kind

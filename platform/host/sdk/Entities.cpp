@@ -4,6 +4,7 @@
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Planes.h"
+#include "platform/host/sdk/Solids.h"
 
 #include <cmath>
 #include <deque>
@@ -258,6 +259,19 @@ void set_clr_sel_bits(uint16_t setBits, uint16_t clearBits, uint16_t testBits, i
             entry->e.status = static_cast<uint16_t>((entry->e.status | setBits) & ~clearBits);
 }
 
+void set_clr_sel_bits_all(uint16_t setBits, uint16_t clearBits, uint16_t testBits, int mode, uint32_t kindMask,
+                          bool repaint, bool flag)
+{
+    hostsdk::RecordHostCall({L"set_clr_sel_bits_all",
+                             {},
+                             {double(setBits), double(clearBits), double(testBits), double(mode), double(kindMask),
+                              repaint ? 1.0 : 0.0, flag ? 1.0 : 0.0},
+                             nullptr});
+    for (DB_LIST_ENT* entry = Db().first; entry; entry = entry->next)
+        if (entry->e.kind & kindMask)
+            entry->e.status = static_cast<uint16_t>((entry->e.status | setBits) & ~clearBits);
+}
+
 bool rewrite_ent(ent& e, int)
 {
     if (!EntryIsLive(e.eptr) || e.eptr->e.id != e.id)
@@ -410,6 +424,56 @@ bool translate_silent(DB_LIST_ENT** eptr, int copy, P3D const& from, P3D const& 
     if (!moved)
         return false;
     *eptr = moved;
+    return true;
+}
+
+bool rotate_silent(ent& e, bool, bool, P3D const& origin, double angle, ViewNo view)
+{
+    hostsdk::RecordHostCall({L"rotate_silent", {}, {double(e.id), angle, double(view)}, nullptr});
+    auto const* plane = dynamic_cast<Plane const*>(Cnc::Globals::Planes::GetPlanes().GetPlanePtrByID(view));
+    if (!plane || !e.eptr || e.eptr->deleted || e.eptr->e.id != e.id)
+        return false;
+    P3D axis = plane->GetMatrix33()[2];
+    double const length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+    if (length == 0.0)
+        return false;
+    axis = P3D{axis.x / length, axis.y / length, axis.z / length};
+    double const radians = angle * std::acos(-1.0) / 180.0;
+    double const c = std::cos(radians);
+    double const s = std::sin(radians);
+    // Rodrigues' rotation about the axis through the origin point.
+    auto rotate = [&](P3D& p)
+    {
+        P3D const v{p.x - origin.x, p.y - origin.y, p.z - origin.z};
+        double const dot = axis.x * v.x + axis.y * v.y + axis.z * v.z;
+        P3D const cross{axis.y * v.z - axis.z * v.y, axis.z * v.x - axis.x * v.z, axis.x * v.y - axis.y * v.x};
+        p = P3D{origin.x + v.x * c + cross.x * s + axis.x * dot * (1 - c),
+                origin.y + v.y * c + cross.y * s + axis.y * dot * (1 - c),
+                origin.z + v.z * c + cross.z * s + axis.z * dot * (1 - c)};
+    };
+    switch (e.kind)
+    {
+    case EntKind::Point:
+        rotate(e.u.pt);
+        break;
+    case EntKind::Line:
+        rotate(e.u.li.e1);
+        rotate(e.u.li.e2);
+        break;
+    case EntKind::Mesh:
+    case EntKind::Solid:
+    {
+        hostsdk::Triangles* triangles = hostsdk::detail::MutableTriangles(e.id);
+        if (!triangles)
+            return false;
+        for (P3D& p : *triangles)
+            rotate(p);
+        break;
+    }
+    default:
+        return false;
+    }
+    e.eptr->e = e;
     return true;
 }
 

@@ -30,6 +30,8 @@ inline constexpr uint32_t Solid = 0x10000;
 inline constexpr uint32_t Mesh = 0x100000;
 // In no mask the system uses.
 inline constexpr uint32_t Machine = 0x800000;
+// A machine parameter (machine_param_geom), associated with the machine definition (owner 12); in no mask.
+inline constexpr uint32_t MachineParameter = 0x1000000;
 } // namespace EntKind
 
 // Selection and state bits of an entity's status word; they are values, tested and changed as masks.
@@ -87,6 +89,13 @@ struct machine_geom
     double inch_rapid = 0.0;
 };
 
+// A machine parameter: its code and its value (code 400: the tool-change time, seconds).
+struct machine_param_geom
+{
+    int32_t code = 0;
+    double value = 0.0;
+};
+
 union ent_geometry
 {
     ent_geometry() : pt{} {}
@@ -98,6 +107,7 @@ union ent_geometry
     surf_type* sf;
     copious_geom cd;
     machine_geom mc;
+    machine_param_geom mp;
 };
 
 struct ent
@@ -159,6 +169,9 @@ void sel_bit_turn_off(ent& e, uint16_t bits);
 // `mode` and the flags have no further effect here.
 void set_clr_sel_bits(uint16_t setBits, uint16_t clearBits, uint16_t testBits, int mode, uint32_t kindMask,
                       bool repaint, bool flag);
+// The same over the whole database; recorded as "set_clr_sel_bits_all".
+void set_clr_sel_bits_all(uint16_t setBits, uint16_t clearBits, uint16_t testBits, int mode, uint32_t kindMask,
+                          bool repaint, bool flag);
 
 namespace Cnc::Globals::Database
 {
@@ -211,6 +224,11 @@ bool xform_store_ent(x_matrix const& x, ent& e);
 // entity, whose entry is written into *eptr. A trimmed surface takes its base along.
 bool translate_silent(DB_LIST_ENT** eptr, int copy, P3D const& from, P3D const& to, ViewNo fromView,
                       ViewNo toView, bool final);
+
+// Rotates the entity in place about the axis through `origin` along the view's z axis, by the angle in degrees
+// (counter-clockwise seen from the view): points, lines, meshes and solids; false for other kinds, a view the
+// host does not know or an entity of no live entry. The flags have no effect here.
+bool rotate_silent(ent& e, bool flagA, bool flagB, P3D const& origin, double angle, ViewNo view);
 
 namespace hostsdk
 {

@@ -2,11 +2,14 @@
 
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Planes.h"
+#include "platform/host/sdk/Solids.h"
+#include "platform/win/FileSystem.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <numbers>
 
 namespace
@@ -543,3 +546,46 @@ bool CurveRange(ent const& e, double& t0, double& t1)
     }
 }
 } // namespace hostsdk::detail
+
+bool StoreSTLFileAsSTLMesh(std::wstring const& path, Matrix44 const& m, DB_LIST_ENT** eptr)
+{
+    std::ifstream file(winstub::ToPath(path), std::ios::binary);
+    char header[84];
+    if (!file.read(header, sizeof header))
+        return false;
+    uint32_t count = 0;
+    std::memcpy(&count, header + 80, sizeof count);
+    // A count the file cannot hold is refused before anything is allocated.
+    std::error_code error;
+    auto const size = std::filesystem::file_size(winstub::ToPath(path), error);
+    if (error || size < 84 + 50ull * count)
+        return false;
+    hostsdk::Triangles triangles;
+    triangles.reserve(3ull * count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        char facet[50];
+        if (!file.read(facet, sizeof facet))
+            return false;
+        for (int corner = 1; corner <= 3; ++corner)
+        {
+            float v[3];
+            std::memcpy(v, facet + 12 * corner, sizeof v);
+            double const x = v[0], y = v[1], z = v[2];
+            triangles.push_back(P3D{m[0][0] * x + m[0][1] * y + m[0][2] * z + m[0][3],
+                                    m[1][0] * x + m[1][1] * y + m[1][2] * z + m[1][3],
+                                    m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3]});
+        }
+    }
+    int32_t const id = hostsdk::AddMesh(std::move(triangles));
+    if (!id)
+        return false;
+    ent mesh;
+    if (!GetEntityByID(id, mesh))
+        return false;
+    sel_bit_turn_on(mesh, SelBit::Temporary);
+    rewrite_ent(mesh, 0);
+    if (eptr)
+        *eptr = mesh.eptr;
+    return true;
+}

@@ -5,6 +5,7 @@
 #include "platform/host/sdk/Entities.h"
 
 #include <cstdint>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -89,6 +90,13 @@ bool eval_surf(surf_type const* surf, int mode, double u, double v, P3D& point, 
 // parameters and the kernel flag only help an iterative kernel; these surfaces solve directly.
 bool project_pt_onto_surf(surf_type const* surf, ViewNo view, bool kernel, P3D const& point, p_2d const& start,
                           p_2d& uv, P3D& projected);
+
+// A 4 by 4 transform, rows first; its last row is (0, 0, 0, 1) for the transforms used.
+using Matrix44 = double[4][4];
+
+// Imports a binary STL file as a mesh entity (temporary: SelBit::Temporary on) of the triangles transformed by
+// the matrix; false (nothing stored) when the file cannot be read whole. `*eptr` (when given) is its entry.
+bool StoreSTLFileAsSTLMesh(std::wstring const& path, Matrix44 const& transform, DB_LIST_ENT** eptr);
 
 namespace hostsdk
 {

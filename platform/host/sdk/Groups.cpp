@@ -1,9 +1,11 @@
 #include "platform/host/sdk/Groups.h"
 
+#include "platform/host/sdk/Associations.h"
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/HostTypes.h"
 
 #include <cstring>
+#include <map>
 
 namespace
 {
@@ -132,6 +134,19 @@ bool SetMachineRapidFeeds(int32_t machineGroup, double metricRapid, double inchR
     return stored;
 }
 
+int32_t AddMachineParameter(int32_t code, double value)
+{
+    ent parameter;
+    parameter.kind = EntKind::MachineParameter;
+    parameter.u.mp = machine_param_geom{code, value};
+    bool stored = false;
+    store_ent(parameter, nullptr, 1, 0, 0, attributes{}, stored, true);
+    if (!stored)
+        return 0;
+    Associate(MachineDefinitionOwner, parameter.id);
+    return parameter.id;
+}
+
 void SetActiveGroup(int32_t id)
 {
     g_activeGroup = id;
@@ -142,5 +157,50 @@ void ResetGroups()
     Cnc::Tool::ResetGroupList(MainGroups());
     g_activeGroup = 1;
     g_nextGroupId = 2;
+    ResetMachineGroupData();
+}
+} // namespace hostsdk
+
+namespace Cnc::Machine
+{
+struct MachineGroupDataAccess
+{
+    static std::map<int32_t, std::shared_ptr<MachineGroupData>>& All()
+    {
+        static std::map<int32_t, std::shared_ptr<MachineGroupData>> data;
+        return data;
+    }
+    static void Add(int32_t group, FixtureItem item)
+    {
+        std::shared_ptr<MachineGroupData>& data = All()[group];
+        if (!data)
+            data = std::make_shared<MachineGroupData>();
+        data->m_fixture.push_back(std::move(item));
+    }
+};
+
+std::shared_ptr<MachineGroupData> MachineGroupDataRepository::GetMachineGroupData(int32_t groupId) const
+{
+    auto const found = MachineGroupDataAccess::All().find(groupId);
+    return found == MachineGroupDataAccess::All().end() ? nullptr : found->second;
+}
+
+MachineGroupDataRepository& GetMachineGroupDataRepositorySingleton()
+{
+    static MachineGroupDataRepository repository;
+    return repository;
+}
+} // namespace Cnc::Machine
+
+namespace hostsdk
+{
+void AddFixtureItem(int32_t machineGroup, Cnc::Machine::FixtureItem item)
+{
+    Cnc::Machine::MachineGroupDataAccess::Add(machineGroup, std::move(item));
+}
+
+void ResetMachineGroupData()
+{
+    Cnc::Machine::MachineGroupDataAccess::All().clear();
 }
 } // namespace hostsdk

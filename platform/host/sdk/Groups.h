@@ -92,4 +92,60 @@ bool SetMachineRapidFeeds(int32_t machineGroup, double metricRapid, double inchR
 void SetActiveGroup(int32_t id);
 // The list with its one machine group, active.
 void ResetGroups();
+// The owner of the machine definition's parameter entities in association walks (get_ent_assoc).
+inline constexpr int32_t MachineDefinitionOwner = 12;
+// Stores a machine parameter entity associated with the machine definition; answers its id (0 when refused).
+int32_t AddMachineParameter(int32_t code, double value);
+} // namespace hostsdk
+
+// The machine group's data: its fixture, a list of items each naming one object, a level (all its entities),
+// an entity or an STL file to import.
+namespace Cnc::Machine
+{
+enum class FixtureKind
+{
+    level,
+    entity,
+    stlFile,
+};
+
+struct FixtureObject
+{
+    int32_t level = 0;
+    int32_t entityId = 0;
+    std::wstring stlPath;
+};
+
+// An item without object stands for a fixture entry whose object is gone.
+struct FixtureItem
+{
+    FixtureKind kind = FixtureKind::entity;
+    std::shared_ptr<FixtureObject> object;
+};
+
+class MachineGroupData
+{
+public:
+    std::vector<FixtureItem> const& GetFixtureItems() const { return m_fixture; }
+
+private:
+    friend struct MachineGroupDataAccess;
+    std::vector<FixtureItem> m_fixture;
+};
+
+class MachineGroupDataRepository
+{
+public:
+    // Null for a group without data.
+    std::shared_ptr<MachineGroupData> GetMachineGroupData(int32_t groupId) const;
+};
+
+MachineGroupDataRepository& GetMachineGroupDataRepositorySingleton();
+} // namespace Cnc::Machine
+
+namespace hostsdk
+{
+// Gives the machine group data (when it has none) and appends the item to its fixture.
+void AddFixtureItem(int32_t machineGroup, Cnc::Machine::FixtureItem item);
+void ResetMachineGroupData();
 } // namespace hostsdk

@@ -12,9 +12,10 @@
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/Planes.h"
-#include "platform/host/sdk/SolidSurfaces.h"
 #include "platform/host/sdk/Post.h"
+#include "platform/host/sdk/SolidSurfaces.h"
 #include "platform/host/sdk/Solids.h"
+#include "platform/host/sdk/Tessellation.h"
 #include "platform/host/sdk/Tools.h"
 
 namespace hostsdk
@@ -38,5 +39,6 @@ void ResetHost()
     ResetMessages();
     ResetHostUser();
     ResetPost();
+    ResetFileSave();
 }
 } // namespace hostsdk

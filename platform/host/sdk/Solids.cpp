@@ -190,4 +190,10 @@ surf_type const* FaceSurfaceRecord(int32_t solidId, int32_t faceId)
         return nullptr;
     return &found->second.faceSurfaces[static_cast<std::size_t>(faceId - 1)];
 }
+
+Triangles* MutableTriangles(int32_t id)
+{
+    auto const found = Solids().triangles.find(id);
+    return found == Solids().triangles.end() ? nullptr : &found->second;
+}
 } // namespace hostsdk::detail

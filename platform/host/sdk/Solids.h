@@ -44,4 +44,7 @@ namespace hostsdk::detail
 {
 // The surface record of a face of a solid of surfaces (counted from 1); null for any other face.
 surf_type const* FaceSurfaceRecord(int32_t solidId, int32_t faceId);
+
+// The stored triangles of a mesh or solid, for the host's transforms; null for any other id.
+Triangles* MutableTriangles(int32_t id);
 } // namespace hostsdk::detail

@@ -1,10 +1,13 @@
 #include "platform/host/sdk/Tessellation.h"
 
 #include "platform/host/sdk/Nci.h"
+#include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Solids.h"
+#include "platform/win/FileSystem.h"
 
 #include <cmath>
 #include <cstring>
+#include <cwctype>
 #include <filesystem>
 
 namespace Cnc::Tessellation
@@ -102,3 +105,52 @@ int64_t SysFile::GetFilePosition(BnciFile const& file)
 {
     return file.GetFilePosition();
 }
+
+namespace
+{
+struct FileSaveState
+{
+    bool withMask = false;
+    bool refuse = false;
+};
+
+FileSaveState& FileSave()
+{
+    static FileSaveState state;
+    return state;
+}
+} // namespace
+
+void set_save_with_mask(bool on)
+{
+    FileSave().withMask = on;
+}
+
+bool CFile_DoFileSave(std::wstring const& path, CWnd*, bool, bool)
+{
+    hostsdk::RecordHostCall({L"CFile_DoFileSave", path, {}, nullptr});
+    std::wstring extension = winstub::ToPath(path).extension().wstring();
+    for (wchar_t& c : extension)
+        c = static_cast<wchar_t>(std::towlower(c));
+    if (FileSave().refuse || !FileSave().withMask || extension != L".stl")
+        return false;
+    SysFile file;
+    if (!file.Open(path, "wb", 0))
+        return false;
+    bool const written = wr_stl(0.0, file, path, 0, false, false);
+    file.Close();
+    return written;
+}
+
+namespace hostsdk
+{
+void RefuseFileSave(bool refuse)
+{
+    FileSave().refuse = refuse;
+}
+
+void ResetFileSave()
+{
+    FileSave() = FileSaveState{};
+}
+} // namespace hostsdk

@@ -48,3 +48,18 @@ private:
 // Writes the selected meshes and solids (SelBit::Selected) as binary STL to the open file; false when it
 // is not open or a write fails. The tolerance, count and flags have no effect here.
 bool wr_stl(double tolerance, SysFile& file, std::wstring const& path, int count, bool flagA, bool flagB);
+
+class CWnd;
+// Whether a file save takes only the selected entities (off after ResetHost).
+void set_save_with_mask(bool on);
+// Saves the part in the format of the path's extension: with the mask set and ".stl" (any case), the selected
+// meshes and solids as binary STL (wr_stl). False for another extension, without the mask, or when the file
+// cannot be written. Recorded ("CFile_DoFileSave": the path). The window and flags have no effect here.
+bool CFile_DoFileSave(std::wstring const& path, CWnd* frame, bool flagA, bool flagB);
+
+namespace hostsdk
+{
+// Faults: CFile_DoFileSave fails while set.
+void RefuseFileSave(bool refuse);
+void ResetFileSave();
+} // namespace hostsdk

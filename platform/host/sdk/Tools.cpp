@@ -1,6 +1,8 @@
 #include "platform/host/sdk/Tools.h"
 
 #include "platform/host/sdk/HostTypes.h"
+#include "platform/host/sdk/Messages.h"
+#include "platform/host/sdk/Solids.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/WideText.h"
 
@@ -115,6 +117,36 @@ bool ToolSystem::AddTlAssembly(std::shared_ptr<TlAssembly> const& assembly, int3
     assembly->SetMachineGroup(machineGroup);
     assembly->GetMainTool()->Definition().info.slot = slot;
     state.assemblies.push_back(assembly->Clone());
+    return true;
+}
+
+namespace
+{
+// The six faces of the box from `low` to `high`, two triangles each.
+std::vector<hostsdk::Triangles> BoxFaces(P3D const& low, P3D const& high)
+{
+    auto corner = [&](int i) { return P3D{i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, i & 4 ? high.z : low.z}; };
+    int const quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    std::vector<hostsdk::Triangles> faces;
+    for (auto const& q : quads)
+        faces.push_back({corner(q[0]), corner(q[1]), corner(q[2]), corner(q[0]), corner(q[2]), corner(q[3])});
+    return faces;
+}
+} // namespace
+
+bool ExportSolidsToLevel(TlAssembly const& assembly, int32_t level, void const*)
+{
+    hostsdk::RecordHostCall({L"ExportSolidsToLevel", {}, {double(assembly.GetSlot()), double(level)}, nullptr});
+    if (!assembly.GetMainTool())
+        return false;
+    double const d = assembly.GetMainTool()->Definition().info.diameter > 0.0
+                         ? assembly.GetMainTool()->Definition().info.diameter
+                         : 10.0;
+    if (!hostsdk::AddSolid(BoxFaces(P3D{-d / 2, -d / 2, 0}, P3D{d / 2, d / 2, 4 * d}), millToolColor, level))
+        return false;
+    if (assembly.GetMainHolder() &&
+        !hostsdk::AddSolid(BoxFaces(P3D{-d, -d, 4 * d}, P3D{d, d, 6 * d}), millToolHolderColor, level))
+        return false;
     return true;
 }
 
@@ -263,5 +295,10 @@ void WithholdToolFactories(bool withhold)
 void ResetTools()
 {
     Tools() = ToolsState();
+    millToolHolderColor = 12;
+    millToolColor = 14;
 }
 } // namespace hostsdk
+
+uint8_t millToolHolderColor = 12;
+uint8_t millToolColor = 14;

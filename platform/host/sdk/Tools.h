@@ -103,6 +103,8 @@ public:
     void SetMachineGroup(int32_t group);
     bool GetIsDefaultAssembly() const { return m_default; }
     void SetIsDefaultAssembly(bool isDefault) { m_default = isDefault; }
+    // The main tool's slot; 0 without a main tool.
+    int32_t GetSlot() const { return m_tool ? m_tool->Definition().info.slot : 0; }
 
 private:
     int m_kind = 0;
@@ -127,6 +129,12 @@ public:
 };
 
 ToolSystem& GetToolSystem();
+
+// Stores the assembly's solids on the level: the tool as a square prism of its diameter (10 without one) and
+// four diameters long from the origin up, in the tool colour; the holder, when the assembly has one, as a
+// prism twice as wide above it in the holder colour (millToolHolderColor). False without a main tool. The
+// level parameters have no effect here.
+bool ExportSolidsToLevel(TlAssembly const& assembly, int32_t level, void const* levelParameters);
 
 // A tool library read from its file.
 class TlLibrary
@@ -189,3 +197,7 @@ void RefuseToolAdds(bool refuse);
 void WithholdToolFactories(bool withhold);
 void ResetTools();
 } // namespace hostsdk
+
+// The colours of exported tool solids: the holder's, and the tool's (12 and 14 after ResetHost).
+extern uint8_t millToolHolderColor;
+extern uint8_t millToolColor;
