@@ -12,6 +12,7 @@ public:
     void SetText(std::wstring const& text) { SetWindowText(text.c_str()); }
     void SetLabelText(std::wstring const& text) { SetText(text); }
     std::wstring GetText() const { return GetWindowText(); }
+    void SetLabelText(wchar_t const* text) { SetText(text ? text : L""); }
     void SetBackgroundColor(COLORREF colour) { m_background = colour; }
     // None until set.
     std::optional<COLORREF> BackgroundColor() const { return m_background; }

@@ -97,3 +97,8 @@ void LogMastercamEvent(int kind, wchar_t const* source, wchar_t const* text, wch
                              {static_cast<double>(kind)},
                              nullptr});
 }
+
+void UpdateStatusBarText(wchar_t const* text)
+{
+    hostsdk::RecordHostCall({L"UpdateStatusBarText", text ? text : L"", {}, nullptr});
+}

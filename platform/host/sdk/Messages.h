@@ -46,3 +46,6 @@ void SetHostCallListener(std::function<void(HostCall const&)> listener);
 // Clears the calls; the listener stays, it belongs to the program.
 void ResetMessages();
 } // namespace hostsdk
+
+// The host's status bar text; recorded as "UpdateStatusBarText".
+void UpdateStatusBarText(wchar_t const* text);
