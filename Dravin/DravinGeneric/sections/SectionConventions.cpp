@@ -5,6 +5,7 @@
 #include "platform/ui/CString.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/MCNumbers.h"
+#include "platform/ui/SuspendWindow.h"
 #include "platform/ui/UIButtons.h"
 #include "platform/ui/UILabel.h"
 
@@ -48,6 +49,16 @@ void ShowCount(UILabel& label, int count)
     CString text;
     text.Format(L"(%d)", count);
     label.SetLabelText(text.GetString());
+}
+
+HostInteraction::HostInteraction(CWnd* parent)
+{
+    AfxSuspendWindow(parent, 0, 6, nullptr);
+}
+
+HostInteraction::~HostInteraction()
+{
+    AfxResumeWindow(0, 9);
 }
 
 bool BindIfPresent(CDataExchange* exchange, int id, CWnd& control)

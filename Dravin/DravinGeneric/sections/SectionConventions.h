@@ -32,6 +32,16 @@ DRAVINGENERIC_EXPORT bool BindIfPresent(CDataExchange* exchange, int id, CWnd& c
 // The field's exchange, only when the hosting dialog has that control.
 DRAVINGENERIC_EXPORT bool ExchangeRealIfPresent(CDataExchange* exchange, int id, MCReal& field);
 
+// Suspends the hosting window while the user works in the host's graphics window, and resumes it after.
+class DRAVINGENERIC_EXPORT HostInteraction
+{
+public:
+    explicit HostInteraction(CWnd* parent);
+    ~HostInteraction();
+    HostInteraction(HostInteraction const&) = delete;
+    HostInteraction& operator=(HostInteraction const&) = delete;
+};
+
 // The colour key of the selection buttons' bitmaps (red 34, green 177, blue 76).
 inline constexpr COLORREF kSelectionButtonKey = 0x4CB122;
 inline constexpr UINT kSelectBitmap = 18065;

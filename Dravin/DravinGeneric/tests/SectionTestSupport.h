@@ -55,6 +55,51 @@ rect = 0 0 300 200
 control = 273 combo 8 8 120 20
 control = 18181 static 130 8 60 20
 control = 18692 combo 8 32 120 20
+# the sliced geometry
+[dialog 7304]
+caption = Geometry
+rect = 0 0 300 200
+control = 18319 static 8 8 40 20
+control = 18318 button 50 8 30 20
+control = 18321 button 82 8 30 20
+control = 18320 button 114 8 30 20
+control = 18415 edit 8 32 80 20
+control = 18416 static 90 32 30 20
+control = 18316 picture 180 8 100 100
+# drive geometry, containment chains and start points
+[dialog 7305]
+caption = Drive
+rect = 0 0 300 200
+control = 18721 radiogroup 8 8 60 20 Chains
+control = 18722 radio 70 8 60 20 Surfaces
+control = 18710 static 8 32 40 20
+control = 18711 button 50 32 30 20
+control = 18712 button 82 32 30 20
+control = 18723 button 114 32 30 20
+control = 18419 static 8 56 40 20
+control = 18417 button 50 56 30 20
+control = 18418 button 82 56 30 20
+control = 18422 static 8 80 40 20
+control = 18159 button 50 80 30 20
+control = 18162 button 82 80 30 20
+control = 18316 picture 180 8 100 100
+# the rotary geometry
+[dialog 7306]
+caption = Rotary
+rect = 0 0 300 200
+control = 18319 static 8 8 40 20
+control = 18318 button 50 8 30 20
+control = 18321 button 82 8 30 20
+control = 18320 button 114 8 30 20
+control = 18415 edit 8 32 80 20
+control = 18416 static 90 32 30 20
+control = 18461 checkbox 8 56 100 20 Part limits
+control = 18343 edit 8 80 80 20
+control = 18212 static 90 80 30 20
+control = 18344 edit 8 104 80 20
+control = 18213 static 90 104 30 20
+control = 18345 picture 130 80 40 40
+control = 18316 picture 180 8 100 100
 )";
 
 class SectionHostPage : public CMFCPropertyPage
