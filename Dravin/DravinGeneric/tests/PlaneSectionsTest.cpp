@@ -45,7 +45,7 @@ MCAMOp::OperationInfo PlaneSectionInfo(int32_t planeId)
     return info;
 }
 
-VectorEnt::Matrix3 Rows(double const (&values)[9])
+VectorEnt::Matrix3 BuildPlaneRows(double const (&values)[9])
 {
     VectorEnt::Matrix3 m;
     for (int r = 0; r < 3; ++r)
@@ -75,7 +75,7 @@ TEST_F(PlaneSectionsTest, TheBuildPlaneChoosesTheOperationsPlaneExactlyElseTheCl
     {
         SCOPED_TRACE(c.name);
         TestEngineParams engine;
-        ASSERT_TRUE(engine.SetBuildPlane(Rows(c.rows)));
+        ASSERT_TRUE(engine.SetBuildPlane(BuildPlaneRows(c.rows)));
         MCAMOp op(PlaneSectionInfo(c.storedPlane), engine);
         PlanePPSection section(op, engine);
         SectionHostPage page(7303, {&section});

@@ -49,7 +49,7 @@ CHAIN* TwoSelectionChains()
     return first;
 }
 
-std::wstring ControlText(SectionHostPage& page, int id)
+std::wstring SectionControlText(SectionHostPage& page, int id)
 {
     return InspectWindow(::GetDlgItem(page.m_hWnd, id)).text;
 }
@@ -133,7 +133,7 @@ TEST_F(SelectionSectionsTest, DeletingTheSlicedGeometryKeepsOnlyPurposesSevenAnd
     user.Do(
         [&](HWND)
         {
-            countBefore = ControlText(page, 18319);
+            countBefore = SectionControlText(page, 18319);
             auto* select = static_cast<UIBitmapButton*>(page.GetDlgItem(18318));
             auto* remove = static_cast<UIBitmapButton*>(page.GetDlgItem(18321));
             selectBitmap = select->BitmapId();
@@ -142,7 +142,7 @@ TEST_F(SelectionSectionsTest, DeletingTheSlicedGeometryKeepsOnlyPurposesSevenAnd
             bitmapModule = select->BitmapModule();
         });
     user.Press(18321);
-    user.Do([&](HWND) { countAfter = ControlText(page, 18319); });
+    user.Do([&](HWND) { countAfter = SectionControlText(page, 18319); });
     RunPage(page);
 
     EXPECT_EQ(countBefore, L"(2)");
@@ -168,11 +168,11 @@ TEST_F(SelectionSectionsTest, ChainCountsShowZeroWithoutChainsAndDeleteClearsThe
     user.Do(
         [&](HWND)
         {
-            counts.push_back(ControlText(page, 18419));
-            counts.push_back(ControlText(page, 18422));
+            counts.push_back(SectionControlText(page, 18419));
+            counts.push_back(SectionControlText(page, 18422));
         });
     user.Press(18162);
-    user.Do([&](HWND) { counts.push_back(ControlText(page, 18422)); });
+    user.Do([&](HWND) { counts.push_back(SectionControlText(page, 18422)); });
     // The drive geometry's radio group is on this template without its section.
     RunPage(page);
 
@@ -212,7 +212,7 @@ TEST_F(SelectionSectionsTest, SwitchingTheDriveGeometryDropsTheOtherKindsSelecti
     std::vector<Seen> seen;
     auto record = [&](HWND)
     {
-        seen.push_back({ControlText(page, 18710), InspectWindow(::GetDlgItem(page.m_hWnd, 18723)).enabled,
+        seen.push_back({SectionControlText(page, 18710), InspectWindow(::GetDlgItem(page.m_hWnd, 18723)).enabled,
                         op.GetChainCountOfType(MCChainType::drive),
                         op.SelectedEntities().CountEntities(static_cast<GeometryPurpose>(11))});
     };
