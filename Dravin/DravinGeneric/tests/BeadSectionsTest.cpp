@@ -12,7 +12,7 @@ using uistub::InspectWindow;
 
 namespace
 {
-using BeadSectionsTest = SectionTest;
+using BeadSectionsTest = ParameterSectionTest;
 
 TEST_F(BeadSectionsTest, ABeadWidthIsStoredOnLeavingTheFieldUnlessItIsNotAboveZero)
 {

@@ -54,7 +54,7 @@ VectorEnt::Matrix3 BuildPlaneRows(double const (&values)[9])
     return m;
 }
 
-using PlaneSectionsTest = SectionTest;
+using PlaneSectionsTest = ParameterSectionTest;
 
 TEST_F(PlaneSectionsTest, TheBuildPlaneChoosesTheOperationsPlaneExactlyElseTheClosest)
 {

@@ -156,7 +156,7 @@ public:
     std::map<std::pair<int, UINT>, std::function<void()>> handlers;
 };
 
-class SectionTest : public BindingTest
+class ParameterSectionTest : public BindingTest
 {
 protected:
     void SetUp() override

@@ -105,13 +105,13 @@ public:
     SelectionSectionPasses passes;
 };
 
-class SelectionSectionsTest : public SectionTest
+class SelectionSectionsTest : public ParameterSectionTest
 {
 protected:
     void TearDown() override
     {
         uistub::ResetSuspendedWindows();
-        SectionTest::TearDown();
+        ParameterSectionTest::TearDown();
     }
     TestEngineParams engine;
 };

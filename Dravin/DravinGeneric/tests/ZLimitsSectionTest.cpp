@@ -11,7 +11,7 @@ using uistub::InspectWindow;
 
 namespace
 {
-class ZLimitsSectionTest : public SectionTest
+class ZLimitsSectionTest : public ParameterSectionTest
 {
 protected:
     ZLimitsSectionTest() { slicer.sliceWholePart = false; }
