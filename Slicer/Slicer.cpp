@@ -58,7 +58,9 @@ Slicer::~Slicer() = default;
 
 bool Slicer::readModelFromFile(std::wstring const& path, std::vector<STLFacet> const* facets)
 {
-    return ReadStlModel(path, facets, m_facets, &m_referenceFacets, m_zMin, m_zMax, m_cancel);
+    // While the model is as loaded the working facets serve as the reference; once transformed, both grow.
+    return ReadStlModel(path, facets, m_facets, m_transformed ? &m_referenceFacets : nullptr, m_zMin, m_zMax,
+                        m_cancel);
 }
 
 bool Slicer::saveModelToFile(std::wstring const& path) const
@@ -182,6 +184,12 @@ bool Slicer::TransformToSliceCoordinateSystem(Matrix3 const& plane, VectorEnt co
         return true;
     m_zMin = DBL_MAX;
     m_zMax = -DBL_MAX;
+    // The model as loaded is kept only from its first change on: an identity transform needs no copy.
+    if (!m_transformed)
+    {
+        m_referenceFacets = m_facets;
+        m_transformed = true;
+    }
     Matrix3 const identity = Matrix3::Identity();
     VectorEnt const zero;
     for (STLFacet& f : m_facets)
@@ -500,12 +508,16 @@ void Slicer::ResetModel()
     m_allSlices.clear();
     m_recoverySlices.clear();
     m_layerHeights.clear();
-    m_facets = m_referenceFacets;
+    ResetModelToWCS();
 }
 
 void Slicer::ResetModelToWCS()
 {
-    m_facets = m_referenceFacets;
+    if (!m_transformed)
+        return;
+    m_facets = std::move(m_referenceFacets);
+    m_referenceFacets.clear();
+    m_transformed = false;
 }
 
 std::vector<ProfileList> Slicer::getSlices() const

@@ -124,7 +124,9 @@ private:
 
     std::vector<Region> m_regions;
     std::vector<STLFacet> m_facets;
+    // The model as loaded, kept only while the working facets are transformed away from it.
     std::vector<STLFacet> m_referenceFacets;
+    bool m_transformed = false;
     std::vector<TivuSlice> m_slices;
     std::vector<TivuSlice> m_recoverySlices;
     std::vector<SliceEntry> m_goodSlices;

@@ -1,11 +1,13 @@
 #include "Slicer/StlFile.h"
 
 #include "Slicer/SlicerMessages.h"
+#include "Tivu/LargeBuffer.h"
 #include "Tivu/Parallel.h"
 #include "platform/win/FileSystem.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <utility>
@@ -111,61 +113,67 @@ bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
         out << L"failed to reserve memory for " << expected << L" facets : " << path << std::endl;
         return false;
     }
-    // The records in one read, turned into facets on all processors; a count beyond the records the file
-    // holds fails once those are taken, as a record-by-record read fails at the first missing one.
+    // The records read block by block into one buffer and turned into facets on all processors as each
+    // block arrives: no copy of the whole file is held. A read that fails or is cancelled takes back the
+    // facets it added; a count beyond the records the file holds fails once those are taken, as a
+    // record-by-record read fails at the first missing one.
+    std::size_t const first = working.size();
     {
-        std::vector<char> records;
+        std::size_t const block = std::size_t(65536);
+        std::unique_ptr<char[]> records;
         try
         {
-            records.resize(expected * RecordSize);
+            records.reset(new char[std::min(block, expected) * RecordSize]);
         }
         catch (std::bad_alloc const&)
         {
             out << L"failed to reserve memory for " << expected << L" facets : " << path << std::endl;
             return false;
         }
-        // Read in blocks, so that a cancel is seen within one block's time even on a huge file.
-        std::size_t const block = std::size_t(65536) * RecordSize;
-        bool readAll = true;
-        for (std::size_t at = 0; at < records.size() && readAll; at += block)
+        tivu::AdviseLargePages(working.data() + first, expected * sizeof(STLFacet));
+        std::size_t const chunk = 8192;
+        std::vector<std::pair<double, double>> limits((block + chunk - 1) / chunk);
+        for (std::size_t at = 0; at < expected; at += block)
         {
             if (cancel && cancel->load(std::memory_order_relaxed))
+            {
+                working.resize(first);
                 return false;
-            std::size_t const n = std::min(block, records.size() - at);
-            readAll = static_cast<bool>(in.read(records.data() + at, static_cast<std::streamsize>(n)));
-        }
-        if (!readAll)
-        {
-            out << L"IO Error!" << std::endl;
-            return false;
-        }
-        std::size_t const first = working.size();
-        working.resize(first + expected);
-        std::size_t const chunk = 16384;
-        std::size_t const chunks = (expected + chunk - 1) / chunk;
-        std::vector<std::pair<double, double>> limits(chunks, {zMin, zMax});
-        tivu::ParallelForEach(chunks,
-                              [&](std::size_t c)
-                              {
-                                  std::size_t const end = std::min(expected, (c + 1) * chunk);
-                                  for (std::size_t i = c * chunk; i < end; ++i)
+            }
+            std::size_t const n = std::min(block, expected - at);
+            if (!in.read(records.get(), static_cast<std::streamsize>(n * RecordSize)))
+            {
+                working.resize(first);
+                out << L"IO Error!" << std::endl;
+                return false;
+            }
+            working.resize(first + at + n);
+            STLFacet* const facets = working.data() + first + at;
+            std::size_t const chunks = (n + chunk - 1) / chunk;
+            std::fill(limits.begin(), limits.end(), std::make_pair(zMin, zMax));
+            tivu::ParallelForEach(chunks,
+                                  [&](std::size_t c)
                                   {
-                                      char const* r = records.data() + i * RecordSize;
-                                      float v[12];
-                                      std::memcpy(v, r, sizeof v);
-                                      uint16_t attribute = 0;
-                                      std::memcpy(&attribute, r + sizeof v, 2);
-                                      STLFacet& f = working[first + i];
-                                      f = STLFacet(Point3D(v[0], v[1], v[2]), Point3D(v[3], v[4], v[5]),
-                                                   Point3D(v[6], v[7], v[8]), Point3D(v[9], v[10], v[11]),
-                                                   attribute);
-                                      Extend(f, limits[c].first, limits[c].second);
-                                  }
-                              });
-        for (auto const& [low, high] : limits)
-        {
-            zMin = std::min(zMin, low);
-            zMax = std::max(zMax, high);
+                                      std::size_t const stop = std::min(n, (c + 1) * chunk);
+                                      for (std::size_t i = c * chunk; i < stop; ++i)
+                                      {
+                                          char const* r = records.get() + i * RecordSize;
+                                          float v[12];
+                                          std::memcpy(v, r, sizeof v);
+                                          uint16_t attribute = 0;
+                                          std::memcpy(&attribute, r + sizeof v, 2);
+                                          STLFacet& f = facets[i];
+                                          f = STLFacet(Point3D(v[0], v[1], v[2]), Point3D(v[3], v[4], v[5]),
+                                                       Point3D(v[6], v[7], v[8]), Point3D(v[9], v[10], v[11]),
+                                                       attribute);
+                                          Extend(f, limits[c].first, limits[c].second);
+                                      }
+                                  });
+            for (std::size_t c = 0; c < chunks; ++c)
+            {
+                zMin = std::min(zMin, limits[c].first);
+                zMax = std::max(zMax, limits[c].second);
+            }
         }
     }
     if (count > expected)
@@ -173,8 +181,10 @@ bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
         out << L"IO Error!" << std::endl;
         return false;
     }
+    // Only the facets of this file join the reference: the working model may be transformed by now.
     if (reference)
-        *reference = working;
+        reference->insert(reference->end(), working.begin() + static_cast<std::ptrdiff_t>(first),
+                          working.end());
     return true;
 }
 

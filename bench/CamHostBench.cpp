@@ -107,7 +107,7 @@ void BM_WholeRoad(benchmark::State& state)
         bool made = false;
         {
             // The engine's progress texts go to a listener, as in the program.
-            winstub::DebugOutputCapture quiet([](wchar_t const*) {});
+            winstub::DebugOutputCapture quiet([](wchar_t const*) {}, false);
             made = RunLargeFormatEngine(params, slices, CamHostOperationId, result, error);
         }
         engineTime = Seconds(t);
@@ -180,6 +180,52 @@ std::wstring TorusFile(int around, int tube)
     return file;
 }
 
+// The import of the torus file alone, against reading its bytes into memory (what the disk, or the page
+// cache, takes at least). range(0): 0 the import, 1 the bytes only; range(1): the processors.
+void BM_TorusImport(benchmark::State& state)
+{
+    std::wstring const model = TorusFile(1440, 360);
+    if (model.empty())
+    {
+        state.SkipWithError("the torus cannot be written");
+        return;
+    }
+    ProcessorLimit processors(static_cast<int>(state.range(1)));
+    std::size_t count = 0;
+    for (auto _ : state)
+    {
+        if (state.range(0) == 0)
+        {
+            std::vector<STLFacet> facets;
+            std::wstring error;
+            if (!ImportStlMesh(model, facets, error))
+            {
+                state.SkipWithError("the torus cannot be read");
+                return;
+            }
+            count = facets.size();
+            benchmark::DoNotOptimize(facets.data());
+        }
+        else
+        {
+            std::ifstream in(std::filesystem::path(model), std::ios::binary);
+            std::string bytes(std::filesystem::file_size(std::filesystem::path(model)), '\0');
+            in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            count = static_cast<std::size_t>(in.gcount());
+            benchmark::DoNotOptimize(bytes.data());
+        }
+    }
+    state.counters["items"] = static_cast<double>(count);
+    state.counters["load"] = LoadAverage();
+}
+BENCHMARK(BM_TorusImport)
+    ->ArgNames({"bytes_only", "processors"})
+    ->Args({0, 1})
+    ->Args({0, 8})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
 // range(0), range(1): the torus's facets around the axis and around the tube (2 x around x tube facets);
 // range(2): layer height in 1/100 mm; range(3): bead width in 1/100 mm, boundary and fill passes; range(4):
 // the processors the process may use.
@@ -195,6 +241,9 @@ void BM_TorusRoad(benchmark::State& state)
     }
     ProcessorLimit processors(static_cast<int>(state.range(4)));
     double importTime = 0, sliceTime = 0, engineTime = 0, outputTime = 0, wall = 0, cpu = 0;
+    // The processor time of each stage (all threads): the steady figure on a shared machine.
+    double importCpu = 0, sliceCpu = 0, engineCpu = 0, outputCpu = 0;
+    double importPeak = 0, slicePeak = 0, enginePeak = 0;
     std::size_t facetCount = 0, sliceCount = 0, layers = 0, segments = 0;
     for (auto _ : state)
     {
@@ -213,31 +262,42 @@ void BM_TorusRoad(benchmark::State& state)
             return;
         }
         importTime = Seconds(t);
+        importCpu = CpuSeconds() - cpuStart;
+        importPeak = PeakMegabytes();
         facetCount = facets.size();
+        double stageCpu = CpuSeconds();
         t = std::chrono::steady_clock::now();
-        std::vector<Slice> const slices = SlicePart(facets, params);
-        facets = {};
+        std::vector<Slice> slices = SlicePart(facets, params);
+        std::vector<STLFacet>().swap(facets);
         sliceTime = Seconds(t);
+        sliceCpu = CpuSeconds() - stageCpu;
+        slicePeak = PeakMegabytes();
         sliceCount = slices.size();
+        stageCpu = CpuSeconds();
         t = std::chrono::steady_clock::now();
         HostLayerList result;
         bool made = false;
         {
-            winstub::DebugOutputCapture quiet([](wchar_t const*) {});
+            winstub::DebugOutputCapture quiet([](wchar_t const*) {}, false);
             made = RunLargeFormatEngine(params, slices, CamHostOperationId, result, error);
         }
         engineTime = Seconds(t);
+        engineCpu = CpuSeconds() - stageCpu;
+        enginePeak = PeakMegabytes();
+        std::vector<Slice>().swap(slices);
         if (!made)
         {
             state.SkipWithError("the engine made no toolpath");
             return;
         }
+        stageCpu = CpuSeconds();
         t = std::chrono::steady_clock::now();
-        std::wstring const text = ToolpathText(result, CamHostOperationId);
+        std::string const text = ToolpathTextUtf8(result, CamHostOperationId);
         std::wstring const report = ToolpathReportText(result, true, "now");
         benchmark::DoNotOptimize(text.data());
         benchmark::DoNotOptimize(report.data());
         outputTime = Seconds(t);
+        outputCpu = CpuSeconds() - stageCpu;
         wall = Seconds(start);
         cpu = CpuSeconds() - cpuStart;
         ToolpathTotals const totals = SumToolpath(result);
@@ -256,6 +316,17 @@ void BM_TorusRoad(benchmark::State& state)
     state.counters["engine_ms"] = engineTime * 1000.0;
     state.counters["output_ms"] = outputTime * 1000.0;
     state.counters["engine_ms_per_layer"] = engineTime * perLayer;
+    state.counters["import_cpu_ms"] = importCpu * 1000.0;
+    state.counters["slice_cpu_ms"] = sliceCpu * 1000.0;
+    state.counters["engine_cpu_ms"] = engineCpu * 1000.0;
+    state.counters["output_cpu_ms"] = outputCpu * 1000.0;
+    state.counters["slice_cpu_ms_per_layer"] = sliceCpu * perLayer;
+    state.counters["engine_cpu_ms_per_layer"] = engineCpu * perLayer;
+    state.counters["output_cpu_ms_per_layer"] = outputCpu * perLayer;
+    // The peak resident size after each stage, and for the whole road.
+    state.counters["import_peak_MB"] = importPeak;
+    state.counters["slice_peak_MB"] = slicePeak;
+    state.counters["engine_peak_MB"] = enginePeak;
     state.counters["peak_MB"] = PeakMegabytes();
     state.counters["load"] = LoadAverage();
 }
@@ -266,6 +337,7 @@ BENCHMARK(BM_TorusRoad)
     ->Args({1440, 360, 20, 45, 4})
     ->Args({1440, 360, 20, 45, 8})
     ->Args({720, 180, 20, 45, 8})
+    ->Args({360, 90, 20, 45, 8})
     ->Args({1440, 360, 40, 45, 8})
     ->Args({1440, 360, 10, 45, 8})
     ->Unit(benchmark::kMillisecond)

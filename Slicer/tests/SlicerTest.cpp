@@ -139,6 +139,46 @@ TEST(SlicerTest, ModelIsMappedIntoTheBuildPlane)
     EXPECT_TRUE(s.getFacets()[0].getV1() == bar[0].getV1());
 }
 
+TEST(SlicerTest, ResetGivesBackEveryFacetAsLoaded)
+{
+    // The model as loaded must survive transforms, loads between them and repeated resets.
+    std::vector<STLFacet> const bar = Box(0, 0, 0, 10, 2, 2);
+    std::vector<STLFacet> const cube = Box(20, 0, 0, 21, 1, 1);
+    VectorEnt::Matrix3 const alongX{0, 1, 0, 0, 0, 1, 1, 0, 0};
+    MessageCapture quiet;
+    auto expectLoaded = [](Slicer const& s, std::vector<STLFacet> const& want, char const* when)
+    {
+        ASSERT_EQ(s.getFacets().size(), want.size()) << when;
+        for (std::size_t i = 0; i < want.size(); ++i)
+        {
+            for (int c = 0; c < 3; ++c)
+                EXPECT_TRUE(s.getFacets()[i].getV(c) == want[i].getV(c)) << when << " facet " << i;
+        }
+    };
+    std::vector<STLFacet> both = bar;
+    both.insert(both.end(), cube.begin(), cube.end());
+
+    Slicer s;
+    ASSERT_TRUE(s.readModelFromFile(L"", &bar));
+    s.ResetModel();
+    expectLoaded(s, bar, "reset before any transform");
+    ASSERT_TRUE(s.TransformToSliceCoordinateSystem(alongX, VectorEnt(1, 0, 0)));
+    EXPECT_FALSE(s.getFacets()[0].getV1() == bar[0].getV1());
+    // A load after the transform joins the working model as read and the reference as loaded.
+    ASSERT_TRUE(s.readModelFromFile(L"", &cube));
+    EXPECT_TRUE(s.getFacets().back().getV1() == cube.back().getV1());
+    s.ResetModel();
+    expectLoaded(s, both, "first reset");
+    ASSERT_TRUE(s.TransformToSliceCoordinateSystem(alongX, VectorEnt(1, 0, 0)));
+    s.ResetModelToWCS();
+    s.ResetModelToWCS();
+    expectLoaded(s, both, "second reset");
+    ASSERT_TRUE(s.readModelFromFile(L"", &cube));
+    both.insert(both.end(), cube.begin(), cube.end());
+    s.ResetModel();
+    expectLoaded(s, both, "load after a reset");
+}
+
 TEST(SlicerTest, BucketingHandsEveryFacetToTheSlicesItSpans)
 {
     // A fine stack over a mesh of many small facets: each slice receives exactly the facets spanning it.

@@ -158,6 +158,41 @@ TEST_F(StlFileTest, AFileOfManyRecordsReadsBackEveryFacetInOrder)
     EXPECT_EQ(slicer.ModelZMax(), 900.0);
 }
 
+// Past one block of records the blocks still land in order, the limits come from every block, and a file
+// read after the model was mapped into a build plane joins the model as loaded, so a reset gives back both
+// files unmapped.
+TEST_F(StlFileTest, BlocksLandInOrderAndALaterFileJoinsTheModelAsLoaded)
+{
+    std::vector<STLFacet> facets;
+    std::size_t const n = 65536 + 5;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        double const z = i + 1 == n ? -7.0 : static_cast<double>(i % 31);
+        facets.push_back(Facet(Point3D(i, 0, z), Point3D(i + 1, 0, z + 1), Point3D(i, 1, z + 2)));
+    }
+    std::wstring const path = Path("blocks.stl");
+    Put(path, StlBytes(facets, static_cast<uint32_t>(n)));
+    Slicer slicer;
+    ASSERT_TRUE(slicer.readModelFromFile(path, nullptr));
+    ASSERT_EQ(slicer.getFacets().size(), n);
+    EXPECT_TRUE(slicer.getFacets()[65536].getV1() == Point3D(65536, 0, 65536 % 31));
+    EXPECT_TRUE(slicer.getFacets().back().getV3() == Point3D(static_cast<float>(n - 1), 1, -5));
+    EXPECT_EQ(slicer.ModelZMin(), -7.0);
+    EXPECT_EQ(slicer.ModelZMax(), 32.0);
+
+    std::wstring const small = Path("three.stl");
+    Put(small, StlBytes(ThreeFacets(), 3));
+    VectorEnt::Matrix3 const alongX{0, 1, 0, 0, 0, 1, 1, 0, 0};
+    ASSERT_TRUE(slicer.TransformToSliceCoordinateSystem(alongX, VectorEnt(1, 0, 0)));
+    ASSERT_TRUE(slicer.readModelFromFile(small, nullptr));
+    ASSERT_EQ(slicer.getFacets().size(), n + 3);
+    slicer.ResetModel();
+    ASSERT_EQ(slicer.getFacets().size(), n + 3);
+    EXPECT_TRUE(slicer.getFacets()[0].getV2() == Point3D(1, 0, 1));
+    EXPECT_TRUE(slicer.getFacets()[n - 1].getV1() == Point3D(static_cast<float>(n - 1), 0, -7));
+    EXPECT_TRUE(slicer.getFacets()[n + 2].getV3() == Point3D(5, 6, 4.5));
+}
+
 TEST_F(StlFileTest, WritingRoundTripsThroughTheReader)
 {
     std::vector<STLFacet> facets = ThreeFacets();

@@ -43,6 +43,12 @@ public:
     // are gone when it returns. -1 when the resource module in force has no such template. Exceptions of
     // handlers and scripted steps leave through it, after the windows are destroyed.
     virtual INT_PTR DoModal();
+    // Makes the dialog from its template (of the resource module in force) as a child window of the parent's
+    // window, shown at the template's place in the parent's client area, and runs OnInitDialog. False when
+    // there is no such template, no parent window or the dialog already has a window. The window goes with
+    // its parent's, or with this object; MoveWindow places it and ShowWindow shows or hides it.
+    BOOL Create(UINT templateId, CWnd* parent);
+    ~CDialog() override;
     // Ends the modal loop (on the dialog's thread) once the message being handled is done.
     void EndDialog(int result);
 
@@ -71,6 +77,8 @@ private:
     CWnd* m_parent;
     bool m_ended = false;
     int m_result = 0;
+    // The window was made by Create.
+    bool m_child = false;
 };
 
 // The dialog of the MFC feature pack: the same as CDialog here.

@@ -635,6 +635,20 @@ HWND CreateChildDialogWindow(DialogTemplate const& dialog, CWnd* object, HWND pa
     return MakeDialogWindow(dialog, object, parent);
 }
 
+void ForgetBoundControls(HWND dialog)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    if (!sys.Find(dialog))
+        return;
+    std::vector<HWND> family{dialog};
+    for (auto const& [handle, r] : sys.windows)
+        if (std::find(family.begin(), family.end(), r.parent) != family.end())
+            family.push_back(handle);
+    for (HWND handle : family)
+        sys.windows[handle].bound = nullptr;
+}
+
 void DestroyDialogWindow(HWND dialog)
 {
     System& sys = Sys();
@@ -656,6 +670,9 @@ void DestroyDialogWindow(HWND dialog)
             WindowRecord& r = node.mapped();
             if (r.bound)
                 r.bound->m_hWnd = nullptr;
+            // A child dialog's object outlives its parent's window.
+            if (r.object && r.object->m_hWnd == handle)
+                r.object->m_hWnd = nullptr;
             if (r.menu)
                 sys.menus.erase(r.menu);
             if (sys.threads[r.owner].focus == handle)

@@ -19,6 +19,9 @@ namespace uistub::detail
 HWND CreateDialogWindow(DialogTemplate const& dialog, CWnd* object);
 // A dialog made inside another (a property page); it is no dialog of the modal loops.
 HWND CreateChildDialogWindow(DialogTemplate const& dialog, CWnd* object, HWND parent);
+// Unbinds the objects of the dialog's controls and of its child dialogs' controls without touching them: a
+// dialog object that goes before its window calls it, its control members being gone already.
+void ForgetBoundControls(HWND dialog);
 // Destroys a dialog with its controls, child dialogs and timers; bound objects lose their handles, messages still queued
 // for them are dropped and senders waiting on them get 0.
 void DestroyDialogWindow(HWND dialog);

@@ -31,7 +31,8 @@ void Record(wchar_t const* text)
     std::lock_guard<std::mutex> lock(g_sinkMutex);
     if (g_capture)
     {
-        g_capture->m_calls.emplace_back(text);
+        if (g_capture->m_keepTexts)
+            g_capture->m_calls.emplace_back(text);
         if (g_capture->m_listener)
             g_capture->m_listener(text);
     }
@@ -49,10 +50,12 @@ DebugOutputCapture::DebugOutputCapture()
     g_capture = this;
 }
 
-DebugOutputCapture::DebugOutputCapture(std::function<void(wchar_t const*)> listener) : DebugOutputCapture()
+DebugOutputCapture::DebugOutputCapture(std::function<void(wchar_t const*)> listener, bool keepTexts)
+    : DebugOutputCapture()
 {
     std::lock_guard<std::mutex> lock(g_sinkMutex);
     m_listener = std::move(listener);
+    m_keepTexts = keepTexts;
 }
 
 DebugOutputCapture::~DebugOutputCapture()

@@ -17,8 +17,9 @@ class DebugOutputCapture
 public:
     DebugOutputCapture();
     // Also hands every text to the listener as it arrives (a host showing progress live). The listener runs
-    // under the sink's lock: it must not send debugger output itself.
-    explicit DebugOutputCapture(std::function<void(wchar_t const*)> listener);
+    // under the sink's lock: it must not send debugger output itself. Without keepTexts the capture only
+    // listens: a long run's texts are not held for Calls().
+    explicit DebugOutputCapture(std::function<void(wchar_t const*)> listener, bool keepTexts = true);
     ~DebugOutputCapture();
     DebugOutputCapture(DebugOutputCapture const&) = delete;
     DebugOutputCapture& operator=(DebugOutputCapture const&) = delete;
@@ -33,6 +34,7 @@ private:
     friend void Record(wchar_t const* text);
     DebugOutputCapture* m_previous;
     std::function<void(wchar_t const*)> m_listener;
+    bool m_keepTexts = true;
     std::vector<std::wstring> m_calls;
 };
 } // namespace winstub

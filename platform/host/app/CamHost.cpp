@@ -156,8 +156,9 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
     if (!CheckSlicingWork(facets, params, error))
         return Fail(err, error);
 
-    std::vector<Slice> const slices = SlicePart(facets, params);
-    facets = {};
+    std::vector<Slice> slices = SlicePart(facets, params);
+    // Assigning {} would keep the capacity: the facets' memory is handed back here.
+    std::vector<STLFacet>().swap(facets);
     if (g_endTivuToolpathProcessing.load())
         return Stopped(err);
     if (slices.empty())
@@ -170,9 +171,11 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
     bool made = false;
     {
         ProgressLines progress(out);
-        winstub::DebugOutputCapture listener([&](wchar_t const* text) { progress.Add(text); });
+        winstub::DebugOutputCapture listener([&](wchar_t const* text) { progress.Add(text); }, false);
         made = RunLargeFormatEngine(params, slices, CamHostOperationId, layers, error);
     }
+    // The layers' contours are not read past the engine: their memory goes before the output is composed.
+    std::vector<Slice>().swap(slices);
     if (g_endTivuToolpathProcessing.load())
         return Stopped(err);
     if (!made)

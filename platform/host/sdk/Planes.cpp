@@ -234,8 +234,15 @@ bool get_view_matrix(ViewNo view, matrix_33& matrix)
     return true;
 }
 
+namespace
+{
+bool g_failFindViewK = false;
+} // namespace
+
 ViewNo find_view_k(P3D const& zAxis, bool create)
 {
+    if (g_failFindViewK)
+        return 0;
     P3D const k = hostsdk::Normalized(zAxis);
     if (hostsdk::Length(k) == 0.0)
         return 0;
@@ -270,9 +277,15 @@ void RefusePlaneAdd(bool refuse)
     PlaneSet().refuseAdd = refuse;
 }
 
+void FailFindViewK(bool fail)
+{
+    g_failFindViewK = fail;
+}
+
 void ResetPlanes()
 {
     SeedPlanes(PlaneSet());
+    g_failFindViewK = false;
     constr_depth = 0.0;
 }
 } // namespace hostsdk

@@ -131,6 +131,8 @@ namespace hostsdk
 PlaneID AddPlane(Matrix33 const& matrix, P3D const& origin = {}, std::wstring const& name = {});
 // Faults: MastercamPlanes::Add refuses while set.
 void RefusePlaneAdd(bool refuse);
+// Faults: find_view_k finds and makes no view while set.
+void FailFindViewK(bool fail);
 // The six seeded planes, plane 1 active for every kind, construction depth 0.
 void ResetPlanes();
 } // namespace hostsdk

@@ -34,3 +34,16 @@ TEST(DebugOutput, ListenerHearsEveryTextAsItArrivesWhileItsCaptureIsInnermost)
     EXPECT_EQ(heard, (std::vector<std::wstring>{L"one", L"two"}));
     EXPECT_EQ(listening.Calls(), heard);
 }
+
+TEST(DebugOutput, ListenerOnlyCaptureKeepsNoText)
+{
+    // A host showing progress of a long run must not hold every text it has shown.
+    std::vector<std::wstring> heard;
+    winstub::DebugOutputCapture listening([&](wchar_t const* text) { heard.emplace_back(text); }, false);
+    EXPECT_TRUE(IsDebuggerPresent());
+    OutputDebugStringW(L"one");
+    OutputDebugStringW(L"two");
+    EXPECT_EQ(heard, (std::vector<std::wstring>{L"one", L"two"}));
+    EXPECT_TRUE(listening.Calls().empty());
+    EXPECT_TRUE(listening.Text().empty());
+}

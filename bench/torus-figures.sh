@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The production-resolution road on the benchmark's torus: builds CamHostBench in Release, runs each
+# configuration in a process of its own (the peak memory is its own) on 1, 2, 4 and 8 processors, and prints
+# the README's table. Processor times (all threads) are the steady figures; each wall time stands beside the
+# load average the run saw.
+# usage: bench/torus-figures.sh [build-dir]   (ORVEX_JOBS: build jobs; FIGURES_SKIP_BUILD=1: no build)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:-$root/build/release}
+if [ -z "${FIGURES_SKIP_BUILD:-}" ]; then
+    ORVEX_TARGETS=CamHostBench bash "$root/scripts/build.sh" "$dir" Release -DORVEX_WERROR=OFF \
+        -DORVEX_BENCHMARKS=ON >/dev/null
+fi
+bench="$dir/bench/CamHostBench"
+# The first n processors this shell may use, as a taskset list.
+cpus() {
+    python3 -c "import os,sys; print(','.join(map(str, sorted(os.sched_getaffinity(0))[:int(sys.argv[1])])))" "$1"
+}
+runs=(
+    "1440 360 20 1" "1440 360 20 2" "1440 360 20 4" "1440 360 20 8"
+    "720 180 20 8" "360 90 20 8" "1440 360 40 8" "1440 360 10 8"
+)
+json=$(mktemp)
+trap 'rm -f "$json"' EXIT
+echo "| facets | layer | processors | layers (beads) | processor time | wall (load average) | import | slicing (per layer) | engine (per layer) | output (per layer) | peak memory (after import, slicing, engine) |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
+for run in "${runs[@]}"; do
+    read -r around tube h p <<<"$run"
+    taskset -c "$(cpus "$p")" "$bench" --benchmark_format=json --benchmark_out="$json" \
+        --benchmark_filter="BM_TorusRoad/around:$around/tube:$tube/h:$h/bead:45/processors:$p/" >/dev/null
+    python3 - "$json" "$h" "$p" <<'PY'
+import json, sys
+c = json.load(open(sys.argv[1]))["benchmarks"][0]
+def ms(v):
+    return "%.2f s" % (v / 1000) if v >= 1000 else "%.0f ms" % v
+def per(v):
+    return "%.1f ms" % v
+print("| {:,} | {} | {} | {:.0f} ({:,}) | {:.1f} s | {:.1f} s ({:.0f}) | {} | {} ({}) | {} ({}) | {} ({}) | {:.0f} MB ({:.0f}, {:.0f}, {:.0f}) |".format(
+    int(c["facets"]), int(sys.argv[2]) / 100, sys.argv[3], c["layers"], int(c["beads"]),
+    c["cpu_s"], c["wall_s"], c["load"], ms(c["import_cpu_ms"]),
+    ms(c["slice_cpu_ms"]), per(c["slice_cpu_ms_per_layer"]),
+    ms(c["engine_cpu_ms"]), per(c["engine_cpu_ms_per_layer"]),
+    ms(c["output_cpu_ms"]), per(c["output_cpu_ms_per_layer"]),
+    c["peak_MB"], c["import_peak_MB"], c["slice_peak_MB"], c["engine_peak_MB"]).replace(",", " ").replace("  ", ", "))
+PY
+done
