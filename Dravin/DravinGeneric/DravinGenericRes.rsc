@@ -83,6 +83,37 @@ control = 18023 button 180 356 160 26 Operation values
 control = 1 button 380 390 80 26 OK
 control = 2 button 470 390 80 26 Cancel
 
+# The parameter sections: units of lengths, the axes of rotation in the order of the axis drop-down, the
+# explanatory pictures and the selection buttons' bitmaps.
+[strings]
+74 = mm
+75 = in
+320 = Negative X axis
+321 = X axis
+322 = Y axis
+323 = Negative Y axis
+324 = Z axis
+325 = Negative Z axis
+[pictures]
+# Z limits and rotary limits
+18084
+18138
+18146
+18149
+18150
+18151
+18235
+18237
+18238
+18242
+# tessellation tolerance, drive geometry, seam offset
+18024
+18177
+18229
+[bitmaps]
+18063
+18065
+
 # The tool-axis dialogs, children of the axis-control page.
 [strings]
 18751 = Plane
