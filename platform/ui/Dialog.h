@@ -45,6 +45,14 @@ public:
 
     UINT TemplateId() const { return m_templateId; }
 
+    // Modeless use (ModelessDialog.cpp): makes the dialog from the template, hidden, and runs OnInitDialog;
+    // the window stays until DestroyWindow. FALSE when the resource module in force has no such template or
+    // the object already has a window. A subclass with bound control members destroys the window in its own
+    // destructor, while those members still live.
+    BOOL Create(UINT templateId, CWnd* parent = nullptr);
+    BOOL DestroyWindow();
+    ~CDialog() override;
+
 protected:
     // The modal run of DoModal on a template the caller holds.
     INT_PTR RunModal(uistub::DialogTemplate const& dialog);
@@ -63,6 +71,7 @@ private:
     CWnd* m_parent;
     bool m_ended = false;
     int m_result = 0;
+    bool m_modeless = false;
 };
 
 // The dialog of the MFC feature pack: the same as CDialog here.

@@ -193,3 +193,13 @@ struct INITCOMMONCONTROLSEX
 };
 inline constexpr DWORD ICC_WIN95_CLASSES = 0x000000FF;
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls);
+
+// Showing, hiding and destroying top-level windows (ModelessDialog.cpp). A modeless dialog starts hidden;
+// a control is visible while its dialog is. ShowWindow answers whether the window was visible before.
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNOACTIVATE = 4;
+inline constexpr int SW_SHOW = 5;
+BOOL ShowWindow(HWND window, int command);
+BOOL IsWindowVisible(HWND window);
+// Destroys a dialog with its controls; FALSE for a handle that names no dialog.
+BOOL DestroyWindow(HWND window);
