@@ -97,3 +97,18 @@ void LogMastercamEvent(int kind, wchar_t const* source, wchar_t const* text, wch
                              {static_cast<double>(kind)},
                              nullptr});
 }
+
+void UpdateStatusBarText(wchar_t const* text)
+{
+    hostsdk::RecordHostCall({L"UpdateStatusBarText", text ? text : L"", {}, nullptr});
+}
+
+void hourglass_cursor()
+{
+    hostsdk::RecordHostCall({L"hourglass_cursor", L"", {}, nullptr});
+}
+
+void restore_cursor()
+{
+    hostsdk::RecordHostCall({L"restore_cursor", L"", {}, nullptr});
+}

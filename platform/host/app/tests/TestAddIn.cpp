@@ -31,6 +31,7 @@ public:
         m_opInfo.strategy = 1;
     }
     bool SelectEntities(GeometryPurpose) override { return true; }
+    void GetToolpathEngine() override {}
     bool RunGUI() override
     {
         CMFCPropertySheet sheet(L"Test operation");
