@@ -4,6 +4,8 @@
 52 = Additive tool
 71 = The operation's parameters could not be brought up to date; they are used as they were stored.
 98 = Orvex chains
+102 = Selecting the operation's geometry in the host.
+104 = Selecting the operation's geometry.
 117 = Creating the host operation.
 118 = The machine group's tool library holds no tool of this process.
 119 = Setting up the machine group.
@@ -14,13 +16,18 @@
 197 = The toolpath carries no bead information (no toolpath-info comment before its process comments): its deposited volume and layers cannot be counted.
 198 = Outline chains
 208 = Only surfaces, solids and meshes can be operation geometry; other entities were left out.
+211 = Select the surfaces, solids and meshes of the operation, then accept.
 226 = A toolpath move has no feed rate: the last feed rate is used, else 750 mm/min.
 227 = A toolpath move has no feed rate: the last feed rate is used, else 30 in/min.
+229 = The spine guide chain could not be used: chain one open curve.
 239 = Spine guide chains
+270 = Select the one surface, solid or mesh of the operation.
 286 = Additive operation
 298 = No tool of this process was found; a new tool is made in the machine group.
+300 = Chain the suppressant outlines and guides, two at a time.
 301 = Suppressant chains
 302 = Start points
+303 = Some suppressant chains could not be used: each pair needs a closed outline and an open guide.
 329 = Drive chains
 900 = The operation's parameters could not be written; its previously stored parameters were kept.
 901 = The operation's parameters do not fit in the operation; its previously stored parameters were kept.

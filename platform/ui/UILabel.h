@@ -9,4 +9,5 @@ class UILabel : public CStatic
 public:
     void SetText(std::wstring const& text) { SetWindowText(text.c_str()); }
     std::wstring GetText() const { return GetWindowText(); }
+    void SetLabelText(wchar_t const* text) { SetText(text ? text : L""); }
 };

@@ -10,6 +10,7 @@
 #include "Dravin/DravinGeneric/binding/MCChains.h"
 #include "Dravin/DravinGeneric/binding/MCEntityManager.h"
 #include "Dravin/DravinGeneric/binding/MCToolManager.h"
+#include "Tivu/ProfileList.h"
 #include "Tivu/VectorEnt.h"
 #include "platform/host/sdk/Operations.h"
 #include "platform/ui/CString.h"
@@ -20,6 +21,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class CWnd;
+class UILabel;
 
 class DRAVINGENERIC_EXPORT MCAMOp
 {
@@ -110,6 +114,58 @@ public:
     MCToolManager* ToolManager() const { return m_toolManager.get(); }
     MCEntityManager& SelectedEntities() { return m_selectedEntities; }
 
+    // Selection of the host entities an operation works on. Every selecting and showing road puts the levels
+    // and blanking it changed back before it returns; a cancelled or empty selection keeps the old one.
+    // Hides the dialog while selecting, then shows the purpose's count "(%d)" in the label (also after a
+    // cancel). Either pointer may be null.
+    bool SelectGeometry(GeometryPurpose purpose, CWnd* dialog, UILabel* label);
+    // True when a new selection was stored. The surface strategies (4, 8, 9) edit the operation's geometry
+    // with the host's geometry editor instead, solids counting as their faces.
+    bool SelectSliceableEntities(GeometryPurpose purpose);
+    // The three flags are not used.
+    bool SelectSurfaceEntities(GeometryPurpose purpose, bool flagA, bool flagB, bool flagC);
+    // One picked entity replaces the purpose's entities; true when one was picked.
+    bool SelectUniformRotarySliceableEntity(GeometryPurpose purpose);
+    // Surface strategies only: makes the operation's solids visible (the levels shown and ids unblanked are
+    // added to the lists) and, unless keep, writes their faces to the host's solid-surface scratch file. With
+    // show and keep both false it closes the scratch file. Answers whether a solid was found.
+    bool SelectSolidSurfaceEntities(GeometryPurpose purpose, bool show, std::vector<int32_t>& levels,
+                                    std::vector<int32_t>& ids, bool keep);
+    // Hides the levels again and blanks the ids again.
+    void RestoreLevelAndBlankState(std::vector<int32_t> const& levels, std::vector<int32_t> const& ids);
+    // Show the selection until the user presses the space bar.
+    void ShowSelectedEntities(GeometryPurpose purpose);
+    void ShowSelectedContainmentSurfaces();
+    // Mark and unmark the purpose's entities in the host; the levels made visible go to the shared list.
+    int FlagSelectedEntities(std::shared_ptr<std::vector<int32_t>> levels, GeometryPurpose purpose);
+    void UnflagSelectedEntities(std::shared_ptr<std::vector<int32_t>> levels);
+    // Without containment the selection replaces the purpose's entities; with it, the surfaces of the
+    // selection that are not selected entities replace the containment surfaces. The plain list is emptied.
+    void SetEntities(CncGaf::UtArray<DB_LIST_ENT*> const& selection, GeometryPurpose purpose, bool containment);
+    void SetEntities(std::vector<DB_LIST_ENT*>& selection, GeometryPurpose purpose, bool containment);
+    int NumEntities(GeometryPurpose purpose) const;
+    int NumContainmentSurfs() const;
+    void DeleteEntities(GeometryPurpose purpose);
+    void DeleteContainmentSurfs(GeometryPurpose purpose);
+    // Removes the operation's entity associations, solid faces included; the purpose is not used.
+    void DeleteSldFaceEntities(GeometryPurpose purpose);
+    MCEntityManager& ContainmentSurfaces() { return m_containmentSurfaces; }
+
+    // Chains by chain type; a type without set counts 0, converts to nothing and deletes nothing in memory.
+    int GetChainCountOfType(MCChainType type) const;
+    CHAIN* GetSelectedChains(MCChainType type) const;
+    // Lets the user pick (empty set) or edit the chains with the host's chain manager; its success flag.
+    bool SelectChainsOfType(MCChainType type);
+    // Forgets the set's chains (255: all sets) and removes the type's chains from the host operation.
+    void DeleteChainsOfType(MCChainType type);
+    // The chains as profile lists for the engines; warns when spine-guide or suppressant chains do not all
+    // convert.
+    std::vector<ProfileList> MakeProfilesFromChainsOfType(MCChainType type);
+    // An empty set takes the chains for the operation; a held set gets them linked after its last chain.
+    void AppendChainsToOp(MCChainType type, CHAIN* chains);
+    // Writes every set whose chains differ from what the host operation holds.
+    void SaveChainsToOp();
+
     // Miscellaneous values: ten integers and ten reals, numbered from 1.
     void InitMiscValues();
     void WriteMiscValuesToOp();
@@ -149,6 +205,9 @@ protected:
     bool CopyTool(std::shared_ptr<Cnc::Tool::TlAssembly> const& assembly);
     void MakeToolManager(int32_t process);
     void SaveLevels();
+    // The set of a chain type; null for 255 and types without set.
+    MCChains* ChainSet(MCChainType type);
+    MCChains const* ChainSet(MCChainType type) const;
     void RemoveTemporaryEntities();
 
     // The newest database entry when the object was built; the entities after it are this command's.

@@ -1,6 +1,7 @@
 #include "platform/host/sdk/Chains.h"
 
 #include "platform/host/sdk/Geometry.h"
+#include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/Planes.h"
@@ -443,7 +444,23 @@ void chain_manager(chain_manager_info& info, short type, bool& success, int)
     {
     case 0:
     case 6:
-        success = state.answer ? state.answer(info) : false;
+        if (state.answer)
+        {
+            success = state.answer(info);
+            return;
+        }
+        {
+            std::vector<std::vector<int32_t>> answered;
+            if (!hostsdk::NextChains(answered))
+                return;
+            std::erase_if(chains, [&](hostsdk::StoredChain const& c) { return c.type == type; });
+            for (std::vector<int32_t> const& ids : answered)
+            {
+                int32_t const number = chains.empty() ? 1 : chains.back().number + 1;
+                chains.push_back(hostsdk::StoredChain{type, number, ids, std::vector<int16_t>(ids.size(), 0)});
+            }
+            success = true;
+        }
         return;
     case 1:
         for (CHAIN const* c = info.chains; c; c = c->next)
@@ -566,5 +583,21 @@ bool RemoveChainElement(int32_t op, int32_t number, int32_t entityId)
             }
     }
     return false;
+}
+} // namespace hostsdk::detail
+
+int number_of_chains(CHAIN const* chains)
+{
+    int count = 0;
+    for (; chains; chains = chains->next)
+        ++count;
+    return count;
+}
+
+namespace hostsdk::detail
+{
+CHAIN* ChainOfIds(std::vector<int32_t> const& ids, int16_t type)
+{
+    return ChainFromStored(StoredChain{type, 0, ids, std::vector<int16_t>(ids.size(), 0)});
 }
 } // namespace hostsdk::detail

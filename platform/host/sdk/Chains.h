@@ -100,7 +100,8 @@ void alloc_nc(int kind, long recordSize, void** buffer, long& count, bool& succe
 // Works on the operation info.op_idn of the main list, which becomes the current-operation record. Mode 1
 // stores copies of the chains under the type; 2 removes the operation's chains of the type (255: all); 10
 // hands out copies of them in info.chains (null when there are none); 0 and 6 are the user's
-// (SetChainManagerAnswer). The flag has no effect here.
+// (SetChainManagerAnswer, else the host script's next chains, which replace the operation's chains of the
+// type). The flag has no effect here.
 void chain_manager(chain_manager_info& info, short type, bool& success, int flag);
 
 namespace hostsdk
@@ -146,4 +147,13 @@ namespace hostsdk::detail
 // Takes the first member of the entity out of the operation's stored chain of that number; false when there
 // is none.
 bool RemoveChainElement(int32_t op, int32_t number, int32_t entityId);
+} // namespace hostsdk::detail
+
+// The number of chains of the list, following each chain's successor; 0 for none.
+int number_of_chains(CHAIN const* chains);
+
+namespace hostsdk::detail
+{
+// A new chain of the live entities of the ids, in order and not reversed, tagged as the chain manager's.
+CHAIN* ChainOfIds(std::vector<int32_t> const& ids, int16_t type);
 } // namespace hostsdk::detail

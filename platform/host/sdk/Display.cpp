@@ -102,3 +102,17 @@ void ResetDisplay()
     TempState() = TempGraphicsState();
 }
 } // namespace hostsdk
+
+namespace Mastercam::CHookAPI::IO
+{
+void GraphicsManager::Refresh()
+{
+    hostsdk::RecordHostCall({L"GraphicsManager::Refresh", L"", {}, nullptr});
+}
+
+GraphicsManager& GetGraphicsManager()
+{
+    static GraphicsManager manager;
+    return manager;
+}
+} // namespace Mastercam::CHookAPI::IO

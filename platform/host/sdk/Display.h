@@ -46,3 +46,14 @@ std::vector<TempGraphic> const& TempGraphics();
 int TempGraphicsRemovals();
 void ResetDisplay();
 } // namespace hostsdk
+
+namespace Mastercam::CHookAPI::IO
+{
+// The host's graphics manager; a refresh is recorded ("GraphicsManager::Refresh").
+class GraphicsManager
+{
+public:
+    void Refresh();
+};
+GraphicsManager& GetGraphicsManager();
+} // namespace Mastercam::CHookAPI::IO

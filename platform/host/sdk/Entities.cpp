@@ -483,3 +483,9 @@ void ResetEntities()
     db.hiddenLevels.clear();
 }
 } // namespace hostsdk
+
+void UndoTransTerminate()
+{
+    g_undoTransActive = false;
+    hostsdk::RecordHostCall({L"UndoTransTerminate", L"", {}, nullptr});
+}

@@ -228,3 +228,6 @@ std::vector<ent> LiveEntities();
 void RefuseStoreEnt(bool refuse);
 void ResetEntities();
 } // namespace hostsdk
+
+// Ends the open undo transaction without keeping it as a step; recorded ("UndoTransTerminate").
+void UndoTransTerminate();

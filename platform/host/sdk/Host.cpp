@@ -12,6 +12,7 @@
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/Planes.h"
+#include "platform/host/sdk/SolidSurfaces.h"
 #include "platform/host/sdk/Post.h"
 #include "platform/host/sdk/Solids.h"
 #include "platform/host/sdk/Tools.h"
@@ -23,6 +24,7 @@ void ResetHost()
     // Chains point at entries, entries at geometry: release in that order.
     ResetChains();
     ResetAssociations();
+    ResetSolidSurfaces();
     ResetSolids();
     ResetEntities();
     ResetGeometry();

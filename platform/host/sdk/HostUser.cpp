@@ -13,6 +13,11 @@ enum class HostAnswerKind
     yesNo,
     point,
     orderedPicks,
+    selection,
+    pick,
+    chains,
+    space,
+    geometryEdit,
 };
 
 struct HostAnswer
@@ -21,6 +26,8 @@ struct HostAnswer
     bool yes = false;
     P3D point;
     std::vector<int32_t> ids;
+    std::vector<std::vector<int32_t>> chains;
+    GeometryEdit edit;
 };
 
 struct HostScript
@@ -133,6 +140,123 @@ bool NextOrderedPicks(std::vector<int32_t>& ids)
     if (!answer)
         return false;
     ids = answer->ids;
+    Script().answers.pop_front();
+    return true;
+}
+
+namespace
+{
+void Push(HostAnswer answer)
+{
+    Script().answers.push_back(std::move(answer));
+}
+} // namespace
+
+void Select(std::vector<int32_t> const& ids)
+{
+    HostAnswer answer;
+    answer.kind = HostAnswerKind::selection;
+    answer.yes = true;
+    answer.ids = ids;
+    Push(answer);
+}
+
+void CancelSelection()
+{
+    HostAnswer answer;
+    answer.kind = HostAnswerKind::selection;
+    Push(answer);
+}
+
+void Pick(int32_t id)
+{
+    HostAnswer answer;
+    answer.kind = HostAnswerKind::pick;
+    answer.ids = {id};
+    Push(answer);
+}
+
+void Chain(std::vector<std::vector<int32_t>> const& chains)
+{
+    HostAnswer answer;
+    answer.kind = HostAnswerKind::chains;
+    answer.chains = chains;
+    Push(answer);
+}
+
+void Space()
+{
+    HostAnswer answer;
+    answer.kind = HostAnswerKind::space;
+    Push(answer);
+}
+
+void EditGeometry(GeometryEdit const& edit)
+{
+    HostAnswer answer;
+    answer.kind = HostAnswerKind::geometryEdit;
+    answer.edit = edit;
+    Push(answer);
+}
+
+bool NextSelection(std::vector<int32_t>& ids, bool& accepted)
+{
+    ids.clear();
+    accepted = false;
+    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::selection, "a selection");
+    if (!answer)
+        return false;
+    ids = answer->ids;
+    accepted = answer->yes;
+    Script().answers.pop_front();
+    return true;
+}
+
+bool NextPick(int32_t& id)
+{
+    id = 0;
+    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::pick, "a pick");
+    if (!answer)
+        return false;
+    id = answer->ids.empty() ? 0 : answer->ids.front();
+    Script().answers.pop_front();
+    return true;
+}
+
+bool NextChains(std::vector<std::vector<int32_t>>& chains)
+{
+    chains.clear();
+    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::chains, "chains");
+    if (!answer)
+        return false;
+    chains = answer->chains;
+    Script().answers.pop_front();
+    return true;
+}
+
+bool NextIsChains()
+{
+    return !Script().answers.empty() && Script().answers.front().kind == HostAnswerKind::chains;
+}
+
+bool NextSpace()
+{
+    if (!FrontAnswerOf(HostAnswerKind::space, "the space bar"))
+        return false;
+    Script().answers.pop_front();
+    return true;
+}
+
+bool NextGeometryEdit(GeometryEdit& edit)
+{
+    edit = GeometryEdit{};
+    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::geometryEdit, "a geometry edit");
+    if (!answer)
+    {
+        edit.confirmed = false;
+        return false;
+    }
+    edit = answer->edit;
     Script().answers.pop_front();
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace hostsdk
@@ -29,4 +30,35 @@ bool NextYesNoAnswer();
 bool NextPointAnswer(P3D& point);
 // The next ordered pick; false (nothing picked) when the script ran dry.
 bool NextOrderedPicks(std::vector<int32_t>& ids);
+
+// Selection and picking answers (Selection.h).
+// The entities the user selects and accepts at the next selection prompt (none: accepted empty).
+void Select(std::vector<int32_t> const& ids);
+// The user cancels the next selection prompt.
+void CancelSelection();
+// The entity the user picks at the next single pick; 0 picks nothing.
+void Pick(int32_t id);
+// The chains the user makes at the next chaining prompt, each a list of entity ids in order; none chains
+// nothing. The chain manager's modes 0 and 6 take such an answer too, when no answer function is set.
+void Chain(std::vector<std::vector<int32_t>> const& chains);
+// The user presses the space bar at the next wait for it.
+void Space();
+// What the user leaves in the operation at the next geometry edit: entity associations, and solid faces
+// as (solid id, face id); `confirmed` false cancels the edit.
+struct GeometryEdit
+{
+    std::vector<int32_t> entityIds;
+    std::vector<std::pair<int32_t, int32_t>> solidFaces;
+    bool confirmed = true;
+};
+void EditGeometry(GeometryEdit const& edit);
+
+// For the areas: false when the script ran dry (the cancel form: nothing selected, nothing picked).
+bool NextSelection(std::vector<int32_t>& ids, bool& accepted);
+bool NextPick(int32_t& id);
+bool NextChains(std::vector<std::vector<int32_t>>& chains);
+// Whether the next answer is a chaining answer (without taking it).
+bool NextIsChains();
+bool NextSpace();
+bool NextGeometryEdit(GeometryEdit& edit);
 } // namespace hostsdk

@@ -23,8 +23,6 @@ bool message_box_yes_no(wchar_t const* text, wchar_t const* caption, int style, 
 // with the source, the text and the detail ("source\ntext\ndetail") and the kind.
 void LogMastercamEvent(int kind, wchar_t const* source, wchar_t const* text, wchar_t const* detail);
 
-// The status bar's text, recorded as "UpdateStatusBarText" with the text.
-void UpdateStatusBarText(wchar_t const* text);
 // The busy cursor and the normal one again, recorded as "hourglass_cursor" and "restore_cursor".
 void hourglass_cursor();
 void restore_cursor();
@@ -52,3 +50,6 @@ void SetHostCallListener(std::function<void(HostCall const&)> listener);
 // Clears the calls; the listener stays, it belongs to the program.
 void ResetMessages();
 } // namespace hostsdk
+
+// The host's status bar text; recorded as "UpdateStatusBarText".
+void UpdateStatusBarText(wchar_t const* text);
