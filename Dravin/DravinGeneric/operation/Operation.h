@@ -82,6 +82,9 @@ public:
     std::shared_ptr<ToolpathEngine> const& Engine() const { return m_engine; }
 
 protected:
+    // The host binding, made from the host's current operation when there is none yet.
+    MCAMOp& HostBinding();
+
     MCAMOp::OperationInfo m_opInfo;
     std::unique_ptr<MCAMOp> m_mcOp;
     std::shared_ptr<ToolpathEngine> m_engine;
