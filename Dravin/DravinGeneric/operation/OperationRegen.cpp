@@ -22,7 +22,6 @@
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Nci.h"
 #include "platform/ui/WinUser.h"
-#include "platform/win/Clock.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/KeyState.h"
 
@@ -32,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 
 namespace
 {
@@ -40,7 +40,7 @@ constexpr int kWarningEngineEmpty = 58;
 constexpr int kWarningNciNotWritten = 81;
 constexpr unsigned kStringTitle = 18196;
 constexpr unsigned kStringWritingStatus = 217;
-constexpr DWORD kEscapePollMilliseconds = 128;
+constexpr std::chrono::milliseconds kEscapePoll{128};
 constexpr double kDebugLineMinLength = 0.001;
 constexpr double kDebugMarkMinLength = 0.0001;
 constexpr double kDebugMarkHeight = 0.005;
@@ -113,7 +113,9 @@ void Operation::ListenForEscape()
             g_endTivuToolpathProcessing.store(true);
             BaskelLogger().Write(L"esc was pressed");
         }
-        Sleep(kEscapePollMilliseconds);
+        // Real time, not the window system's clock: a scripted host runs that clock by hand, and the join
+        // in CleanUp must never wait for a clock nobody moves.
+        std::this_thread::sleep_for(kEscapePoll);
     }
     BaskelLogger().Write(L"exiting the tivu listening thread");
 }
