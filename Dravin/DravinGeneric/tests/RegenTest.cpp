@@ -21,6 +21,7 @@
 #include <functional>
 #include <numbers>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace
@@ -39,6 +40,7 @@ struct RegenScript
     bool makeEngine = true;
     bool empty = false;
     bool geometryMade = true;
+    bool throwDuringGeometry = false;
     uint64_t numLayers = 1;
     RegenEngineKind kind = RegenEngineKind::planar;
     double taperDegrees = 0.0;
@@ -56,6 +58,8 @@ public:
     {
         if (m_script.duringGeometry)
             m_script.duringGeometry();
+        if (m_script.throwDuringGeometry)
+            throw std::runtime_error("engine fault");
         return m_script.geometryMade;
     }
     LayerList GenerateToolpathInstructions() override { return m_script.layers; }
@@ -479,4 +483,21 @@ TEST_F(RegenTest, DebugEntitiesBecomeALineTwoUprightMarksOrNothingByLength)
     EXPECT_NEAR(lines[2].e1.x - lines[1].e1.x, 0.0005, 1e-12);
     EXPECT_EQ(hostsdk::HostCalls(L"set_clr_sel_bits").size(), 3u) << "once after each profile";
     EXPECT_TRUE(TivuDebugger::Instance().GetGeometry().empty());
+}
+
+TEST_F(RegenTest, AnEngineFaultLeavesTheCommandAndTheNextRegenerationStillRuns)
+{
+    m_script.throwDuringGeometry = true;
+    TestEngineParams params;
+    RegenTestOperation op(params, m_script);
+    EXPECT_THROW(op.Regen(), std::runtime_error);
+    EXPECT_EQ(uistub::ActiveDialog(), nullptr) << "the dialog closed as the fault left";
+    EXPECT_TRUE(op.ListenerRunning()) << "the listener ends with the operation or the next regeneration";
+
+    // The listener of the failed run is ended first: starting a thread over a running one would end the
+    // process.
+    m_script.throwDuringGeometry = false;
+    op.Regen();
+    EXPECT_EQ(op.misc.size(), 1u);
+    ExpectEnded(op);
 }
