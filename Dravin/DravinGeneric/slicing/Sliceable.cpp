@@ -39,21 +39,6 @@ Sliceable::Sliceable(SlicerParams& settings, bool metric_, double const& layerHe
 
 Sliceable::~Sliceable() = default;
 
-SliceList Sliceable::SliceOperationGeo(MCAMOp&, SpineGuide const&, GeometryPurpose, bool)
-{
-    return std::make_shared<std::vector<Slice>>();
-}
-
-SliceList Sliceable::SliceThePartRadially(MCAMOp&, bool)
-{
-    return std::make_shared<std::vector<Slice>>();
-}
-
-SliceList Sliceable::SliceTheModelRadially(std::wstring const&, SlicerParams const&, std::vector<STLFacet>*)
-{
-    return std::make_shared<std::vector<Slice>>();
-}
-
 SliceList Sliceable::SliceOperationGeo(MCAMOp& op, GeometryPurpose purpose, bool useFile)
 {
     std::vector<STLFacet> facets;

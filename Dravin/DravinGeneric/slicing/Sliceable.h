@@ -43,12 +43,13 @@ public:
     Sliceable& operator=(Sliceable const&) = delete;
     virtual ~Sliceable() = 0;
 
-    // Spine-guided slicing; empty until that road is built.
+    // Spine-guided slicing: one plane per station a layer height apart along the operation's spine-guide
+    // chain; never null.
     virtual SliceList SliceOperationGeo(MCAMOp& op, SpineGuide const& spine, GeometryPurpose purpose,
                                         bool useFile);
     // Planar slicing of the purpose's geometry; never null.
     virtual SliceList SliceOperationGeo(MCAMOp& op, GeometryPurpose purpose, bool useFile);
-    // Radial slicing; empty until that road is built.
+    // Radial slicing of the part into coaxial shells, contours cut at the seam joined again; never null.
     virtual SliceList SliceThePartRadially(MCAMOp& op, bool useFile);
     // Runs the planar slicer over the file, or over the facets when given.
     virtual SliceList SliceTheModel(std::wstring const& stlPath, SlicerParams const& settings,
@@ -68,6 +69,23 @@ public:
     // Puts slices into canonical order: closed contours start at their highest, rightmost point and run
     // clockwise, open ones run left to right (else bottom to top); profiles sorted by their lowest point.
     static void OrganizeRawSlices(SliceList const& slices);
+
+    // One shell of radial slicing: simplifies its contours, joins open pieces whose ends lie at one axial
+    // position a circumference apart (continuing whichever ends were paired) and makes one closed contour of
+    // exactly two contours that each wind once around the axis.
+    static void JoinRadialSeams(Slice& shell, double beadWidth, double seamTolerance);
+
+    // A slicing station of the spine: position, unit tangent, unit up vector.
+    struct SpineStation
+    {
+        VectorEnt position;
+        VectorEnt tangent;
+        VectorEnt up;
+    };
+    // The guide vector turned with the rotation that takes the start direction onto the tangent, made a unit
+    // vector (a zero vector stays zero).
+    static VectorEnt SpineUpVector(VectorEnt const& startDirection, VectorEnt const& tangent,
+                                   VectorEnt const& guide);
 
     std::vector<double> const& PartLevels() const { return partLevels; }
     bool SliceRelativeToPartOrigin() const { return sliceRelativeToPartOrigin; }
