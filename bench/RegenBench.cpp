@@ -4,7 +4,7 @@
 // 3 072 facets, 5.66 high) at three layer heights, and on tori made by the benchmark with 2 400 to 307 200
 // facets at one layer height. Beside it, the same geometry sliced the way that writes an STL file first and
 // slices from the file (`file_road_ms`), against the in-memory tessellation and slicing of the same run.
-//   RegenBench --benchmark_filter='BM_RegenBundled/h1000:50'
+//   RegenBench --benchmark_filter='BM_RegenBundled/h1000:200'
 //   RegenBench --benchmark_filter='BM_RegenTorus/around:240/tube:80'
 #include "Baskel/BaskelGlobals.h"
 #include "Baskel/QUORCore/Engines/QUORPlanarSliceEngine.h"
