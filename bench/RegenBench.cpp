@@ -1,7 +1,7 @@
 // A whole regeneration of a planar-slice operation over a host mesh, as the host runs it: the mesh entity
 // tessellated into facets in memory, sliced, the large-format planar-slice engine, the report and the NCI
 // records of the operation, timed stage by stage. On the largest bundled model (the torus of bench/data,
-// 3 072 facets, 5.66 high) at three layer heights, and on tori made by the benchmark with 2 400 to 307 200
+// 3 072 facets, 5.66 high) at two layer heights, and on tori made by the benchmark with 2 400 to 153 600
 // facets at one layer height. Beside it, the same geometry sliced the way that writes an STL file first and
 // slices from the file (`file_road_ms`), against the in-memory tessellation and slicing of the same run.
 //   RegenBench --benchmark_filter='BM_RegenBundled/h1000:200'
@@ -225,7 +225,7 @@ void RunRegen(benchmark::State& state, std::vector<STLFacet> const& model, doubl
     std::filesystem::remove_all(folder, ignored);
 }
 
-// range(0): layer height in 1/1000 of the model's unit; bead 2.
+// range(0): layer height in 1/1000 of the model's unit; bead 1.
 void BM_RegenBundled(benchmark::State& state)
 {
     std::vector<STLFacet> facets;
@@ -237,9 +237,9 @@ void BM_RegenBundled(benchmark::State& state)
         state.SkipWithError("the bundled torus could not be read");
         return;
     }
-    RunRegen(state, facets, static_cast<double>(state.range(0)) / 1000.0, 2.0);
+    RunRegen(state, facets, static_cast<double>(state.range(0)) / 1000.0, 1.0);
 }
-BENCHMARK(BM_RegenBundled)->ArgName("h1000")->Arg(400)->Arg(200)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RegenBundled)->ArgName("h1000")->Arg(200)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // range(0), range(1): quads around and across the tube (2 facets a quad), layer 1.0, bead 2.
 void BM_RegenTorus(benchmark::State& state)
@@ -251,7 +251,6 @@ BENCHMARK(BM_RegenTorus)
     ->Args({60, 20})
     ->Args({240, 80})
     ->Args({480, 160})
-    ->Args({960, 160})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 } // namespace
