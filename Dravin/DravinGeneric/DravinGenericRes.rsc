@@ -31,6 +31,22 @@
 329 = Drive chains
 900 = The operation's parameters could not be written; its previously stored parameters were kept.
 901 = The operation's parameters do not fit in the operation; its previously stored parameters were kept.
+# Regeneration: its warnings, progress texts and the spine-slice limits message.
+58 = The toolpath engine found no geometry to work on.
+81 = The toolpath could not be written to the operation.
+217 = Writing the toolpath to the operation.
+221 = The operation has no geometry selected: select its geometry and regenerate it.
+282 = Minimum travel speed:
+283 = Maximum travel speed:
+284 = Minimum bead height:
+288 = Maximum bead height:
+289 = Boundary passes
+290 = Other toolpaths
+291 = Fill passes
+292 = Void passes
+293 = Ranges met by kind of toolpath:
+330 = Some moves of the spine-sliced toolpath lie outside the controller's limits of bead height or travel speed.
+18196 = Generating the toolpath. Press Escape to cancel.
 
 [dialog 18558]
 caption = Miscellaneous Values
@@ -153,3 +169,10 @@ control = 18759 static 10 120 130 22 Variable-tilt passes
 control = 18464 edit 150 120 100 22
 control = 18228 checkbox 10 150 200 20 Variable tilt
 control = 18537 checkbox 10 180 200 20 Apply limits
+
+[dialog 18508]
+caption = Orvex
+rect = 0 0 305 54
+control = 18196 static 8 4 289 14
+control = 18193 progress 8 20 289 12
+control = 18195 static 8 36 289 14

@@ -43,11 +43,14 @@ public:
     // are gone when it returns. -1 when the resource module in force has no such template. Exceptions of
     // handlers and scripted steps leave through it, after the windows are destroyed.
     virtual INT_PTR DoModal();
-    // Makes the dialog from its template (of the resource module in force) as a child window of the parent's
-    // window, shown at the template's place in the parent's client area, and runs OnInitDialog. False when
-    // there is no such template, no parent window or the dialog already has a window. The window goes with
-    // its parent's, or with this object; MoveWindow places it and ShowWindow shows or hides it.
-    BOOL Create(UINT templateId, CWnd* parent);
+    // Makes the dialog from its template (of the resource module in force) and runs OnInitDialog, without a
+    // loop of its own (ModelessDialog.cpp). Under a dialog or page the window is a child of the parent's
+    // window, shown at the template's place in its client area, and goes with it; with no parent, or a frame,
+    // it is a top-level modeless dialog, hidden until ShowWindow. False when there is no such template or the
+    // dialog already has a window. The window stays until DestroyWindow or the end of this object; a
+    // subclass with bound control members destroys it in its own destructor, while those members still live.
+    BOOL Create(UINT templateId, CWnd* parent = nullptr);
+    BOOL DestroyWindow();
     ~CDialog() override;
     // Ends the modal loop (on the dialog's thread) once the message being handled is done.
     void EndDialog(int result);
@@ -77,8 +80,8 @@ private:
     CWnd* m_parent;
     bool m_ended = false;
     int m_result = 0;
-    // The window was made by Create.
-    bool m_child = false;
+    // The window was made by Create (a modal run destroys its own).
+    bool m_created = false;
 };
 
 // The dialog of the MFC feature pack: the same as CDialog here.

@@ -220,13 +220,18 @@ inline constexpr UINT CB_GETITEMDATA = 0x0150;
 inline constexpr UINT CB_SETITEMDATA = 0x0151;
 inline constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
 inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNOACTIVATE = 4;
 inline constexpr int SW_SHOW = 5;
 inline constexpr int COLOR_BTNFACE = 15;
 // The command of a sheet's help button.
 inline constexpr UINT ID_HELP = 57670;
 
-// Hidden windows keep their state; the scripted user cannot reach the controls of a hidden page.
+// Hidden windows keep their state; the scripted user cannot reach the controls of a hidden page. A modeless
+// top-level dialog starts hidden; a window is visible while it and every window it lies in are.
+// ShowWindow answers whether the window was shown before.
 BOOL ShowWindow(HWND window, int command);
 BOOL IsWindowVisible(HWND window);
+// Destroys a dialog with its controls (ModelessDialog.cpp); FALSE for a handle that names no dialog.
+BOOL DestroyWindow(HWND window);
 // A dialog's background colour (its template's, else the button face); what a device context reports.
 COLORREF GetSysColor(int index);

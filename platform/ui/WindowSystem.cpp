@@ -1449,9 +1449,15 @@ BOOL ShowWindow(HWND window, int command)
 
 BOOL IsWindowVisible(HWND window)
 {
+    // As on the desktop: a window shows only while every window it lies in shows too.
     std::lock_guard lock(Sys().mutex);
     const WindowRecord* r = Sys().Find(window);
-    return r && r->visible;
+    if (!r)
+        return FALSE;
+    for (; r; r = r->parent ? Sys().Find(r->parent) : nullptr)
+        if (!r->visible)
+            return FALSE;
+    return TRUE;
 }
 
 COLORREF GetSysColor(int index)

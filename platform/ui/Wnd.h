@@ -67,10 +67,10 @@ public:
     void SetWindowText(const wchar_t* text) { ::SetWindowTextW(m_hWnd, text); }
     std::wstring GetWindowText() const;
     BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }
-    BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
-    CWnd* SetFocus();
     BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
     BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+    BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
+    CWnd* SetFocus();
     // The object of the parent window, null for a top-level window.
     CWnd* GetParent() const;
     // A device context over the window, reporting its background colour; give it back with ReleaseDC.

@@ -1,17 +1,23 @@
 #pragma once
-// The base of every additive operation: one object drives one host command (create or edit) on one host
-// operation, through a fresh host binding each time; the subclasses choose geometry, run the property sheet
-// and convert stored parameters.
+// The base of every additive operation: one object drives one host command (create, edit or regenerate) on
+// one host operation, through a fresh host binding each time; the subclasses choose geometry, run the
+// property sheet, convert stored parameters and build the layer engine.
 #include "Baskel/Params/ToolpathEngineParams.h"
 #include "Dravin/DravinGeneric/DravinGenericExport.h"
 #include "Dravin/DravinGeneric/binding/MCAMOp.h"
 #include "Slicer/Slice.h"
 
+#include "Tivu/VectorEnt.h"
+
 #include <cstdint>
 #include <memory>
 #include <thread>
+#include <vector>
 
 class CMFCPropertySheet;
+class OperationProgressDialog;
+class ToolpathEngine;
+class TpLayer;
 
 // The result of bringing stored parameters up to date.
 enum class ConversionResult : int32_t
@@ -24,6 +30,8 @@ enum class ConversionResult : int32_t
 class DRAVINGENERIC_EXPORT Operation
 {
 public:
+    using LayerList = std::vector<std::shared_ptr<TpLayer>>;
+
     // A new operation.
     explicit Operation(ToolpathEngineParams& params);
     // An existing operation, its record taken from the host's main operation list.
@@ -33,11 +41,20 @@ public:
     Operation(Operation const&) = delete;
     Operation& operator=(Operation const&) = delete;
 
+    // Regenerates the toolpath of the host's current operation into its NCI.
+    virtual void Regen();
     virtual bool SelectEntities(GeometryPurpose purpose) = 0;
+    virtual void AdjustToolVectors(LayerList& layers);
     virtual int OperationGeometryCount();
     virtual bool RunGUI() = 0;
     virtual void CopySharedParameters() {}
+    // Builds the engine for the current geometry and parameters into the engine member.
+    virtual void GetToolpathEngine() = 0;
+    // Called once a generated toolpath has a first move.
+    virtual void SetMiscIntsAndReals(VectorEnt firstPoint, int firstLayerValue, int layerCount);
     virtual ConversionResult ConvertParameters(MCAMOp& op);
+    virtual void WriteMultiAxisToNCI(std::shared_ptr<ToolpathEngine> engine) const;
+    virtual void WriteSkelbinToNCI(std::shared_ptr<ToolpathEngine> engine) const;
 
     void Create();
     void Edit();
@@ -45,13 +62,32 @@ public:
     // Runs the sheet modally, keeping the host's construction plane; true when it ended with OK.
     bool RunGUIHelper(CMFCPropertySheet& sheet);
 
+    // Ends a regeneration: debug geometry shown, cancel flag set, listener joined, cursor restored.
+    void CleanUp();
+    // Tells the status bar the toolpath is out of date, then CleanUp.
+    void UserCancelled();
+    void CreateProcessDialog(OperationProgressDialog& dialog);
+    // Draws the engines' debug geometry as host lines, then clears it.
+    void ShowDebuggerGeometry();
+    // The Escape listener's thread function: sets the cancel flag when Escape is down; ends once it is set.
+    static void ListenForEscape();
+
+    void DeleteEmptyToolpaths(LayerList& layers);
+    void CheckAndResolve3DMoves(LayerList& layers);
+    bool CreateToolPathReport(LayerList layers);
+
     MCAMOp::OperationInfo& OperationInfo() { return m_opInfo; }
     MCAMOp* Binding() const { return m_mcOp.get(); }
     operation const& HostRecord() const { return *m_hostRecord; }
+    std::shared_ptr<ToolpathEngine> const& Engine() const { return m_engine; }
 
 protected:
+    // The host binding, made from the host's current operation when there is none yet.
+    MCAMOp& HostBinding();
+
     MCAMOp::OperationInfo m_opInfo;
     std::unique_ptr<MCAMOp> m_mcOp;
+    std::shared_ptr<ToolpathEngine> m_engine;
     ToolpathEngineParams& m_params;
     std::thread m_escListener;
     // The record is large; it is kept off the stack.

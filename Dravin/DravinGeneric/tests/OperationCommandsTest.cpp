@@ -40,6 +40,7 @@ public:
         return sheetAnswer;
     }
     ConversionResult ConvertParameters(MCAMOp&) override { return conversion; }
+    void GetToolpathEngine() override {}
 
     bool selectAnswer = true;
     bool sheetAnswer = true;

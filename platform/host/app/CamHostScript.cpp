@@ -1,17 +1,22 @@
 #include "platform/host/app/CamHostScript.h"
 
+#include "Baskel/BaskelGlobals.h"
 #include "platform/host/app/CamHost.h"
+#include "platform/host/app/MeshImport.h"
 #include "platform/host/sdk/AddIns.h"
+#include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Host.h"
 #include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
+#include "platform/host/sdk/Solids.h"
 #include "platform/ui/ScriptedUser.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/HostFolders.h"
 #include "platform/win/WideText.h"
 
+#include <algorithm>
 #include <fstream>
 #include <list>
 #include <memory>
@@ -100,6 +105,11 @@ public:
             return Run(words);
         if (command == L"export-nci" && words.size() == 3 && ParseInt(words[1], number))
             return ExportNci(number, words[2]);
+        // Geometry import and regeneration.
+        if (command == L"import-stl" && (words.size() == 2 || (words.size() == 4 && words[2] == L"level")))
+            return ImportStl(words);
+        if (command == L"regen" && words.size() == 2)
+            return Regen(words[1]);
         return Fail(L"bad script line: " + line);
     }
 
@@ -161,6 +171,98 @@ private:
         return static_cast<bool>(out.flush()) || Fail(L"cannot write " + file);
     }
 
+    // The file's facets become one mesh entity, on the main level unless the line names another.
+    bool ImportStl(std::vector<std::wstring> const& words)
+    {
+        int32_t level = main_level;
+        if (words.size() == 4 && !ParseInt(words[3], level))
+            return Fail(L"bad level " + words[3]);
+        std::vector<STLFacet> facets;
+        std::wstring error;
+        std::vector<std::wstring> warnings;
+        // A regeneration ends with the cancel flag set, and the import stops on that flag: an import after a
+        // regeneration starts with it cleared.
+        g_endTivuToolpathProcessing.store(false);
+        bool const imported = ImportStlMesh(words[1], facets, error, &warnings);
+        for (std::wstring const& warning : warnings)
+            SayLine(m_err, L"camhost: warning: " + warning);
+        if (!imported)
+            return Fail(error.empty() ? L"the import of " + words[1] + L" was stopped" : error);
+        hostsdk::Triangles corners;
+        corners.reserve(facets.size() * 3);
+        for (STLFacet const& facet : facets)
+            for (int i = 0; i < 3; ++i)
+            {
+                Point3D const p = facet.getV(i);
+                corners.push_back(P3D{p.getX(), p.getY(), p.getZ()});
+            }
+        int32_t const id = hostsdk::AddMesh(std::move(corners), main_color, level);
+        if (id == 0)
+            return Fail(L"the host refused the mesh of " + words[1]);
+        SayLine(m_out, L"import-stl " + words[1] + L": entity " + std::to_wstring(id) + L", " +
+                           std::to_wstring(facets.size()) + L" facets");
+        return true;
+    }
+
+    // Runs the owner add-in's regenerate entry on the operation (or on every operation marked dirty) inside
+    // a run of its NCI, as the host does.
+    bool Regen(std::wstring const& which)
+    {
+        std::vector<int32_t> ids;
+        int id = 0;
+        if (which == L"dirty")
+        {
+            for (int i = 0; i < OpList().GetSize(); ++i)
+                if (operation const* op = OpList().GetAt(i); op && hostsdk::OpDirty(*op))
+                    ids.push_back(op->op_idn);
+        }
+        else if (ParseInt(which, id) && OpList().OpByID(id))
+            ids.push_back(id);
+        else
+            return Fail(L"no operation " + which);
+        for (int32_t const opId : ids)
+        {
+            operation const* op = OpList().OpByID(opId);
+            std::wstring const owner = ToWide(op->ownerName);
+            std::wstring const entry = ToWide(op->regenEntry);
+            hostsdk::AddIn* addIn = nullptr;
+            for (auto const& loaded : m_addIns)
+                if (loaded->Name() == owner)
+                    addIn = loaded.get();
+            if (!addIn)
+                return Fail(L"no add-in loaded for operation " + std::to_wstring(opId) + L" of " + owner);
+            cur_op = *op;
+            std::size_t const forgotten = ForgottenRuns(opId);
+            hostsdk::BeginRun(opId);
+            int result = 0;
+            bool const ran = addIn->Run(winstub::WideToUtf8(entry), result);
+            hostsdk::CloseRun(opId);
+            if (!ran)
+                return Fail(L"the add-in " + owner + L" has no entry " + entry);
+            // An entry that gave up on the toolpath left the operation marked out of date.
+            if (ForgottenRuns(opId) == forgotten)
+            {
+                auto entity = std::make_unique<op_db_entity>();
+                if (OpList().DatabaseRetrieve(opId, *entity, false, true))
+                {
+                    hostsdk::SetOpDirty(entity->op, false);
+                    OpList().UpdateListAndDB(*entity, true, true, nullptr);
+                }
+            }
+            SayLine(m_out, L"regen " + std::to_wstring(opId) + L": " + std::to_wstring(result));
+        }
+        return true;
+    }
+
+    // The NCI manager calls that forgot the operation's run (mode 11).
+    static std::size_t ForgottenRuns(int32_t opId)
+    {
+        std::size_t count = 0;
+        for (hostsdk::HostCall const& call : hostsdk::HostCalls(L"nci_manager"))
+            count += call.values.size() > 1 && call.values[0] == 11.0 && call.values[1] == opId ? 1 : 0;
+        return count;
+    }
+
     std::ostream& m_out;
     std::ostream& m_err;
     uistub::ScriptedUser m_user;
@@ -197,6 +299,11 @@ int RunCamHostScript(CamHostOptions const& options, std::ostream& out, std::ostr
                                      if (call.name == L"post_warning" || call.name == L"message_box_yes_no" ||
                                          call.name == L"LogMastercamEvent")
                                          SayLine(out, call.name + L": " + call.text);
+                                     // Status texts start on a line of their own in the host's bar.
+                                     if (call.name == L"UpdateStatusBarText")
+                                         SayLine(out, L"status: " +
+                                                          call.text.substr(std::min(call.text.find_first_not_of(L"\n "),
+                                                                                    call.text.size())));
                                  });
     int status = CamHostExit::done;
     {

@@ -102,3 +102,13 @@ void UpdateStatusBarText(wchar_t const* text)
 {
     hostsdk::RecordHostCall({L"UpdateStatusBarText", text ? text : L"", {}, nullptr});
 }
+
+void hourglass_cursor()
+{
+    hostsdk::RecordHostCall({L"hourglass_cursor", L"", {}, nullptr});
+}
+
+void restore_cursor()
+{
+    hostsdk::RecordHostCall({L"restore_cursor", L"", {}, nullptr});
+}

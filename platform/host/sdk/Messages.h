@@ -23,6 +23,10 @@ bool message_box_yes_no(wchar_t const* text, wchar_t const* caption, int style, 
 // with the source, the text and the detail ("source\ntext\ndetail") and the kind.
 void LogMastercamEvent(int kind, wchar_t const* source, wchar_t const* text, wchar_t const* detail);
 
+// The busy cursor and the normal one again, recorded as "hourglass_cursor" and "restore_cursor".
+void hourglass_cursor();
+void restore_cursor();
+
 namespace hostsdk
 {
 struct HostCall

@@ -105,13 +105,18 @@ TEST_F(ChildDialogTest, AChildDialogsWindowGoesWithItsParentOrWithItsObject)
     EXPECT_EQ(second.edit.m_hWnd, nullptr);
 }
 
-TEST_F(ChildDialogTest, NoTemplateOrNoParentWindowMakesNoChild)
+TEST_F(ChildDialogTest, NoTemplateOrAParentWithoutWindowMakesNoChild)
 {
     ChildPanel panel;
     EXPECT_FALSE(panel.Create(999, &page));
     CWnd windowless;
     EXPECT_FALSE(panel.Create(920, &windowless));
-    EXPECT_FALSE(panel.Create(920, nullptr));
     EXPECT_EQ(panel.inits, 0);
     EXPECT_EQ(panel.m_hWnd, nullptr);
+
+    // Without a parent it is a top-level modeless dialog instead, hidden until shown.
+    ASSERT_TRUE(panel.Create(920, nullptr));
+    EXPECT_EQ(uistub::InspectWindow(panel.m_hWnd).parent, nullptr);
+    EXPECT_FALSE(panel.IsWindowVisible());
+    EXPECT_TRUE(panel.DestroyWindow());
 }

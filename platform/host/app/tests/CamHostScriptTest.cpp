@@ -1,9 +1,17 @@
 #include "platform/host/app/CamHost.h"
 #include "platform/host/app/tests/CamHostTestSupport.h"
+#include "platform/host/sdk/Entities.h"
+#include "platform/host/sdk/Nci.h"
+#include "platform/host/sdk/Operations.h"
+#include "platform/win/WideText.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -76,4 +84,115 @@ TEST_F(CamHostScriptTest, BadLinesUnknownEntriesAndDryScriptsEndWithStatusOne)
         EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
     }
     EXPECT_EQ(Run({L"--script", WPath("missing.camhost")}), CamHostExit::failed);
+}
+
+namespace
+{
+// "Layer N zHeight: Z" of the first form's toolpath text, and "QUOR N Z" of an operation's exported NCI:
+// each layer's number and height, in order of appearance, once a layer.
+std::vector<std::pair<int, double>> LayerHeights(std::string const& text, std::string const& marker, int skip)
+{
+    std::vector<std::pair<int, double>> layers;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::size_t const at = line.find(marker);
+        if (at == std::string::npos)
+            continue;
+        std::istringstream words(line.substr(at + marker.size()));
+        int number = 0;
+        std::string ignored;
+        double height = 0.0;
+        words >> number;
+        for (int i = 0; i < skip; ++i)
+            words >> ignored;
+        words >> height;
+        if (words && (layers.empty() || layers.back().first != number))
+            layers.emplace_back(number, height);
+    }
+    return layers;
+}
+
+std::wstring BunnyStl()
+{
+    return std::filesystem::path(CAMHOST_MODELS "/bunny.stl").wstring();
+}
+} // namespace
+
+TEST_F(CamHostScriptTest, AnImportedMeshRegeneratedByAPlanarSliceOperationHasTheLayersOfTheFirstForm)
+{
+    std::ostringstream directOut;
+    std::ostringstream directErr;
+    ASSERT_EQ(RunCamHost({L"--data-folder", WPath("direct"), BunnyStl()}, directOut, directErr), CamHostExit::done)
+        << directErr.str();
+    auto const expected =
+        LayerHeights(camhosttest::ReadAll(Path("direct") / "Orvex" / "Toolpath.txt"), "Layer ", 1);
+    ASSERT_GT(expected.size(), 2u);
+    EXPECT_NE(directOut.str().find("Layers: " + std::to_string(expected.size()) + ","), std::string::npos);
+
+    std::string const nci = Path("op.nci.txt").string();
+    ASSERT_EQ(Run({L"-c", L"load TestAddIn", L"-c", L"import-stl " + BunnyStl(), L"-c", L"run TestPSliceCreate",
+                   L"-c", L"regen 1", L"-c", L"export-nci 1 " + winstub::Utf8ToWide(nci)}),
+              CamHostExit::done)
+        << m_err.str() << m_out.str();
+    std::string const out = m_out.str();
+    EXPECT_NE(out.find(": entity 1, 292 facets"), std::string::npos) << out;
+    EXPECT_NE(out.find("run TestPSliceCreate: 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("regen 1: " + std::to_string(expected.size())), std::string::npos) << out;
+    EXPECT_NE(out.find("status: Writing nci instructions to operation."), std::string::npos) << out;
+    EXPECT_EQ(out.find("post_warning: The"), std::string::npos) << "no warning: " << out;
+
+    std::string const text = camhosttest::ReadAll(nci);
+    auto const written = LayerHeights(text, " 1006 1 QUOR ", 0);
+    ASSERT_EQ(written.size(), expected.size()) << text.substr(0, 2000);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(written[i].first, expected[i].first);
+        EXPECT_NEAR(written[i].second, expected[i].second, 1e-6);
+    }
+    EXPECT_NE(text.find("Print Layer: " + std::to_string(expected.size()) + " of " +
+                        std::to_string(expected.size())),
+              std::string::npos);
+    // The host closed the run and the operation is up to date.
+    EXPECT_NE(text.rfind(" -3 1"), std::string::npos);
+    operation const* op = Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(1);
+    ASSERT_NE(op, nullptr);
+    EXPECT_FALSE(hostsdk::OpDirty(*op));
+}
+
+TEST_F(CamHostScriptTest, ImportAndRegenerationLinesRefuseWhatTheyCannotDo)
+{
+    struct Case
+    {
+        std::vector<std::wstring> lines;
+        char const* message;
+    };
+    for (Case const& c : {Case{{L"import-stl " + WPath("missing.stl")}, "missing.stl"},
+                          Case{{L"import-stl " + BunnyStl() + L" level x"}, "bad level x"},
+                          Case{{L"regen 4"}, "no operation 4"},
+                          Case{{L"regen"}, "bad script line"}})
+    {
+        SCOPED_TRACE(c.message);
+        std::vector<std::wstring> args;
+        for (std::wstring const& line : c.lines)
+            args.insert(args.end(), {L"-c", line});
+        EXPECT_EQ(Run(args), CamHostExit::failed);
+        EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
+    }
+}
+
+TEST_F(CamHostScriptTest, AnOperationWithoutGeometryRegeneratesToItsWarningAndAMeshLandsOnItsLevel)
+{
+    // No mesh yet: the half-made operation is kept, and its regeneration stops at the missing geometry.
+    ASSERT_EQ(Run({L"-c", L"load TestAddIn", L"-c", L"answer yes", L"-c", L"run TestPSliceCreate", L"-c", L"regen 1",
+                   L"-c", L"import-stl " + BunnyStl() + L" level 7"}),
+              CamHostExit::done)
+        << m_err.str() << m_out.str();
+    std::string const out = m_out.str();
+    EXPECT_NE(out.find("post_warning: The operation has no geometry selected"), std::string::npos) << out;
+    EXPECT_NE(out.find("regen 1: 0"), std::string::npos) << out;
+    DB_LIST_ENT* entry = nullptr;
+    ent mesh;
+    ASSERT_TRUE(get_raw_ent(true, &entry, mesh, 0x100000, 0));
+    EXPECT_EQ(mesh.level, 7);
 }

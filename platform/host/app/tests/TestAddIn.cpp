@@ -1,7 +1,13 @@
 // An add-in for camhost's tests: its version answer is a build setting; its entries create an operation
-// through the operation library (the sheet answered by the script) and ask the host a yes/no question.
+// through the operation library (the sheet answered by the script), ask the host a yes/no question, and
+// create and regenerate a planar-slice operation.
 #include "Baskel/Params/ToolpathEngineParams.h"
+#include "Baskel/Engines/ToolpathEngine.h"
+#include "Baskel/QUORCore/Engines/QUORPlanarSliceEngine.h"
+#include "Baskel/QUORCore/Engines/QUORSeamGeometry.h"
 #include "Dravin/DravinGeneric/operation/Operation.h"
+#include "Dravin/DravinGeneric/operation/OperationKinds.h"
+#include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/ui/PropertySheet.h"
 
@@ -31,6 +37,7 @@ public:
         m_opInfo.strategy = 1;
     }
     bool SelectEntities(GeometryPurpose) override { return true; }
+    void GetToolpathEngine() override {}
     bool RunGUI() override
     {
         CMFCPropertySheet sheet(L"Test operation");
@@ -66,4 +73,76 @@ extern "C" __attribute__((visibility("default"))) int TestCreate(void*)
 extern "C" __attribute__((visibility("default"))) int TestAsk(void*)
 {
     return message_box_yes_no(L"Go on?", L"Test", 32, nullptr) ? 1 : 0;
+}
+
+// A planar-slice operation over the large-format defaults and engine: its part is sliced from the host's
+// meshes and the engine's layers become the operation's NCI.
+namespace
+{
+class TestPlanarSliceOperation : public PlanarSliceOperation
+{
+public:
+    explicit TestPlanarSliceOperation(QUORPlanarSliceEngineParams& params)
+        : PlanarSliceOperation(params), m_quorParams(params)
+    {
+        m_opInfo.name = L"Test planar slice";
+        m_opInfo.ownerName = L"TestAddIn";
+        m_opInfo.regenEntry = L"TestPSliceRegen";
+        m_opInfo.process = 3;
+        m_opInfo.strategy = 1;
+    }
+
+    // Every mesh of the host becomes the part, as an accepted selection of them leaves the entity set.
+    bool SelectEntities(GeometryPurpose purpose) override
+    {
+        std::vector<DB_LIST_ENT*> meshes;
+        DB_LIST_ENT* entry = nullptr;
+        ent e;
+        for (bool first = true; get_raw_ent(first, &entry, e, kMeshKind, 0); first = false)
+            meshes.push_back(entry);
+        MCEntityManager& entities = HostBinding().SelectedEntities();
+        entities.DeleteEntities(purpose);
+        entities.AddEntities(meshes, purpose);
+        return !meshes.empty();
+    }
+    bool RunGUI() override { return true; }
+    void GetToolpathEngine() override
+    {
+        SliceList const slices = SliceOperationGeo(*m_mcOp, static_cast<GeometryPurpose>(0), false);
+        if (!slices || slices->empty())
+            return;
+        double const chordTol = m_quorParams.ChordTol();
+        int const topLayers = m_quorParams.GetNumTopLayers();
+        int const uncompressed = m_quorParams.GetDoRafts() ? m_quorParams.GetNumUncompressedRaftLayers() : 0;
+        int const rafts = m_quorParams.GetDoRafts() ? uncompressed + m_quorParams.GetNumCompressedRaftLayers() : 0;
+        double const first = slices->front().m_z;
+        double const last = slices->back().m_z;
+        QUORSeamGeometry const seams({}, chordTol, uncompressed, topLayers, m_quorParams.LayerHeight(), first, last);
+        PullBackSuppressVolumes const volumes({}, chordTol, rafts, topLayers, m_quorParams.LayerHeight(), first,
+                                              last);
+        m_engine = std::make_shared<QUORPlanarSliceEngine>(
+            m_quorParams, *slices, std::vector<ProfileList>(), std::vector<ProfileList>(), seams, ProfileList(),
+            volumes, std::make_shared<std::vector<Slice>>(), static_cast<int>(m_mcOp->OperationId()));
+    }
+
+private:
+    static constexpr uint32_t kMeshKind = 0x100000;
+    QUORPlanarSliceEngineParams& m_quorParams;
+};
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) int TestPSliceCreate(void*)
+{
+    QUORPlanarSliceEngineParams params(true);
+    TestPlanarSliceOperation op(params);
+    op.Create();
+    return op.Binding() ? static_cast<int>(op.Binding()->OperationId()) : 0;
+}
+
+extern "C" __attribute__((visibility("default"))) int TestPSliceRegen(void*)
+{
+    QUORPlanarSliceEngineParams params(true);
+    TestPlanarSliceOperation op(params);
+    op.Regen();
+    return op.Engine() ? static_cast<int>(op.Engine()->GetTpLayers().size()) : 0;
 }

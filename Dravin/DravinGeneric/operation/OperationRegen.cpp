@@ -1,0 +1,349 @@
+// Regeneration: the stored parameters and selected geometry of the host's current operation become its
+// toolpath and NCI, with an Escape listener on a thread of its own as the only way to cancel.
+#include "Dravin/DravinGeneric/operation/Operation.h"
+
+#include "Baskel/BaskelGlobals.h"
+#include "Baskel/Engines/ToolpathEngine.h"
+#include "Baskel/Toolpath/TpLayer.h"
+#include "Dravin/DravinGeneric/dialogs/OperationProgressDialog.h"
+#include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
+#include "Dravin/DravinGeneric/nci/NciToolpathWriter.h"
+#include "Dravin/DravinGeneric/operation/OperationLog.h"
+#include "Dravin/DravinGeneric/operation/RadialPreparation.h"
+#include "Dravin/DravinGeneric/operation/ToolpathCleanUp.h"
+#include "Dravin/DravinGeneric/operation/ToolpathReport.h"
+#include "MCTivu/DialogHelpers.h"
+#include "MCTivu/HostDatabase.h"
+#include "Tivu/ProfileList.h"
+#include "Tivu/TivuDebugger.h"
+#include "Tivu/TivuLogger.h"
+#include "platform/host/sdk/Entities.h"
+#include "platform/host/sdk/Globals.h"
+#include "platform/host/sdk/Messages.h"
+#include "platform/host/sdk/Nci.h"
+#include "platform/ui/WinUser.h"
+#include "platform/win/DebugOutput.h"
+#include "platform/win/KeyState.h"
+
+#include <chrono>
+#include <cstdio>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+
+namespace
+{
+constexpr int kWarningNoGeometry = 221;
+constexpr int kWarningEngineEmpty = 58;
+constexpr int kWarningNciNotWritten = 81;
+constexpr unsigned kStringTitle = 18196;
+constexpr unsigned kStringWritingStatus = 217;
+constexpr std::chrono::milliseconds kEscapePoll{128};
+constexpr double kDebugLineMinLength = 0.001;
+constexpr double kDebugMarkMinLength = 0.0001;
+constexpr double kDebugMarkHeight = 0.005;
+constexpr uint8_t kRecordDirty = 1;
+
+// Debugger output, the host's status bar and the log, in one step.
+void RegenStatus(std::wstring const& text)
+{
+    OutputDebugStringW(text.c_str());
+    UpdateStatusBarText(text.c_str());
+    DravinGeneric::LogLine(text);
+}
+
+void SetProgress(OperationProgressDialog& dialog, int position)
+{
+    dialog.m_progressBar.SendMessage(PBM_SETPOS, static_cast<WPARAM>(position));
+}
+
+void StoreDebugLine(VectorEnt const& from, VectorEnt const& to, int color, int level)
+{
+    ent line;
+    line.kind = 2;
+    line.u.li.e1 = P3D{from.x, from.y, from.z};
+    line.u.li.e2 = P3D{to.x, to.y, to.z};
+    bool stored = false;
+    store_ent(line, nullptr, 1, static_cast<uint8_t>(color), level, main_attrib, stored, true);
+}
+
+void JoinListener(std::thread& listener)
+{
+    if (!listener.joinable())
+        return;
+    if (listener.get_id() == std::this_thread::get_id())
+        throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
+    listener.join();
+}
+} // namespace
+
+void Operation::AdjustToolVectors(LayerList&) {}
+
+void Operation::SetMiscIntsAndReals(VectorEnt, int, int) {}
+
+void Operation::WriteMultiAxisToNCI(std::shared_ptr<ToolpathEngine>) const {}
+
+void Operation::WriteSkelbinToNCI(std::shared_ptr<ToolpathEngine>) const {}
+
+void Operation::DeleteEmptyToolpaths(LayerList& layers)
+{
+    ::DeleteEmptyToolpaths(layers);
+}
+
+void Operation::CheckAndResolve3DMoves(LayerList& layers)
+{
+    ::CheckAndResolve3DMoves(layers);
+}
+
+bool Operation::CreateToolPathReport(LayerList layers)
+{
+    return ::CreateToolPathReport(std::move(layers));
+}
+
+void Operation::ListenForEscape()
+{
+    // A press that ended before the command started is reported once by the first query: drop it.
+    GetAsyncKeyState(VK_ESCAPE);
+    while (!g_endTivuToolpathProcessing.load())
+    {
+        if (GetAsyncKeyState(VK_ESCAPE) != 0)
+        {
+            g_endTivuToolpathProcessing.store(true);
+            BaskelLogger().Write(L"esc was pressed");
+        }
+        // Real time, not the window system's clock: a scripted host runs that clock by hand, and the join
+        // in CleanUp must never wait for a clock nobody moves.
+        std::this_thread::sleep_for(kEscapePoll);
+    }
+    BaskelLogger().Write(L"exiting the tivu listening thread");
+}
+
+void Operation::CleanUp()
+{
+    ShowDebuggerGeometry();
+    g_endTivuToolpathProcessing.store(true);
+    JoinListener(m_escListener);
+    restore_cursor();
+}
+
+void Operation::UserCancelled()
+{
+    UpdateStatusBarText(L"Regen canceled by user. Operation Manager Tree is out of date.");
+    CleanUp();
+}
+
+void Operation::CreateProcessDialog(OperationProgressDialog& dialog)
+{
+    hourglass_cursor();
+    DravinGeneric::ResourceSwitch const resources;
+    dialog.m_titleText.SetWindowText(LoadResourceString(kStringTitle, DravinGeneric::GetChookResourceHandle()));
+    SetProgress(dialog, 10);
+}
+
+void Operation::ShowDebuggerGeometry()
+{
+    TivuDebugger& debugger = TivuDebugger::Instance();
+    for (TivuDebugger::TivuDebugGeometry const& item : debugger.GetGeometry())
+    {
+        OutputDebugStringW(L"Outputting debug geometry to Mastercam\n");
+        if (!item.geometry)
+            continue;
+        for (std::shared_ptr<Profile> const& profile : *item.geometry)
+        {
+            if (!profile)
+                continue;
+            for (std::shared_ptr<ProfileEnt> const& entity : profile->Entities())
+            {
+                double const length = entity->Length();
+                VectorEnt const start = entity->StartPt();
+                VectorEnt const end = entity->EndPt();
+                if (length > kDebugLineMinLength)
+                    StoreDebugLine(start, end, item.color, item.level);
+                else if (length > kDebugMarkMinLength)
+                {
+                    // Too short to see: two upright marks at its ends instead.
+                    VectorEnt const up(0.0, 0.0, kDebugMarkHeight);
+                    StoreDebugLine(start, start + up, item.color, item.level);
+                    StoreDebugLine(end, end + up, item.color, item.level);
+                }
+            }
+            set_clr_sel_bits(0, 4, 0, 5, 0x110100, true, false);
+        }
+    }
+    debugger.ClearGeometry();
+}
+
+void Operation::Regen()
+{
+    DravinGeneric::LogLine(DravinGeneric::kLogSeparator);
+    DravinGeneric::LogLine(DravinGeneric::kLogSeparator);
+    DravinGeneric::LogLine(L"Start of regen operation. vq 91393");
+
+    // A listener left by a regeneration that threw is ended before a new one starts.
+    if (m_escListener.joinable())
+    {
+        g_endTivuToolpathProcessing.store(true);
+        JoinListener(m_escListener);
+    }
+    g_endTivuToolpathProcessing.store(false);
+    m_escListener = std::thread(&Operation::ListenForEscape);
+
+    m_mcOp.reset();
+    m_mcOp = std::make_unique<MCAMOp>(cur_op, m_params);
+    ConvertOperation();
+    CopySharedParameters();
+    if (g_endTivuToolpathProcessing.load())
+    {
+        CleanUp();
+        return;
+    }
+
+    CMastercamInterface* app = GetMastercamApp();
+    auto dialog = std::make_unique<OperationProgressDialog>(app ? app->GetMainWnd() : nullptr);
+    CreateProcessDialog(*dialog);
+    if (OperationGeometryCount() == 0)
+    {
+        post_warning(kWarningNoGeometry, DravinGeneric::GetChookResourceHandle(), nullptr, false);
+        CleanUp();
+        return;
+    }
+
+    auto const start = std::chrono::steady_clock::now();
+    OutputDebugStringW(L"\n Preparing to generate tool path...");
+    UpdateStatusBarText(L"\n Preparing to generate tool path...");
+    DravinGeneric::LogLine(L" Preparing to generate tool path. vq 91394");
+
+    GetToolpathEngine();
+    if (!m_engine)
+    {
+        CleanUp();
+        return;
+    }
+    if (m_engine->IsMultiAxisSurfaceToolpath())
+    {
+        m_engine->GenerateToolpathInstructions();
+        WriteMultiAxisToNCI(m_engine);
+        CleanUp();
+        return;
+    }
+    if (m_engine->IsSkelbinToolpath())
+    {
+        m_engine->GenerateToolpathInstructions();
+        WriteSkelbinToNCI(m_engine);
+        CleanUp();
+        return;
+    }
+    if (g_endTivuToolpathProcessing.load())
+    {
+        UserCancelled();
+        return;
+    }
+    if (m_engine->IsEmpty())
+    {
+        post_warning(kWarningEngineEmpty, DravinGeneric::GetChookResourceHandle(), nullptr, false);
+        UserCancelled();
+        return;
+    }
+
+    uint64_t const plannedLayers = m_engine->NumLayers();
+    RegenStatus(plannedLayers != 0
+                    ? L"\n Calculating tool path for " + std::to_wstring(plannedLayers) + L" layers."
+                    : std::wstring(L"\n Calculating tool path for given geometry."));
+    if (!m_engine->MakeToolpathGeometry())
+    {
+        RegenStatus(L"\n Warning: Regeneration failed. vq 91398");
+        UserCancelled();
+        return;
+    }
+    if (g_endTivuToolpathProcessing.load())
+    {
+        RegenStatus(L"\n Warning: Regeneration cancelled. vq 91399");
+        UserCancelled();
+        return;
+    }
+
+    RegenStatus(L"\n Generating toolpath instructions for " + std::to_wstring(m_engine->NumLayers()) + L" layers.");
+    LayerList layers = m_engine->GenerateToolpathInstructions();
+    DeleteEmptyToolpaths(layers);
+    RegenStatus(L"\n Linking sections.");
+    RegenStatus(L"\n Applying custom modifications.");
+
+    if (m_engine->IsPlanarOperation())
+        AdjustToolVectors(layers);
+    else if (m_engine->IsRadialOperation())
+    {
+        PrepareRadialToolpath(layers, m_params.LayerHeight(), 0.0,
+                              m_engine->GetRadialTaper() * std::numbers::pi / 180.0, m_engine->GetRadialIsID());
+        AdjustToolVectors(layers);
+    }
+    else if (m_engine->IsRotaryOperation())
+    {
+        TransformRotaryFrame(layers, true);
+        AdjustToolVectors(layers);
+        TransformRotaryFrame(layers, false);
+    }
+    for (std::shared_ptr<TpLayer> const& layer : layers)
+    {
+        layer->ApplyCTWD(m_params.CTWDistance());
+        layer->MapToWCS(layer->buildPlane, layer->origin);
+    }
+
+    if (g_endTivuToolpathProcessing.load())
+    {
+        UserCancelled();
+        return;
+    }
+    auto const elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count();
+    wchar_t ended[96] = {};
+    std::swprintf(ended, std::size(ended), L"Toolpath generation ended! %lld milliseconds.\n",
+                  static_cast<long long>(elapsed));
+    OutputDebugStringW(ended);
+    DravinGeneric::LogLine(ended);
+    SetProgress(*dialog, 50);
+    // Kept selected until the command ends.
+    DravinGeneric::ResourceSwitch const resources;
+    dialog->m_statusText.SetWindowText(
+        LoadResourceString(kStringWritingStatus, DravinGeneric::GetChookResourceHandle()));
+
+    if (layers.empty() || !layers.front() || layers.front()->Sections().empty())
+    {
+        OutputDebugStringW(L"Warning: No toolpath was generated for this additive operation.");
+        DravinGeneric::LogLine(L"Warning: Failure to generate a valid toolpath. vq 90807");
+    }
+    else if (auto const& section = layers.front()->Sections().front();
+             section && !section->Segments().empty() && section->Segments().front() &&
+             !section->Segments().front()->contourMoves.empty())
+    {
+        VectorEnt const first = section->Segments().front()->contourMoves.front()->Geometry().EndPt();
+        SetMiscIntsAndReals(first, layers.front()->layerNumber, static_cast<int>(layers.size()));
+    }
+
+    CreateToolPathReport(layers);
+
+    int32_t const operationId = static_cast<int32_t>(m_mcOp->OperationId());
+    NciToolpathWriter writer(layers, operationId, m_engine->IsQUOR() ? 1 : 0,
+                             m_mcOp->Operation().tool.diameter);
+    SetProgress(*dialog, 95);
+    RegenStatus(L"\n Writing nci instructions to operation.");
+    bool const written = writer.Write();
+    DravinGeneric::LogLine(L"Writing NCI to operation.", written);
+    if (!written)
+    {
+        post_warning(kWarningNciNotWritten, DravinGeneric::GetChookResourceHandle(), nullptr, false);
+        auto record = std::make_unique<nci_bin>();
+        nci_manager(operationId, 11, *record, 0, false);
+        auto entity = std::make_unique<op_db_entity>();
+        if (OpList().DatabaseRetrieve(operationId, *entity, false, true))
+        {
+            entity->op.dirty = kRecordDirty;
+            OpList().UpdateListAndDB(*entity, true, true, nullptr);
+        }
+    }
+    DravinGeneric::LogLine(L"End of operation regeneration. vq 90810");
+    DravinGeneric::LogLine(L"\n");
+    CleanUp();
+}
