@@ -4,6 +4,7 @@
 
 #include "platform/host/sdk/AddIns.h"
 #include "platform/ui/ScriptedUser.h"
+#include "platform/ui/WinUser.h"
 
 #include <dlfcn.h>
 

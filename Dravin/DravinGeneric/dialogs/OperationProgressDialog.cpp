@@ -2,6 +2,8 @@
 
 #include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
 
+IMPLEMENT_DYNAMIC(OperationProgressDialog, CDialogEx)
+
 OperationProgressDialog::OperationProgressDialog(CWnd* parent) : CDialogEx(IDD, parent)
 {
     DravinGeneric::ResourceSwitch const resources;

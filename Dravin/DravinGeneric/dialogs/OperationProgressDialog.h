@@ -4,10 +4,12 @@
 #include "Dravin/DravinGeneric/DravinGenericExport.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/VisualManager.h"
+#include "platform/ui/Object.h"
 
 class DRAVINGENERIC_EXPORT OperationProgressDialog : public CDialogEx
 {
+    DECLARE_DYNAMIC(OperationProgressDialog)
+
 public:
     static constexpr UINT IDD = 18508;
     static constexpr int IDC_PROGRESS = 18193;
@@ -15,13 +17,10 @@ public:
     static constexpr int IDC_TITLE_TEXT = 18196;
     static constexpr int kWidth = 305;
     static constexpr int kHeight = 54;
-    static constexpr CRuntimeClass classOperationProgressDialog{"OperationProgressDialog"};
 
     // Opens and shows the dialog over the parent (null: the screen's top-left corner), the bar at 0.
     explicit OperationProgressDialog(CWnd* parent);
     ~OperationProgressDialog() override;
-
-    virtual const CRuntimeClass* GetRuntimeClass() const { return RUNTIME_CLASS(OperationProgressDialog); }
 
     CProgressCtrl m_progressBar;
     CStatic m_statusText;

@@ -8,6 +8,7 @@
 #include "Dravin/DravinGeneric/tests/ToolpathFixtures.h"
 #include "MCTivu/HostDatabase.h"
 #include "platform/host/sdk/Messages.h"
+#include "platform/host/sdk/Nci.h"
 #include "platform/ui/ScriptedUser.h"
 
 #include <functional>
