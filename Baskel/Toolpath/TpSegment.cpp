@@ -122,7 +122,7 @@ TpSegment::TpSegment(TpSegment const& other)
       leadOuts(CloneAll(other.leadOuts)), contourMoves(CloneAll(other.contourMoves)),
       retractMove(other.retractMove ? other.retractMove->Clone() : nullptr),
       typesOfLeadOut(other.typesOfLeadOut), processInstructionFunctor(other.processInstructionFunctor),
-      reversed(other.reversed)
+      reversed(other.reversed), inner(other.inner)
 {
 }
 
@@ -139,6 +139,7 @@ TpSegment& TpSegment::operator=(TpSegment const& other)
         segmentFlag = copy.segmentFlag;
         segmentClass = copy.segmentClass;
         reversed = copy.reversed;
+        inner = copy.inner;
         approachMoves = std::move(copy.approachMoves);
         leadIns = std::move(copy.leadIns);
         leadOuts = std::move(copy.leadOuts);

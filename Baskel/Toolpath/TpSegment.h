@@ -88,6 +88,8 @@ public:
     ProcessInstructionFunctor processInstructionFunctor;
     // Set by the layer engines on the segments of a section whose passes run reversed.
     bool reversed = false;
+    // An inner pass: the tool-axis settings take the inner value set of the five-axis settings.
+    bool inner = false;
 
 protected:
     void AddProcessSpecificInstructions(std::shared_ptr<TpLineEntity> entity,

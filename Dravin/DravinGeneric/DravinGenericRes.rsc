@@ -82,3 +82,43 @@ control = 18128 button 10 356 160 26 Post defaults
 control = 18023 button 180 356 160 26 Operation values
 control = 1 button 380 390 80 26 OK
 control = 2 button 470 390 80 26 Cancel
+
+# The tool-axis dialogs, children of the axis-control page.
+[strings]
+18751 = Plane
+18752 = Line
+18753 = Arc
+18754 = Select a line for the tool axis
+18755 = Select an arc for the tool axis
+[pictures]
+18016
+18017
+18018
+18024
+18756
+18757
+[dialog 18273]
+rect = 0 0 360 260
+control = 18740 combo 10 10 200 22
+control = 18741 radiogroup 10 40 160 20 About X (A)
+control = 18742 radio 180 40 160 20 About Y (B)
+control = 18743 edit 10 70 100 22
+control = 18744 edit 120 70 100 22
+control = 18745 edit 230 70 100 22
+control = 18746 edit 10 100 100 22
+control = 18747 edit 120 100 100 22
+control = 18748 edit 230 100 100 22
+control = 18749 combo 10 130 200 22
+control = 18750 button 220 130 110 22 Select
+[dialog 18758]
+rect = 0 0 360 220
+control = 18619 edit 150 10 100 22
+control = 18627 edit 150 40 100 22
+control = 18760 static 10 70 130 22 Angle increment
+control = 18053 edit 150 70 100 22
+control = 18761 static 260 70 60 22 deg
+control = 18762 static 10 95 300 20 Fanning
+control = 18759 static 10 120 130 22 Variable-tilt passes
+control = 18464 edit 150 120 100 22
+control = 18228 checkbox 10 150 200 20 Variable tilt
+control = 18537 checkbox 10 180 200 20 Apply limits

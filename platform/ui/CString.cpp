@@ -1,5 +1,7 @@
 #include "platform/ui/CString.h"
 
+#include "platform/ui/Resources.h"
+
 #include <cstdarg>
 #include <cwchar>
 #include <cwctype>
@@ -100,4 +102,12 @@ void CString::Format(wchar_t const* format, ...)
         }
         buffer.resize(buffer.size() * 4);
     }
+}
+
+bool CString::LoadString(unsigned id)
+{
+    wchar_t text[4096];
+    int const length = LoadStringW(AfxGetResourceHandle(), id, text, 4096);
+    m_text.assign(text, static_cast<std::size_t>(length > 0 ? length : 0));
+    return length > 0;
 }

@@ -49,6 +49,8 @@ public:
     int CompareNoCase(wchar_t const* other) const;
 
     void Format(wchar_t const* format, ...);
+    // String `id` of the resource module in force; FALSE (the text emptied) when it has none.
+    bool LoadString(unsigned id);
 
     friend CString operator+(CString a, CString const& b) { return a += b; }
     friend CString operator+(CString a, wchar_t const* b) { return a += b; }

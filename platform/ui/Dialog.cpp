@@ -1,11 +1,13 @@
 #include "platform/ui/Dialog.h"
 
 #include "platform/ui/Resources.h"
+#include "platform/ui/ScriptedUser.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/win/KeyState.h"
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 void DDX_Control(CDataExchange* exchange, int id, CWnd& control)
 {
@@ -23,6 +25,28 @@ void DDX_Check(CDataExchange* exchange, int id, int& value)
     else
         ::SendMessageW(button, BM_SETCHECK, static_cast<WPARAM>(value), 0);
 }
+
+void DDX_Radio(CDataExchange* exchange, int firstId, int& value)
+{
+    HWND const first = ::GetDlgItem(exchange->m_pDlgWnd->m_hWnd, firstId);
+    if (!first)
+        throw std::runtime_error("the dialog has no control " + std::to_string(firstId));
+    std::vector<HWND> const group = uistub::detail::RadioGroup(first);
+    if (uistub::InspectWindow(first).radio != 1)
+        throw std::runtime_error("control " + std::to_string(firstId) + " starts no radio group");
+    if (exchange->m_bSaveAndValidate)
+    {
+        value = -1;
+        for (std::size_t i = 0; i < group.size(); ++i)
+            if (::SendMessageW(group[i], BM_GETCHECK, 0, 0) == BST_CHECKED)
+                value = static_cast<int>(i);
+        return;
+    }
+    for (std::size_t i = 0; i < group.size(); ++i)
+        ::SendMessageW(group[i], BM_SETCHECK, static_cast<int>(i) == value ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
 ON_COMMAND(IDOK, &CDialog::OnOK)
@@ -100,10 +124,7 @@ void CDialog::OnCancel()
 
 BOOL CDialog::PreTranslateMessage(MSG* message)
 {
-    if (message->message != WM_KEYDOWN || (message->wParam != VK_RETURN && message->wParam != VK_ESCAPE))
-        return FALSE;
-    SendMessage(WM_COMMAND, MAKEWPARAM(message->wParam == VK_RETURN ? IDOK : IDCANCEL, BN_CLICKED), 0);
-    return TRUE;
+    return CWnd::PreTranslateMessage(message);
 }
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -27,8 +27,15 @@ void DDX_Control(CDataExchange* exchange, int id, CWnd& control);
 // dialog, from it. Throws std::runtime_error when the dialog has no such control.
 void DDX_Check(CDataExchange* exchange, int id, int& value);
 
+// Moves the index of the checked button of the radio group starting at `firstId` into `value` (-1 when none is
+// checked) or, when the exchange loads the dialog, checks the button at that index and clears the others.
+// Throws std::runtime_error when the dialog has no such control or it starts no radio group.
+void DDX_Radio(CDataExchange* exchange, int firstId, int& value);
+
 class CDialog : public CWnd
 {
+    DECLARE_DYNAMIC(CDialog)
+
 public:
     explicit CDialog(UINT templateId, CWnd* parent = nullptr);
 
@@ -36,6 +43,12 @@ public:
     // are gone when it returns. -1 when the resource module in force has no such template. Exceptions of
     // handlers and scripted steps leave through it, after the windows are destroyed.
     virtual INT_PTR DoModal();
+    // Makes the dialog from its template (of the resource module in force) as a child window of the parent's
+    // window, shown at the template's place in the parent's client area, and runs OnInitDialog. False when
+    // there is no such template, no parent window or the dialog already has a window. The window goes with
+    // its parent's, or with this object; MoveWindow places it and ShowWindow shows or hides it.
+    BOOL Create(UINT templateId, CWnd* parent);
+    ~CDialog() override;
     // Ends the modal loop (on the dialog's thread) once the message being handled is done.
     void EndDialog(int result);
 
@@ -52,7 +65,8 @@ protected:
     // IDOK and IDCANCEL commands: Enter and Escape send them, WM_CLOSE sends IDCANCEL.
     virtual void OnOK();
     virtual void OnCancel();
-    // Enter and Escape become IDOK and IDCANCEL.
+    // Takes nothing: an Enter or Escape that no window of the chain takes becomes IDOK or IDCANCEL of the
+    // outermost dialog (the modal loop does it).
     BOOL PreTranslateMessage(MSG* message) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -63,6 +77,8 @@ private:
     CWnd* m_parent;
     bool m_ended = false;
     int m_result = 0;
+    // The window was made by Create.
+    bool m_child = false;
 };
 
 // The dialog of the MFC feature pack: the same as CDialog here.

@@ -44,6 +44,7 @@ bool MCInt::Store()
     bool const number = !text.empty() && end && *end == L'\0' && errno == 0;
     if (!number || value < m_lower || value > m_upper)
     {
+        m_refused.push_back(text);
         Load();
         return false;
     }
@@ -78,6 +79,7 @@ bool MCReal::Store()
     bool const number = !text.empty() && end && *end == L'\0' && std::isfinite(value);
     if (!number || value < m_lower || value > m_upper)
     {
+        m_refused.push_back(text);
         Load();
         return false;
     }

@@ -7,11 +7,14 @@
 #include "platform/ui/Dialog.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class MCInt : public CEdit
 {
 public:
     void Set(int32_t value, int32_t lower, int32_t upper);
+    void Init(int32_t value, int32_t lower, int32_t upper) { Set(value, lower, upper); }
     void SetValue(int32_t value) { m_value = value; }
     void SetRange(int32_t lower, int32_t upper);
     int32_t GetValue() const { return m_value; }
@@ -23,8 +26,11 @@ public:
     // The box's text into the value; false (the old value kept and shown) for anything but a whole number
     // within the bounds.
     bool Store();
+    // The texts Store refused, oldest first.
+    std::vector<std::wstring> const& Refused() const { return m_refused; }
 
 private:
+    std::vector<std::wstring> m_refused;
     int32_t m_value = 0;
     int32_t m_lower = INT32_MIN;
     int32_t m_upper = INT32_MAX;
@@ -34,6 +40,13 @@ class MCReal : public CEdit
 {
 public:
     void Set(double value, double lower, double upper);
+    // The host's set-up: value, bounds and an option word that the stand-in keeps without acting on it.
+    void Init(double value, double lower, double upper, uint32_t options)
+    {
+        Set(value, lower, upper);
+        m_options = options;
+    }
+    uint32_t Options() const { return m_options; }
     void SetValue(double value) { m_value = value; }
     void SetRange(double lower, double upper);
     double GetValue() const { return m_value; }
@@ -43,8 +56,11 @@ public:
     void Load();
     // False (the old value kept and shown) for anything but a finite number within the bounds.
     bool Store();
+    std::vector<std::wstring> const& Refused() const { return m_refused; }
 
 private:
+    std::vector<std::wstring> m_refused;
+    uint32_t m_options = 0;
     double m_value = 0.0;
     double m_lower = -1e38;
     double m_upper = 1e38;
@@ -53,3 +69,12 @@ private:
 // Binds the box to the dialog's control and loads or stores it, as the exchange goes.
 void DDX_MCInt(CDataExchange* exchange, int id, MCInt& box);
 void DDX_MCReal(CDataExchange* exchange, int id, MCReal& box);
+// The host's names of the same exchange.
+inline void DDX_ProcessEditInt(CDataExchange* exchange, int id, MCInt& box)
+{
+    DDX_MCInt(exchange, id, box);
+}
+inline void DDX_ProcessEditReal(CDataExchange* exchange, int id, MCReal& box)
+{
+    DDX_MCReal(exchange, id, box);
+}

@@ -138,3 +138,13 @@ protected:                                                                      
     ,
 #define ON_WM_HELPINFO()                                                                                     \
     {WM_HELP, 0, 0, 0, UISTUB_HANDLER(return self->OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam)))},
+
+#define UISTUB_ON_NOTIFY_CODE(code, id, memberFxn)                                                           \
+    {                                                                                                        \
+        WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id),                   \
+            UISTUB_HANDLER((self->*(memberFxn))(); return 0)                                                 \
+    }                                                                                                        \
+    ,
+#define ON_EN_SETFOCUS(id, memberFxn) UISTUB_ON_NOTIFY_CODE(EN_SETFOCUS, id, memberFxn)
+#define ON_EN_CHANGE(id, memberFxn) UISTUB_ON_NOTIFY_CODE(EN_CHANGE, id, memberFxn)
+#define ON_CBN_SELCHANGE(id, memberFxn) UISTUB_ON_NOTIFY_CODE(CBN_SELCHANGE, id, memberFxn)

@@ -29,6 +29,12 @@ std::optional<WindowKind> ControlKindFromName(std::wstring_view name)
         return WindowKind::Edit;
     if (name == L"checkbox")
         return WindowKind::Button;
+    if (name == L"radiogroup" || name == L"radio")
+        return WindowKind::Button;
+    if (name == L"combo")
+        return WindowKind::ComboBox;
+    if (name == L"picture")
+        return WindowKind::Static;
     return std::nullopt;
 }
 
@@ -39,6 +45,8 @@ struct Module
     std::map<UINT, std::wstring> strings;
     std::map<UINT, DialogTemplate> dialogs;
     std::set<UINT> icons;
+    std::set<UINT> pictures;
+    std::set<UINT> bitmaps;
 };
 
 // Modules and icon handles live as long as the process; handles are the modules' addresses.
@@ -161,7 +169,9 @@ std::unique_ptr<Module> Parse(std::wstring const& text)
         None,
         Strings,
         Icons,
-        Dialog
+        Dialog,
+        Pictures,
+        Bitmaps
     } section = Section::None;
     DialogTemplate* dialog = nullptr;
     std::wistringstream lines(text);
@@ -184,6 +194,10 @@ std::unique_ptr<Module> Parse(std::wstring const& text)
                     section = Section::Strings;
                 else if (name == L"icons")
                     section = Section::Icons;
+                else if (name == L"pictures")
+                    section = Section::Pictures;
+                else if (name == L"bitmaps")
+                    section = Section::Bitmaps;
                 else if (name.starts_with(L"dialog "))
                 {
                     const UINT id = Id(name.substr(7));
@@ -216,6 +230,12 @@ std::unique_ptr<Module> Parse(std::wstring const& text)
             case Section::Icons:
                 module->icons.insert(Id(key));
                 break;
+            case Section::Pictures:
+                module->pictures.insert(Id(key));
+                break;
+            case Section::Bitmaps:
+                module->bitmaps.insert(Id(key));
+                break;
             case Section::Dialog:
             {
                 std::wstring rest;
@@ -226,6 +246,15 @@ std::unique_ptr<Module> Parse(std::wstring const& text)
                     dialog->rect = Rect(Numbers(value, 4, rest));
                     if (!rest.empty())
                         throw ParseError{L"rect takes x y width height"};
+                }
+                else if (key == L"background")
+                {
+                    auto const v = Numbers(value, 3, rest);
+                    if (!rest.empty() || v[0] < 0 || v[0] > 255 || v[1] < 0 || v[1] > 255 || v[2] < 0 ||
+                        v[2] > 255)
+                        throw ParseError{L"background takes red green blue, each 0 to 255"};
+                    dialog->background = RGB(static_cast<unsigned>(v[0]), static_cast<unsigned>(v[1]),
+                                             static_cast<unsigned>(v[2]));
                 }
                 else if (key == L"sysmenu")
                 {
@@ -243,7 +272,12 @@ std::unique_ptr<Module> Parse(std::wstring const& text)
                         throw ParseError{L"unknown control kind in \"" + value + L"\""};
                     control.id = static_cast<int>(id);
                     control.kind = *kind;
-                    control.checkBox = rest.substr(0, blank) == L"checkbox";
+                    std::wstring const kindName = rest.substr(0, blank);
+                    control.checkBox = kindName == L"checkbox";
+                    control.radio = kindName == L"radiogroup" ? 1 : kindName == L"radio" ? 2 : 0;
+                    if (control.radio == 2 &&
+                        (dialog->controls.empty() || dialog->controls.back().radio == 0))
+                        throw ParseError{L"a radio button follows a radiogroup or radio button"};
                     std::wstring text;
                     control.rect =
                         Rect(Numbers(blank == std::wstring::npos ? L"" : rest.substr(blank), 4, text));
@@ -325,6 +359,22 @@ UINT IconResourceId(HICON icon)
     std::lock_guard lock(registry.mutex);
     auto it = registry.iconIds.find(icon);
     return it == registry.iconIds.end() ? 0 : it->second;
+}
+
+bool HasPicture(HINSTANCE module, UINT id)
+{
+    Registry& registry = Modules();
+    std::lock_guard lock(registry.mutex);
+    const Module* found = registry.Find(module);
+    return found && found->pictures.count(id) > 0;
+}
+
+bool HasBitmap(HINSTANCE module, UINT id)
+{
+    Registry& registry = Modules();
+    std::lock_guard lock(registry.mutex);
+    const Module* found = registry.Find(module);
+    return found && found->bitmaps.count(id) > 0;
 }
 } // namespace uistub
 

@@ -8,6 +8,7 @@
 #include "platform/win/Rect.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct ControlTemplate
     bool checkBox = false;
     RECT rect{}; // in the dialog's client coordinates
     std::wstring text;
+    // Radio buttons: 1 starts a group, 2 follows in it; a click checks the button and clears the others.
+    int radio = 0;
 };
 
 struct DialogTemplate
@@ -29,6 +32,7 @@ struct DialogTemplate
     std::wstring caption;
     RECT rect{}; // on the screen
     bool systemMenu = false;
+    std::optional<COLORREF> background; // else the button face
     std::vector<ControlTemplate> controls;
 };
 
@@ -44,6 +48,9 @@ std::wstring LastResourceError();
 const DialogTemplate* FindDialogTemplate(HINSTANCE module, UINT id);
 // The icon id an icon handle was loaded from; 0 for anything else.
 UINT IconResourceId(HICON icon);
+// Whether the module lists the picture or bitmap (false for anything that is not a module).
+bool HasPicture(HINSTANCE module, UINT id);
+bool HasBitmap(HINSTANCE module, UINT id);
 } // namespace uistub
 
 HINSTANCE AfxGetInstanceHandle();

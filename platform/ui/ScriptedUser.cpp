@@ -1,5 +1,6 @@
 #include "platform/ui/ScriptedUser.h"
 
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/win/Clock.h"
@@ -44,7 +45,7 @@ void AddStep(std::function<void(HWND)> step)
 
 HWND Control(HWND dialog, int id, WindowKind kind, const char* kindName)
 {
-    HWND control = ::GetDlgItem(dialog, id);
+    HWND control = detail::FindVisibleControl(dialog, id);
     if (!control || detail::KindOf(control) != kind)
         Fail("the dialog has no " + std::string(kindName) + " " + std::to_string(id));
     return control;
@@ -55,7 +56,7 @@ void PostKey(HWND dialog, int virtualKey, bool down)
 {
     winstub::SetKeyState(virtualKey, down);
     HWND focus = ::GetFocus();
-    HWND target = focus && (focus == dialog || ::GetParent(focus) == dialog) ? focus : dialog;
+    HWND target = focus && (focus == dialog || detail::IsChildOf(focus, dialog)) ? focus : dialog;
     const LPARAM flags = down ? 1 : static_cast<LPARAM>(0xC0000001u);
     ::PostMessageW(target, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(virtualKey), flags);
 }
@@ -138,7 +139,7 @@ void ScriptedUser::Press(int buttonId)
             if (focus && detail::KindOf(focus) == WindowKind::Edit)
                 ::SetFocus(button);
             detail::ToggleCheckByUser(button);
-            ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(buttonId), BN_CLICKED),
+            ::SendMessageW(::GetParent(button), WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(buttonId), BN_CLICKED),
                            reinterpret_cast<LPARAM>(button));
         });
 }
@@ -153,6 +154,8 @@ void ScriptedUser::Type(int editId, std::wstring const& text)
                 Fail("edit box " + std::to_string(editId) + " is disabled");
             ::SetFocus(edit);
             ::SetWindowTextW(edit, text.c_str());
+            ::SendMessageW(::GetParent(edit), WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(editId), EN_CHANGE),
+                           reinterpret_cast<LPARAM>(edit));
         });
 }
 
@@ -163,7 +166,7 @@ void ScriptedUser::MoveSlider(int sliderId, int position)
         {
             HWND slider = Control(dialog, sliderId, WindowKind::Slider, "slider");
             const int at = detail::MoveSliderByUser(slider, position);
-            ::SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, static_cast<unsigned>(at)),
+            ::SendMessageW(::GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, static_cast<unsigned>(at)),
                            reinterpret_cast<LPARAM>(slider));
         });
 }
@@ -280,6 +283,70 @@ void ScriptedUser::AnswerMessageBox(int answer)
 {
     std::lock_guard lock(TheScript().mutex);
     TheScript().answers.push_back(answer);
+}
+
+void ScriptedUser::Focus(int controlId)
+{
+    AddStep(
+        [controlId](HWND dialog)
+        {
+            HWND control = detail::FindVisibleControl(dialog, controlId);
+            if (!control)
+                Fail("the dialog shows no control " + std::to_string(controlId));
+            if (!::IsWindowEnabled(control))
+                Fail("control " + std::to_string(controlId) + " is disabled");
+            ::SetFocus(control);
+        });
+}
+
+void ScriptedUser::Choose(int comboId, int row)
+{
+    AddStep(
+        [comboId, row](HWND dialog)
+        {
+            HWND combo = Control(dialog, comboId, WindowKind::ComboBox, "combo box");
+            if (!::IsWindowEnabled(combo))
+                Fail("combo box " + std::to_string(comboId) + " is disabled");
+            if (::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0) == CB_ERR)
+                Fail("combo box " + std::to_string(comboId) + " has no row " + std::to_string(row));
+            ::SendMessageW(::GetParent(combo), WM_COMMAND,
+                           MAKEWPARAM(static_cast<unsigned>(comboId), CBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(combo));
+        });
+}
+
+void ScriptedUser::ChoosePage(int index)
+{
+    AddStep(
+        [index](HWND dialog)
+        {
+            auto* sheet = dynamic_cast<CPropertySheet*>(detail::ObjectOf(dialog));
+            if (!sheet)
+                Fail("the dialog is no property sheet");
+            if (index < 0 || index >= sheet->GetPageCount())
+                Fail("the sheet has no page " + std::to_string(index));
+            sheet->ChoosePageByUser(index);
+        });
+}
+
+void ScriptedUser::ClickTree()
+{
+    AddStep(
+        [](HWND dialog)
+        {
+            HWND tree = ::GetDlgItem(dialog, CPropertySheet::kNavigationTreeId);
+            if (!tree || !::IsWindowVisible(tree))
+                Fail("the dialog shows no navigation tree");
+            ::PostMessageW(tree, WM_LBUTTONDOWN, 0, 0);
+            ::PostMessageW(tree, WM_LBUTTONUP, 0, 0);
+        });
+}
+
+void ScriptedUser::CtrlKey(int virtualKey)
+{
+    KeyDown(VK_CONTROL);
+    Key(virtualKey);
+    KeyUp(VK_CONTROL);
 }
 
 bool ScriptedUser::RanDry() const

@@ -76,6 +76,15 @@ struct WindowState
     // Top-level windows: placed topmost, and the flags of the last SetWindowPos call (0 before one).
     bool topmost = false;
     UINT positionFlags = 0;
+    bool visible = true;
+    // Radio buttons: 1 starts a group, 2 follows in it.
+    int radio = 0;
+    // Dialogs: the background colour.
+    COLORREF background = 0;
+    // Combo boxes: the texts and data words, and the selected row (CB_ERR for none).
+    std::vector<std::wstring> items;
+    std::vector<LPARAM> itemData;
+    int selection = -1;
 };
 
 WindowState InspectWindow(HWND window);
@@ -106,7 +115,7 @@ public:
     // std::logic_error out of the dialog's DoModal.
     // Clicks the button: a check box toggles its check first; the click takes the focus from an edit box.
     void Press(int buttonId);
-    // Puts the focus into the edit box (taking it from another edit box) and replaces its text.
+    // Puts the focus into the edit box (taking it from another edit box), replaces its text, then EN_CHANGE.
     void Type(int editId, std::wstring const& text);
     // Drags the slider to `position` (kept within its range), then WM_HSCROLL with TB_THUMBPOSITION.
     void MoveSlider(int sliderId, int position);
@@ -133,6 +142,20 @@ public:
     void WaitUntil(std::function<bool()> condition, std::uint64_t realMilliseconds = 5000);
     // Runs code on the dialog's thread, given the active dialog.
     void Do(std::function<void(HWND dialog)> step);
+
+    // Property sheets and the controls of their pages: a step finds a control in the dialog or in the page it
+    // shows, and tells the control's own parent (the page).
+    // Gives the focus to the control: an edit box that loses it sends EN_KILLFOCUS, one that gains it
+    // EN_SETFOCUS.
+    void Focus(int controlId);
+    // Selects the combo box's row, then CBN_SELCHANGE.
+    void Choose(int comboId, int row);
+    // Chooses the sheet's page as a click on its item would: the page shown may refuse to be left.
+    void ChoosePage(int index);
+    // A left-button press and release on the sheet's navigation tree.
+    void ClickTree();
+    // Holds Ctrl around a press of the key.
+    void CtrlKey(int virtualKey);
 
     // The next message box is answered with `answer` (IDOK, IDYES, ...); answers are used in order.
     void AnswerMessageBox(int answer);

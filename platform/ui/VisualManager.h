@@ -1,12 +1,7 @@
 #pragma once
 // The feature pack's visual managers, by class: the one chosen is only remembered, nothing is drawn.
 
-struct CRuntimeClass
-{
-    const char* m_lpszClassName;
-};
-
-#define RUNTIME_CLASS(className) (&className::class##className)
+#include "platform/ui/Object.h"
 
 class CMFCVisualManager
 {
@@ -26,5 +21,9 @@ private:
 class CMFCVisualManagerWindows : public CMFCVisualManager
 {
 public:
-    static constexpr CRuntimeClass classCMFCVisualManagerWindows{"CMFCVisualManagerWindows"};
+    static CRuntimeClass* GetThisClass()
+    {
+        static CRuntimeClass type{"CMFCVisualManagerWindows", nullptr};
+        return &type;
+    }
 };

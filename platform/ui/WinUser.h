@@ -193,3 +193,39 @@ struct INITCOMMONCONTROLSEX
 };
 inline constexpr DWORD ICC_WIN95_CLASSES = 0x000000FF;
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls);
+
+// Property sheets, pages and the controls they hold: edit, radio and combo box notifications and messages,
+// mouse and showing.
+inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
+inline constexpr UINT WM_LBUTTONUP = 0x0202;
+inline constexpr UINT BM_CLICK = 0x00F5;
+// An edit box gained the focus, and its text changed by the user's typing (sent to its dialog).
+inline constexpr UINT EN_SETFOCUS = 0x0100;
+inline constexpr UINT EN_CHANGE = 0x0300;
+inline constexpr UINT CBN_SELCHANGE = 1;
+inline constexpr int CB_ERR = -1;
+inline constexpr UINT CB_ADDSTRING = 0x0143;
+inline constexpr UINT CB_DELETESTRING = 0x0144;
+inline constexpr UINT CB_GETCOUNT = 0x0146;
+inline constexpr UINT CB_GETCURSEL = 0x0147;
+inline constexpr UINT CB_GETLBTEXT = 0x0148;
+inline constexpr UINT CB_GETLBTEXTLEN = 0x0149;
+inline constexpr UINT CB_INSERTSTRING = 0x014A;
+inline constexpr UINT CB_RESETCONTENT = 0x014B;
+inline constexpr UINT CB_FINDSTRING = 0x014C;
+inline constexpr UINT CB_SELECTSTRING = 0x014D;
+inline constexpr UINT CB_SETCURSEL = 0x014E;
+inline constexpr UINT CB_GETITEMDATA = 0x0150;
+inline constexpr UINT CB_SETITEMDATA = 0x0151;
+inline constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOW = 5;
+inline constexpr int COLOR_BTNFACE = 15;
+// The command of a sheet's help button.
+inline constexpr UINT ID_HELP = 57670;
+
+// Hidden windows keep their state; the scripted user cannot reach the controls of a hidden page.
+BOOL ShowWindow(HWND window, int command);
+BOOL IsWindowVisible(HWND window);
+// A dialog's background colour (its template's, else the button face); what a device context reports.
+COLORREF GetSysColor(int index);

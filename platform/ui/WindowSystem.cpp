@@ -5,6 +5,7 @@
 #include "platform/ui/Wnd.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Cursor.h"
+#include "platform/win/KeyState.h"
 #include "platform/win/WideText.h"
 
 #include <algorithm>
@@ -31,6 +32,12 @@ struct TimerRecord
     UINT elapse = 0;
     std::uint64_t due = 0;
     TIMERPROC procedure = nullptr;
+};
+
+struct ComboItem
+{
+    std::wstring text;
+    LPARAM data = 0;
 };
 
 struct WindowRecord
@@ -66,6 +73,12 @@ struct WindowRecord
     std::vector<TimerRecord> timers;
     bool topmost = false;
     UINT positionFlags = 0;
+    // Showing, radio groups, dialog backgrounds and combo boxes.
+    bool visible = true;
+    int radio = 0;
+    COLORREF background = GetSysColor(COLOR_BTNFACE);
+    std::vector<ComboItem> items;
+    int selection = CB_ERR;
 };
 
 struct QueuedMessage
@@ -149,6 +162,113 @@ void CountSet(WindowRecord& r, WPARAM redraw)
     r.lastRedraw = redraw != 0;
 }
 
+bool StartsWithNoCase(std::wstring const& text, std::wstring_view prefix)
+{
+    if (prefix.size() > text.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::towlower(text[i]) != std::towlower(prefix[i]))
+            return false;
+    return true;
+}
+
+bool EqualNoCase(std::wstring const& text, std::wstring_view other)
+{
+    return text.size() == other.size() && StartsWithNoCase(text, other);
+}
+
+// The first item from the one after `start` on, wrapping round, that matches; CB_ERR when none does.
+LRESULT FindItem(WindowRecord const& r, WPARAM wParam, LPARAM lParam, bool exact)
+{
+    if (!lParam || r.items.empty())
+        return CB_ERR;
+    const std::wstring_view text = reinterpret_cast<const wchar_t*>(lParam);
+    const auto count = static_cast<long long>(r.items.size());
+    const long long first = static_cast<long long>(static_cast<int>(wParam)) + 1;
+    for (long long k = 0; k < count; ++k)
+    {
+        const long long i = ((first + k) % count + count) % count;
+        std::wstring const& item = r.items[static_cast<std::size_t>(i)].text;
+        if (exact ? EqualNoCase(item, text) : StartsWithNoCase(item, text))
+            return static_cast<LRESULT>(i);
+    }
+    return CB_ERR;
+}
+
+LRESULT ComboBuiltIn(WindowRecord& r, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto count = static_cast<int>(r.items.size());
+    const int index = static_cast<int>(wParam);
+    const bool valid = index >= 0 && index < count;
+    switch (message)
+    {
+    case CB_ADDSTRING:
+        r.items.push_back(ComboItem{lParam ? reinterpret_cast<const wchar_t*>(lParam) : L"", 0});
+        return count;
+    case CB_INSERTSTRING:
+    {
+        const int at = index < 0 || index > count ? count : index;
+        r.items.insert(r.items.begin() + at,
+                       ComboItem{lParam ? reinterpret_cast<const wchar_t*>(lParam) : L"", 0});
+        if (r.selection >= at)
+            ++r.selection;
+        return at;
+    }
+    case CB_DELETESTRING:
+        if (!valid)
+            return CB_ERR;
+        r.items.erase(r.items.begin() + index);
+        if (r.selection == index)
+            r.selection = CB_ERR;
+        else if (r.selection > index)
+            --r.selection;
+        return count - 1;
+    case CB_RESETCONTENT:
+        r.items.clear();
+        r.selection = CB_ERR;
+        return 0;
+    case CB_GETCOUNT:
+        return count;
+    case CB_GETCURSEL:
+        return r.selection;
+    case CB_SETCURSEL:
+        r.selection = valid ? index : CB_ERR;
+        return valid ? index : CB_ERR;
+    case CB_GETLBTEXTLEN:
+        return valid ? static_cast<LRESULT>(r.items[static_cast<std::size_t>(index)].text.size()) : CB_ERR;
+    case CB_GETLBTEXT:
+    {
+        if (!valid || !lParam)
+            return CB_ERR;
+        std::wstring const& text = r.items[static_cast<std::size_t>(index)].text;
+        auto* buffer = reinterpret_cast<wchar_t*>(lParam);
+        std::wmemcpy(buffer, text.data(), text.size());
+        buffer[text.size()] = L'\0';
+        return static_cast<LRESULT>(text.size());
+    }
+    case CB_GETITEMDATA:
+        return valid ? r.items[static_cast<std::size_t>(index)].data : CB_ERR;
+    case CB_SETITEMDATA:
+        if (!valid)
+            return CB_ERR;
+        r.items[static_cast<std::size_t>(index)].data = lParam;
+        return 0;
+    case CB_FINDSTRING:
+        return FindItem(r, wParam, lParam, false);
+    case CB_FINDSTRINGEXACT:
+        return FindItem(r, wParam, lParam, true);
+    case CB_SELECTSTRING:
+    {
+        const LRESULT found = FindItem(r, wParam, lParam, false);
+        if (found != CB_ERR)
+            r.selection = static_cast<int>(found);
+        return found;
+    }
+    default:
+        return 0;
+    }
+}
+
 // What the built-in window procedure does; runs under the lock.
 LRESULT BuiltIn(WindowRecord& r, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -181,7 +301,9 @@ LRESULT BuiltIn(WindowRecord& r, UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    if (r.kind == WindowKind::Button && r.checkBox)
+    if (r.kind == WindowKind::ComboBox)
+        return ComboBuiltIn(r, message, wParam, lParam);
+    if (r.kind == WindowKind::Button && (r.checkBox || r.radio))
     {
         if (message == BM_GETCHECK)
             return r.checked;
@@ -279,16 +401,28 @@ void AnswerDropped(std::deque<QueuedMessage>& queue, std::vector<HWND> const& go
 void DeliverQueued(MSG msg)
 {
     std::vector<CWnd*> filters;
+    HWND top = nullptr;
     {
         System& sys = Sys();
         std::lock_guard lock(sys.mutex);
-        for (WindowRecord* r = sys.Find(msg.hwnd); r; r = r->parent ? sys.Find(r->parent) : nullptr)
+        for (HWND window = msg.hwnd; WindowRecord* r = sys.Find(window); window = r->parent)
+        {
             if (CWnd* object = r->object ? r->object : r->bound)
                 filters.push_back(object);
+            if (r->kind == WindowKind::Dialog && r->object)
+                top = window;
+        }
     }
     for (CWnd* filter : filters)
         if (filter->PreTranslateMessage(&msg))
             return;
+    // An Enter or Escape that no window took presses the outermost dialog's OK or Cancel.
+    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE) && top)
+    {
+        SendOnThisThread(top, WM_COMMAND, MAKEWPARAM(msg.wParam == VK_RETURN ? IDOK : IDCANCEL, BN_CLICKED),
+                         0);
+        return;
+    }
     SendOnThisThread(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
 
@@ -435,9 +569,11 @@ std::vector<UINT> ButtonsOf(UINT type)
 }
 } // namespace
 
-namespace detail
+namespace
 {
-HWND CreateDialogWindow(DialogTemplate const& dialog, CWnd* object)
+// A dialog's window and its controls; a child dialog (a property page) has a parent and is no dialog of the
+// modal loops.
+HWND MakeDialogWindow(DialogTemplate const& dialog, CWnd* object, HWND parentWindow)
 {
     System& sys = Sys();
     std::vector<std::pair<HWND, RECT>> made;
@@ -453,6 +589,9 @@ HWND CreateDialogWindow(DialogTemplate const& dialog, CWnd* object)
         r.rect = dialog.rect;
         r.text = dialog.caption;
         r.object = object;
+        r.parent = parentWindow;
+        if (dialog.background)
+            r.background = *dialog.background;
         if (dialog.systemMenu)
         {
             r.menu = reinterpret_cast<HMENU>(sys.NewHandle());
@@ -465,6 +604,7 @@ HWND CreateDialogWindow(DialogTemplate const& dialog, CWnd* object)
             WindowRecord& c = sys.windows[child];
             c.kind = control.kind;
             c.checkBox = control.checkBox;
+            c.radio = control.radio;
             c.id = control.id;
             c.parent = handle;
             c.owner = r.owner;
@@ -472,13 +612,41 @@ HWND CreateDialogWindow(DialogTemplate const& dialog, CWnd* object)
             c.text = control.text;
             made.emplace_back(child, control.rect);
         }
-        sys.dialogs.push_back(handle);
+        if (!parentWindow)
+            sys.dialogs.push_back(handle);
         created = sys.created;
     }
     if (created)
         for (auto const& [window, rect] : made)
             created(window, rect.right - rect.left, rect.bottom - rect.top);
     return handle;
+}
+} // namespace
+
+namespace detail
+{
+HWND CreateDialogWindow(DialogTemplate const& dialog, CWnd* object)
+{
+    return MakeDialogWindow(dialog, object, nullptr);
+}
+
+HWND CreateChildDialogWindow(DialogTemplate const& dialog, CWnd* object, HWND parent)
+{
+    return MakeDialogWindow(dialog, object, parent);
+}
+
+void ForgetBoundControls(HWND dialog)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    if (!sys.Find(dialog))
+        return;
+    std::vector<HWND> family{dialog};
+    for (auto const& [handle, r] : sys.windows)
+        if (std::find(family.begin(), family.end(), r.parent) != family.end())
+            family.push_back(handle);
+    for (HWND handle : family)
+        sys.windows[handle].bound = nullptr;
 }
 
 void DestroyDialogWindow(HWND dialog)
@@ -491,8 +659,10 @@ void DestroyDialogWindow(HWND dialog)
         std::lock_guard lock(sys.mutex);
         if (!sys.Find(dialog))
             return;
+        // The dialog, its controls and child dialogs with theirs; children are made after their parents.
+        gone.push_back(dialog);
         for (auto const& [handle, r] : sys.windows)
-            if (handle == dialog || r.parent == dialog)
+            if (std::find(gone.begin(), gone.end(), r.parent) != gone.end())
                 gone.push_back(handle);
         for (HWND handle : gone)
         {
@@ -500,6 +670,9 @@ void DestroyDialogWindow(HWND dialog)
             WindowRecord& r = node.mapped();
             if (r.bound)
                 r.bound->m_hWnd = nullptr;
+            // A child dialog's object outlives its parent's window.
+            if (r.object && r.object->m_hWnd == handle)
+                r.object->m_hWnd = nullptr;
             if (r.menu)
                 sys.menus.erase(r.menu);
             if (sys.threads[r.owner].focus == handle)
@@ -605,6 +778,86 @@ void ToggleCheckByUser(HWND button)
     WindowRecord* r = sys.Find(button);
     if (r && r->checkBox)
         r->checked = r->checked == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+    if (!r || !r->radio)
+        return;
+    // The group: its first button and the radio buttons that follow it among the siblings, in order.
+    std::vector<WindowRecord*> group;
+    bool found = false;
+    for (auto& [handle, sibling] : sys.windows)
+    {
+        if (sibling.parent != r->parent)
+            continue;
+        if (sibling.radio != 2)
+        {
+            if (found)
+                break;
+            group.clear();
+        }
+        if (sibling.radio != 0)
+            group.push_back(&sibling);
+        found = found || &sibling == r;
+    }
+    for (WindowRecord* member : group)
+        member->checked = member == r ? BST_CHECKED : BST_UNCHECKED;
+}
+
+std::vector<HWND> RadioGroup(HWND first)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    std::vector<HWND> group;
+    WindowRecord* r = sys.Find(first);
+    if (!r)
+        return group;
+    bool inside = false;
+    for (auto const& [handle, sibling] : sys.windows)
+    {
+        if (sibling.parent != r->parent)
+            continue;
+        if (handle == first)
+            inside = true;
+        else if (inside && sibling.radio != 2)
+            break;
+        if (inside)
+            group.push_back(handle);
+    }
+    return group;
+}
+
+COLORREF BackgroundOf(HWND window)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    WindowRecord* r = sys.Find(window);
+    return r ? r->background : GetSysColor(COLOR_BTNFACE);
+}
+
+bool IsChildOf(HWND window, HWND ancestor)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    for (WindowRecord* r = sys.Find(window); r && r->parent; r = sys.Find(r->parent))
+        if (r->parent == ancestor)
+            return true;
+    return false;
+}
+
+HWND FindVisibleControl(HWND dialog, int id)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    std::vector<HWND> shown{dialog};
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (auto const& [handle, r] : sys.windows)
+        {
+            if (r.parent != shown[i] || !r.visible)
+                continue;
+            if (r.id == id && r.kind != WindowKind::Dialog)
+                return handle;
+            if (r.kind == WindowKind::Dialog)
+                shown.push_back(handle);
+        }
+    return nullptr;
 }
 
 int MoveSliderByUser(HWND slider, int position)
@@ -792,6 +1045,15 @@ WindowState InspectWindow(HWND window)
         state.timers.push_back(TimerState{t.id, t.elapse});
     state.topmost = r->topmost;
     state.positionFlags = r->positionFlags;
+    state.visible = r->visible;
+    state.radio = r->radio;
+    state.background = r->background;
+    for (ComboItem const& item : r->items)
+    {
+        state.items.push_back(item.text);
+        state.itemData.push_back(item.data);
+    }
+    state.selection = r->selection;
     return state;
 }
 
@@ -1046,6 +1308,8 @@ HWND SetFocus(HWND window)
     HWND previous = nullptr;
     HWND notify = nullptr;
     int editId = 0;
+    HWND gained = nullptr;
+    int gainedId = 0;
     {
         std::lock_guard lock(Sys().mutex);
         const WindowRecord* r = Sys().Find(window);
@@ -1061,10 +1325,18 @@ HWND SetFocus(HWND window)
             notify = left->parent;
             editId = left->id;
         }
+        if (previous != window && r && r->kind == uistub::WindowKind::Edit && r->parent)
+        {
+            gained = r->parent;
+            gainedId = r->id;
+        }
     }
     if (notify)
         SendMessageW(notify, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(editId), EN_KILLFOCUS),
                      reinterpret_cast<LPARAM>(previous));
+    if (gained)
+        SendMessageW(gained, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(gainedId), EN_SETFOCUS),
+                     reinterpret_cast<LPARAM>(window));
     return previous;
 }
 
@@ -1162,4 +1434,27 @@ BOOL SetProcessDPIAware()
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls)
 {
     return controls && controls->dwSize == sizeof(INITCOMMONCONTROLSEX);
+}
+
+BOOL ShowWindow(HWND window, int command)
+{
+    std::lock_guard lock(Sys().mutex);
+    WindowRecord* r = Sys().Find(window);
+    if (!r)
+        return FALSE;
+    const bool was = r->visible;
+    r->visible = command != SW_HIDE;
+    return was;
+}
+
+BOOL IsWindowVisible(HWND window)
+{
+    std::lock_guard lock(Sys().mutex);
+    const WindowRecord* r = Sys().Find(window);
+    return r && r->visible;
+}
+
+COLORREF GetSysColor(int index)
+{
+    return index == COLOR_BTNFACE ? RGB(240, 240, 240) : RGB(255, 255, 255);
 }

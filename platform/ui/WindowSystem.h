@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class CMenu;
 class CScrollBar;
@@ -16,7 +17,12 @@ namespace uistub::detail
 {
 // Makes a dialog and its controls on the calling thread; messages for it go to `object`.
 HWND CreateDialogWindow(DialogTemplate const& dialog, CWnd* object);
-// Destroys a dialog with its controls and timers; bound objects lose their handles, messages still queued
+// A dialog made inside another (a property page); it is no dialog of the modal loops.
+HWND CreateChildDialogWindow(DialogTemplate const& dialog, CWnd* object, HWND parent);
+// Unbinds the objects of the dialog's controls and of its child dialogs' controls without touching them: a
+// dialog object that goes before its window calls it, its control members being gone already.
+void ForgetBoundControls(HWND dialog);
+// Destroys a dialog with its controls, child dialogs and timers; bound objects lose their handles, messages still queued
 // for them are dropped and senders waiting on them get 0.
 void DestroyDialogWindow(HWND dialog);
 // Binds the control `id` of the dialog to `control`; throws std::runtime_error when the dialog has no such
@@ -32,6 +38,13 @@ void ToggleCheckByUser(HWND button);
 // Puts a slider where the user dragged it, without counting a program's set-position call.
 int MoveSliderByUser(HWND slider, int position);
 WindowKind KindOf(HWND window);
+// The buttons of the radio group that `first` starts, in order.
+std::vector<HWND> RadioGroup(HWND first);
+COLORREF BackgroundOf(HWND window);
+// Whether `ancestor` is the window's parent, or its parent's, and so on.
+bool IsChildOf(HWND window, HWND ancestor);
+// The control `id` of the dialog or of a child dialog shown in it, unless it or its page is hidden.
+HWND FindVisibleControl(HWND dialog, int id);
 bool HasSystemMenuItem(HWND window, UINT_PTR id);
 
 // The modal loop of `dialog` on the calling thread: delivers posted and sent messages and timers, runs the

@@ -1,5 +1,6 @@
 #include "platform/ui/Wnd.h"
 
+#include "platform/ui/DeviceContext.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WindowSystem.h"
 
@@ -17,6 +18,8 @@ bool Matches(uistub::MessageMapEntry const& entry, UINT message, WPARAM wParam)
     return HIWORD(wParam) == entry.code && id >= entry.idFirst && id <= entry.idLast;
 }
 } // namespace
+
+IMPLEMENT_DYNAMIC(CWnd, CObject)
 
 const uistub::MessageMap* CWnd::GetThisMessageMap()
 {
@@ -82,11 +85,44 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         std::vector<Current>& stack;
         ~Pop() { stack.pop_back(); }
     } pop{m_current};
+    if (message == WM_COMMAND)
+        return OnCommand(wParam, lParam) ? 0 : DefWindowProc(message, wParam, lParam);
     for (const uistub::MessageMap* map = GetMessageMap(); map; map = map->base ? map->base() : nullptr)
         for (const uistub::MessageMapEntry* entry = map->entries; entry->handler; ++entry)
             if (Matches(*entry, message, wParam))
                 return entry->handler(this, wParam, lParam);
     return DefWindowProc(message, wParam, lParam);
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    for (const uistub::MessageMap* map = GetMessageMap(); map; map = map->base ? map->base() : nullptr)
+        for (const uistub::MessageMapEntry* entry = map->entries; entry->handler; ++entry)
+            if (Matches(*entry, WM_COMMAND, wParam))
+            {
+                entry->handler(this, wParam, lParam);
+                return TRUE;
+            }
+    return FALSE;
+}
+
+CWnd* CWnd::GetParent() const
+{
+    HWND parent = ::GetParent(m_hWnd);
+    return parent ? uistub::detail::ObjectOf(parent) : nullptr;
+}
+
+CDC* CWnd::GetDC()
+{
+    if (!::IsWindow(m_hWnd))
+        return nullptr;
+    return new CDC(m_hWnd, uistub::detail::BackgroundOf(m_hWnd));
+}
+
+int CWnd::ReleaseDC(CDC* context)
+{
+    delete context;
+    return context ? 1 : 0;
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -4,6 +4,7 @@
 
 #include "platform/ui/CRect.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/Object.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/WindowKind.h"
 
@@ -13,10 +14,11 @@
 
 #define afx_msg
 
+class CDC;
 class CMenu;
 class CScrollBar;
 
-class CWnd
+class CWnd : public CObject
 {
 public:
     CWnd() = default;
@@ -67,6 +69,14 @@ public:
     BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }
     BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
     CWnd* SetFocus();
+    BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
+    BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+    // The object of the parent window, null for a top-level window.
+    CWnd* GetParent() const;
+    // A device context over the window, reporting its background colour; give it back with ReleaseDC.
+    // Null when the window does not exist.
+    CDC* GetDC();
+    int ReleaseDC(CDC* context);
 
     HICON SetIcon(HICON icon, BOOL big)
     {
@@ -84,6 +94,9 @@ public:
     // delivered; true keeps it from being delivered.
     virtual BOOL PreTranslateMessage(MSG* message);
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Sees WM_COMMAND before the message map: the base runs the map's command entries and answers whether one
+    // took the command; an override answering TRUE keeps it from the map.
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     // What happens to a message no handler takes: texts and icons are kept, WM_SYSCOMMAND SC_CLOSE becomes
     // WM_CLOSE, the rest is ignored.
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -108,6 +121,8 @@ public:
 protected:
     static const uistub::MessageMap* GetThisMessageMap();
     virtual const uistub::MessageMap* GetMessageMap() const;
+
+    DECLARE_DYNAMIC(CWnd)
 
 private:
     struct Current

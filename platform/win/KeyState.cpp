@@ -9,6 +9,7 @@ struct Key
 {
     std::atomic<bool> down{false};
     std::atomic<bool> pressedSinceRead{false};
+    std::atomic<bool> toggled{false};
 };
 
 std::array<Key, 256>& Keys()
@@ -32,6 +33,14 @@ SHORT GetAsyncKeyState(int virtualKey)
     return static_cast<SHORT>((key.down ? 0x8000 : 0) | (pressed ? 1 : 0));
 }
 
+SHORT GetKeyState(int virtualKey)
+{
+    if (!Valid(virtualKey))
+        return 0;
+    Key const& key = Keys()[static_cast<std::size_t>(virtualKey)];
+    return static_cast<SHORT>((key.down ? 0x8000 : 0) | (key.toggled ? 1 : 0));
+}
+
 namespace winstub
 {
 void SetKeyState(int virtualKey, bool down)
@@ -40,7 +49,10 @@ void SetKeyState(int virtualKey, bool down)
         return;
     Key& key = Keys()[static_cast<std::size_t>(virtualKey)];
     if (down && !key.down.exchange(true))
+    {
         key.pressedSinceRead = true;
+        key.toggled = !key.toggled;
+    }
     if (!down)
         key.down = false;
 }
@@ -56,6 +68,7 @@ void ReleaseAllKeys()
     {
         key.down = false;
         key.pressedSinceRead = false;
+        key.toggled = false;
     }
 }
 } // namespace winstub

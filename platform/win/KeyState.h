@@ -11,6 +11,7 @@ inline constexpr int VK_TAB = 0x09;
 inline constexpr int VK_RETURN = 0x0D;
 inline constexpr int VK_SHIFT = 0x10;
 inline constexpr int VK_CONTROL = 0x11;
+inline constexpr int VK_MENU = 0x12;
 inline constexpr int VK_ESCAPE = 0x1B;
 inline constexpr int VK_LEFT = 0x25;
 inline constexpr int VK_UP = 0x26;
@@ -32,6 +33,9 @@ inline constexpr int VK_F1 = 0x70;
 // The high bit (the value is negative) while the key is held; the low bit when it was pressed since the last
 // call for that key, as Windows reports it.
 SHORT GetAsyncKeyState(int virtualKey);
+// The state as the thread's messages saw it: the high bit while the key is held; the low bit toggles with
+// each press (Caps Lock's light), leaving press counts to GetAsyncKeyState.
+SHORT GetKeyState(int virtualKey);
 
 namespace winstub
 {

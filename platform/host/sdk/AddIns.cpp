@@ -5,10 +5,14 @@
 #include "platform/win/FileSystem.h"
 #include "platform/win/LibraryStartup.h"
 
+#include <cwchar>
 #include <dlfcn.h>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <mutex>
+
+wchar_t chook_prefix[4096] = {};
 
 namespace hostsdk
 {
@@ -68,6 +72,10 @@ std::wstring& AddInFolderSetting()
 void SetAddInFolder(std::wstring const& folder)
 {
     AddInFolderSetting() = folder.empty() || folder.back() == L'/' ? folder : folder + L"/";
+    std::wstring const& prefix = AddInFolderSetting();
+    std::size_t const length = prefix.size() < std::size(::chook_prefix) ? prefix.size() : 0;
+    std::wmemcpy(::chook_prefix, prefix.data(), length);
+    ::chook_prefix[length] = L'\0';
 }
 
 std::wstring AddInFolder()

@@ -63,3 +63,7 @@ private:
     std::wstring m_name;
 };
 } // namespace hostsdk
+
+// The add-in folder as the host exports it to add-ins: a terminated text, empty until the folder is set; a
+// folder too long for it is left out.
+extern wchar_t chook_prefix[4096];

@@ -135,6 +135,10 @@ struct Matrix33
     P3D& operator[](int i) { return rows[i]; }
     P3D const& operator[](int i) const { return rows[i]; }
     static Matrix33 Identity() { return Matrix33{{P3D{1, 0, 0}, P3D{0, 1, 0}, P3D{0, 0, 1}}}; }
+    // The rows are the X, Y and Z axes.
+    void SetX(P3D const& axis) { rows[0] = axis; }
+    void SetY(P3D const& axis) { rows[1] = axis; }
+    void SetZ(P3D const& axis) { rows[2] = axis; }
 };
 
 inline bool operator==(Matrix33 const& a, Matrix33 const& b)

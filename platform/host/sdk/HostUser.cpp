@@ -28,6 +28,8 @@ struct HostAnswer
     std::vector<int32_t> ids;
     std::vector<std::vector<int32_t>> chains;
     GeometryEdit edit;
+    // Single picks: where along the entity.
+    double position = 0.0;
 };
 
 struct HostScript
@@ -170,9 +172,15 @@ void CancelSelection()
 
 void Pick(int32_t id)
 {
+    Pick(id, 0.0);
+}
+
+void Pick(int32_t id, double position)
+{
     HostAnswer answer;
     answer.kind = HostAnswerKind::pick;
     answer.ids = {id};
+    answer.position = position;
     Push(answer);
 }
 
@@ -214,11 +222,18 @@ bool NextSelection(std::vector<int32_t>& ids, bool& accepted)
 
 bool NextPick(int32_t& id)
 {
+    double position = 0.0;
+    return NextPick(id, position);
+}
+
+bool NextPick(int32_t& id, double& position)
+{
     id = 0;
     HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::pick, "a pick");
     if (!answer)
         return false;
     id = answer->ids.empty() ? 0 : answer->ids.front();
+    position = answer->position;
     Script().answers.pop_front();
     return true;
 }

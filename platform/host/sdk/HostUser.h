@@ -19,6 +19,8 @@ void Point(P3D const& point);
 void EndPrompt();
 // The entities the user picks, in this order, at the next ordered selection.
 void PickOrdered(std::vector<int32_t> const& ids);
+// The entity the user picks at the next single pick, and where along it (0 at its start, 1 at its end).
+void Pick(int32_t id, double position);
 // Whether a question found the script empty since the last reset.
 bool RanDry();
 std::size_t AnswersLeft();
@@ -61,4 +63,6 @@ bool NextChains(std::vector<std::vector<int32_t>>& chains);
 bool NextIsChains();
 bool NextSpace();
 bool NextGeometryEdit(GeometryEdit& edit);
+// The next single pick and where along the entity it was made (0 at its start, 1 at its end).
+bool NextPick(int32_t& id, double& position);
 } // namespace hostsdk

@@ -150,6 +150,46 @@ int MastercamPlanes::GetSize() const
     return static_cast<int>(PlaneSet().planes.size());
 }
 
+PlaneBase* MastercamPlanes::FindPlane(int, Matrix33 const& matrix, PlanePoint const& origin, int planeType)
+{
+    for (auto const& [id, plane] : PlaneSet().planes)
+        if (auto const* p = dynamic_cast<Plane const*>(plane.get());
+            p && p->MatrixAndOriginAreEqual(matrix, origin) && (planeType == 0 || p->GetType() == planeType))
+            return plane.get();
+    return nullptr;
+}
+
+PlaneBase* MastercamPlanes::FindClosestMatchingPlane(Matrix33 const& matrix, PlanePoint const& origin, int, int,
+                                                     double& deviation)
+{
+    auto squared = [](P3D const& a, P3D const& b)
+    { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z); };
+    PlaneBase* best = nullptr;
+    for (auto const& [id, plane] : PlaneSet().planes)
+    {
+        auto const* p = dynamic_cast<Plane const*>(plane.get());
+        if (!p)
+            continue;
+        double sum = squared(p->GetOrigin().ToP3D(), origin.ToP3D());
+        for (int axis = 0; axis < 3; ++axis)
+            sum += squared((*p)[axis], matrix[axis]);
+        if (!best || sum < deviation)
+        {
+            best = plane.get();
+            deviation = sum;
+        }
+    }
+    return best;
+}
+
+std::vector<PlaneID> MastercamPlanes::GetPlaneIDs() const
+{
+    std::vector<PlaneID> ids;
+    for (auto const& [id, plane] : PlaneSet().planes)
+        ids.push_back(id);
+    return ids;
+}
+
 namespace Cnc::Globals::Planes
 {
 MastercamPlanes& GetPlanes()
@@ -194,8 +234,15 @@ bool get_view_matrix(ViewNo view, matrix_33& matrix)
     return true;
 }
 
+namespace
+{
+bool g_failFindViewK = false;
+} // namespace
+
 ViewNo find_view_k(P3D const& zAxis, bool create)
 {
+    if (g_failFindViewK)
+        return 0;
     P3D const k = hostsdk::Normalized(zAxis);
     if (hostsdk::Length(k) == 0.0)
         return 0;
@@ -230,9 +277,15 @@ void RefusePlaneAdd(bool refuse)
     PlaneSet().refuseAdd = refuse;
 }
 
+void FailFindViewK(bool fail)
+{
+    g_failFindViewK = fail;
+}
+
 void ResetPlanes()
 {
     SeedPlanes(PlaneSet());
+    g_failFindViewK = false;
     constr_depth = 0.0;
 }
 } // namespace hostsdk

@@ -5,6 +5,7 @@
 #include "platform/host/sdk/HostTypes.h"
 
 #include <string>
+#include <vector>
 
 // Which active plane is meant.
 namespace PlaneKind
@@ -94,6 +95,18 @@ public:
     // Stores a copy under the next id, which the plane also takes; 0 when refused. The flag has no effect here.
     PlaneID Add(Plane& plane, bool flag);
     int GetSize() const;
+
+    // The first plane (by id) of exactly that orientation and origin; a plane type other than 0 must match
+    // too. The coordinate display type has no effect here. Null when none matches.
+    PlaneBase* FindPlane(int coordinateDisplayType, Matrix33 const& matrix, PlanePoint const& origin,
+                         int planeType);
+    // The plane nearest to the orientation and origin: the least sum of squared differences of the three
+    // axes and the origin, the first by id among equals; null for an empty set. `deviation` receives that
+    // sum; the flags and the display type have no effect here.
+    PlaneBase* FindClosestMatchingPlane(Matrix33 const& matrix, PlanePoint const& origin, int flags,
+                                        int coordinateDisplayType, double& deviation);
+    // The ids of the planes, ascending.
+    std::vector<PlaneID> GetPlaneIDs() const;
 };
 
 namespace Cnc::Globals::Planes
@@ -118,6 +131,8 @@ namespace hostsdk
 PlaneID AddPlane(Matrix33 const& matrix, P3D const& origin = {}, std::wstring const& name = {});
 // Faults: MastercamPlanes::Add refuses while set.
 void RefusePlaneAdd(bool refuse);
+// Faults: find_view_k finds and makes no view while set.
+void FailFindViewK(bool fail);
 // The six seeded planes, plane 1 active for every kind, construction depth 0.
 void ResetPlanes();
 } // namespace hostsdk

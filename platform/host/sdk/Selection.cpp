@@ -57,6 +57,21 @@ DB_LIST_ENT* select_ent(wchar_t const* prompt, uint32_t mask, int colour)
     return entry;
 }
 
+ent select_ent(wchar_t const* prompt, uint32_t mask, int colour, double& position, bool& success)
+{
+    RecordPrompt(L"select_ent", prompt, {static_cast<double>(mask), static_cast<double>(colour)});
+    int32_t id = 0;
+    double t = 0.0;
+    hostsdk::NextPick(id, t);
+    DB_LIST_ENT* entry = id > 0 ? LiveEntryOfKind(id, mask) : nullptr;
+    success = entry != nullptr;
+    if (!entry)
+        return ent{};
+    MarkSelected(entry);
+    position = t;
+    return entry->e;
+}
+
 int chain_it(wchar_t const* prompt, CHAIN** chains)
 {
     RecordPrompt(L"chain_it", prompt);

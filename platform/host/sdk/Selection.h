@@ -18,6 +18,10 @@ bool SelectEnts(wchar_t const* prompt, uint32_t mask, bool& accepted, bool prese
 // One entity of the mask's kinds, marked selected; null when the user picked nothing (or one of another
 // kind). Recorded with the mask and the colour.
 DB_LIST_ENT* select_ent(wchar_t const* prompt, uint32_t mask, int colour);
+// The same pick as a record, with where along the entity it was made (0 at its start, 1 at its end;
+// hostsdk::Pick with a position). `success` is false, the record empty and the position untouched when
+// nothing was picked.
+ent select_ent(wchar_t const* prompt, uint32_t mask, int colour, double& position, bool& success);
 // The chains the user makes, a new list owned by the caller (null for none); answers their count.
 int chain_it(wchar_t const* prompt, CHAIN** chains);
 // Waits until the user presses the space bar; nothing blocks when the script has no such answer.

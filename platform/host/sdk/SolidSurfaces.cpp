@@ -42,10 +42,23 @@ int32_t SurfaceOfFace(ent const& solid, int32_t faceId)
     ScratchFile& file = Scratch();
     auto const key = std::make_pair(solid.id, faceId);
     auto const found = file.faceSurfaces.find(key);
-    if (found != file.faceSurfaces.end())
+    // A surface the caller deleted (temporary faces are) is made again.
+    ent live;
+    if (found != file.faceSurfaces.end() && GetEntityByID(found->second, live))
         return found->second;
-    int32_t const id = hostsdk::AddPlanePatch(P3D{0.0, 0.0, 0.0}, P3D{1.0, 0.0, 0.0}, P3D{0.0, 1.0, 0.0}, 0.0, 1.0,
-                                              0.0, 1.0, 0, solid.color, solid.level);
+    int32_t id = 0;
+    if (surf_type const* record = hostsdk::detail::FaceSurfaceRecord(solid.id, faceId))
+    {
+        ent e;
+        e.kind = EntKind::Surface;
+        e.u.sf = hostsdk::detail::KeepSurface(*record);
+        bool stored = false;
+        store_ent(e, nullptr, 1, solid.color, solid.level, attributes{}, stored, true);
+        id = stored ? e.id : 0;
+    }
+    else
+        id = hostsdk::AddPlanePatch(P3D{0.0, 0.0, 0.0}, P3D{1.0, 0.0, 0.0}, P3D{0.0, 1.0, 0.0}, 0.0, 1.0, 0.0, 1.0,
+                                    0, solid.color, solid.level);
     file.faceSurfaces[key] = id;
     return id;
 }

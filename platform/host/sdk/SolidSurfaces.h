@@ -1,7 +1,8 @@
 #pragma once
 // The host's solid-surface scratch file: the faces of solids written out as surface entities, then read
-// back one by one with the body and face tags they came from. Each face has one surface entity (a patch on
-// the solid's level, made the first time the face is written and reused after).
+// back one by one with the body and face tags they came from. Each face has one surface entity on the solid's
+// level (the face's own surface for a solid of surfaces, else a unit plane patch), made the first time the
+// face is written, reused while it lives and made again once it was deleted.
 #include "platform/host/sdk/Entities.h"
 
 #include <cstdint>

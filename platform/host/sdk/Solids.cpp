@@ -1,5 +1,9 @@
 #include "platform/host/sdk/Solids.h"
 
+#include "platform/host/sdk/Geometry.h"
+#include "platform/host/sdk/SolidSurfaces.h"
+
+#include <cstdlib>
 #include <map>
 
 namespace
@@ -8,6 +12,8 @@ struct HeldSolid
 {
     int body = 0;
     std::vector<int> faceTags;
+    // The faces of a solid of surfaces.
+    std::vector<surf_type> faceSurfaces;
 };
 
 struct SolidStore
@@ -80,8 +86,49 @@ std::vector<DB_LIST_ENT*> ps_tag_to_mc_ents(int tag)
     return entry ? std::vector<DB_LIST_ENT*>{entry} : std::vector<DB_LIST_ENT*>{};
 }
 
+int ps_tag_to_mc_ents(int tag, DB_LIST_ENT*** entities)
+{
+    *entities = nullptr;
+    auto const found = Solids().tags.find(tag);
+    if (found == Solids().tags.end() || found->second.second < 0)
+        return 0;
+    ent e;
+    if (!GetEntityByID(hostsdk::FaceSurface(found->second.first, found->second.second + 1), e))
+        return 0;
+    auto** array = static_cast<DB_LIST_ENT**>(std::malloc(sizeof(DB_LIST_ENT*)));
+    if (!array)
+        return 0;
+    array[0] = e.eptr;
+    *entities = array;
+    return 1;
+}
+
 namespace hostsdk
 {
+int32_t AddSolidOfSurfaces(std::vector<int32_t> const& surfaceIds, uint8_t color, int32_t level)
+{
+    std::vector<surf_type> faces;
+    for (int32_t id : surfaceIds)
+    {
+        ent e;
+        if (!GetEntityByID(id, e) || e.kind != EntKind::Surface || !e.u.sf)
+            return 0;
+        faces.push_back(*e.u.sf);
+    }
+    int32_t const id = AddSolid(std::vector<Triangles>(faces.size()), color, level);
+    if (!id)
+        return 0;
+    HeldSolid& held = Solids().solids.at(id);
+    held.faceSurfaces = std::move(faces);
+    for (int32_t surfaceId : surfaceIds)
+    {
+        bool deleted = false;
+        if (DB_LIST_ENT* entry = FindEntity(surfaceId))
+            delete_ent(entry, false, false, false, deleted, true);
+    }
+    return id;
+}
+
 int32_t AddMesh(Triangles triangles, uint8_t color, int32_t level)
 {
     int32_t const id = StoreKind(EntKind::Mesh, color, level);
@@ -132,3 +179,15 @@ void ResetSolids()
     Solids() = SolidStore{};
 }
 } // namespace hostsdk
+
+namespace hostsdk::detail
+{
+surf_type const* FaceSurfaceRecord(int32_t solidId, int32_t faceId)
+{
+    auto const found = Solids().solids.find(solidId);
+    if (found == Solids().solids.end() || faceId < 1 ||
+        static_cast<std::size_t>(faceId) > found->second.faceSurfaces.size())
+        return nullptr;
+    return &found->second.faceSurfaces[static_cast<std::size_t>(faceId - 1)];
+}
+} // namespace hostsdk::detail

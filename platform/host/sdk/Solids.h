@@ -18,6 +18,10 @@ bool sld_toolp_surf_id_to_arr(ent const& solid, int32_t faceId, bool flag, std::
 // The host entities a body or face belongs to; empty for an unknown tag.
 std::vector<DB_LIST_ENT*> ps_tag_to_mc_ents(int tag);
 
+// The surface entity that the solid-surface scratch file made for a face (SolidSurfaces.h), as an array the
+// caller releases with free(); 0 (and null) for a tag of no face or a face without a live surface.
+int ps_tag_to_mc_ents(int tag, DB_LIST_ENT*** entities);
+
 namespace hostsdk
 {
 // Triangle corners, three a triangle.
@@ -25,9 +29,19 @@ using Triangles = std::vector<P3D>;
 int32_t AddMesh(Triangles triangles, uint8_t color = 10, int32_t level = 1);
 // A solid of the faces given; answers its id.
 int32_t AddSolid(std::vector<Triangles> faces, uint8_t color = 10, int32_t level = 1);
+// A solid whose faces are the surfaces given (their records are copied; the surface entities themselves leave
+// the database); it has no triangles, and the scratch file writes its faces as those surfaces. Answers its id,
+// 0 when a surface is missing or the store refuses.
+int32_t AddSolidOfSurfaces(std::vector<int32_t> const& surfaceIds, uint8_t color = 10, int32_t level = 1);
 // The triangles of a mesh, or of every face of a solid; null for any other id.
 Triangles const* EntityTriangles(int32_t id);
 // The tag of a solid's face (counted from 1); 0 for none.
 int FaceTag(int32_t solidId, int32_t faceId);
 void ResetSolids();
 } // namespace hostsdk
+
+namespace hostsdk::detail
+{
+// The surface record of a face of a solid of surfaces (counted from 1); null for any other face.
+surf_type const* FaceSurfaceRecord(int32_t solidId, int32_t faceId);
+} // namespace hostsdk::detail

@@ -64,7 +64,7 @@ TEST(Resources, MalformedTextsNameTheLineAtFault)
         {"[menus]\n", L"line 1: unknown section"},
         {"[dialog 5\n", L"line 1: unclosed section header"},
         {"[dialog 5]\n[dialog 5]\n", L"line 2: dialog 5 given twice"},
-        {"[dialog 5]\ncontrol = 7 combo 0 0 10 10\n", L"line 2: unknown control kind"},
+        {"[dialog 5]\ncontrol = 7 spinner 0 0 10 10\n", L"line 2: unknown control kind"},
         {"[dialog 5]\ncontrol = 7 button 0 0 10\n", L"line 2: expected 4 numbers"},
         {"[dialog 5]\ncontrol = 7 button 0 0 -1 10\n", L"line 2: negative width or height"},
         {"[dialog 5]\ncontrol = 7 button 0 0 1 1\ncontrol = 7 static 0 0 1 1\n",

@@ -108,3 +108,28 @@ TEST_F(PlanesTest, APlaneFillsAViewRecordAndLeavesItsWorkOffset)
     EXPECT_EQ(view.work_offset, 54);
     EXPECT_EQ(view.set, 0);
 }
+
+TEST_F(PlanesTest, AnInjectedFailureOfTheViewSearchFindsAndMakesNothingUntilReset)
+{
+    int const planes = Planes().GetSize();
+    hostsdk::FailFindViewK(true);
+    EXPECT_EQ(find_view_k(P3D{0, 0, 1}, false), 0);
+    EXPECT_EQ(find_view_k(P3D{0, 1, 1}, true), 0);
+    EXPECT_EQ(Planes().GetSize(), planes);
+    hostsdk::FailFindViewK(false);
+    EXPECT_EQ(find_view_k(P3D{0, 0, 1}, false), 1);
+    hostsdk::FailFindViewK(true);
+    hostsdk::ResetHost();
+    EXPECT_EQ(find_view_k(P3D{0, 0, 1}, false), 1);
+}
+
+TEST_F(PlanesTest, AnArcsViewMatrixHasItsViewsNormalAsThirdRow)
+{
+    // The front view's z axis is x × z = (0, -1, 0).
+    ent arc;
+    ASSERT_TRUE(GetEntityByID(hostsdk::AddArc(P3D{0, 0, 0}, 2.0, 0.0, kPi, 2), arc));
+    matrix_33 m{};
+    ASSERT_TRUE(get_view_matrix(arc.u.ar.view, m));
+    ExpectPlanePointNear(P3D{m.m[2][0], m.m[2][1], m.m[2][2]}, P3D{0, -1, 0});
+    EXPECT_FALSE(get_view_matrix(99, m));
+}

@@ -1,0 +1,92 @@
+#include "platform/host/sdk/Entities.h"
+#include "platform/host/sdk/Geometry.h"
+#include "platform/host/sdk/SolidSurfaces.h"
+#include "platform/host/sdk/Solids.h"
+#include "platform/host/sdk/tests/HostFixture.h"
+
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace
+{
+using SolidsTest = HostTest;
+
+int LiveSurfaceCount()
+{
+    int count = 0;
+    DB_LIST_ENT* entry = nullptr;
+    ent e;
+    for (bool more = get_raw_ent(true, &entry, e, EntKind::Surface, 0); more;
+         more = get_raw_ent(false, &entry, e, EntKind::Surface, 0))
+        ++count;
+    return count;
+}
+
+int32_t UnitSquareAt(double z)
+{
+    return hostsdk::AddPlanePatch(P3D{0, 0, z}, P3D{1, 0, 0}, P3D{0, 1, 0}, 0, 1, 0, 1);
+}
+
+// The scratch file's records: face tag to surface entry.
+std::map<int, DB_LIST_ENT*> ReadScratchFile()
+{
+    std::map<int, DB_LIST_ENT*> records;
+    DB_LIST_ENT* surface = nullptr;
+    int body = 0;
+    int face = 0;
+    while (read_next_solid_surf_from_temp_file_with_solid_info(&surface, body, face))
+        records[face] = surface;
+    return records;
+}
+} // namespace
+
+TEST_F(SolidsTest, TheFacesOfASolidOfSurfacesAreWrittenAsThoseSurfaces)
+{
+    int32_t const solid = hostsdk::AddSolidOfSurfaces({UnitSquareAt(0), UnitSquareAt(3)});
+    ASSERT_NE(solid, 0);
+    EXPECT_EQ(LiveSurfaceCount(), 0);
+    int32_t const triangles = hostsdk::AddSolid({hostsdk::Triangles(3)});
+    EXPECT_EQ(hostsdk::AddSolidOfSurfaces({triangles}), 0);
+
+    ASSERT_TRUE(sld_all_solid_surfs_to_temp_file(false));
+    auto const records = ReadScratchFile();
+    ASSERT_EQ(records.size(), 3u);
+    ent face;
+    ASSERT_EQ(get_ent_from_eptr(records.at(hostsdk::FaceTag(solid, 2)), face), 0);
+    P3D point;
+    P3D du;
+    P3D dv;
+    ASSERT_TRUE(eval_surf(face.u.sf, 0, 0.5, 0.5, point, du, dv));
+    ExpectNear(point, P3D{0.5, 0.5, 3});
+
+    // The face's host entity is that surface.
+    DB_LIST_ENT** entities = nullptr;
+    ASSERT_EQ(ps_tag_to_mc_ents(hostsdk::FaceTag(solid, 2), &entities), 1);
+    EXPECT_EQ(entities[0], records.at(hostsdk::FaceTag(solid, 2)));
+    std::free(entities);
+    ent solidRecord;
+    ASSERT_TRUE(GetEntityByID(solid, solidRecord));
+    EXPECT_EQ(ps_tag_to_mc_ents(sld_get_tag_from_solid(solidRecord), &entities), 0);
+    EXPECT_EQ(ps_tag_to_mc_ents(12345, &entities), 0);
+    EXPECT_EQ(entities, nullptr);
+}
+
+TEST_F(SolidsTest, ADeletedFaceSurfaceIsMadeAgainByTheNextWrite)
+{
+    int32_t const solid = hostsdk::AddSolidOfSurfaces({UnitSquareAt(1)});
+    sld_all_solid_surfs_to_temp_file(false);
+    int32_t const first = hostsdk::FaceSurface(solid, 1);
+    sld_all_solid_surfs_to_temp_file(false);
+    EXPECT_EQ(hostsdk::FaceSurface(solid, 1), first);
+    EXPECT_EQ(LiveSurfaceCount(), 1);
+
+    bool deleted = false;
+    delete_ent(hostsdk::FindEntity(first), false, false, false, deleted, true);
+    DB_LIST_ENT** entities = nullptr;
+    EXPECT_EQ(ps_tag_to_mc_ents(hostsdk::FaceTag(solid, 1), &entities), 0);
+    sld_all_solid_surfs_to_temp_file(false);
+    EXPECT_NE(hostsdk::FaceSurface(solid, 1), first);
+    EXPECT_EQ(ReadScratchFile().size(), 1u);
+    EXPECT_EQ(LiveSurfaceCount(), 1);
+}
