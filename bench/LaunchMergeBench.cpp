@@ -11,6 +11,8 @@
 #include "platform/host/sdk/Host.h"
 #include "platform/host/sdk/HostTypes.h"
 #include "platform/host/sdk/Nci.h"
+#include "platform/host/sdk/Planes.h"
+#include "platform/host/sdk/Post.h"
 #include "platform/win/HostFolders.h"
 
 #include <benchmark/benchmark.h>
@@ -53,6 +55,8 @@ int32_t AddBenchOp(std::wstring const& owner, int64_t records, double x)
     int32_t const id = hostsdk::AddOperation(16);
     operation& op = Listed(id);
     SetText(op.ownerName, owner);
+    SetText(op.comment, L"op " + std::to_wstring(id));
+    op.planeId = static_cast<int32_t>(hostsdk::AddPlane(Matrix33::Identity()));
     op.selected = 1;
     hostsdk::BeginRun(id);
     BnciFile& file = Cnc::Globals::Database::NciBinFileClass();
@@ -85,6 +89,7 @@ int32_t AddBenchOp(std::wstring const& owner, int64_t records, double x)
 std::vector<int32_t> MakeHost(int64_t records, std::wstring const& owner, std::filesystem::path const& folder)
 {
     hostsdk::ResetHost();
+    hostsdk::SetPostFile(L"");
     std::filesystem::create_directories(folder);
     winstub::SetHostDataFolder((folder / "").wstring());
     return {AddBenchOp(owner, records / 2, 0.0), AddBenchOp(owner, records / 2, 100.0)};
