@@ -25,7 +25,7 @@
 namespace
 {
 constexpr int kMovesPerLevel = 40;
-constexpr int kOtherRecordsPerLevel = 4;
+constexpr int kOtherRecordsPerLevel = 5;
 
 nci_bin MergeBenchRecord(int16_t code, int32_t op)
 {
@@ -47,9 +47,9 @@ operation& Listed(int32_t id)
     return *Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(id);
 }
 
-// A selected add-in operation of `owner` whose run holds about `records` records: levels of 0.5 of a layer
-// message, a process comment, the start of operation, 40 moves with the tool switched on and off, and a
-// layer end.
+// A selected add-in operation of `owner` whose run holds about `records` records, laid out as the writer
+// lays them: levels of 0.5 of a toolpath-info comment, a layer message, a process comment, the start of
+// operation, 40 moves with the tool switched on and off, and a layer end.
 int32_t AddBenchOp(std::wstring const& owner, int64_t records, double x)
 {
     int32_t const id = hostsdk::AddOperation(16);
@@ -66,6 +66,7 @@ int32_t AddBenchOp(std::wstring const& owner, int64_t records, double x)
     for (int64_t level = 0; level < levels; ++level)
     {
         double const z = 0.5 * static_cast<double>(level + 1);
+        put(MergeBenchComment(L"Glorin  Boundary  Obround  3.000000  1.000000", id));
         put(MergeBenchComment(L"[OPRMSG(1,\"Print Layer: 1 of 1\",2,RGB(70,145,205))]", id));
         put(MergeBenchComment(L"QUOR 0 op" + std::to_wstring(id), id));
         put(MergeBenchRecord(NciCode::StartOfOperation, id));
