@@ -1,6 +1,7 @@
 #include "PyravueLauncher/LauncherDlg.h"
 #include "PyravueLauncher/tests/LauncherFixture.h"
 
+#include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Groups.h"
 #include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/Solids.h"
@@ -174,6 +175,8 @@ TEST_F(LauncherDialogTest, TheModelessDialogEndsItsLoopHoweverItIsClosed)
          false},
     };
     AddOp(L"DravinLaser", {NciMove(P3D{0, 0, 0})});
+    // Over the host's main window, as the host shows it.
+    ASSERT_NE(hostsdk::CreateMainFrame(RECT{0, 0, 1280, 1024}), nullptr);
     std::filesystem::path const file = PyravueLauncher::SimulationFolder() / "Thermic.bin";
     for (Case const& c : cases)
     {
@@ -196,7 +199,7 @@ TEST_F(LauncherDialogTest, TheModelessDialogEndsItsLoopHoweverItIsClosed)
             PyravueLauncher::ShowLauncherDialog();
             EXPECT_FALSE(user.RanDry());
         }
-        EXPECT_TRUE(shown);
+        EXPECT_TRUE(shown) << "a dialog was shown";
         EXPECT_EQ(uistub::ActiveDialog(), nullptr) << "no window is left behind";
         ASSERT_EQ(std::filesystem::exists(file), c.launched);
         if (c.launched)
@@ -205,4 +208,5 @@ TEST_F(LauncherDialogTest, TheModelessDialogEndsItsLoopHoweverItIsClosed)
         }
         ASSERT_TRUE(PyravueLauncher::WaitForSimulatorThreads(std::chrono::seconds(10)));
     }
+    hostsdk::RemoveMainFrame();
 }
