@@ -63,6 +63,12 @@ bool Slicer::readModelFromFile(std::wstring const& path, std::vector<STLFacet> c
                         m_cancel);
 }
 
+bool Slicer::readModelFromFile(std::wstring const&, std::vector<STLFacet>&& facets)
+{
+    return ReadStlModel(std::move(facets), m_facets, m_transformed ? &m_referenceFacets : nullptr, m_zMin,
+                        m_zMax);
+}
+
 bool Slicer::saveModelToFile(std::wstring const& path) const
 {
     return SaveStlModel(path, m_facets);
@@ -80,6 +86,20 @@ bool Slicer::sliceModel(std::wstring const& path, double layerHeight, Matrix3 co
         return false;
     }
     return sliceModel(layerHeight, plane, origin, sliceWholePart, minZ, maxZ, direction, facets);
+}
+
+bool Slicer::sliceModel(std::wstring const& path, double layerHeight, Matrix3 const& plane,
+                        VectorEnt const& origin, bool sliceWholePart, double minZ, double maxZ,
+                        MergeDirection direction, std::vector<STLFacet>&& facets)
+{
+    std::wostream& out = SlicerMessages();
+    out << L"Reading STL!" << std::endl;
+    if (!readModelFromFile(path, std::move(facets)))
+    {
+        out << L"STL file failed to be read!" << std::endl;
+        return false;
+    }
+    return sliceModel(layerHeight, plane, origin, sliceWholePart, minZ, maxZ, direction, nullptr);
 }
 
 bool Slicer::sliceModel(double layerHeight, Matrix3 const& plane, VectorEnt const& origin,

@@ -54,12 +54,18 @@ public:
     // Loading appends to the model: from the facets when given (the file is then not touched), else from the
     // binary STL file.
     bool readModelFromFile(std::wstring const& path, std::vector<STLFacet> const* facets);
+    // The same with the facets handed over: they become the model without a copy when none is loaded yet.
+    bool readModelFromFile(std::wstring const& path, std::vector<STLFacet>&& facets);
     // The working model as it stands: in slice coordinates once the model was transformed.
     bool saveModelToFile(std::wstring const& path) const;
 
     bool sliceModel(std::wstring const& path, double layerHeight, Matrix3 const& plane,
                     VectorEnt const& origin, bool sliceWholePart, double minZ, double maxZ,
                     MergeDirection direction, std::vector<STLFacet> const* facets);
+    // Loads the facets handed over (as the overload above) and slices them.
+    bool sliceModel(std::wstring const& path, double layerHeight, Matrix3 const& plane,
+                    VectorEnt const& origin, bool sliceWholePart, double minZ, double maxZ,
+                    MergeDirection direction, std::vector<STLFacet>&& facets);
     // Slices the model already loaded; true when at least one good slice results.
     bool sliceModel(double layerHeight, Matrix3 const& plane, VectorEnt const& origin, bool sliceWholePart,
                     double minZ, double maxZ, MergeDirection direction, std::vector<STLFacet> const* facets);

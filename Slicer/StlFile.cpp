@@ -42,6 +42,25 @@ bool LooksLikeText(char const (&header)[HeaderSize])
 }
 } // namespace
 
+bool ReadStlModel(std::vector<STLFacet>&& given, std::vector<STLFacet>& working,
+                  std::vector<STLFacet>* reference, double& zMin, double& zMax)
+{
+    if (given.empty() || !working.empty() || reference)
+    {
+        bool const read = ReadStlModel(std::wstring(), &given, working, reference, zMin, zMax);
+        std::vector<STLFacet>().swap(given);
+        return read;
+    }
+    std::wostream& out = SlicerMessages();
+    out << L"Reading Model From File.";
+    working = std::move(given);
+    given.clear();
+    out << L"At Lease 1 facets succefully copied!!" << std::flush;
+    for (STLFacet const& f : working)
+        Extend(f, zMin, zMax);
+    return true;
+}
+
 bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
                   std::vector<STLFacet>& working, std::vector<STLFacet>* reference, double& zMin,
                   double& zMax, std::atomic<bool> const* cancel)

@@ -16,6 +16,10 @@
 SLICER_EXPORT bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
                                 std::vector<STLFacet>& working, std::vector<STLFacet>* reference,
                                 double& zMin, double& zMax, std::atomic<bool> const* cancel = nullptr);
+// The same with the facets handed over: moved into an empty working model when no reference is kept, copied
+// otherwise. The facets given are left empty either way.
+SLICER_EXPORT bool ReadStlModel(std::vector<STLFacet>&& given, std::vector<STLFacet>& working,
+                                std::vector<STLFacet>* reference, double& zMin, double& zMax);
 // Writes every facet; false when the file cannot be made or a record fails ("Error saving STL!").
 bool SaveStlModel(std::wstring const& path, std::vector<STLFacet> const& facets);
 // Opens the file and writes the zero header and the count.

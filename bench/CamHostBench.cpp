@@ -267,8 +267,7 @@ void BM_TorusRoad(benchmark::State& state)
         facetCount = facets.size();
         double stageCpu = CpuSeconds();
         t = std::chrono::steady_clock::now();
-        std::vector<Slice> slices = SlicePart(facets, params);
-        std::vector<STLFacet>().swap(facets);
+        std::vector<Slice> slices = SlicePart(std::move(facets), params);
         sliceTime = Seconds(t);
         sliceCpu = CpuSeconds() - stageCpu;
         slicePeak = PeakMegabytes();

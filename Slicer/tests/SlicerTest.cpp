@@ -179,6 +179,61 @@ TEST(SlicerTest, ResetGivesBackEveryFacetAsLoaded)
     expectLoaded(s, both, "load after a reset");
 }
 
+TEST(SlicerTest, FacetsHandedOverBecomeTheModelWithoutACopy)
+{
+    std::vector<STLFacet> const bar = Box(0, 0, 0, 10, 2, 2);
+    std::vector<STLFacet> const cube = Box(20, 0, 0, 21, 1, 1);
+    VectorEnt::Matrix3 const alongX{0, 1, 0, 0, 0, 1, 1, 0, 0};
+    MessageCapture quiet;
+
+    // Into an empty slicer the storage itself is taken over; the slicing is that of a copy.
+    std::vector<STLFacet> given = bar;
+    STLFacet const* storage = given.data();
+    Slicer moved(0.01, 1.0, false, nullptr, true, false);
+    ASSERT_TRUE(moved.sliceModel(L"", 2.0, alongX, VectorEnt(1, 0, 0), true, 0, 0, MergeFromBoth,
+                                 std::move(given)));
+    EXPECT_TRUE(given.empty());
+    EXPECT_EQ(moved.getFacets().data(), storage);
+    Slicer copied(0.01, 1.0, false, nullptr, true, false);
+    ASSERT_TRUE(copied.sliceModel(L"", 2.0, alongX, VectorEnt(1, 0, 0), true, 0, 0, MergeFromBoth, &bar));
+    ExpectHeights(Heights(moved), Heights(copied));
+    ASSERT_EQ(moved.getTivuSlices().size(), copied.getTivuSlices().size());
+    for (std::size_t i = 0; i < copied.getTivuSlices().size(); ++i)
+    {
+        ASSERT_EQ(moved.getTivuSlices()[i].getPaths().size(), copied.getTivuSlices()[i].getPaths().size());
+        EXPECT_NEAR(moved.getTivuSlices()[i].getPaths()[0].length(),
+                    copied.getTivuSlices()[i].getPaths()[0].length(), 1e-12);
+    }
+    // The model as loaded comes back from the facets handed over.
+    moved.ResetModel();
+    ASSERT_EQ(moved.getFacets().size(), bar.size());
+    EXPECT_TRUE(moved.getFacets()[0].getV1() == bar[0].getV1());
+
+    // Onto a loaded model, and after a transform, they append as a copy would, reference included.
+    Slicer s;
+    std::vector<STLFacet> first = bar, second = cube, third = cube;
+    ASSERT_TRUE(s.readModelFromFile(L"", std::move(first)));
+    ASSERT_TRUE(s.readModelFromFile(L"", std::move(second)));
+    EXPECT_TRUE(second.empty());
+    ASSERT_EQ(s.getFacets().size(), bar.size() + cube.size());
+    EXPECT_EQ(s.ModelZMax(), 2.0);
+    ASSERT_TRUE(s.TransformToSliceCoordinateSystem(alongX, VectorEnt(1, 0, 0)));
+    ASSERT_TRUE(s.readModelFromFile(L"", std::move(third)));
+    s.ResetModel();
+    std::vector<STLFacet> want = bar;
+    want.insert(want.end(), cube.begin(), cube.end());
+    want.insert(want.end(), cube.begin(), cube.end());
+    ASSERT_EQ(s.getFacets().size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_TRUE(s.getFacets()[i].getV1() == want[i].getV1()) << i;
+
+    // Nothing handed over is a failed load, as with no facets given.
+    Slicer none;
+    EXPECT_FALSE(none.readModelFromFile(L"", std::vector<STLFacet>()));
+    EXPECT_FALSE(none.sliceModel(L"", 1.0, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth,
+                                 std::vector<STLFacet>()));
+}
+
 TEST(SlicerTest, BucketingHandsEveryFacetToTheSlicesItSpans)
 {
     // A fine stack over a mesh of many small facets: each slice receives exactly the facets spanning it.

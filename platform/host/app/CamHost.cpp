@@ -156,9 +156,8 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
     if (!CheckSlicingWork(facets, params, error))
         return Fail(err, error);
 
-    std::vector<Slice> slices = SlicePart(facets, params);
-    // Assigning {} would keep the capacity: the facets' memory is handed back here.
-    std::vector<STLFacet>().swap(facets);
+    // The slicer takes the facets over, so the road holds one copy of them; they go with the slicer.
+    std::vector<Slice> slices = SlicePart(std::move(facets), params);
     if (g_endTivuToolpathProcessing.load())
         return Stopped(err);
     if (slices.empty())

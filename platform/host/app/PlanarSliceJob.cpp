@@ -188,7 +188,11 @@ bool CheckSlicingWork(std::vector<STLFacet> const& facets, QUORPlanarSliceEngine
     return true;
 }
 
-std::vector<Slice> SlicePart(std::vector<STLFacet> const& facets, QUORPlanarSliceEngineParams const& params)
+namespace
+{
+// The slicer set up as the operation sets it up; `load` hands it the facets and slices.
+template <typename Load>
+std::vector<Slice> SliceWithPartSlicer(QUORPlanarSliceEngineParams const& params, Load&& load)
 {
     SlicerMessagesMuted muted;
     Slicer slicer(params.SurfaceTolerance(), params.GetSmallestBeadWidth(), params.unionForStock, nullptr,
@@ -197,8 +201,7 @@ std::vector<Slice> SlicePart(std::vector<STLFacet> const& facets, QUORPlanarSlic
     slicer.SetCancelFlag(&g_endTivuToolpathProcessing);
     std::vector<Slice> slices;
     // A slicing that fails simply gives no layer.
-    if (slicer.sliceModel(std::wstring(), params.LayerHeight(), params.BuildPlane(), params.Origin(),
-                          params.sliceWholePart, params.MinZ(), params.MaxZ(), MergeFromBoth, &facets))
+    if (load(slicer))
         slices = slicer.getLayers(params.Metric() ? 0.025 : 0.001, params.STLStitchingGap(),
                                   params.expectCirclesAboutZ);
     for (std::size_t i = 0; i < slices.size(); ++i)
@@ -208,6 +211,24 @@ std::vector<Slice> SlicePart(std::vector<STLFacet> const& facets, QUORPlanarSlic
         slices[i].m_origin = params.Origin();
     }
     return slices;
+}
+} // namespace
+
+std::vector<Slice> SlicePart(std::vector<STLFacet> const& facets, QUORPlanarSliceEngineParams const& params)
+{
+    return SliceWithPartSlicer(params, [&](Slicer& slicer) {
+        return slicer.sliceModel(std::wstring(), params.LayerHeight(), params.BuildPlane(), params.Origin(),
+                                 params.sliceWholePart, params.MinZ(), params.MaxZ(), MergeFromBoth, &facets);
+    });
+}
+
+std::vector<Slice> SlicePart(std::vector<STLFacet>&& facets, QUORPlanarSliceEngineParams const& params)
+{
+    return SliceWithPartSlicer(params, [&](Slicer& slicer) {
+        return slicer.sliceModel(std::wstring(), params.LayerHeight(), params.BuildPlane(), params.Origin(),
+                                 params.sliceWholePart, params.MinZ(), params.MaxZ(), MergeFromBoth,
+                                 std::move(facets));
+    });
 }
 
 ToolpathTotals SumToolpath(HostLayerList const& layers)

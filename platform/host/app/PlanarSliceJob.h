@@ -34,6 +34,8 @@ bool CheckSlicingWork(std::vector<STLFacet> const& facets, QUORPlanarSliceEngine
 // the origin. Empty when the model gives no layer, or when the toolpath library's cancel flag was set: the
 // slicing polls it between its steps.
 std::vector<Slice> SlicePart(std::vector<STLFacet> const& facets, QUORPlanarSliceEngineParams const& params);
+// The same with the facets handed over: the slicer works on them without a copy; they are left empty.
+std::vector<Slice> SlicePart(std::vector<STLFacet>&& facets, QUORPlanarSliceEngineParams const& params);
 
 // The large-format planar-slice engine on the part's slices, with no containment, drive chains, seam guides,
 // start points, pull-back suppression or exclusion geometry. False with a message when the engine made no
