@@ -12,7 +12,11 @@
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/SolidSurfaces.h"
 #include "platform/host/sdk/Solids.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/ScriptedUser.h"
 #include "platform/ui/SuspendWindow.h"
+#include "platform/ui/UILabel.h"
 
 #include <gtest/gtest.h>
 
@@ -420,4 +424,74 @@ TEST(SuppressantGuideMappingTest, ArcsAreLinearisedAtAFixedChordAndEllipsesRefus
     Profile untouched;
     EXPECT_FALSE(MCSuppressantChains::MapGuide(ellipseSource, untouched, identity, VectorEnt(0, 0, 0)));
     EXPECT_EQ(untouched.Size(), 0);
+}
+
+namespace
+{
+char const kSelectionCountResources[] = "[dialog 940]\n"
+                                        "caption = Geometry\n"
+                                        "rect = 0 0 200 80\n"
+                                        "control = 941 static 10 10 100 20\n";
+
+// A dialog holding only the count label a selection section shows beside its select button.
+class SelectionCountDialog : public CDialog
+{
+public:
+    SelectionCountDialog() : CDialog(940) {}
+    ~SelectionCountDialog() override { DestroyWindow(); }
+    UILabel count;
+
+protected:
+    void DoDataExchange(CDataExchange* exchange) override { DDX_Control(exchange, 941, count); }
+};
+} // namespace
+
+TEST_F(MCAMOpSelectionTest, TheCountLabelOfADialogShowsTheHeldCountAfterEverySelection)
+{
+    HINSTANCE const previous = AfxGetResourceHandle();
+    HINSTANCE const module = uistub::LoadResourceText(kSelectionCountResources, L"count.rsc");
+    ASSERT_NE(module, nullptr) << uistub::LastResourceError();
+    AfxSetResourceHandle(module);
+    SelectionCountDialog dialog;
+    bool const created = dialog.Create(940, nullptr);
+    AfxSetResourceHandle(previous);
+    ASSERT_TRUE(created);
+    ASSERT_NE(dialog.count.m_hWnd, nullptr);
+    auto labelText = [&] { return uistub::InspectWindow(dialog.count.m_hWnd).text; };
+
+    int32_t const a = hostsdk::AddMesh(SelectionTestTriangle());
+    int32_t const b = hostsdk::AddMesh(SelectionTestTriangle());
+    MCAMOp op(MCAMOp::OperationInfo{}, m_params);
+    CWnd* suspendedWhileSelecting = nullptr;
+    hostsdk::SetHostCallListener([&](hostsdk::HostCall const& call) {
+        if (call.name == L"SelectEnts" && !uistub::SuspendedWindows().empty())
+            suspendedWhileSelecting = uistub::SuspendedWindows().back();
+    });
+
+    // Nothing held and the prompt cancelled: the label still gets its count.
+    hostsdk::CancelSelection();
+    EXPECT_FALSE(op.SelectGeometry(GeometryPurposePart, &dialog, &dialog.count));
+    EXPECT_EQ(labelText(), L"(0)");
+    EXPECT_EQ(suspendedWhileSelecting, &dialog);
+    EXPECT_TRUE(uistub::SuspendedWindows().empty());
+
+    hostsdk::Select({a, b});
+    EXPECT_TRUE(op.SelectGeometry(GeometryPurposePart, &dialog, &dialog.count));
+    EXPECT_EQ(labelText(), L"(2)");
+
+    // A cancel keeps the two and writes their count again over whatever the label held.
+    dialog.count.SetLabelText(L"stale");
+    hostsdk::CancelSelection();
+    EXPECT_FALSE(op.SelectGeometry(GeometryPurposePart, &dialog, &dialog.count));
+    EXPECT_EQ(labelText(), L"(2)");
+
+    // An accepted empty selection keeps them too.
+    hostsdk::Select({});
+    EXPECT_FALSE(op.SelectGeometry(GeometryPurposePart, &dialog, &dialog.count));
+    EXPECT_EQ(labelText(), L"(2)");
+
+    hostsdk::Select({b});
+    EXPECT_TRUE(op.SelectGeometry(GeometryPurposePart, &dialog, &dialog.count));
+    EXPECT_EQ(labelText(), L"(1)");
+    EXPECT_TRUE(uistub::SuspendedWindows().empty());
 }

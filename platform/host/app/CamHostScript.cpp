@@ -4,6 +4,7 @@
 #include "platform/host/app/CamHost.h"
 #include "platform/host/app/MeshImport.h"
 #include "platform/host/sdk/AddIns.h"
+#include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Host.h"
 #include "platform/host/sdk/HostUser.h"
@@ -110,6 +111,11 @@ public:
             return ImportStl(words);
         if (command == L"regen" && words.size() == 2)
             return Regen(words[1]);
+        // Answers to the host's selection and chaining prompts.
+        if (command == L"select" && words.size() >= 2)
+            return SelectAnswer(words);
+        if (command == L"chain" && words.size() >= 2)
+            return ChainAnswer(words);
         return Fail(L"bad script line: " + line);
     }
 
@@ -251,6 +257,63 @@ private:
             }
             SayLine(m_out, L"regen " + std::to_wstring(opId) + L": " + std::to_wstring(result));
         }
+        return true;
+    }
+
+    // "all" is every entity the host holds when the line is read; "none" accepts an empty selection.
+    bool SelectAnswer(std::vector<std::wstring> const& words)
+    {
+        std::vector<int32_t> ids;
+        if (words.size() == 2 && words[1] == L"all")
+        {
+            for (ent const& e : hostsdk::LiveEntities())
+                ids.push_back(e.id);
+        }
+        else if (!(words.size() == 2 && words[1] == L"none"))
+            for (std::size_t i = 1; i < words.size(); ++i)
+            {
+                int32_t id = 0;
+                if (!EntityId(words[i], id))
+                    return Fail(L"no entity " + words[i] + L" to select");
+                ids.push_back(id);
+            }
+        hostsdk::Select(ids);
+        return true;
+    }
+
+    // A word a chain, its entities joined by commas in chain order; "none" chains nothing.
+    bool ChainAnswer(std::vector<std::wstring> const& words)
+    {
+        std::vector<std::vector<int32_t>> chains;
+        if (!(words.size() == 2 && words[1] == L"none"))
+            for (std::size_t i = 1; i < words.size(); ++i)
+            {
+                std::vector<int32_t>& chain = chains.emplace_back();
+                std::wistringstream members(words[i]);
+                for (std::wstring member; std::getline(members, member, L',');)
+                {
+                    int32_t id = 0;
+                    if (!EntityId(member, id))
+                        return Fail(L"no entity " + member + L" in the chain " + words[i]);
+                    chain.push_back(id);
+                }
+                if (chain.empty())
+                    return Fail(L"bad chain " + words[i]);
+            }
+        hostsdk::Chain(chains);
+        return true;
+    }
+
+    // Only ids of live entities: an answer naming anything else would be dropped silently by the prompt.
+    static bool EntityId(std::wstring const& text, int32_t& id)
+    {
+        int value = 0;
+        if (!ParseInt(text, value) || value <= 0)
+            return false;
+        DB_LIST_ENT const* entry = hostsdk::FindEntity(value);
+        if (!entry || entry->deleted)
+            return false;
+        id = value;
         return true;
     }
 

@@ -1,5 +1,7 @@
 #include "platform/host/app/CamHost.h"
 #include "platform/host/app/tests/CamHostTestSupport.h"
+#include "platform/host/sdk/Associations.h"
+#include "platform/host/sdk/Chains.h"
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
@@ -131,8 +133,8 @@ TEST_F(CamHostScriptTest, AnImportedMeshRegeneratedByAPlanarSliceOperationHasThe
     EXPECT_NE(directOut.str().find("Layers: " + std::to_string(expected.size()) + ","), std::string::npos);
 
     std::string const nci = Path("op.nci.txt").string();
-    ASSERT_EQ(Run({L"-c", L"load TestAddIn", L"-c", L"import-stl " + BunnyStl(), L"-c", L"run TestPSliceCreate",
-                   L"-c", L"regen 1", L"-c", L"export-nci 1 " + winstub::Utf8ToWide(nci)}),
+    ASSERT_EQ(Run({L"-c", L"load TestAddIn", L"-c", L"import-stl " + BunnyStl(), L"-c", L"select all", L"-c",
+                   L"run TestPSliceCreate", L"-c", L"regen 1", L"-c", L"export-nci 1 " + winstub::Utf8ToWide(nci)}),
               CamHostExit::done)
         << m_err.str() << m_out.str();
     std::string const out = m_out.str();
@@ -184,7 +186,8 @@ TEST_F(CamHostScriptTest, ImportAndRegenerationLinesRefuseWhatTheyCannotDo)
 TEST_F(CamHostScriptTest, AnOperationWithoutGeometryRegeneratesToItsWarningAndAMeshLandsOnItsLevel)
 {
     // No mesh yet: the half-made operation is kept, and its regeneration stops at the missing geometry.
-    ASSERT_EQ(Run({L"-c", L"load TestAddIn", L"-c", L"answer yes", L"-c", L"run TestPSliceCreate", L"-c", L"regen 1",
+    ASSERT_EQ(Run({L"-c", L"load TestAddIn", L"-c", L"select none", L"-c", L"answer yes", L"-c",
+                   L"run TestPSliceCreate", L"-c", L"regen 1",
                    L"-c", L"import-stl " + BunnyStl() + L" level 7"}),
               CamHostExit::done)
         << m_err.str() << m_out.str();
@@ -195,4 +198,72 @@ TEST_F(CamHostScriptTest, AnOperationWithoutGeometryRegeneratesToItsWarningAndAM
     ent mesh;
     ASSERT_TRUE(get_raw_ent(true, &entry, mesh, 0x100000, 0));
     EXPECT_EQ(mesh.level, 7);
+}
+
+namespace
+{
+// The entities the operation's stored associations name, in store order.
+std::vector<int32_t> AssociatedEntities(int32_t opId)
+{
+    std::vector<int32_t> ids;
+    for (ent_assoc const& a : hostsdk::StoredAssociations())
+        if (a.op_idn == opId)
+            ids.push_back(a.ent_idn);
+    return ids;
+}
+} // namespace
+
+TEST_F(CamHostScriptTest, SelectAndChainLinesAnswerTheOperationsPrompts)
+{
+    // Two meshes, the second selected; then a square of lines (entities 3 to 6) chained as drive geometry.
+    ASSERT_EQ(Run({L"-c", L"load TestAddIn", L"-c", L"import-stl " + BunnyStl(), L"-c", L"import-stl " + BunnyStl(),
+                   L"-c", L"select 2", L"-c", L"run TestPSliceCreate", L"-c", L"run TestDrawSquare", L"-c",
+                   L"chain 3,4,5,6", L"-c", L"run TestSelectDriveChains 1"}),
+              CamHostExit::done)
+        << m_err.str() << m_out.str();
+    std::string const out = m_out.str();
+    EXPECT_NE(out.find("run TestPSliceCreate: 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("run TestDrawSquare: 3"), std::string::npos) << out;
+    EXPECT_NE(out.find("run TestSelectDriveChains: 1"), std::string::npos) << out;
+    EXPECT_EQ(AssociatedEntities(1), std::vector<int32_t>{2});
+    std::vector<hostsdk::StoredChain> const chains = hostsdk::StoredChains(1);
+    ASSERT_EQ(chains.size(), 1u);
+    EXPECT_EQ(chains[0].type, 0);
+    EXPECT_EQ(chains[0].ids, (std::vector<int32_t>{3, 4, 5, 6}));
+
+    // Two chains in one answer; "chain none" leaves the operation without drive chains.
+    ASSERT_EQ(Run({L"-c", L"load TestAddIn", L"-c", L"import-stl " + BunnyStl(), L"-c", L"select all", L"-c",
+                   L"run TestPSliceCreate", L"-c", L"run TestDrawSquare", L"-c", L"chain 2,3 4,5", L"-c",
+                   L"run TestSelectDriveChains 1", L"-c", L"chain none", L"-c", L"run TestSelectDriveChains 1"}),
+              CamHostExit::done)
+        << m_err.str() << m_out.str();
+    EXPECT_NE(m_out.str().find("run TestSelectDriveChains: 2"), std::string::npos) << m_out.str();
+    EXPECT_NE(m_out.str().find("run TestSelectDriveChains: 0"), std::string::npos) << m_out.str();
+    EXPECT_EQ(AssociatedEntities(1), std::vector<int32_t>{1});
+    EXPECT_TRUE(hostsdk::StoredChains(1).empty());
+}
+
+TEST_F(CamHostScriptTest, SelectAndChainLinesRefuseEntitiesTheHostDoesNotHold)
+{
+    struct Case
+    {
+        std::vector<std::wstring> lines;
+        char const* message;
+    };
+    for (Case const& c : {Case{{L"select 1"}, "no entity 1 to select"},
+                          Case{{L"import-stl " + BunnyStl(), L"select 1 x"}, "no entity x to select"},
+                          Case{{L"import-stl " + BunnyStl(), L"chain 1,2"}, "no entity 2 in the chain 1,2"},
+                          Case{{L"import-stl " + BunnyStl(), L"chain 1,,1"}, "no entity  in the chain 1,,1"},
+                          Case{{L"select"}, "bad script line"},
+                          Case{{L"chain"}, "bad script line"},
+                          // A prompt with no answer left is the cancel form, and the script ran dry.
+                          Case{{L"load TestAddIn", L"run TestPSliceCreate"}, "ran dry"}})
+    {
+        SCOPED_TRACE(c.message);
+        std::vector<std::wstring> args;
+        for (std::wstring const& line : c.lines)
+            args.insert(args.end(), {L"-c", line});
+        EXPECT_EQ(Run(args), CamHostExit::failed);
+        EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
+    }
 }

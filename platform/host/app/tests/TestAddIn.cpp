@@ -1,12 +1,14 @@
 // An add-in for camhost's tests: its version answer is a build setting; its entries create an operation
 // through the operation library (the sheet answered by the script), ask the host a yes/no question, and
-// create and regenerate a planar-slice operation.
+// create and regenerate a planar-slice operation, draw a square of lines and select an operation's drive
+// chains.
 #include "Baskel/Params/ToolpathEngineParams.h"
 #include "Baskel/Engines/ToolpathEngine.h"
 #include "Baskel/QUORCore/Engines/QUORPlanarSliceEngine.h"
 #include "Baskel/QUORCore/Engines/QUORSeamGeometry.h"
 #include "Dravin/DravinGeneric/operation/Operation.h"
 #include "Dravin/DravinGeneric/operation/OperationKinds.h"
+#include "Dravin/DravinGeneric/binding/MCAMOp.h"
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/ui/PropertySheet.h"
@@ -92,19 +94,6 @@ public:
         m_opInfo.strategy = 1;
     }
 
-    // Every mesh of the host becomes the part, as an accepted selection of them leaves the entity set.
-    bool SelectEntities(GeometryPurpose purpose) override
-    {
-        std::vector<DB_LIST_ENT*> meshes;
-        DB_LIST_ENT* entry = nullptr;
-        ent e;
-        for (bool first = true; get_raw_ent(first, &entry, e, kMeshKind, 0); first = false)
-            meshes.push_back(entry);
-        MCEntityManager& entities = HostBinding().SelectedEntities();
-        entities.DeleteEntities(purpose);
-        entities.AddEntities(meshes, purpose);
-        return !meshes.empty();
-    }
     bool RunGUI() override { return true; }
     void GetToolpathEngine() override
     {
@@ -126,7 +115,6 @@ public:
     }
 
 private:
-    static constexpr uint32_t kMeshKind = 0x100000;
     QUORPlanarSliceEngineParams& m_quorParams;
 };
 } // namespace
@@ -145,4 +133,27 @@ extern "C" __attribute__((visibility("default"))) int TestPSliceRegen(void*)
     TestPlanarSliceOperation op(params);
     op.Regen();
     return op.Engine() ? static_cast<int>(op.Engine()->GetTpLayers().size()) : 0;
+}
+
+// Four lines around a square of side 10 at z 0; answers the first line's id (the others follow it).
+extern "C" __attribute__((visibility("default"))) int TestDrawSquare(void*)
+{
+    P3D const corners[] = {P3D{0, 0, 0}, P3D{10, 0, 0}, P3D{10, 10, 0}, P3D{0, 10, 0}};
+    int32_t first = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        int32_t const id = hostsdk::AddLine(corners[i], corners[(i + 1) % 4]);
+        first = first == 0 ? id : first;
+    }
+    return first;
+}
+
+// The user chains the current operation's drive geometry; answers the chains it then holds.
+extern "C" __attribute__((visibility("default"))) int TestSelectDriveChains(void*)
+{
+    QUORPlanarSliceEngineParams params(true);
+    MCAMOp op(cur_op, params);
+    if (!op.SelectChainsOfType(MCChainType::drive))
+        return -1;
+    return op.GetChainCountOfType(MCChainType::drive);
 }
