@@ -4,11 +4,13 @@
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Selection.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/SuspendWindow.h"
 #include "platform/win/KeyState.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace PyravueLauncher
@@ -28,6 +30,7 @@ ON_BN_CLICKED(LauncherDlg::IDC_SELECT_SUBSTRATE, &LauncherDlg::OnSelectSubstrate
 ON_BN_CLICKED(LauncherDlg::IDC_CLEAR_SUBSTRATE, &LauncherDlg::OnClearSubstrate)
 ON_BN_CLICKED(LauncherDlg::IDC_SHOW_SUBSTRATE, &LauncherDlg::OnShowSubstrate)
 ON_COMMAND(LauncherDlg::ID_END_COMMAND, &LauncherDlg::OnEnd)
+ON_COMMAND(LauncherDlg::ID_HELP_COMMAND, &LauncherDlg::OnHelpCommand)
 ON_EN_KILLFOCUS(LauncherDlg::IDC_SECOND_VALUE, &LauncherDlg::OnEditLeft)
 ON_EN_KILLFOCUS(LauncherDlg::IDC_FIRST_VALUE, &LauncherDlg::OnEditLeft)
 END_MESSAGE_MAP()
@@ -40,6 +43,10 @@ LauncherDlg::LauncherDlg(GUIParams& params, std::vector<std::int32_t>& substrate
 void LauncherDlg::DoDataExchange(CDataExchange* exchange)
 {
     MCDialog::DoDataExchange(exchange);
+    DDX_Control(exchange, IDC_SELECT_SUBSTRATE, m_selectButton);
+    DDX_Control(exchange, IDC_CLEAR_SUBSTRATE, m_clearButton);
+    DDX_Control(exchange, IDC_SHOW_SUBSTRATE, m_showButton);
+    DDX_Control(exchange, IDC_MATERIAL, m_material);
     DDX_MCReal(exchange, IDC_SECOND_VALUE, m_secondValue);
     DDX_MCReal(exchange, IDC_FIRST_VALUE, m_firstValue);
     DDX_Control(exchange, IDC_SUBSTRATE_COUNT, m_count);
@@ -48,6 +55,12 @@ void LauncherDlg::DoDataExchange(CDataExchange* exchange)
 BOOL LauncherDlg::OnInitDialog()
 {
     MCDialog::OnInitDialog();
+    // The one material the simulator knows; nothing reads the choice.
+    m_material.AddString(L"316L");
+    m_selectButton.SetBitmap(IDB_SELECT_SUBSTRATE);
+    m_selectButton.SetTransparent(ButtonKeyColour);
+    m_clearButton.SetBitmap(IDB_CLEAR_SUBSTRATE);
+    m_clearButton.SetTransparent(ButtonKeyColour);
     m_firstValue.Set(m_params.firstValue, -100.0, 100.0);
     m_secondValue.Set(m_params.secondValue, 0.0, 1e38);
     ShowCount();
@@ -112,6 +125,11 @@ void LauncherDlg::OnEnd()
     EndDialog(IDCANCEL);
 }
 
+void LauncherDlg::OnHelpCommand()
+{
+    OnHelp();
+}
+
 void LauncherDlg::OnEditLeft()
 {
     UpdateData(TRUE);
@@ -140,11 +158,49 @@ void LauncherDlg::OnOK()
     MCDialog::OnOK();
 }
 
+void LauncherDlg::OnCancel()
+{
+    m_done = true;
+    MCDialog::OnCancel();
+}
+
+void LauncherDlg::PostNcDestroy()
+{
+    m_done = true;
+    MCDialog::PostNcDestroy();
+}
+
+namespace
+{
+// What one showing of the dialog holds: the values and the pick outlive no call.
+struct SessionPointers
+{
+    std::shared_ptr<GUIParams> params = std::make_shared<GUIParams>();
+    std::shared_ptr<std::vector<std::int32_t>> substrateIds = std::make_shared<std::vector<std::int32_t>>();
+    std::shared_ptr<LauncherDlg> dialog;
+};
+} // namespace
+
 void ShowLauncherDialog()
 {
-    GUIParams params;
-    std::vector<std::int32_t> substrateIds;
-    LauncherDlg dialog(params, substrateIds, get_MainFrame());
-    dialog.DoModal();
+    SessionPointers session;
+    session.dialog = std::make_shared<LauncherDlg>(*session.params, *session.substrateIds, get_MainFrame());
+    LauncherDlg& dialog = *session.dialog;
+    if (!dialog.Create(LauncherDlg::TemplateId, get_MainFrame()))
+        return;
+    dialog.ShowWindow(SW_SHOW);
+    HWND const window = dialog.GetSafeHwnd();
+    MSG message{};
+    while (::IsWindow(window) && !dialog.Done())
+    {
+        if (::GetMessageW(&message, nullptr, 0, 0) <= 0)
+            break;
+        if (!::IsDialogMessageW(message.hwnd, &message))
+        {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+    dialog.DestroyWindow();
 }
 } // namespace PyravueLauncher

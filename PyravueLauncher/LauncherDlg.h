@@ -4,6 +4,8 @@
 
 #include "platform/ui/MCDialog.h"
 #include "platform/ui/MCNumbers.h"
+#include "platform/ui/UIButtons.h"
+#include "platform/ui/UICombobox.h"
 #include "platform/ui/UILabel.h"
 
 #include <cstdint>
@@ -23,8 +25,17 @@ public:
         IDC_CLEAR_SUBSTRATE = 1005,
         IDC_SHOW_SUBSTRATE = 1006,
         IDC_SUBSTRATE_COUNT = 1007,
+        IDC_MATERIAL = 1008,
         ID_END_COMMAND = 8,
+        ID_HELP_COMMAND = 9,
     };
+    enum BitmapId : UINT
+    {
+        IDB_SELECT_SUBSTRATE = 6,
+        IDB_CLEAR_SUBSTRATE = 7,
+    };
+    // Drawn transparent on the two bitmap buttons.
+    static constexpr COLORREF ButtonKeyColour = 0xC0C0C0;
     enum StringId : int
     {
         IDS_PICK_SUBSTRATE = 4,
@@ -38,6 +49,7 @@ public:
     afx_msg void OnShowSubstrate();
     afx_msg void OnEnd();
     afx_msg void OnEditLeft();
+    afx_msg void OnHelpCommand();
 
     bool Done() const { return m_done; }
 
@@ -46,6 +58,9 @@ protected:
     void DoDataExchange(CDataExchange* exchange) override;
     // Launches; the dialog stays open with its values when nothing could be launched.
     void OnOK() override;
+    // Ends the launcher's loop: a modeless dialog's EndDialog alone would leave it waiting for good.
+    void OnCancel() override;
+    void PostNcDestroy() override;
     // Enter commits the edits without closing the dialog; Escape does nothing.
     BOOL PreTranslateMessage(MSG* message) override;
 
@@ -54,6 +69,10 @@ protected:
 private:
     void ShowCount();
 
+    UIBitmapButton m_selectButton;
+    UIBitmapButton m_clearButton;
+    UIButton m_showButton;
+    UICombobox m_material;
     MCReal m_secondValue;
     MCReal m_firstValue;
     UILabel m_count;
@@ -62,6 +81,7 @@ private:
     bool m_done = false;
 };
 
-// The dialog over the host's main window with the defaults and no substrate.
+// The dialog, modeless over the host's main window, with the defaults and no substrate; runs its own loop
+// on the calling thread until the dialog is done or its window is gone.
 void ShowLauncherDialog();
 } // namespace PyravueLauncher

@@ -12,6 +12,8 @@
 #include "platform/win/Processes.h"
 
 #include <cstdio>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace PyravueLauncher
@@ -146,9 +148,41 @@ bool StartSimulatorProcess()
     return true;
 }
 
+namespace
+{
+// The simulator threads still running, so a caller that tears the host down can wait for them.
+std::mutex gThreadsMutex;
+std::condition_variable gThreadsEnded;
+int gThreadsRunning = 0;
+} // namespace
+
 void StartSimulatorThread()
 {
-    std::thread([] { StartSimulatorProcess(); }).detach();
+    {
+        std::lock_guard lock(gThreadsMutex);
+        ++gThreadsRunning;
+    }
+    std::thread(
+        []
+        {
+            struct Leave
+            {
+                ~Leave()
+                {
+                    std::lock_guard lock(gThreadsMutex);
+                    --gThreadsRunning;
+                    gThreadsEnded.notify_all();
+                }
+            } leave;
+            StartSimulatorProcess();
+        })
+        .detach();
+}
+
+bool WaitForSimulatorThreads(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(gThreadsMutex);
+    return gThreadsEnded.wait_for(lock, timeout, [] { return gThreadsRunning == 0; });
 }
 
 bool LaunchJob(GUIParams const& params, std::vector<std::int32_t> const& substrateIds)

@@ -3,6 +3,7 @@
 // it. The folders live under the host's data folder; the simulator beside the add-ins.
 #include "PyravueLauncher/SimulationOperations.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -59,6 +60,9 @@ public:
 bool StartSimulatorProcess();
 // StartSimulatorProcess on a thread of its own, not waited for.
 void StartSimulatorThread();
+// Waits up to `timeout` for every thread of StartSimulatorThread to end; true when none is left. For tests,
+// which must not reset the host while a thread still reads its folders.
+bool WaitForSimulatorThreads(std::chrono::milliseconds timeout);
 // Builds and writes the job and starts the simulator; false with the host warning when nothing was collected
 // or the file could not be written (no simulator is started or ended then).
 bool LaunchJob(GUIParams const& params, std::vector<std::int32_t> const& substrateIds);

@@ -1,13 +1,18 @@
 #include "PyravueLauncher/LauncherDlg.h"
 #include "PyravueLauncher/tests/LauncherFixture.h"
 
+#include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Groups.h"
 #include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/Solids.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/ScriptedUser.h"
+#include "platform/ui/UIButtons.h"
 #include "platform/ui/WindowSystem.h"
+#include "platform/win/Help.h"
 #include "platform/win/KeyState.h"
+
+#include <functional>
 
 namespace
 {
@@ -103,4 +108,105 @@ TEST_F(LauncherDialogTest, EnterCommitsEscapeDoesNothingAndOkLaunchesOnlyWithOpe
     EXPECT_EQ(read.launcherValue1, 42.5);
     EXPECT_EQ(read.launcherValue2, 7.0);
     EXPECT_EQ(read.substrateStlPath, L"") << "cleared before OK";
+}
+
+TEST_F(LauncherDialogTest, ControlsAreSetUpAndHelpAndTheEndCommandAnswer)
+{
+    using Dlg = PyravueLauncher::LauncherDlg;
+    PyravueLauncher::GUIParams params;
+    std::vector<std::int32_t> ids;
+    winstub::ClearHelpCalls();
+    uistub::ScriptedUser user;
+    user.Do(
+        [&](HWND window)
+        {
+            CWnd& dialog = *uistub::detail::ObjectOf(window);
+            auto& material = dynamic_cast<CComboBox&>(*dialog.GetDlgItem(Dlg::IDC_MATERIAL));
+            ASSERT_EQ(material.GetCount(), 1);
+            EXPECT_EQ(material.GetLBText(0), L"316L");
+            struct Button
+            {
+                int control;
+                UINT bitmap;
+            };
+            for (Button const b : {Button{Dlg::IDC_SELECT_SUBSTRATE, 6}, Button{Dlg::IDC_CLEAR_SUBSTRATE, 7}})
+            {
+                auto& button = dynamic_cast<UIBitmapButton&>(*dialog.GetDlgItem(b.control));
+                EXPECT_EQ(button.BitmapId(), b.bitmap);
+                EXPECT_TRUE(button.Misses().empty()) << "the module lists bitmap " << b.bitmap;
+                EXPECT_EQ(button.TransparentKey(), std::optional<COLORREF>(0xC0C0C0));
+            }
+        });
+    user.Press(Dlg::ID_HELP_COMMAND);
+    user.Do([&](HWND) { EXPECT_EQ(winstub::HelpCalls().size(), 1u) << "help leaves the dialog open"; });
+    user.Do([](HWND window) { ::SendMessageW(window, WM_COMMAND, Dlg::ID_END_COMMAND, 0); });
+    Dlg dialog(params, ids, nullptr);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(dialog.Done()) << "the end command closes the dialog as done";
+    ASSERT_EQ(winstub::HelpCalls().size(), 1u);
+    EXPECT_EQ(winstub::HelpCalls()[0].command, HELP_CONTEXT);
+    EXPECT_EQ(winstub::HelpCalls()[0].data, 0x20000u + Dlg::TemplateId);
+    EXPECT_TRUE(hostsdk::HostCalls(L"post_warning").empty()) << "nothing was launched";
+    winstub::ClearHelpCalls();
+}
+
+// The modeless dialog runs the launcher's own loop: every way of closing it ends the loop with no window
+// left behind; only OK with an operation writes the file.
+TEST_F(LauncherDialogTest, TheModelessDialogEndsItsLoopHoweverItIsClosed)
+{
+    using Dlg = PyravueLauncher::LauncherDlg;
+    hostsdk::SetActiveGroup(0);
+    struct Case
+    {
+        char const* name;
+        std::function<void(uistub::ScriptedUser&)> close;
+        bool launched;
+    };
+    Case const cases[] = {
+        {"OK", [](uistub::ScriptedUser& user) { user.Press(IDOK); }, true},
+        {"Cancel", [](uistub::ScriptedUser& user) { user.Press(IDCANCEL); }, false},
+        {"Escape then the close box", [](uistub::ScriptedUser& user) { user.Key(VK_ESCAPE); user.Close(); },
+         false},
+        {"command 8",
+         [](uistub::ScriptedUser& user)
+         { user.Do([](HWND window) { ::SendMessageW(window, WM_COMMAND, Dlg::ID_END_COMMAND, 0); }); },
+         false},
+        {"window destroyed", [](uistub::ScriptedUser& user) { user.Do([](HWND window) { ::DestroyWindow(window); }); },
+         false},
+    };
+    AddOp(L"DravinLaser", {NciMove(P3D{0, 0, 0})});
+    // Over the host's main window, as the host shows it.
+    ASSERT_NE(hostsdk::CreateMainFrame(RECT{0, 0, 1280, 1024}), nullptr);
+    std::filesystem::path const file = PyravueLauncher::SimulationFolder() / "Thermic.bin";
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file);
+        bool shown = false;
+        {
+            uistub::ScriptedUser user;
+            user.Type(Dlg::IDC_FIRST_VALUE, L"33");
+            user.Do(
+                [&](HWND window)
+                {
+                    shown = ::IsWindowVisible(window) != FALSE;
+                    EXPECT_EQ(uistub::detail::ObjectOf(window)->GetDlgItem(Dlg::IDC_SUBSTRATE_COUNT)->GetWindowText(),
+                              L"0");
+                });
+            c.close(user);
+            // A step past the close: still there when the loop ended on the dialog's own account.
+            user.Do([](HWND) { ADD_FAILURE() << "the loop went on after the dialog closed"; });
+            PyravueLauncher::ShowLauncherDialog();
+            EXPECT_FALSE(user.RanDry());
+        }
+        EXPECT_TRUE(shown) << "a dialog was shown";
+        EXPECT_EQ(uistub::ActiveDialog(), nullptr) << "no window is left behind";
+        ASSERT_EQ(std::filesystem::exists(file), c.launched);
+        if (c.launched)
+        {
+            EXPECT_EQ(ReadSimulationFile(file).launcherValue1, 33.0);
+        }
+        ASSERT_TRUE(PyravueLauncher::WaitForSimulatorThreads(std::chrono::seconds(10)));
+    }
+    hostsdk::RemoveMainFrame();
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -32,11 +33,25 @@ protected:
     }
     void TearDown() override
     {
+        // A launch's thread may start its simulator after a round of ending them: end again until every
+        // thread has seen its simulator end, so no case leaves work running into the next.
+        bool threadsEnded = false;
+        for (int round = 0; round < 100 && !threadsEnded; ++round)
+        {
+            EndSimulators();
+            threadsEnded = PyravueLauncher::WaitForSimulatorThreads(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(threadsEnded) << "a simulator thread outlived the case";
+        EndSimulators();
+        hostsdk::ResetHost();
+        std::filesystem::remove_all(root);
+    }
+
+    static void EndSimulators()
+    {
         for (winstub::ProcessEntry const& process : winstub::SnapshotProcesses())
             if (process.imageName == L"Pyravue" || process.imageName == L"pyravue")
                 winstub::EndProcess(process.pid);
-        hostsdk::ResetHost();
-        std::filesystem::remove_all(root);
     }
 
     // A selected add-in operation of the owner with the records as its run.

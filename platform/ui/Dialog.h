@@ -50,6 +50,7 @@ public:
     // dialog already has a window. The window stays until DestroyWindow or the end of this object; a
     // subclass with bound control members destroys it in its own destructor, while those members still live.
     BOOL Create(UINT templateId, CWnd* parent = nullptr);
+    // Destroys the window Create made, then runs PostNcDestroy.
     BOOL DestroyWindow();
     ~CDialog() override;
     // Ends the modal loop (on the dialog's thread) once the message being handled is done.
@@ -65,6 +66,8 @@ protected:
     // The modal run of DoModal on a template the caller holds.
     INT_PTR RunModal(uistub::DialogTemplate const& dialog);
     virtual void DoDataExchange(CDataExchange* exchange);
+    // After the window of Create is gone, whoever destroyed it (DestroyWindow on the object or the handle).
+    virtual void PostNcDestroy() {}
     // IDOK and IDCANCEL commands: Enter and Escape send them, WM_CLOSE sends IDCANCEL.
     virtual void OnOK();
     virtual void OnCancel();

@@ -42,6 +42,7 @@ BOOL CDialog::DestroyWindow()
     if (::IsWindow(window))
         uistub::detail::DestroyDialogWindow(window);
     m_hWnd = nullptr;
+    PostNcDestroy();
     return TRUE;
 }
 

@@ -1464,3 +1464,70 @@ COLORREF GetSysColor(int index)
 {
     return index == COLOR_BTNFACE ? RGB(240, 240, 240) : RGB(255, 255, 255);
 }
+
+namespace uistub::detail
+{
+bool NextPostedMessage(MSG& message)
+{
+    for (;;)
+    {
+        System& sys = Sys();
+        QueuedMessage item;
+        bool taken = false;
+        {
+            std::lock_guard lock(sys.mutex);
+            auto& queue = sys.threads[std::this_thread::get_id()].queue;
+            if (!queue.empty())
+            {
+                item = std::move(queue.front());
+                queue.pop_front();
+                taken = true;
+            }
+        }
+        if (taken && !item.reply)
+        {
+            message = item.msg;
+            return true;
+        }
+        if (taken)
+        {
+            try
+            {
+                item.reply->set_value(
+                    SendOnThisThread(item.msg.hwnd, item.msg.message, item.msg.wParam, item.msg.lParam));
+            }
+            catch (...)
+            {
+                item.reply->set_exception(std::current_exception());
+                throw;
+            }
+            continue;
+        }
+        // A timer or a scripted step stands for a message of its own: the caller's loop looks at its state
+        // after each, as it would after a WM_TIMER or the user's input.
+        if (FireDueTimer())
+        {
+            message = MSG{nullptr, WM_NULL, 0, 0, 0, POINT{0, 0}};
+            return true;
+        }
+        if (ScriptActive())
+        {
+            std::function<void(HWND)> step;
+            if (!TakeStep(step))
+            {
+                MarkRanDry();
+                return false;
+            }
+            step(uistub::ActiveDialog());
+            message = MSG{nullptr, WM_NULL, 0, 0, 0, POINT{0, 0}};
+            return true;
+        }
+        IdleWait(std::chrono::milliseconds(1000));
+    }
+}
+
+void DeliverPosted(MSG const& message)
+{
+    DeliverQueued(message);
+}
+} // namespace uistub::detail

@@ -68,3 +68,13 @@ void MarkRanDry();
 // The answer waiting for the next message box, if any.
 bool TakeMessageBoxAnswer(int& answer);
 } // namespace uistub::detail
+
+namespace uistub::detail
+{
+// For a message loop of the caller's own (MessageLoop.cpp): the next posted message of the calling thread,
+// handling sent messages and timers and running scripted steps on the active dialog meanwhile; false once
+// the script has run dry.
+bool NextPostedMessage(MSG& message);
+// A posted message delivered as the modal loop delivers it.
+void DeliverPosted(MSG const& message);
+} // namespace uistub::detail

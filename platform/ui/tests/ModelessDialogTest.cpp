@@ -1,7 +1,10 @@
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/tests/TestDialog.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using uistub::test::TestDialog;
 
@@ -53,4 +56,71 @@ TEST(ModelessDialog, AMissingTemplateMakesNoWindowAndTheObjectsEndClosesAnOpenOn
     EXPECT_FALSE(uistub::InspectWindow(window).exists);
     EXPECT_EQ(uistub::ActiveDialog(), nullptr);
     EXPECT_FALSE(DestroyWindow(window));
+}
+
+namespace
+{
+class CountingModeless : public CDialogEx
+{
+public:
+    CountingModeless() : CDialogEx(uistub::test::kAboutDialog) {}
+    int destroyed = 0;
+
+protected:
+    void PostNcDestroy() override { ++destroyed; }
+};
+} // namespace
+
+// A loop of the caller's own over a modeless dialog: posted messages come out of GetMessageW and the
+// dialog takes its own; each scripted step answers a message of no window; a dry script ends the loop.
+TEST(ModelessDialog, AnOwnLoopGetsPostedMessagesStepsAndEndsWhenTheScriptRunsDry)
+{
+    uistub::test::UseTestResources();
+    TestDialog dialog;
+    ASSERT_TRUE(dialog.Create(uistub::test::kTestDialog));
+    dialog.ShowWindow(SW_SHOW);
+    std::vector<UINT> seen;
+    {
+        uistub::ScriptedUser user;
+        user.Do([&](HWND window) { ::PostMessageW(window, uistub::test::kWorkerMessage, 7, 0); });
+        user.Do([&](HWND window) { EXPECT_EQ(window, dialog.m_hWnd) << "steps run on the active dialog"; });
+        MSG message{};
+        int rounds = 0;
+        while (::GetMessageW(&message, nullptr, 0, 0) > 0 && ++rounds < 20)
+        {
+            seen.push_back(message.message);
+            if (message.message == uistub::test::kWorkerMessage)
+            {
+                EXPECT_EQ(message.hwnd, dialog.m_hWnd);
+                EXPECT_FALSE(::IsDialogMessageW(dialog.progress.m_hWnd, &message))
+                    << "the dialog's message is not the progress bar's";
+                EXPECT_TRUE(::IsDialogMessageW(message.hwnd, &message));
+            }
+            else if (!::IsDialogMessageW(message.hwnd, &message))
+            {
+                ::TranslateMessage(&message);
+                ::DispatchMessageW(&message);
+            }
+        }
+        EXPECT_TRUE(user.RanDry());
+    }
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_NULL, uistub::test::kWorkerMessage, WM_NULL}));
+    EXPECT_EQ(dialog.workerMessages, (std::vector<WPARAM>{7}));
+    dialog.DestroyWindow();
+}
+
+TEST(ModelessDialog, PostNcDestroyRunsOnceWhenTheWindowGoesEitherWay)
+{
+    uistub::test::UseTestResources();
+    CountingModeless byObject;
+    ASSERT_TRUE(byObject.Create(uistub::test::kAboutDialog));
+    EXPECT_TRUE(byObject.DestroyWindow());
+    EXPECT_FALSE(byObject.DestroyWindow());
+    EXPECT_EQ(byObject.destroyed, 1);
+
+    CountingModeless byHandle;
+    ASSERT_TRUE(byHandle.Create(uistub::test::kAboutDialog));
+    EXPECT_TRUE(::DestroyWindow(byHandle.m_hWnd));
+    EXPECT_EQ(byHandle.destroyed, 1);
+    EXPECT_EQ(byHandle.m_hWnd, nullptr);
 }
