@@ -198,6 +198,10 @@ bool Sliceable::WriteBinaryStl(std::filesystem::path const& path, std::vector<ST
 void Sliceable::stlPointsToFacets(std::vector<int>& indices, std::vector<std::array<double, 3>>& points,
                                   std::vector<STLFacet>* facets)
 {
+    // One growth for the whole entity, still geometric over many entities.
+    std::size_t const needed = facets->size() + indices.size() / 3;
+    if (facets->capacity() < needed)
+        facets->reserve(std::max(needed, 2 * facets->capacity()));
     for (std::size_t k = 0; 3 * k + 2 < indices.size(); ++k)
     {
         auto const& p0 = points.at(static_cast<std::size_t>(indices.at(3 * k)));
