@@ -41,6 +41,18 @@ bool ParseParameterReal(std::wstring const& token, double& out)
     return true;
 }
 
+// A field token read as a whole number (levels, counts) or as a real.
+bool ParseParameterField(std::wstring const& token, bool whole, double& out)
+{
+    if (!whole)
+        return ParseParameterReal(token, out);
+    int value = 0;
+    if (!ParseParameterInt(token, value))
+        return false;
+    out = value;
+    return true;
+}
+
 bool ParametersEqual(double a, double b)
 {
     return std::fabs(a - b) <= 1e-8;
@@ -151,15 +163,8 @@ bool LaserParameterEntry::ParseTokens(std::vector<std::wstring> const& tokens)
     double fields[10];
     for (int token = 2; token <= 11; ++token)
     {
-        double& field = fields[token - 2];
-        if (token == LevelToken || token == CountToken)
-        {
-            int value = 0;
-            if (!ParseParameterInt(tokens[static_cast<std::size_t>(token)], value))
-                return false;
-            field = value;
-        }
-        else if (!ParseParameterReal(tokens[static_cast<std::size_t>(token)], field))
+        if (!ParseParameterField(tokens[static_cast<std::size_t>(token)], token == LevelToken || token == CountToken,
+                                 fields[token - 2]))
             return false;
     }
     std::memcpy(m_fields, fields, sizeof m_fields);
@@ -227,15 +232,7 @@ bool WAParameterEntry::ParseTokens(std::vector<std::wstring> const& tokens)
     double fields[5];
     for (int token = 3; token <= 7; ++token)
     {
-        double& field = fields[token - 3];
-        if (token == CountToken)
-        {
-            int value = 0;
-            if (!ParseParameterInt(tokens[static_cast<std::size_t>(token)], value))
-                return false;
-            field = value;
-        }
-        else if (!ParseParameterReal(tokens[static_cast<std::size_t>(token)], field))
+        if (!ParseParameterField(tokens[static_cast<std::size_t>(token)], token == CountToken, fields[token - 3]))
             return false;
     }
     m_switch = switchValue != 0;
