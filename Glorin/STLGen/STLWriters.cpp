@@ -1,12 +1,11 @@
 #include "Glorin/STLGen/STLWriters.h"
 
+#include "Glorin/MappedStlFile.h"
 #include "Glorin/STLGen/DebugStreams.h"
 #include "Glorin/STLGen/VoxelSpace.h"
-#include "platform/win/FileMapping.h"
 
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <iomanip>
 #include <numeric>
 
@@ -33,26 +32,13 @@ bool WritePathsSTL(std::filesystem::path const& file, ExtrusionSet const& set, s
         N += set.Triangles(path).size();
     if (N > 4294967295ull)
         wdbgview_stream() << L"Warning: nTriangles exceeds maximum 32 bit unsigned integer";
-    std::uint64_t const size = 84 + 50 * N;
-
-    using namespace winstub;
-    Handle handle = CreateFileW(file, GenericRead | GenericWrite, 0, CreateAlways);
-    Handle mapping = handle ? CreateFileMappingW(handle, PageReadWrite, size) : nullptr;
-    void* view = mapping ? MapViewOfFile(mapping, FileMapWrite, 0, static_cast<std::size_t>(size)) : nullptr;
-    if (!view)
+    MappedStlFile out;
+    if (!out.Open(file, N))
     {
-        wdbgview_stream() << L"Could not map file: " << GetLastError();
-        if (mapping)
-            CloseHandle(mapping);
-        if (handle)
-            CloseHandle(handle);
+        wdbgview_stream() << L"Could not map file: " << out.Error();
         return false;
     }
-    auto* out = static_cast<unsigned char*>(view);
-    std::memset(out, 0, 80);
-    auto const count = static_cast<std::uint32_t>(N);
-    std::memcpy(out + 80, &count, 4);
-    unsigned char* facet = out + 84;
+    unsigned char* facet = out.Facets();
 
     SweepBuffers buffers = set.MakeBuffers();
     auto const n = static_cast<std::int64_t>(paths.size());
@@ -83,21 +69,10 @@ bool WritePathsSTL(std::filesystem::path const& file, ExtrusionSet const& set, s
         for (Triangle const& t : set.Triangles(path))
         {
             Float4 const V1 = v[t[0]], V2 = v[t[1]], V3 = v[t[2]];
-            float const e1[3] = {V2.x - V1.x, V2.y - V1.y, V2.z - V1.z};
-            float const e2[3] = {V3.x - V1.x, V3.y - V1.y, V3.z - V1.z};
-            float const record[12] = {e1[1] * e2[2] - e1[2] * e2[1],
-                                      e1[2] * e2[0] - e1[0] * e2[2],
-                                      e1[0] * e2[1] - e1[1] * e2[0],
-                                      V1.x, V1.y, V1.z, V2.x, V2.y, V2.z, V3.x, V3.y, V3.z};
-            std::memcpy(facet, record, sizeof record);
-            facet[48] = 0;
-            facet[49] = 0;
-            facet += 50;
+            float const c1[3] = {V1.x, V1.y, V1.z}, c2[3] = {V2.x, V2.y, V2.z}, c3[3] = {V3.x, V3.y, V3.z};
+            MappedStlFile::PutFacet(facet, c1, c2, c3);
         }
     }
-    UnmapViewOfFile(view);
-    CloseHandle(mapping);
-    CloseHandle(handle);
     return true;
 }
 
