@@ -360,7 +360,7 @@ int RunCamHostScript(CamHostOptions const& options, std::ostream& out, std::ostr
     hostsdk::SetHostCallListener([&out](hostsdk::HostCall const& call)
                                  {
                                      if (call.name == L"post_warning" || call.name == L"message_box_yes_no" ||
-                                         call.name == L"LogMastercamEvent")
+                                         call.name == L"LogMastercamEvent" || call.name == L"message_box_ok")
                                          SayLine(out, call.name + L": " + call.text);
                                      // Status texts start on a line of their own in the host's bar.
                                      if (call.name == L"UpdateStatusBarText")
