@@ -3,6 +3,7 @@
 #include "MCTivu/HostDatabase.h"
 #include "Wexary/EditOperation.h"
 #include "Wexary/GCodeMovementEntry.h"
+#include "Wexary/WexaryPropSheet.h"
 #include "platform/host/sdk/Display.h"
 #include "platform/host/sdk/Events.h"
 #include "platform/host/sdk/Messages.h"
@@ -280,7 +281,8 @@ EditOperation* WexaryController::LastUndo() const
 
 void WexaryController::ShowInteractionPage()
 {
-    // The property sheet comes with the editor's interface; until one is set there is no page to show.
+    if (m_sheet)
+        m_sheet->SetActivePage(WexaryPropSheet::InteractionPageIndex);
 }
 
 int WexaryController::ProcessKind() const
