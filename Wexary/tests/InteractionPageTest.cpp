@@ -177,7 +177,7 @@ TEST_F(InteractionPageTest, TheBitmapButtonsCarryTheirBitmapsAndTips)
     EXPECT_EQ(Page().InsertButton().TransparentKey(), std::optional<COLORREF>(Interaction::BitmapKeyColour));
     EXPECT_TRUE(Page().InsertButton().Misses().empty());
     CToolTipCtrl const& tips = Page().ToolTips();
-    EXPECT_TRUE(tips.Active());
+    EXPECT_TRUE(tips.IsActive());
     EXPECT_EQ(tips.GetMaxTipWidth(), 400);
     EXPECT_EQ(tips.GetDelayTime(TTDT_AUTOPOP), 24464);
     ASSERT_EQ(tips.Tools().size(), 8u);

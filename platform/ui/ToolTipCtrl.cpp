@@ -1,11 +1,26 @@
 #include "platform/ui/ToolTipCtrl.h"
 
-#include "platform/ui/Resources.h"
+#include "platform/ui/CString.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<bool> g_failToolTips{false};
+} // namespace
+
+void uistub::FailToolTips(bool fail)
+{
+    g_failToolTips = fail;
+}
 
 BOOL CToolTipCtrl::Create(CWnd* parent, DWORD)
 {
-    m_created = parent && ::IsWindow(parent->GetSafeHwnd());
-    return m_created ? TRUE : FALSE;
+    if (g_failToolTips || m_created)
+        return FALSE;
+    m_owner = parent;
+    m_created = true;
+    return TRUE;
 }
 
 int CToolTipCtrl::SetMaxTipWidth(int width)
@@ -15,33 +30,45 @@ int CToolTipCtrl::SetMaxTipWidth(int width)
     return previous;
 }
 
-void CToolTipCtrl::SetDelayTime(DWORD duration, int time)
+void CToolTipCtrl::SetDelayTime(DWORD kind, int milliseconds)
 {
-    if (duration < 4)
-        m_delays[duration] = time;
+    m_delays[kind] = milliseconds;
 }
 
-int CToolTipCtrl::GetDelayTime(DWORD duration) const
+int CToolTipCtrl::GetDelayTime(DWORD kind) const
 {
-    return duration < 4 ? m_delays[duration] : -1;
+    auto const found = m_delays.find(kind);
+    return found == m_delays.end() ? -1 : found->second;
 }
 
-BOOL CToolTipCtrl::AddTool(CWnd* window, UINT textId)
+BOOL CToolTipCtrl::AddTool(CWnd* window, UINT textId, LPCRECT, UINT_PTR)
 {
-    wchar_t text[1024] = {};
-    LoadStringW(AfxGetResourceHandle(), textId, text, 1024);
-    return AddTool(window, text);
+    CString text;
+    text.LoadString(textId);
+    return AddToolOf(window, textId, std::wstring(static_cast<const wchar_t*>(text))) ? TRUE : FALSE;
 }
 
-BOOL CToolTipCtrl::AddTool(CWnd* window, wchar_t const* text)
+BOOL CToolTipCtrl::AddTool(CWnd* window, wchar_t const* text, LPCRECT, UINT_PTR)
 {
-    if (!m_created || !window)
-        return FALSE;
-    m_tools.push_back(Tool{window->GetSafeHwnd(), text ? text : L""});
-    return TRUE;
+    return AddToolOf(window, 0, text ? text : L"") ? TRUE : FALSE;
 }
 
-void CToolTipCtrl::RelayEvent(MSG*)
+bool CToolTipCtrl::AddToolOf(CWnd* window, UINT textId, std::wstring text)
 {
-    ++m_relayed;
+    if (!m_created || !window || !::IsWindow(window->GetSafeHwnd()))
+        return false;
+    m_tools.push_back({window->GetSafeHwnd(), window->GetDlgCtrlID(), textId, std::move(text)});
+    return true;
+}
+
+void CToolTipCtrl::Activate(BOOL activate)
+{
+    if (m_created)
+        m_active = activate != FALSE;
+}
+
+void CToolTipCtrl::RelayEvent(MSG* message)
+{
+    if (m_created && message)
+        m_relayed.push_back(*message);
 }

@@ -1,11 +1,15 @@
 #pragma once
-// Tool tips over a dialog's controls: nothing is shown here; the tools, their texts and the settings are
-// kept for tests to read.
+// The tooltip control. Nothing is drawn here, so it makes no window: it keeps what it was told (owner, width,
+// delays, tools, whether it is active, the messages relayed to it) for tests to read. `Create` fails while
+// the fault `uistub::FailToolTips` is set, as a tooltip window that cannot be made.
 #include "platform/ui/Wnd.h"
 
+#include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
+// SetDelayTime kinds.
 inline constexpr DWORD TTDT_AUTOMATIC = 0;
 inline constexpr DWORD TTDT_RESHOW = 1;
 inline constexpr DWORD TTDT_AUTOPOP = 2;
@@ -17,31 +21,54 @@ public:
     struct Tool
     {
         HWND window = nullptr;
+        int controlId = 0;
+        // The string id the tool was added with (0 for a tool added with its text).
+        UINT textId = 0;
+        // The text: the string of the module in force when the tool was added (empty when it has none).
         std::wstring text;
     };
 
-    // FALSE when the parent has no window.
+    // FALSE under the fault, or when already created. The owner is the window whose controls get tools.
     BOOL Create(CWnd* parent, DWORD style = 0);
-    bool Created() const { return m_created; }
+    bool IsCreated() const { return m_created; }
+    CWnd* Owner() const { return m_owner; }
+
+    // Answers the previous width (-1, no limit, at first).
     int SetMaxTipWidth(int width);
     int GetMaxTipWidth() const { return m_maxWidth; }
-    void SetDelayTime(DWORD duration, int time);
-    int GetDelayTime(DWORD duration) const;
-    // The text is string `textId` of the resource module in force.
-    BOOL AddTool(CWnd* window, UINT textId);
-    BOOL AddTool(CWnd* window, wchar_t const* text);
-    void Activate(BOOL activate) { m_active = activate != FALSE; }
-    bool Active() const { return m_active; }
-    // The control sees the mouse messages of its tools.
-    void RelayEvent(MSG* message);
+    void SetDelayTime(DWORD kind, int milliseconds);
+    // -1 for a kind never set.
+    int GetDelayTime(DWORD kind) const;
+
+    // A tool over the window (a control) with the text of string `textId`. FALSE before Create and for a
+    // window that does not exist.
+    BOOL AddTool(CWnd* window, UINT textId, LPCRECT rect = nullptr, UINT_PTR toolId = 0);
+    BOOL AddTool(CWnd* window, wchar_t const* text, LPCRECT rect = nullptr, UINT_PTR toolId = 0);
     std::vector<Tool> const& Tools() const { return m_tools; }
-    std::size_t RelayedMessages() const { return m_relayed; }
+    int GetToolCount() const { return static_cast<int>(m_tools.size()); }
+
+    // Ignored before Create.
+    void Activate(BOOL activate);
+    bool IsActive() const { return m_active; }
+
+    // Kept only once created, as a tooltip window would see it.
+    void RelayEvent(MSG* message);
+    std::vector<MSG> const& Relayed() const { return m_relayed; }
 
 private:
+    bool AddToolOf(CWnd* window, UINT textId, std::wstring text);
+
+    CWnd* m_owner = nullptr;
     bool m_created = false;
     bool m_active = false;
     int m_maxWidth = -1;
-    int m_delays[4] = {-1, -1, -1, -1};
+    std::map<DWORD, int> m_delays;
     std::vector<Tool> m_tools;
-    std::size_t m_relayed = 0;
+    std::vector<MSG> m_relayed;
 };
+
+namespace uistub
+{
+// Fault: CToolTipCtrl::Create fails. Cleared by ~ScriptedUser.
+void FailToolTips(bool fail);
+} // namespace uistub

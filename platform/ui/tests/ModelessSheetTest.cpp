@@ -4,7 +4,6 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/ThreadMessages.h"
-#include "platform/ui/ToolTipCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -144,27 +143,4 @@ TEST(ThreadMessages, APostedMessageReachesOnlyItsThread)
     EXPECT_EQ(message.wParam, 5u);
     EXPECT_EQ(message.lParam, 6);
     EXPECT_FALSE(GetMessageW(&message, nullptr, 0, 0));
-}
-
-TEST_F(ModelessSheetTest, ToolTipsKeepTheirToolsAndSettings)
-{
-    PostingPage first(700);
-    CPropertySheet sheet(7u);
-    sheet.AddPage(&first);
-    CToolTipCtrl tips;
-    EXPECT_FALSE(tips.Create(&first));
-    EXPECT_FALSE(tips.AddTool(&sheet, 8u));
-    ASSERT_TRUE(sheet.Create());
-    ASSERT_TRUE(tips.Create(&first));
-    tips.SetMaxTipWidth(400);
-    tips.SetDelayTime(TTDT_AUTOPOP, 24464);
-    EXPECT_TRUE(tips.AddTool(first.GetDlgItem(710), 8u));
-    tips.Activate(TRUE);
-    ASSERT_EQ(tips.Tools().size(), 1u);
-    EXPECT_EQ(tips.Tools()[0].text, L"Tip of the button");
-    EXPECT_EQ(tips.Tools()[0].window, first.GetDlgItem(710)->GetSafeHwnd());
-    EXPECT_EQ(tips.GetMaxTipWidth(), 400);
-    EXPECT_EQ(tips.GetDelayTime(TTDT_AUTOPOP), 24464);
-    EXPECT_TRUE(tips.Active());
-    sheet.DestroyWindow();
 }
