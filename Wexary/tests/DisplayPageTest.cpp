@@ -7,13 +7,12 @@ namespace
 {
 using Display = WexaryDisplayPropPage;
 
-// Layers 3, 5 (no moves) and 8.
+// Layers 3, 8 and 5, the last without moves.
 std::vector<nci_bin> ThreeLayerRun()
 {
     return {WexComment(L"QUOR 3 0.5  Fill"), WexRecord(NciCode::StartOfOperation), WexMove({0, 0, 0}),
-            WexMove({1, 0, 0}),              WexComment(L"QUOR 5 0.5  Fill"),    WexRecord(NciCode::StartOfOperation),
-            WexComment(L"M5"),               WexComment(L"QUOR 8 0.5  Fill"),    WexRecord(NciCode::StartOfOperation),
-            WexMove({1, 1, 2})};
+            WexMove({1, 0, 0}),              WexComment(L"QUOR 8 0.5  Fill"),    WexRecord(NciCode::StartOfOperation),
+            WexMove({1, 1, 2}),              WexComment(L"QUOR 5 0.5  Fill"),    WexRecord(NciCode::StartOfOperation)};
 }
 
 class DisplayPageTest : public WexaryEditorTest
@@ -59,27 +58,29 @@ TEST_F(DisplayPageTest, RowsAreTheLayersWithMovesAndChooseTheirLayers)
 TEST_F(DisplayPageTest, TheBoxComesOrderedFromTheEdits)
 {
     OpenSheet({WexRecord(NciCode::StartOfOperation), WexMove({0, 0, 0})});
-    uistub::ScriptedUser user;
-    user.Do([&](HWND) {
-        EXPECT_FALSE(Page().GetDlgItem(Display::IDC_MIN_X)->IsWindowEnabled());
-        EXPECT_FALSE(Page().GetDlgItem(Display::IDC_PICK_BOX)->IsWindowEnabled());
-    });
-    user.Press(Display::IDC_LIMIT_BOX);
-    // A minimum x above the maximum swaps on leaving; equal z sets no z limit.
-    user.Type(Display::IDC_MIN_X, L"4");
-    user.Type(Display::IDC_MIN_Z, L"1");
-    user.Focus(Display::IDC_MAX_Y);
-    EXPECT_EQ(RunSheet(), 0);
-    LimitBox const& box = controller->GetLimitBox();
-    EXPECT_TRUE(box.IsActive());
-    EXPECT_EQ(box.Min().x, 1.0);
-    EXPECT_EQ(box.Max().x, 4.0);
-    EXPECT_EQ(box.Mask(), LimitBox::MaskX | LimitBox::MaskY);
-    EXPECT_EQ(BoxEdit(Display::IDC_MIN_X), 1.0);
-    EXPECT_EQ(BoxEdit(Display::IDC_MAX_X), 4.0);
-    EXPECT_EQ(BoxEdit(Display::IDC_MIN_Z), 1.0);
-    EXPECT_EQ(BoxEdit(Display::IDC_MAX_Z), 1.0);
-    EXPECT_TRUE(Page().GetDlgItem(Display::IDC_MAX_Y)->IsWindowEnabled());
+    {
+        uistub::ScriptedUser user;
+        user.Do([&](HWND) {
+            EXPECT_FALSE(Page().GetDlgItem(Display::IDC_MIN_X)->IsWindowEnabled());
+            EXPECT_FALSE(Page().GetDlgItem(Display::IDC_PICK_BOX)->IsWindowEnabled());
+        });
+        user.Press(Display::IDC_LIMIT_BOX);
+        // A minimum x above the maximum swaps on leaving; equal z sets no z limit.
+        user.Type(Display::IDC_MIN_X, L"4");
+        user.Type(Display::IDC_MIN_Z, L"1");
+        user.Focus(Display::IDC_MAX_Y);
+        EXPECT_EQ(RunSheet(), 0);
+        LimitBox const& box = controller->GetLimitBox();
+        EXPECT_TRUE(box.IsActive());
+        EXPECT_EQ(box.Min().x, 1.0);
+        EXPECT_EQ(box.Max().x, 4.0);
+        EXPECT_EQ(box.Mask(), LimitBox::MaskX | LimitBox::MaskY);
+        EXPECT_EQ(BoxEdit(Display::IDC_MIN_X), 1.0);
+        EXPECT_EQ(BoxEdit(Display::IDC_MAX_X), 4.0);
+        EXPECT_EQ(BoxEdit(Display::IDC_MIN_Z), 1.0);
+        EXPECT_EQ(BoxEdit(Display::IDC_MAX_Z), 1.0);
+        EXPECT_TRUE(Page().GetDlgItem(Display::IDC_MAX_Y)->IsWindowEnabled());
+    }
 
     // Off again: the box no longer limits.
     uistub::ScriptedUser again;

@@ -63,15 +63,21 @@ TEST_F(ParameterPageTest, DifferingEntriesAskAndNoBringsTheInteractionPage)
         hostsdk::ClearHostCalls();
         if (c.answer >= 0)
             hostsdk::Answer(c.answer == 1);
+        std::wstring const first = LeadOf(1)->ToString();
         uistub::ScriptedUser user;
         user.ChoosePage(1);
         user.ChoosePage(kParameterPage);
+        user.Do([&](HWND) { EXPECT_EQ(sheet->GetActiveIndex(), c.activePage); });
+        // Back where the selection is made.
+        user.ChoosePage(1);
         EXPECT_EQ(RunSheet(), 0);
         EXPECT_EQ(hostsdk::HostCalls(L"message_box_yes_no").size(), c.answer >= 0 ? 1u : 0u);
-        EXPECT_EQ(sheet->GetActiveIndex(), c.activePage);
         EXPECT_EQ(hostsdk::AnswersLeft(), 0u);
-        // Refusing changed no entry.
-        EXPECT_FALSE(*LeadOf(1) == *LeadOf(3));
+        // Refusing applied nothing to the moves.
+        if (c.answer == 0)
+        {
+            EXPECT_EQ(LeadOf(1)->ToString(), first);
+        }
     }
     auto const question = hostsdk::HostCalls(L"message_box_yes_no");
     ASSERT_EQ(question.size(), 1u);
@@ -98,22 +104,28 @@ TEST_F(ParameterPageTest, TheChosenEntryIsTheLastSelectedFeedMoves)
         hostsdk::Answer(true);
         uistub::ScriptedUser user;
         user.ChoosePage(kParameterPage);
+        std::wstring const rapidEntry = LeadOf(4)->ToString();
         user.Do([&](HWND) {
             EXPECT_EQ(Page().CurrentEntry(), c.shown ? Move(c.shown).GetLeadingEntry() : nullptr);
             EXPECT_EQ(Page().HasFeed(), c.shown != 0);
             CWnd* feed = Page().GetDlgItem(ParameterEntryPropPage::FeedEditId);
             EXPECT_EQ(feed->IsWindowEnabled() != FALSE, c.shown != 0);
             if (c.shown)
+            {
                 EXPECT_EQ(feed->GetWindowText(), std::to_wstring(static_cast<int>(c.feed)));
+            }
             EXPECT_EQ(Page().IsWindowVisible() != FALSE, !c.selected.empty());
         });
         user.ChoosePage(1);
         EXPECT_EQ(RunSheet(), 0);
         hostsdk::ResetHostUser();
+        // Leaving with only the rapid selected changed nothing.
+        if (c.selected == std::vector<std::size_t>{4})
+        {
+            EXPECT_EQ(LeadOf(4)->ToString(), rapidEntry);
+        }
+        EXPECT_EQ(Move(4).GetFeed(), FiveAxisLinearEntry::RapidFeed);
     }
-    // Leaving with only the rapid selected changed nothing.
-    EXPECT_EQ(Move(4).GetFeed(), FiveAxisLinearEntry::RapidFeed);
-    EXPECT_EQ(LeadOf(4)->GetField(2), 0.5);
 }
 
 TEST_F(ParameterPageTest, AFeedTypedWithEnterReachesEveryFeedMoveAndStaysThroughUndo)
