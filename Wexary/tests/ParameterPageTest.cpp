@@ -1,5 +1,7 @@
 // The parameter pages: which entry and feed they show for the selection, what leaving and OK write, and the
 // rules of their fields.
+#include "Wexary/QUORParameterEntryPropPage.h"
+#include "Wexary/WAParameterEntryPropPage.h"
 #include "Wexary/tests/EditorFixture.h"
 
 #include "platform/host/sdk/HostUser.h"
@@ -221,4 +223,65 @@ TEST_F(ParameterPageTest, AfterAnUndoneInsertionNoStaleEntryIsShown)
     EXPECT_EQ(RunSheet(), 0);
     EXPECT_FALSE(user.RanDry() && user.StepsLeft() > 0);
     EXPECT_TRUE(controller->GetSelection().empty());
+}
+
+namespace
+{
+class ProcessPagesTest : public WexaryEditorTest
+{
+};
+} // namespace
+
+// The wire-arc page edits its values by their own rules; the large-format page only shows its entry.
+TEST_F(ProcessPagesTest, WireArcAndLargeFormatPagesShowTheirEntries)
+{
+    SetText(Op().ownerName, L"DravinMultiAxisWA");
+    OpenSheet({WexComment(L"WA 4 1 10 20 0.5 0.25 3 Fill"), WexRecord(NciCode::StartOfOperation),
+               WexMove({0, 0, 0}, 10), WexMove({1, 0, 0}, 10)},
+              1);
+    SelectMoves({1, 2});
+    auto lead = [&](std::size_t i) { return dynamic_cast<WAParameterEntry*>(WexMoveAt(Layer(0), i)->GetLeadingEntry()); };
+    {
+        uistub::ScriptedUser user;
+        user.ChoosePage(kParameterPage);
+        user.Do([&](HWND) {
+            EXPECT_EQ(sheet->WAPage()->GetDlgItem(18230)->GetWindowText(), L"10");
+            EXPECT_EQ(sheet->WAPage()->GetDlgItem(WAParameterEntryPropPage::CountEditId)->GetWindowText(), L"3");
+        });
+        user.Type(18230, L"12");
+        user.Type(18228, L"0"); // must lie above zero: ignored
+        user.Type(WAParameterEntryPropPage::CountEditId, L"5");
+        user.ChoosePage(1);
+        EXPECT_EQ(RunSheet(), 0);
+    }
+    for (std::size_t i : {1u, 2u})
+    {
+        EXPECT_EQ(lead(i)->GetField(3), 12.0);
+        EXPECT_EQ(lead(i)->GetField(4), 20.0);
+        EXPECT_EQ(lead(i)->GetField(WAParameterEntry::CountToken), 5.0);
+        EXPECT_TRUE(lead(i)->GetSwitch());
+    }
+
+    sheet.reset();
+    controller.reset();
+    SetText(Op().ownerName, L"DravinQUOR");
+    ASSERT_TRUE(Load({WexComment(L"QUOR 2 0.5  Fill"), WexRecord(NciCode::StartOfOperation), WexMove({0, 0, 0}, 10),
+                      WexMove({1, 0, 0}, 20)}));
+    sheet = std::make_unique<WexaryPropSheet>(*controller, 1, 1);
+    ASSERT_TRUE(sheet->Create());
+    SelectMoves({1, 2});
+    hostsdk::Answer(false); // the feeds differ
+    uistub::ScriptedUser user;
+    user.ChoosePage(kParameterPage);
+    user.Do([&](HWND) { EXPECT_EQ(sheet->GetActiveIndex(), 1); });
+    user.Do([&](HWND) { SelectMoves({2}); });
+    user.ChoosePage(kParameterPage);
+    user.Do([&](HWND) {
+        EXPECT_EQ(sheet->GetActiveIndex(), kParameterPage);
+        EXPECT_EQ(sheet->QUORPage()->GetDlgItem(QUORParameterEntryPropPage::ValueLabelId)->GetWindowText(), L"0.5");
+        EXPECT_EQ(sheet->QUORPage()->GetDlgItem(QUORParameterEntryPropPage::StrategyLabelId)->GetWindowText(),
+                  L"Fill");
+    });
+    EXPECT_EQ(RunSheet(), 0);
+    EXPECT_EQ(hostsdk::HostCalls(L"message_box_yes_no").size(), 1u);
 }
