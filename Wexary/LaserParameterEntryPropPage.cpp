@@ -1,7 +1,6 @@
 #include "Wexary/LaserParameterEntryPropPage.h"
 
 #include "Wexary/ParameterEntry.h"
-#include "Wexary/ParameterPageFields.h"
 #include "Wexary/WexaryResources.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/ui/DeviceContext.h"
@@ -14,7 +13,7 @@ namespace
 // The laser comment's real fields and their edits (the level has the combo box, the count its own edit).
 ParameterRealField const kLaserFields[LaserParameterEntryPropPage::RealFieldCount] = {
     {18042, 2, 0.0, 1e38}, {18041, 3, -1.0, 1e38}, {18022, 5, 0.0, 1e38}, {18025, 6, 0.0, 1e38},
-    {18162, 7, 0.0, 1e38}, {18256, 8, 0.0, 1e38}, {18257, 9, 0.0, 1e38}, {18259, 10, 0.0, 1e38},
+    {18162, 7, 0.0, 1e38}, {18256, 8, 0.0, 1e38},  {18257, 9, 0.0, 1e38}, {18259, 10, 0.0, 1e38},
 };
 constexpr int kLaserUnitLabels[2] = {18027, 18371};
 } // namespace
@@ -119,44 +118,46 @@ void LaserParameterEntryPropPage::ShowParameterEntry(ParameterEntry* entry)
 BOOL LaserParameterEntryPropPage::OnSetActive()
 {
     ParameterEntryPropPage::OnSetActive();
-    std::vector<GCodeMovementEntry*> const moves = SelectedMoves();
-    auto* current = dynamic_cast<LaserParameterEntry*>(m_parameterEntry);
-    if (moves.empty() || !current)
-        return TRUE;
-    if (!ConfirmShownValues(EntriesAgree(LeadingEntriesOf<LaserParameterEntry>(moves), current)))
-        return FALSE;
-    ShowParameterEntry(current);
-    return TRUE;
+    return ActivateOwnEntry(
+               [](ParameterEntry const& a, ParameterEntry const& b) {
+                   return static_cast<LaserParameterEntry const&>(a) ==
+                          static_cast<LaserParameterEntry const&>(b);
+               })
+               ? TRUE
+               : FALSE;
+}
+
+bool LaserParameterEntryPropPage::IsOwnEntry(ParameterEntry const* entry) const
+{
+    return dynamic_cast<LaserParameterEntry const*>(entry) != nullptr;
+}
+
+void LaserParameterEntryPropPage::SetOwnField(ParameterEntry& entry, int token, double value)
+{
+    static_cast<LaserParameterEntry&>(entry).SetField(token, value);
 }
 
 void LaserParameterEntryPropPage::ApplyReal(int field)
 {
-    if (m_refusingActivation || !dynamic_cast<LaserParameterEntry*>(m_parameterEntry))
+    if (!CanApplyFields())
         return;
     m_reals[field].Store();
-    // An invalid value is ignored by every entry's own rule.
-    for (LaserParameterEntry* entry : LeadingEntriesOf<LaserParameterEntry>(SelectedMoves()))
-        entry->SetField(kLaserFields[field].token, m_reals[field].GetValue());
+    ApplyToOwnEntries(kLaserFields[field].token, m_reals[field].GetValue());
 }
 
 void LaserParameterEntryPropPage::ApplyCount()
 {
-    if (m_refusingActivation || !dynamic_cast<LaserParameterEntry*>(m_parameterEntry))
+    if (!CanApplyFields())
         return;
     m_count.Store();
-    for (LaserParameterEntry* entry : LeadingEntriesOf<LaserParameterEntry>(SelectedMoves()))
-        entry->SetField(LaserParameterEntry::CountToken, m_count.GetValue());
+    ApplyToOwnEntries(LaserParameterEntry::CountToken, m_count.GetValue());
 }
 
 void LaserParameterEntryPropPage::ApplyLevel()
 {
-    if (m_refusingActivation || !dynamic_cast<LaserParameterEntry*>(m_parameterEntry))
-        return;
     int const selection = m_level.GetCurSel();
-    if (selection < 0 || selection > 9)
-        return;
-    for (LaserParameterEntry* entry : LeadingEntriesOf<LaserParameterEntry>(SelectedMoves()))
-        entry->SetField(LaserParameterEntry::LevelToken, selection + 1);
+    if (CanApplyFields() && selection >= 0 && selection <= 9)
+        ApplyToOwnEntries(LaserParameterEntry::LevelToken, selection + 1);
 }
 
 void LaserParameterEntryPropPage::ApplyAll()
@@ -228,8 +229,5 @@ BOOL LaserParameterEntryPropPage::OnKillActive()
 
 void LaserParameterEntryPropPage::OnOK()
 {
-    for (LaserParameterEntry* entry : LeadingEntriesOf<LaserParameterEntry>(SelectedMoves()))
-        entry->SetWrite(true);
-    OnKillActive();
-    Wexary::PostEditorEnd(Wexary::kEndWriteBack);
+    AcceptOwnEntries();
 }

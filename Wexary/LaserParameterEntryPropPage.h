@@ -23,6 +23,8 @@ public:
 protected:
     void DoDataExchange(CDataExchange* exchange) override;
     void OnOK() override;
+    bool IsOwnEntry(ParameterEntry const* entry) const override;
+    void SetOwnField(ParameterEntry& entry, int token, double value) override;
 
 private:
     afx_msg void OnRealKillFocus0();

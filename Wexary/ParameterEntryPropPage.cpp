@@ -131,6 +131,45 @@ bool ParameterEntryPropPage::ConfirmShownValues(bool entriesAgree)
     return false;
 }
 
+bool ParameterEntryPropPage::IsOwnEntry(ParameterEntry const*) const
+{
+    return false;
+}
+
+void ParameterEntryPropPage::SetOwnField(ParameterEntry&, int, double) {}
+
+void ParameterEntryPropPage::ApplyToOwnEntries(int token, double value)
+{
+    for (GCodeMovementEntry* move : SelectedMoves())
+        if (auto* entry = dynamic_cast<ParameterEntry*>(move->GetLeadingEntry()); entry && IsOwnEntry(entry))
+            SetOwnField(*entry, token, value);
+}
+
+bool ParameterEntryPropPage::ActivateOwnEntry(bool (*agree)(ParameterEntry const& a, ParameterEntry const& b))
+{
+    std::vector<GCodeMovementEntry*> const moves = SelectedMoves();
+    if (moves.empty() || !IsOwnEntry(m_parameterEntry))
+        return true;
+    bool agreeing = true;
+    for (GCodeMovementEntry const* move : moves)
+        if (auto const* entry = dynamic_cast<ParameterEntry const*>(move->GetLeadingEntry());
+            entry && IsOwnEntry(entry) && !agree(*entry, *m_parameterEntry))
+            agreeing = false;
+    if (!ConfirmShownValues(agreeing))
+        return false;
+    ShowParameterEntry(m_parameterEntry);
+    return true;
+}
+
+void ParameterEntryPropPage::AcceptOwnEntries()
+{
+    for (GCodeMovementEntry* move : SelectedMoves())
+        if (auto* entry = dynamic_cast<ParameterEntry*>(move->GetLeadingEntry()); entry && IsOwnEntry(entry))
+            entry->SetWrite(true);
+    OnKillActive();
+    Wexary::PostEditorEnd(Wexary::kEndWriteBack);
+}
+
 BOOL ParameterEntryPropPage::OnKillActive()
 {
     if (m_refusingActivation)

@@ -14,6 +14,15 @@ class ParameterEntry;
 class WexaryController;
 class WexaryPropSheet;
 
+// An editable real field of a parameter page: its control, its token and the range of its edit.
+struct ParameterRealField
+{
+    int controlId;
+    int token;
+    double lower;
+    double upper;
+};
+
 class ParameterEntryPropPage : public CMFCPropertyPage
 {
 public:
@@ -53,6 +62,23 @@ protected:
     bool ConfirmShownValues(bool entriesAgree);
     // While a refused activation hands over to another page, leaving this one applies nothing.
     bool m_refusingActivation = false;
+
+    // The editable pages' entries: whether an entry is of the page's kind, and one field of it set (the
+    // entry's own rule refuses invalid values). Nothing is editable in the base.
+    virtual bool IsOwnEntry(ParameterEntry const* entry) const;
+    virtual void SetOwnField(ParameterEntry& entry, int token, double value);
+    // Fields apply only while the page shows an entry of its kind: with none (only rapids selected) the
+    // controls hold no values of the selection.
+    bool CanApplyFields() const { return !m_refusingActivation && IsOwnEntry(m_parameterEntry); }
+    // The field of the entry of the page's kind of every selected move; moves led by another kind are
+    // skipped.
+    void ApplyToOwnEntries(int token, double value);
+    // Activation of an editable page: the current entry shown when the selection's entries agree with it (or
+    // the user accepts it); false when the user refused.
+    bool ActivateOwnEntry(bool (*agree)(ParameterEntry const& a, ParameterEntry const& b));
+    // OK of an editable page: every selected move is written with its own comment, everything is applied and
+    // the editor ends with the write-back.
+    void AcceptOwnEntries();
     afx_msg void OnFeedKillFocus();
     afx_msg void OnHelp();
 

@@ -26,9 +26,9 @@ struct BitmapButtonSpec
 };
 // The insert button's bitmap follows the mode (after at first).
 constexpr BitmapButtonSpec kInteractionBitmaps[] = {
-    {Page::IDC_PICK, 117, 26},   {Page::IDC_SELECT_ALL, 115, 24}, {Page::IDC_CLEAR, 116, 23},
-    {Page::IDC_TRANSLATE, 112, 19}, {Page::IDC_INSERT, 113, 18},  {Page::IDC_DELETE, 109, 20},
-    {Page::IDC_UNDO, 107, 21},   {Page::IDC_REDO, 108, 22},       {Page::IDC_REMOVE_DWELL, 109, 0},
+    {Page::IDC_PICK, 117, 26},      {Page::IDC_SELECT_ALL, 115, 24}, {Page::IDC_CLEAR, 116, 23},
+    {Page::IDC_TRANSLATE, 112, 19}, {Page::IDC_INSERT, 113, 18},     {Page::IDC_DELETE, 109, 20},
+    {Page::IDC_UNDO, 107, 21},      {Page::IDC_REDO, 108, 22},       {Page::IDC_REMOVE_DWELL, 109, 0},
 };
 
 constexpr int kPositionEdits[3] = {Page::IDC_X, Page::IDC_Y, Page::IDC_Z};
@@ -106,7 +106,7 @@ ToolpathInteractionPropPage::~ToolpathInteractionPropPage() = default;
 void ToolpathInteractionPropPage::DoDataExchange(CDataExchange* exchange)
 {
     CMFCPropertyPage::DoDataExchange(exchange);
-    UIBitmapButton* const bitmapButtons[] = {&m_pick, &m_selectAll, &m_clear, &m_translate, &m_insert,
+    UIBitmapButton* const bitmapButtons[] = {&m_pick,   &m_selectAll, &m_clear, &m_translate,  &m_insert,
                                              &m_delete, &m_undo,      &m_redo,  &m_removeDwell};
     for (std::size_t i = 0; i < std::size(bitmapButtons); ++i)
         DDX_Control(exchange, kInteractionBitmaps[i].id, *bitmapButtons[i]);
@@ -159,7 +159,7 @@ BOOL ToolpathInteractionPropPage::OnInitDialog()
         Enable(id, false);
     for (int id : {IDC_ADD_DWELL, IDC_REMOVE_DWELL, IDC_DWELL})
         Enable(id, false);
-    UIBitmapButton* const bitmapButtons[] = {&m_pick, &m_selectAll, &m_clear, &m_translate, &m_insert,
+    UIBitmapButton* const bitmapButtons[] = {&m_pick,   &m_selectAll, &m_clear, &m_translate,  &m_insert,
                                              &m_delete, &m_undo,      &m_redo,  &m_removeDwell};
     for (std::size_t i = 0; i < std::size(bitmapButtons); ++i)
     {
@@ -206,7 +206,8 @@ void ToolpathInteractionPropPage::SetEditRanges()
             double const lower = AxisOf(box.Min(), axis);
             double const upper = AxisOf(box.Max(), axis);
             bool const limited = (box.Mask() & (1 << axis)) != 0;
-            m_position[axis].Init((lower + upper) / 2.0, limited ? lower : -kNoLimit, limited ? upper : kNoLimit, 0);
+            m_position[axis].Init((lower + upper) / 2.0, limited ? lower : -kNoLimit,
+                                  limited ? upper : kNoLimit, 0);
         }
         else
             m_position[axis].Init(0.0, -kNoLimit, kNoLimit, 0);
@@ -242,7 +243,8 @@ void ToolpathInteractionPropPage::Refresh()
         LimitBox const& box = m_controller->GetLimitBox();
         for (int axis = 0; axis < 3; ++axis)
         {
-            m_position[axis].SetValue(box.IsActive() ? (AxisOf(box.Min(), axis) + AxisOf(box.Max(), axis)) / 2.0 : 0.0);
+            m_position[axis].SetValue(
+                box.IsActive() ? (AxisOf(box.Min(), axis) + AxisOf(box.Max(), axis)) / 2.0 : 0.0);
             m_toolVector[axis].SetValue(0.0);
         }
     }
@@ -322,7 +324,8 @@ BOOL ToolpathInteractionPropPage::PreTranslateMessage(MSG* message)
     return CMFCPropertyPage::PreTranslateMessage(message);
 }
 
-std::unique_ptr<EditOperation> ToolpathInteractionPropPage::WithComponents(std::unique_ptr<EditOperation> operation) const
+std::unique_ptr<EditOperation>
+ToolpathInteractionPropPage::WithComponents(std::unique_ptr<EditOperation> operation) const
 {
     if (m_controller->m_positionComponents.AnyEnabled() || m_controller->m_toolVectorComponents.AnyEnabled())
         return std::make_unique<NCIComboOperation>(std::move(operation));
@@ -337,8 +340,8 @@ void ToolpathInteractionPropPage::OnPickMoves()
     AfxResumeWindow(1, 9);
     // Nothing picked (the user cancelled) leaves the selection as it is.
     if (!picked.empty())
-        m_controller->Execute(
-            WithComponents(std::make_unique<NCISelection>(std::vector<GCodeEntry*>(picked.begin(), picked.end()))));
+        m_controller->Execute(WithComponents(
+            std::make_unique<NCISelection>(std::vector<GCodeEntry*>(picked.begin(), picked.end()))));
     Refresh();
 }
 
@@ -451,13 +454,15 @@ void ToolpathInteractionPropPage::OnDwellKillFocus()
 void ToolpathInteractionPropPage::ComponentChecked(bool toolVector, int axis)
 {
     UpdateData(TRUE);
-    UpdateComponents values = toolVector ? m_controller->m_toolVectorComponents : m_controller->m_positionComponents;
+    UpdateComponents values =
+        toolVector ? m_controller->m_toolVectorComponents : m_controller->m_positionComponents;
     if (CheckValue(toolVector, axis))
     {
         values.c[axis] = UpdateComponent{ValueEdit(toolVector, axis).GetValue(), true};
         // The combination writes every enabled component, this one included, into the selected moves.
         if (!SelectedMovesOf(*m_controller).empty())
-            m_controller->Execute(std::make_unique<NCIComboOperation>(MakeComponentUpdate(toolVector, values)));
+            m_controller->Execute(
+                std::make_unique<NCIComboOperation>(MakeComponentUpdate(toolVector, values)));
     }
     else
     {
@@ -478,7 +483,8 @@ void ToolpathInteractionPropPage::ComponentValueLeft(bool toolVector, int axis)
             toolVector ? m_controller->m_toolVectorComponents : m_controller->m_positionComponents;
         values.c[axis] = UpdateComponent{value, true};
         if (!SelectedMovesOf(*m_controller).empty())
-            m_controller->Execute(std::make_unique<NCIComboOperation>(MakeComponentUpdate(toolVector, values)));
+            m_controller->Execute(
+                std::make_unique<NCIComboOperation>(MakeComponentUpdate(toolVector, values)));
     }
     Refresh();
 }

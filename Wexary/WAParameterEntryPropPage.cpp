@@ -1,7 +1,6 @@
 #include "Wexary/WAParameterEntryPropPage.h"
 
 #include "Wexary/ParameterEntry.h"
-#include "Wexary/ParameterPageFields.h"
 #include "Wexary/WexaryResources.h"
 #include "platform/ui/DeviceContext.h"
 
@@ -90,32 +89,37 @@ void WAParameterEntryPropPage::ShowParameterEntry(ParameterEntry* entry)
 BOOL WAParameterEntryPropPage::OnSetActive()
 {
     ParameterEntryPropPage::OnSetActive();
-    std::vector<GCodeMovementEntry*> const moves = SelectedMoves();
-    auto* current = dynamic_cast<WAParameterEntry*>(m_parameterEntry);
-    if (moves.empty() || !current)
-        return TRUE;
-    if (!ConfirmShownValues(EntriesAgree(LeadingEntriesOf<WAParameterEntry>(moves), current)))
-        return FALSE;
-    ShowParameterEntry(current);
-    return TRUE;
+    return ActivateOwnEntry(
+               [](ParameterEntry const& a, ParameterEntry const& b)
+               { return static_cast<WAParameterEntry const&>(a) == static_cast<WAParameterEntry const&>(b); })
+               ? TRUE
+               : FALSE;
+}
+
+bool WAParameterEntryPropPage::IsOwnEntry(ParameterEntry const* entry) const
+{
+    return dynamic_cast<WAParameterEntry const*>(entry) != nullptr;
+}
+
+void WAParameterEntryPropPage::SetOwnField(ParameterEntry& entry, int token, double value)
+{
+    static_cast<WAParameterEntry&>(entry).SetField(token, value);
 }
 
 void WAParameterEntryPropPage::ApplyReal(int field)
 {
-    if (m_refusingActivation || !dynamic_cast<WAParameterEntry*>(m_parameterEntry))
+    if (!CanApplyFields())
         return;
     m_reals[field].Store();
-    for (WAParameterEntry* entry : LeadingEntriesOf<WAParameterEntry>(SelectedMoves()))
-        entry->SetField(kWireArcFields[field].token, m_reals[field].GetValue());
+    ApplyToOwnEntries(kWireArcFields[field].token, m_reals[field].GetValue());
 }
 
 void WAParameterEntryPropPage::ApplyCount()
 {
-    if (m_refusingActivation || !dynamic_cast<WAParameterEntry*>(m_parameterEntry))
+    if (!CanApplyFields())
         return;
     m_count.Store();
-    for (WAParameterEntry* entry : LeadingEntriesOf<WAParameterEntry>(SelectedMoves()))
-        entry->SetField(WAParameterEntry::CountToken, m_count.GetValue());
+    ApplyToOwnEntries(WAParameterEntry::CountToken, m_count.GetValue());
 }
 
 void WAParameterEntryPropPage::OnRealKillFocus0()
@@ -157,8 +161,5 @@ BOOL WAParameterEntryPropPage::OnKillActive()
 
 void WAParameterEntryPropPage::OnOK()
 {
-    for (WAParameterEntry* entry : LeadingEntriesOf<WAParameterEntry>(SelectedMoves()))
-        entry->SetWrite(true);
-    OnKillActive();
-    Wexary::PostEditorEnd(Wexary::kEndWriteBack);
+    AcceptOwnEntries();
 }

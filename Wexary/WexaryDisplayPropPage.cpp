@@ -45,8 +45,9 @@ END_MESSAGE_MAP()
 
 WexaryDisplayPropPage::WexaryDisplayPropPage(WexaryPropSheet* sheet, WexaryController* controller,
                                              bool showArrows, bool showToolVectors, bool showRapids)
-    : CMFCPropertyPage(TemplateId), m_sheet(sheet), m_controller(controller), m_showArrows(showArrows ? 1 : 0),
-      m_showToolVectors(showToolVectors ? 1 : 0), m_showRapids(showRapids ? 1 : 0), m_layers(controller)
+    : CMFCPropertyPage(TemplateId), m_sheet(sheet), m_controller(controller),
+      m_showArrows(showArrows ? 1 : 0), m_showToolVectors(showToolVectors ? 1 : 0),
+      m_showRapids(showRapids ? 1 : 0), m_layers(controller)
 {
 }
 
@@ -94,9 +95,9 @@ void WexaryDisplayPropPage::FillLayers()
     int row = 0;
     for (auto const& layer : m_controller->Document().Layers())
     {
-        std::size_t const moves = std::count_if(layer->entries.begin(), layer->entries.end(), [](auto const& e) {
-            return dynamic_cast<GCodeMovementEntry const*>(e.get()) != nullptr;
-        });
+        std::size_t const moves = std::count_if(
+            layer->entries.begin(), layer->entries.end(),
+            [](auto const& e) { return dynamic_cast<GCodeMovementEntry const*>(e.get()) != nullptr; });
         if (moves == 0)
             continue;
         wchar_t number[32];
@@ -121,7 +122,8 @@ void WexaryDisplayPropPage::OnLayerChanged(NMHDR* header, LRESULT* result)
         m_controller->m_selectedLayers.clear();
         for (int row = 0; row < m_layers.GetItemCount(); ++row)
             if (m_layers.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED)
-                if (NCILayer* layer = LayerNumbered(*m_controller, static_cast<int>(m_layers.GetItemData(row))))
+                if (NCILayer* layer =
+                        LayerNumbered(*m_controller, static_cast<int>(m_layers.GetItemData(row))))
                     m_controller->m_selectedLayers.push_back(layer);
         m_controller->RefreshPreview();
     }
@@ -201,9 +203,8 @@ void WexaryDisplayPropPage::OnPickBox()
 
 bool WexaryDisplayPropPage::IsBoxEdit(HWND window) const
 {
-    return std::any_of(std::begin(m_box), std::end(m_box), [window](MCReal const& edit) {
-        return window && edit.GetSafeHwnd() == window;
-    });
+    return std::any_of(std::begin(m_box), std::end(m_box),
+                       [window](MCReal const& edit) { return window && edit.GetSafeHwnd() == window; });
 }
 
 BOOL WexaryDisplayPropPage::PreTranslateMessage(MSG* message)

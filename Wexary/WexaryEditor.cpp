@@ -17,17 +17,20 @@
 namespace
 {
 constexpr int16_t kAddInOperationType = 16;
-constexpr wchar_t const* kEditableOwners[] = {L"DravinLaser", L"DravinWA", L"DravinQUOR", L"DravinMultiAxisLaser",
-                                              L"DravinMultiAxisWA"};
+constexpr wchar_t const* kEditableOwners[] = {L"DravinLaser", L"DravinWA", L"DravinQUOR",
+                                              L"DravinMultiAxisLaser", L"DravinMultiAxisWA"};
 
 bool IsEditableOwner(std::wstring const& owner)
 {
-    return std::any_of(std::begin(kEditableOwners), std::end(kEditableOwners), [&owner](wchar_t const* name) {
-        std::wstring const other(name);
-        return owner.size() == other.size() &&
-               std::equal(owner.begin(), owner.end(), other.begin(),
-                          [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
-    });
+    return std::any_of(std::begin(kEditableOwners), std::end(kEditableOwners),
+                       [&owner](wchar_t const* name)
+                       {
+                           std::wstring const other(name);
+                           return owner.size() == other.size() &&
+                                  std::equal(owner.begin(), owner.end(), other.begin(),
+                                             [](wchar_t a, wchar_t b)
+                                             { return std::towlower(a) == std::towlower(b); });
+                       });
 }
 
 void ShowNoOperationBox()
@@ -46,7 +49,8 @@ operation* FindEditableOperation()
     for (int i = 0; i < list.GetSize(); ++i)
     {
         operation* op = list.GetAt(i);
-        if (op && op->op_type == kAddInOperationType && op->selected && IsEditableOwner(ToWide(op->ownerName)))
+        if (op && op->op_type == kAddInOperationType && op->selected &&
+            IsEditableOwner(ToWide(op->ownerName)))
             return op;
     }
     return nullptr;

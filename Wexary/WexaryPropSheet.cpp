@@ -19,9 +19,9 @@ namespace
 bool SameNameIgnoringCase(std::wstring const& a, wchar_t const* b)
 {
     std::wstring const other(b);
-    return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](wchar_t x, wchar_t y) {
-               return std::towlower(x) == std::towlower(y);
-           });
+    return a.size() == other.size() &&
+           std::equal(a.begin(), a.end(), other.begin(),
+                      [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
 }
 
 std::wstring CurrentModuleString(UINT id)
@@ -103,7 +103,8 @@ BOOL WexaryPropSheet::OnInitDialog()
         RECT page{};
         GetWindowRect(&sheet);
         first->GetWindowRect(&page);
-        MoveWindow(sheet.left, sheet.top, sheet.right - sheet.left, page.bottom + BottomMargin - sheet.top, TRUE);
+        MoveWindow(sheet.left, sheet.top, sheet.right - sheet.left, page.bottom + BottomMargin - sheet.top,
+                   TRUE);
     }
     return TRUE;
 }

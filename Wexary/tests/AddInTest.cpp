@@ -38,8 +38,8 @@ TEST_F(WexaryAddInTest, ItAnswersTheVersionsAndExportsNoNotify)
 {
     auto const version = reinterpret_cast<unsigned (*)(unsigned)>(dlsym(module, "m_version"));
     ASSERT_NE(version, nullptr);
-    for (auto const& [asked, answer] : {std::pair{2499u, 2500u}, {2500u, 2500u}, {2550u, 2550u}, {2599u, 2599u},
-                                        {2600u, 2500u}})
+    for (auto const& [asked, answer] :
+         {std::pair{2499u, 2500u}, {2500u, 2500u}, {2550u, 2550u}, {2599u, 2599u}, {2600u, 2500u}})
         EXPECT_EQ(version(asked), answer) << asked;
     EXPECT_EQ(dlsym(module, "m_notify"), nullptr);
     for (char const* entry : {"m_open", "m_close"})

@@ -38,10 +38,11 @@ protected:
     int RunScript(std::string const& script)
     {
         std::ofstream(folder / "edit.camhost") << script;
-        std::string const command = std::string("'") + CAMHOST_PROGRAM + "' --addin-folder '" + WEXARY_ADDIN_FOLDER +
-                                    "/' --data-folder '" + (folder / "data").string() + "' --script '" +
-                                    (folder / "edit.camhost").string() + "' > '" + (folder / "out.txt").string() +
-                                    "' 2> '" + (folder / "err.txt").string() + "'";
+        std::string const command = std::string("'") + CAMHOST_PROGRAM + "' --addin-folder '" +
+                                    WEXARY_ADDIN_FOLDER + "/' --data-folder '" + (folder / "data").string() +
+                                    "' --script '" + (folder / "edit.camhost").string() + "' > '" +
+                                    (folder / "out.txt").string() + "' 2> '" + (folder / "err.txt").string() +
+                                    "'";
         int const status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -65,7 +66,8 @@ TEST_F(CamHostEditTest, AScriptedEditLeavesTheGoldenRecords)
                                "pick 5\npress 18054\npoint 0 0 0\npoint 0 0 1\npress 18051\npress 18046\n"
                                "press 1\n"
                                "run m_main\n"
-                               "export-nci 1 " + nci + "\n";
+                               "export-nci 1 " +
+                               nci + "\n";
     ASSERT_EQ(RunScript(script), 0) << ReadText(folder / "err.txt") << ReadText(folder / "out.txt");
     std::string const out = ReadText(folder / "out.txt");
     EXPECT_NE(out.find("run MakeFixture: 1"), std::string::npos) << out;
@@ -77,9 +79,9 @@ TEST_F(CamHostEditTest, CancelLeavesTheRecordsAsTheyWere)
 {
     std::string const before = (folder / "before.nci.txt").string();
     std::string const after = (folder / "after.nci.txt").string();
-    std::string const script = "load WexaryFixture\nrun MakeFixture\nexport-nci 1 " + before +
-                               "\nload Wexary\npage 1\npress 1003\npress 18049\npress 2\nrun m_main\nexport-nci 1 " +
-                               after + "\n";
+    std::string const script =
+        "load WexaryFixture\nrun MakeFixture\nexport-nci 1 " + before +
+        "\nload Wexary\npage 1\npress 1003\npress 18049\npress 2\nrun m_main\nexport-nci 1 " + after + "\n";
     ASSERT_EQ(RunScript(script), 0) << ReadText(folder / "err.txt");
     EXPECT_EQ(ReadText(after), ReadText(before));
     EXPECT_FALSE(ReadText(before).empty());

@@ -10,9 +10,15 @@ using Display = WexaryDisplayPropPage;
 // Layers 3, 8 and 5, the last without moves.
 std::vector<nci_bin> ThreeLayerRun()
 {
-    return {WexComment(L"QUOR 3 0.5  Fill"), WexRecord(NciCode::StartOfOperation), WexMove({0, 0, 0}),
-            WexMove({1, 0, 0}),              WexComment(L"QUOR 8 0.5  Fill"),    WexRecord(NciCode::StartOfOperation),
-            WexMove({1, 1, 2}),              WexComment(L"QUOR 5 0.5  Fill"),    WexRecord(NciCode::StartOfOperation)};
+    return {WexComment(L"QUOR 3 0.5  Fill"),
+            WexRecord(NciCode::StartOfOperation),
+            WexMove({0, 0, 0}),
+            WexMove({1, 0, 0}),
+            WexComment(L"QUOR 8 0.5  Fill"),
+            WexRecord(NciCode::StartOfOperation),
+            WexMove({1, 1, 2}),
+            WexComment(L"QUOR 5 0.5  Fill"),
+            WexRecord(NciCode::StartOfOperation)};
 }
 
 class DisplayPageTest : public WexaryEditorTest
@@ -60,10 +66,12 @@ TEST_F(DisplayPageTest, TheBoxComesOrderedFromTheEdits)
     OpenSheet({WexRecord(NciCode::StartOfOperation), WexMove({0, 0, 0})});
     {
         uistub::ScriptedUser user;
-        user.Do([&](HWND) {
-            EXPECT_FALSE(Page().GetDlgItem(Display::IDC_MIN_X)->IsWindowEnabled());
-            EXPECT_FALSE(Page().GetDlgItem(Display::IDC_PICK_BOX)->IsWindowEnabled());
-        });
+        user.Do(
+            [&](HWND)
+            {
+                EXPECT_FALSE(Page().GetDlgItem(Display::IDC_MIN_X)->IsWindowEnabled());
+                EXPECT_FALSE(Page().GetDlgItem(Display::IDC_PICK_BOX)->IsWindowEnabled());
+            });
         user.Press(Display::IDC_LIMIT_BOX);
         // A minimum x above the maximum swaps on leaving; equal z sets no z limit.
         user.Type(Display::IDC_MIN_X, L"4");

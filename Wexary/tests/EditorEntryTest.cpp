@@ -22,8 +22,8 @@ bool SameBytes(std::vector<nci_bin> const& a, std::vector<nci_bin> const& b)
 
 std::size_t MoveCount(std::vector<nci_bin> const& run)
 {
-    return static_cast<std::size_t>(
-        std::count_if(run.begin(), run.end(), [](nci_bin const& r) { return r.code == NciCode::FiveAxisMove; }));
+    return static_cast<std::size_t>(std::count_if(
+        run.begin(), run.end(), [](nci_bin const& r) { return r.code == NciCode::FiveAxisMove; }));
 }
 
 class EditorEntryTest : public WexaryEditorTest
@@ -48,15 +48,16 @@ TEST_F(EditorEntryTest, TheFirstSelectedAdditiveOperationIsChosen)
         bool chosen;
     };
     Case const cases[] = {
-        {L"dravinwa", 16, true, true},        {L"DRAVINMULTIAXISLASER", 16, true, true},
-        {L"DravinQUOR", 16, false, false},    {L"DravinLaser", 17, true, false},
-        {L"DravinWAX", 16, true, false},      {L"DravinMultiAxisWA", 16, true, true},
+        {L"dravinwa", 16, true, true},     {L"DRAVINMULTIAXISLASER", 16, true, true},
+        {L"DravinQUOR", 16, false, false}, {L"DravinLaser", 17, true, false},
+        {L"DravinWAX", 16, true, false},   {L"DravinMultiAxisWA", 16, true, true},
     };
     for (Case const& c : cases)
     {
         MakeEditable(Op(), c.owner, c.selected);
         Op().op_type = c.type;
-        EXPECT_EQ(Wexary::FindEditableOperation(), c.chosen ? &Op() : nullptr) << std::string(c.owner.begin(), c.owner.end());
+        EXPECT_EQ(Wexary::FindEditableOperation(), c.chosen ? &Op() : nullptr)
+            << std::string(c.owner.begin(), c.owner.end());
     }
     // Of two selected eligible operations the first in the list is taken.
     MakeEditable(Op(), L"DravinLaser");

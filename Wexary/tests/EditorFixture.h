@@ -19,7 +19,8 @@
 
 inline HINSTANCE WexaryResourceModule(char const* name)
 {
-    return uistub::LoadResourceFile(std::filesystem::path(WEXARY_RESOURCE_DIR) / (std::string(name) + ".rsc"));
+    return uistub::LoadResourceFile(std::filesystem::path(WEXARY_RESOURCE_DIR) /
+                                    (std::string(name) + ".rsc"));
 }
 
 class WexaryEditorTest : public WexaryTest

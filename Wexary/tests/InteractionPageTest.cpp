@@ -40,10 +40,10 @@ TEST_F(InteractionPageTest, DeletionFollowsTheBranchCheck)
         bool deletable;
     };
     Case const cases[] = {
-        {{5}, true},             // the kind 20 at 4 is not selected: the check ends there
-        {{5, 4, 2}, false},      // every move back to the kind 10 selected
-        {{5, 4}, true},          // the kind 20 at 2 is not selected
-        {{1}, false},            // a kind 10
+        {{5}, true},        // the kind 20 at 4 is not selected: the check ends there
+        {{5, 4, 2}, false}, // every move back to the kind 10 selected
+        {{5, 4}, true},     // the kind 20 at 2 is not selected
+        {{1}, false},       // a kind 10
         {{}, false},
     };
     for (Case const& c : cases)
@@ -73,12 +73,14 @@ TEST_F(InteractionPageTest, InsertionFollowsTheKindAndTheMode)
         uistub::ScriptedUser user;
         if ((Page().InsertBefore() != 0) != c.before)
             user.Press(Interaction::IDC_INSERT_BEFORE);
-        user.Do([&](HWND) {
-            EXPECT_EQ(Enabled(Interaction::IDC_INSERT), c.insertable) << c.move << c.before;
-            EXPECT_TRUE(Enabled(Interaction::IDC_INSERT_BEFORE));
-            EXPECT_EQ(Page().InsertButton().BitmapId(),
-                      c.before ? Interaction::InsertBeforeBitmap : Interaction::InsertAfterBitmap);
-        });
+        user.Do(
+            [&](HWND)
+            {
+                EXPECT_EQ(Enabled(Interaction::IDC_INSERT), c.insertable) << c.move << c.before;
+                EXPECT_TRUE(Enabled(Interaction::IDC_INSERT_BEFORE));
+                EXPECT_EQ(Page().InsertButton().BitmapId(),
+                          c.before ? Interaction::InsertBeforeBitmap : Interaction::InsertAfterBitmap);
+            });
         EXPECT_EQ(RunSheet(), 0);
     }
     Select({1, 2});
@@ -94,21 +96,25 @@ TEST_F(InteractionPageTest, TickingXWritesItIntoTheSelectionAndUndoTakesItBack)
     uistub::ScriptedUser user;
     // The X edit shows the last selected move's 2; ticking writes it into all three.
     user.Press(Interaction::IDC_CHECK_X);
-    user.Do([&](HWND) {
-        for (std::size_t i : {1u, 2u, 3u})
-            EXPECT_EQ(Move(i).GetPosition().x, 2.0);
-        EXPECT_TRUE(controller->m_positionComponents.c[0].enabled);
-        EXPECT_TRUE(Enabled(Interaction::IDC_X));
-    });
+    user.Do(
+        [&](HWND)
+        {
+            for (std::size_t i : {1u, 2u, 3u})
+                EXPECT_EQ(Move(i).GetPosition().x, 2.0);
+            EXPECT_TRUE(controller->m_positionComponents.c[0].enabled);
+            EXPECT_TRUE(Enabled(Interaction::IDC_X));
+        });
     // Enter in the Z edit applies Z; the ticked X goes along.
     user.Press(Interaction::IDC_CHECK_Z);
     user.Type(Interaction::IDC_Z, L"7.5");
     user.Key(VK_RETURN);
-    user.Do([&](HWND) {
-        for (std::size_t i : {1u, 2u, 3u})
-            EXPECT_EQ(Move(i).GetPosition().z, 7.5);
-        EXPECT_EQ(Move(4).GetPosition().z, 0.0);
-    });
+    user.Do(
+        [&](HWND)
+        {
+            for (std::size_t i : {1u, 2u, 3u})
+                EXPECT_EQ(Move(i).GetPosition().z, 7.5);
+            EXPECT_EQ(Move(4).GetPosition().z, 0.0);
+        });
     for (int undo = 0; undo < 3; ++undo)
         user.Press(Interaction::IDC_UNDO);
     EXPECT_EQ(RunSheet(), 0);
@@ -156,16 +162,23 @@ TEST_F(InteractionPageTest, ATranslationLeavingTheBoxChangesNothing)
     hostsdk::Point(P3D{0, 1, 0});
     uistub::ScriptedUser user;
     user.Press(Interaction::IDC_TRANSLATE);
-    user.Do([&](HWND) {
-        EXPECT_EQ(Move(2).GetPosition().x, 1.0);
-        EXPECT_EQ(Move(3).GetPosition().x, 2.0);
-        EXPECT_EQ(controller->UndoCount(), 0u);
-    });
+    user.Do(
+        [&](HWND)
+        {
+            EXPECT_EQ(Move(2).GetPosition().x, 1.0);
+            EXPECT_EQ(Move(3).GetPosition().x, 2.0);
+            EXPECT_EQ(controller->UndoCount(), 0u);
+        });
     user.Press(Interaction::IDC_TRANSLATE);
     EXPECT_EQ(RunSheet(), 0);
     auto const warnings = hostsdk::HostCalls(L"post_warning");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].values.front(), 30.0);
+    EXPECT_EQ(warnings[0].text, Wexary::LoadWexaryString(30));
+    auto const prompts = hostsdk::HostCalls(L"get_event");
+    ASSERT_GE(prompts.size(), 3u);
+    EXPECT_EQ(prompts[1].text, Wexary::LoadWexaryString(28));
+    EXPECT_EQ(prompts[2].text, Wexary::LoadWexaryString(29));
     EXPECT_EQ(Move(2).GetPosition().y, 1.0);
     EXPECT_EQ(Move(1).GetPosition().y, 0.0);
     EXPECT_EQ(hostsdk::HostCalls(L"clearprompt").size(), 2u);

@@ -14,7 +14,8 @@ constexpr int kParameterPage = 2;
 // Entries: 0 start, 1 move A, 2 move (copy of A), 3 move B, 4 rapid, 5 end.
 std::vector<nci_bin> TwoEntryRun()
 {
-    return {WexComment(L"LC 1 0.5 2.0 4 1 1 0 0 0 0 7 Fill"), WexRecord(NciCode::StartOfOperation),
+    return {WexComment(L"LC 1 0.5 2.0 4 1 1 0 0 0 0 7 Fill"),
+            WexRecord(NciCode::StartOfOperation),
             WexMove({0, 0, 0}, 10),
             WexMove({1, 0, 0}, 10),
             WexComment(L"LC 1 0.75 3.0 5 1 1 0 0 0 0 7 Fill"),
@@ -97,7 +98,7 @@ TEST_F(ParameterPageTest, TheChosenEntryIsTheLastSelectedFeedMoves)
     Case const cases[] = {
         {{3, 4}, 3, 12.0}, // a rapid selected last: the feed move before it
         {{1, 3}, 3, 12.0},
-        {{4}, 0, 0.0},     // only a rapid: nothing, the feed edit disabled
+        {{4}, 0, 0.0}, // only a rapid: nothing, the feed edit disabled
         {{}, 0, 0.0},
     };
     for (Case const& c : cases)
@@ -107,17 +108,19 @@ TEST_F(ParameterPageTest, TheChosenEntryIsTheLastSelectedFeedMoves)
         uistub::ScriptedUser user;
         user.ChoosePage(kParameterPage);
         std::wstring const rapidEntry = LeadOf(4)->ToString();
-        user.Do([&](HWND) {
-            EXPECT_EQ(Page().CurrentEntry(), c.shown ? Move(c.shown).GetLeadingEntry() : nullptr);
-            EXPECT_EQ(Page().HasFeed(), c.shown != 0);
-            CWnd* feed = Page().GetDlgItem(ParameterEntryPropPage::FeedEditId);
-            EXPECT_EQ(feed->IsWindowEnabled() != FALSE, c.shown != 0);
-            if (c.shown)
+        user.Do(
+            [&](HWND)
             {
-                EXPECT_EQ(feed->GetWindowText(), std::to_wstring(static_cast<int>(c.feed)));
-            }
-            EXPECT_EQ(Page().IsWindowVisible() != FALSE, !c.selected.empty());
-        });
+                EXPECT_EQ(Page().CurrentEntry(), c.shown ? Move(c.shown).GetLeadingEntry() : nullptr);
+                EXPECT_EQ(Page().HasFeed(), c.shown != 0);
+                CWnd* feed = Page().GetDlgItem(ParameterEntryPropPage::FeedEditId);
+                EXPECT_EQ(feed->IsWindowEnabled() != FALSE, c.shown != 0);
+                if (c.shown)
+                {
+                    EXPECT_EQ(feed->GetWindowText(), std::to_wstring(static_cast<int>(c.feed)));
+                }
+                EXPECT_EQ(Page().IsWindowVisible() != FALSE, !c.selected.empty());
+            });
         user.ChoosePage(1);
         EXPECT_EQ(RunSheet(), 0);
         hostsdk::ResetHostUser();
@@ -157,10 +160,12 @@ TEST_F(ParameterPageTest, FieldsKeepTheirRules)
     user.ChoosePage(kParameterPage);
     user.Type(LaserParameterEntryPropPage::CountEditId, L"0");
     user.Focus(18042);
-    user.Do([&](HWND) {
-        EXPECT_EQ(LeadOf(2)->GetField(LaserParameterEntry::CountToken), 0.0);
-        EXPECT_EQ(LeadOf(3)->GetField(LaserParameterEntry::CountToken), 0.0);
-    });
+    user.Do(
+        [&](HWND)
+        {
+            EXPECT_EQ(LeadOf(2)->GetField(LaserParameterEntry::CountToken), 0.0);
+            EXPECT_EQ(LeadOf(3)->GetField(LaserParameterEntry::CountToken), 0.0);
+        });
     user.Type(LaserParameterEntryPropPage::CountEditId, L"-1");
     user.Type(18041, L"0");
     user.Choose(LaserParameterEntryPropPage::LevelComboId, 9);
@@ -210,15 +215,19 @@ TEST_F(ParameterPageTest, AfterAnUndoneInsertionNoStaleEntryIsShown)
     GCodeEntry* inserted = controller->GetSelection().front();
     uistub::ScriptedUser user;
     user.ChoosePage(kParameterPage);
-    user.Do([&](HWND) { EXPECT_EQ(Page().CurrentEntry(), static_cast<GCodeMovementEntry*>(inserted)->GetLeadingEntry()); });
+    user.Do(
+        [&](HWND)
+        { EXPECT_EQ(Page().CurrentEntry(), static_cast<GCodeMovementEntry*>(inserted)->GetLeadingEntry()); });
     user.ChoosePage(1);
     user.Press(ToolpathInteractionPropPage::IDC_UNDO); // the insertion: its move is gone
     user.Press(ToolpathInteractionPropPage::IDC_UNDO); // the selection
     user.ChoosePage(kParameterPage);
-    user.Do([&](HWND) {
-        EXPECT_EQ(Page().CurrentEntry(), nullptr);
-        EXPECT_FALSE(Page().IsWindowVisible());
-    });
+    user.Do(
+        [&](HWND)
+        {
+            EXPECT_EQ(Page().CurrentEntry(), nullptr);
+            EXPECT_FALSE(Page().IsWindowVisible());
+        });
     user.ChoosePage(1);
     EXPECT_EQ(RunSheet(), 0);
     EXPECT_FALSE(user.RanDry() && user.StepsLeft() > 0);
@@ -240,14 +249,18 @@ TEST_F(ProcessPagesTest, WireArcAndLargeFormatPagesShowTheirEntries)
                WexMove({0, 0, 0}, 10), WexMove({1, 0, 0}, 10)},
               1);
     SelectMoves({1, 2});
-    auto lead = [&](std::size_t i) { return dynamic_cast<WAParameterEntry*>(WexMoveAt(Layer(0), i)->GetLeadingEntry()); };
+    auto lead = [&](std::size_t i)
+    { return dynamic_cast<WAParameterEntry*>(WexMoveAt(Layer(0), i)->GetLeadingEntry()); };
     {
         uistub::ScriptedUser user;
         user.ChoosePage(kParameterPage);
-        user.Do([&](HWND) {
-            EXPECT_EQ(sheet->WAPage()->GetDlgItem(18230)->GetWindowText(), L"10");
-            EXPECT_EQ(sheet->WAPage()->GetDlgItem(WAParameterEntryPropPage::CountEditId)->GetWindowText(), L"3");
-        });
+        user.Do(
+            [&](HWND)
+            {
+                EXPECT_EQ(sheet->WAPage()->GetDlgItem(18230)->GetWindowText(), L"10");
+                EXPECT_EQ(sheet->WAPage()->GetDlgItem(WAParameterEntryPropPage::CountEditId)->GetWindowText(),
+                          L"3");
+            });
         user.Type(18230, L"12");
         user.Type(18228, L"0"); // must lie above zero: ignored
         user.Type(WAParameterEntryPropPage::CountEditId, L"5");
@@ -265,8 +278,8 @@ TEST_F(ProcessPagesTest, WireArcAndLargeFormatPagesShowTheirEntries)
     sheet.reset();
     controller.reset();
     SetText(Op().ownerName, L"DravinQUOR");
-    ASSERT_TRUE(Load({WexComment(L"QUOR 2 0.5  Fill"), WexRecord(NciCode::StartOfOperation), WexMove({0, 0, 0}, 10),
-                      WexMove({1, 0, 0}, 20)}));
+    ASSERT_TRUE(Load({WexComment(L"QUOR 2 0.5  Fill"), WexRecord(NciCode::StartOfOperation),
+                      WexMove({0, 0, 0}, 10), WexMove({1, 0, 0}, 20)}));
     sheet = std::make_unique<WexaryPropSheet>(*controller, 1, 1);
     ASSERT_TRUE(sheet->Create());
     SelectMoves({1, 2});
@@ -276,12 +289,17 @@ TEST_F(ProcessPagesTest, WireArcAndLargeFormatPagesShowTheirEntries)
     user.Do([&](HWND) { EXPECT_EQ(sheet->GetActiveIndex(), 1); });
     user.Do([&](HWND) { SelectMoves({2}); });
     user.ChoosePage(kParameterPage);
-    user.Do([&](HWND) {
-        EXPECT_EQ(sheet->GetActiveIndex(), kParameterPage);
-        EXPECT_EQ(sheet->QUORPage()->GetDlgItem(QUORParameterEntryPropPage::ValueLabelId)->GetWindowText(), L"0.5");
-        EXPECT_EQ(sheet->QUORPage()->GetDlgItem(QUORParameterEntryPropPage::StrategyLabelId)->GetWindowText(),
-                  L"Fill");
-    });
+    user.Do(
+        [&](HWND)
+        {
+            EXPECT_EQ(sheet->GetActiveIndex(), kParameterPage);
+            EXPECT_EQ(
+                sheet->QUORPage()->GetDlgItem(QUORParameterEntryPropPage::ValueLabelId)->GetWindowText(),
+                L"0.5");
+            EXPECT_EQ(
+                sheet->QUORPage()->GetDlgItem(QUORParameterEntryPropPage::StrategyLabelId)->GetWindowText(),
+                L"Fill");
+        });
     EXPECT_EQ(RunSheet(), 0);
     EXPECT_EQ(hostsdk::HostCalls(L"message_box_yes_no").size(), 1u);
 }

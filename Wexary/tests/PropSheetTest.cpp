@@ -30,8 +30,11 @@ TEST_F(PropSheetTest, TheParameterPageFollowsTheOwner)
         std::wstring owner;
         Kind page;
     };
-    Case const cases[] = {{L"DravinMultiAxisWA", WireArc}, {L"dravinwa", WireArc},  {L"DravinQUOR", LargeFormat},
-                          {L"DravinLaser", Laser},         {L"SomeOtherAddIn", Laser}};
+    Case const cases[] = {{L"DravinMultiAxisWA", WireArc},
+                          {L"dravinwa", WireArc},
+                          {L"DravinQUOR", LargeFormat},
+                          {L"DravinLaser", Laser},
+                          {L"SomeOtherAddIn", Laser}};
     ASSERT_TRUE(Load(PlainRun()));
     for (Case const& c : cases)
     {

@@ -51,7 +51,7 @@ extern "C" __attribute__((visibility("default"))) int MakeFixture(void*)
         double x, y, feed;
         int16_t kind;
     };
-    Tip const tips[] = {{0, 0, -2.0, 40}, {0, 10, 500, 10}, {10, 10, 1000, 20},
+    Tip const tips[] = {{0, 0, -2.0, 40},   {0, 10, 500, 10},   {10, 10, 1000, 20},
                         {20, 10, 1000, 20}, {30, 10, 1000, 20}, {30, 20, -2.0, 40}};
     for (Tip const& tip : tips)
         hostsdk::AddPoint(P3D{tip.x, tip.y, 0.0});

@@ -16,9 +16,9 @@ BOOL CPropertySheet::Create(CWnd* parent, DWORD, DWORD)
     m_pageLeft = 8;
     BuildSheet(sheet, m_pageLeft);
     // Its pages carry the buttons that end a modeless sheet.
-    std::erase_if(sheet.controls, [](uistub::ControlTemplate const& control) {
-        return control.id == IDOK || control.id == IDCANCEL || control.id == static_cast<int>(ID_HELP);
-    });
+    std::erase_if(
+        sheet.controls, [](uistub::ControlTemplate const& control)
+        { return control.id == IDOK || control.id == IDCANCEL || control.id == static_cast<int>(ID_HELP); });
     m_active = -1;
     return CreateFromTemplate(sheet, parent);
 }

@@ -91,7 +91,8 @@ bool message_box_yes_no(wchar_t const* text, wchar_t const* caption, int style, 
 
 void message_box_ok(wchar_t const* text, wchar_t const* caption, CWnd* parent)
 {
-    hostsdk::RecordHostCall({L"message_box_ok", std::wstring(text ? text : L"") + L"\n" + (caption ? caption : L""),
+    hostsdk::RecordHostCall({L"message_box_ok",
+                             std::wstring(text ? text : L"") + L"\n" + (caption ? caption : L""),
                              {},
                              parent ? parent->GetSafeHwnd() : nullptr});
 }
