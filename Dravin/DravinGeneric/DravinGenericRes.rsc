@@ -176,3 +176,8 @@ rect = 0 0 305 54
 control = 18196 static 8 4 289 14
 control = 18193 progress 8 20 289 12
 control = 18195 static 8 36 289 14
+
+# The operation list: its column headings.
+[strings]
+195 = ID
+196 = Operation
