@@ -181,3 +181,10 @@ control = 18195 static 8 36 289 14
 [strings]
 195 = ID
 196 = Operation
+
+# The controller page: the units of the travel speed and its picture.
+[strings]
+63 = in/min
+64 = mm/min
+[pictures]
+18021
