@@ -188,3 +188,19 @@ control = 18195 static 8 36 289 14
 64 = mm/min
 [pictures]
 18021
+
+# The operation manager's geometry dialog.
+[dialog 18501]
+caption = Operation geometry
+rect = 0 0 280 150
+control = -1 static 10 10 120 20 Geometry
+control = 18319 static 130 10 40 20
+control = 18318 button 175 10 30 22
+control = 18321 button 210 10 30 22
+control = 18320 button 175 40 65 22 Show
+control = -1 static 10 74 120 20 Containment chains
+control = 18419 static 130 74 40 20
+control = 18417 button 175 74 30 22
+control = 18418 button 210 74 30 22
+control = 1 button 100 116 80 26 OK
+control = 2 button 190 116 80 26 Cancel
