@@ -204,3 +204,40 @@ control = 18417 button 175 74 30 22
 control = 18418 button 210 74 30 22
 control = 1 button 100 116 80 26 OK
 control = 2 button 190 116 80 26 Cancel
+
+# The five-axis page and the five-axis limits page.
+[pictures]
+18281
+18282
+18283
+18284
+[dialog 18008]
+caption = Five-axis
+rect = 0 0 420 300
+control = -1 static 10 10 130 22 Lead/lag angle
+control = 18619 edit 150 10 100 22
+control = -1 static 10 40 130 22 Side tilt angle
+control = 18627 edit 150 40 100 22
+control = -1 static 10 70 130 22 Angle increment
+control = 18053 edit 150 70 100 22
+control = 18551 static 10 100 130 22 Variable-tilt passes
+control = 18464 edit 150 100 100 22
+control = 18228 checkbox 10 130 200 20 Variable tilt
+control = 18316 picture 270 10 140 140
+[dialog 18277]
+caption = Limits
+rect = 0 0 420 300
+control = 18537 checkbox 10 10 120 20 XZ plane
+control = 18541 edit 140 10 80 22
+control = 18542 edit 230 10 80 22
+control = 18538 checkbox 10 40 120 20 YZ plane
+control = 18543 edit 140 40 80 22
+control = 18544 edit 230 40 80 22
+control = 18539 checkbox 10 70 120 20 XY plane
+control = 18545 edit 140 70 80 22
+control = 18546 edit 230 70 80 22
+control = 18540 checkbox 10 100 120 20 Cone
+control = 18547 edit 140 100 80 22
+control = 18548 edit 230 100 80 22
+control = 18554 picture 10 140 120 120
+control = 18317 picture 140 140 170 120
