@@ -2,6 +2,7 @@
 
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/win/Clock.h"
@@ -124,6 +125,7 @@ ScriptedUser::~ScriptedUser()
     }
     RefuseDpiAwareness(false);
     RefuseWindowMessages(false);
+    FailToolTips(false);
     winstub::ReleaseAllKeys();
     winstub::UseManualClock(false);
 }
