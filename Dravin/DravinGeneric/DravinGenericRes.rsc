@@ -317,3 +317,39 @@ control = 18500 static 600 274 20 20
 control = 18501 static 600 298 20 20
 control = 18517 static 600 322 20 20
 control = 18504 static 600 346 20 20
+
+# The five-axis dialog with inner and outer values: its template and tooltips.
+[strings]
+259 = The lead (positive) or lag (negative) angle of the tool in the direction of travel, in degrees.
+260 = The side tilt of the tool across the direction of travel, in degrees.
+262 = The angle step by which the tool fans round corners, in degrees.
+263 = The tooltips of the five-axis dialog could not be created.
+[dialog 18564]
+rect = 0 0 360 260
+control = -1 static 150 0 100 20 Outer
+control = -1 static 255 0 100 20 Inner
+control = 18619 edit 150 20 100 22
+control = 18556 edit 255 20 100 22
+control = 18627 edit 150 50 100 22
+control = 18557 edit 255 50 100 22
+control = 18760 static 10 80 130 22 Angle increment
+control = 18053 edit 150 80 100 22
+control = 18558 edit 255 80 100 22
+control = 18762 static 10 105 300 20 Fanning
+control = 18759 static 10 130 130 22 Variable-tilt passes
+control = 18464 edit 150 130 100 22
+control = 18583 edit 255 130 100 22
+control = 18228 checkbox 10 160 200 20 Variable tilt
+control = 18537 checkbox 10 190 200 20 Apply limits
+
+# The axis control page.
+[strings]
+44 = Five-axis
+240 = Three-axis
+[dialog 18271]
+caption = Axis control
+rect = 0 0 600 340
+control = 32784 static 10 10 120 22 Output format
+control = 18540 combo 140 10 200 22
+control = 18536 static 10 40 360 260
+control = 18316 picture 400 40 180 180
