@@ -118,6 +118,28 @@ control = 18442 edit 8 296 80 20
 control = 18443 edit 8 320 80 20
 control = 18153 button 90 320 30 20
 control = 18316 picture 280 8 100 100
+# the geometry pages: sliced geometry, containment chains, Z limits and the deposition location
+[dialog 7325]
+caption = Geometry
+rect = 0 0 500 300
+control = 18319 static 8 8 40 20
+control = 18318 button 50 8 30 20
+control = 18321 button 82 8 30 20
+control = 18320 button 114 8 30 20
+control = 18415 edit 8 32 80 20
+control = 18416 static 90 32 30 20
+control = 18419 static 8 56 40 20
+control = 18417 button 50 56 30 20
+control = 18418 button 82 56 30 20
+control = 18343 edit 8 80 80 20
+control = 18212 static 90 80 30 20
+control = 18344 edit 8 104 80 20
+control = 18213 static 90 104 30 20
+control = 18420 checkbox 8 128 100 20 Whole part
+control = 18345 picture 130 80 40 40
+control = 18696 radiogroup 8 152 60 20 Outside
+control = 18697 radio 70 152 60 20 Inside
+control = 18316 picture 380 8 100 100
 )";
 
 class PageTest : public ParameterSectionTest
