@@ -1,6 +1,6 @@
 #include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
 #include "Dravin/DravinGeneric/pages/AxisControlPropPage.h"
-#include "Dravin/DravinGeneric/tests/PageTestSupport.h"
+#include "Dravin/DravinGeneric/tests/DialogPageTestSupport.h"
 #include "Dravin/DravinGeneric/toolaxis/FiveAxisPlanarSliceDialog.h"
 #include "platform/ui/ToolTipCtrl.h"
 #include "platform/win/DebugOutput.h"
@@ -11,7 +11,7 @@
 
 namespace
 {
-class AxisControlPageTest : public PageTest
+class AxisControlPageTest : public DialogPageTest
 {
 protected:
     std::unique_ptr<AxisControlPropPage> Make(std::function<void(bool)> callback)

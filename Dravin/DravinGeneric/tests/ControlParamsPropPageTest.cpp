@@ -1,6 +1,6 @@
 #include "Dravin/DravinGeneric/pages/ControlParamsPropPage.h"
 #include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
-#include "Dravin/DravinGeneric/tests/PageTestSupport.h"
+#include "Dravin/DravinGeneric/tests/DialogPageTestSupport.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/win/KeyState.h"
 
@@ -19,10 +19,10 @@ public:
     using ControlParamsPropPage::m_unitsLabel;
 };
 
-class ControlParamsPropPageTest : public PageTest
+class ControlParamsPropPageTest : public DialogPageTest
 {
 protected:
-    PageTestController controller;
+    toolpathtest::TestController controller;
     BeadParams bead;
 };
 } // namespace

@@ -1,6 +1,6 @@
 #include "Dravin/DravinGeneric/pages/DebuggerPropPage.h"
 #include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
-#include "Dravin/DravinGeneric/tests/PageTestSupport.h"
+#include "Dravin/DravinGeneric/tests/DialogPageTestSupport.h"
 #include "platform/win/KeyState.h"
 
 #include <functional>
@@ -22,13 +22,13 @@ public:
     }
 };
 
-class DebuggerPropPageTest : public PageTest
+class DebuggerPropPageTest : public DialogPageTest
 {
 protected:
     // The debugger is the process's: each case starts from cleared switches and leaves them as they were.
     void SetUp() override
     {
-        PageTest::SetUp();
+        DialogPageTest::SetUp();
         saved = std::make_unique<TivuDebugger>(TivuDebugger::Instance());
         TivuDebugger blank;
         TivuDebugger::Instance() = blank;
@@ -36,7 +36,7 @@ protected:
     void TearDown() override
     {
         TivuDebugger::Instance() = *saved;
-        PageTest::TearDown();
+        DialogPageTest::TearDown();
     }
     std::unique_ptr<DebugPage> Make()
     {

@@ -1,7 +1,7 @@
 #include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
 #include "Dravin/DravinGeneric/pages/FiveAxisPropPage.h"
 #include "Dravin/DravinGeneric/pages/LimitsPropPage.h"
-#include "Dravin/DravinGeneric/tests/PageTestSupport.h"
+#include "Dravin/DravinGeneric/tests/DialogPageTestSupport.h"
 #include "platform/win/KeyState.h"
 
 #include <memory>
@@ -18,7 +18,7 @@ public:
     UINT Picture() const { return m_picture.ImageId(); }
 };
 
-class FiveAxisPagesTest : public PageTest
+class FiveAxisPagesTest : public DialogPageTest
 {
 protected:
     // The pages come from the library's templates.

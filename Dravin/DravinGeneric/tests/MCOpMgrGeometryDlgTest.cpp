@@ -1,7 +1,7 @@
 #include "Dravin/DravinGeneric/dialogs/MCOpMgrGeometryDlg.h"
 
 #include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
-#include "Dravin/DravinGeneric/tests/PageTestSupport.h"
+#include "Dravin/DravinGeneric/tests/DialogPageTestSupport.h"
 #include "MCTivu/OperationChains.h"
 #include "platform/host/sdk/Associations.h"
 #include "platform/host/sdk/HostUser.h"
@@ -28,13 +28,13 @@ MCAMOp::OperationInfo GeometryDialogInfo()
     return info;
 }
 
-class MCOpMgrGeometryDlgTest : public PageTest
+class MCOpMgrGeometryDlgTest : public DialogPageTest
 {
 protected:
     void TearDown() override
     {
         uistub::ResetSuspendedWindows();
-        PageTest::TearDown();
+        DialogPageTest::TearDown();
     }
     // The counts the dialog shows now: geometry, containment chains.
     static std::vector<std::wstring> Counts(MCOpMgrGeometryDlg& dialog)
