@@ -33,6 +33,8 @@ public:
     void OnBnClickedDeleteEntsSldBtn();
     void OnBnClickedShowEntsBtn();
     void OnEnSetFocusTessellationToleranceEd();
+    // The label that shows the count of the part geometry.
+    UILabel& EntityCountLabel() { return m_count; }
 
 protected:
     CWnd* m_parent;
