@@ -130,6 +130,10 @@ inline BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return PostMessageW(window, message, wParam, lParam);
 }
+// Thread messages: only the calling thread's own id is known here (GetCurrentThreadId); a message posted to
+// it is queued with no window, as host event loops read it. FALSE for any other thread.
+DWORD GetCurrentThreadId();
+BOOL PostThreadMessageW(DWORD thread, UINT message, WPARAM wParam, LPARAM lParam);
 // The same name gives the same number, from 0xC000 on; names compare without case. 0 on failure.
 UINT RegisterWindowMessageW(const wchar_t* name);
 

@@ -1531,3 +1531,35 @@ void DeliverPosted(MSG const& message)
     DeliverQueued(message);
 }
 } // namespace uistub::detail
+
+namespace uistub::detail
+{
+bool HasQueuedMessage()
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    auto const found = sys.threads.find(std::this_thread::get_id());
+    return found != sys.threads.end() && !found->second.queue.empty();
+}
+} // namespace uistub::detail
+
+DWORD GetCurrentThreadId()
+{
+    return static_cast<DWORD>(std::hash<std::thread::id>{}(std::this_thread::get_id()) & 0x7fffffffu) | 1u;
+}
+
+BOOL PostThreadMessageW(DWORD thread, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (thread != GetCurrentThreadId())
+        return FALSE;
+    auto& sys = Sys();
+    {
+        std::lock_guard lock(sys.mutex);
+        POINT cursor{0, 0};
+        GetCursorPos(&cursor);
+        sys.threads[std::this_thread::get_id()].queue.push_back(uistub::QueuedMessage{
+            MSG{nullptr, message, wParam, lParam, static_cast<DWORD>(winstub::ClockNow()), cursor}, nullptr});
+    }
+    sys.changed.notify_all();
+    return TRUE;
+}

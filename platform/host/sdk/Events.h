@@ -19,6 +19,8 @@ struct MCEvent
     P3D point;
 };
 
+// With the dialog kind in the mask it runs the thread's messages and the scripted user's steps until a
+// posted thread message 32808 arrives (kind 512, its code from wParam), non-zero when none is left.
 // Waits for an event of the mask's kinds: 0 with the event filled, non-zero when the user ended the prompt
 // (or the script ran dry). `options` has no effect here.
 int get_event(wchar_t const* prompt, MCEvent& event, int32_t mask, int32_t options);
