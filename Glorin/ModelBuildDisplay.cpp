@@ -174,6 +174,7 @@ bool ModelBuild::ShowLayerMeshes(ModelBuildProgress& progress)
 
 bool ModelBuild::RunViewer()
 {
+    GlorinResourceSwitch const resources;
     GlorinViewerDlg viewer(layerLevels.front(), layerLevels.back(), get_MainFrame());
     viewer.keepMeshes = keepMeshes;
     viewer.Create(GlorinViewerDlg::IDD, get_MainFrame());
@@ -200,6 +201,7 @@ bool ModelBuild::RunViewer()
 
 void ModelBuild::RunSavingDialog()
 {
+    GlorinResourceSwitch const resources;
     STLSavingDlg saving;
     saving.keepMeshes = keepMeshes;
     saving.saveAsOperation = saveAsOperation;
