@@ -83,3 +83,18 @@ control = 18166 checkbox 10 365 150 20 Keep the meshes
 control = 9 button 80 410 80 30 Help
 control = 1 button 170 410 80 30 OK
 control = 2 button 260 410 80 30 Cancel
+
+[dialog 18509]
+caption = Distance Field Statistics
+rect = 50 50 1000 600
+control = 1013 static 10 10 440 500
+control = 1016 button 470 10 80 26 Render
+control = 1019 static 560 14 200 20
+control = -1 static 470 44 80 20 Height:
+control = 1027 edit 560 44 120 22
+control = -1 static 690 44 80 20 Half size:
+control = 1002 edit 770 44 120 22
+control = 1020 static 470 76 300 300
+control = 9 button 640 550 80 30 Help
+control = 1 button 730 550 80 30 OK
+control = 2 button 820 550 80 30 Cancel

@@ -3,6 +3,7 @@
 #include "Glorin/GlorinResources.h"
 #include "Glorin/ModelBuild.h"
 #include "Glorin/ModelBuildProgress.h"
+#include "Glorin/SDFEvaluatorDialog.h"
 #include "Glorin/STLPropDlg.h"
 
 #include "Dravin/DravinGeneric/dialogs/OperationProgressDialog.h"
@@ -227,6 +228,11 @@ void ModelBuild::Run()
     if (lookupInterface<IGrelmStorageFinalizable>(*storage))
     {
         EngineBuildHooks hooks;
+        hooks.statisticsDialog = [](ITivuUnknown& parameters)
+        {
+            SDFEvaluatorDialog statistics(parameters, GetMastercamApp()->GetMainWnd());
+            statistics.DoModal();
+        };
         hooks.showWholeModel = [&] { ShowWholeModel(progress); };
         BuildEngineModel(progress, *storage, creaseAngleIndex, hooks);
     }

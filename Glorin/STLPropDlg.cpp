@@ -100,6 +100,9 @@ BOOL STLPropDlg::OnInitDialog()
 {
     MCDialog::OnInitDialog();
     m_crease.SetRange(0, 4, TRUE);
+    m_crease.ClearTics();
+    for (int tick = 0; tick <= 4; ++tick)
+        m_crease.SetTic(tick);
     m_crease.SetPos(creaseAngleIndex);
 
     int const offered = OfferedBackends(CpuFeatures::Process());

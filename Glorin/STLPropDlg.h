@@ -62,6 +62,8 @@ public:
                    double toleranceHigh);
 
     void ApplyEnableRules();
+    CSliderCtrl const& CreaseSlider() const { return m_crease; }
+    CComboBox const& BackendList() const { return m_backend; }
 
     afx_msg void OnLevelButton();
     afx_msg void OnColourButton();
