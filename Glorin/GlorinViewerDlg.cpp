@@ -19,6 +19,7 @@ ON_BN_CLICKED(GlorinViewerDlg::IDC_KEEP, &GlorinViewerDlg::OnBnClickedSaveToDbCb
 ON_EN_KILLFOCUS(GlorinViewerDlg::IDC_START_LEVEL, &GlorinViewerDlg::OnEnKillfocusStartLevelEd)
 ON_EN_KILLFOCUS(GlorinViewerDlg::IDC_END_LEVEL, &GlorinViewerDlg::OnEnKillfocusEndLevelEd)
 ON_COMMAND(GlorinViewerDlg::ID_HELP_COMMAND, &GlorinViewerDlg::OnHelpCommand)
+ON_NOTIFY(NM_CLICK, GlorinViewerDlg::IDC_LAYER_LIST, &GlorinViewerDlg::OnLayerListClick)
 END_MESSAGE_MAP()
 
 namespace
@@ -154,6 +155,12 @@ void GlorinViewerDlg::OnNMClickLayerLc()
     OnNMSetfocusLayerLc();
 }
 
+void GlorinViewerDlg::OnLayerListClick(NMHDR*, LRESULT* result)
+{
+    OnNMClickLayerLc();
+    *result = 0;
+}
+
 void GlorinViewerDlg::OnNMSetfocusLayerLc()
 {
     if (!m_list.GetSafeHwnd())
@@ -249,7 +256,48 @@ BOOL GlorinViewerDlg::PreTranslateMessage(MSG* message)
     }
     if (message->wParam == VK_ESCAPE)
         return TRUE;
+    bool const inList = message->hwnd && message->hwnd == m_list.GetSafeHwnd();
+    if (inList && (message->wParam == VK_UP || message->wParam == VK_DOWN))
+    {
+        MoveSelection(message->wParam == VK_UP ? -1 : 1, GetKeyState(VK_SHIFT) < 0);
+        return TRUE;
+    }
     return MCDialog::PreTranslateMessage(message);
+}
+
+void GlorinViewerDlg::MoveSelection(int step, bool extend)
+{
+    UpdateData(TRUE);
+    int const rows = m_list.GetItemCount();
+    std::vector<int> selectedRows;
+    for (int row = 0; row < rows; ++row)
+    {
+        if (m_list.GetItemState(row, LVIS_SELECTED))
+            selectedRows.push_back(row);
+    }
+    if (selectedRows.empty())
+        return;
+    auto const select = [&](int row)
+    {
+        if (row < 0 || row >= rows)
+            return;
+        m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    };
+    if (extend)
+    {
+        for (int row : selectedRows)
+            select(row + step);
+    }
+    else
+    {
+        int const target = selectedRows.back() + step;
+        if (target >= 0 && target < rows)
+        {
+            m_list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+            select(target);
+        }
+    }
+    UpdateLevelsManager();
 }
 
 void GlorinViewerDlg::RestoreVisibleAtStart()

@@ -41,6 +41,7 @@ public:
     afx_msg void OnEnKillfocusStartLevelEd();
     afx_msg void OnEnKillfocusEndLevelEd();
     afx_msg void OnHelpCommand();
+    afx_msg void OnLayerListClick(NMHDR* header, LRESULT* result);
 
     int startLevel = 0;
     int endLevel = 0;
@@ -67,6 +68,8 @@ protected:
 
 private:
     void ShowAllVisibleState();
+    // Up or down arrow in the list: the row beside the last selected one, or with Shift beside each.
+    void MoveSelection(int step, bool extend);
     void RestoreVisibleAtStart();
 
     GlorinListCtrl m_list{levels};

@@ -383,3 +383,40 @@ TEST_F(ModelCommandTest, TheAddInRunsTheBuildAndItsViewerEntryEndsWithTheWait)
     }
     hostsdk::SetAddInFolder(folder);
 }
+
+TEST_F(ModelCommandTest, TheViewerShowsTheLevelsOfTheRowsTheUserPicks)
+{
+    GlorinResourceSwitch const resources;
+    GlorinViewerDlg viewer(10, 14, nullptr);
+    ASSERT_TRUE(viewer.Create(GlorinViewerDlg::IDD, nullptr));
+    std::vector<int> visibleAfterClick;
+    std::vector<int> selectedAfterKey;
+    {
+        uistub::ScriptedUser user;
+        user.ClickRow(GlorinViewerDlg::IDC_LAYER_LIST, 1);
+        user.Do(
+            [&](HWND)
+            {
+                for (int level = 10; level <= 14; ++level)
+                {
+                    if (is_level_visible(level))
+                        visibleAfterClick.push_back(level);
+                }
+            });
+        user.Key(VK_DOWN);
+        user.Do([&](HWND) { viewer.List().GetSelectedLayers(selectedAfterKey); });
+        // Esc does not close the viewer; Cancel posts its event.
+        user.Key(VK_ESCAPE);
+        user.Focus(IDCANCEL);
+        user.Press(IDCANCEL);
+        MCEvent event;
+        ASSERT_EQ(get_event(L"", event, MCEventKind::Dialog, 0), 0);
+        EXPECT_EQ(event.code, 2);
+    }
+    EXPECT_EQ(visibleAfterClick, std::vector<int>{13});
+    EXPECT_EQ(selectedAfterKey, std::vector<int>{12});
+    // Cancel shows the levels visible before again (the main level 1 among them).
+    EXPECT_TRUE(is_level_visible(1));
+    EXPECT_EQ(main_level, 1);
+    viewer.DestroyWindow();
+}
