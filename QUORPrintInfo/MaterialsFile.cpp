@@ -57,7 +57,7 @@ bool ReadMaterialsForEstimate(std::filesystem::path const& path, MaterialList& l
     if (!std::filesystem::exists(path, error))
         WriteText(path, "DefaultMaterial\n1.0\n");
     std::vector<std::wstring> lines;
-    if (!MaterialLines(path, lines))
+    if (!std::filesystem::is_regular_file(path, error) || !MaterialLines(path, lines))
         return false;
     list = MaterialList{};
     for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
