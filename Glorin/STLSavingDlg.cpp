@@ -57,19 +57,36 @@ void STLSavingDlg::OnCheck()
     ApplyEnableRules();
 }
 
+BOOL STLSavingDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    int const id = static_cast<int>(LOWORD(wParam));
+    CWnd* button = GetDlgItem(id);
+    m_clickedButton = (id == IDOK || id == IDCANCEL) && button && lParam != 0 &&
+                              reinterpret_cast<HWND>(lParam) == button->GetSafeHwnd()
+                          ? id
+                          : 0;
+    BOOL const handled = MCDialog::OnCommand(wParam, lParam);
+    m_clickedButton = 0;
+    return handled;
+}
+
+bool STLSavingDlg::FocusOn(int buttonId) const
+{
+    CWnd* button = GetDlgItem(buttonId);
+    return button && (m_clickedButton == buttonId || ::GetFocus() == button->GetSafeHwnd());
+}
+
 void STLSavingDlg::OnOK()
 {
     UpdateData(TRUE);
     operationName = m_name.GetWindowText();
-    CWnd* ok = GetDlgItem(IDOK);
-    if (ok && ::GetFocus() == ok->GetSafeHwnd())
+    if (FocusOn(IDOK))
         PostGlorinDialogEvent(1);
 }
 
 void STLSavingDlg::OnCancelCommand()
 {
-    CWnd* cancel = GetDlgItem(IDCANCEL);
-    if (cancel && ::GetFocus() == cancel->GetSafeHwnd())
+    if (FocusOn(IDCANCEL))
         PostGlorinDialogEvent(2);
 }
 

@@ -40,11 +40,17 @@ protected:
     void DoDataExchange(CDataExchange* exchange) override;
     BOOL PreTranslateMessage(MSG* message) override;
     void OnOK() override;
+    // Notes whether OK or Cancel came from a click on its own button, which takes the focus to it.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // The Cancel command (button or Esc): no close, the event only.
     void OnCancel() override { OnCancelCommand(); }
 
 private:
+    // Whether the keyboard focus is on the button (a click on it puts it there).
+    bool FocusOn(int buttonId) const;
+
     CEdit m_name;
+    int m_clickedButton = 0;
 
     DECLARE_MESSAGE_MAP()
 };
