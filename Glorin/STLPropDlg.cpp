@@ -105,7 +105,14 @@ BOOL STLPropDlg::OnInitDialog()
         m_crease.SetTic(tick);
     m_crease.SetPos(creaseAngleIndex);
 
-    int const offered = OfferedBackends(CpuFeatures::Process());
+    if (m_tips.Create(this))
+    {
+        m_tips.AddTool(GetDlgItem(IDC_DEVICE), 309);
+        m_tips.AddTool(GetDlgItem(IDC_BACKEND), 308);
+        m_tips.Activate(TRUE);
+    }
+
+    int const offered = OfferedBackends(features ? *features : CpuFeatures::Process());
     m_backend.ResetContent();
     m_backend.SetItemData(m_backend.AddString(L"Autodetect"), 0);
     for (int k = 1; k <= offered; ++k)
@@ -249,6 +256,7 @@ BOOL STLPropDlg::PreTranslateMessage(MSG* message)
         UpdateData(FALSE);
         return TRUE;
     }
+    m_tips.RelayEvent(message);
     return MCDialog::PreTranslateMessage(message);
 }
 

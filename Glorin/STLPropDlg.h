@@ -5,9 +5,12 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/MCDialog.h"
 #include "platform/ui/MCNumbers.h"
+#include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/UIColorButton.h"
 
 #include <cstdint>
+
+struct CpuFeatures;
 
 class STLPropDlg : public MCDialog
 {
@@ -56,6 +59,8 @@ public:
     int simplifyOn = 0;
     double simplifyTolerance = 0.005;
     int useEngine = 0;
+    // The processor whose engine builds the back-end list offers (this one unless set before the dialog).
+    CpuFeatures const* features = nullptr;
 
     // The value ranges the owner sets with the values.
     void SetRanges(std::int32_t levelLow, std::int32_t levelHigh, double zMin, double zMax, double toleranceLow,
@@ -64,6 +69,7 @@ public:
     void ApplyEnableRules();
     CSliderCtrl const& CreaseSlider() const { return m_crease; }
     CComboBox const& BackendList() const { return m_backend; }
+    CToolTipCtrl const& ToolTips() const { return m_tips; }
 
     afx_msg void OnLevelButton();
     afx_msg void OnColourButton();
@@ -98,6 +104,7 @@ private:
     CComboBox m_backend;
     CComboBox m_device;
     UIColorButton m_swatch;
+    CToolTipCtrl m_tips;
 
     DECLARE_MESSAGE_MAP()
 };
