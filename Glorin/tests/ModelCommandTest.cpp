@@ -10,6 +10,7 @@
 #include "Glorin/tests/GlorinTestSupport.h"
 
 #include "platform/host/sdk/AddIns.h"
+#include "platform/host/sdk/Associations.h"
 #include "platform/host/sdk/Solids.h"
 #include "platform/host/sdk/Events.h"
 #include "platform/host/sdk/Globals.h"
@@ -419,4 +420,44 @@ TEST_F(ModelCommandTest, TheViewerShowsTheLevelsOfTheRowsTheUserPicks)
     EXPECT_TRUE(is_level_visible(1));
     EXPECT_EQ(main_level, 1);
     viewer.DestroyWindow();
+}
+
+TEST_F(ModelCommandTest, TheModelKeptAsAnOperationIsTiedToItsMesh)
+{
+    ScratchFolder folder;
+    WriteFacet(FullStockFile(folder.Path()));
+    ModelBuild build;
+    build.outputFolder = folder.Path();
+    build.colour = 9;
+    build.operationName = L"Kept model";
+    DB_LIST_ENT* mesh = build.StoreMesh(FullStockFile(folder.Path()));
+    ASSERT_NE(mesh, nullptr);
+    ent stored{};
+    ASSERT_EQ(get_ent_from_eptr(mesh, stored), 0);
+    EXPECT_EQ(stored.color, 9);
+
+    build.StoreAsOperation(mesh);
+    Cnc::Tool::TpPartOpList& ops = Cnc::Globals::Database::MainOpMgr().GetMainOpList();
+    ASSERT_EQ(ops.GetSize(), 1);
+    operation const& op = *ops.GetAt(0);
+    EXPECT_EQ(op.op_type, 139);
+    EXPECT_EQ(ToWide(op.comment), L"Kept model");
+    EXPECT_EQ(op.colour, 9);
+    std::vector<ent_assoc> const associations = hostsdk::StoredAssociations();
+    ASSERT_EQ(associations.size(), 1u);
+    EXPECT_EQ(associations[0].op_idn, op.op_idn);
+    EXPECT_EQ(associations[0].ent_idn, stored.id);
+    ASSERT_EQ(hostsdk::HostCalls(L"operation_manager").size(), 1u);
+    EXPECT_EQ(hostsdk::HostCalls(L"operation_manager")[0].values[0], 11);
+    // The NCI manager began the operation's NCI and the free mesh went.
+    EXPECT_FALSE(hostsdk::HostCalls(L"nci_manager").empty());
+    EXPECT_TRUE(MeshLevels().empty());
+
+    // A host that refuses the operation keeps the mesh and adds nothing.
+    hostsdk::RefuseOperationManagerMode(11, true);
+    DB_LIST_ENT* second = build.StoreMesh(FullStockFile(folder.Path()));
+    build.StoreAsOperation(second);
+    hostsdk::RefuseOperationManagerMode(11, false);
+    EXPECT_EQ(ops.GetSize(), 1);
+    EXPECT_EQ(MeshLevels().size(), 1u);
 }
