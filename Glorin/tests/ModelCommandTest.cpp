@@ -23,6 +23,7 @@
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/WinUser.h"
 #include "platform/win/HostFolders.h"
+#include "platform/win/KeyState.h"
 
 #include <fstream>
 #include <sstream>
