@@ -2,9 +2,14 @@
 
 #include "Glorin/ModelBuildProgress.h"
 #include "platform/host/sdk/Messages.h"
+#include "platform/ui/Resources.h"
 #include "platform/win/KeyState.h"
 
-std::wstring GlorinResourceText(int id)
+namespace
+{
+HINSTANCE s_glorinModule = nullptr;
+
+std::wstring BuiltInGlorinText(int id)
 {
     switch (id)
     {
@@ -27,9 +32,47 @@ std::wstring GlorinResourceText(int id)
         return {};
     }
 }
+} // namespace
+
+HINSTANCE GlorinResourceHandle()
+{
+    return s_glorinModule;
+}
+
+void SetGlorinResourceHandle(HINSTANCE module)
+{
+    s_glorinModule = module;
+}
+
+GlorinResourceSwitch::GlorinResourceSwitch() : m_previous(AfxGetResourceHandle())
+{
+    m_switched = s_glorinModule && s_glorinModule != m_previous;
+    if (m_switched)
+        AfxSetResourceHandle(s_glorinModule);
+}
+
+GlorinResourceSwitch::~GlorinResourceSwitch()
+{
+    if (m_switched)
+        AfxSetResourceHandle(m_previous);
+}
+
+std::wstring GlorinResourceText(int id)
+{
+    if (!s_glorinModule)
+        return BuiltInGlorinText(id);
+    wchar_t text[1024] = {};
+    LoadStringW(s_glorinModule, static_cast<UINT>(id), text, static_cast<int>(std::size(text)));
+    return text;
+}
 
 void PostGlorinWarning(int id)
 {
+    if (s_glorinModule)
+    {
+        post_warning(id, s_glorinModule, nullptr, false);
+        return;
+    }
     std::wstring const text = GlorinResourceText(id);
     post_warning(L"%s", text.c_str(), nullptr, false);
 }

@@ -96,6 +96,8 @@ std::wstring Formatted(wchar_t const* format, long long a, long long b)
 
 ModelBuild::~ModelBuild()
 {
+    if (m_command)
+        FinishCommand();
     if (m_engine)
         FreeLibrary(m_engine);
 }

@@ -17,6 +17,7 @@
 
 class CBnciReadWrite;
 class ModelBuildProgress;
+struct DB_LIST_ENT;
 struct operation;
 
 // What the engine build hands to the shell: the statistics dialog over the parameters object (Ctrl and Alt
@@ -30,10 +31,59 @@ struct EngineBuildHooks
 class ModelBuild
 {
 public:
+    // The parts of a build without its command: the destructor only frees the engine.
     ModelBuild() = default;
+    // The whole command (Run); the destructor then restores the main level and saves the session. A command
+    // that throws leaves both undone.
+    struct Command
+    {
+    };
+    explicit ModelBuild(Command);
     ModelBuild(ModelBuild const&) = delete;
     ModelBuild& operator=(ModelBuild const&) = delete;
     ~ModelBuild();
+
+    // The command: gather, ask for the options, bind the engine, read the NCI, build and show.
+    void Run();
+
+    // Options and state of the command, besides those the reading uses below.
+    std::wstring modelFileName;
+    std::vector<int> droppedLayers;
+    int currentLevel = 1;
+    int level = 1;
+    int mainLevelAtStart = 1;
+    std::vector<int> layerLevels;
+    std::uint8_t colour = 10;
+    int creaseAngleIndex = 2;
+    int keepMeshes = 1;
+    int saveAsOperation = 0;
+    std::wstring operationName;
+    bool layerMeshes = false;
+    bool levelPerLayer = true;
+    bool reduced = false;
+    std::vector<int> creaseAngles{3, 4, 5, 10, 20};
+    bool useEngine = false;
+
+    // The session file: "Orvex/Temp/X3DNCISession.prm" in the host's data folder.
+    static std::filesystem::path SessionFile();
+    void LoadSession();
+    void SaveSession() const;
+
+    // The family's operations the build works on (copies, host list order); `rotaryOrRadial` is set when one
+    // of them is a rotary or radial-slice operation. Empty after the warnings and questions of the host.
+    static std::vector<operation> GatherOperations(bool& rotaryOrRadial);
+    // Indices into the host's operation list: every family operation, and those selected.
+    static void CollectFamilyOperations(std::vector<int>& all, std::vector<int>& selected);
+
+    // The display of the written files.
+    void ClearOutputFolder() const;
+    void BuildWithSTLGen(ModelBuildProgress& progress, ITivuUnknown& generator);
+    bool ShowLayerMeshes(ModelBuildProgress& progress);
+    bool ShowWholeModel(ModelBuildProgress& progress);
+    DB_LIST_ENT* StoreMesh(std::filesystem::path const& path);
+    bool RunViewer();
+    void RunSavingDialog();
+    void StoreAsOperation(DB_LIST_ENT* mesh);
 
     // Options of the build.
     bool simplifyOn = false;
@@ -77,6 +127,9 @@ public:
                           EngineBuildHooks const& hooks = {});
 
 private:
+    // Main level back, levels manager refreshed, session saved.
+    void FinishCommand();
+    bool m_command = false;
     HMODULE m_engine = nullptr;
     Grelm::CreatePlatformSpecificStorageFunction m_create = nullptr;
     Grelm::GetNativeAlignmentFunction m_alignment = nullptr;

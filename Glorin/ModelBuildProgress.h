@@ -14,6 +14,9 @@ public:
     virtual void SetStatus(std::wstring const& text) = 0;
     // Whether the user holds Esc to stop the build.
     virtual bool EscapeHeld();
+    // The progress window itself, and its bar, shown or hidden (the display's dialogs stand over it).
+    virtual void ShowWindow(bool) {}
+    virtual void ShowBar(bool) {}
 };
 
 // Shows nothing; Esc still stops the build.

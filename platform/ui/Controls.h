@@ -4,6 +4,8 @@
 
 #include "platform/ui/Wnd.h"
 
+#include <vector>
+
 class CStatic : public CWnd
 {
 public:
@@ -58,6 +60,19 @@ public:
     // Moves the thumb with redraw; the position is kept within the range.
     void SetPos(int position) { SendMessage(TBM_SETPOS, TRUE, position); }
     int GetPos() const { return static_cast<int>(SendMessage(TBM_GETPOS)); }
+    // Tick marks, kept by the object: FALSE for a position outside the range.
+    BOOL SetTic(int position)
+    {
+        if (position < GetRangeMin() || position > GetRangeMax())
+            return FALSE;
+        m_tics.push_back(position);
+        return TRUE;
+    }
+    void ClearTics(BOOL = FALSE) { m_tics.clear(); }
+    std::vector<int> const& Tics() const { return m_tics; }
+
+private:
+    std::vector<int> m_tics;
 };
 
 class CProgressCtrl : public CWnd

@@ -1552,4 +1552,12 @@ void PostToThread(std::thread::id thread, MSG const& message)
     }
     sys.changed.notify_all();
 }
+
+bool HasQueuedMessage()
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    auto const found = sys.threads.find(std::this_thread::get_id());
+    return found != sys.threads.end() && !found->second.queue.empty();
+}
 } // namespace uistub::detail

@@ -76,6 +76,8 @@ namespace uistub::detail
 // handling sent messages and timers and running scripted steps on the active dialog meanwhile; false once
 // the script has run dry.
 bool NextPostedMessage(MSG& message);
+// Whether a message waits in the calling thread's queue.
+bool HasQueuedMessage();
 // A posted message delivered as the modal loop delivers it.
 void DeliverPosted(MSG const& message);
 } // namespace uistub::detail

@@ -3,6 +3,7 @@
 #include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/WindowSystem.h"
 
 namespace
 {
@@ -10,12 +11,15 @@ namespace
 constexpr UINT kDialogEventMessage = WM_APP + 40;
 
 // Runs the thread's messages (the modeless dialogs' and the scripted user's) until a dialog posts its end
-// message; 1 when the loop ends first (the script ran dry).
+// message; 1 when nothing is left first: no message waits and the script has run dry (a real host would
+// wait for the user, which here could only hang).
 int WaitForDialogEvent(MCEvent& event)
 {
     MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0))
+    while (uistub::detail::HasQueuedMessage() || uistub::detail::ScriptActive())
     {
+        if (!GetMessageW(&message, nullptr, 0, 0))
+            break;
         if (!message.hwnd)
         {
             if (message.message == kDialogEventMessage)

@@ -8,6 +8,7 @@
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Groups.h"
 #include "platform/host/sdk/HostUser.h"
+#include "platform/host/sdk/Levels.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
@@ -40,5 +41,6 @@ void ResetHost()
     ResetHostUser();
     ResetPost();
     ResetFileSave();
+    ResetLevels();
 }
 } // namespace hostsdk

@@ -174,6 +174,8 @@ void operation_manager(operation& record, int16_t mode, DB_LIST_ENT**, bool& suc
         return;
     }
     case 1:
+    // 11 adds a part model's operation, as 1 lists a new one.
+    case 11:
         record.op_idn = Ops().nextId++;
         Cnc::Tool::InsertOperation(MainList(), Ops().insertIndex) = record;
         success = true;

@@ -1,0 +1,42 @@
+#include "QUORPrintInfo/MaterialChoice.h"
+
+#include <algorithm>
+
+void MaterialChoice::LoadMaterialsList(CComboBox& list, int position, int& storedPosition)
+{
+    if (!ReadMaterialsForEstimate(MaterialsFilePath(), m_materials))
+        return;
+    list.ResetContent();
+    for (auto const& [name, density] : m_materials.densities)
+    {
+        auto const first = std::find(m_materials.names.begin(), m_materials.names.end(), name);
+        int const row = list.AddString(name.c_str());
+        list.SetItemData(row, static_cast<DWORD_PTR>(first - m_materials.names.begin()));
+    }
+    int const count = list.GetCount();
+    if (position < 0 && storedPosition < 0)
+    {
+        storedPosition = 0;
+        list.SetCurSel(0);
+    }
+    else if (position >= 0 && position < count)
+        list.SetCurSel(position);
+    else if (storedPosition >= 0 && storedPosition < count)
+        list.SetCurSel(storedPosition);
+    else
+        list.SetCurSel(-1);
+}
+
+double MaterialChoice::GetMaterialDensity(CComboBox const& list) const
+{
+    int row = list.GetCurSel();
+    if (row < 0 || row >= list.GetCount())
+        row = 0;
+    if (list.GetCount() == 0)
+        return 0.0;
+    auto const position = static_cast<std::size_t>(list.GetItemData(row));
+    if (position >= m_materials.names.size())
+        return 0.0;
+    auto const found = m_materials.densities.find(m_materials.names[position]);
+    return found != m_materials.densities.end() ? found->second : 0.0;
+}

@@ -1,0 +1,136 @@
+#include "QUORPrintInfo/MaterialsFile.h"
+
+#include "platform/host/sdk/Globals.h"
+#include "platform/win/DebugOutput.h"
+#include "platform/win/FileSystem.h"
+#include "platform/win/WideText.h"
+
+#include <cstdio>
+#include <cwchar>
+#include <fstream>
+
+namespace
+{
+// The file's lines without their line ends; false when it cannot be opened.
+bool MaterialLines(std::filesystem::path const& path, std::vector<std::wstring>& lines)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::string line;
+    while (std::getline(file, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(winstub::Utf8ToWide(line));
+    }
+    return true;
+}
+
+bool WriteText(std::filesystem::path const& path, std::string const& text)
+{
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file)
+        return false;
+    std::string out;
+    for (char c : text)
+    {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    file << out;
+    return static_cast<bool>(file);
+}
+} // namespace
+
+std::filesystem::path MaterialsFilePath()
+{
+    return winstub::ToPath(GetMastercamApp()->GetDirectory(3)) / "Orvex" / "QUORMaterialsInfo.prm";
+}
+
+bool ReadMaterialsForEstimate(std::filesystem::path const& path, MaterialList& list)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        WriteText(path, "DefaultMaterial\n1.0\n");
+    std::vector<std::wstring> lines;
+    if (!std::filesystem::is_regular_file(path, error) || !MaterialLines(path, lines))
+        return false;
+    list = MaterialList{};
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
+    {
+        std::wstring const& name = lines[i];
+        float const density = static_cast<float>(std::wcstod(lines[i + 1].c_str(), nullptr));
+        list.densities[name] = density;
+        list.names.push_back(name);
+        std::wstring const debug = L"\nInformation : Added Material to QUORPrintInfoDlg : " + name;
+        OutputDebugStringW(debug.c_str());
+    }
+    if (list.names.empty())
+    {
+        list.densities[L"DefaultMaterial"] = 0.0f;
+        list.names.push_back(L"DefaultMaterial");
+    }
+    return true;
+}
+
+bool IsMaterialNumber(std::wstring const& line)
+{
+    return line.find_first_not_of(L"0123456789.") == std::wstring::npos;
+}
+
+std::vector<MaterialEntry> ReadMaterialsForEditor(std::filesystem::path const& path,
+                                                  std::function<void()> const& refuse)
+{
+    std::vector<std::wstring> lines;
+    if (!MaterialLines(path, lines))
+        return {};
+    std::vector<MaterialEntry> read;
+    std::wstring name;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        bool const numeric = IsMaterialNumber(lines[i]);
+        if (i % 2 == 0)
+        {
+            if (numeric)
+            {
+                if (refuse)
+                    refuse();
+            }
+            else
+                name = lines[i];
+        }
+        else if (!numeric)
+        {
+            if (refuse)
+                refuse();
+        }
+        else
+            read.push_back({name, std::wcstod(lines[i].c_str(), nullptr)});
+    }
+    std::vector<MaterialEntry> entries;
+    for (MaterialEntry const& entry : read)
+    {
+        bool repeated = false;
+        for (MaterialEntry const& kept : entries)
+            repeated = repeated || (kept.name == entry.name && kept.density == entry.density);
+        if (!repeated)
+            entries.push_back(entry);
+    }
+    return entries;
+}
+
+bool WriteMaterials(std::filesystem::path const& path, std::vector<MaterialEntry> const& entries)
+{
+    std::string text;
+    for (MaterialEntry const& entry : entries)
+    {
+        char density[64];
+        std::snprintf(density, sizeof density, "%.6f\n", entry.density);
+        text += winstub::WideToUtf8(entry.name) + "\n" + density;
+    }
+    return WriteText(path, text);
+}
