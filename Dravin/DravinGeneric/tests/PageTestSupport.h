@@ -142,6 +142,23 @@ control = 18345 picture 130 80 40 40
 control = 18696 radiogroup 8 152 60 20 Outside
 control = 18697 radio 70 152 60 20 Inside
 control = 18316 picture 380 8 100 100
+# the boundary passes pages
+[dialog 7326]
+caption = Boundary passes
+rect = 0 0 500 300
+control = 18259 edit 8 8 80 20
+control = 18260 edit 8 32 80 20
+control = 18373 static 90 32 100 20
+control = 18274 edit 8 56 80 20
+control = 18380 static 90 56 100 20
+control = 18275 edit 8 80 80 20
+control = 18273 checkbox 8 104 100 20 Inside out
+control = 18689 checkbox 8 128 100 20 By depth
+control = 32779 checkbox 8 152 100 20 Same direction
+control = 18475 radiogroup 8 176 60 20 Climb
+control = 18476 radio 70 176 60 20 Conventional
+control = 32775 checkbox 8 200 100 20 Spiral
+control = 18316 picture 380 8 100 100
 )";
 
 class PageTest : public ParameterSectionTest
