@@ -176,3 +176,34 @@ rect = 0 0 305 54
 control = 18196 static 8 4 289 14
 control = 18193 progress 8 20 289 12
 control = 18195 static 8 36 289 14
+
+# The fill passes pages and the fill style dialogs: the drop-down's entries, the bridge speed units and the
+# pictures of the styles, the fields and the spiral.
+[strings]
+15 = Spiral
+59 = Zigzag
+61 = One way
+62 = Local zigzag
+63 = in/min
+64 = mm/min
+235 = Sparse zigzag
+[pictures]
+18021
+18025
+18026
+18027
+18028
+18029
+18036
+18037
+18044
+18122
+18125
+18140
+18141
+18142
+18143
+18144
+18145
+18216
+18267
