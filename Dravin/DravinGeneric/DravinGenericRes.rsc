@@ -277,3 +277,24 @@ control = 18195 static 8 36 289 14
 18145
 18216
 18267
+
+# The voids page: the void section, the void passes' leads and the help picture.
+[dialog 18518]
+caption = Voids
+rect = 0 0 420 300
+control = 18024 checkbox 8 8 160 20 Detect voids
+control = 18308 edit 8 34 70 22
+control = 18201 static 82 34 40 22
+control = 18309 checkbox 8 62 160 20 Detect long narrow voids
+control = 18310 edit 8 88 70 22
+control = 18202 static 82 88 40 22
+control = 18311 edit 8 116 70 22
+control = 18344 static 82 116 100 22
+control = 18204 static 186 116 80 22
+control = 18312 edit 8 144 70 22
+control = 18345 static 82 144 100 22
+control = 18276 edit 8 172 70 22
+control = 18375 static 82 172 40 22
+control = 18277 edit 8 200 70 22
+control = 18376 static 82 200 40 22
+control = 18316 picture 290 8 120 120
