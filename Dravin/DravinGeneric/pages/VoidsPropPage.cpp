@@ -139,6 +139,7 @@ BOOL VoidsPropPage::PreTranslateMessage(MSG* message)
 
 void VoidsPropPage::OnEnSetFocusMinMajorAxisLength()
 {
+    StoreBeforeReload();
     m_voidSection.OnEnSetFocusMinMajorAxisLength();
     ShowPicture(18171);
     UpdateData(FALSE);
@@ -146,6 +147,7 @@ void VoidsPropPage::OnEnSetFocusMinMajorAxisLength()
 
 void VoidsPropPage::OnEnSetFocusMinLongNarrowAxis()
 {
+    StoreBeforeReload();
     m_voidSection.OnEnSetFocusMinLongNarrowAxis();
     ShowPicture(18172);
     UpdateData(FALSE);
@@ -153,9 +155,17 @@ void VoidsPropPage::OnEnSetFocusMinLongNarrowAxis()
 
 void VoidsPropPage::OnEnSetFocusMinVoidWidth()
 {
+    StoreBeforeReload();
     m_voidSection.OnEnSetFocusMinVoidWidth();
     ShowPicture(18173);
     UpdateData(FALSE);
+}
+
+// The lead fields have no handler that stores them: without this a lead typed before entering a void field
+// would be replaced by the stored one when the field reloads the page.
+void VoidsPropPage::StoreBeforeReload()
+{
+    UpdateData(TRUE);
 }
 
 void VoidsPropPage::OnEnKillFocusStoreControls()

@@ -45,6 +45,7 @@ protected:
     void DoDataExchange(CDataExchange* exchange) override;
     void OnOK() override;
     void ShowPicture(UINT id);
+    void StoreBeforeReload();
 
     VoidPPSection m_voidSection;
     LeadablePPSection m_leadSection;

@@ -1,7 +1,7 @@
 #pragma once
-// The fill pages and fill style dialogs on templates of the tests' own: concrete fill parameters with their
-// own passes and bridge controllers, a page class that opens the fields as the large-format page does, and a
-// fixture that runs pages in an operation sheet worked by the scripted user.
+// The fill, void and raft pages and the fill style dialogs on templates of the tests' own (the voids and
+// rafts pages use the library's): concrete fill parameters with their own passes and bridge controllers, and
+// a fixture that runs pages in an operation sheet worked by the scripted user.
 #include "Baskel/Strategies/Fill/FillToolpathParams.h"
 #include "Baskel/Strategies/SpiralToolpathParams.h"
 #include "Dravin/DravinGeneric/binding/MCAMOp.h"
@@ -72,6 +72,19 @@ control = 7412 edit 8 32 60 20
 control = 18316 picture 180 8 100 100
 control = 1 button 120 160 80 26 OK
 control = 2 button 210 160 80 26 Cancel
+# the planar-slice process page: the void section without the optional fields
+[dialog 7420]
+caption = Process
+rect = 0 0 400 300
+control = 18024 checkbox 8 8 100 20 Detect voids
+control = 18309 checkbox 8 32 100 20 Long narrow
+control = 18308 edit 8 56 80 20
+control = 18201 static 90 56 30 20
+control = 18310 edit 8 80 80 20
+control = 18202 static 90 80 30 20
+control = 18311 edit 8 104 80 20
+control = 18344 static 90 104 80 20
+control = 18345 static 90 128 80 20
 )";
 
 // Fill parameters with a passes controller at 1200 and a bridge controller at 500.
