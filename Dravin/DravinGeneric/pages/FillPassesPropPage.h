@@ -11,6 +11,7 @@
 #include "platform/ui/MCNumbers.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/UICombobox.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPNGImage.h"
@@ -102,6 +103,8 @@ protected:
     SpiralToolpathParams& m_spiralParams;
     MCAMOp& m_op;
     UINT m_idd;
+    // Not set up by this page; derived pages may.
+    CToolTipCtrl m_toolTip;
     UICombobox m_fillStyleCombo;
     CButton m_fillStyleButton;
     CButton m_linkWithRapidsCb;

@@ -9,6 +9,7 @@
 #include "platform/ui/MCNumbers.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/UICombobox.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPNGImage.h"
@@ -89,6 +90,8 @@ protected:
     FillToolpathParams& m_fillParams;
     SpiralToolpathParams& m_spiralParams;
     UINT m_idd;
+    // Not set up by this page; derived pages may.
+    CToolTipCtrl m_toolTip;
     UICombobox m_fillStyleCombo;
     CButton m_fillStyleButton;
     bool m_linkWithRapids = false;
