@@ -437,3 +437,77 @@ control = 18316 picture 400 40 180 180
 18232
 18250
 18251
+# The fill passes pages and the fill style dialogs: the drop-down's entries, the bridge speed units and the
+# pictures of the styles, the fields and the spiral.
+[strings]
+15 = Spiral
+59 = Zigzag
+61 = One way
+62 = Local zigzag
+235 = Sparse zigzag
+[pictures]
+18021
+18025
+18026
+18027
+18028
+18029
+18036
+18037
+18044
+18122
+18125
+18140
+18141
+18142
+18143
+18144
+18145
+18216
+18267
+
+# The voids page: the void section, the void passes' leads and the help picture.
+[dialog 18518]
+caption = Voids
+rect = 0 0 420 300
+control = 18024 checkbox 8 8 160 20 Detect voids
+control = 18308 edit 8 34 70 22
+control = 18201 static 82 34 40 22
+control = 18309 checkbox 8 62 160 20 Detect long narrow voids
+control = 18310 edit 8 88 70 22
+control = 18202 static 82 88 40 22
+control = 18311 edit 8 116 70 22
+control = 18344 static 82 116 100 22
+control = 18204 static 186 116 80 22
+control = 18312 edit 8 144 70 22
+control = 18345 static 82 144 100 22
+control = 18276 edit 8 172 70 22
+control = 18375 static 82 172 40 22
+control = 18277 edit 8 200 70 22
+control = 18376 static 82 200 40 22
+control = 18316 picture 290 8 120 120
+
+# The rafts page: the raft section with its offset and hatch raft sections, and the help picture.
+[dialog 18556]
+caption = Rafts
+rect = 0 0 420 380
+control = 18436 radiogroup 8 8 80 20 Hatch raft
+control = 18437 radio 92 8 80 20 Offset raft
+control = 18438 radio 176 8 80 20 No raft
+control = 18439 edit 8 34 70 22
+control = 18362 edit 8 62 70 22
+control = 18363 edit 8 90 70 22
+control = 18231 edit 8 118 70 22
+control = 18444 static 82 118 40 22
+control = 18395 edit 8 146 70 22
+control = 18356 edit 8 174 70 22
+control = 18354 checkbox 8 202 140 20 Trim
+control = 18355 checkbox 8 226 140 20 Minimum patches
+control = 18175 checkbox 8 250 140 20 User defined
+control = 18440 edit 8 276 70 22
+control = 18441 edit 8 304 70 22
+control = 18445 static 82 304 40 22
+control = 18442 edit 130 276 70 22
+control = 18443 edit 130 304 70 22
+control = 18153 button 204 290 30 26
+control = 18316 picture 290 8 120 120

@@ -32,6 +32,8 @@ public:
     void OnEnSetFocusMinVoidWidth();
     void OnEnKillFocusMinMajorAxisLengthEd() {}
     void OnEnKillFocusMinLongNarrowAxisLengthEd() {}
+    // The detect-voids state the page last stored or the section last mapped.
+    bool DetectVoidsState() const { return m_detectVoids != 0; }
 
 protected:
     std::wstring UnitWord() const;
