@@ -176,3 +176,31 @@ rect = 0 0 305 54
 control = 18196 static 8 4 289 14
 control = 18193 progress 8 20 289 12
 control = 18195 static 8 36 289 14
+
+# The STL settings dialogs.
+[strings]
+17 = Mesh edges closer than this gap are joined when the STL is read.
+[dialog 18194]
+caption = STL Settings
+rect = 100 100 360 160
+control = 18540 static 10 10 150 22 Stitching gap
+control = 18053 edit 165 10 100 22
+control = 18504 static 275 10 60 22 mm
+control = 18529 checkbox 10 45 300 20 Expect circles about Z
+control = 1 button 170 110 80 26 OK
+control = 2 button 260 110 80 26 Cancel
+[dialog 18561]
+caption = Radial Slice STL Settings
+rect = 100 100 400 220
+control = 18540 static 10 10 170 22 Stitching gap
+control = 18053 edit 185 10 100 22
+control = 18504 static 295 10 60 22 mm
+control = 18541 static 10 40 170 22 Maximum edge length
+control = 18421 edit 185 40 100 22
+control = 18422 static 295 40 60 22 mm
+control = 18542 static 10 70 170 22 Radial contour gap
+control = 18423 edit 185 70 100 22
+control = 18424 static 295 70 60 22 mm
+control = 18523 checkbox 10 100 300 20 Close radial contours
+control = 1 button 210 170 80 26 OK
+control = 2 button 300 170 80 26 Cancel
