@@ -204,3 +204,13 @@ control = 18424 static 295 70 60 22 mm
 control = 18523 checkbox 10 100 300 20 Close radial contours
 control = 1 button 210 170 80 26 OK
 control = 2 button 300 170 80 26 Cancel
+
+# The strategy library, its chooser and the tool page.
+[strings]
+206 = The strategy was loaded into the operation.
+207 = Load strategy
+269 = The machine group already holds this tool; it was not imported again.
+294 = Name
+295 = Comment
+296 = Choose a strategy
+297 = Name the strategy

@@ -1,7 +1,5 @@
-#include "Dravin/DravinGeneric/binding/MCAMOp.h"
 #include "Dravin/DravinGeneric/library/TemplateArchive.h"
-#include "Dravin/DravinGeneric/tests/BindingTestSupport.h"
-#include "platform/host/sdk/Messages.h"
+#include "Dravin/DravinGeneric/tests/LibraryTestSupport.h"
 #include "platform/zip/ZipUpdateArchive.h"
 
 #include <gtest/gtest.h>
@@ -15,64 +13,8 @@
 
 namespace
 {
-std::string TplRead(std::filesystem::path const& path)
+class TemplateLibraryTest : public TemplateLibraryFixture
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> TplEntryNames(std::filesystem::path const& archive)
-{
-    zipstub::ZipUpdateArchive zip;
-    std::vector<std::string> names;
-    if (zip.Open(archive))
-        for (std::size_t i = 0; i < zip.EntryCount(); ++i)
-            names.push_back(zip.EntryName(i));
-    return names;
-}
-
-// The event log texts between the source and the detail.
-std::vector<std::wstring> TplLogTexts()
-{
-    std::vector<std::wstring> texts;
-    for (hostsdk::HostCall const& call : hostsdk::HostCalls(L"LogMastercamEvent"))
-    {
-        std::wstring text = call.text.substr(call.text.find(L'\n') + 1);
-        texts.push_back((call.values.at(0) == 2.0 ? L"E " : L"I ") + text.substr(0, text.rfind(L'\n')));
-    }
-    return texts;
-}
-
-MCAMOp::OperationInfo TplInfo()
-{
-    MCAMOp::OperationInfo info;
-    info.name = L"Planar slice";
-    info.ownerName = L"DravinQUOR";
-    info.regenEntry = L"QUORPSliceRegen";
-    info.process = 1;
-    info.strategy = 1;
-    return info;
-}
-
-class TemplateLibraryTest : public BindingTest
-{
-protected:
-    std::filesystem::path Orvex() const { return DataFolder() / "Orvex"; }
-    std::filesystem::path Archive() const { return Orvex() / "Orvex Operations.zip"; }
-    std::filesystem::path Stream() const { return Orvex() / "Temp" / "Stream"; }
-    // An archive of the named entries, each holding its own name.
-    void WriteTemplates(std::vector<std::string> const& names)
-    {
-        std::filesystem::remove(Archive());
-        zipstub::ZipUpdateArchive zip;
-        ASSERT_TRUE(zip.Open(Archive()));
-        for (std::string const& name : names)
-            zip.AddStored(name, std::vector<char>(name.begin(), name.end()));
-        ASSERT_TRUE(zip.WriteBack());
-    }
-    std::unique_ptr<MCAMOp> NewOp() { return std::make_unique<MCAMOp>(TplInfo(), m_params); }
-
-    TestEngineParams m_params{OperationType::laserPowder};
 };
 } // namespace
 
