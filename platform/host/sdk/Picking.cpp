@@ -4,6 +4,7 @@
 #include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/Messages.h"
 
+#include <utility>
 #include <vector>
 
 bool SelectEntsOrdered(std::deque<int32_t>& ids, wchar_t const* prompt, int mode, bool, bool, bool)
@@ -26,4 +27,17 @@ bool SelectEntsOrdered(std::deque<int32_t>& ids, wchar_t const* prompt, int mode
 bool rewrite_ent_sel(ent& e)
 {
     return rewrite_ent(e, 0);
+}
+
+bool point_proc(wchar_t const* prompt, wchar_t const* mask, P3D& point, bool& picked)
+{
+    std::vector<double> maskCodes;
+    for (wchar_t const* c = mask; c && *c; ++c)
+        maskCodes.push_back(static_cast<double>(*c));
+    hostsdk::RecordHostCall({L"point_proc", prompt ? prompt : L"", std::move(maskCodes), nullptr});
+    P3D answer;
+    picked = hostsdk::NextPointAnswer(answer);
+    if (picked)
+        point = answer;
+    return picked;
 }

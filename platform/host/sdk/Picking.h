@@ -12,3 +12,8 @@ bool SelectEntsOrdered(std::deque<int32_t>& ids, wchar_t const* prompt, int mode
                        bool option2);
 // Writes the record's selection bits back into its entry; false for a record of no live entry.
 bool rewrite_ent_sel(ent& e);
+
+// The host's point prompt: `picked` tells whether the user gave a point (hostsdk::Point), which lands in
+// `point`; ending the prompt (hostsdk::EndPrompt) or a dry script leaves `point` as it was. Answers `picked`.
+// Recorded ("point_proc": the prompt, and the mask's character codes as the values).
+bool point_proc(wchar_t const* prompt, wchar_t const* mask, P3D& point, bool& picked);
