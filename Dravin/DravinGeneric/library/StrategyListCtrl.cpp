@@ -43,6 +43,10 @@ StrategyListCtrl::Row const& RowOf(LPARAM data)
 }
 } // namespace
 
+BEGIN_MESSAGE_MAP(StrategyListCtrl, CListCtrl)
+ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, &StrategyListCtrl::OnColumnClick)
+END_MESSAGE_MAP()
+
 StrategyListCtrl::StrategyListCtrl() = default;
 
 StrategyListCtrl::~StrategyListCtrl() = default;
@@ -122,4 +126,21 @@ int StrategyListCtrl::CompareNames(LPARAM first, LPARAM second, LPARAM descendin
 int StrategyListCtrl::CompareComments(LPARAM first, LPARAM second, LPARAM descending)
 {
     return CompareOrdinal(RowOf(first).comment, RowOf(second).comment, descending);
+}
+
+void StrategyListCtrl::OnColumnClick(NMHDR* header, LRESULT* result)
+{
+    int const column = reinterpret_cast<NMLISTVIEW const*>(header)->iSubItem;
+    if (column == 0)
+    {
+        SendMessage(LVM_SORTITEMS, static_cast<WPARAM>(m_nameDescending), reinterpret_cast<LPARAM>(&CompareNames));
+        m_nameDescending = !m_nameDescending;
+    }
+    else if (column == 1)
+    {
+        SendMessage(LVM_SORTITEMS, static_cast<WPARAM>(m_commentDescending),
+                    reinterpret_cast<LPARAM>(&CompareComments));
+        m_commentDescending = !m_commentDescending;
+    }
+    *result = 0;
 }

@@ -43,6 +43,11 @@ public:
     static int CompareNames(LPARAM first, LPARAM second, LPARAM descending);
     static int CompareComments(LPARAM first, LPARAM second, LPARAM descending);
 
+protected:
+    // Column 0 or 1: sorts by that column in its direction, then flips the direction; other columns nothing.
+    afx_msg void OnColumnClick(NMHDR* header, LRESULT* result);
+    DECLARE_MESSAGE_MAP()
+
 private:
     int m_rowCounter = 0;
     bool m_nameDescending = true;

@@ -84,6 +84,41 @@ TEST_F(StrategyListCtrlTest, TheListShowsTheTemplatesOfTheKindWithTheirComments)
     EXPECT_FALSE(m_list.IsWindowEnabled());
 }
 
+TEST_F(StrategyListCtrlTest, HeaderClicksSortEachColumnDescendingThenAscending)
+{
+    auto op = NewOp();
+    m_list.InitColumns();
+    m_list.InsertColumn(2, L"extra");
+    WriteTemplates({"LP_PlanarSlice_b.xml", "LP_PlanarSlice_a.xml", "LP_PlanarSlice_c.xml"},
+                   {"<MCParams comment=\"2\"/>", "<MCParams comment=\"3\"/>", "<MCParams comment=\"1\"/>"});
+    m_list.Fill(*op, OperationType::laserPowder, ToolpathOperation::planarSlice);
+    ASSERT_EQ(Column(0), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+    struct Click
+    {
+        int column;
+        std::vector<std::wstring> names;
+    };
+    // Each column keeps its own direction; column 2 sorts nothing.
+    for (Click const& click : {Click{0, {L"c", L"b", L"a"}}, Click{1, {L"a", L"b", L"c"}}, Click{0, {L"a", L"b", L"c"}},
+                               Click{1, {L"c", L"b", L"a"}}, Click{2, {L"c", L"b", L"a"}}, Click{0, {L"c", L"b", L"a"}}})
+    {
+        SCOPED_TRACE(click.column);
+        bool const nameBefore = m_list.NameSortDescending();
+        bool const commentBefore = m_list.CommentSortDescending();
+        ASSERT_TRUE(m_list.ClickColumnByUser(click.column));
+        EXPECT_EQ(Column(0), click.names);
+        EXPECT_EQ(m_list.NameSortDescending(), click.column == 0 ? !nameBefore : nameBefore);
+        EXPECT_EQ(m_list.CommentSortDescending(), click.column == 1 ? !commentBefore : commentBefore);
+        // Rows keep their own texts.
+        for (int row = 0; row < m_list.GetItemCount(); ++row)
+            EXPECT_EQ(reinterpret_cast<StrategyListCtrl::Row const*>(m_list.GetItemData(row))->name,
+                      std::wstring(m_list.GetItemText(row, 0).GetString()));
+    }
+    // Refilling keeps the directions the clicks left.
+    m_list.Fill(*op, OperationType::laserPowder, ToolpathOperation::planarSlice);
+    EXPECT_FALSE(m_list.NameSortDescending());
+}
+
 TEST(StrategyListCompareTest, TextsCompareByUtf16CodeUnitAndTheParameterReverses)
 {
     struct Case
