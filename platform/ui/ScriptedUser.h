@@ -163,6 +163,8 @@ public:
     // the column's header sends LVN_COLUMNCLICK.
     void ClickRow(int listId, int row, UINT keys = 0);
     void DoubleClickRow(int listId, int row, UINT keys = 0);
+    // Types into the edit field of an editable combo box ("editcombo"), then CBN_EDITCHANGE.
+    void TypeInCombo(int comboId, std::wstring const& text);
     void ClickColumn(int listId, int column);
 
     // The next message box is answered with `answer` (IDOK, IDYES, ...); answers are used in order.
