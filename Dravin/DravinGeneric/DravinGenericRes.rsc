@@ -214,3 +214,18 @@ control = 2 button 300 170 80 26 Cancel
 295 = Comment
 296 = Choose a strategy
 297 = Name the strategy
+[dialog 18302]
+caption = Strategies
+rect = 100 100 420 330
+control = 18602 listview 10 10 400 200
+control = 18614 static 10 220 80 22 Name
+control = 18609 edit 95 220 315 22
+control = 3 button 10 280 80 26 Delete
+control = 1 button 240 280 80 26 OK
+control = 2 button 330 280 80 26 Cancel
+[dialog 18051]
+caption = Save Strategy Library
+rect = 100 100 320 120
+control = 18607 editcombo 10 10 300 22
+control = 1 button 140 70 80 26 OK
+control = 2 button 230 70 80 26 Cancel

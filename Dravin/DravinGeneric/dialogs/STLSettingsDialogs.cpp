@@ -2,6 +2,7 @@
 
 #include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
 #include "Dravin/DravinGeneric/sections/SectionConventions.h"
+#include "platform/win/KeyState.h"
 
 namespace
 {
