@@ -18,11 +18,26 @@ constexpr double kStlNoLimit = 1e38;
 // The host field's option word the dialogs pass.
 constexpr uint32_t kStlFieldOptions = static_cast<uint32_t>(-1);
 
+constexpr UINT kGapToolTip = 17;
+
+// The gap field's tip; without a tooltip window the dialog works without tips.
+void SetUpStlToolTip(CToolTipCtrl& tip, CDialog& dialog)
+{
+    if (!tip.Create(&dialog))
+        return;
+    tip.SetMaxTipWidth(400);
+    tip.SetDelayTime(TTDT_AUTOPOP, 20000);
+    tip.AddTool(dialog.GetDlgItem(kGapField), kGapToolTip);
+    tip.Activate(TRUE);
+}
+
 // Enter commits the controls to the members and is swallowed, Escape is swallowed; anything else is not
 // handled here.
 template <typename Dialog>
-bool HandleStlKeys(Dialog& dialog, MSG const* message)
+bool HandleStlKeys(Dialog& dialog, CToolTipCtrl& tip, MSG* message)
 {
+    if (tip.IsCreated())
+        tip.RelayEvent(message);
     if (message->message != WM_KEYDOWN)
         return false;
     if (message->wParam == VK_RETURN)
@@ -60,6 +75,7 @@ BOOL STLSettingsDlg::OnInitDialog()
 {
     DravinGeneric::ResourceSwitch const resources;
     BOOL const answer = MCDialog::OnInitDialog();
+    SetUpStlToolTip(m_toolTip, *this);
     DravinGeneric::SetLengthUnitsText(m_unitsLabel);
     MapToDialog();
     return answer;
@@ -108,7 +124,7 @@ void STLSettingsDlg::OnOK()
 
 BOOL STLSettingsDlg::PreTranslateMessage(MSG* message)
 {
-    return HandleStlKeys(*this, message) ? TRUE : MCDialog::PreTranslateMessage(message);
+    return HandleStlKeys(*this, m_toolTip, message) ? TRUE : MCDialog::PreTranslateMessage(message);
 }
 
 BEGIN_MESSAGE_MAP(STLSettingsRadialSliceDlg, MCDialog)
@@ -132,6 +148,7 @@ BOOL STLSettingsRadialSliceDlg::OnInitDialog()
 {
     DravinGeneric::ResourceSwitch const resources;
     BOOL const answer = MCDialog::OnInitDialog();
+    SetUpStlToolTip(m_toolTip, *this);
     for (UILabel* label : {&m_gapLabel, &m_maxEdgeLengthLabel, &m_radialGapLabel})
         DravinGeneric::SetLengthUnitsText(*label);
     MapToDialog();
@@ -188,5 +205,5 @@ void STLSettingsRadialSliceDlg::OnOK()
 
 BOOL STLSettingsRadialSliceDlg::PreTranslateMessage(MSG* message)
 {
-    return HandleStlKeys(*this, message) ? TRUE : MCDialog::PreTranslateMessage(message);
+    return HandleStlKeys(*this, m_toolTip, message) ? TRUE : MCDialog::PreTranslateMessage(message);
 }

@@ -6,6 +6,7 @@
 #include "Dravin/DravinGeneric/DravinGenericExport.h"
 #include "platform/ui/MCDialog.h"
 #include "platform/ui/MCNumbers.h"
+#include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/UILabel.h"
 
 class DRAVINGENERIC_EXPORT STLSettingsDlg : public MCDialog
@@ -23,6 +24,7 @@ public:
     void MapToDialog();
     void MapToParam();
     void UpdateParams();
+    CToolTipCtrl const& ToolTip() const { return m_toolTip; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -38,6 +40,7 @@ private:
     UILabel m_unitsLabel;
     MCReal m_gap;
     int m_expectCircles = 0;
+    CToolTipCtrl m_toolTip;
     bool m_withoutCheckBox = false;
 };
 
@@ -53,6 +56,7 @@ public:
     void MapToDialog();
     void MapToParam();
     void UpdateParams();
+    CToolTipCtrl const& ToolTip() const { return m_toolTip; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -72,4 +76,5 @@ private:
     int m_closeRadialContours = 0;
     MCReal m_radialGap;
     UILabel m_radialGapLabel;
+    CToolTipCtrl m_toolTip;
 };

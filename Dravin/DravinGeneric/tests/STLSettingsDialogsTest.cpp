@@ -38,7 +38,13 @@ TEST_F(STLSettingsDialogsTest, TheGapAndTheCircleOptionAreWrittenOnOkOnly)
         params.expectCirclesAboutZ = true;
         STLSettingsDlg dialog(params, nullptr);
         uistub::ScriptedUser user;
-        user.Do([](HWND dlg) {
+        user.Do([&](HWND dlg) {
+            ASSERT_EQ(dialog.ToolTip().GetToolCount(), 1);
+            EXPECT_EQ(dialog.ToolTip().Tools()[0].text,
+                      L"Mesh edges closer than this gap are joined when the STL is read.");
+            EXPECT_EQ(dialog.ToolTip().GetMaxTipWidth(), 400);
+            EXPECT_EQ(dialog.ToolTip().GetDelayTime(TTDT_AUTOPOP), 20000);
+            EXPECT_TRUE(dialog.ToolTip().IsActive());
             EXPECT_EQ(uistub::InspectWindow(::GetDlgItem(dlg, 18529)).checked, 1);
             EXPECT_EQ(StlText(dlg, 18504), L"mm");
         });
@@ -80,9 +86,12 @@ TEST_F(STLSettingsDialogsTest, AGivenTemplateHasNoCheckBoxAndKeepsTheOption)
     params.expectCirclesAboutZ = true;
     STLSettingsDlg dialog(params, STLSettingsRadialSliceDlg::TemplateId, nullptr);
     uistub::ScriptedUser user;
+    // Without a tooltip window the dialog works all the same.
+    uistub::FailToolTips(true);
     user.Press(18523);
     user.Press(IDOK);
     EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_FALSE(dialog.ToolTip().IsCreated());
     EXPECT_TRUE(params.expectCirclesAboutZ);
 }
 
