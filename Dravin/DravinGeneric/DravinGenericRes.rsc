@@ -511,3 +511,55 @@ control = 18442 edit 130 276 70 22
 control = 18443 edit 130 304 70 22
 control = 18153 button 204 290 30 26
 control = 18316 picture 290 8 120 120
+# The STL settings dialogs.
+[strings]
+17 = Mesh edges closer than this gap are joined when the STL is read.
+[dialog 18194]
+caption = STL Settings
+rect = 100 100 360 160
+control = 18540 static 10 10 150 22 Stitching gap
+control = 18053 edit 165 10 100 22
+control = 18504 static 275 10 60 22 mm
+control = 18529 checkbox 10 45 300 20 Expect circles about Z
+control = 1 button 170 110 80 26 OK
+control = 2 button 260 110 80 26 Cancel
+[dialog 18561]
+caption = Radial Slice STL Settings
+rect = 100 100 400 220
+control = 18540 static 10 10 170 22 Stitching gap
+control = 18053 edit 185 10 100 22
+control = 18504 static 295 10 60 22 mm
+control = 18541 static 10 40 170 22 Maximum edge length
+control = 18421 edit 185 40 100 22
+control = 18422 static 295 40 60 22 mm
+control = 18542 static 10 70 170 22 Radial contour gap
+control = 18423 edit 185 70 100 22
+control = 18424 static 295 70 60 22 mm
+control = 18523 checkbox 10 100 300 20 Close radial contours
+control = 1 button 210 170 80 26 OK
+control = 2 button 300 170 80 26 Cancel
+
+# The strategy library, its chooser and the tool page.
+[strings]
+206 = The strategy was loaded into the operation.
+207 = Load strategy
+269 = The machine group already holds this tool; it was not imported again.
+294 = Name
+295 = Comment
+296 = Choose a strategy
+297 = Name the strategy
+[dialog 18302]
+caption = Strategies
+rect = 100 100 420 330
+control = 18602 listview 10 10 400 200
+control = 18614 static 10 220 80 22 Name
+control = 18609 edit 95 220 315 22
+control = 3 button 10 280 80 26 Delete
+control = 1 button 240 280 80 26 OK
+control = 2 button 330 280 80 26 Cancel
+[dialog 18051]
+caption = Save Strategy Library
+rect = 100 100 320 120
+control = 18607 editcombo 10 10 300 22
+control = 1 button 140 70 80 26 OK
+control = 2 button 230 70 80 26 Cancel

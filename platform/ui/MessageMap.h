@@ -152,6 +152,7 @@ protected:                                                                      
 #define ON_EN_SETFOCUS(id, memberFxn) UISTUB_ON_NOTIFY_CODE(EN_SETFOCUS, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) UISTUB_ON_NOTIFY_CODE(EN_CHANGE, id, memberFxn)
 #define ON_CBN_SELCHANGE(id, memberFxn) UISTUB_ON_NOTIFY_CODE(CBN_SELCHANGE, id, memberFxn)
+#define ON_CBN_EDITCHANGE(id, memberFxn) UISTUB_ON_NOTIFY_CODE(CBN_EDITCHANGE, id, memberFxn)
 
 // Notifications of common controls: the handler takes the notification header (the start of the control's
 // record) and the result to answer, 0 unless it sets another.

@@ -33,6 +33,8 @@ std::optional<WindowKind> ControlKindFromName(std::wstring_view name)
         return WindowKind::Button;
     if (name == L"combo")
         return WindowKind::ComboBox;
+    if (name == L"editcombo")
+        return WindowKind::ComboBox;
     if (name == L"picture")
         return WindowKind::Static;
     if (name == L"listview")
@@ -276,6 +278,7 @@ std::unique_ptr<Module> Parse(std::wstring const& text)
                     control.kind = *kind;
                     std::wstring const kindName = rest.substr(0, blank);
                     control.checkBox = kindName == L"checkbox";
+                    control.editable = kindName == L"editcombo";
                     control.radio = kindName == L"radiogroup" ? 1 : kindName == L"radio" ? 2 : 0;
                     if (control.radio == 2 &&
                         (dialog->controls.empty() || dialog->controls.back().radio == 0))

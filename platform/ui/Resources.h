@@ -24,6 +24,8 @@ struct ControlTemplate
     std::wstring text;
     // Radio buttons: 1 starts a group, 2 follows in it; a click checks the button and clears the others.
     int radio = 0;
+    // Combo boxes of kind "editcombo": an edit field above the rows, whose text a chosen row replaces.
+    bool editable = false;
 };
 
 struct DialogTemplate

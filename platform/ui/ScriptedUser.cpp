@@ -429,3 +429,21 @@ std::size_t ScriptedUser::StepsLeft() const
     return TheScript().steps.size();
 }
 } // namespace uistub
+
+namespace uistub
+{
+void ScriptedUser::TypeInCombo(int comboId, std::wstring const& text)
+{
+    AddStep(
+        [comboId, text](HWND dialog)
+        {
+            HWND combo = Control(dialog, comboId, WindowKind::ComboBox, "combo box");
+            if (!::IsWindowEnabled(combo))
+                Fail("combo box " + std::to_string(comboId) + " is disabled");
+            ::SetWindowTextW(combo, text.c_str());
+            ::SendMessageW(::GetParent(combo), WM_COMMAND,
+                           MAKEWPARAM(static_cast<unsigned>(comboId), CBN_EDITCHANGE),
+                           reinterpret_cast<LPARAM>(combo));
+        });
+}
+} // namespace uistub

@@ -164,6 +164,8 @@ public:
     void ClickRow(int listId, int row, UINT keys = 0);
     void DoubleClickRow(int listId, int row, UINT keys = 0);
     void ClickColumn(int listId, int column);
+    // Types into the edit field of an editable combo box ("editcombo"), then CBN_EDITCHANGE.
+    void TypeInCombo(int comboId, std::wstring const& text);
 
     // The next message box is answered with `answer` (IDOK, IDYES, ...); answers are used in order.
     void AnswerMessageBox(int answer);

@@ -204,6 +204,7 @@ inline constexpr UINT BM_CLICK = 0x00F5;
 inline constexpr UINT EN_SETFOCUS = 0x0100;
 inline constexpr UINT EN_CHANGE = 0x0300;
 inline constexpr UINT CBN_SELCHANGE = 1;
+inline constexpr UINT CBN_EDITCHANGE = 5;
 inline constexpr int CB_ERR = -1;
 inline constexpr UINT CB_ADDSTRING = 0x0143;
 inline constexpr UINT CB_DELETESTRING = 0x0144;

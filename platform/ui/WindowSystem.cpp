@@ -61,6 +61,8 @@ struct WindowRecord
     int quietSets = 0;
     bool lastRedraw = false;
     std::optional<COLORREF> faceColour;
+    // Combo boxes with an edit field.
+    bool editable = false;
     // Check boxes.
     bool checkBox = false;
     int checked = BST_UNCHECKED;
@@ -233,6 +235,9 @@ LRESULT ComboBuiltIn(WindowRecord& r, UINT message, WPARAM wParam, LPARAM lParam
         return r.selection;
     case CB_SETCURSEL:
         r.selection = valid ? index : CB_ERR;
+        // The edit field shows the chosen row.
+        if (r.editable && valid)
+            r.text = r.items[static_cast<std::size_t>(index)].text;
         return valid ? index : CB_ERR;
     case CB_GETLBTEXTLEN:
         return valid ? static_cast<LRESULT>(r.items[static_cast<std::size_t>(index)].text.size()) : CB_ERR;
@@ -613,6 +618,7 @@ HWND MakeDialogWindow(DialogTemplate const& dialog, CWnd* object, HWND parentWin
             WindowRecord& c = sys.windows[child];
             c.kind = control.kind;
             c.checkBox = control.checkBox;
+            c.editable = control.editable;
             c.radio = control.radio;
             c.id = control.id;
             c.parent = handle;

@@ -308,9 +308,6 @@ void MCAMOp::InitViews()
     }
 }
 
-// The template library sets up its archive and folder lists; until it is built they stay empty.
-void MCAMOp::InitParametersTemplateDir() {}
-
 void MCAMOp::SaveLevels()
 {
     int const count = get_active_levels(nullptr);

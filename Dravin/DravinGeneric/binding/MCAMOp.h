@@ -94,11 +94,36 @@ public:
     // Asks the user whether to keep the operation: yes saves it, no deletes it.
     void SaveOrDeleteOperation();
     void UpdateEntityAssociationsInDatabase();
-    // Stores the parameter document as an entry of the template archive (processes 1 and 2 only).
+    // Stores the parameter document as the template entry prefix + name + ".xml" of the archive, replacing an
+    // entry of that name. The name is cleaned as a file name first; an empty one stands for the default
+    // template name.
     void AddEntryToZip(std::wstring const& archive, OperationType process, ToolpathOperation strategy,
                        std::wstring const& name);
-    // Sets up the template archive of the operation's parameters.
-    void InitParametersTemplateDir();
+
+    // The template library: "Orvex Operations.zip" and the template folder "Temp/Stream" in the Orvex folder.
+    CString TemplateArchivePath() const { return CString(m_templateArchivePath); }
+    CString TemplateFolderPath() const { return CString(m_templateFolder); }
+    // The part file's title, "_" and the operation number.
+    CString DefaultTemplateName() const { return m_defaultEntryName; }
+    // "LP_" or "WA_" with the kind's word and "_" for families 1 and 2; empty for any other family or kind.
+    CString TemplatePrefix(OperationType family, ToolpathOperation kind) const;
+    // Unpacks the templates of the family and kind into the folder (emptied first), their prefix taken off;
+    // answers their paths. Throws std::filesystem::filesystem_error when an unpacked file cannot be renamed or
+    // deleted.
+    std::vector<std::wstring> StreamOperationTypeToFolder(CString const& archive, OperationType family,
+                                                          ToolpathOperation kind, CString const& folder) const;
+    // The template document's comment; "Error loading comment" when it cannot be read or has none.
+    std::wstring GetComment(std::wstring const& path) const;
+    // The template document's display name; empty when it cannot be read or has none.
+    std::wstring GetFriendlyName(std::wstring const& path) const;
+    // Appends the text (UTF-8, line ends as CR LF) to folder/fileName, made when missing; nothing when the
+    // file cannot be opened.
+    void WriteInfoFile(CString const& folder, CString const& fileName, CString const& text);
+    void RemoveEntry(CString const& entryName, CString const& archive);
+    // Removes the folder with its contents when it exists; the first text is not used.
+    void StreamAllFiles(CString const& first, CString const& folder);
+    // Throws std::filesystem::filesystem_error when the folder cannot be removed.
+    void DeleteDirectory(CString const& folder);
 
     // Tools: the operation's tool from the machine group or its library, or a new one.
     bool InitTool();
@@ -201,8 +226,9 @@ protected:
         WriteRecordText(field, N, text, fieldName);
     }
     void WriteIdentityTexts(operation& record) const;
-    // The template folder of the process (1 laser/powder, else wire/arc) and strategy; empty when none.
-    std::wstring TemplateEntryFolder(int32_t process, int32_t strategy) const;
+    // Sets up the template archive (made holding "Info.txt" when missing; throws std::runtime_error "Error
+    // creating zip in file!" when it cannot be made), the prefixes and the default template name.
+    void InitParametersTemplateDir();
     // Takes the assembly as the operation's tool, or copies it into the machine group first.
     void TakeTool(std::shared_ptr<Cnc::Tool::TlAssembly> const& assembly);
     bool CopyTool(std::shared_ptr<Cnc::Tool::TlAssembly> const& assembly);
@@ -219,13 +245,14 @@ protected:
     bool m_miscDefaults = true;
     std::wstring m_comment;
     std::wstring m_paramFilePath;
-    // The template library's paths and its folder-name lists by process and kind, filled by its set-up.
+    // The template library's paths, its prefixes by family and kind and the operation words, filled by its
+    // set-up.
     std::wstring m_templateArchivePath;
     std::wstring m_templateFolder;
-    std::wstring m_laserPowderTemplateFolder;
-    std::wstring m_wireArcTemplateFolder;
-    std::array<std::vector<std::wstring>, 7> m_templateFolderLists;
-    std::wstring m_defaultEntryName;
+    std::vector<CString> m_laserPowderPrefixes;
+    std::vector<CString> m_wireArcPrefixes;
+    std::vector<CString> m_operationWords;
+    CString m_defaultEntryName;
     int32_t m_toolSlot = 0;
     std::wstring m_toolLibraryPath;
     std::unique_ptr<MCToolManager> m_toolManager;

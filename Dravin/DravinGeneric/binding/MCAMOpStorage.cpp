@@ -2,7 +2,6 @@
 #include "Dravin/DravinGeneric/binding/MCAMOp.h"
 
 #include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
-#include "Dravin/DravinGeneric/dialogs/TemplateArchive.h"
 #include "Dravin/DravinGeneric/operation/OperationLog.h"
 #include "MCTivu/DialogHelpers.h"
 #include "MCTivu/HostDatabase.h"
@@ -244,45 +243,4 @@ void MCAMOp::UpdateEntityAssociationsInDatabase()
     auto entity = std::make_unique<op_db_entity>();
     if (OpList().DatabaseRetrieve(m_op.op_idn, *entity, false, true))
         m_op = entity->op;
-}
-
-std::wstring MCAMOp::TemplateEntryFolder(int32_t process, int32_t strategy) const
-{
-    // The template library's folder lists: laser/powder first, wire/arc second, one folder a strategy.
-    std::size_t const list = process == 1 ? 0 : 1;
-    if (strategy < 0 || static_cast<std::size_t>(strategy) >= m_templateFolderLists[list].size())
-        return {};
-    return m_templateFolderLists[list][static_cast<std::size_t>(strategy)];
-}
-
-void MCAMOp::AddEntryToZip(std::wstring const& archive, OperationType process, ToolpathOperation strategy,
-                           std::wstring const& name)
-{
-    std::wstring const orvex = GetOrvexDir().GetString();
-    int32_t const processNumber = static_cast<int32_t>(process);
-    CString message;
-    if (processNumber != 1 && processNumber != 2)
-    {
-        // Without an entry path the temporary file would be the family folder itself.
-        message.Format(L"Failed to Add File, Path -> %s", orvex.c_str());
-        LogMastercamEvent(2, L"Event Manager", message.GetString(), L"");
-        return;
-    }
-    std::wstring const entryFile = (name.empty() ? m_defaultEntryName : name) + L".xml";
-    std::wstring const entryPath =
-        TemplateEntryFolder(processNumber, static_cast<int32_t>(strategy)) + entryFile;
-    std::wstring const temporary = orvex + entryPath;
-    RemoveFileFromZip(temporary, archive);
-    std::filesystem::path const folder = winstub::ToPath(temporary).parent_path();
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    SaveDataToXML(temporary);
-    bool const added = AddFileToZip(temporary, archive);
-    message.Format(added ? L"Added File, Path -> %s" : L"Failed to Add File, Path -> %s", temporary.c_str());
-    LogMastercamEvent(added ? 0 : 2, L"Event Manager", message.GetString(), L"");
-    std::error_code removeError;
-    bool const removed = std::filesystem::remove(winstub::ToPath(temporary), removeError);
-    message.Format(removed ? L"Deleted Temp File, Path -> %s" : L"Failed to Delete File, Path -> %s",
-                   temporary.c_str());
-    LogMastercamEvent(removed ? 0 : 2, L"Event Manager", message.GetString(), L"");
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 
 namespace
 {
@@ -388,10 +389,11 @@ TEST_F(MCAMOpTest, FilePathsLieInTheDataFolderAndTheirFoldersAreMadeWhole)
     EXPECT_TRUE(std::filesystem::is_directory(DataFolder() / "Orvex" / "Temp" / "AMData"));
     EXPECT_EQ(op.GetOrvexDir(), CString(data + L"Orvex/"));
 
-    // A data folder that cannot hold folders leaves the paths named and nothing made.
+    // A data folder that cannot hold folders leaves the paths named and nothing made; the template archive
+    // cannot be made there either, which the set-up reports.
     std::ofstream(m_folder / "file") << "x";
     winstub::SetHostDataFolder((m_folder / "file").wstring());
-    op.InitFilePaths();
+    EXPECT_THROW(op.InitFilePaths(), std::runtime_error);
     EXPECT_EQ(op.ParamFilePath(), winstub::GetHostDataFolder() + L"Orvex/Temp/AMData/AMData.xml");
     EXPECT_TRUE(std::filesystem::is_regular_file(m_folder / "file"));
 }

@@ -1,11 +1,11 @@
 #include "Dravin/DravinGeneric/binding/MCAMOp.h"
-#include "Dravin/DravinGeneric/dialogs/TemplateArchive.h"
 #include "Dravin/DravinGeneric/tests/BindingTestSupport.h"
 #include "MCTivu/HostDatabase.h"
 #include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Tools.h"
 #include "platform/zip/ZipBridge.h"
+#include "platform/zip/ZipUpdateArchive.h"
 
 #include <filesystem>
 #include <fstream>
@@ -48,7 +48,6 @@ protected:
     void SetUp() override
     {
         BindingTest::SetUp();
-        DravinGeneric::ResetTemplateArchiveCalls();
         // A tool of the process in the machine group, so that saving needs no new one.
         hostsdk::AddTool(1, L"Nozzle", 21.0, L"QUOR");
     }
@@ -258,30 +257,27 @@ TEST_F(ParameterStorageTest, TheSaveOrDeleteQuestionSavesOnYesAndDeletesOnNo)
     }
 }
 
-TEST_F(ParameterStorageTest, TemplateEntriesAreMadeOnlyForTheTwoProcessesWithFolders)
+TEST_F(ParameterStorageTest, TemplateEntriesArePrefixedByFamilyAndKindAndLogged)
 {
     TestEngineParams params(OperationType::laserPowder);
     auto op = NewOp(params);
-    op->AddEntryToZip(L"/templates.zip", OperationType::laserPowder, ToolpathOperation::planarSlice, L"Fast");
-    auto calls = DravinGeneric::TemplateArchiveCalls();
-    ASSERT_EQ(calls.size(), 2u);
-    std::wstring const temporary = op->GetOrvexDir().GetString() + std::wstring(L"Fast.xml");
-    EXPECT_EQ(calls[0].function, L"RemoveFileFromZip");
-    EXPECT_EQ(calls[1].file, temporary);
+    std::wstring const archive = op->TemplateArchivePath().GetString();
+    hostsdk::ClearHostCalls();
+    op->AddEntryToZip(archive, OperationType::laserPowder, ToolpathOperation::planarSlice, L"Fast");
+    std::wstring const temporary = op->GetOrvexDir().GetString() + std::wstring(L"LP_PlanarSlice_Fast.xml");
     auto events = hostsdk::HostCalls(L"LogMastercamEvent");
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].text, L"Event Manager\nAdded File, Path -> " + temporary + L"\n");
     EXPECT_EQ(events[1].text, L"Event Manager\nDeleted Temp File, Path -> " + temporary + L"\n");
     EXPECT_FALSE(std::filesystem::exists(winstub::ToPath(temporary)));
 
-    // Another process has no entry path: the family folder itself must not be written or deleted.
-    hostsdk::ClearHostCalls();
-    DravinGeneric::ResetTemplateArchiveCalls();
-    op->AddEntryToZip(L"/templates.zip", OperationType::largeFormat, ToolpathOperation::planarSlice, L"");
-    EXPECT_TRUE(DravinGeneric::TemplateArchiveCalls().empty());
-    events = hostsdk::HostCalls(L"LogMastercamEvent");
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].values.at(0), 2.0);
-    EXPECT_EQ(events[0].text, L"Event Manager\nFailed to Add File, Path -> " + std::wstring(op->GetOrvexDir().GetString()) + L"\n");
-    EXPECT_TRUE(std::filesystem::is_directory(DataFolder() / "Orvex"));
+    // A family without a prefix stores the bare name; an empty name stands for the default one.
+    op->AddEntryToZip(archive, OperationType::largeFormat, ToolpathOperation::planarSlice, L"");
+    zipstub::ZipUpdateArchive zip;
+    ASSERT_TRUE(zip.Open(winstub::ToPath(archive)));
+    ASSERT_EQ(zip.EntryCount(), 3u);
+    EXPECT_EQ(zip.EntryName(0), "Info.txt");
+    EXPECT_EQ(zip.EntryName(1), "LP_PlanarSlice_Fast.xml");
+    EXPECT_EQ(zip.EntryName(2), winstub::ToPath(op->DefaultTemplateName().GetString()).string() + ".xml");
+    EXPECT_FALSE(zip.IsDeflated(1));
 }

@@ -54,6 +54,28 @@ CMastercamInterface* GetMastercamApp()
     return &app;
 }
 
+namespace
+{
+std::wstring& PartFileName()
+{
+    static std::wstring name;
+    return name;
+}
+} // namespace
+
+std::wstring GetPartFileName()
+{
+    return PartFileName();
+}
+
+namespace hostsdk
+{
+void SetPartFileName(std::wstring const& path)
+{
+    PartFileName() = path;
+}
+} // namespace hostsdk
+
 namespace hostsdk
 {
 void SetMetric(bool metric)
@@ -91,5 +113,6 @@ void ResetGlobals()
     main_level = 1;
     main_attrib = attributes{1, 1, 1};
     RemoveMainFrame();
+    PartFileName().clear();
 }
 } // namespace hostsdk

@@ -39,6 +39,9 @@ public:
 
 CMastercamInterface* GetMastercamApp();
 
+// The part file the host has open (its full path); empty while none is.
+std::wstring GetPartFileName();
+
 namespace hostsdk
 {
 void SetMetric(bool metric);
@@ -49,4 +52,6 @@ void RemoveMainFrame();
 // Metric; tol 1e-5, nc_tol 0.001, curve_chord_dev 0.01; level 1, colour 10, selection colour 12, attribute
 // word 1; no main frame.
 void ResetGlobals();
+// The part file the host has open; ResetGlobals clears it.
+void SetPartFileName(std::wstring const& path);
 } // namespace hostsdk
