@@ -3,6 +3,7 @@
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/Messages.h"
+#include "platform/ui/Wnd.h"
 
 #include <vector>
 
@@ -26,4 +27,10 @@ bool SelectEntsOrdered(std::deque<int32_t>& ids, wchar_t const* prompt, int mode
 bool rewrite_ent_sel(ent& e)
 {
     return rewrite_ent(e, 0);
+}
+
+bool OpenFile(std::wstring& path, CWnd* parent, bool flag)
+{
+    hostsdk::RecordHostCall({L"OpenFile", path, {flag ? 1.0 : 0.0}, parent ? parent->GetSafeHwnd() : nullptr});
+    return hostsdk::NextFileAnswer(path);
 }

@@ -1,4 +1,6 @@
 #include "platform/host/sdk/HostUser.h"
+#include "platform/host/sdk/Messages.h"
+#include "platform/host/sdk/Picking.h"
 #include "platform/host/sdk/tests/HostFixture.h"
 
 #include <stdexcept>
@@ -42,4 +44,26 @@ TEST_F(HostUserTest, AnAnswerOfAnotherKindThrowsAndStaysForItsOwnQuestion)
     EXPECT_THROW(hostsdk::NextOrderedPicks(ids), std::logic_error);
     EXPECT_TRUE(hostsdk::NextYesNoAnswer());
     EXPECT_FALSE(hostsdk::RanDry());
+}
+
+TEST_F(HostUserTest, TheFileDialogTakesTheChosenPathAndKeepsItOnCancel)
+{
+    hostsdk::ChooseFile(L"/nc/part.nc");
+    hostsdk::CancelFile();
+    std::wstring path = L"/nc/";
+    EXPECT_TRUE(OpenFile(path, nullptr, true));
+    EXPECT_EQ(path, L"/nc/part.nc");
+    EXPECT_FALSE(OpenFile(path, nullptr, true));
+    EXPECT_EQ(path, L"/nc/part.nc");
+    EXPECT_FALSE(hostsdk::RanDry());
+    EXPECT_FALSE(OpenFile(path, nullptr, true));
+    EXPECT_TRUE(hostsdk::RanDry());
+
+    auto const calls = hostsdk::HostCalls(L"OpenFile");
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].text, L"/nc/");
+    EXPECT_EQ(calls[0].values, std::vector<double>{1.0});
+
+    hostsdk::Answer(true);
+    EXPECT_THROW(OpenFile(path, nullptr, true), std::logic_error);
 }

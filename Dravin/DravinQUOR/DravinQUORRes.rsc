@@ -1,0 +1,2 @@
+# The large-format add-in's texts and page templates.
+[strings]

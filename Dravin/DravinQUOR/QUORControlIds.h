@@ -1,0 +1,47 @@
+#pragma once
+// Control ids of the add-in's page templates, shared by the pages and the sections they hold.
+namespace DravinQUOR
+{
+// Lead-out sections.
+inline constexpr int kInitialLeadOutCheck = 19001;
+inline constexpr int kInitialLeadOutDistance = 19002;
+inline constexpr int kInitialLeadOutUnits = 19003;
+inline constexpr int kTangentialCheck = 19004;
+inline constexpr int kAdjustAngle = 19005;
+inline constexpr int kZRampCheck = 19006;
+inline constexpr int kZRampDistance = 19007;
+inline constexpr int kZRampDistanceUnits = 19008;
+inline constexpr int kZRampHeight = 19009;
+inline constexpr int kZRampHeightUnits = 19010;
+inline constexpr int kReverseCheck = 19011;
+inline constexpr int kReverseDistance = 19012;
+// Pull-back section.
+inline constexpr int kDoPullBackCheck = 19020;
+inline constexpr int kAddPullBackCodeCheck = 19021;
+inline constexpr int kUseSuppressionCheck = 19022;
+inline constexpr int kAvoidBeadsCheck = 19023;
+inline constexpr int kPullBackExtension = 19024;
+inline constexpr int kOvlpPullBackExtension = 19025;
+inline constexpr int kExtensionUnits = 19026;
+inline constexpr int kPullBackLength = 19027;
+inline constexpr int kOvlpPullBackLength = 19028;
+inline constexpr int kLengthUnits = 19029;
+inline constexpr int kPullBackAngle = 19030;
+inline constexpr int kPullBackAngleLabel = 19031;
+inline constexpr int kSuppressionCount = 19032;
+inline constexpr int kSuppressionSelect = 19033;
+inline constexpr int kSuppressionClear = 19034;
+// Raft section.
+inline constexpr int kUncompressedRaftLayers = 19040;
+// Toolpath start and start chain sections.
+inline constexpr int kStartLineCount = 19050;
+inline constexpr int kStartLineSelect = 19051;
+inline constexpr int kStartLineClear = 19052;
+inline constexpr int kStartPointCount = 19053;
+inline constexpr int kStartPointSelect = 19054;
+inline constexpr int kStartPointClear = 19055;
+inline constexpr int kSeamGuideOffset = 19056;
+inline constexpr int kLimitLeaderSeekCheck = 19057;
+inline constexpr int kLeaderSeekLimit = 19058;
+inline constexpr int kLeaderSeekLimitUnits = 19059;
+} // namespace DravinQUOR
