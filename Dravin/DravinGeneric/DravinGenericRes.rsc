@@ -176,3 +176,12 @@ rect = 0 0 305 54
 control = 18196 static 8 4 289 14
 control = 18193 progress 8 20 289 12
 control = 18195 static 8 36 289 14
+
+# The large-format add-in's melt reduction choices and tips.
+[strings]
+4601 = No reduction
+4602 = From pass 1
+4603 = From pass 2
+4604 = From pass 3
+4605 = From pass 4
+4606 = Share by which the output of overlapping passes is reduced, in percent
