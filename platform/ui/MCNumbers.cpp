@@ -104,3 +104,27 @@ void DDX_MCReal(CDataExchange* exchange, int id, MCReal& box)
     else
         box.Load();
 }
+
+void MCString::Load()
+{
+    SetWindowText(m_value.c_str());
+}
+
+bool MCString::Store()
+{
+    std::wstring const text = GetWindowText();
+    Set(text);
+    if (text.size() <= kMaxLength)
+        return true;
+    Load();
+    return false;
+}
+
+void DDX_MCString(CDataExchange* exchange, int id, MCString& box)
+{
+    DDX_Control(exchange, id, box);
+    if (exchange->m_bSaveAndValidate)
+        box.Store();
+    else
+        box.Load();
+}

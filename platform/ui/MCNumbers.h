@@ -78,3 +78,29 @@ inline void DDX_ProcessEditReal(CDataExchange* exchange, int id, MCReal& box)
 {
     DDX_MCReal(exchange, id, box);
 }
+
+// The host's text box: it holds at most kMaxLength characters, so a longer text is cut to that length when it
+// is set or stored (the host's text fields are that wide).
+class MCString : public CEdit
+{
+public:
+    static constexpr std::size_t kMaxLength = 120;
+
+    void Set(std::wstring const& text) { m_value = text.substr(0, kMaxLength); }
+    void Init(std::wstring const& text) { Set(text); }
+    void SetValue(std::wstring const& text) { Set(text); }
+    std::wstring const& GetValue() const { return m_value; }
+
+    void Load();
+    // The box's text into the value; false when it had to be cut (the cut text is shown).
+    bool Store();
+
+private:
+    std::wstring m_value;
+};
+
+void DDX_MCString(CDataExchange* exchange, int id, MCString& box);
+inline void DDX_ProcessEditString(CDataExchange* exchange, int id, MCString& box)
+{
+    DDX_MCString(exchange, id, box);
+}

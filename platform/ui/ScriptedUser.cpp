@@ -1,6 +1,7 @@
 #include "platform/ui/ScriptedUser.h"
 
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/win/Clock.h"
@@ -123,6 +124,7 @@ ScriptedUser::~ScriptedUser()
     }
     RefuseDpiAwareness(false);
     RefuseWindowMessages(false);
+    FailToolTips(false);
     winstub::ReleaseAllKeys();
     winstub::UseManualClock(false);
 }

@@ -5,6 +5,7 @@
 #include "platform/host/sdk/Messages.h"
 #include "platform/ui/Wnd.h"
 
+#include <utility>
 #include <vector>
 
 bool SelectEntsOrdered(std::deque<int32_t>& ids, wchar_t const* prompt, int mode, bool, bool, bool)
@@ -33,4 +34,17 @@ bool OpenFile(std::wstring& path, CWnd* parent, bool flag)
 {
     hostsdk::RecordHostCall({L"OpenFile", path, {flag ? 1.0 : 0.0}, parent ? parent->GetSafeHwnd() : nullptr});
     return hostsdk::NextFileAnswer(path);
+}
+
+bool point_proc(wchar_t const* prompt, wchar_t const* mask, P3D& point, bool& picked)
+{
+    std::vector<double> maskCodes;
+    for (wchar_t const* c = mask; c && *c; ++c)
+        maskCodes.push_back(static_cast<double>(*c));
+    hostsdk::RecordHostCall({L"point_proc", prompt ? prompt : L"", std::move(maskCodes), nullptr});
+    P3D answer;
+    picked = hostsdk::NextPointAnswer(answer);
+    if (picked)
+        point = answer;
+    return picked;
 }

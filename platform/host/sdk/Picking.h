@@ -20,3 +20,8 @@ bool rewrite_ent_sel(ent& e);
 // the dialog's start and goes out as the user's choice, unchanged when the user cancels. False when cancelled.
 // Recorded ("OpenFile": the path it opened with, the flag); the parent owns the record.
 bool OpenFile(std::wstring& path, CWnd* parent, bool flag);
+
+// The host's point prompt: `picked` tells whether the user gave a point (hostsdk::Point), which lands in
+// `point`; ending the prompt (hostsdk::EndPrompt) or a dry script leaves `point` as it was. Answers `picked`.
+// Recorded ("point_proc": the prompt, and the mask's character codes as the values).
+bool point_proc(wchar_t const* prompt, wchar_t const* mask, P3D& point, bool& picked);
