@@ -4,6 +4,7 @@
 #include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
 #include "Dravin/DravinGeneric/sections/SectionConventions.h"
 #include "Dravin/DravinQUOR/QUORSharedStrings.h"
+#include "Dravin/DravinQUOR/SectionTooltips.h"
 #include "platform/ui/CString.h"
 #include "platform/ui/MCNumbers.h"
 
@@ -28,6 +29,11 @@ MeltReductionSelector::MeltReductionSelector(QUORProcessParams* params, CComboBo
                                              CToolTipCtrl* tooltip)
     : m_params(params), m_passes(passes), m_percentage(percentage), m_tooltip(tooltip)
 {
+}
+
+void MeltReductionSelector::AddToolTip(CWnd* page)
+{
+    DravinQUOR::SetUpSectionTooltips(*m_tooltip, page, {{m_percentage, DravinQUOR::IDS_MELT_PERCENTAGE_TIP}});
 }
 
 void MeltReductionSelector::MapToDialog()

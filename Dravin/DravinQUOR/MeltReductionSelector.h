@@ -14,6 +14,8 @@ public:
     // Nothing is owned: the page keeps the parameters and the controls.
     MeltReductionSelector(QUORProcessParams* params, CComboBox* passes, MCReal* percentage, CToolTipCtrl* tooltip);
 
+    // The percentage edit's tooltip, only with a page window the tooltip can be created on.
+    void AddToolTip(CWnd* page);
     // The five entries, the stored pass number selected (entry 0 when none matches) and the share as a whole
     // percentage.
     void MapToDialog();

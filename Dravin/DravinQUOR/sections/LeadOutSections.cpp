@@ -7,6 +7,8 @@
 #include "Dravin/DravinGeneric/sections/SectionConventions.h"
 #include "Dravin/DravinQUOR/QUORControlIds.h"
 #include "Dravin/DravinQUOR/QUORResources.h"
+#include "Dravin/DravinQUOR/QUORSharedStrings.h"
+#include "Dravin/DravinQUOR/SectionTooltips.h"
 
 using namespace DravinQUOR;
 using DravinGeneric::PaintLabelBackgrounds;
@@ -15,11 +17,13 @@ using DravinGeneric::SetUpRealField;
 
 InitialLeadOutablePPSection::InitialLeadOutablePPSection(InitialLeadOutableParams& params) : m_params(&params) {}
 
-BOOL InitialLeadOutablePPSection::OnInitDialog(UIPNGImage* picture, CWnd*)
+BOOL InitialLeadOutablePPSection::OnInitDialog(UIPNGImage* picture, CWnd* parent)
 {
     PPSection::OnInitDialog(picture, nullptr);
     SetLengthUnitsText(m_distanceUnits);
     PaintLabelBackgrounds(m_distanceUnits, {&m_distanceUnits});
+    SetUpSectionTooltips(m_tooltip, parent,
+                         {{&m_checkBox, IDS_TIP_INITIAL_LEAD_OUT}, {&m_distance, IDS_TIP_INITIAL_LEAD_OUT_DISTANCE}});
     return TRUE;
 }
 
@@ -39,12 +43,15 @@ void InitialLeadOutablePPSection::MapToParams()
 BOOL InitialLeadOutablePPSection::PreTranslateMessage(MSG* message)
 {
     PPSection::PreTranslateMessage(message);
+    if (m_tooltip.IsCreated())
+        m_tooltip.RelayEvent(message);
     return TRUE;
 }
 
 void InitialLeadOutablePPSection::DoDataExchange(CDataExchange* exchange)
 {
     ResourceSwitch resources;
+    DDX_Control(exchange, kInitialLeadOutCheck, m_checkBox);
     DDX_Check(exchange, kInitialLeadOutCheck, m_check);
     DDX_ProcessEditReal(exchange, kInitialLeadOutDistance, m_distance);
     DDX_Control(exchange, kInitialLeadOutUnits, m_distanceUnits);
@@ -59,9 +66,10 @@ LeadOutDirectionablePPSection::LeadOutDirectionablePPSection(LeadOutDirectionabl
 {
 }
 
-BOOL LeadOutDirectionablePPSection::OnInitDialog(UIPNGImage* picture, CWnd*)
+BOOL LeadOutDirectionablePPSection::OnInitDialog(UIPNGImage* picture, CWnd* parent)
 {
     PPSection::OnInitDialog(picture, nullptr);
+    SetUpSectionTooltips(m_tooltip, parent, {{&m_checkBox, IDS_TIP_TANGENTIAL}, {&m_angle, IDS_TIP_ADJUST_ANGLE}});
     return TRUE;
 }
 
@@ -81,12 +89,15 @@ void LeadOutDirectionablePPSection::MapToParams()
 BOOL LeadOutDirectionablePPSection::PreTranslateMessage(MSG* message)
 {
     PPSection::PreTranslateMessage(message);
+    if (m_tooltip.IsCreated())
+        m_tooltip.RelayEvent(message);
     return TRUE;
 }
 
 void LeadOutDirectionablePPSection::DoDataExchange(CDataExchange* exchange)
 {
     ResourceSwitch resources;
+    DDX_Control(exchange, kTangentialCheck, m_checkBox);
     DDX_Check(exchange, kTangentialCheck, m_check);
     DDX_ProcessEditReal(exchange, kAdjustAngle, m_angle);
 }
@@ -98,12 +109,16 @@ void LeadOutDirectionablePPSection::UpdateEnables()
 
 LeadOutZRampablePPSection::LeadOutZRampablePPSection(LeadOutZRampableParams& params) : m_params(&params) {}
 
-BOOL LeadOutZRampablePPSection::OnInitDialog(UIPNGImage* picture, CWnd*)
+BOOL LeadOutZRampablePPSection::OnInitDialog(UIPNGImage* picture, CWnd* parent)
 {
     PPSection::OnInitDialog(picture, nullptr);
     SetLengthUnitsText(m_distanceUnits);
     SetLengthUnitsText(m_heightUnits);
     PaintLabelBackgrounds(m_distanceUnits, {&m_distanceUnits, &m_heightUnits});
+    SetUpSectionTooltips(m_tooltip, parent,
+                         {{&m_checkBox, IDS_TIP_Z_RAMP},
+                          {&m_distance, IDS_TIP_Z_RAMP_DISTANCE},
+                          {&m_height, IDS_TIP_Z_RAMP_HEIGHT}});
     return TRUE;
 }
 
@@ -125,12 +140,15 @@ void LeadOutZRampablePPSection::MapToParams()
 BOOL LeadOutZRampablePPSection::PreTranslateMessage(MSG* message)
 {
     PPSection::PreTranslateMessage(message);
+    if (m_tooltip.IsCreated())
+        m_tooltip.RelayEvent(message);
     return TRUE;
 }
 
 void LeadOutZRampablePPSection::DoDataExchange(CDataExchange* exchange)
 {
     ResourceSwitch resources;
+    DDX_Control(exchange, kZRampCheck, m_checkBox);
     DDX_Check(exchange, kZRampCheck, m_check);
     DDX_ProcessEditReal(exchange, kZRampDistance, m_distance);
     DDX_ProcessEditReal(exchange, kZRampHeight, m_height);
@@ -146,9 +164,10 @@ void LeadOutZRampablePPSection::UpdateEnables()
 
 LeadOutReversablePPSection::LeadOutReversablePPSection(LeadOutReversableParams& params) : m_params(&params) {}
 
-BOOL LeadOutReversablePPSection::OnInitDialog(UIPNGImage* picture, CWnd*)
+BOOL LeadOutReversablePPSection::OnInitDialog(UIPNGImage* picture, CWnd* parent)
 {
     PPSection::OnInitDialog(picture, nullptr);
+    SetUpSectionTooltips(m_tooltip, parent, {{&m_checkBox, IDS_TIP_REVERSE}, {&m_distance, IDS_TIP_REVERSE_DISTANCE}});
     UpdateEnables();
     return TRUE;
 }
@@ -169,12 +188,15 @@ void LeadOutReversablePPSection::MapToParams()
 BOOL LeadOutReversablePPSection::PreTranslateMessage(MSG* message)
 {
     PPSection::PreTranslateMessage(message);
+    if (m_tooltip.IsCreated())
+        m_tooltip.RelayEvent(message);
     return TRUE;
 }
 
 void LeadOutReversablePPSection::DoDataExchange(CDataExchange* exchange)
 {
     ResourceSwitch resources;
+    DDX_Control(exchange, kReverseCheck, m_checkBox);
     DDX_Check(exchange, kReverseCheck, m_check);
     DDX_ProcessEditReal(exchange, kReverseDistance, m_distance);
 }

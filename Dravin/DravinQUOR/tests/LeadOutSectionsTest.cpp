@@ -113,3 +113,72 @@ TEST_F(LeadOutSectionsTest, OnlyATickedBoxForcesTheTangentialDirectionWhileAnyMa
     EXPECT_TRUE(params.ramp.doRamp);
     EXPECT_TRUE(params.reverse.doReverse);
 }
+
+namespace
+{
+// Hands its sections no parent window, as the add-in's pages do.
+class LeadOutOrphanPage : public SectionHostPage
+{
+public:
+    using SectionHostPage::SectionHostPage;
+    BOOL OnInitDialog() override
+    {
+        CMFCPropertyPage::OnInitDialog();
+        for (PPSection* section : sections)
+            section->OnInitDialog(&picture, nullptr);
+        MapToDlg();
+        return TRUE;
+    }
+};
+} // namespace
+
+TEST_F(LeadOutSectionsTest, TooltipsAreMadeOnlyWithAParentWindowThatCanHoldThem)
+{
+    struct Case
+    {
+        char const* name;
+        bool parent;
+        bool fail;
+        bool made;
+    };
+    for (Case c : {Case{"parent", true, false, true}, Case{"no parent", false, false, false},
+                   Case{"creation fails", true, true, false}})
+    {
+        SCOPED_TRACE(c.name);
+        uistub::FailToolTips(c.fail);
+        LeadOutParamsSet params;
+        LeadOutSectionsSet sections(params);
+        std::vector<PPSection*> const all = {&sections.initial, &sections.direction, &sections.ramp, &sections.reverse};
+        SectionHostPage withParent(7401, all);
+        LeadOutOrphanPage orphan(7401, all);
+        SectionHostPage& page = c.parent ? withParent : orphan;
+        std::wstring units;
+        user.Do([&](HWND) { units = ControlText(page, kZRampDistanceUnits); });
+        user.Do(
+            [&](HWND)
+            {
+                MSG message{};
+                message.message = WM_MOUSEWHEEL;
+                for (PPSection* section : all)
+                    section->PreTranslateMessage(&message);
+            });
+        RunPage(page, IDCANCEL);
+        uistub::FailToolTips(false);
+
+        EXPECT_EQ(units, L"mm");
+        CToolTipCtrl const& ramp = sections.ramp.Tooltip();
+        EXPECT_EQ(ramp.IsCreated(), c.made);
+        EXPECT_EQ(sections.initial.Tooltip().IsCreated(), c.made);
+        EXPECT_EQ(sections.reverse.Tooltip().IsCreated(), c.made);
+        if (!c.made)
+            continue;
+        EXPECT_EQ(ramp.GetMaxTipWidth(), 400);
+        EXPECT_EQ(ramp.GetDelayTime(TTDT_AUTOPOP), 24464);
+        EXPECT_TRUE(ramp.IsActive());
+        ASSERT_EQ(ramp.GetToolCount(), 3);
+        EXPECT_EQ(ramp.Tools()[2].controlId, kZRampHeight);
+        EXPECT_EQ(ramp.Tools()[2].text, L"Height the lead-out ramps up to");
+        EXPECT_EQ(sections.direction.Tooltip().Tools()[0].controlId, kTangentialCheck);
+        EXPECT_EQ(ramp.Relayed().size(), 1u);
+    }
+}

@@ -5,6 +5,7 @@
 #include "Baskel/QUORCore/Params/QUORSeamGuidableParams.h"
 #include "Dravin/DravinQUOR/tests/QUORSectionTestSupport.h"
 #include "platform/ui/MCNumbers.h"
+#include "platform/ui/ToolTipCtrl.h"
 
 using namespace DravinQUOR;
 
@@ -20,7 +21,7 @@ class MeltReductionPage : public SectionHostPage
 {
 public:
     explicit MeltReductionPage(QUORProcessParams& params)
-        : SectionHostPage(7404, {}), selector(&params, &passes, &percentage, nullptr)
+        : SectionHostPage(7404, {}), selector(&params, &passes, &percentage, &tooltip)
     {
     }
     void DoDataExchange(CDataExchange* exchange) override
@@ -31,6 +32,7 @@ public:
     BOOL OnInitDialog() override
     {
         CMFCPropertyPage::OnInitDialog();
+        selector.AddToolTip(this);
         selector.MapToDialog();
         UpdateData(FALSE);
         return TRUE;
@@ -43,6 +45,7 @@ public:
 
     CComboBox passes;
     MCReal percentage;
+    CToolTipCtrl tooltip;
     MeltReductionSelector selector;
 };
 } // namespace
@@ -150,4 +153,24 @@ TEST_F(StartSectionsTest, MeltReductionShowsWholePercentAndTheStoredPassEntry)
         EXPECT_DOUBLE_EQ(params.GetMeltOverlapOutputReduction(), c.storedShare);
         EXPECT_EQ(params.minReducedPassNum, c.storedPass);
     }
+}
+
+TEST_F(StartSectionsTest, TheMeltPercentageHasItsTooltipOnlyOnAPageWindow)
+{
+    QUORProcessParams params(true);
+    MeltReductionPage page(params);
+    RunPage(page, IDCANCEL);
+    ASSERT_TRUE(page.tooltip.IsCreated());
+    EXPECT_EQ(page.tooltip.GetMaxTipWidth(), 400);
+    EXPECT_EQ(page.tooltip.GetDelayTime(TTDT_AUTOPOP), 24464);
+    ASSERT_EQ(page.tooltip.GetToolCount(), 1);
+    EXPECT_EQ(page.tooltip.Tools()[0].controlId, kMeltPercentage);
+    EXPECT_TRUE(page.tooltip.IsActive());
+
+    CComboBox passes;
+    MCReal percentage;
+    CToolTipCtrl none;
+    MeltReductionSelector selector(&params, &passes, &percentage, &none);
+    selector.AddToolTip(nullptr);
+    EXPECT_FALSE(none.IsCreated());
 }
