@@ -1,5 +1,7 @@
 #pragma once
 // Control ids of the add-in's page templates, shared by the pages and the sections they hold.
+#include "platform/win/Handles.h"
+
 namespace DravinQUOR
 {
 // Lead-out sections.
@@ -44,4 +46,19 @@ inline constexpr int kSeamGuideOffset = 19056;
 inline constexpr int kLimitLeaderSeekCheck = 19057;
 inline constexpr int kLeaderSeekLimit = 19058;
 inline constexpr int kLeaderSeekLimitUnits = 19059;
+// Page templates and the pages' own controls.
+inline constexpr UINT kBeadPageTemplate = 19100;
+inline constexpr UINT kControllerPageTemplate = 19101;
+inline constexpr UINT kLeadsPageTemplate = 19102;
+inline constexpr int kPagePicture = 19110;
+inline constexpr int kBeadHeight = 19111;
+inline constexpr int kBeadHeightUnits = 19112;
+// Pictures of the add-in's module.
+inline constexpr UINT kBeadPicture = 19200;
+inline constexpr UINT kLeadsPicture = 19201;
+inline constexpr UINT kLeadInPicture = 19202;
+inline constexpr UINT kLeadOutPicture = 19203;
+inline constexpr UINT kInitialLeadOutPicture = 19204;
+inline constexpr UINT kZRampPicture = 19205;
+inline constexpr UINT kDirectionPicture = 19206;
 } // namespace DravinQUOR

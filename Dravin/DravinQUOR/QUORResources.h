@@ -22,4 +22,14 @@ private:
     HINSTANCE m_previous = nullptr;
     bool m_switched = false;
 };
+
+// A template id read while the add-in's module is current: a page made with
+// `CMFCPropertyPage(AddInTemplate(id).id)` takes its template from the add-in, as the switch lasts until the
+// base is made.
+struct AddInTemplate
+{
+    explicit AddInTemplate(UINT templateId) : id(templateId) {}
+    ResourceSwitch resources;
+    UINT id;
+};
 } // namespace DravinQUOR

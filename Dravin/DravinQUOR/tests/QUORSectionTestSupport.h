@@ -96,6 +96,17 @@ protected:
         ParameterSectionTest::TearDown();
     }
 
+    // Runs the page alone in a sheet; the steps end with the button given.
+    INT_PTR RunPageAlone(CPropertyPage& page, int closingButton = IDOK)
+    {
+        user.Press(closingButton);
+        CMFCPropertySheet sheet(L"Large-format page");
+        sheet.AddPage(&page);
+        INT_PTR const result = sheet.DoModal();
+        EXPECT_FALSE(user.RanDry());
+        return result;
+    }
+
     // The chains the user makes of single lines, attached to the operation under the type.
     static void AddChains(MCAMOp& op, MCChainType type, int count)
     {
