@@ -177,6 +177,76 @@ control = 18196 static 8 4 289 14
 control = 18193 progress 8 20 289 12
 control = 18195 static 8 36 289 14
 
+# The toolpath, geometry, boundary passes and section pages of the slicing operations: tooltips, the retract
+# rules, the raft's start point prompt and the spiral warning.
+[strings]
+18 = The length of the approach at feed rate before each deposition; at most the clearance height.
+80 = Retract at the end of the toolpath only
+91 = Retract after each layer
+92 = Retract after each section
+93 = Retract after every pass
+146 = Lay the boundary passes from the inside out.
+178 = Run every boundary pass in the same direction.
+180 = Order the boundary passes by depth.
+212 = The upper limit lies below the lower one: the limits are not stored.
+222 = How far the thin-wall passes are extended past their ends.
+225 = Walls narrower than this are ignored; at most the bead width.
+238 = The taper of the radial slices, in degrees from the axis.
+243 = The thickest wall that counts as thin.
+244 = The largest deviation of a thin wall from its centre line.
+245 = The largest gap bridged when thin-wall passes are stitched together.
+246 = The largest distance at which thin-wall passes are joined at intersections.
+279 = Pick the starting location of the hatch raft
+281 = The thickest wall filled by one pass.
+285 = Work out the thin-wall thickness from the part.
+327 = The spiral needs the boundary passes: the spiral is switched off.
+[pictures]
+# toolpath page
+18031
+18032
+18040
+18041
+18042
+18043
+18044
+18211
+18214
+18265
+# thin walls
+18133
+18134
+18135
+18136
+18137
+18248
+# voids
+18161
+18162
+18164
+18171
+18172
+18173
+# rafts
+18212
+18224
+18225
+18226
+18227
+# geometry pages
+18152
+18153
+18305
+18306
+# boundary passes
+18026
+18028
+18029
+18054
+18200
+18201
+18202
+18203
+
 # The large-format add-in's melt reduction choices and tips.
 [strings]
 4601 = No reduction

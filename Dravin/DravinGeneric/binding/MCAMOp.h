@@ -178,6 +178,9 @@ public:
     // Whether the post processor's defaults stand for the misc values (never for the large-format process).
     bool MiscDefaults() const { return m_miscDefaults; }
     void SetMiscDefaults(bool useDefaults) { m_miscDefaults = useDefaults; }
+    // The operation's comment, written into the record when the operation is saved (cut to its field there).
+    std::wstring const& Comment() const { return m_comment; }
+    void SetComment(std::wstring const& comment) { m_comment = comment; }
     // The plane id, 1 when it is below 1.
     int32_t PlaneId() const;
     // Ids below 1 are ignored.

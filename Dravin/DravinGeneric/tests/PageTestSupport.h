@@ -1,0 +1,145 @@
+#pragma once
+// The tests' templates of the slicing operations' pages and a fixture that puts them in force, on top of the
+// section fixture (host, scratch data folder, scripted user).
+#include "Dravin/DravinGeneric/tests/SectionTestSupport.h"
+
+inline constexpr char kPageTestResources[] = R"(
+# the toolpath page: the common controls, the build plane and the slicing pages' own controls
+[dialog 7320]
+caption = Toolpath
+rect = 0 0 500 400
+control = 273 combo 8 8 120 20
+control = 18181 static 130 8 60 20
+control = 18378 edit 8 32 80 20
+control = 18379 static 90 32 30 20
+control = 18270 edit 8 56 80 20
+control = 18268 static 90 56 30 20
+control = 18456 edit 8 80 80 20
+control = 18457 static 90 80 30 20
+control = 18271 edit 8 104 80 20
+control = 18272 static 90 104 30 20
+control = 18469 edit 8 128 80 20
+control = 18470 static 90 128 30 20
+control = 18686 radiogroup 8 152 60 20 Relative
+control = 18687 radio 70 152 60 20 Absolute
+control = 18724 radiogroup 8 176 60 20 Dwell
+control = 18725 radio 70 176 60 20 Minimum
+control = 18618 edit 8 200 200 20
+control = 274 combo 8 224 200 20
+control = 18731 button 8 248 80 20 Misc values
+control = 18429 edit 220 32 80 20
+control = 18430 static 302 32 30 20
+control = 18317 edit 220 56 80 20
+control = 18412 static 302 56 30 20
+control = 18313 radiogroup 220 80 60 20 Boundary first
+control = 18314 radio 282 80 60 20 Fill first
+control = 18282 edit 220 104 80 20
+control = 18166 edit 220 128 80 20
+control = 18210 static 302 128 30 20
+control = 18168 edit 220 152 80 20
+control = 18316 picture 380 8 100 100
+# the thin-wall section
+[dialog 7321]
+caption = Thin walls
+rect = 0 0 400 400
+control = 18278 checkbox 8 8 100 20 Thin walls
+control = 18284 checkbox 8 32 100 20 Automatic
+control = 18285 checkbox 8 56 100 20 Bead width
+control = 18401 edit 8 80 80 20
+control = 18425 static 90 80 30 20
+control = 18280 edit 8 104 80 20
+control = 18383 static 90 104 30 20
+control = 18281 edit 8 128 80 20
+control = 18384 static 90 128 30 20
+control = 18282 edit 8 152 80 20
+control = 18385 static 90 152 30 20
+control = 18283 edit 8 176 80 20
+control = 18386 static 90 176 30 20
+control = 18388 edit 8 200 80 20
+control = 18387 static 90 200 30 20
+control = 18389 edit 8 224 80 20
+control = 18390 static 90 224 30 20
+control = 18463 checkbox 8 248 100 20 Zig-zag
+control = 18316 picture 280 8 100 100
+# the void section with every optional control
+[dialog 7322]
+caption = Voids
+rect = 0 0 400 300
+control = 18024 checkbox 8 8 100 20 Detect voids
+control = 18309 checkbox 8 32 100 20 Long narrow
+control = 18308 edit 8 56 80 20
+control = 18201 static 90 56 30 20
+control = 18310 edit 8 80 80 20
+control = 18202 static 90 80 30 20
+control = 18311 edit 8 104 80 20
+control = 18344 static 90 104 80 20
+control = 18312 edit 8 128 80 20
+control = 18345 static 90 128 80 20
+control = 18313 edit 8 152 80 20
+control = 18203 static 90 152 30 20
+control = 18586 static 130 152 30 20
+control = 18204 static 8 176 80 20
+control = 18316 picture 280 8 100 100
+# the void section without the overlap, extension overlap and pass length fields
+[dialog 7323]
+caption = Voids
+rect = 0 0 400 300
+control = 18024 checkbox 8 8 100 20 Detect voids
+control = 18309 checkbox 8 32 100 20 Long narrow
+control = 18308 edit 8 56 80 20
+control = 18201 static 90 56 30 20
+control = 18310 edit 8 80 80 20
+control = 18202 static 90 80 30 20
+control = 18344 static 90 104 80 20
+control = 18345 static 90 128 80 20
+control = 18316 picture 280 8 100 100
+# the raft sections
+[dialog 7324]
+caption = Rafts
+rect = 0 0 400 400
+control = 18436 radiogroup 8 8 60 20 Hatch
+control = 18437 radio 70 8 60 20 Offset
+control = 18438 radio 132 8 60 20 None
+control = 18439 edit 8 32 80 20
+control = 18362 edit 8 56 80 20
+control = 18363 edit 8 80 80 20
+control = 18231 edit 8 104 80 20
+control = 18444 static 90 104 30 20
+control = 18395 edit 8 128 80 20
+control = 18356 edit 8 152 80 20
+control = 18354 checkbox 8 176 100 20 Trim
+control = 18355 checkbox 8 200 100 20 Minimize
+control = 18175 checkbox 8 224 100 20 User defined
+control = 18440 edit 8 248 80 20
+control = 18441 edit 8 272 80 20
+control = 18445 static 90 272 30 20
+control = 18442 edit 8 296 80 20
+control = 18443 edit 8 320 80 20
+control = 18153 button 90 320 30 20
+control = 18316 picture 280 8 100 100
+)";
+
+class PageTest : public ParameterSectionTest
+{
+protected:
+    void SetUp() override
+    {
+        ParameterSectionTest::SetUp();
+        HINSTANCE module = uistub::LoadResourceText(kPageTestResources, L"page-test.rsc");
+        ASSERT_NE(module, nullptr);
+        AfxSetResourceHandle(module);
+    }
+    // Runs the page alone in a sheet; the steps end with the button given.
+    INT_PTR RunOnePage(CPropertyPage& page, int closingButton = IDOK)
+    {
+        user.Press(closingButton);
+        CMFCPropertySheet sheet(L"Pages");
+        sheet.AddPage(&page);
+        INT_PTR const result = sheet.DoModal();
+        EXPECT_FALSE(user.RanDry());
+        return result;
+    }
+    std::wstring TextOf(CWnd& page, int id) { return uistub::InspectWindow(::GetDlgItem(page.m_hWnd, id)).text; }
+    bool EnabledOf(CWnd& page, int id) { return uistub::InspectWindow(::GetDlgItem(page.m_hWnd, id)).enabled; }
+    bool VisibleOf(CWnd& page, int id) { return ::IsWindowVisible(::GetDlgItem(page.m_hWnd, id)) != FALSE; }
+};
