@@ -48,3 +48,35 @@ control = 19010 static 226 184 40 20
 control = 19004 checkbox 10 214 200 20 Tangential lead-out
 control = 19005 edit 130 238 90 22
 control = 19110 picture 280 10 130 130
+
+# The toolpath page's common controls (the operations' pages add theirs): build plane, layer height, CTW
+# distance, chord tolerance, clearance and approach, clearance mode, comment, retract rule, misc values.
+[dialog 19103]
+caption = Toolpath
+rect = 0 0 520 340
+control = -1 static 10 12 110 20 Build plane:
+control = 273 combo 130 10 160 22
+control = 18181 static 296 12 60 20
+control = -1 static 10 42 110 20 Layer height:
+control = 18378 edit 130 40 90 22
+control = 18379 static 226 42 40 20
+control = -1 static 10 70 110 20 CTW distance:
+control = 18270 edit 130 68 90 22
+control = 18268 static 226 70 40 20
+control = -1 static 10 98 110 20 Chord tolerance:
+control = 18456 edit 130 96 90 22
+control = 18457 static 226 98 40 20
+control = -1 static 10 126 110 20 Clearance height:
+control = 18271 edit 130 124 90 22
+control = 18272 static 226 126 40 20
+control = -1 static 10 154 110 20 Approach length:
+control = 18469 edit 130 152 90 22
+control = 18470 static 226 154 40 20
+control = 18686 radiogroup 10 182 110 20 Incremental
+control = 18687 radio 130 182 110 20 Absolute
+control = -1 static 10 210 110 20 Retract:
+control = 274 combo 130 208 200 22
+control = -1 static 10 240 110 20 Comment:
+control = 18618 edit 130 238 250 22
+control = 18731 button 10 272 120 26 Misc values...
+control = 18316 picture 380 10 130 130

@@ -50,6 +50,8 @@ inline constexpr int kLeaderSeekLimitUnits = 19059;
 inline constexpr UINT kBeadPageTemplate = 19100;
 inline constexpr UINT kControllerPageTemplate = 19101;
 inline constexpr UINT kLeadsPageTemplate = 19102;
+// The common controls of the operations' toolpath pages, which add their own.
+inline constexpr UINT kToolpathPageTemplate = 19103;
 inline constexpr int kPagePicture = 19110;
 inline constexpr int kBeadHeight = 19111;
 inline constexpr int kBeadHeightUnits = 19112;
