@@ -2,6 +2,7 @@
 // The tests' templates of the slicing operations' pages and a fixture that puts them in force, on top of the
 // section fixture (host, scratch data folder, scripted user).
 #include "Dravin/DravinGeneric/tests/SectionTestSupport.h"
+#include "Dravin/DravinGeneric/tests/ToolpathFixtures.h"
 
 inline constexpr char kPageTestResources[] = R"(
 # the toolpath page: the common controls, the build plane and the slicing pages' own controls
@@ -142,4 +143,8 @@ protected:
     std::wstring TextOf(CWnd& page, int id) { return uistub::InspectWindow(::GetDlgItem(page.m_hWnd, id)).text; }
     bool EnabledOf(CWnd& page, int id) { return uistub::InspectWindow(::GetDlgItem(page.m_hWnd, id)).enabled; }
     bool VisibleOf(CWnd& page, int id) { return ::IsWindowVisible(::GetDlgItem(page.m_hWnd, id)) != FALSE; }
+    int CheckOf(CWnd& page, int id) { return uistub::InspectWindow(::GetDlgItem(page.m_hWnd, id)).checked; }
+
+    // The controller the tests' strategy parameters are bound to.
+    toolpathtest::TestController controller;
 };
