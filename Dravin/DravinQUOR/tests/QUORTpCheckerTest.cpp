@@ -103,12 +103,13 @@ TEST_F(PostedProgramTest, EachLineIsEchoedToTheDebuggerAndAMissingFileFindsNothi
 {
     winstub::DebugOutputCapture capture;
     std::vector<CString> findings;
-    DravinQUOR::ScanPostedProgram(WriteProgram("M3\r\n\nG0 X\xC3\xA9"), findings);
-    EXPECT_EQ(capture.Calls(), (std::vector<std::wstring>{L"M3\n", L"\n", L"G0 X\u00e9\n"}));
-    EXPECT_EQ(findings.size(), 1u);
+    // A byte the code page lacks only changes the echo.
+    DravinQUOR::ScanPostedProgram(WriteProgram("M3\r\n\nG0 X\xC3\xA9\nG0 \xFF"), findings);
+    EXPECT_EQ(capture.Calls(), (std::vector<std::wstring>{L"M3\n", L"\n", L"G0 X\u00e9\n", L"G0 \uFFFD\n"}));
+    EXPECT_EQ(findings.size(), 2u);
 
     DravinQUOR::ScanPostedProgram((m_folder / "none.nc").wstring(), findings);
-    EXPECT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings.size(), 2u);
 }
 
 TEST_F(PostedProgramTest, TheCheckerShowsTheFindingsOfTheChosenFileInOneMessage)
