@@ -10,11 +10,15 @@ class CWnd;
 
 namespace uistub
 {
+// What a control's own map entry for one of its notifications (ON_NOTIFY_REFLECT) is filed under: the control
+// sees the notification before its parent, which hears of it only when the control has no such entry.
+inline constexpr UINT kReflectedNotify = 0xBC00 + WM_NOTIFY;
+
 struct MessageMapEntry
 {
     UINT message = 0;
-    UINT code = 0;    // WM_COMMAND: the notification code
-    UINT idFirst = 0; // WM_COMMAND: the control or command ids
+    UINT code = 0;    // WM_COMMAND, WM_NOTIFY: the notification code
+    UINT idFirst = 0; // WM_COMMAND, WM_NOTIFY: the control or command ids
     UINT idLast = 0;
     LRESULT (*handler)(CWnd* target, WPARAM wParam, LPARAM lParam) = nullptr;
 };
@@ -38,7 +42,7 @@ protected:                                                                      
     }                                                                                                        \
     const ::uistub::MessageMap* theClass::GetThisMessageMap()                                                \
     {                                                                                                        \
-        using ThisClass = theClass;                                                                          \
+        using ThisClass [[maybe_unused]] = theClass;                                                         \
         using TheBaseClass = baseClass;                                                                      \
         static const ::uistub::MessageMapEntry entries[] = {
 
@@ -148,3 +152,14 @@ protected:                                                                      
 #define ON_EN_SETFOCUS(id, memberFxn) UISTUB_ON_NOTIFY_CODE(EN_SETFOCUS, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) UISTUB_ON_NOTIFY_CODE(EN_CHANGE, id, memberFxn)
 #define ON_CBN_SELCHANGE(id, memberFxn) UISTUB_ON_NOTIFY_CODE(CBN_SELCHANGE, id, memberFxn)
+
+// Notifications of common controls: the handler takes the notification header (the start of the control's
+// record) and the result to answer, 0 unless it sets another.
+#define UISTUB_NOTIFY_HANDLER(memberFxn)                                                                     \
+    UISTUB_HANDLER(LRESULT result = 0; (self->*(memberFxn))(reinterpret_cast<NMHDR*>(lParam), &result);       \
+                   return result)
+#define ON_NOTIFY(code, id, memberFxn)                                                                       \
+    {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id),                       \
+     UISTUB_NOTIFY_HANDLER(memberFxn)},
+#define ON_NOTIFY_REFLECT(code, memberFxn)                                                                   \
+    {::uistub::kReflectedNotify, static_cast<UINT>(code), 0, 0, UISTUB_NOTIFY_HANDLER(memberFxn)},

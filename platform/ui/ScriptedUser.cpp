@@ -1,5 +1,6 @@
 #include "platform/ui/ScriptedUser.h"
 
+#include "platform/ui/ListCtrl.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/WinUser.h"
@@ -349,6 +350,71 @@ void ScriptedUser::CtrlKey(int virtualKey)
     KeyDown(VK_CONTROL);
     Key(virtualKey);
     KeyUp(VK_CONTROL);
+}
+
+namespace
+{
+CListCtrl& ListOf(HWND dialog, int listId)
+{
+    HWND list = Control(dialog, listId, WindowKind::ListView, "list view");
+    if (!::IsWindowEnabled(list))
+        Fail("list view " + std::to_string(listId) + " is disabled");
+    auto* object = dynamic_cast<CListCtrl*>(detail::ObjectOf(list));
+    if (!object)
+        Fail("list view " + std::to_string(listId) + " has no list control bound");
+    return *object;
+}
+
+// Holds the click's keys while it is handled, then gives them back as they were.
+void ClickWithKeys(UINT keys, std::function<void()> const& click)
+{
+    bool const ctrl = winstub::IsKeyDown(VK_CONTROL);
+    bool const shift = winstub::IsKeyDown(VK_SHIFT);
+    winstub::SetKeyState(VK_CONTROL, ctrl || (keys & MK_CONTROL) != 0);
+    winstub::SetKeyState(VK_SHIFT, shift || (keys & MK_SHIFT) != 0);
+    struct Restore
+    {
+        bool ctrl, shift;
+        ~Restore()
+        {
+            winstub::SetKeyState(VK_CONTROL, ctrl);
+            winstub::SetKeyState(VK_SHIFT, shift);
+        }
+    } restore{ctrl, shift};
+    click();
+}
+} // namespace
+
+void ScriptedUser::ClickRow(int listId, int row, UINT keys)
+{
+    AddStep(
+        [listId, row, keys](HWND dialog)
+        {
+            CListCtrl& list = ListOf(dialog, listId);
+            ::SetFocus(list.GetSafeHwnd());
+            ClickWithKeys(keys, [&] { list.ClickByUser(row, keys); });
+        });
+}
+
+void ScriptedUser::DoubleClickRow(int listId, int row, UINT keys)
+{
+    AddStep(
+        [listId, row, keys](HWND dialog)
+        {
+            CListCtrl& list = ListOf(dialog, listId);
+            ::SetFocus(list.GetSafeHwnd());
+            ClickWithKeys(keys, [&] { list.DoubleClickByUser(row, keys); });
+        });
+}
+
+void ScriptedUser::ClickColumn(int listId, int column)
+{
+    AddStep(
+        [listId, column](HWND dialog)
+        {
+            if (!ListOf(dialog, listId).ClickColumnByUser(column))
+                Fail("list view " + std::to_string(listId) + " has no column " + std::to_string(column));
+        });
 }
 
 bool ScriptedUser::RanDry() const

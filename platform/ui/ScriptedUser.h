@@ -157,6 +157,14 @@ public:
     // Holds Ctrl around a press of the key.
     void CtrlKey(int virtualKey);
 
+    // List views (a bound CListCtrl): a click on the row (-1: below the rows) with `keys` held (MK_CONTROL,
+    // MK_SHIFT, also seen by GetKeyState while the click is handled) takes the focus to the list, changes the
+    // selection as the control does and sends NM_CLICK; a double-click sends NM_DBLCLK after that; a click on
+    // the column's header sends LVN_COLUMNCLICK.
+    void ClickRow(int listId, int row, UINT keys = 0);
+    void DoubleClickRow(int listId, int row, UINT keys = 0);
+    void ClickColumn(int listId, int column);
+
     // The next message box is answered with `answer` (IDOK, IDYES, ...); answers are used in order.
     void AnswerMessageBox(int answer);
 

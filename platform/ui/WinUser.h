@@ -235,3 +235,20 @@ BOOL IsWindowVisible(HWND window);
 BOOL DestroyWindow(HWND window);
 // A dialog's background colour (its template's, else the button face); what a device context reports.
 COLORREF GetSysColor(int index);
+
+// Notifications of common controls: WM_NOTIFY to the control's parent, with a header naming the control and the
+// code; the header starts a larger record whose kind the code tells. wParam is the control id.
+inline constexpr UINT WM_NOTIFY = 0x004E;
+inline constexpr UINT NM_CLICK = 0U - 2U;
+inline constexpr UINT NM_DBLCLK = 0U - 3U;
+// Mouse key flags of a click.
+inline constexpr UINT MK_SHIFT = 0x0004;
+inline constexpr UINT MK_CONTROL = 0x0008;
+
+struct NMHDR
+{
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+using LPNMHDR = NMHDR*;

@@ -526,6 +526,15 @@ void IdleWait(std::chrono::milliseconds cap)
     sys.changed.wait_for(lock, wait, [&] { return !queue.empty(); });
 }
 
+// The object whose WindowProc takes the window's messages: a dialog's, or a list view's bound object (the
+// list keeps its rows there); null for the built-in controls.
+CWnd* HandlerOf(WindowRecord const& r)
+{
+    if (r.object)
+        return r.object;
+    return r.kind == WindowKind::ListView ? r.bound : nullptr;
+}
+
 LRESULT SendOnThisThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     System& sys = Sys();
@@ -536,13 +545,13 @@ LRESULT SendOnThisThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         WindowRecord* r = sys.Find(window);
         if (!r)
             return 0;
-        if (!r->object)
+        object = HandlerOf(*r);
+        if (!object)
         {
             if (!GoesToParent(message) || !r->parent)
                 return BuiltIn(*r, message, wParam, lParam);
             parent = r->parent;
         }
-        object = r->object;
     }
     if (parent)
         return SendMessageW(parent, message, wParam, lParam);
@@ -1096,7 +1105,7 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (!r)
             return 0;
         // Built-in controls answer on any thread; a dialog's own thread handles its messages.
-        if ((!r->object && !uistub::GoesToParent(message)) || r->owner == std::this_thread::get_id())
+        if ((!uistub::HandlerOf(*r) && !uistub::GoesToParent(message)) || r->owner == std::this_thread::get_id())
         {
             lock.unlock();
             return uistub::SendOnThisThread(window, message, wParam, lParam);

@@ -8,10 +8,18 @@ namespace
 {
 const uistub::MessageMapEntry kNoEntries[] = {{0, 0, 0, 0, nullptr}};
 
-bool Matches(uistub::MessageMapEntry const& entry, UINT message, WPARAM wParam)
+bool Matches(uistub::MessageMapEntry const& entry, UINT message, WPARAM wParam, LPARAM lParam = 0)
 {
     if (entry.message != message)
         return false;
+    if (message == WM_NOTIFY || message == uistub::kReflectedNotify)
+    {
+        auto const* header = reinterpret_cast<NMHDR const*>(lParam);
+        if (!header || header->code != entry.code)
+            return false;
+        return message == uistub::kReflectedNotify ||
+               (header->idFrom >= entry.idFirst && header->idFrom <= entry.idLast);
+    }
     if (message != WM_COMMAND)
         return true;
     const UINT id = LOWORD(wParam);
@@ -87,6 +95,11 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     } pop{m_current};
     if (message == WM_COMMAND)
         return OnCommand(wParam, lParam) ? 0 : DefWindowProc(message, wParam, lParam);
+    if (message == WM_NOTIFY)
+    {
+        LRESULT result = 0;
+        return OnNotify(wParam, lParam, &result) ? result : DefWindowProc(message, wParam, lParam);
+    }
     for (const uistub::MessageMap* map = GetMessageMap(); map; map = map->base ? map->base() : nullptr)
         for (const uistub::MessageMapEntry* entry = map->entries; entry->handler; ++entry)
             if (Matches(*entry, message, wParam))
@@ -104,6 +117,29 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
                 return TRUE;
             }
     return FALSE;
+}
+
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    auto const* header = reinterpret_cast<NMHDR const*>(lParam);
+    if (!header)
+        return FALSE;
+    if (CWnd* control = header->hwndFrom ? uistub::detail::ObjectOf(header->hwndFrom) : nullptr;
+        control && control != this && control->RunMapEntry(uistub::kReflectedNotify, wParam, lParam, result))
+        return TRUE;
+    return RunMapEntry(WM_NOTIFY, wParam, lParam, result);
+}
+
+bool CWnd::RunMapEntry(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    for (const uistub::MessageMap* map = GetMessageMap(); map; map = map->base ? map->base() : nullptr)
+        for (const uistub::MessageMapEntry* entry = map->entries; entry->handler; ++entry)
+            if (Matches(*entry, message, wParam, lParam))
+            {
+                *result = entry->handler(this, wParam, lParam);
+                return true;
+            }
+    return false;
 }
 
 CWnd* CWnd::GetParent() const

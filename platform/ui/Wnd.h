@@ -97,6 +97,10 @@ public:
     // Sees WM_COMMAND before the message map: the base runs the map's command entries and answers whether one
     // took the command; an override answering TRUE keeps it from the map.
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    // Sees WM_NOTIFY: the control that sent it runs its own entry for the code (ON_NOTIFY_REFLECT) if it has
+    // one, else the map's ON_NOTIFY entries for the control and code run; TRUE when one ran, its result in
+    // `result`.
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
     // What happens to a message no handler takes: texts and icons are kept, WM_SYSCOMMAND SC_CLOSE becomes
     // WM_CLOSE, the rest is ignored.
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -125,6 +129,9 @@ protected:
     DECLARE_DYNAMIC(CWnd)
 
 private:
+    // Runs the first entry of the map and its bases for the message; false when none matches.
+    bool RunMapEntry(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
     struct Current
     {
         UINT message;

@@ -1,8 +1,14 @@
 #pragma once
-// The tests' templates of the slicing operations' pages and a fixture that puts them in force, on top of the
-// section fixture (host, scratch data folder, scripted user).
+// The tests' templates of the operation pages and dialogs (the library's hold none for pages whose template the
+// caller names) and a fixture that puts them in force, on top of the section fixture (host, scratch data folder,
+// scripted user), and runs pages in a sheet.
+#include "Baskel/Params/ControllerParams.h"
 #include "Dravin/DravinGeneric/tests/SectionTestSupport.h"
 #include "Dravin/DravinGeneric/tests/ToolpathFixtures.h"
+
+#include <initializer_list>
+#include <memory>
+#include <string>
 
 inline constexpr char kPageTestResources[] = R"(
 # the toolpath page: the common controls, the build plane and the slicing pages' own controls
@@ -118,7 +124,32 @@ control = 18442 edit 8 296 80 20
 control = 18443 edit 8 320 80 20
 control = 18153 button 90 320 30 20
 control = 18316 picture 280 8 100 100
+# controller page
+[dialog 7500]
+caption = Controller
+rect = 0 0 300 200
+background = 210 220 230
+control = 18261 edit 8 8 80 20
+control = 18368 static 90 8 60 20
+control = 18316 picture 180 8 100 100
+# another page, to switch to
+[dialog 7501]
+caption = Other
+rect = 0 0 300 200
+control = 7502 edit 8 8 80 20
 )";
+
+inline constexpr UINT kControllerPageTemplate = 7500;
+inline constexpr UINT kOtherPageTemplate = 7501;
+
+// A controller of no process of its own.
+class PageTestController : public ControllerParams
+{
+public:
+    PageTestController() : ControllerParams(true, nullptr) {}
+    std::wstring AsString(ToolpathType, int, double) override { return L"page test"; }
+    std::shared_ptr<ControllerParams> Clone() override { return std::make_shared<PageTestController>(*this); }
+};
 
 class PageTest : public ParameterSectionTest
 {
@@ -140,6 +171,18 @@ protected:
         EXPECT_FALSE(user.RanDry());
         return result;
     }
+    // Runs the pages in a sheet, the first shown; the steps end with the button given.
+    INT_PTR RunPages(std::initializer_list<CPropertyPage*> pages, int closingButton = IDOK)
+    {
+        user.Press(closingButton);
+        CMFCPropertySheet sheet(L"Pages");
+        for (CPropertyPage* page : pages)
+            sheet.AddPage(page);
+        INT_PTR const result = sheet.DoModal();
+        EXPECT_FALSE(user.RanDry());
+        return result;
+    }
+
     std::wstring TextOf(CWnd& page, int id) { return uistub::InspectWindow(::GetDlgItem(page.m_hWnd, id)).text; }
     bool EnabledOf(CWnd& page, int id) { return uistub::InspectWindow(::GetDlgItem(page.m_hWnd, id)).enabled; }
     bool VisibleOf(CWnd& page, int id) { return ::IsWindowVisible(::GetDlgItem(page.m_hWnd, id)) != FALSE; }
