@@ -80,3 +80,38 @@ control = -1 static 10 240 110 20 Comment:
 control = 18618 edit 130 238 250 22
 control = 18731 button 10 272 120 26 Misc values...
 control = 18316 picture 380 10 130 130
+
+# The controller page: the operation library's travel speed field, its units label and picture, then prime,
+# coast and reverse with the M3 and M5 previews.
+[dialog 19101]
+caption = Controller
+rect = 0 0 560 420
+control = -1 static 10 12 110 20 Travel speed:
+control = 18261 edit 130 10 90 22
+control = 18368 static 226 12 60 20
+control = 19120 checkbox 10 44 160 20 Prime extruder
+control = 19121 checkbox 30 68 160 20 Delay on prime
+control = -1 static 30 94 90 20 Prime time:
+control = 19122 edit 130 92 90 22
+control = 19132 checkbox 226 94 120 20 At controller
+control = -1 static 30 120 90 20 Prime RPM:
+control = 19123 edit 130 118 90 22
+control = 19133 checkbox 226 120 120 20 At controller
+control = 19124 checkbox 10 152 160 20 Coast
+control = -1 static 30 178 90 20 Coast distance:
+control = 19125 edit 130 176 90 22
+control = 19126 static 226 178 40 20
+control = 19127 checkbox 10 210 160 20 Reverse extruder
+control = 19128 checkbox 30 234 160 20 Reverse on coast
+control = 19129 checkbox 30 258 160 20 Delay on reverse
+control = -1 static 30 284 90 20 Reverse time:
+control = 19130 edit 130 282 90 22
+control = 19134 checkbox 226 284 120 20 At controller
+control = -1 static 30 310 90 20 Reverse RPM:
+control = 19131 edit 130 308 90 22
+control = 19135 checkbox 226 310 120 20 At controller
+control = 19136 static 10 344 140 20
+control = 19137 static 150 344 400 20
+control = 19138 static 10 370 140 20
+control = 19139 static 150 370 400 20
+control = 18316 picture 420 10 130 130

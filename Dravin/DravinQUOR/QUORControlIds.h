@@ -55,6 +55,27 @@ inline constexpr UINT kToolpathPageTemplate = 19103;
 inline constexpr int kPagePicture = 19110;
 inline constexpr int kBeadHeight = 19111;
 inline constexpr int kBeadHeightUnits = 19112;
+// Controller page (beside the operation library's travel speed field, its units label and the picture).
+inline constexpr int kPrimeCheck = 19120;
+inline constexpr int kDelayOnPrimeCheck = 19121;
+inline constexpr int kPrimeTime = 19122;
+inline constexpr int kPrimeRPM = 19123;
+inline constexpr int kCoastCheck = 19124;
+inline constexpr int kCoastDistance = 19125;
+inline constexpr int kCoastDistanceUnits = 19126;
+inline constexpr int kReverseExtruderCheck = 19127;
+inline constexpr int kReverseOnCoastCheck = 19128;
+inline constexpr int kDelayOnReverseCheck = 19129;
+inline constexpr int kReverseTime = 19130;
+inline constexpr int kReverseRPM = 19131;
+inline constexpr int kPrimeTimeAtControlCheck = 19132;
+inline constexpr int kPrimeRPMAtControlCheck = 19133;
+inline constexpr int kReverseTimeAtControlCheck = 19134;
+inline constexpr int kReverseRPMAtControlCheck = 19135;
+inline constexpr int kM3PreviewCaption = 19136;
+inline constexpr int kM3Preview = 19137;
+inline constexpr int kM5PreviewCaption = 19138;
+inline constexpr int kM5Preview = 19139;
 // Pictures of the add-in's module.
 inline constexpr UINT kBeadPicture = 19200;
 inline constexpr UINT kLeadsPicture = 19201;
