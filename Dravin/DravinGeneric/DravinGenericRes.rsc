@@ -563,3 +563,22 @@ rect = 100 100 320 120
 control = 18607 editcombo 10 10 300 22
 control = 1 button 140 70 80 26 OK
 control = 2 button 230 70 80 26 Cancel
+
+# The large-format add-in's melt reduction choices and tips.
+[strings]
+4601 = No reduction
+4602 = From pass 1
+4603 = From pass 2
+4604 = From pass 3
+4605 = From pass 4
+4606 = Share by which the output of overlapping passes is reduced, in percent
+4610 = Lead out over a distance before the pass's own lead-out
+4611 = Length of the initial lead-out
+4612 = Force the lead-out tangential to the pass
+4613 = Angle by which the lead-out direction is turned, in degrees
+4614 = Ramp the lead-out up in Z
+4615 = Length over which the lead-out ramps
+4616 = Height the lead-out ramps up to
+4617 = Lead out backwards along the last move
+4618 = Length of the reversed lead-out
+

@@ -18,6 +18,7 @@ enum class HostAnswerKind
     chains,
     space,
     geometryEdit,
+    file,
 };
 
 struct HostAnswer
@@ -30,6 +31,8 @@ struct HostAnswer
     GeometryEdit edit;
     // Single picks: where along the entity.
     double position = 0.0;
+    // File dialogs: the path chosen (yes) or the dialog cancelled.
+    std::wstring path;
 };
 
 struct HostScript
@@ -274,5 +277,32 @@ bool NextGeometryEdit(GeometryEdit& edit)
     edit = answer->edit;
     Script().answers.pop_front();
     return true;
+}
+void ChooseFile(std::wstring const& path)
+{
+    HostAnswer answer;
+    answer.kind = HostAnswerKind::file;
+    answer.yes = true;
+    answer.path = path;
+    Script().answers.push_back(answer);
+}
+
+void CancelFile()
+{
+    HostAnswer answer;
+    answer.kind = HostAnswerKind::file;
+    Script().answers.push_back(answer);
+}
+
+bool NextFileAnswer(std::wstring& path)
+{
+    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::file, "a file");
+    if (!answer)
+        return false;
+    bool const chosen = answer->yes;
+    if (chosen)
+        path = answer->path;
+    Script().answers.pop_front();
+    return chosen;
 }
 } // namespace hostsdk

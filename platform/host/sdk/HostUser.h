@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -65,4 +66,11 @@ bool NextSpace();
 bool NextGeometryEdit(GeometryEdit& edit);
 // The next single pick and where along the entity it was made (0 at its start, 1 at its end).
 bool NextPick(int32_t& id, double& position);
+
+// File dialogs (Picking.h): the user chooses the file at the next file dialog, or cancels it.
+void ChooseFile(std::wstring const& path);
+void CancelFile();
+// For the areas: the chosen path into `path`; false (the path left as it is) when the user cancelled or the
+// script ran dry.
+bool NextFileAnswer(std::wstring& path);
 } // namespace hostsdk

@@ -3,6 +3,7 @@
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/Messages.h"
+#include "platform/ui/Wnd.h"
 
 #include <utility>
 #include <vector>
@@ -27,6 +28,12 @@ bool SelectEntsOrdered(std::deque<int32_t>& ids, wchar_t const* prompt, int mode
 bool rewrite_ent_sel(ent& e)
 {
     return rewrite_ent(e, 0);
+}
+
+bool OpenFile(std::wstring& path, CWnd* parent, bool flag)
+{
+    hostsdk::RecordHostCall({L"OpenFile", path, {flag ? 1.0 : 0.0}, parent ? parent->GetSafeHwnd() : nullptr});
+    return hostsdk::NextFileAnswer(path);
 }
 
 bool point_proc(wchar_t const* prompt, wchar_t const* mask, P3D& point, bool& picked)

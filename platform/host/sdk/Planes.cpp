@@ -145,6 +145,12 @@ PlaneID MastercamPlanes::Add(Plane& plane, bool)
     return plane.m_id;
 }
 
+PlaneID MastercamPlanes::Find(int, Matrix33 const& matrix, bool)
+{
+    PlaneBase const* found = FindView(matrix);
+    return found ? found->GetID() : 0;
+}
+
 int MastercamPlanes::GetSize() const
 {
     return static_cast<int>(PlaneSet().planes.size());

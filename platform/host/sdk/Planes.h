@@ -57,6 +57,8 @@ class Plane : public PlaneBase
 {
 public:
     Plane() : m_matrix(Matrix33::Identity()) {}
+    // A plane of that orientation at the origin, of the plane type.
+    Plane(Matrix33 const& matrix, int type) : m_matrix(matrix) { SetType(type); }
 
     Matrix33 const& GetMatrix33() const { return m_matrix; }
     void SetMatrix33(Matrix33 const& matrix) { m_matrix = matrix; }
@@ -95,6 +97,9 @@ public:
     // Stores a copy under the next id, which the plane also takes; 0 when refused. The flag has no effect here.
     PlaneID Add(Plane& plane, bool flag);
     int GetSize() const;
+    // The id of the first plane (by id) of exactly that orientation, 0 when none has it. The plane class and
+    // the flag have no effect here.
+    PlaneID Find(int planeClass, Matrix33 const& matrix, bool flag);
 
     // The first plane (by id) of exactly that orientation and origin; a plane type other than 0 must match
     // too. The coordinate display type has no effect here. Null when none matches.

@@ -1,4 +1,6 @@
 #include "platform/host/sdk/HostUser.h"
+#include "platform/host/sdk/Messages.h"
+#include "platform/host/sdk/Picking.h"
 #include "platform/host/sdk/tests/HostFixture.h"
 
 #include "platform/host/sdk/Events.h"
@@ -73,4 +75,26 @@ TEST_F(HostUserTest, ADialogWaitAnswersTheEndCodeADialogPosts)
     ASSERT_EQ(waits.size(), 3u);
     EXPECT_EQ(waits[0].text, L"Editing");
     EXPECT_EQ(waits[0].values, std::vector<double>{512.0});
+}
+
+TEST_F(HostUserTest, TheFileDialogTakesTheChosenPathAndKeepsItOnCancel)
+{
+    hostsdk::ChooseFile(L"/nc/part.nc");
+    hostsdk::CancelFile();
+    std::wstring path = L"/nc/";
+    EXPECT_TRUE(OpenFile(path, nullptr, true));
+    EXPECT_EQ(path, L"/nc/part.nc");
+    EXPECT_FALSE(OpenFile(path, nullptr, true));
+    EXPECT_EQ(path, L"/nc/part.nc");
+    EXPECT_FALSE(hostsdk::RanDry());
+    EXPECT_FALSE(OpenFile(path, nullptr, true));
+    EXPECT_TRUE(hostsdk::RanDry());
+
+    auto const calls = hostsdk::HostCalls(L"OpenFile");
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].text, L"/nc/");
+    EXPECT_EQ(calls[0].values, std::vector<double>{1.0});
+
+    hostsdk::Answer(true);
+    EXPECT_THROW(OpenFile(path, nullptr, true), std::logic_error);
 }

@@ -133,3 +133,27 @@ TEST_F(PlanesTest, AnArcsViewMatrixHasItsViewsNormalAsThirdRow)
     ExpectPlanePointNear(P3D{m.m[2][0], m.m[2][1], m.m[2][2]}, P3D{0, -1, 0});
     EXPECT_FALSE(get_view_matrix(99, m));
 }
+
+TEST_F(PlanesTest, FindAnswersTheIdOfAnExactOrientationAndAddStoresANewOne)
+{
+    auto rows = [](P3D x, P3D y, P3D z)
+    {
+        Matrix33 m;
+        m.SetX(x);
+        m.SetY(y);
+        m.SetZ(z);
+        return m;
+    };
+    EXPECT_EQ(Planes().Find(2, rows({0, 1, 0}, {0, 0, 1}, {1, 0, 0}), false), 5);
+    EXPECT_EQ(Planes().Find(2, rows({0, -1, 0}, {0, 0, 1}, {-1, 0, 0}), false), 6);
+    Matrix33 const tilted = rows({0, -1, 0}, {0.5, 0, 0.5}, {-0.5, 0, 0.5});
+    EXPECT_EQ(Planes().Find(2, tilted, false), 0);
+
+    Plane plane(tilted, 0);
+    plane.SetName(L"Tilted");
+    PlaneID const id = Planes().Add(plane, true);
+    EXPECT_EQ(id, 7);
+    EXPECT_EQ(plane.GetID(), 7);
+    EXPECT_EQ(Planes().Find(2, tilted, false), 7);
+    EXPECT_EQ(Planes().GetIDbyName(L"Tilted"), 7);
+}
