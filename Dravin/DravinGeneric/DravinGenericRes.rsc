@@ -177,6 +177,182 @@ control = 18196 static 8 4 289 14
 control = 18193 progress 8 20 289 12
 control = 18195 static 8 36 289 14
 
+# The operation list: its column headings.
+[strings]
+195 = ID
+196 = Operation
+
+# The controller page: the units of the travel speed and its picture.
+[strings]
+63 = in/min
+64 = mm/min
+[pictures]
+18021
+
+# The operation manager's geometry dialog.
+[dialog 18501]
+caption = Operation geometry
+rect = 0 0 280 150
+control = -1 static 10 10 120 20 Geometry
+control = 18319 static 130 10 40 20
+control = 18318 button 175 10 30 22
+control = 18321 button 210 10 30 22
+control = 18320 button 175 40 65 22 Show
+control = -1 static 10 74 120 20 Containment chains
+control = 18419 static 130 74 40 20
+control = 18417 button 175 74 30 22
+control = 18418 button 210 74 30 22
+control = 1 button 100 116 80 26 OK
+control = 2 button 190 116 80 26 Cancel
+
+# The five-axis page and the five-axis limits page.
+[pictures]
+18281
+18282
+18283
+18284
+[dialog 18008]
+caption = Five-axis
+rect = 0 0 420 300
+control = -1 static 10 10 130 22 Lead/lag angle
+control = 18619 edit 150 10 100 22
+control = -1 static 10 40 130 22 Side tilt angle
+control = 18627 edit 150 40 100 22
+control = -1 static 10 70 130 22 Angle increment
+control = 18053 edit 150 70 100 22
+control = 18551 static 10 100 130 22 Variable-tilt passes
+control = 18464 edit 150 100 100 22
+control = 18228 checkbox 10 130 200 20 Variable tilt
+control = 18316 picture 270 10 140 140
+[dialog 18277]
+caption = Limits
+rect = 0 0 420 300
+control = 18537 checkbox 10 10 120 20 XZ plane
+control = 18541 edit 140 10 80 22
+control = 18542 edit 230 10 80 22
+control = 18538 checkbox 10 40 120 20 YZ plane
+control = 18543 edit 140 40 80 22
+control = 18544 edit 230 40 80 22
+control = 18539 checkbox 10 70 120 20 XY plane
+control = 18545 edit 140 70 80 22
+control = 18546 edit 230 70 80 22
+control = 18540 checkbox 10 100 120 20 Cone
+control = 18547 edit 140 100 80 22
+control = 18548 edit 230 100 80 22
+control = 18554 picture 10 140 120 120
+control = 18317 picture 140 140 170 120
+
+# The debug options page: a check box for each debug output, a colour swatch beside most.
+[dialog 18559]
+caption = Debug
+rect = 0 0 640 520
+control = 18460 checkbox 10 10 260 20 slicer 2|8|32
+control = 18469 checkbox 10 34 260 20 slicer 1|4|16
+control = 18470 checkbox 10 58 260 20 slicer 32
+control = 18471 checkbox 10 82 260 20 slicer 16
+control = 18472 checkbox 10 106 260 20 slicer 8
+control = 18473 checkbox 10 130 260 20 slicer 4
+control = 18528 checkbox 10 154 260 20 toolpathGeneration 2
+control = 18462 checkbox 10 178 260 20 thinWall 1
+control = 18465 checkbox 10 202 260 20 thinWall 2
+control = 18463 checkbox 10 226 260 20 thinWall 4
+control = 18464 checkbox 10 250 260 20 thinWall 8
+control = 18522 checkbox 10 274 260 20 thinWall 16
+control = 18466 checkbox 10 298 260 20 boundary 1
+control = 18474 checkbox 10 322 260 20 boundary 2
+control = 18475 checkbox 10 346 260 20 boundary 4
+control = 18476 checkbox 10 370 260 20 boundary 8
+control = 18477 checkbox 10 394 260 20 boundary 16
+control = 18478 checkbox 10 418 260 20 boundary 32
+control = 18520 checkbox 10 442 260 20 boundary 64
+control = 18485 checkbox 10 466 260 20 fill 1
+control = 18486 checkbox 10 490 260 20 fill 2
+control = 18480 checkbox 330 10 260 20 fill 4
+control = 18481 checkbox 330 34 260 20 fill 16
+control = 18484 checkbox 330 58 260 20 fill 8
+control = 18482 checkbox 330 82 260 20 fill 1024
+control = 18483 checkbox 330 106 260 20 fill 32
+control = 18487 checkbox 330 130 260 20 fill 128
+control = 18489 checkbox 330 154 260 20 fill 64
+control = 18490 checkbox 330 178 260 20 fill 256
+control = 18488 checkbox 330 202 260 20 fill 512
+control = 18511 checkbox 330 226 260 20 void 1
+control = 18513 checkbox 330 250 260 20 void 2
+control = 18515 checkbox 330 274 260 20 void 4
+control = 18518 checkbox 330 298 260 20 void 8
+control = 18467 checkbox 330 322 260 20 surfaceOutline 1
+control = 18468 checkbox 330 346 260 20 toolpathInterface 1
+control = 18479 checkbox 330 370 260 20 toolpathInterface 2
+control = 18491 checkbox 330 394 260 20 toolpathInterface 4
+control = 18555 checkbox 330 418 260 20 radial 1
+control = 18556 checkbox 330 442 260 20 radial 2
+control = 18519 checkbox 330 466 260 20 research 1
+control = 18529 static 280 10 20 20
+control = 18523 static 280 34 20 20
+control = 18524 static 280 58 20 20
+control = 18525 static 280 82 20 20
+control = 18526 static 280 106 20 20
+control = 18527 static 280 130 20 20
+control = 18505 static 280 154 20 20
+control = 18506 static 280 178 20 20
+control = 18507 static 280 202 20 20
+control = 18508 static 280 226 20 20
+control = 18509 static 280 250 20 20
+control = 18510 static 280 274 20 20
+control = 18521 static 280 298 20 20
+control = 18492 static 280 322 20 20
+control = 18493 static 280 346 20 20
+control = 18494 static 280 370 20 20
+control = 18495 static 280 394 20 20
+control = 18496 static 280 418 20 20
+control = 18497 static 280 442 20 20
+control = 18502 static 280 466 20 20
+control = 18512 static 280 490 20 20
+control = 18514 static 600 154 20 20
+control = 18516 static 600 178 20 20
+control = 18503 static 600 202 20 20
+control = 18498 static 600 226 20 20
+control = 18499 static 600 250 20 20
+control = 18500 static 600 274 20 20
+control = 18501 static 600 298 20 20
+control = 18517 static 600 322 20 20
+control = 18504 static 600 346 20 20
+
+# The five-axis dialog with inner and outer values: its template and tooltips.
+[strings]
+259 = The lead (positive) or lag (negative) angle of the tool in the direction of travel, in degrees.
+260 = The side tilt of the tool across the direction of travel, in degrees.
+262 = The angle step by which the tool fans round corners, in degrees.
+263 = The tooltips of the five-axis dialog could not be created.
+[dialog 18564]
+rect = 0 0 360 260
+control = -1 static 150 0 100 20 Outer
+control = -1 static 255 0 100 20 Inner
+control = 18619 edit 150 20 100 22
+control = 18556 edit 255 20 100 22
+control = 18627 edit 150 50 100 22
+control = 18557 edit 255 50 100 22
+control = 18760 static 10 80 130 22 Angle increment
+control = 18053 edit 150 80 100 22
+control = 18558 edit 255 80 100 22
+control = 18762 static 10 105 300 20 Fanning
+control = 18759 static 10 130 130 22 Variable-tilt passes
+control = 18464 edit 150 130 100 22
+control = 18583 edit 255 130 100 22
+control = 18228 checkbox 10 160 200 20 Variable tilt
+control = 18537 checkbox 10 190 200 20 Apply limits
+
+# The axis control page.
+[strings]
+44 = Five-axis
+240 = Three-axis
+[dialog 18271]
+caption = Axis control
+rect = 0 0 600 340
+control = 32784 static 10 10 120 22 Output format
+control = 18540 combo 140 10 200 22
+control = 18536 static 10 40 360 260
+control = 18316 picture 400 40 180 180
 # The toolpath, geometry, boundary passes and section pages of the slicing operations: tooltips, the retract
 # rules, the raft's start point prompt and the spiral warning.
 [strings]
@@ -246,3 +422,18 @@ control = 18195 static 8 36 289 14
 18201
 18202
 18203
+
+# The outline pages' pictures.
+[pictures]
+18189
+18190
+18191
+18219
+18220
+18221
+18222
+18230
+18231
+18232
+18250
+18251

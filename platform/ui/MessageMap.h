@@ -42,7 +42,7 @@ protected:                                                                      
     }                                                                                                        \
     const ::uistub::MessageMap* theClass::GetThisMessageMap()                                                \
     {                                                                                                        \
-        using ThisClass = theClass;                                                                          \
+        using ThisClass [[maybe_unused]] = theClass;                                                         \
         using TheBaseClass = baseClass;                                                                      \
         static const ::uistub::MessageMapEntry entries[] = {
 

@@ -39,6 +39,8 @@ control = 18166 edit 220 128 80 20
 control = 18210 static 302 128 30 20
 control = 18168 edit 220 152 80 20
 control = 18316 picture 380 8 100 100
+control = 18286 checkbox 220 176 100 20 Reverse alternating
+control = 18483 checkbox 220 200 100 20 Reverse chain order
 # the thin-wall section
 [dialog 7321]
 caption = Thin walls

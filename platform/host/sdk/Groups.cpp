@@ -84,6 +84,23 @@ op_group* GetRootGroupPtr(Cnc::Tool::TpGrpList& list, int32_t id)
     }
     return group;
 }
+
+std::vector<int32_t> GetParentGroupIds(int32_t id, bool)
+{
+    std::vector<int32_t> ids;
+    Cnc::Tool::TpGrpList& list = MainGroups();
+    op_group const* group = list.GroupByID(id);
+    for (; group; group = group->parent != 0 ? list.GroupByID(group->parent) : nullptr)
+    {
+        // A parent chain longer than the list has a loop.
+        if (static_cast<int>(ids.size()) > list.GetSize())
+            return {};
+        ids.push_back(group->id);
+        if (group->parent == 0)
+            return ids;
+    }
+    return {};
+}
 } // namespace Cnc::OpMgr::OpGroupsAPI
 
 op_group* OMgetActiveMachineGroup(bool flag)

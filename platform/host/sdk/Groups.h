@@ -74,6 +74,9 @@ namespace Cnc::OpMgr::OpGroupsAPI
 op_group* GetActiveGroupPtr(bool flag);
 // The top of the group's parent chain; null when the list does not hold the group or one of its parents.
 op_group* GetRootGroupPtr(Cnc::Tool::TpGrpList& list, int32_t id);
+// The group of the id and the groups above it in the main list, innermost first, up to its machine group;
+// empty when the list does not hold the group or one above it. The flag has no effect here.
+std::vector<int32_t> GetParentGroupIds(int32_t id, bool flag);
 } // namespace Cnc::OpMgr::OpGroupsAPI
 
 // The machine group of the active group (the group itself or its root); null when none is active.

@@ -188,6 +188,15 @@ TEST_F(OperationsTest, MachineGroupsAreTheActiveGroupOrItsRoot)
     EXPECT_EQ(Cnc::OpMgr::OpGroupsAPI::GetRootGroupPtr(groups, grandchild)->id, machine);
     EXPECT_EQ(OMgetActiveMachineGroup(false)->id, machine);
     EXPECT_EQ(Cnc::OpMgr::OpGroupsAPI::GetRootGroupPtr(groups, 99), nullptr);
+    using Ids = std::vector<int32_t>;
+    EXPECT_EQ(Cnc::OpMgr::OpGroupsAPI::GetParentGroupIds(grandchild, false), (Ids{grandchild, child, machine}));
+    EXPECT_EQ(Cnc::OpMgr::OpGroupsAPI::GetParentGroupIds(machine, false), (Ids{machine}));
+    EXPECT_EQ(Cnc::OpMgr::OpGroupsAPI::GetParentGroupIds(0, false), Ids{});
+    groups.GroupByID(child)->parent = 98; // a parent that is gone
+    EXPECT_EQ(Cnc::OpMgr::OpGroupsAPI::GetParentGroupIds(grandchild, false), Ids{});
+    groups.GroupByID(child)->parent = grandchild; // a loop
+    EXPECT_EQ(Cnc::OpMgr::OpGroupsAPI::GetParentGroupIds(grandchild, false), Ids{});
+    groups.GroupByID(child)->parent = machine;
 
     hostsdk::SetActiveGroup(0);
     EXPECT_EQ(Cnc::OpMgr::OpGroupsAPI::GetActiveGroupPtr(false), nullptr);
