@@ -437,3 +437,28 @@ control = 18316 picture 400 40 180 180
 18232
 18250
 18251
+
+# The spine-slice and uniform-rotary pages: the spine's layer height, the kinds of rotary passes, their side,
+# direction and strategy, the contour offset and the axes of rotation.
+[pictures]
+18304
+18239
+18240
+18241
+18307
+18308
+18258
+18259
+18269
+18270
+18236
+18158
+18157
+18154
+18288
+18289
+18290
+18291
+18292
+18293
+18174
