@@ -95,6 +95,9 @@ void ThinwallPassesPropPage::MapToDlg()
     ThinWallToolpathParams const& params = m_section.Params();
     DravinGeneric::SetUpRealField(m_overlap, params.OverlapPercent(), 0.0, 99.9);
     DravinGeneric::SetUpRealField(m_startStopOverlap, params.GetStartStopOverlapPercent(), -1000.0, 100.0);
+    // Shown first: the closing exchange from the controls would otherwise take back the texts shown before
+    // this mapping and lose the stored values.
+    UpdateData(FALSE);
     UpdateData(TRUE);
 }
 

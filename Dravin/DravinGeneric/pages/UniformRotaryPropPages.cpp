@@ -131,10 +131,10 @@ void UniformRotaryGeometryPropPage::MapToDlg()
     m_section.MapToDialog();
     DravinGeneric::SetUpRealField(m_outerRadius, m_params.OuterRadius(), tol, 1e38);
     DravinGeneric::SetUpRealField(m_innerRadius, m_params.InnerRadius(), tol, 1e38);
-    // The host's fields show a value as it is set; the exchange below must read these, not the old texts.
-    m_outerRadius.Load();
-    m_innerRadius.Load();
     m_usePartOuterRadius = m_params.UsePartOuterRadius() ? 1 : 0;
+    // Shown before the click handling, whose exchange from the controls would otherwise take back the texts
+    // shown before this mapping and store them over the radii, the limits and the tolerance.
+    UpdateData(FALSE);
     OnBnClickedUsePartOuterRadiusCb();
     DravinGeneric::SetLengthUnitsText(m_outerRadiusUnits);
     DravinGeneric::SetLengthUnitsText(m_innerRadiusUnits);
