@@ -3,6 +3,8 @@
 #include "MCTivu/HostDatabase.h"
 #include "Wexary/EditOperation.h"
 #include "Wexary/GCodeMovementEntry.h"
+#include "Wexary/WexaryPropSheet.h"
+#include "Wexary/WexaryResources.h"
 #include "platform/host/sdk/Display.h"
 #include "platform/host/sdk/Events.h"
 #include "platform/host/sdk/Messages.h"
@@ -14,12 +16,18 @@
 
 namespace
 {
-// Prompts; their texts belong to the editor's resource module.
+// Prompts of the editor's resource module (the texts here stand in while none is loaded).
 constexpr wchar_t const* kFirstCornerPrompt = L"Limit box: first corner";
 constexpr wchar_t const* kSecondCornerPrompt = L"Limit box: second corner";
-constexpr wchar_t const* kPickMovesPrompt = L"Pick moves";
-constexpr wchar_t const* kTranslateFromPrompt = L"Translation: from point";
-constexpr wchar_t const* kTranslateToPrompt = L"Translation: to point";
+constexpr int kPickMovesPromptId = 16;
+constexpr int kTranslateFromPromptId = 28;
+constexpr int kTranslateToPromptId = 29;
+
+std::wstring PromptText(int id, wchar_t const* otherwise)
+{
+    std::wstring const text = Wexary::LoadWexaryString(id);
+    return text.empty() ? std::wstring(otherwise) : text;
+}
 
 std::optional<VectorEnt> AskPoint(wchar_t const* prompt)
 {
@@ -154,7 +162,7 @@ void WexaryController::SelectAll()
 std::vector<GCodeMovementEntry*> WexaryController::PickMoves()
 {
     std::deque<int32_t> ids;
-    SelectEntsOrdered(ids, kPickMovesPrompt, 1, false, true, true);
+    SelectEntsOrdered(ids, PromptText(kPickMovesPromptId, L"Pick moves").c_str(), 1, false, true, true);
     std::vector<GCodeMovementEntry*> result;
     for (int32_t id : ids)
     {
@@ -202,7 +210,7 @@ bool WexaryController::DefineLimitBox()
             m_limitBox.Set(*first, *second);
             return true;
         }
-        post_warning(DegenerateBoxWarning, nullptr, nullptr, false);
+        Wexary::PostWexaryWarning(DegenerateBoxWarning);
     }
 }
 
@@ -213,10 +221,12 @@ bool WexaryController::IsOutsideLimitBox(VectorEnt const& p) const
 
 std::optional<VectorEnt> WexaryController::AskTranslationVector()
 {
-    std::optional<VectorEnt> const from = AskPoint(kTranslateFromPrompt);
+    std::wstring const fromPrompt = PromptText(kTranslateFromPromptId, L"Translation: from point");
+    std::optional<VectorEnt> const from = AskPoint(fromPrompt.c_str());
     if (!from)
         return std::nullopt;
-    std::optional<VectorEnt> const to = AskPoint(kTranslateToPrompt);
+    std::wstring const toPrompt = PromptText(kTranslateToPromptId, L"Translation: to point");
+    std::optional<VectorEnt> const to = AskPoint(toPrompt.c_str());
     if (!to)
         return std::nullopt;
     return *to - *from;
@@ -230,7 +240,7 @@ bool WexaryController::TranslationStaysInsideLimitBox(VectorEnt const& offset) c
         if (auto* move = dynamic_cast<GCodeMovementEntry*>(entry))
             if (!m_limitBox.Contains(move->GetPosition() + offset))
             {
-                post_warning(LeavesBoxWarning, nullptr, nullptr, false);
+                Wexary::PostWexaryWarning(LeavesBoxWarning);
                 return false;
             }
     return true;
@@ -280,7 +290,8 @@ EditOperation* WexaryController::LastUndo() const
 
 void WexaryController::ShowInteractionPage()
 {
-    // The property sheet comes with the editor's interface; until one is set there is no page to show.
+    if (m_sheet)
+        m_sheet->SetActivePage(WexaryPropSheet::InteractionPageIndex);
 }
 
 int WexaryController::ProcessKind() const

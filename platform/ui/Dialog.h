@@ -65,6 +65,8 @@ public:
 protected:
     // The modal run of DoModal on a template the caller holds.
     INT_PTR RunModal(uistub::DialogTemplate const& dialog);
+    // Create on a template the caller holds (a property sheet's, made from its pages).
+    BOOL CreateFromTemplate(uistub::DialogTemplate const& dialog, CWnd* parent);
     virtual void DoDataExchange(CDataExchange* exchange);
     // After the window of Create is gone, whoever destroyed it (DestroyWindow on the object or the handle).
     virtual void PostNcDestroy() {}

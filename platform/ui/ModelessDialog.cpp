@@ -13,19 +13,26 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
     uistub::DialogTemplate const* found = uistub::FindDialogTemplate(AfxGetResourceHandle(), templateId);
     if (!found)
         return FALSE;
+    m_templateId = templateId;
+    return CreateFromTemplate(*found, parent);
+}
+
+BOOL CDialog::CreateFromTemplate(uistub::DialogTemplate const& dialog, CWnd* parent)
+{
+    if (m_hWnd)
+        return FALSE;
     // A frame (the host's main window) owns its dialogs as top-level windows; a dialog or page holds them.
     // A parent object without a window is a caller's mistake, not a request for a top-level dialog.
     HWND const parentWindow = parent ? parent->m_hWnd : nullptr;
     if (parent && !::IsWindow(parentWindow))
         return FALSE;
     bool const child = parentWindow && uistub::detail::KindOf(parentWindow) == uistub::WindowKind::Dialog;
-    m_templateId = templateId;
     m_parent = parent;
     if (child)
-        m_hWnd = uistub::detail::CreateChildDialogWindow(*found, this, parentWindow);
+        m_hWnd = uistub::detail::CreateChildDialogWindow(dialog, this, parentWindow);
     else
     {
-        m_hWnd = uistub::detail::CreateDialogWindow(*found, this);
+        m_hWnd = uistub::detail::CreateDialogWindow(dialog, this);
         ::ShowWindow(m_hWnd, SW_HIDE);
     }
     m_created = true;

@@ -93,6 +93,12 @@ public:
     // Makes the navigation and shows the start page.
     BOOL OnInitDialog() override;
 
+    // Modeless (ModelessPropertySheet.cpp): makes the sheet's window without a loop of its own, hidden until
+    // ShowWindow, shows its start page and answers at once; the caller's loop delivers its messages. A
+    // modeless sheet has no OK, Cancel or Help buttons: its pages end it. The style words have no effect
+    // here. DestroyWindow takes the pages' windows with it.
+    BOOL Create(CWnd* parent = nullptr, DWORD style = static_cast<DWORD>(-1), DWORD exStyle = 0);
+
 protected:
     void OnOK() override;
     void OnCancel() override;
@@ -102,6 +108,8 @@ protected:
     virtual void FillNavigation() {}
     // After a page has been shown.
     virtual void OnPageShown(int /*index*/) {}
+    // The pages' windows went with the modeless sheet's.
+    void PostNcDestroy() override;
 
 private:
     std::wstring m_caption;

@@ -1540,3 +1540,16 @@ void DeliverPosted(MSG const& message)
     DeliverQueued(message);
 }
 } // namespace uistub::detail
+
+namespace uistub::detail
+{
+void PostToThread(std::thread::id thread, MSG const& message)
+{
+    auto& sys = Sys();
+    {
+        std::lock_guard lock(sys.mutex);
+        sys.threads[thread].queue.push_back(uistub::QueuedMessage{message, nullptr});
+    }
+    sys.changed.notify_all();
+}
+} // namespace uistub::detail

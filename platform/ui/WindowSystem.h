@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <thread>
 #include <vector>
 
 class CMenu;
@@ -77,4 +78,10 @@ namespace uistub::detail
 bool NextPostedMessage(MSG& message);
 // A posted message delivered as the modal loop delivers it.
 void DeliverPosted(MSG const& message);
+} // namespace uistub::detail
+
+namespace uistub::detail
+{
+// A message of no window for the thread's queue (PostThreadMessageW); the thread's own loop takes it.
+void PostToThread(std::thread::id thread, MSG const& message);
 } // namespace uistub::detail

@@ -12,7 +12,7 @@ namespace
 {
 constexpr UINT kIdHeading = 195;
 constexpr UINT kCommentHeading = 196;
-constexpr int16_t kAddInOperation = 16;
+constexpr int16_t kListedOperationType = 16;
 // The words in the owner names of the family's add-ins, tried in this order.
 constexpr wchar_t const* kOwnerWords[] = {L"Dravin", L"Ulmarin"};
 
@@ -68,7 +68,7 @@ void AMOpListCtrl::Fill(bool selectedOnly)
     for (int index = 0; m_activeMachineGroup && index < ops.GetSize(); ++index)
     {
         operation const* op = ops.GetAt(index);
-        if (!op || op->op_type != kAddInOperation || (selectedOnly && !op->selected))
+        if (!op || op->op_type != kListedOperationType || (selectedOnly && !op->selected))
             continue;
         std::vector<int32_t> const groups = Cnc::OpMgr::OpGroupsAPI::GetParentGroupIds(op->group, false);
         if (std::find(groups.begin(), groups.end(), m_activeMachineGroup->id) == groups.end())

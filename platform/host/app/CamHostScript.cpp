@@ -116,6 +116,21 @@ public:
             return SelectAnswer(words);
         if (command == L"chain" && words.size() >= 2)
             return ChainAnswer(words);
+        // Answers to point prompts and ordered picks, and the page of the open property sheet.
+        if (command == L"point" && words.size() == 4)
+            return PointAnswer(words);
+        if (command == L"end-point" && words.size() == 1)
+        {
+            hostsdk::EndPrompt();
+            return true;
+        }
+        if (command == L"pick" && words.size() >= 2)
+            return PickAnswer(words);
+        if (command == L"page" && words.size() == 2 && ParseInt(words[1], number))
+        {
+            m_user.ChoosePage(number);
+            return true;
+        }
         return Fail(L"bad script line: " + line);
     }
 
@@ -260,6 +275,43 @@ private:
         return true;
     }
 
+    bool PointAnswer(std::vector<std::wstring> const& words)
+    {
+        double coordinates[3] = {};
+        for (int i = 0; i < 3; ++i)
+        {
+            try
+            {
+                std::size_t used = 0;
+                coordinates[i] = std::stod(words[static_cast<std::size_t>(i) + 1], &used);
+                if (used != words[static_cast<std::size_t>(i) + 1].size())
+                    return Fail(L"bad point " + words[static_cast<std::size_t>(i) + 1]);
+            }
+            catch (std::exception const&)
+            {
+                return Fail(L"bad point " + words[static_cast<std::size_t>(i) + 1]);
+            }
+        }
+        hostsdk::Point(P3D{coordinates[0], coordinates[1], coordinates[2]});
+        return true;
+    }
+
+    // The entities picked in this order at the next ordered pick; an id of no entity the host holds when the
+    // line is read is a bad line.
+    bool PickAnswer(std::vector<std::wstring> const& words)
+    {
+        std::vector<int32_t> ids;
+        for (std::size_t i = 1; i < words.size(); ++i)
+        {
+            int32_t id = 0;
+            if (!EntityId(words[i], id))
+                return Fail(L"no entity " + words[i]);
+            ids.push_back(id);
+        }
+        hostsdk::PickOrdered(ids);
+        return true;
+    }
+
     // "all" is every entity the host holds when the line is read; "none" accepts an empty selection.
     bool SelectAnswer(std::vector<std::wstring> const& words)
     {
@@ -360,7 +412,7 @@ int RunCamHostScript(CamHostOptions const& options, std::ostream& out, std::ostr
     hostsdk::SetHostCallListener([&out](hostsdk::HostCall const& call)
                                  {
                                      if (call.name == L"post_warning" || call.name == L"message_box_yes_no" ||
-                                         call.name == L"LogMastercamEvent")
+                                         call.name == L"LogMastercamEvent" || call.name == L"message_box_ok")
                                          SayLine(out, call.name + L": " + call.text);
                                      // Status texts start on a line of their own in the host's bar.
                                      if (call.name == L"UpdateStatusBarText")

@@ -20,5 +20,7 @@ struct MCEvent
 };
 
 // Waits for an event of the mask's kinds: 0 with the event filled, non-zero when the user ended the prompt
-// (or the script ran dry). `options` has no effect here.
+// (or the script ran dry). `options` has no effect here. With Dialog in the mask the wait runs the thread's
+// messages (modeless dialogs and the scripted user) until a dialog posts WM_APP + 40: an event of that kind
+// whose code is the message's wParam; non-zero when the script runs dry first.
 int get_event(wchar_t const* prompt, MCEvent& event, int32_t mask, int32_t options);

@@ -89,6 +89,14 @@ bool message_box_yes_no(wchar_t const* text, wchar_t const* caption, int style, 
     return yes;
 }
 
+void message_box_ok(wchar_t const* text, wchar_t const* caption, CWnd* parent)
+{
+    hostsdk::RecordHostCall({L"message_box_ok",
+                             std::wstring(text ? text : L"") + L"\n" + (caption ? caption : L""),
+                             {},
+                             parent ? parent->GetSafeHwnd() : nullptr});
+}
+
 void LogMastercamEvent(int kind, wchar_t const* source, wchar_t const* text, wchar_t const* detail)
 {
     hostsdk::RecordHostCall({L"LogMastercamEvent",

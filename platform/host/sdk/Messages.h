@@ -19,6 +19,9 @@ void post_warning(int id, HINSTANCE module, CWnd* parent, bool flag);
 // The host's yes/no question, answered by the host script (hostsdk::Answer; no when it is dry); recorded as
 // "message_box_yes_no" with the caption after the text ("text\ncaption"), the style and the answer (1 yes).
 bool message_box_yes_no(wchar_t const* text, wchar_t const* caption, int style, CWnd* parent);
+// The host's message box with an OK button; the user's only answer is OK. Recorded as "message_box_ok" with
+// the caption after the text ("text\ncaption").
+void message_box_ok(wchar_t const* text, wchar_t const* caption, CWnd* parent);
 // An entry of the host's event log: kind 0 information, 1 warning, 2 error; recorded as "LogMastercamEvent"
 // with the source, the text and the detail ("source\ntext\ndetail") and the kind.
 void LogMastercamEvent(int kind, wchar_t const* source, wchar_t const* text, wchar_t const* detail);

@@ -1,6 +1,10 @@
 #include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/tests/HostFixture.h"
 
+#include "platform/host/sdk/Events.h"
+#include "platform/ui/ScriptedUser.h"
+#include "platform/ui/ThreadMessages.h"
+
 #include <stdexcept>
 
 namespace
@@ -42,4 +46,31 @@ TEST_F(HostUserTest, AnAnswerOfAnotherKindThrowsAndStaysForItsOwnQuestion)
     EXPECT_THROW(hostsdk::NextOrderedPicks(ids), std::logic_error);
     EXPECT_TRUE(hostsdk::NextYesNoAnswer());
     EXPECT_FALSE(hostsdk::RanDry());
+}
+
+// A dialog wait runs the thread's messages until a dialog posts its end code; point answers stay for point
+// waits.
+TEST_F(HostUserTest, ADialogWaitAnswersTheEndCodeADialogPosts)
+{
+    hostsdk::Point(P3D{1, 2, 3});
+    DWORD const thread = GetCurrentThreadId();
+    {
+        uistub::ScriptedUser user;
+        user.Do([thread](HWND) { PostThreadMessage(thread, WM_APP + 7, 1, 0); });
+        user.Do([thread](HWND) { PostThreadMessage(thread, WM_APP + 40, 2, 0); });
+        MCEvent event;
+        EXPECT_EQ(get_event(L"Editing", event, MCEventKind::Dialog, 0), 0);
+        EXPECT_EQ(event.kind, MCEventKind::Dialog);
+        EXPECT_EQ(event.code, 2);
+        // Nothing more comes: the wait ends.
+        EXPECT_NE(get_event(L"Editing", event, MCEventKind::Dialog, 0), 0);
+        EXPECT_TRUE(user.RanDry());
+    }
+    MCEvent point;
+    EXPECT_EQ(get_event(L"Point", point, MCEventKind::Point, 0), 0);
+    EXPECT_EQ(point.point.y, 2.0);
+    std::vector<hostsdk::HostCall> const waits = hostsdk::HostCalls(L"get_event");
+    ASSERT_EQ(waits.size(), 3u);
+    EXPECT_EQ(waits[0].text, L"Editing");
+    EXPECT_EQ(waits[0].values, std::vector<double>{512.0});
 }

@@ -103,3 +103,13 @@ TEST_F(MessagesTest, EventLogEntriesAndEveryCallReachTheListenerInOrder)
     EXPECT_EQ(events[0].text, L"Event Manager\nAfter the reset\ndetail");
     EXPECT_EQ(events[1].text, L"Event Manager\nUnheard\n");
 }
+
+TEST_F(MessagesTest, AnOkBoxIsRecordedWithItsCaption)
+{
+    message_box_ok(L"No operation is selected.", L"Toolpath editor", nullptr);
+    message_box_ok(nullptr, nullptr, nullptr);
+    std::vector<hostsdk::HostCall> const calls = hostsdk::HostCalls(L"message_box_ok");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].text, L"No operation is selected.\nToolpath editor");
+    EXPECT_EQ(calls[1].text, L"\n");
+}

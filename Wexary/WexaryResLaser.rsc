@@ -1,0 +1,32 @@
+# The laser variant of the toolpath editor's parameter page.
+[dialog 18005]
+caption = Laser parameters
+rect = 0 0 460 360
+control = -1 static 8 8 120 20 Feed rate
+control = 18036 edit 140 8 100 22
+control = 18038 static 250 10 80 20
+control = -1 static 8 36 120 20 Value 1
+control = 18042 edit 140 36 100 22
+control = 18027 static 250 38 80 20
+control = -1 static 8 62 120 20 Value 2
+control = 18041 edit 140 62 100 22
+control = 18371 static 250 64 80 20
+control = -1 static 8 88 120 20 Level
+control = 18250 combo 140 88 100 22
+control = -1 static 8 114 120 20 Value 3
+control = 18022 edit 140 114 100 22
+control = -1 static 8 140 120 20 Value 4
+control = 18025 edit 140 140 100 22
+control = -1 static 8 166 120 20 Value 5
+control = 18162 edit 140 166 100 22
+control = -1 static 8 192 120 20 Value 6
+control = 18256 edit 140 192 100 22
+control = -1 static 8 218 120 20 Value 7
+control = 18257 edit 140 218 100 22
+control = -1 static 8 244 120 20 Value 8
+control = 18259 edit 140 244 100 22
+control = -1 static 8 270 120 20 Count
+control = 18232 edit 140 270 100 22
+control = 9 button 200 320 80 24 Help
+control = 1 button 290 320 80 24 OK
+control = 2 button 375 320 80 24 Cancel
