@@ -6,6 +6,7 @@
 #include "Dravin/DravinGeneric/pages/SliceBoundaryPassesPropPages.h"
 #include "Dravin/DravinGeneric/pages/SliceToolpathPropPages.h"
 #include "Dravin/DravinGeneric/sections/SelectionSections.h"
+#include "Slicer/Slice.h"
 #include "platform/ui/UIButtons.h"
 
 class SpineSliceEngineParams;

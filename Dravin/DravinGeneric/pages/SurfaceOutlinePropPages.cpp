@@ -3,6 +3,7 @@
 #include "Baskel/Params/SurfaceOutlineEngineParams.h"
 #include "Baskel/Strategies/OutlineToolpathParams.h"
 #include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
+#include "platform/win/KeyState.h"
 
 namespace
 {

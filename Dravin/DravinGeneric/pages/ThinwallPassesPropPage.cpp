@@ -4,6 +4,7 @@
 #include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
 #include "Dravin/DravinGeneric/sections/SectionConventions.h"
 #include "platform/host/sdk/Globals.h"
+#include "platform/win/KeyState.h"
 
 namespace
 {

@@ -7,6 +7,7 @@
 #include "Dravin/DravinGeneric/sections/SectionConventions.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Messages.h"
+#include "platform/win/KeyState.h"
 
 #include <limits>
 
