@@ -582,3 +582,28 @@ control = 2 button 230 70 80 26 Cancel
 4617 = Lead out backwards along the last move
 4618 = Length of the reversed lead-out
 
+
+# The spine-slice and uniform-rotary pages: the spine's layer height, the kinds of rotary passes, their side,
+# direction and strategy, the contour offset and the axes of rotation.
+[pictures]
+18304
+18239
+18240
+18241
+18307
+18308
+18258
+18259
+18269
+18270
+18236
+18158
+18157
+18154
+18288
+18289
+18290
+18291
+18292
+18293
+18174

@@ -45,3 +45,22 @@ BOOL RadialSlicePropSheet::PreTranslateMessage(MSG* message)
 {
     return DravinPropSheet::PreTranslateMessage(message);
 }
+
+IMPLEMENT_DYNAMIC(SpineSlicePropSheet, DravinPropSheet)
+
+SpineSlicePropSheet::SpineSlicePropSheet(UINT captionId, CWnd* parent, UINT selectPage)
+    : DravinPropSheet(captionId, parent, selectPage)
+{
+}
+
+BOOL SpineSlicePropSheet::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (IsOkButton(wParam) && !CheckValidityOfParameters())
+        return TRUE;
+    return CMFCPropertySheet::OnCommand(wParam, lParam);
+}
+
+BOOL SpineSlicePropSheet::PreTranslateMessage(MSG* message)
+{
+    return DravinPropSheet::PreTranslateMessage(message);
+}

@@ -1,7 +1,7 @@
 #pragma once
-// The property sheets of the planar-slice and radial-slice operations: a DravinPropSheet whose OK closes the
-// sheet only when its parameter check agrees. The operation's RunGUI adds the pages; the two differ only in
-// their names.
+// The property sheets of the planar-slice, radial-slice and spine-slice operations: a DravinPropSheet whose OK
+// closes the sheet only when its parameter check agrees. The operation's RunGUI (or the add-in) adds the pages;
+// the three differ only in their names.
 #include "Dravin/DravinGeneric/dialogs/DravinPropSheet.h"
 
 class DRAVINGENERIC_EXPORT PlanarSlicePropSheet : public DravinPropSheet
@@ -24,6 +24,17 @@ class DRAVINGENERIC_EXPORT RadialSlicePropSheet : public DravinPropSheet
 
 public:
     RadialSlicePropSheet(UINT captionId, CWnd* parent = nullptr, UINT selectPage = 0);
+
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* message) override;
+};
+
+class DRAVINGENERIC_EXPORT SpineSlicePropSheet : public DravinPropSheet
+{
+    DECLARE_DYNAMIC(SpineSlicePropSheet)
+
+public:
+    SpineSlicePropSheet(UINT captionId, CWnd* parent = nullptr, UINT selectPage = 0);
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* message) override;

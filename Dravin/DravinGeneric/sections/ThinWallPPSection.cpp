@@ -108,6 +108,7 @@ void ThinWallPPSection::MapToDialog()
         m_params->SetMaxThicknessForSinglePass(kThicknessReplacingZero);
     DravinGeneric::SetUpRealField(m_maxThickness, m_params->MaxThinWallThickness(), kSmallestThickness, 1e38);
     DravinGeneric::SetUpRealField(m_maxSinglePass, m_params->MaxThicknessForSinglePass(), kSmallestThickness, 1e38);
+    m_rememberedSinglePass = m_params->MaxThicknessForSinglePass();
     DravinGeneric::SetUpRealField(m_maxDeviation, m_params->MaxThinWallDeviation(), 0.0, 1e38);
     DravinGeneric::SetUpRealField(m_maxStitch, m_params->MaxStitchDistance(), 0.0, 1e38);
     DravinGeneric::SetUpRealField(m_maxIntersection, m_params->MaxIntersectionDistance(), 0.0, 1e38);
@@ -191,6 +192,12 @@ void ThinWallPPSection::OnBnClickedEqlToBwCb()
     m_equalsBeadWidthCheck.SetCheck(CheckOf(m_equalsBeadWidth));
     ToggleThinWallElements();
     ToggleMaximumWidthOneBeadVisibility();
+}
+
+void ThinWallPPSection::OnEnKillFocusSinglePassEd()
+{
+    if (!m_equalsBeadWidth)
+        m_rememberedSinglePass = m_maxSinglePass.GetValue();
 }
 
 void ThinWallPPSection::OnBnClickedZigZagCB()

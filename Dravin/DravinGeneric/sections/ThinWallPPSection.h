@@ -43,8 +43,15 @@ public:
     void OnEnSetFocusSinglePassEd() { ShowSectionImage(18137); }
     void OnEnSetFocusFilteringTolEd() { ShowSectionImage(18024); }
     void OnEnSetFocusExtensionDistEd() { ShowSectionImage(18248); }
-    // The values reach the parameters through the page.
-    void OnEnKillFocusSinglePassEd() {}
+    // The values reach the parameters through the page; a width typed while it is not the bead width is
+    // remembered.
+    void OnEnKillFocusSinglePassEd();
+
+    ThinWallToolpathParams& Params() const { return *m_params; }
+    bool DoThinWall() const { return m_doThinWall; }
+    bool EqualsBeadWidth() const { return m_equalsBeadWidth; }
+    // The last single-pass width of the user's own, loaded with the stored width.
+    double RememberedSinglePassWidth() const { return m_rememberedSinglePass; }
 
     bool ToolTipsCreated() const { return m_toolTipCreated; }
     CToolTipCtrl const& ToolTip() const { return m_toolTip; }
@@ -61,6 +68,7 @@ protected:
     CButton m_equalsBeadWidthCheck;
     MCReal m_maxThickness;
     MCReal m_maxSinglePass;
+    double m_rememberedSinglePass = 0.0;
     MCReal m_maxDeviation;
     MCReal m_maxStitch;
     MCReal m_maxIntersection;

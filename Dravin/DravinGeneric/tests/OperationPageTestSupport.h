@@ -1,0 +1,282 @@
+#pragma once
+// The tests' templates of the spine-slice, thin-wall, uniform-rotary and surface-outline pages, put in force
+// together with the slicing pages' templates, and parameter sets whose strategy settings are members.
+#include "Baskel/Params/SpineSliceEngineParams.h"
+#include "Baskel/Params/SurfaceOutlineEngineParams.h"
+#include "Baskel/Params/UniformRotaryEngineParams.h"
+#include "Baskel/Strategies/HelixToolpathParams.h"
+#include "Baskel/Strategies/OutlineToolpathParams.h"
+#include "Baskel/tests/OutlineTestSupport.h"
+#include "Dravin/DravinGeneric/tests/PageTestSupport.h"
+#include "Dravin/DravinGeneric/tests/SliceParamsFixtures.h"
+
+#include <string>
+
+inline constexpr char kOperationPageResources[] = R"(
+# spine-slice boundary passes: the boundary passes page with the inner and outer boundary boxes
+[dialog 7340]
+caption = Spine boundary passes
+rect = 0 0 500 300
+control = 18489 checkbox 200 8 100 20 Outer
+control = 18488 checkbox 200 32 100 20 Inner
+control = 18259 edit 8 8 80 20
+control = 18260 edit 8 32 80 20
+control = 18373 static 90 32 100 20
+control = 18274 edit 8 56 80 20
+control = 18380 static 90 56 100 20
+control = 18275 edit 8 80 80 20
+control = 18273 checkbox 8 104 100 20 Inside out
+control = 18689 checkbox 8 128 100 20 By depth
+control = 32779 checkbox 8 152 100 20 Same direction
+control = 18475 radiogroup 8 176 60 20 Climb
+control = 18476 radio 70 176 60 20 Conventional
+control = 32775 checkbox 8 200 100 20 Spiral
+control = 18316 picture 380 8 100 100
+# spine-slice geometry: the sliced geometry and the spine-guide chains
+[dialog 7341]
+caption = Spine geometry
+rect = 0 0 500 300
+control = 18319 static 8 8 40 20
+control = 18318 button 50 8 30 20
+control = 18321 button 82 8 30 20
+control = 18320 button 114 8 30 20
+control = 18415 edit 8 32 80 20
+control = 18416 static 90 32 30 20
+control = 18427 static 8 56 40 20
+control = 18421 button 50 56 30 20
+control = 18426 button 82 56 30 20
+control = 18316 picture 380 8 100 100
+# thin-wall passes: the thin-wall section with the passes' overlaps and the lead fields
+[dialog 7342]
+caption = Thin-wall passes
+rect = 0 0 500 400
+control = 18278 checkbox 8 8 100 20 Thin walls
+control = 18284 checkbox 8 32 100 20 Automatic
+control = 18285 checkbox 8 56 100 20 Bead width
+control = 18401 edit 8 80 80 20
+control = 18425 static 90 80 30 20
+control = 18280 edit 8 104 80 20
+control = 18383 static 90 104 30 20
+control = 18281 edit 8 128 80 20
+control = 18384 static 90 128 30 20
+control = 18282 edit 8 152 80 20
+control = 18385 static 90 152 30 20
+control = 18283 edit 8 176 80 20
+control = 18386 static 90 176 30 20
+control = 18388 edit 8 200 80 20
+control = 18387 static 90 200 30 20
+control = 18389 edit 8 224 80 20
+control = 18390 static 90 224 30 20
+control = 18463 checkbox 8 248 100 20 Zig-zag
+control = 18260 edit 200 8 80 20
+control = 18275 edit 200 32 80 20
+control = 18276 edit 200 56 80 20
+control = 18277 edit 200 80 80 20
+control = 18316 picture 380 8 100 100
+# uniform-rotary geometry: the rotary section, the radii and the radius warning
+[dialog 7343]
+caption = Rotary geometry
+rect = 0 0 500 300
+control = 18319 static 8 8 40 20
+control = 18318 button 50 8 30 20
+control = 18321 button 82 8 30 20
+control = 18320 button 114 8 30 20
+control = 18415 edit 8 32 80 20
+control = 18416 static 90 32 30 20
+control = 18461 checkbox 8 56 100 20 Part limits
+control = 18343 edit 8 80 80 20
+control = 18212 static 90 80 30 20
+control = 18344 edit 8 104 80 20
+control = 18213 static 90 104 30 20
+control = 18345 picture 130 80 40 40
+control = 18322 edit 200 8 80 20
+control = 18210 static 282 8 30 20
+control = 18323 edit 200 32 80 20
+control = 18211 static 282 32 30 20
+control = 18056 checkbox 200 56 100 20 Part radius
+control = 18324 picture 200 80 40 40
+control = 18316 picture 380 8 100 100
+# uniform-rotary passes
+[dialog 7344]
+caption = Rotary passes
+rect = 0 0 500 300
+control = 18159 checkbox 8 8 100 20 Fill
+control = 18431 edit 8 32 80 20
+control = 18432 edit 8 56 80 20
+control = 18458 picture 130 8 40 40
+control = 18161 checkbox 8 80 100 20 Surface
+control = 18261 edit 8 104 80 20
+control = 18478 radiogroup 8 128 60 20 Passes
+control = 18039 radio 70 128 60 20 As fill
+control = 18275 edit 8 152 80 20
+control = 18277 edit 8 176 80 20
+control = 18376 static 90 176 30 20
+control = 18276 edit 8 200 80 20
+control = 18375 static 90 200 30 20
+control = 18719 checkbox 200 8 100 20 Concentric
+control = 18462 checkbox 200 32 100 20 Reverse
+control = 18696 radiogroup 200 56 60 20 Outside
+control = 18697 radio 262 56 60 20 Inside
+control = 18316 picture 380 8 100 100
+# uniform-rotary toolpath: the common controls, the axis of rotation and the rotary fields
+[dialog 7345]
+caption = Rotary toolpath
+rect = 0 0 500 400
+control = 273 combo 8 8 120 20
+control = 18181 static 130 8 60 20
+control = 18378 edit 8 32 80 20
+control = 18379 static 90 32 30 20
+control = 18270 edit 8 56 80 20
+control = 18268 static 90 56 30 20
+control = 18456 edit 8 80 80 20
+control = 18457 static 90 80 30 20
+control = 18271 edit 8 104 80 20
+control = 18272 static 90 104 30 20
+control = 18469 edit 8 128 80 20
+control = 18470 static 90 128 30 20
+control = 18686 radiogroup 8 152 60 20 Relative
+control = 18687 radio 70 152 60 20 Absolute
+control = 18724 radiogroup 8 176 60 20 Dwell
+control = 18725 radio 70 176 60 20 Minimum
+control = 18618 edit 8 200 200 20
+control = 274 combo 8 224 200 20
+control = 18692 combo 220 8 120 20
+control = 18312 edit 220 32 80 20
+control = 18149 static 302 32 30 20
+control = 18471 edit 220 56 80 20
+control = 18472 edit 220 80 80 20
+control = 18498 edit 220 104 80 20
+control = 18053 edit 220 128 80 20
+control = 18316 picture 380 8 100 100
+# surface-outline passes: the outline passes page with the direction buttons
+[dialog 7347]
+caption = Surface outline passes
+rect = 0 0 400 300
+control = 18254 radiogroup 8 8 60 20 Left
+control = 18255 radio 70 8 60 20 Right
+control = 18631 radiogroup 8 32 60 20 Center
+control = 18632 radio 70 32 60 20 Edge
+control = 18628 edit 8 56 80 20
+control = 18629 static 90 56 30 20
+control = 18630 picture 130 56 40 40
+control = 18259 edit 8 104 80 20
+control = 18260 edit 8 128 80 20
+control = 18373 static 90 128 120 20
+control = 18275 edit 8 152 80 20
+control = 18462 checkbox 8 176 100 20 Alternate
+control = 18463 checkbox 8 200 100 20 Link
+control = 18464 radiogroup 200 8 60 20 Clockwise
+control = 18465 radio 262 8 60 20 Counter-clockwise
+control = 18316 picture 280 80 100 100
+# surface-outline process: no controls
+[dialog 7348]
+caption = Process
+rect = 0 0 300 200
+# surface-outline toolpath: the common controls with the alternate-layer reversal
+[dialog 7349]
+caption = Surface outline toolpath
+rect = 0 0 500 400
+control = 273 combo 8 8 120 20
+control = 18181 static 130 8 60 20
+control = 18378 edit 8 32 80 20
+control = 18379 static 90 32 30 20
+control = 18270 edit 8 56 80 20
+control = 18268 static 90 56 30 20
+control = 18456 edit 8 80 80 20
+control = 18457 static 90 80 30 20
+control = 18271 edit 8 104 80 20
+control = 18272 static 90 104 30 20
+control = 18469 edit 8 128 80 20
+control = 18470 static 90 128 30 20
+control = 18686 radiogroup 8 152 60 20 Relative
+control = 18687 radio 70 152 60 20 Absolute
+control = 18724 radiogroup 8 176 60 20 Dwell
+control = 18725 radio 70 176 60 20 Minimum
+control = 18618 edit 8 200 200 20
+control = 274 combo 8 224 200 20
+control = 18286 checkbox 220 8 100 20 Reverse alternate layers
+control = 18166 edit 220 32 80 20
+control = 18316 picture 380 8 100 100
+)";
+
+inline constexpr UINT kSpineBoundaryTemplate = 7340;
+inline constexpr UINT kSpineGeometryTemplate = 7341;
+inline constexpr UINT kThinwallPassesTemplate = 7342;
+inline constexpr UINT kRotaryGeometryTemplate = 7343;
+inline constexpr UINT kRotaryPassesTemplate = 7344;
+inline constexpr UINT kRotaryToolpathTemplate = 7345;
+inline constexpr UINT kSurfaceOutlineGeometryTemplate = 7325;
+inline constexpr UINT kSurfaceOutlinePassesTemplate = 7347;
+inline constexpr UINT kSurfaceOutlineProcessTemplate = 7348;
+inline constexpr UINT kSurfaceOutlineToolpathTemplate = 7349;
+inline constexpr UINT kSliceToolpathTemplate = 7320;
+
+class OperationPageTest : public PageTest
+{
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        HINSTANCE module = uistub::LoadResourceText(std::string(kPageTestResources) + kOperationPageResources,
+                                                    L"operation-page-test.rsc");
+        ASSERT_NE(module, nullptr);
+        AfxSetResourceHandle(module);
+    }
+};
+
+// The spine-slice settings with the planar-slice strategy sets of the page tests.
+class PageSpineParams : public SpineSliceEngineParams
+{
+public:
+    PageSpineParams()
+        : SpineSliceEngineParams(true), boundary(true, controller), boundarySpiral(true, controller),
+          fillSpiral(true, controller), thinWall(true, controller), voids(true, controller)
+    {
+    }
+    BoundaryToolpathParams const& GetcBoundaryParams() const override { return boundary; }
+    BoundaryToolpathParams& GetBoundaryParams() override { return boundary; }
+    SpiralToolpathParams const& GetcBoundarySpiralParams() const override { return boundarySpiral; }
+    SpiralToolpathParams& GetBoundarySpiralParams() override { return boundarySpiral; }
+    SpiralToolpathParams const& GetcFillSpiralParams() const override { return fillSpiral; }
+    SpiralToolpathParams& GetFillSpiralParams() override { return fillSpiral; }
+    FillToolpathParams const& GetcFillParams() const override { return fill; }
+    FillToolpathParams& GetFillParams() override { return fill; }
+    VoidToolpathParams const& GetcVoidParams() const override { return voids; }
+    VoidToolpathParams& GetVoidParams() override { return voids; }
+    ThinWallToolpathParams const& GetcThinWallParams() const override { return thinWall; }
+    ThinWallToolpathParams& GetThinWallParams() override { return thinWall; }
+
+    toolpathtest::TestController controller;
+    BoundaryToolpathParams boundary;
+    SpiralToolpathParams boundarySpiral;
+    SpiralToolpathParams fillSpiral;
+    filltest::TestFillParams fill;
+    ThinWallToolpathParams thinWall;
+    VoidToolpathParams voids;
+};
+
+// The add-in's part of the uniform-rotary settings: the surface and the fill (deposition) passes.
+class PageRotaryParams : public UniformRotaryEngineParams
+{
+public:
+    PageRotaryParams() : UniformRotaryEngineParams(true), surface(true, controller), fill(true, controller) {}
+    UniformRotaryToolpathParams& GetSurfaceParams() override { return surface; }
+    UniformRotaryToolpathParams const& GetcSurfaceParams() const override { return surface; }
+    UniformRotaryToolpathParams& GetDepositionParams() override { return fill; }
+    UniformRotaryToolpathParams const& GetcDepositionParams() const override { return fill; }
+
+    toolpathtest::TestController controller;
+    UniformRotaryToolpathParams surface;
+    UniformRotaryToolpathParams fill;
+};
+
+class PageSurfaceOutlineParams : public SurfaceOutlineEngineParams
+{
+public:
+    PageSurfaceOutlineParams() : SurfaceOutlineEngineParams(true), outline(true, controller) {}
+    OutlineToolpathParams& GetOutlineParams() override { return outline; }
+    OutlineToolpathParams const& GetcOutlineParams() const override { return outline; }
+
+    toolpathtest::TestController controller;
+    strategytest::TestOutlineParams outline;
+};
