@@ -15,8 +15,8 @@ constexpr int kBridgeSpeedEqualId = 18306;
 constexpr int kTravelSpeedId = 18305;
 constexpr int kSpeedUnitsId = 18135;
 constexpr int kFillStylePictureId = 18316;
-constexpr UINT kInchSpeedString = 63;
-constexpr UINT kMetricSpeedString = 64;
+constexpr UINT kBridgeInchSpeedString = 63;
+constexpr UINT kBridgeMetricSpeedString = 64;
 } // namespace
 
 IMPLEMENT_DYNAMIC(FillStyleDialog, MCDialog)
@@ -57,7 +57,7 @@ BOOL FillStyleDialog::OnInitDialog()
 {
     MCDialog::OnInitDialog();
     MapToDlg();
-    SetUnitsText(&m_speedUnits, kMetricSpeedString, kInchSpeedString, DravinGeneric::GetChookResourceHandle());
+    SetUnitsText(&m_speedUnits, kBridgeMetricSpeedString, kBridgeInchSpeedString, DravinGeneric::GetChookResourceHandle());
     return 1;
 }
 

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr UINT kBlankPicture = 18024;
+constexpr UINT kGeometryBlankPicture = 18024;
 constexpr UINT kLimitsWarningTip = 212;
 constexpr int kLimitsWarningPicture = 18345;
 constexpr int kDepositionOutsideRadio = 18696;
@@ -58,7 +58,7 @@ BOOL SliceGeometryPropPage::OnInitDialog()
                                static_cast<PPSection*>(&m_containmentSection),
                                static_cast<PPSection*>(&m_zLimitsSection)})
         section->OnInitDialog(&m_picture, nullptr);
-    ShowPicture(kBlankPicture);
+    ShowPicture(kGeometryBlankPicture);
     MapToDlg();
     if (m_toolTip.Create(this))
     {

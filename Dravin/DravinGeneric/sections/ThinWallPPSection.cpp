@@ -20,7 +20,7 @@ constexpr int kZigZagCheck = 18463;
 constexpr double kSmallestThickness = 0.0001;
 constexpr double kThicknessReplacingZero = 0.01;
 
-int CheckOf(bool on)
+int ThinWallCheckOf(bool on)
 {
     return on ? BST_CHECKED : BST_UNCHECKED;
 }
@@ -101,7 +101,7 @@ void ThinWallPPSection::MapToDialog()
                                          {&m_thicknessUnits, &m_singlePassUnits, &m_deviationUnits, &m_stitchUnits,
                                           &m_intersectionUnits, &m_filteringUnits, &m_extensionUnits});
     m_doThinWall = m_params->DoToolpath();
-    m_doThinWallCheck.SetCheck(CheckOf(m_doThinWall));
+    m_doThinWallCheck.SetCheck(ThinWallCheckOf(m_doThinWall));
     if (m_params->MaxThinWallThickness() < kSmallestThickness)
         m_params->SetMaxThinWallThickness(kThicknessReplacingZero);
     if (m_params->MaxThicknessForSinglePass() < kSmallestThickness)
@@ -114,8 +114,8 @@ void ThinWallPPSection::MapToDialog()
     DravinGeneric::SetUpRealField(m_maxIntersection, m_params->MaxIntersectionDistance(), 0.0, 1e38);
     m_autoCalc = m_params->AutoCalcThickness();
     m_equalsBeadWidth = m_params->MaxThicknessEqualsBeadWidth();
-    m_autoCalcCheck.SetCheck(CheckOf(m_autoCalc));
-    m_equalsBeadWidthCheck.SetCheck(CheckOf(m_equalsBeadWidth));
+    m_autoCalcCheck.SetCheck(ThinWallCheckOf(m_autoCalc));
+    m_equalsBeadWidthCheck.SetCheck(ThinWallCheckOf(m_equalsBeadWidth));
     DravinGeneric::SetUpRealField(m_filteringTol, m_params->FilteringTol(), kSmallestThickness, m_params->BeadWidth());
     DravinGeneric::SetUpRealField(m_extension, m_params->ExtensionDist(), -1e38, 1e38);
     // The box starts unchecked on every showing; the state it toggles keeps the stored flag until clicked.
@@ -172,7 +172,7 @@ void ThinWallPPSection::ToggleMaximumWidthOneBeadVisibility()
 void ThinWallPPSection::OnBnClickedDoThinWallCb()
 {
     m_doThinWall = !m_doThinWall;
-    m_doThinWallCheck.SetCheck(CheckOf(m_doThinWall));
+    m_doThinWallCheck.SetCheck(ThinWallCheckOf(m_doThinWall));
     ToggleThinWallElements();
     ToggleMaximumWidthVisibility();
     ToggleMaximumWidthOneBeadVisibility();
@@ -181,7 +181,7 @@ void ThinWallPPSection::OnBnClickedDoThinWallCb()
 void ThinWallPPSection::OnBnClickedAutocalcCb()
 {
     m_autoCalc = !m_autoCalc;
-    m_autoCalcCheck.SetCheck(CheckOf(m_autoCalc));
+    m_autoCalcCheck.SetCheck(ThinWallCheckOf(m_autoCalc));
     ToggleThinWallElements();
     ToggleMaximumWidthVisibility();
 }
@@ -189,7 +189,7 @@ void ThinWallPPSection::OnBnClickedAutocalcCb()
 void ThinWallPPSection::OnBnClickedEqlToBwCb()
 {
     m_equalsBeadWidth = !m_equalsBeadWidth;
-    m_equalsBeadWidthCheck.SetCheck(CheckOf(m_equalsBeadWidth));
+    m_equalsBeadWidthCheck.SetCheck(ThinWallCheckOf(m_equalsBeadWidth));
     ToggleThinWallElements();
     ToggleMaximumWidthOneBeadVisibility();
 }
@@ -203,7 +203,7 @@ void ThinWallPPSection::OnEnKillFocusSinglePassEd()
 void ThinWallPPSection::OnBnClickedZigZagCB()
 {
     m_zigZag = !m_zigZag;
-    m_zigZagCheck.SetCheck(CheckOf(m_zigZag));
+    m_zigZagCheck.SetCheck(ThinWallCheckOf(m_zigZag));
 }
 
 void ThinWallPPSection::ShowSectionImage(UINT pictureId)

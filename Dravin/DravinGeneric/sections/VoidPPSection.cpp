@@ -15,7 +15,7 @@ constexpr int kDetectVoidsCheck = 18024;
 constexpr int kLongNarrowCheck = 18309;
 constexpr int kMinVoidLengthEdit = 18308;
 constexpr int kMinLongNarrowEdit = 18310;
-constexpr int kOverlapEdit = 18311;
+constexpr int kVoidSectionOverlapEdit = 18311;
 constexpr int kExtensionOverlapEdit = 18312;
 constexpr int kMinPassLengthEdit = 18313;
 constexpr double kLowestOverlap = 0.005;
@@ -43,7 +43,7 @@ void VoidPPSection::DoDataExchange(CDataExchange* exchange)
         DDX_Control(exchange, 18586, m_passLengthLabel);
         DDX_ProcessEditReal(exchange, kMinPassLengthEdit, m_minPassLength);
     }
-    DravinGeneric::ExchangeRealIfPresent(exchange, kOverlapEdit, m_overlap);
+    DravinGeneric::ExchangeRealIfPresent(exchange, kVoidSectionOverlapEdit, m_overlap);
     DravinGeneric::ExchangeRealIfPresent(exchange, kExtensionOverlapEdit, m_extensionOverlap);
     DDX_Control(exchange, 18201, m_voidLengthUnits);
     DDX_Control(exchange, 18202, m_longNarrowUnits);
