@@ -607,3 +607,12 @@ control = 2 button 230 70 80 26 Cancel
 18292
 18293
 18174
+
+# The exact-overlap pages' pictures: the pass direction and the per-layer order and offset switches.
+[pictures]
+18294
+18295
+18249
+18252
+18309
+18310

@@ -47,12 +47,95 @@ control = 18275 edit 8 152 80 20
 control = 18462 checkbox 8 176 100 20 Alternate
 control = 18463 checkbox 8 200 100 20 Link
 control = 18316 picture 280 8 100 100
+# exact-overlap geometry page
+[dialog 7512]
+caption = Exact overlap geometry
+rect = 0 0 500 300
+control = 18319 static 8 8 40 20
+control = 18318 button 50 8 30 20
+control = 18321 button 82 8 30 20
+control = 18320 button 114 8 30 20
+control = 18415 edit 8 32 80 20
+control = 18416 static 90 32 30 20
+control = 18721 radiogroup 8 56 60 20 Chains
+control = 18722 radio 70 56 60 20 Surfaces
+control = 18710 static 8 80 40 20
+control = 18711 button 50 80 30 20
+control = 18712 button 82 80 30 20
+control = 18723 button 114 80 30 20
+control = 18419 static 8 104 40 20
+control = 18417 button 50 104 30 20
+control = 18418 button 82 104 30 20
+control = 18343 edit 8 128 80 20
+control = 18212 static 90 128 30 20
+control = 18344 edit 8 152 80 20
+control = 18213 static 90 152 30 20
+control = 18420 checkbox 8 176 100 20 Whole part
+control = 18345 picture 130 128 40 40
+control = 18316 picture 380 8 100 100
+# exact-overlap passes page
+[dialog 7513]
+caption = Exact overlap passes
+rect = 0 0 400 300
+background = 210 220 200
+control = 18260 edit 8 8 80 20
+control = 18373 static 90 8 120 20
+control = 18275 edit 8 32 80 20
+control = 18276 edit 8 56 80 20
+control = 18375 static 90 56 30 20
+control = 18277 edit 8 80 80 20
+control = 18376 static 90 80 30 20
+control = 18708 radiogroup 8 104 60 20 Left to right
+control = 18709 radio 70 104 60 20 Right to left
+control = 18462 checkbox 8 128 100 20 Alternate
+control = 18316 picture 280 8 100 100
+# exact-overlap process page
+[dialog 7514]
+caption = Exact overlap process
+rect = 0 0 300 200
+# exact-overlap toolpath page: the common toolpath controls and the per-layer settings
+[dialog 7515]
+caption = Exact overlap toolpath
+rect = 0 0 500 400
+background = 200 210 220
+control = 273 combo 8 8 120 20
+control = 18181 static 130 8 60 20
+control = 18378 edit 8 32 80 20
+control = 18379 static 90 32 30 20
+control = 18270 edit 8 56 80 20
+control = 18268 static 90 56 30 20
+control = 18456 edit 8 80 80 20
+control = 18457 static 90 80 30 20
+control = 18271 edit 8 104 80 20
+control = 18272 static 90 104 30 20
+control = 18469 edit 8 128 80 20
+control = 18470 static 90 128 30 20
+control = 18686 radiogroup 8 152 60 20 Relative
+control = 18687 radio 70 152 60 20 Absolute
+control = 18724 radiogroup 8 176 60 20 Dwell
+control = 18725 radio 70 176 60 20 Minimum
+control = 18618 edit 8 200 200 20
+control = 274 combo 8 224 200 20
+control = 18731 button 8 248 80 20 Misc values
+control = 18429 edit 220 32 80 20
+control = 18430 static 302 32 30 20
+control = 18317 edit 220 56 80 20
+control = 18412 static 302 56 30 20
+control = 18282 edit 220 104 80 20
+control = 18316 picture 380 8 100 100
+control = 18286 checkbox 220 176 100 20 Reverse alternating
+control = 18462 checkbox 220 200 100 20 Reverse order
+control = 18463 checkbox 220 224 100 20 Offset beads
 )";
 
 inline constexpr UINT kControllerPageTemplate = 7500;
 inline constexpr UINT kOtherPageTemplate = 7501;
 inline constexpr UINT kOutlineGeometryTemplate = 7510;
 inline constexpr UINT kOutlinePassesTemplate = 7511;
+inline constexpr UINT kExactOverlapGeometryTemplate = 7512;
+inline constexpr UINT kExactOverlapPassesTemplate = 7513;
+inline constexpr UINT kExactOverlapProcessTemplate = 7514;
+inline constexpr UINT kExactOverlapToolpathTemplate = 7515;
 
 class DialogPageTest : public PageTest
 {

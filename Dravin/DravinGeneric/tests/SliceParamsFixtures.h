@@ -1,8 +1,10 @@
 #pragma once
-// Planar-slice and radial-slice parameter sets for the page tests, with their strategy settings as members.
+// Planar-slice, radial-slice and exact-overlap parameter sets for the page tests, with their strategy settings as members.
+#include "Baskel/Params/ExactOverlapEngineParams.h"
 #include "Baskel/Params/PlanarSliceEngineParams.h"
 #include "Baskel/Params/RadialSliceEngineParams.h"
 #include "Baskel/Strategies/BoundaryToolpathParams.h"
+#include "Baskel/Strategies/ExactOverlapToolpathParams.h"
 #include "Baskel/Strategies/SpiralToolpathParams.h"
 #include "Baskel/Strategies/ThinWall/ThinWallToolpathParams.h"
 #include "Baskel/Strategies/VoidToolpathParams.h"
@@ -66,6 +68,30 @@ public:
     SpiralToolpathParams fillSpiral;
     filltest::TestFillParams fill;
     ThinWallToolpathParams thinWall;
+};
+
+class PageExactOverlapPasses : public ExactOverlapToolpathParams
+{
+public:
+    explicit PageExactOverlapPasses(ControllerParams& controller_)
+        : ExactOverlapToolpathParams(true, controller_), controller(controller_)
+    {
+    }
+    ControllerParams const& GetcPassProcessParams() const override { return controller; }
+    ControllerParams& GetPassProcessParams() override { return controller; }
+
+    ControllerParams& controller;
+};
+
+class PageExactOverlapParams : public ExactOverlapEngineParams
+{
+public:
+    PageExactOverlapParams() : ExactOverlapEngineParams(true), passes(controller) {}
+    ExactOverlapToolpathParams& GetExactOverlapParams() override { return passes; }
+    ExactOverlapToolpathParams const& GetcExactOverlapParams() const override { return passes; }
+
+    toolpathtest::TestController controller;
+    PageExactOverlapPasses passes;
 };
 
 // The identity of an operation the pages' tests bind.

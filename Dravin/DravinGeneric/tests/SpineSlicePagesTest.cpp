@@ -1,5 +1,6 @@
 #include "Dravin/DravinGeneric/dialogs/SlicePropSheets.h"
 #include "Dravin/DravinGeneric/pages/SpineSlicePropPages.h"
+#include "Dravin/DravinGeneric/sections/PlaneSections.h"
 #include "Dravin/DravinGeneric/tests/OperationPageTestSupport.h"
 #include "platform/host/sdk/Associations.h"
 #include "platform/host/sdk/HostUser.h"
