@@ -564,6 +564,23 @@ control = 18607 editcombo 10 10 300 22
 control = 1 button 140 70 80 26 OK
 control = 2 button 230 70 80 26 Cancel
 
+# The tool list's number heading, the tool import dialog and the library's tool page.
+[strings]
+271 = Number
+[dialog 18700]
+caption = Tool library
+rect = 100 100 460 330
+control = 18701 listview 10 10 440 240
+control = 18702 button 10 280 120 26 Tool library...
+control = 1 button 280 280 80 26 OK
+control = 2 button 370 280 80 26 Cancel
+[dialog 18704]
+caption = Tool
+rect = 0 0 460 330
+control = 18701 listview 10 10 440 240
+control = 18703 static 10 260 300 22
+control = 18702 button 330 260 120 26 Import...
+
 # The large-format add-in's melt reduction choices and tips.
 [strings]
 4601 = No reduction

@@ -137,6 +137,17 @@ public:
     op_tool_info& GetOpToolInfo() { return m_op.tool; }
     std::shared_ptr<Cnc::Tool::TlAssembly> ToolAssembly() const { return m_toolAssembly; }
     MCToolManager* ToolManager() const { return m_toolManager.get(); }
+    void SetToolAssembly(std::shared_ptr<Cnc::Tool::TlAssembly> assembly) { m_toolAssembly = std::move(assembly); }
+    // The assembly last copied from the tool library into the machine group.
+    std::shared_ptr<Cnc::Tool::TlAssembly> ImportedToolAssembly() const { return m_addedToolAssembly; }
+    void SetImportedToolAssembly(std::shared_ptr<Cnc::Tool::TlAssembly> assembly)
+    {
+        m_addedToolAssembly = std::move(assembly);
+    }
+    int32_t ToolSlot() const { return m_toolSlot; }
+    void SetToolSlot(int32_t slot) { m_toolSlot = slot; }
+    std::wstring const& ToolLibraryPath() const { return m_toolLibraryPath; }
+    void SetToolLibraryPath(std::wstring const& path) { m_toolLibraryPath = path; }
     MCEntityManager& SelectedEntities() { return m_selectedEntities; }
 
     // Selection of the host entities an operation works on. Every selecting and showing road puts the levels

@@ -123,7 +123,7 @@ void MCAMOp::BuildListOfOpTools()
         return;
     m_toolManager->LoadMachineGroupTools();
     auto reference = NamedReference(m_params.ToolName());
-    reference->slot = m_op.tool.slot;
+    reference->slot = m_toolSlot;
     m_toolAssembly = m_toolManager->FindTool(ToolSource::machineGroup, ToolEquivalency::slotElseName, reference.get());
     if (!m_toolAssembly && !m_toolManager->MachineGroupTools().empty())
         m_toolAssembly = m_toolManager->MachineGroupTools().front();

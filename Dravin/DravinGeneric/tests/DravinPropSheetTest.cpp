@@ -1,5 +1,6 @@
 #include "Dravin/DravinGeneric/dialogs/DravinPropSheet.h"
 
+#include "Dravin/DravinGeneric/binding/MCAMOp.h"
 #include "Dravin/DravinGeneric/pages/ToolPropPage.h"
 #include "Dravin/DravinGeneric/tests/BindingTestSupport.h"
 #include "platform/host/sdk/AddIns.h"
@@ -26,6 +27,8 @@ control = 7101 edit 8 8 80 20
 [dialog 7200]
 caption = Tool
 rect = 0 0 200 100
+control = 18701 listview 8 8 180 60
+control = 18703 static 8 72 180 20
 )";
 
 // A sheet as the operations derive it: counts its saving exchanges, refuses OK while `valid` is false and
@@ -68,7 +71,10 @@ protected:
 class CountedToolPage : public ToolPropPage
 {
 public:
-    explicit CountedToolPage(int& deleted_) : ToolPropPage(7200), deleted(deleted_) {}
+    CountedToolPage(MCAMOp& op, ToolpathEngineParams& params, int& deleted_)
+        : ToolPropPage(op, {}, params, 7200), deleted(deleted_)
+    {
+    }
     ~CountedToolPage() override { ++deleted; }
     int& deleted;
 };
@@ -203,9 +209,16 @@ TEST_F(DravinPropSheetTest, TheMarkerFileSwitchesAxisControlOff)
 TEST_F(DravinPropSheetTest, TheSheetOwnsItsToolPageAndAMissingCaptionIsEmpty)
 {
     int deleted = 0;
+    MCAMOp::OperationInfo info;
+    info.ownerName = L"DravinTest";
+    info.regenEntry = L"Regen";
+    info.process = 1;
+    info.strategy = 1;
+    TestEngineParams params;
+    MCAMOp op(info, params);
     {
         CountingSheet sheet(7002);
-        sheet.AdoptToolPage(new CountedToolPage(deleted));
+        sheet.AdoptToolPage(new CountedToolPage(op, params, deleted));
         EXPECT_EQ(sheet.Caption(), L"");
         user.Press(IDOK);
         EXPECT_EQ(sheet.DoModal(), IDOK);

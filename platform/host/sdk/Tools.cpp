@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <deque>
 #include <map>
 
 namespace
@@ -20,6 +21,7 @@ struct ToolsState
     std::vector<std::shared_ptr<Cnc::Tool::TlAssembly>> assemblies;
     bool refuseAdds = false;
     bool withholdFactories = false;
+    std::deque<std::optional<std::wstring>> libraryChoices;
 };
 
 ToolsState& Tools()
@@ -228,11 +230,38 @@ std::wstring ToolLibrary(op_group const* group, void*, void*, void*)
     return it == Tools().libraries.end() ? std::wstring{} : it->second;
 }
 
+bool Cnc::Tool::ToolLibrarySystem::BrowseForToolLibraryToOpen(std::wstring& path)
+{
+    hostsdk::RecordHostCall({L"BrowseForToolLibraryToOpen", path, {}, nullptr});
+    auto& choices = Tools().libraryChoices;
+    if (choices.empty())
+        return false;
+    std::optional<std::wstring> const answer = choices.front();
+    choices.pop_front();
+    if (!answer)
+        return false;
+    path = *answer;
+    return true;
+}
+
+bool SetToolLibrary(op_group const* group, std::wstring const& path, bool)
+{
+    if (!group)
+        return false;
+    Tools().libraries[group->id] = path;
+    return true;
+}
+
 namespace hostsdk
 {
 void SetToolLibrary(int32_t machineGroup, std::wstring const& path)
 {
     Tools().libraries[machineGroup] = path;
+}
+
+void ChooseToolLibrary(std::optional<std::wstring> answer)
+{
+    Tools().libraryChoices.push_back(std::move(answer));
 }
 
 std::shared_ptr<Cnc::Tool::TlAssembly> MakeToolAssembly(std::wstring const& name, double diameter,

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -58,10 +59,16 @@ public:
     std::wstring GetName() const;
     std::wstring GetMfgToolCode() const { return m_mfgCode; }
     void SetMfgToolCode(std::wstring const& code) { m_mfgCode = code; }
+    int32_t GetToolNumber() const { return m_def.info.number; }
+    int32_t GetSlot() const { return m_def.info.slot; }
+    // The user's description of the tool; tool library files do not keep it here.
+    std::wstring GetDescription() const { return m_description; }
+    void SetDescription(std::wstring const& description) { m_description = description; }
 
 private:
     tool_def m_def;
     std::wstring m_mfgCode;
+    std::wstring m_description;
 };
 
 class TlToolMill : public TlTool
@@ -105,6 +112,8 @@ public:
     void SetIsDefaultAssembly(bool isDefault) { m_default = isDefault; }
     // The main tool's slot; 0 without a main tool.
     int32_t GetSlot() const { return m_tool ? m_tool->Definition().info.slot : 0; }
+    // The main tool's number; 0 without a main tool.
+    int32_t GetToolNumber() const { return m_tool ? m_tool->GetToolNumber() : 0; }
 
 private:
     int m_kind = 0;
@@ -153,6 +162,10 @@ class ToolLibrarySystem
 public:
     // Null when the file cannot be read as a tool library. The flags have no effect here.
     static std::shared_ptr<TlLibrary> OpenLibrary(std::wstring const& path, bool a, bool b);
+    // The host's file chooser for a tool library, opened at `path`; on a choice `path` is the chosen file.
+    // False when the user cancels. Scripted by hostsdk::ChooseToolLibrary; recorded as
+    // "BrowseForToolLibraryToOpen" with the starting path.
+    static bool BrowseForToolLibraryToOpen(std::wstring& path);
 };
 
 class ITlAssemblyFactory
@@ -177,10 +190,17 @@ std::shared_ptr<ITlAssemblyItemFactory> CreateITlAssemblyItemFactory();
 // other arguments have no effect here.
 std::wstring ToolLibrary(op_group const* group, void* a, void* b, void* c);
 
+// Makes the file the machine group's tool library; false for no group. The flag (save the machine group)
+// has no effect here.
+bool SetToolLibrary(op_group const* group, std::wstring const& path, bool save);
+
 namespace hostsdk
 {
 // The tool library the machine group names.
 void SetToolLibrary(int32_t machineGroup, std::wstring const& path);
+// The answers of the next tool library choosers, in order: a path, or none for a cancel. A chooser with no
+// answer left is cancelled.
+void ChooseToolLibrary(std::optional<std::wstring> answer);
 
 // A tool of the diameter with the name and manufacturer tool code, as an assembly of no machine group.
 std::shared_ptr<Cnc::Tool::TlAssembly> MakeToolAssembly(std::wstring const& name, double diameter,
