@@ -3,6 +3,7 @@
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/tests/HostFixture.h"
 #include "platform/ui/ScriptedUser.h"
+#include "platform/win/KeyState.h"
 
 #include <gtest/gtest.h>
 
