@@ -18,14 +18,14 @@ namespace
 {
 using Page = ToolpathInteractionPropPage;
 
-struct BitmapButtonSpec
+struct BitmapButtonImages
 {
     int id;
     UINT bitmap;
     UINT tip; // 0: no tool tip
 };
 // The insert button's bitmap follows the mode (after at first).
-constexpr BitmapButtonSpec kInteractionBitmaps[] = {
+constexpr BitmapButtonImages kInteractionBitmaps[] = {
     {Page::IDC_PICK, 117, 26},      {Page::IDC_SELECT_ALL, 115, 24}, {Page::IDC_CLEAR, 116, 23},
     {Page::IDC_TRANSLATE, 112, 19}, {Page::IDC_INSERT, 113, 18},     {Page::IDC_DELETE, 109, 20},
     {Page::IDC_UNDO, 107, 21},      {Page::IDC_REDO, 108, 22},       {Page::IDC_REMOVE_DWELL, 109, 0},

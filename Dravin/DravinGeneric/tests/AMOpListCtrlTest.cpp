@@ -18,7 +18,7 @@ namespace
 constexpr UINT kOwnerTemplate = 7420;
 constexpr int kOpList = 7421;
 
-struct OpSpec
+struct OpRow
 {
     int16_t type;
     std::wstring owner;
@@ -84,15 +84,15 @@ protected:
         hostsdk::ResetHost();
     }
 
-    static int32_t Add(OpSpec const& spec)
+    static int32_t Add(OpRow const& row)
     {
-        int32_t const id = hostsdk::AddOperation(spec.type);
+        int32_t const id = hostsdk::AddOperation(row.type);
         operation& op = *Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(id);
-        SetText(op.ownerName, spec.owner);
-        SetText(op.comment, spec.comment);
-        SetText(op.name, spec.name);
-        op.group = spec.group;
-        op.selected = spec.selected ? 1 : 0;
+        SetText(op.ownerName, row.owner);
+        SetText(op.comment, row.comment);
+        SetText(op.name, row.name);
+        op.group = row.group;
+        op.selected = row.selected ? 1 : 0;
         return id;
     }
 

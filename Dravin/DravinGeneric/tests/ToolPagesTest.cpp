@@ -20,7 +20,7 @@ namespace
 {
 constexpr wchar_t kProcessCode[] = L"Laser/Powder";
 
-struct ToolSpec
+struct ToolRow
 {
     std::wstring name;
     int32_t number;
@@ -29,11 +29,11 @@ struct ToolSpec
     int32_t slot = 0; // library tools only: group tools take the group's next slot
 };
 
-std::shared_ptr<Cnc::Tool::TlAssembly> ToolAssemblyOf(ToolSpec const& spec)
+std::shared_ptr<Cnc::Tool::TlAssembly> ToolAssemblyOf(ToolRow const& tool)
 {
-    auto assembly = hostsdk::MakeToolAssembly(spec.name, spec.diameter, kProcessCode, spec.number);
-    assembly->GetMainTool()->SetDescription(spec.description);
-    assembly->GetMainTool()->Definition().info.slot = spec.slot;
+    auto assembly = hostsdk::MakeToolAssembly(tool.name, tool.diameter, kProcessCode, tool.number);
+    assembly->GetMainTool()->SetDescription(tool.description);
+    assembly->GetMainTool()->Definition().info.slot = tool.slot;
     return assembly;
 }
 
@@ -46,22 +46,22 @@ protected:
         BindingTest::TearDown();
     }
     // Group tools, in the order given; answers their slots.
-    std::vector<int32_t> Group(std::vector<ToolSpec> const& tools)
+    std::vector<int32_t> Group(std::vector<ToolRow> const& tools)
     {
         std::vector<int32_t> slots;
-        for (ToolSpec const& spec : tools)
+        for (ToolRow const& tool : tools)
         {
-            auto assembly = ToolAssemblyOf(spec);
+            auto assembly = ToolAssemblyOf(tool);
             EXPECT_TRUE(Cnc::Tool::GetToolSystem().AddTlAssembly(assembly, 1, false, false, true, true, false));
             slots.push_back(assembly->GetSlot());
         }
         return slots;
     }
-    std::wstring Library(std::string const& file, std::vector<ToolSpec> const& tools)
+    std::wstring Library(std::string const& file, std::vector<ToolRow> const& tools)
     {
         std::vector<std::shared_ptr<Cnc::Tool::TlAssembly>> assemblies;
-        for (ToolSpec const& spec : tools)
-            assemblies.push_back(ToolAssemblyOf(spec));
+        for (ToolRow const& tool : tools)
+            assemblies.push_back(ToolAssemblyOf(tool));
         std::wstring const path = (DataFolder() / file).wstring();
         EXPECT_TRUE(hostsdk::WriteToolLibrary(path, assemblies));
         return path;
@@ -231,7 +231,7 @@ TEST_F(ToolPagesTest, ImportOutcomes)
     struct Case
     {
         wchar_t const* what;
-        std::vector<ToolSpec> library;
+        std::vector<ToolRow> library;
         int row;          // -1: none clicked
         bool clearSelect; // the list's selection is cleared before OK
         INT_PTR result;
