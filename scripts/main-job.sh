@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds in Release and runs the main job: the host application slices the bundled
-# bunny with the large-format defaults and writes its toolpath.
+# Installs what is needed, builds in Release and runs the main job: the host application loads the
+# large-format add-in, which makes a planar-slice operation on the bundled bunny with its defaults and
+# regenerates it; the host writes the operation's NCI as text.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 dir="$root/build/release"
-# Warnings stop the test build (CI); an optimised build for use only reports them. Only the program and the
-# libraries it loads are built: tests and benchmarks wait for their own commands.
-ORVEX_TARGETS=camhost bash "$root/scripts/build.sh" "$dir" Release -DORVEX_WERROR=OFF
+# Warnings stop the test build (CI); an optimised build for use only reports them. Only the program, the
+# add-in with its resources and the libraries they load are built: tests and benchmarks wait for their own
+# commands.
+ORVEX_TARGETS="camhost DravinQUOR" bash "$root/scripts/build.sh" "$dir" Release -DORVEX_WERROR=OFF
+# The script's paths are the repository's.
+cd "$root"
 data="$root/build/main-job"
-"$dir/platform/host/app/camhost" --data-folder "$data" "$root/data/models/bunny.stl"
-echo "Main job done: the toolpath text, report and program header are in $data/Orvex/"
+mkdir -p "$data/Orvex"
+"$dir/platform/host/app/camhost" --data-folder "$data" --script "$root/data/main-job.camhost"
+echo "Main job done: the NCI as text and the toolpath report are in $data/Orvex/" \
+    "(Toolpath.nci.txt, ToolpathReport.txt)"

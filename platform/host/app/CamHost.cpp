@@ -8,7 +8,9 @@
 #include "platform/host/app/CamHostScript.h"
 #include "platform/host/app/MeshImport.h"
 #include "platform/host/app/PlanarSliceJob.h"
+#include "platform/host/app/ProgressLines.h"
 #include "platform/host/app/ToolpathOutput.h"
+#include "platform/host/app/ToolpathSummary.h"
 #include "platform/host/sdk/Post.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/FileSystem.h"
@@ -33,15 +35,6 @@ std::wstring Fixed(double value, int decimals)
     return text;
 }
 
-std::wstring Duration(double seconds)
-{
-    long long const total = seconds > 0.0 ? static_cast<long long>(seconds + 0.5) : 0;
-    wchar_t text[64];
-    std::swprintf(text, sizeof text / sizeof text[0], L"%lld:%02lld:%02lld", total / 3600, total / 60 % 60,
-                  total % 60);
-    return text;
-}
-
 std::string Now()
 {
     std::time_t const now = std::time(nullptr);
@@ -51,38 +44,6 @@ std::string Now()
     std::size_t const n = std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y", &local);
     return std::string(text, n);
 }
-
-// The engine's progress texts ("Calculating <step> for k of n", and once timed the same text again with the
-// remaining time) as one line per step: a text that extends the one before replaces it.
-class ProgressLines
-{
-public:
-    explicit ProgressLines(std::ostream& out) : m_out(out) {}
-    ~ProgressLines() { Flush(); }
-    ProgressLines(ProgressLines const&) = delete;
-    ProgressLines& operator=(ProgressLines const&) = delete;
-
-    void Add(wchar_t const* raw)
-    {
-        std::wstring text(raw);
-        text.erase(0, text.find_first_not_of(L" \n\r\t"));
-        if (text.rfind(L"Calculating ", 0) != 0)
-            return;
-        if (!m_pending.empty() && text.rfind(m_pending, 0) != 0)
-            Flush();
-        m_pending = text;
-    }
-    void Flush()
-    {
-        if (!m_pending.empty())
-            Say(m_out, L"  " + m_pending);
-        m_pending.clear();
-    }
-
-private:
-    std::ostream& m_out;
-    std::wstring m_pending;
-};
 
 int Fail(std::ostream& err, std::wstring const& message)
 {
@@ -183,11 +144,8 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
     if (!WriteOutput(folder, layers, params.Metric(), error))
         return error.empty() ? Stopped(err) : Fail(err, error);
 
-    ToolpathTotals const totals = SumToolpath(layers);
-    Say(out, L"Layers: " + std::to_wstring(totals.layers) + L", sections: " +
-                 std::to_wstring(totals.sections) + L", beads: " + std::to_wstring(totals.segments));
-    Say(out, L"Bead length: " + Fixed(totals.beadLength, 1) + unit + L", estimated time: " +
-                 Duration(totals.seconds));
+    for (std::wstring const& line : ToolpathSummaryLines(SumToolpath(layers), params.Metric(), true))
+        Say(out, line);
     Say(out, L"Output: " + folder + L" (Toolpath.txt, ToolpathReport.txt, APTNC.txt)");
     return CamHostExit::done;
 }

@@ -1,8 +1,11 @@
 #include "platform/host/app/CamHostScript.h"
 
 #include "Baskel/BaskelGlobals.h"
+#include "platform/host/app/AddInRoad.h"
 #include "platform/host/app/CamHost.h"
 #include "platform/host/app/MeshImport.h"
+#include "platform/host/app/ProgressLines.h"
+#include "platform/host/app/ToolpathSummary.h"
 #include "platform/host/sdk/AddIns.h"
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Globals.h"
@@ -13,6 +16,7 @@
 #include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/Solids.h"
 #include "platform/ui/ScriptedUser.h"
+#include "platform/win/DebugOutput.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/HostFolders.h"
 #include "platform/win/WideText.h"
@@ -209,15 +213,7 @@ private:
             SayLine(m_err, L"camhost: warning: " + warning);
         if (!imported)
             return Fail(error.empty() ? L"the import of " + words[1] + L" was stopped" : error);
-        hostsdk::Triangles corners;
-        corners.reserve(facets.size() * 3);
-        for (STLFacet const& facet : facets)
-            for (int i = 0; i < 3; ++i)
-            {
-                Point3D const p = facet.getV(i);
-                corners.push_back(P3D{p.getX(), p.getY(), p.getZ()});
-            }
-        int32_t const id = hostsdk::AddMesh(std::move(corners), main_color, level);
+        int32_t const id = AddMeshOfFacets(facets, level);
         if (id == 0)
             return Fail(L"the host refused the mesh of " + words[1]);
         SayLine(m_out, L"import-stl " + words[1] + L": entity " + std::to_wstring(id) + L", " +
@@ -245,32 +241,28 @@ private:
         {
             operation const* op = OpList().OpByID(opId);
             std::wstring const owner = ToWide(op->ownerName);
-            std::wstring const entry = ToWide(op->regenEntry);
             hostsdk::AddIn* addIn = nullptr;
             for (auto const& loaded : m_addIns)
                 if (loaded->Name() == owner)
                     addIn = loaded.get();
             if (!addIn)
                 return Fail(L"no add-in loaded for operation " + std::to_wstring(opId) + L" of " + owner);
-            cur_op = *op;
-            std::size_t const forgotten = ForgottenRuns(opId);
-            hostsdk::BeginRun(opId);
             int result = 0;
-            bool const ran = addIn->Run(winstub::WideToUtf8(entry), result);
-            hostsdk::CloseRun(opId);
-            if (!ran)
-                return Fail(L"the add-in " + owner + L" has no entry " + entry);
-            // An entry that gave up on the toolpath left the operation marked out of date.
-            if (ForgottenRuns(opId) == forgotten)
+            std::wstring error;
+            bool ran = false;
             {
-                auto entity = std::make_unique<op_db_entity>();
-                if (OpList().DatabaseRetrieve(opId, *entity, false, true))
-                {
-                    hostsdk::SetOpDirty(entity->op, false);
-                    OpList().UpdateListAndDB(*entity, true, true, nullptr);
-                }
+                // The engine's layer steps as progress lines, beside the status texts the listener echoes.
+                ProgressLines progress(m_out, true);
+                winstub::DebugOutputCapture listener([&](wchar_t const* text) { progress.Add(text); }, false);
+                ran = RegenerateOperation(*addIn, opId, result, error);
             }
+            if (!ran)
+                return Fail(error);
             SayLine(m_out, L"regen " + std::to_wstring(opId) + L": " + std::to_wstring(result));
+            // The summary of what the regeneration left in the operation's NCI.
+            if (!hostsdk::NciRun(opId).empty())
+                for (std::wstring const& line : ToolpathSummaryLines(SumNciRun(opId), IsMetric(), false))
+                    SayLine(m_out, L"  " + line);
         }
         return true;
     }
@@ -369,15 +361,6 @@ private:
         return true;
     }
 
-    // The NCI manager calls that forgot the operation's run (mode 11).
-    static std::size_t ForgottenRuns(int32_t opId)
-    {
-        std::size_t count = 0;
-        for (hostsdk::HostCall const& call : hostsdk::HostCalls(L"nci_manager"))
-            count += call.values.size() > 1 && call.values[0] == 11.0 && call.values[1] == opId ? 1 : 0;
-        return count;
-    }
-
     std::ostream& m_out;
     std::ostream& m_err;
     uistub::ScriptedUser m_user;
@@ -386,8 +369,11 @@ private:
 };
 } // namespace
 
-int RunCamHostScript(CamHostOptions const& options, std::ostream& out, std::ostream& err)
+int RunCamHostScript(CamHostOptions const& options, std::ostream& callerOut, std::ostream& err)
 {
+    // On the caller's buffer: while a regeneration keeps the slicer's texts off the standard output, the
+    // host's own lines still reach it.
+    std::ostream out(callerOut.rdbuf());
     std::vector<std::wstring> lines;
     if (!options.scriptPath.empty())
     {

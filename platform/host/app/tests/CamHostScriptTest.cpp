@@ -143,6 +143,22 @@ TEST_F(CamHostScriptTest, AnImportedMeshRegeneratedByAPlanarSliceOperationHasThe
     EXPECT_NE(out.find("regen 1: " + std::to_string(expected.size())), std::string::npos) << out;
     EXPECT_NE(out.find("status: Writing nci instructions to operation."), std::string::npos) << out;
     EXPECT_EQ(out.find("post_warning: The"), std::string::npos) << "no warning: " << out;
+    // The engine's layer steps are shown as they run, the last before the stage that follows them, and the
+    // slicer's own texts stay off the host's output.
+    std::string const lastStep = "  Calculating Toolpath for 21 of 21";
+    ASSERT_NE(out.find(lastStep), std::string::npos) << out;
+    EXPECT_LT(out.find(lastStep), out.find("status: Generating toolpath instructions")) << out;
+    EXPECT_EQ(out.find("Slicing model"), std::string::npos) << out;
+    // Both roads' summaries count the same layers and sections and the same bead length.
+    std::string const direct = directOut.str();
+    std::size_t const countsAt = direct.find("Layers: ");
+    std::size_t const lengthAt = direct.find("Bead length: ");
+    ASSERT_TRUE(countsAt != std::string::npos && lengthAt != std::string::npos) << direct;
+    std::string const counts = direct.substr(countsAt, direct.find(", beads", countsAt) - countsAt);
+    std::string const length = direct.substr(lengthAt, direct.find(',', lengthAt) - lengthAt);
+    EXPECT_NE(out.find("regen 1: " + std::to_string(expected.size()) + "\n  " + counts + "\n"), std::string::npos)
+        << counts << "\n" << out;
+    EXPECT_NE(out.find("  " + length + ", estimated time: "), std::string::npos) << length << "\n" << out;
 
     std::string const text = camhosttest::ReadAll(nci);
     auto const written = LayerHeights(text, " 1006 1 QUOR ", 0);

@@ -1,0 +1,77 @@
+#include "platform/host/app/AddInRoad.h"
+
+#include "platform/host/app/SlicerMessagesMuted.h"
+#include "platform/host/sdk/Globals.h"
+#include "platform/host/sdk/Messages.h"
+#include "platform/host/sdk/Nci.h"
+#include "platform/host/sdk/Operations.h"
+#include "platform/host/sdk/Solids.h"
+#include "platform/win/WideText.h"
+
+#include <memory>
+
+namespace
+{
+Cnc::Tool::TpPartOpList& RoadOpList()
+{
+    return Cnc::Globals::Database::MainOpMgr().GetMainOpList();
+}
+
+// The NCI manager calls that forgot the operation's run (mode 11).
+std::size_t ForgottenRuns(int32_t opId)
+{
+    std::size_t count = 0;
+    for (hostsdk::HostCall const& call : hostsdk::HostCalls(L"nci_manager"))
+        count += call.values.size() > 1 && call.values[0] == 11.0 && call.values[1] == opId ? 1 : 0;
+    return count;
+}
+} // namespace
+
+int32_t AddMeshOfFacets(std::vector<STLFacet> const& facets, int32_t level)
+{
+    hostsdk::Triangles corners;
+    corners.reserve(facets.size() * 3);
+    for (STLFacet const& facet : facets)
+        for (int i = 0; i < 3; ++i)
+        {
+            Point3D const p = facet.getV(i);
+            corners.push_back(P3D{p.getX(), p.getY(), p.getZ()});
+        }
+    return hostsdk::AddMesh(std::move(corners), main_color, level);
+}
+
+bool RegenerateOperation(hostsdk::AddIn& owner, int32_t operationId, int& result, std::wstring& error)
+{
+    operation const* op = RoadOpList().OpByID(operationId);
+    if (!op)
+    {
+        error = L"no operation " + std::to_wstring(operationId);
+        return false;
+    }
+    std::wstring const entry = ToWide(op->regenEntry);
+    cur_op = *op;
+    std::size_t const forgotten = ForgottenRuns(operationId);
+    hostsdk::BeginRun(operationId);
+    bool ran = false;
+    {
+        SlicerMessagesMuted const muted;
+        ran = owner.Run(winstub::WideToUtf8(entry), result);
+    }
+    hostsdk::CloseRun(operationId);
+    if (!ran)
+    {
+        error = L"the add-in " + owner.Name() + L" has no entry " + entry;
+        return false;
+    }
+    // An entry that gave up on the toolpath left the operation marked out of date.
+    if (ForgottenRuns(operationId) == forgotten)
+    {
+        auto entity = std::make_unique<op_db_entity>();
+        if (RoadOpList().DatabaseRetrieve(operationId, *entity, false, true))
+        {
+            hostsdk::SetOpDirty(entity->op, false);
+            RoadOpList().UpdateListAndDB(*entity, true, true, nullptr);
+        }
+    }
+    return true;
+}

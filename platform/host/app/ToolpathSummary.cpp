@@ -1,0 +1,51 @@
+#include "platform/host/app/ToolpathSummary.h"
+
+#include "Dravin/DravinGeneric/nci/NCIParser.h"
+#include "platform/host/sdk/Nci.h"
+
+#include <algorithm>
+#include <cwchar>
+
+namespace
+{
+std::wstring SummaryNumber(double value, int decimals)
+{
+    wchar_t text[64];
+    std::swprintf(text, sizeof text / sizeof text[0], L"%.*f", decimals, value);
+    return text;
+}
+
+std::wstring SummaryDuration(double seconds)
+{
+    long long const total = seconds > 0.0 ? static_cast<long long>(seconds + 0.5) : 0;
+    wchar_t text[64];
+    std::swprintf(text, sizeof text / sizeof text[0], L"%lld:%02lld:%02lld", total / 3600, total / 60 % 60,
+                  total % 60);
+    return text;
+}
+} // namespace
+
+std::vector<std::wstring> ToolpathSummaryLines(ToolpathTotals const& totals, bool metric, bool withBeads)
+{
+    std::wstring const unit = metric ? L" mm" : L" in";
+    std::wstring counts = L"Layers: " + std::to_wstring(totals.layers) + L", sections: " +
+                          std::to_wstring(totals.sections);
+    if (withBeads)
+        counts += L", beads: " + std::to_wstring(totals.segments);
+    return {counts, L"Bead length: " + SummaryNumber(totals.beadLength, 1) + unit + L", estimated time: " +
+                        SummaryDuration(totals.seconds)};
+}
+
+ToolpathTotals SumNciRun(int32_t operationId)
+{
+    ToolpathTotals totals;
+    std::vector<int32_t> const operations{operationId};
+    NCIParser parser(operations);
+    parser.CalcToolpathInfo();
+    totals.layers = static_cast<std::size_t>(std::max(parser.NumLayers(), 0));
+    totals.beadLength = parser.PrintPathLength();
+    totals.seconds = parser.TotalTime() * 60.0;
+    for (nci_bin const& record : hostsdk::NciRun(operationId))
+        totals.sections += record.code == NciCode::StartOfOperation ? 1 : 0;
+    return totals;
+}
