@@ -7,11 +7,19 @@
 //   CamHostBench --benchmark_filter='BM_TorusRoad/around:1440/tube:360/h:20/bead:45/processors:8'
 #include "Tivu/tests/ProcessorLimit.h"
 #include "bench/TorusMesh.h"
+#include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
+#include "platform/host/app/AddInRoad.h"
 #include "platform/host/app/CamHost.h"
 #include "platform/host/app/MeshImport.h"
 #include "platform/host/app/PlanarSliceJob.h"
 #include "platform/host/app/ToolpathOutput.h"
+#include "platform/host/app/ToolpathSummary.h"
+#include "platform/host/app/tests/AddInRoadSupport.h"
+#include "platform/host/sdk/HostUser.h"
+#include "platform/host/sdk/Nci.h"
+#include "platform/ui/ScriptedUser.h"
 #include "platform/win/DebugOutput.h"
+#include "platform/win/HostFolders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +33,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -138,6 +148,158 @@ void BM_WholeRoad(benchmark::State& state)
         layers ? (PeakMegabytes() - startPeak) * 1024.0 / static_cast<double>(layers) : 0.0;
 }
 BENCHMARK(BM_WholeRoad)
+    ->ArgNames({"h", "bead", "fill"})
+    ->Args({508, 2100, 0})
+    ->Args({200, 800, 1})
+    ->Args({100, 400, 1})
+    ->Args({50, 200, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The main job's road through the large-format add-in at the settings of BM_WholeRoad's rows: the add-in
+// loaded into the in-process host, the STL imported as a mesh entity, a planar-slice operation created
+// (its sheet's OK pressed) with the row's settings stored in it, regenerated through its regenerate entry,
+// and its NCI written as text. The regeneration is split at its status texts: geometry and slicing until
+// "Calculating tool path", the engine (generation, instructions and the steps after it, the report) until
+// "Writing nci instructions", then the NCI records. The add-in's own share is creation, storage, NCI
+// records and text; it should stay small beside slicing and engine and grow with the layers only.
+void BM_AddInRoad(benchmark::State& state)
+{
+    double const height = static_cast<double>(state.range(0)) / 100.0;
+    double const bead = static_cast<double>(state.range(1)) / 100.0;
+    bool const fill = state.range(2) != 0;
+    std::filesystem::path const data =
+        std::filesystem::temp_directory_path() / ("camhostbench-addin-" + std::to_string(getpid()));
+    winstub::SetHostDataFolder(data.wstring());
+    std::wstring const model = std::filesystem::path(CAMHOST_MODELS "/bunny.stl").wstring();
+    double importTime = 0, createTime = 0, storeTime = 0, sliceTime = 0, engineTime = 0, nciTime = 0,
+           textTime = 0;
+    double importPeak = 0, createPeak = 0, slicePeak = 0, enginePeak = 0, nciPeak = 0, textPeak = 0;
+    ToolpathTotals totals;
+    std::size_t records = 0;
+    for (auto _ : state)
+    {
+        camhosttest::LoadedAddIn host(CAMHOST_ADDINS_W, L"DravinQUOR");
+        if (!host.Loaded())
+        {
+            state.SkipWithError("the add-in DravinQUOR cannot be loaded");
+            return;
+        }
+        auto t = std::chrono::steady_clock::now();
+        std::vector<STLFacet> facets;
+        std::wstring error;
+        if (!ImportStlMesh(model, facets, error) || AddMeshOfFacets(facets, 1) == 0)
+        {
+            state.SkipWithError("the model cannot be imported");
+            return;
+        }
+        importTime = Seconds(t);
+        importPeak = PeakMegabytes();
+        t = std::chrono::steady_clock::now();
+        int id = 0;
+        {
+            uistub::ScriptedUser user;
+            std::vector<int32_t> all;
+            for (ent const& e : hostsdk::LiveEntities())
+                all.push_back(e.id);
+            hostsdk::Select(all);
+            user.Press(1);
+            id = host.Run("QUORPSliceCreate") == 0 && camhosttest::HostOpList().GetSize() == 1
+                     ? camhosttest::HostOpList().GetAt(0)->op_idn
+                     : 0;
+        }
+        createTime = Seconds(t);
+        if (id == 0)
+        {
+            state.SkipWithError("no operation was created");
+            return;
+        }
+        t = std::chrono::steady_clock::now();
+        camhosttest::StoreOperationParams<QUORPlanarSliceEngineParams>(id, [&](QUORPlanarSliceEngineParams& p) {
+            p.SetLayerHeight(height);
+            SetBead(p, bead);
+            p.GetFillParams().SetDoToolpath(fill);
+        });
+        storeTime = Seconds(t);
+        createPeak = PeakMegabytes();
+
+        // The stage boundaries are the regeneration's status texts.
+        // The stage boundaries are the regeneration's status texts, with the peak so far at each.
+        struct Mark
+        {
+            std::wstring text;
+            std::chrono::steady_clock::time_point time;
+            double peak = 0.0;
+        };
+        std::vector<Mark> marks;
+        hostsdk::SetHostCallListener([&](hostsdk::HostCall const& call) {
+            if (call.name == L"UpdateStatusBarText")
+                marks.push_back({call.text, std::chrono::steady_clock::now(), PeakMegabytes()});
+        });
+        auto const start = std::chrono::steady_clock::now();
+        int result = 0;
+        bool ran = false;
+        {
+            winstub::DebugOutputCapture quiet([](wchar_t const*) {}, false);
+            ran = RegenerateOperation(host.AddIn(), id, result, error);
+        }
+        auto const end = std::chrono::steady_clock::now();
+        hostsdk::SetHostCallListener({});
+        nciPeak = PeakMegabytes();
+        auto markOf = [&](std::wstring const& text) {
+            for (Mark const& mark : marks)
+                if (mark.text.find(text) != std::wstring::npos)
+                    return mark;
+            return Mark{L"", end, nciPeak};
+        };
+        Mark const calculating = markOf(L"Calculating tool path");
+        Mark const writing = markOf(L"Writing nci instructions");
+        if (!ran || hostsdk::NciRun(id).empty() || writing.time == end)
+        {
+            state.SkipWithError("the regeneration made no NCI");
+            return;
+        }
+        using Span = std::chrono::duration<double>;
+        sliceTime = Span(calculating.time - start).count();
+        engineTime = Span(writing.time - calculating.time).count();
+        nciTime = Span(end - writing.time).count();
+        slicePeak = calculating.peak;
+        enginePeak = writing.peak;
+        t = std::chrono::steady_clock::now();
+        std::ostringstream text;
+        WriteNciRunText(id, text);
+        benchmark::DoNotOptimize(text.str().data());
+        textTime = Seconds(t);
+        textPeak = PeakMegabytes();
+        totals = SumNciRun(id);
+        records = hostsdk::NciRun(id).size();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
+    winstub::SetHostDataFolder(L"");
+    double const perLayer = totals.layers ? 1000.0 / static_cast<double>(totals.layers) : 0.0;
+    state.counters["layers"] = static_cast<double>(totals.layers);
+    state.counters["sections"] = static_cast<double>(totals.sections);
+    state.counters["records"] = static_cast<double>(records);
+    state.counters["import_ms"] = importTime * 1000.0;
+    state.counters["create_ms"] = createTime * 1000.0;
+    state.counters["store_ms"] = storeTime * 1000.0;
+    state.counters["slice_ms_per_layer"] = sliceTime * perLayer;
+    state.counters["engine_ms_per_layer"] = engineTime * perLayer;
+    state.counters["nci_ms_per_layer"] = nciTime * perLayer;
+    state.counters["text_ms_per_layer"] = textTime * perLayer;
+    // The add-in's own share: creation, storage, the NCI records and their text.
+    state.counters["own_ms"] = (createTime + storeTime + nciTime + textTime) * 1000.0;
+    state.counters["own_ms_per_layer"] = (nciTime + textTime) * perLayer;
+    state.counters["import_peak_MB"] = importPeak;
+    state.counters["create_peak_MB"] = createPeak;
+    state.counters["slice_peak_MB"] = slicePeak;
+    state.counters["engine_peak_MB"] = enginePeak;
+    state.counters["nci_peak_MB"] = nciPeak;
+    state.counters["peak_MB"] = textPeak;
+    state.counters["load"] = LoadAverage();
+}
+BENCHMARK(BM_AddInRoad)
     ->ArgNames({"h", "bead", "fill"})
     ->Args({508, 2100, 0})
     ->Args({200, 800, 1})

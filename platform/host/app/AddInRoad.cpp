@@ -9,6 +9,8 @@
 #include "platform/win/WideText.h"
 
 #include <memory>
+#include <ostream>
+#include <sstream>
 
 namespace
 {
@@ -25,7 +27,32 @@ std::size_t ForgottenRuns(int32_t opId)
         count += call.values.size() > 1 && call.values[0] == 11.0 && call.values[1] == opId ? 1 : 0;
     return count;
 }
+std::string NciLine(int64_t index, nci_bin const& record)
+{
+    std::ostringstream line;
+    line.precision(10);
+    line << index << ' ' << record.code << ' ' << record.op_idn;
+    if (record.code == 11)
+    {
+        auto const& m = record.u.move;
+        line << " tip " << m.tip.x << ' ' << m.tip.y << ' ' << m.tip.z << " axis " << m.axis.x << ' ' << m.axis.y
+             << ' ' << m.axis.z << " feed " << m.feed << " kind " << m.kind << " flags " << m.flags;
+    }
+    else if (record.code == 1005 || record.code == 1006)
+        line << ' ' << winstub::WideToUtf8(ToWide(record.u.text));
+    return line.str();
+}
 } // namespace
+
+void WriteNciRunText(int32_t operationId, std::ostream& out)
+{
+    operation const* op = RoadOpList().OpByID(operationId);
+    if (!op)
+        return;
+    int64_t index = hostsdk::OpNciStart(*op);
+    for (nci_bin const& record : hostsdk::NciRun(operationId))
+        out << NciLine(index++, record) << '\n';
+}
 
 int32_t AddMeshOfFacets(std::vector<STLFacet> const& facets, int32_t level)
 {

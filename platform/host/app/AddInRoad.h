@@ -6,11 +6,16 @@
 #include "platform/host/sdk/AddIns.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
 // The facets as one mesh entity on the level; its id, 0 when the host refuses it.
 int32_t AddMeshOfFacets(std::vector<STLFacet> const& facets, int32_t level);
+
+// The operation's NCI run as text, a line a record: its index, code, operation id and, for a five-axis move,
+// its tip, axis, feed, kind and flags, for a comment its text.
+void WriteNciRunText(int32_t operationId, std::ostream& out);
 
 // Regenerates the operation through the owner's regenerate entry inside a run of its NCI, as the host does:
 // the run begun, the entry called (the slicer's own texts kept off the standard output), the run closed, and

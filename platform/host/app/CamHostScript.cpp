@@ -58,22 +58,6 @@ bool ParseInt(std::wstring const& text, int& value)
     }
 }
 
-std::string NciLine(int64_t index, nci_bin const& record)
-{
-    std::ostringstream line;
-    line.precision(10);
-    line << index << ' ' << record.code << ' ' << record.op_idn;
-    if (record.code == 11)
-    {
-        auto const& m = record.u.move;
-        line << " tip " << m.tip.x << ' ' << m.tip.y << ' ' << m.tip.z << " axis " << m.axis.x << ' ' << m.axis.y
-             << ' ' << m.axis.z << " feed " << m.feed << " kind " << m.kind << " flags " << m.flags;
-    }
-    else if (record.code == 1005 || record.code == 1006)
-        line << ' ' << winstub::WideToUtf8(ToWide(record.u.text));
-    return line.str();
-}
-
 class CamHostScriptRun
 {
 public:
@@ -190,9 +174,7 @@ private:
         std::ofstream out(winstub::ToPath(file), std::ios::binary | std::ios::trunc);
         if (!out)
             return Fail(L"cannot write " + file);
-        int64_t index = hostsdk::OpNciStart(*OpList().OpByID(id));
-        for (nci_bin const& record : hostsdk::NciRun(id))
-            out << NciLine(index++, record) << '\n';
+        WriteNciRunText(id, out);
         return static_cast<bool>(out.flush()) || Fail(L"cannot write " + file);
     }
 

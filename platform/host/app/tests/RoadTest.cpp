@@ -3,6 +3,7 @@
 #include "platform/host/app/MeshImport.h"
 #include "platform/host/app/PlanarSliceJob.h"
 #include "platform/host/app/tests/CamHostTestSupport.h"
+#include "platform/host/app/tests/CubeRoadSupport.h"
 
 #include "Baskel/Toolpath/TpLayer.h"
 #include "platform/win/WideText.h"
@@ -22,34 +23,7 @@ extern char** environ;
 
 namespace
 {
-constexpr double Side = 25.0;
-constexpr double Height = 25.0;
-constexpr double LayerHeight = 2.5;
-constexpr double Bead = 2.5;
-
-// Beads of one width for boundary and fill, and passes no shorter than a bead (the large-format defaults are
-// sized for their 21 mm bead).
-void SetBead(QUORPlanarSliceEngineParams& params, double width)
-{
-    for (ToolpathParams* pass : {static_cast<ToolpathParams*>(&params.GetBoundaryParams()),
-                                 static_cast<ToolpathParams*>(&params.GetFillParams())})
-    {
-        pass->Bead().width = width;
-        pass->Bead().minWidth = width;
-        pass->SetMinimumPassLength(width);
-    }
-    params.GetFillParams().SetDoToolpath(true);
-}
-
-// Beads side by side with no overlap, two boundary passes around a fill.
-void CubeSettings(QUORPlanarSliceEngineParams& params)
-{
-    ASSERT_TRUE(params.SetLayerHeight(LayerHeight));
-    SetBead(params, Bead);
-    params.GetBoundaryParams().SetNumBeads(2);
-    ASSERT_TRUE(params.GetBoundaryParams().SetOverlapPercent(0.0, true));
-    ASSERT_TRUE(params.GetFillParams().SetOverlapPercent(0.0, true));
-}
+using namespace camhosttest::cube;
 
 class Road : public camhosttest::ScratchTest
 {
@@ -72,31 +46,16 @@ protected:
     HostLayerList m_layers;
 };
 
-// The largest distance from a point of the square (inset by a quarter bead) to the nearest deposited move.
-double WorstCoverage(TpLayer const& layer)
+// The largest distance from a point of the square to the nearest deposited move.
+double WorstLayerCoverage(TpLayer const& layer)
 {
-    std::vector<LineEnt const*> beads;
+    std::vector<Bead2D> beads;
     for (auto const& section : layer.Sections())
         for (auto const& segment : section->Segments())
             for (auto const& move : segment->contourMoves)
                 if (auto const* line = dynamic_cast<LineEnt const*>(&move->Geometry()))
-                    beads.push_back(line);
-    double worst = 0.0;
-    double const step = 0.5;
-    for (double x = 1.75 + Bead / 4; x <= 1.75 + Side - Bead / 4; x += step)
-        for (double y = 4.84 + Bead / 4; y <= 4.84 + Side - Bead / 4; y += step)
-        {
-            double nearest = 1e300;
-            VectorEnt const p(x, y, 0.0);
-            for (LineEnt const* bead : beads)
-            {
-                VectorEnt a = bead->StartPt(), b = bead->EndPt();
-                a.z = b.z = 0.0;
-                nearest = std::min(nearest, LineEnt(a, b, 10, 1).DistanceTo(p));
-            }
-            worst = std::max(worst, nearest);
-        }
-    return worst;
+                    beads.emplace_back(line->StartPt(), line->EndPt());
+    return WorstCoverage(beads);
 }
 
 TEST_F(Road, CubeLayersSitAtTheirHeightsAreCoveredByBoundaryAndFillAndHoldTheExpectedBeadLength)
@@ -131,7 +90,7 @@ TEST_F(Road, CubeLayersSitAtTheirHeightsAreCoveredByBoundaryAndFillAndHoldTheExp
         EXPECT_TRUE(boundary && fill) << "layer " << i;
         // Every point of the cross-section lies under a bead: within half a bead of a pass, with a little
         // room for the corners of the fill's rows.
-        EXPECT_LE(WorstCoverage(layer), 0.6 * Bead) << "layer " << i;
+        EXPECT_LE(WorstLayerCoverage(layer), 0.6 * Bead) << "layer " << i;
         double length = 0.0, time = 0.0;
         layer.LayerReport(length, time, true);
         beadLength += length;
