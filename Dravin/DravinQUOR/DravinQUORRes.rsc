@@ -115,3 +115,8 @@ control = 19137 static 150 344 400 20
 control = 19138 static 10 370 140 20
 control = 19139 static 150 370 400 20
 control = 18316 picture 420 10 130 130
+# the operations' display names
+[strings]
+289 = Large-format planar slice
+292 = Large-format outline
+295 = Large-format surface outline

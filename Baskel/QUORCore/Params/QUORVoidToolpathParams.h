@@ -28,6 +28,9 @@ public:
     void Import(IXmlReader& reader, std::wstring suffix) override;
     void Export(IXmlWriter& writer, std::wstring suffix) override;
 
+    QUORControllerParams const& GetcProcessParams() const { return m_processParams; }
+    QUORControllerParams& GetProcessParams() { return m_processParams; }
+
 protected:
     friend class QUORVoidFillToolpath;
 

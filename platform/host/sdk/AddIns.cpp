@@ -1,10 +1,13 @@
 #include "platform/host/sdk/AddIns.h"
 
+#include "platform/host/sdk/Messages.h"
+
 #include "platform/ui/Resources.h"
 #include "platform/win/DynamicLibrary.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/LibraryStartup.h"
 
+#include <atomic>
 #include <cwchar>
 #include <dlfcn.h>
 #include <exception>
@@ -133,3 +136,28 @@ LibraryMain::~LibraryMain()
         m_detach();
 }
 } // namespace hostsdk
+
+namespace
+{
+std::atomic<bool> g_ribbonAccepted{true};
+} // namespace
+
+namespace hostsdk
+{
+void SetRibbonInsertionAnswer(bool accepted)
+{
+    g_ribbonAccepted.store(accepted);
+}
+
+void ResetAddIns()
+{
+    g_ribbonAccepted.store(true);
+}
+} // namespace hostsdk
+
+bool InsertThirdPartyRibbonTabs(std::wstring const& ribbon)
+{
+    bool const accepted = g_ribbonAccepted.load();
+    hostsdk::RecordHostCall({L"InsertThirdPartyRibbonTabs", ribbon, {accepted ? 1.0 : 0.0}, nullptr});
+    return accepted;
+}

@@ -62,7 +62,15 @@ private:
     HMODULE m_module = nullptr;
     std::wstring m_name;
 };
+// The answer of InsertThirdPartyRibbonTabs from now on (true after ResetHost).
+void SetRibbonInsertionAnswer(bool accepted);
+// The add-ins' ribbon state as after start-up: insertion accepted.
+void ResetAddIns();
 } // namespace hostsdk
+
+// The host inserts an add-in's ribbon tabs from their description, passed as it stands; recorded as
+// "InsertThirdPartyRibbonTabs" with the text and the answer (1 accepted). Answers what the host was told to.
+bool InsertThirdPartyRibbonTabs(std::wstring const& ribbon);
 
 // The add-in folder as the host exports it to add-ins: a terminated text, empty until the folder is set; a
 // folder too long for it is left out.

@@ -1,5 +1,6 @@
 #include "platform/host/sdk/Host.h"
 
+#include "platform/host/sdk/AddIns.h"
 #include "platform/host/sdk/Associations.h"
 #include "platform/host/sdk/Chains.h"
 #include "platform/host/sdk/Display.h"
@@ -42,5 +43,6 @@ void ResetHost()
     ResetPost();
     ResetFileSave();
     ResetLevels();
+    ResetAddIns();
 }
 } // namespace hostsdk

@@ -1,4 +1,6 @@
 #include "platform/host/sdk/AddIns.h"
+#include "platform/host/sdk/Host.h"
+#include "platform/host/sdk/Messages.h"
 #include "platform/ui/Resources.h"
 #include "platform/win/LibraryStartup.h"
 
@@ -88,4 +90,21 @@ TEST(AddIns, AMissingResourceModuleOrAFailedAttachIsTheLibrarysStartupFailure)
     }
     EXPECT_TRUE(FailureRecordedFor(L"HostSdkRefusingProbe"));
     EXPECT_EQ(g_detached, 0);
+}
+
+TEST(AddIns, RibbonInsertionIsRecordedWithTheTextAndAnswersWhatTheHostWasTold)
+{
+    hostsdk::ResetHost();
+    EXPECT_TRUE(InsertThirdPartyRibbonTabs(L"<tabs/>"));
+    hostsdk::SetRibbonInsertionAnswer(false);
+    EXPECT_FALSE(InsertThirdPartyRibbonTabs(L""));
+    auto const calls = hostsdk::HostCalls(L"InsertThirdPartyRibbonTabs");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].text, L"<tabs/>");
+    EXPECT_EQ(calls[0].values, std::vector<double>{1.0});
+    EXPECT_EQ(calls[1].text, L"");
+    EXPECT_EQ(calls[1].values, std::vector<double>{0.0});
+    // A fresh host accepts again.
+    hostsdk::ResetHost();
+    EXPECT_TRUE(InsertThirdPartyRibbonTabs(L"<tabs/>"));
 }

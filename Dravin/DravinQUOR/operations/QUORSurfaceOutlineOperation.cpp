@@ -1,0 +1,92 @@
+#include "Dravin/DravinQUOR/operations/QUORSurfaceOutlineOperation.h"
+
+#include "Baskel/QUORCore/Engines/QUORSurfaceOutlineEngine.h"
+#include "Baskel/QUORCore/PullBackSuppressVolumes.h"
+#include "Dravin/DravinQUOR/QUORResources.h"
+#include "Dravin/DravinQUOR/operations/QUORParameterConversion.h"
+#include "platform/ui/CString.h"
+
+namespace
+{
+constexpr unsigned kSurfaceOutlineName = 295;
+constexpr uint8_t kSurfaceOutlineLegacyKind = 7;
+
+void FillSurfaceOutlineInfo(MCAMOp::OperationInfo& info)
+{
+    DravinQUOR::ResourceSwitch const resources;
+    CString name;
+    name.LoadString(kSurfaceOutlineName);
+    info.name = name.GetString();
+    info.ownerName = L"DravinQUOR";
+    info.regenEntry = L"QUORSurfOutRegen";
+    info.geometryEntry = L"QUORSurfOutGeom";
+    info.parameterEntry = L"QUORPrmMgrSurfOut";
+    info.process = 3;
+    info.strategy = 3;
+}
+} // namespace
+
+QUORSurfaceOutlineOperation::QUORSurfaceOutlineOperation() : SurfaceOutlineOperation(m_quorParams)
+{
+    FillSurfaceOutlineInfo(m_opInfo);
+}
+
+QUORSurfaceOutlineOperation::QUORSurfaceOutlineOperation(long operationId)
+    : SurfaceOutlineOperation(operationId, m_quorParams)
+{
+    FillSurfaceOutlineInfo(m_opInfo);
+}
+
+QUORSurfaceOutlineOperation::~QUORSurfaceOutlineOperation() = default;
+
+ConversionResult QUORSurfaceOutlineOperation::ConvertParameters(MCAMOp& op)
+{
+    bool const legacy = op.Operation().legacy_kind == kSurfaceOutlineLegacyKind;
+    return static_cast<ConversionResult>(
+        ConvertQUORParameterFile(QUORConverterKind::surfaceOutline, op.ParamFilePath(), legacy));
+}
+
+void QUORSurfaceOutlineOperation::CopySharedParameters()
+{
+    ShareOutlineSettings(m_quorParams, m_quorParams, m_quorParams, m_quorParams.GetOutlineParams().Bead());
+}
+
+void QUORSurfaceOutlineOperation::GetToolpathEngine()
+{
+    if (m_engine || !m_mcOp)
+        return;
+    QUORSurfaceOutlineEngineParams& p = m_quorParams;
+    MCAMOp& op = *m_mcOp;
+
+    SetSliceRelativeToPartOrigin(p.sliceRelativeToPartOrigin);
+    SliceList const slices = SliceOperationGeo(op, GeometryPurposePart, false);
+    FilterZeroLengthContours(*slices, p.Metric(), false);
+
+    std::vector<ProfileList> const containment = op.MakeProfilesFromChainsOfType(MCChainType::containment);
+    SeamGeometry const seams(op.MakeProfilesFromChainsOfType(MCChainType::startLine), p.ChordTol());
+    ProfileList const startPoints = GatherStartPoints(op.MakeProfilesFromChainsOfType(MCChainType::startPoints));
+
+    SliceHeights const heights = FirstAndLastHeights(*slices);
+    m_suppression = {p.ChordTol(), p.GetNumUncompressedRaftLayers(), p.GetNumTopLayers(), p.LayerHeight(),
+                     heights.first, heights.last};
+    PullBackSuppressVolumes const volumes(op.MakeProfilesFromChainsOfType(MCChainType::suppressant),
+                                          m_suppression.chordTol, m_suppression.raftLayers, m_suppression.topLayers,
+                                          m_suppression.layerHeight, m_suppression.firstZ, m_suppression.lastZ);
+
+    DravinQUOR::ResourceSwitch const resources;
+    p.SetApproachFeedLength(p.ClearanceHeight());
+    m_engine = std::make_shared<QUORSurfaceOutlineEngine>(p, *slices, containment, seams, startPoints, volumes,
+                                                          static_cast<int>(op.OperationId()));
+}
+
+void QUORSurfaceOutlineOperation::SetMiscIntsAndReals(VectorEnt firstPoint, int firstLayerValue, int layerCount)
+{
+    StoreQUORMiscValues(HostBinding(), firstPoint, firstLayerValue, layerCount, m_quorParams.LayerHeight(),
+                        m_quorParams.InitialZHeight());
+}
+
+bool QUORSurfaceOutlineOperation::RunGUI()
+{
+    // The sheet joins here once its pages are built.
+    return false;
+}
