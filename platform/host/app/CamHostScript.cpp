@@ -241,8 +241,10 @@ private:
             if (!ran)
                 return Fail(error);
             SayLine(m_out, L"regen " + std::to_wstring(opId) + L": " + std::to_wstring(result));
-            // The summary of what the regeneration left in the operation's NCI.
-            if (!hostsdk::NciRun(opId).empty())
+            // The summary of the toolpath the regeneration left in the operation's NCI, if it left one.
+            std::vector<nci_bin> const run = hostsdk::NciRun(opId);
+            if (std::any_of(run.begin(), run.end(),
+                            [](nci_bin const& record) { return record.code == NciCode::FiveAxisMove; }))
                 for (std::wstring const& line : ToolpathSummaryLines(SumNciRun(opId), IsMetric(), false))
                     SayLine(m_out, L"  " + line);
         }
