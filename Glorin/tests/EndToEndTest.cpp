@@ -30,9 +30,10 @@ TEST(GlorinHostRun, BuildsTheModelOfASlicedPartWithTheGeneratorAndWithTheEngine)
     std::wstring const model = std::filesystem::path(GLORIN_MODELS "/bunny.stl").wstring();
     std::vector<std::wstring> args{L"--addin-folder", std::filesystem::path(GLORIN_ADDIN).parent_path().wstring() + L"/",
                                    L"--data-folder", (folder.Path() / "data").wstring()};
-    for (std::wstring const& line : {std::wstring(L"load TestAddIn"), L"import-stl " + model + L" level 5",
-                                     std::wstring(L"select all"), std::wstring(L"run TestPSliceCreate"),
-                                     std::wstring(L"regen 1"), std::wstring(L"run TestJoinFamily 1"),
+    // The part's operation made by the large-format add-in on its sheet's defaults, as the main job makes it.
+    for (std::wstring const& line : {std::wstring(L"load DravinQUOR"), L"import-stl " + model + L" level 5",
+                                     std::wstring(L"select all"), std::wstring(L"answer yes"), std::wstring(L"run QUORPSliceCreate"),
+                                     std::wstring(L"regen 1"),
                                      std::wstring(L"load Glorin"),
                                      // The options' OK, then the saving dialog's: the mesh stays.
                                      std::wstring(L"press 1"), std::wstring(L"press 1"),
@@ -44,11 +45,11 @@ TEST(GlorinHostRun, BuildsTheModelOfASlicedPartWithTheGeneratorAndWithTheEngine)
     std::ostringstream out;
     std::ostringstream err;
     ASSERT_EQ(RunCamHost(args, out, err), CamHostExit::done) << err.str() << out.str();
-    // No warning of the part model: the only ones are the test add-in's.
+    // No warning of the part model: the only one is the operation library's about the new tool.
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);)
     {
-        bool const foreign = line.find("TestAddIn") != std::string::npos || line.find("No tool") != std::string::npos;
+        bool const foreign = line.find("No tool") != std::string::npos;
         EXPECT_TRUE(line.rfind("post_warning", 0) != 0 || foreign) << line;
     }
     EXPECT_NE(out.str().find("run X3DEntry: 0"), std::string::npos);

@@ -157,14 +157,3 @@ extern "C" __attribute__((visibility("default"))) int TestSelectDriveChains(void
         return -1;
     return op.GetChainCountOfType(MCChainType::drive);
 }
-
-// Hands the current operation to the family's large-format add-in by owner name, as if that add-in had made
-// it, so that the family's other add-ins take its NCI; answers its id.
-extern "C" __attribute__((visibility("default"))) int TestJoinFamily(void*)
-{
-    operation* op = Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(cur_op.op_idn);
-    if (!op)
-        return 0;
-    SetText(op->ownerName, L"DravinQUOR");
-    return op->op_idn;
-}
