@@ -204,6 +204,8 @@ void BM_AddInRoad(benchmark::State& state)
                 all.push_back(e.id);
             hostsdk::Select(all);
             user.Press(1);
+            // Kept when its sheet is not accepted: the host asks, and the answer is yes.
+            hostsdk::Answer(true);
             id = host.Run("QUORPSliceCreate") == 0 && camhosttest::HostOpList().GetSize() == 1
                      ? camhosttest::HostOpList().GetAt(0)->op_idn
                      : 0;
@@ -254,7 +256,7 @@ void BM_AddInRoad(benchmark::State& state)
         };
         Mark const calculating = markOf(L"Calculating tool path");
         Mark const writing = markOf(L"Writing nci instructions");
-        if (!ran || hostsdk::NciRun(id).empty() || writing.time == end)
+        if (!ran || writing.time == end)
         {
             state.SkipWithError("the regeneration made no NCI");
             return;
@@ -272,7 +274,8 @@ void BM_AddInRoad(benchmark::State& state)
         textTime = Seconds(t);
         textPeak = PeakMegabytes();
         totals = SumNciRun(id);
-        records = hostsdk::NciRun(id).size();
+        int64_t first = 0, last = -1;
+        records = hostsdk::NciRunPositions(id, first, last) ? static_cast<std::size_t>(last - first + 1) : 0;
     }
     std::error_code ignored;
     std::filesystem::remove_all(data, ignored);

@@ -46,12 +46,15 @@ std::string NciLine(int64_t index, nci_bin const& record)
 
 void WriteNciRunText(int32_t operationId, std::ostream& out)
 {
-    operation const* op = RoadOpList().OpByID(operationId);
-    if (!op)
+    int64_t first = 0, last = -1;
+    if (!hostsdk::NciRunPositions(operationId, first, last))
         return;
-    int64_t index = hostsdk::OpNciStart(*op);
-    for (nci_bin const& record : hostsdk::NciRun(operationId))
-        out << NciLine(index++, record) << '\n';
+    // One record at a time: a whole record is 6 KB, the run's copy would hold them all.
+    BnciFile const& file = Cnc::Globals::Database::NciBinFileClass();
+    auto record = std::make_unique<nci_bin>();
+    for (int64_t index = first; index <= last; ++index)
+        if (file.Read(index, *record))
+            out << NciLine(index, *record) << '\n';
 }
 
 int32_t AddMeshOfFacets(std::vector<STLFacet> const& facets, int32_t level)

@@ -58,6 +58,19 @@ bool ParseInt(std::wstring const& text, int& value)
     }
 }
 
+// Whether the operation's run holds a move.
+bool HasMoves(int32_t operationId)
+{
+    int64_t first = 0, last = -1;
+    if (!hostsdk::NciRunPositions(operationId, first, last))
+        return false;
+    BnciFile const& file = Cnc::Globals::Database::NciBinFileClass();
+    for (int64_t index = first; index <= last; ++index)
+        if (file.Code(index) == NciCode::FiveAxisMove)
+            return true;
+    return false;
+}
+
 class CamHostScriptRun
 {
 public:
@@ -242,9 +255,7 @@ private:
                 return Fail(error);
             SayLine(m_out, L"regen " + std::to_wstring(opId) + L": " + std::to_wstring(result));
             // The summary of the toolpath the regeneration left in the operation's NCI, if it left one.
-            std::vector<nci_bin> const run = hostsdk::NciRun(opId);
-            if (std::any_of(run.begin(), run.end(),
-                            [](nci_bin const& record) { return record.code == NciCode::FiveAxisMove; }))
+            if (HasMoves(opId))
                 for (std::wstring const& line : ToolpathSummaryLines(SumNciRun(opId), IsMetric(), false))
                     SayLine(m_out, L"  " + line);
         }

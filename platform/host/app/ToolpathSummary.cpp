@@ -45,7 +45,12 @@ ToolpathTotals SumNciRun(int32_t operationId)
     totals.layers = static_cast<std::size_t>(std::max(parser.NumLayers(), 0));
     totals.beadLength = parser.PrintPathLength();
     totals.seconds = parser.TotalTime() * 60.0;
-    for (nci_bin const& record : hostsdk::NciRun(operationId))
-        totals.sections += record.code == NciCode::StartOfOperation ? 1 : 0;
+    int64_t first = 0, last = -1;
+    if (hostsdk::NciRunPositions(operationId, first, last))
+    {
+        BnciFile const& file = Cnc::Globals::Database::NciBinFileClass();
+        for (int64_t index = first; index <= last; ++index)
+            totals.sections += file.Code(index) == NciCode::StartOfOperation ? 1 : 0;
+    }
     return totals;
 }

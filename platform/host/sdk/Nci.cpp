@@ -401,6 +401,16 @@ void ResetNci()
 {
     Cnc::Globals::Database::NciBinFileClass().Clear();
 }
+
+bool NciRunPositions(int32_t operationId, int64_t& first, int64_t& last)
+{
+    operation* op = Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(operationId);
+    int64_t end = -1;
+    if (!op || !FindNciRun(*op, first, end))
+        return false;
+    last = end == -1 ? Cnc::Globals::Database::NciBinFileClass().Size() - 1 : end;
+    return true;
+}
 } // namespace hostsdk
 
 void nci_manager(int32_t operationId, int16_t mode, nci_bin&, long count, bool flag)

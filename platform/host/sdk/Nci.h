@@ -293,4 +293,8 @@ std::vector<nci_bin> NciRecords();
 std::vector<nci_bin> NciRun(int32_t operationId);
 // An empty file.
 void ResetNci();
+
+// The positions in the file of the operation's run, its start record to its end record (to the file's last
+// record while open), for readers that take it a record at a time; false without a run.
+bool NciRunPositions(int32_t operationId, int64_t& first, int64_t& last);
 } // namespace hostsdk
