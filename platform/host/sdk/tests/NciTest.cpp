@@ -96,6 +96,9 @@ TEST_F(NciTest, ARunHoldsWhatIsWrittenBetweenItsStartAndEndRecords)
     EXPECT_FALSE(hostsdk::BeginRun(99));
     EXPECT_FALSE(hostsdk::CloseRun(first)) << "a zeroed record names no run";
     EXPECT_TRUE(hostsdk::NciRun(first).empty());
+    // The positions for readers that take a run a record at a time: none yet.
+    int64_t from = -1, to = -1;
+    EXPECT_FALSE(hostsdk::NciRunPositions(first, from, to));
 
     BnciFile& file = Cnc::Globals::Database::NciBinFileClass();
     bool ok = false;
@@ -109,6 +112,9 @@ TEST_F(NciTest, ARunHoldsWhatIsWrittenBetweenItsStartAndEndRecords)
     wr_five_axis(file, P3D{1, 2, 3}, P3D{1, 2, 5}, -2.0, 40, -32768, P3D{0, 0, 1}, ok, P3D{0.5, 0, 0});
     EXPECT_TRUE(ok);
     bnci_write_to_disk(file, Comment(first, L"LC 1"), ok);
+    // While open, to the file's last record.
+    ASSERT_TRUE(hostsdk::NciRunPositions(first, from, to));
+    EXPECT_EQ(std::make_pair(from, to), std::make_pair(int64_t{0}, int64_t{3}));
     ASSERT_TRUE(hostsdk::BeginRun(second));
     bnci_write_to_disk(file, Comment(second, L"other"), ok);
     ASSERT_TRUE(hostsdk::CloseRun(second));
@@ -120,6 +126,10 @@ TEST_F(NciTest, ARunHoldsWhatIsWrittenBetweenItsStartAndEndRecords)
     EXPECT_EQ(RecordCodes(hostsdk::NciRun(second)), (std::vector<int16_t>{1000, 1006, -3}));
     std::vector<nci_bin> const run = hostsdk::NciRun(first);
     EXPECT_EQ(RecordCodes(run), (std::vector<int16_t>{1000, 1011, 11, 1006, 1000, 1006, -3, -3}));
+    ASSERT_TRUE(hostsdk::NciRunPositions(first, from, to));
+    EXPECT_EQ(std::make_pair(from, to), std::make_pair(int64_t{0}, int64_t{7}));
+    ASSERT_TRUE(hostsdk::NciRunPositions(second, from, to));
+    EXPECT_EQ(std::make_pair(from, to), std::make_pair(int64_t{4}, int64_t{6}));
     for (nci_bin const& r : run)
         EXPECT_TRUE(r.op_idn == first || r.op_idn == second);
 
