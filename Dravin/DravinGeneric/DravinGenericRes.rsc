@@ -633,3 +633,11 @@ control = 18702 button 330 260 120 26 Import...
 18252
 18309
 18310
+
+# The categories of the large-format sheets' navigation trees.
+[strings]
+4 = Outline passes
+99 = Fill
+100 = Boundary
+101 = Toolpath parameters
+242 = Thin walls

@@ -115,3 +115,9 @@ control = 19137 static 150 344 400 20
 control = 19138 static 10 370 140 20
 control = 19139 static 150 370 400 20
 control = 18316 picture 420 10 130 130
+
+# The captions of the three operation sheets.
+[strings]
+58 = Large-format planar slice parameters
+197 = Large-format outline parameters
+305 = Large-format surface outline parameters

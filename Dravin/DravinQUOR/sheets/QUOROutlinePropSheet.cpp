@@ -1,0 +1,33 @@
+#include "Dravin/DravinQUOR/sheets/QUOROutlinePropSheet.h"
+
+#include "Baskel/QUORCore/Params/QUOROutlineEngineParams.h"
+#include "Dravin/DravinGeneric/pages/ToolPropPage.h"
+#include "Dravin/DravinQUOR/QUORResources.h"
+#include "Dravin/DravinQUOR/sheets/QUORSheetIds.h"
+#include "platform/host/sdk/AddIns.h"
+
+using namespace DravinQUOR;
+
+IMPLEMENT_DYNAMIC(QUOROutlinePropSheet, DravinPropSheet)
+
+// The caption is read while the add-in's module is current.
+QUOROutlinePropSheet::QUOROutlinePropSheet(MCAMOp& op, QUOROutlineEngineParams& params)
+    : DravinPropSheet(AddInTemplate(IDS_OUTLINE_SHEET_CAPTION).id, nullptr)
+{
+    QUOROutlineToolpathParams& outline = params.GetOutlineParams();
+
+    CMFCPropertySheetCategoryInfo* toolpath = AddSharedCategory(*this, IDS_CATEGORY_TOOLPATH);
+    m_toolPage = MakeToolPage(op, {&outline.GetPassProcessParams()}, params);
+    AddPageToTree(toolpath, m_toolPage);
+
+    CMFCPropertySheetCategoryInfo* passes = AddSharedCategory(*this, IDS_CATEGORY_PASSES);
+    ResourceSwitch addIn;
+    m_passPages.Make(*this, passes, params, outline, outline.GetPassProcessParams());
+}
+
+QUOROutlinePropSheet::~QUOROutlinePropSheet() = default;
+
+std::wstring QUOROutlinePropSheet::GetHelpFilePath()
+{
+    return std::wstring(chook_prefix) + L"Orvex/QUOR_User_Interface_Parameters_AM_Outline.chm";
+}
