@@ -633,3 +633,7 @@ control = 18702 button 330 260 120 26 Import...
 18252
 18309
 18310
+
+# The large-format fill page's local constant-overlap entry, listed with the library's fill styles.
+[strings]
+505 = Local constant overlap
