@@ -641,3 +641,7 @@ control = 18702 button 330 260 120 26 Import...
 100 = Boundary
 101 = Toolpath parameters
 242 = Thin walls
+
+# The large-format fill page's local constant-overlap entry, listed with the library's fill styles.
+[strings]
+505 = Local constant overlap

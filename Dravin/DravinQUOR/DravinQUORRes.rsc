@@ -121,3 +121,166 @@ control = 18316 picture 420 10 130 130
 58 = Large-format planar slice parameters
 197 = Large-format outline parameters
 305 = Large-format surface outline parameters
+
+# The planar-slice pass pages and the fill settings dialog: texts, pictures and templates. The pages keep
+# their base pages' controls under the operation library's ids.
+[strings]
+500 = The boundary end and side overlaps: how far fill lines run into the boundary passes at their ends and along their sides.
+501 = Fill lines are extended, joined and turned only where there are no boundary passes; the overlap limits apply only against boundary passes.
+502 = Turn fill lines outside the boundary instead of inside it.
+503 = The largest distance a fill line may overlap a boundary pass along its side.
+504 = The largest distance a fill line may overlap a boundary pass at its end.
+[pictures]
+19550
+19551
+19552
+19553
+19554
+19555
+19556
+19557
+19558
+19559
+19560
+
+# The boundary passes page.
+[dialog 19500]
+caption = Boundary passes
+rect = 0 0 520 360
+control = 19510 checkbox 10 10 200 20 Boundary passes
+control = -1 static 10 40 110 20 Number of beads:
+control = 18259 edit 130 38 90 22
+control = -1 static 10 68 110 20 Overlap %:
+control = 18260 edit 130 66 90 22
+control = 18373 static 226 68 120 20
+control = -1 static 10 96 110 20 Maximum overlap %:
+control = 18274 edit 130 94 90 22
+control = 18380 static 226 96 120 20
+control = -1 static 10 124 110 20 Start/stop overlap %:
+control = 18275 edit 130 122 90 22
+control = -1 static 10 152 110 20 Minimum pass length:
+control = 19511 edit 130 150 90 22
+control = 19512 static 226 152 40 20
+control = 18273 checkbox 10 180 160 20 Inside out
+control = 18689 checkbox 180 180 160 20 Order by depth
+control = 19513 checkbox 10 204 160 20 Holes create passes
+control = 19514 checkbox 180 204 160 20 Close passes
+control = 32779 checkbox 10 228 160 20 Same direction
+control = 18475 radiogroup 30 252 110 20 Clockwise
+control = 18476 radio 150 252 140 20 Counter-clockwise
+control = 32775 checkbox 10 280 160 20 Spiral
+control = 18316 picture 380 10 130 130
+
+# The fill passes page: the operation library's fill controls.
+[dialog 19501]
+caption = Fill passes
+rect = 0 0 520 360
+control = 18024 checkbox 10 10 160 20 Fill passes
+control = 18287 combo 10 38 200 22
+control = 18288 button 216 38 110 24 Fill settings...
+control = 18289 checkbox 10 66 160 20 Link with rapids
+control = 18290 checkbox 180 66 160 20 Use regions
+control = -1 static 10 94 110 20 Overlap %:
+control = 18291 edit 130 92 90 22
+control = 18373 static 226 94 110 20
+control = -1 static 10 122 110 20 Maximum overlap %:
+control = 18293 edit 130 120 90 22
+control = 18387 static 226 122 110 20
+control = -1 static 10 150 110 20 End overlap %:
+control = 18294 edit 130 148 90 22
+control = 18388 static 226 150 110 20
+control = -1 static 10 178 110 20 Side overlap %:
+control = 18295 edit 130 176 90 22
+control = 18389 static 226 178 110 20
+control = 18242 picture 340 176 20 20
+control = -1 static 10 206 110 20 Sparse spacing:
+control = 18292 edit 130 204 90 22
+control = 18392 static 226 206 40 20
+control = -1 static 10 234 110 20 Angle:
+control = 18296 edit 130 232 90 22
+control = -1 static 10 262 110 20 Angle per layer:
+control = 18297 edit 130 260 90 22
+control = -1 static 10 290 110 20 Minimum fill length:
+control = 18298 edit 130 288 90 22
+control = 18147 static 226 290 40 20
+control = 18273 checkbox 280 232 120 20 Inside out
+control = 32776 checkbox 280 256 120 20 Same direction
+control = 32777 radiogroup 280 280 110 20 Clockwise
+control = 32778 radio 400 280 110 20 Counter-clockwise
+control = 18316 picture 380 10 130 130
+
+# The thin-wall passes page: the operation library's thin-wall section and overlaps, then the minimum pass
+# length. The close-passes box is routed but bound to no parameter.
+[dialog 19502]
+caption = Thin walls
+rect = 0 0 520 420
+control = 18278 checkbox 10 10 160 20 Thin-wall passes
+control = 18284 checkbox 10 34 160 20 Calculate automatically
+control = 18285 checkbox 10 58 160 20 Equal to bead width
+control = -1 static 10 86 110 20 Wall thickness:
+control = 18401 edit 130 84 90 22
+control = 18425 static 226 86 40 20
+control = -1 static 10 114 110 20 Single pass width:
+control = 18280 edit 130 112 90 22
+control = 18383 static 226 114 40 20
+control = -1 static 10 142 110 20 Wall deviation:
+control = 18281 edit 130 140 90 22
+control = 18384 static 226 142 40 20
+control = -1 static 10 170 110 20 Stitch distance:
+control = 18282 edit 130 168 90 22
+control = 18385 static 226 170 40 20
+control = -1 static 10 198 110 20 Intersection distance:
+control = 18283 edit 130 196 90 22
+control = 18386 static 226 198 40 20
+control = 18388 edit 130 224 90 22
+control = 18387 static 226 226 40 20
+control = -1 static 10 254 110 20 Extension:
+control = 18389 edit 130 252 90 22
+control = 18390 static 226 254 40 20
+control = 18463 checkbox 10 280 160 20 Zig-zag
+control = -1 static 10 308 110 20 Overlap %:
+control = 18260 edit 130 306 90 22
+control = -1 static 10 336 110 20 Start/stop overlap %:
+control = 18275 edit 130 334 90 22
+control = -1 static 10 364 110 20 Minimum pass length:
+control = 19520 edit 130 362 90 22
+control = 19521 static 226 364 40 20
+control = 19522 checkbox 280 362 160 20 Close passes
+control = 18316 picture 380 10 130 130
+
+# The fill settings dialog: the operation library's fillet and bridge speed, then the large-format settings.
+[dialog 19503]
+caption = Fill settings
+rect = 0 0 560 420
+control = 19545 static 10 10 400 40
+control = -1 static 10 60 150 20 Fillet radius %:
+control = 18341 edit 170 58 90 22
+control = 18306 checkbox 10 86 250 20 Bridges at the passes' travel speed
+control = -1 static 10 112 150 20 Bridge travel speed:
+control = 18305 edit 170 110 90 22
+control = 18135 static 266 112 60 20
+control = -1 static 10 140 150 20 Corner output reduction %:
+control = 19530 edit 170 138 90 22
+control = -1 static 10 168 150 20 Fill line extension:
+control = 19531 edit 170 166 90 22
+control = 19532 static 266 168 40 20
+control = -1 static 10 196 150 20 Fill line matching limit:
+control = 19533 edit 170 194 90 22
+control = 19534 static 266 196 40 20
+control = 19535 checkbox 10 222 250 20 Fill turns outside the boundary
+control = 19544 checkbox 10 246 250 20 Center fill passes
+control = -1 static 10 274 150 20 Fill step tolerance:
+control = 19536 edit 170 272 90 22
+control = 19537 static 266 274 40 20
+control = -1 static 10 302 150 20 Fill angle tolerance:
+control = 19538 edit 170 300 90 22
+control = 19539 static 266 302 40 20 deg
+control = -1 static 10 330 150 20 Maximum end overlap:
+control = 19540 edit 170 328 90 22
+control = 19541 static 266 330 40 20
+control = -1 static 10 358 150 20 Maximum side overlap:
+control = 19542 edit 170 356 90 22
+control = 19543 static 266 358 40 20
+control = 18316 picture 420 10 130 130
+control = 1 button 360 386 90 26 OK
+control = 2 button 460 386 90 26 Cancel
