@@ -284,3 +284,156 @@ control = 19543 static 266 358 40 20
 control = 18316 picture 420 10 130 130
 control = 1 button 360 386 90 26 OK
 control = 2 button 460 386 90 26 Cancel
+
+# The planar-slice geometry, process and toolpath pages: their texts, pictures and templates.
+[strings]
+700 = Select the solids, surfaces or meshes whose slices cut the boundary passes open.
+701 = The height of the first rapid move to the part.
+702 = Only the outer contour of each slice is printed.
+703 = The slices of all bodies are joined before stock is added.
+704 = About the toolpath settings
+705 = Retracts are made on every rapid move of a large-format planar slice.
+706 = Retracts on every rapid move.
+[pictures]
+19760
+19761
+19762
+19763
+
+# The geometry page: the sliced geometry, containment chains and Z limits of the operation library's page,
+# the toolpath start, the exclusion geometry and the STL settings.
+[dialog 19700]
+caption = Geometry
+rect = 0 0 560 420
+control = -1 static 10 12 110 20 Geometry:
+control = 18319 static 130 12 40 20
+control = 18318 button 172 10 30 22
+control = 18321 button 204 10 30 22
+control = 18320 button 236 10 60 22 Show
+control = -1 static 10 42 110 20 Tessellation:
+control = 18415 edit 130 40 90 22
+control = 18416 static 226 42 40 20
+control = -1 static 10 72 110 20 Containment:
+control = 18419 static 130 72 40 20
+control = 18417 button 172 70 30 22
+control = 18418 button 204 70 30 22
+control = -1 static 10 102 110 20 Upper Z:
+control = 18343 edit 130 100 90 22
+control = 18212 static 226 102 40 20
+control = -1 static 10 130 110 20 Lower Z:
+control = 18344 edit 130 128 90 22
+control = 18213 static 226 130 40 20
+control = 18345 picture 270 100 40 40
+control = 18420 checkbox 10 158 200 20 Slice the whole part
+control = 19421 checkbox 10 182 200 20 Relative to the part origin
+control = -1 static 10 212 110 20 Exclusion:
+control = 19710 static 130 212 40 20
+control = 19712 button 172 210 30 22
+control = 19713 button 204 210 30 22
+control = 19714 button 236 210 60 22 Show
+control = 19711 static 300 212 40 20
+control = -1 static 10 242 110 20 Start lines:
+control = 19050 static 130 242 40 20
+control = 19051 button 172 240 30 22
+control = 19052 button 204 240 30 22
+control = -1 static 10 272 110 20 Start points:
+control = 19053 static 130 272 40 20
+control = 19054 button 172 270 30 22
+control = 19055 button 204 270 30 22
+control = -1 static 10 302 110 20 Seam offset:
+control = 19056 edit 130 300 90 22
+control = 19057 checkbox 10 330 200 20 Limit the leader seek
+control = 19058 edit 130 354 90 22
+control = 19059 static 226 356 40 20
+control = 19715 button 10 386 120 26 STL settings...
+control = 18316 picture 420 10 130 130
+
+# The process page: stock on top, top layers and melt reduction, then the raft, void, corner-start and
+# pull-back sections.
+[dialog 19701]
+caption = Process
+rect = 0 0 600 520
+control = 19720 radiogroup 10 10 180 20 Expand layers, add layers
+control = 19721 radio 10 32 180 20 Expand layers only
+control = 19722 radio 10 54 180 20 Add layers only
+control = -1 static 10 84 110 20 Top layers:
+control = 19723 edit 130 82 90 22
+control = -1 static 10 114 110 20 Melt reduction:
+control = 19725 combo 130 112 160 22
+control = 19726 edit 296 112 60 22
+control = -1 static 10 144 110 20 Raft layers:
+control = 19040 edit 130 142 90 22
+control = 18024 checkbox 10 174 160 20 Detect voids
+control = 18309 checkbox 10 198 160 20 Long narrow voids
+control = 18308 edit 130 222 90 22
+control = 18201 static 226 224 40 20
+control = 18310 edit 130 250 90 22
+control = 18202 static 226 252 40 20
+control = 18311 edit 130 278 90 22
+control = 18344 static 226 280 120 20
+control = 18312 edit 130 306 90 22
+control = 18345 static 226 308 120 20
+control = 18204 static 130 334 120 20
+control = 18340 checkbox 10 362 200 20 Avoid corner starts
+control = 19020 checkbox 320 174 160 20 Pull back
+control = 19021 checkbox 320 198 160 20 Pull-back code
+control = 19022 checkbox 320 222 160 20 Suppression volumes
+control = 19023 checkbox 320 246 160 20 Avoid existing beads
+control = 19024 edit 320 270 80 22
+control = 19025 edit 404 270 80 22
+control = 19026 static 490 272 40 20
+control = 19027 edit 320 298 80 22
+control = 19028 edit 404 298 80 22
+control = 19029 static 490 300 40 20
+control = 19030 edit 320 326 80 22
+control = 19031 static 404 328 80 20 Angle
+control = 19032 static 320 356 40 20
+control = 19033 button 362 354 30 22
+control = 19034 button 394 354 30 22
+
+# The toolpath page: the common toolpath controls, then the offsets, the order of boundary and fill, the
+# stock settings, the initial Z height and the information button.
+[dialog 19702]
+caption = Toolpath
+rect = 0 0 620 420
+control = -1 static 10 12 110 20 Build plane:
+control = 273 combo 130 10 160 22
+control = 18181 static 296 12 60 20
+control = -1 static 10 42 110 20 Layer height:
+control = 18378 edit 130 40 90 22
+control = 18379 static 226 42 40 20
+control = -1 static 10 70 110 20 CTW distance:
+control = 18270 edit 130 68 90 22
+control = 18268 static 226 70 40 20
+control = -1 static 10 98 110 20 Chord tolerance:
+control = 18456 edit 130 96 90 22
+control = 18457 static 226 98 40 20
+control = -1 static 10 126 110 20 Clearance height:
+control = 18271 edit 130 124 90 22
+control = 18272 static 226 126 40 20
+control = 18469 edit 130 152 90 22
+control = 18470 static 226 154 40 20
+control = 18686 radiogroup 10 182 110 20 Incremental
+control = 18687 radio 130 182 110 20 Absolute
+control = 274 combo 130 208 200 22
+control = -1 static 10 240 110 20 Comment:
+control = 18618 edit 130 238 250 22
+control = 18731 button 10 272 120 26 Misc values...
+control = -1 static 300 42 110 20 Outer offset:
+control = 19730 edit 410 40 90 22
+control = 19731 static 506 42 40 20
+control = -1 static 300 70 110 20 Inner offset:
+control = 19732 edit 410 68 90 22
+control = 19733 static 506 70 40 20
+control = 19734 radiogroup 300 98 140 20 Boundary first
+control = 19735 radio 300 120 140 20 Fill first
+control = 19736 checkbox 300 148 200 20 Union for stock
+control = 19737 checkbox 300 172 200 20 Ignore inner contours
+control = 19738 radiogroup 300 196 140 20 Stock offset each layer
+control = 19739 radio 300 218 140 20 Delay the stock offset
+control = -1 static 300 248 110 20 Initial Z height:
+control = 19740 edit 410 246 90 22
+control = 19741 static 506 248 40 20
+control = 19742 button 300 276 30 26 ?
+control = 19743 static 10 310 400 20
+control = 18316 picture 480 290 130 120
