@@ -10,7 +10,13 @@
 #include <string>
 
 class MCAMOp;
+class QUORPlanarSliceBoundaryPassesPropPage;
 class QUORPlanarSliceEngineParams;
+class QUORPlanarSliceFillPassesPropPage;
+class QUORPlanarSliceGeometryPropPage;
+class QUORPlanarSliceProcessPropPage;
+class QUORPlanarSliceThinwallPassesPropPage;
+class QUORPlanarSliceToolpathPropPage;
 
 class QUORPlanarSlicePropSheet : public PlanarSlicePropSheet
 {
@@ -33,7 +39,13 @@ protected:
     bool CheckValidityOfParameters() override;
 
 private:
+    std::unique_ptr<QUORPlanarSliceGeometryPropPage> m_geometryPage;
+    std::unique_ptr<QUORPlanarSliceToolpathPropPage> m_toolpathPage;
+    std::unique_ptr<QUORPlanarSliceProcessPropPage> m_processPage;
+    std::unique_ptr<QUORPlanarSliceBoundaryPassesPropPage> m_boundaryPassesPage;
     QUORStrategyPages m_boundaryPages;
+    std::unique_ptr<QUORPlanarSliceThinwallPassesPropPage> m_thinwallPassesPage;
     QUORStrategyPages m_thinwallPages;
+    std::unique_ptr<QUORPlanarSliceFillPassesPropPage> m_fillPassesPage;
     QUORStrategyPages m_fillPages;
 };

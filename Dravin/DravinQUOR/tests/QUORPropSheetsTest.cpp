@@ -8,6 +8,12 @@
 #include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
 #include "Dravin/DravinGeneric/pages/ControlParamsPropPage.h"
 #include "Dravin/DravinGeneric/pages/ToolPropPage.h"
+#include "Dravin/DravinQUOR/pages/QUORPlanarSliceBoundaryPassesPropPage.h"
+#include "Dravin/DravinQUOR/pages/QUORPlanarSliceFillPassesPropPage.h"
+#include "Dravin/DravinQUOR/pages/QUORPlanarSliceGeometryPropPage.h"
+#include "Dravin/DravinQUOR/pages/QUORPlanarSliceProcessPropPage.h"
+#include "Dravin/DravinQUOR/pages/QUORPlanarSliceThinwallPassesPropPage.h"
+#include "Dravin/DravinQUOR/pages/QUORPlanarSliceToolpathPropPage.h"
 #include "Dravin/DravinQUOR/tests/QUORSectionTestSupport.h"
 #include "platform/host/sdk/AddIns.h"
 #include "platform/host/sdk/Messages.h"
@@ -22,6 +28,8 @@ namespace
 {
 constexpr int kSheetBeadWidthEdit = 18605;
 constexpr int kSheetLeadInEdit = 18276;
+constexpr int kSheetUpperZEdit = 18343;
+constexpr int kSheetLowerZEdit = 18344;
 
 // The tree as one line a category: "category: page, page".
 std::vector<std::wstring> TreeLines(CMFCPropertySheet& sheet)
@@ -169,10 +177,14 @@ TEST_F(QUORPropSheetsTest, EachSheetHangsItsPagesUnderItsCategoriesInOrder)
         {[&] { return std::make_unique<QUORPlanarSlicePropSheet>(*planarOp, planar); },
          L"Large-format planar slice parameters",
          "QUORPlanarSlicePropSheet",
-         {typeid(ToolPropPage), typeid(Leads), typeid(Controller), typeid(Bead), typeid(Leads),
-          typeid(Controller), typeid(Bead), typeid(Leads), typeid(Controller), typeid(Bead)},
-         {L"Toolpath parameters: Tool", L"Boundary: Leads, Controller, Bead",
-          L"Thin walls: Leads, Controller, Bead", L"Fill: Leads, Controller, Bead"},
+         {typeid(QUORPlanarSliceGeometryPropPage), typeid(QUORPlanarSliceToolpathPropPage),
+          typeid(QUORPlanarSliceProcessPropPage), typeid(ToolPropPage),
+          typeid(QUORPlanarSliceBoundaryPassesPropPage), typeid(Leads), typeid(Controller), typeid(Bead),
+          typeid(QUORPlanarSliceThinwallPassesPropPage), typeid(Leads), typeid(Controller), typeid(Bead),
+          typeid(QUORPlanarSliceFillPassesPropPage), typeid(Leads), typeid(Controller), typeid(Bead)},
+         {L"Toolpath parameters: Geometry, Toolpath, Process, Tool",
+          L"Boundary: Boundary passes, Leads, Controller, Bead",
+          L"Thin walls: Thin walls, Leads, Controller, Bead", L"Fill: Fill passes, Leads, Controller, Bead"},
          {&planar.GetBoundaryParams().GetProcessParams(), &planar.GetFillParams().GetFillProcessParams()}},
         {[&] { return std::make_unique<QUOROutlinePropSheet>(*outlineOp, outline); },
          L"Large-format outline parameters",
@@ -274,6 +286,30 @@ TEST_F(QUORPropSheetsTest, EachStrategysLeadsControllerAndBeadPagesEditThatStrat
               (StrategyValues{4.5, 1234.0, 31.0}));
 }
 
+TEST_F(QUORPropSheetsTest, TheBoundaryAndFillPassPagesWorkOnTheirOwnSpirals)
+{
+    constexpr int kInsideOutCheck = 18273;
+    planar.GetBoundaryParams().SetInsideOutPasses(false);
+    planar.GetBoundarySpiralParams().makePassesInsideOut = false;
+    planar.GetFillSpiralParams().makePassesInsideOut = true;
+    QUORPlanarSlicePropSheet sheet(*planarOp, planar);
+    int fillShows = -1;
+    user.ChoosePage(NthPage<QUORPlanarSliceFillPassesPropPage>(sheet, 0));
+    user.Do(
+        [&](HWND) {
+            fillShows = static_cast<CButton*>(sheet.GetActivePage()->GetDlgItem(kInsideOutCheck))->GetCheck();
+        });
+    user.ChoosePage(NthPage<QUORPlanarSliceBoundaryPassesPropPage>(sheet, 0));
+    user.Press(kInsideOutCheck);
+    user.Press(IDOK);
+
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(fillShows, BST_CHECKED);
+    EXPECT_TRUE(planar.GetBoundaryParams().InsideOutPasses());
+    EXPECT_TRUE(planar.GetBoundarySpiralParams().makePassesInsideOut);
+    EXPECT_TRUE(planar.GetFillSpiralParams().makePassesInsideOut);
+}
+
 TEST_F(QUORPropSheetsTest, EnterAndEscapeNeverCloseThePlanarSliceSheet)
 {
     CountingPlanarSliceSheet sheet(*planarOp, planar);
@@ -347,6 +383,44 @@ TEST_F(QUORPropSheetsTest, AClickInThePlanarSliceTreeExpandsEveryCategory)
 
     EXPECT_EQ(collapsed, std::vector<bool>(4, false));
     EXPECT_EQ(afterClick, std::vector<bool>(4, true));
+}
+
+TEST_F(QUORPropSheetsTest, InvalidZLimitsWarnAndKeepThePlanarSliceSheetOpenWithItsValues)
+{
+    planar.sliceWholePart = false;
+    ASSERT_TRUE(planar.SetMaxZ(20.0));
+    ASSERT_TRUE(planar.SetMinZ(2.0));
+    QUORPlanarSlicePropSheet sheet(*planarOp, planar);
+    std::wstring upperShown;
+    std::vector<hostsdk::HostCall> warnings;
+    std::vector<double> storedWhileOpen;
+    user.Type(kSheetUpperZEdit, L"1");
+    user.Type(kSheetLowerZEdit, L"5");
+    user.Focus(kSheetUpperZEdit);
+    user.Press(IDOK);
+    user.Do(
+        [&](HWND)
+        {
+            upperShown = ControlText(*sheet.GetActivePage(), kSheetUpperZEdit);
+            warnings = hostsdk::HostCalls(L"post_warning");
+            storedWhileOpen = {planar.MinZ(), planar.MaxZ()};
+        });
+    user.Type(kSheetUpperZEdit, L"10");
+    user.Focus(kSheetLowerZEdit);
+    user.Press(IDOK);
+
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_FALSE(user.RanDry());
+
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].values, (std::vector<double>{212, 0}));
+    EXPECT_EQ(warnings[0].text, L"The upper limit lies below the lower one: the limits are not stored.");
+    EXPECT_EQ(warnings[0].owner, nullptr);
+    EXPECT_EQ(upperShown, L"1");
+    EXPECT_EQ(storedWhileOpen, (std::vector<double>{2.0, 20.0}));
+    EXPECT_EQ(hostsdk::HostCalls(L"post_warning").size(), 1u);
+    EXPECT_EQ(planar.MinZ(), 5.0);
+    EXPECT_EQ(planar.MaxZ(), 10.0);
 }
 
 TEST_F(QUORPropSheetsTest, EachSheetsHelpButtonOpensItsOwnHelpFile)
