@@ -98,10 +98,6 @@ void QUORFillStyleDialog::MapToParam()
     m_quorFill.SetMaxSideOvlpDist(m_maxSideOverlap.GetValue());
     m_quorFill.SetCenterFillPasses(m_centerFillPasses);
     FillStyleDialog::MapToParam();
-    // The speed the bridges go back to when they stop following the passes is the one applied last, also
-    // when it was applied by Enter or from another field.
-    if (m_bridgeSpeedEqualToPasses != BST_CHECKED)
-        m_rememberedSpeed = m_quorFill.GetcBridgeProcessParams().TravelSpeed();
 }
 
 BOOL QUORFillStyleDialog::OnInitDialog()
@@ -182,6 +178,8 @@ void QUORFillStyleDialog::OnEnSetFocusSideOverlap()
 
 void QUORFillStyleDialog::OnBnClickedTurnsOutsideBoundaryCb()
 {
+    // Read the fields first: showing the members again must not throw away what was typed.
+    UpdateData(TRUE);
     m_turnsOutsideBoundary = !m_turnsOutsideBoundary;
     m_turnsOutsideBoundaryCheck.SetCheck(FillStyleCheckOf(m_turnsOutsideBoundary));
     UpdateData(FALSE);
@@ -189,6 +187,8 @@ void QUORFillStyleDialog::OnBnClickedTurnsOutsideBoundaryCb()
 
 void QUORFillStyleDialog::OnBnClickedCenterFillPassesCb()
 {
+    // Read the fields first: showing the members again must not throw away what was typed.
+    UpdateData(TRUE);
     m_centerFillPasses = !m_centerFillPasses;
     m_centerFillPassesCheck.SetCheck(FillStyleCheckOf(m_centerFillPasses));
     UpdateData(FALSE);

@@ -13,6 +13,8 @@ namespace
 // The base page's controls this page switches itself.
 constexpr int kBasePassSpiralCheck = 32775;
 constexpr int kBasePassOrderByDepthCheck = 18689;
+constexpr int kBasePassFirstDirectionRadio = 18475;
+constexpr int kBasePassSecondDirectionRadio = 18476;
 
 int BoundaryCheckOf(bool on)
 {
@@ -86,8 +88,6 @@ void QUORPlanarSliceBoundaryPassesPropPage::MapToDlg()
     PlanarSliceBoundaryPassesPropPage::MapToDlg();
     m_boundarySwitch = BoundaryCheckOf(m_quorBoundary.DoToolpath());
     m_closePasses = BoundaryCheckOf(m_quorBoundary.ClosePasses());
-    m_sameDirection = m_quorBoundary.MakePassesSameDirection() || m_quorSpiral.makePassesSameDirection ? 1 : 0;
-    m_direction = static_cast<int>(m_quorSpiral.Direction()) == 1 ? 1 : 0;
     DravinGeneric::SetUpRealField(m_minPassLength, m_quorBoundary.MinimumPassLength(), 0.0, 1e38);
     m_holesCreatePasses = m_quorBoundary.HolesCreatePasses();
     m_holesCreatePassesCheck.SetCheck(BoundaryCheckOf(m_holesCreatePasses));
@@ -96,6 +96,12 @@ void QUORPlanarSliceBoundaryPassesPropPage::MapToDlg()
     // The base controls follow the switch too, so a page opened with the passes off shows only the switch
     // enabled (EnableCtrls ends with EnableDisablePPSections).
     EnableCtrls(on ? 1 : 0);
+    // After EnableCtrls, which shows the boundary's own direction and same-direction state.
+    m_sameDirection = m_quorBoundary.MakePassesSameDirection() || m_quorSpiral.makePassesSameDirection ? 1 : 0;
+    m_direction = static_cast<int>(m_quorSpiral.Direction()) == 1 ? 1 : 0;
+    bool const directions = on && m_sameDirection != 0;
+    EnableBoundaryItem(*this, kBasePassFirstDirectionRadio, directions);
+    EnableBoundaryItem(*this, kBasePassSecondDirectionRadio, directions);
     UpdateData(FALSE);
     EnableSpiralCtrl(on ? 1 : 0);
     EnableBoundaryItem(*this, kClosePassesCheck, on);
@@ -139,7 +145,10 @@ void QUORPlanarSliceBoundaryPassesPropPage::OnBnClickedBoundarySwitchCb()
 {
     UpdateData(TRUE);
     bool const on = m_boundarySwitch == BST_CHECKED;
+    // EnableCtrls re-reads the direction from the boundary; the choice shown is the one to keep.
+    int const direction = m_direction;
     EnableCtrls(on ? 1 : 0);
+    m_direction = direction;
     EnableSpiralCtrl(on ? 1 : 0);
     EnableBoundaryItem(*this, kClosePassesCheck, on);
     EnableBoundaryItem(*this, kBasePassOrderByDepthCheck, on && !m_spiralState);

@@ -115,6 +115,7 @@ void QUORPlanarSliceFillPassesPropPage::MapToDlg()
 void QUORPlanarSliceFillPassesPropPage::OnBnClickedFillSettingsButton()
 {
     QUORFillStyleDialog dialog(m_quorFill, m_quorBoundary, GetParent());
+    ResourceSwitch resources;
     dialog.DoModal();
 }
 
