@@ -10,6 +10,10 @@
 
 class MCAMOp;
 class QUOROutlineEngineParams;
+class QUOROutlineGeometryPropPage;
+class QUOROutlinePassesPropPage;
+class QUOROutlineProcessPropPage;
+class QUOROutlineToolpathPropPage;
 
 class QUOROutlinePropSheet : public DravinPropSheet
 {
@@ -25,5 +29,9 @@ public:
     std::wstring GetHelpFilePath() override;
 
 private:
+    std::unique_ptr<QUOROutlineGeometryPropPage> m_geometryPage;
+    std::unique_ptr<QUOROutlineToolpathPropPage> m_toolpathPage;
+    std::unique_ptr<QUOROutlineProcessPropPage> m_processPage;
+    std::unique_ptr<QUOROutlinePassesPropPage> m_passesPage;
     QUORStrategyPages m_passPages;
 };

@@ -10,6 +10,10 @@
 
 class MCAMOp;
 class QUORSurfaceOutlineEngineParams;
+class QUORSurfaceOutlineGeometryPropPage;
+class QUORSurfaceOutlinePassesPropPage;
+class QUORSurfaceOutlineProcessPropPage;
+class QUORSurfaceOutlineToolpathPropPage;
 
 class QUORSurfaceOutlinePropSheet : public DravinPropSheet
 {
@@ -25,5 +29,9 @@ public:
     std::wstring GetHelpFilePath() override;
 
 private:
+    std::unique_ptr<QUORSurfaceOutlineGeometryPropPage> m_geometryPage;
+    std::unique_ptr<QUORSurfaceOutlineToolpathPropPage> m_toolpathPage;
+    std::unique_ptr<QUORSurfaceOutlineProcessPropPage> m_processPage;
+    std::unique_ptr<QUORSurfaceOutlinePassesPropPage> m_passesPage;
     QUORStrategyPages m_passPages;
 };

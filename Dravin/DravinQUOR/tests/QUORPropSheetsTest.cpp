@@ -8,12 +8,14 @@
 #include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
 #include "Dravin/DravinGeneric/pages/ControlParamsPropPage.h"
 #include "Dravin/DravinGeneric/pages/ToolPropPage.h"
+#include "Dravin/DravinQUOR/pages/QUOROutlinePropPages.h"
 #include "Dravin/DravinQUOR/pages/QUORPlanarSliceBoundaryPassesPropPage.h"
 #include "Dravin/DravinQUOR/pages/QUORPlanarSliceFillPassesPropPage.h"
 #include "Dravin/DravinQUOR/pages/QUORPlanarSliceGeometryPropPage.h"
 #include "Dravin/DravinQUOR/pages/QUORPlanarSliceProcessPropPage.h"
 #include "Dravin/DravinQUOR/pages/QUORPlanarSliceThinwallPassesPropPage.h"
 #include "Dravin/DravinQUOR/pages/QUORPlanarSliceToolpathPropPage.h"
+#include "Dravin/DravinQUOR/pages/QUORSurfaceOutlinePropPages.h"
 #include "Dravin/DravinQUOR/tests/QUORSectionTestSupport.h"
 #include "platform/host/sdk/AddIns.h"
 #include "platform/host/sdk/Messages.h"
@@ -160,10 +162,15 @@ TEST_F(QUORPropSheetsTest, EachSheetHangsItsPagesUnderItsCategoriesInOrder)
     using Leads = QUORLeadsPropPage;
     using Controller = QUORControllerPropPage;
     using Bead = QUORBeadPropPage;
-    std::vector<std::type_index> const outlineTypes{typeid(ToolPropPage), typeid(Leads), typeid(Controller),
-                                                    typeid(Bead)};
-    std::vector<std::wstring> const outlineTree{L"Toolpath parameters: Tool",
-                                                L"Outline passes: Leads, Controller, Bead"};
+    auto outlineTypes = [](std::type_index geometry, std::type_index toolpath, std::type_index process,
+                           std::type_index passes)
+    {
+        return std::vector<std::type_index>{
+            geometry,      toolpath,           process,     typeid(ToolPropPage), passes,
+            typeid(Leads), typeid(Controller), typeid(Bead)};
+    };
+    std::vector<std::wstring> const outlineTree{L"Toolpath parameters: Geometry, Toolpath, Process, Tool",
+                                                L"Outline passes: Passes, Leads, Controller, Bead"};
     struct Row
     {
         std::function<std::unique_ptr<DravinPropSheet>()> make;
@@ -189,13 +196,15 @@ TEST_F(QUORPropSheetsTest, EachSheetHangsItsPagesUnderItsCategoriesInOrder)
         {[&] { return std::make_unique<QUOROutlinePropSheet>(*outlineOp, outline); },
          L"Large-format outline parameters",
          "QUOROutlinePropSheet",
-         outlineTypes,
+         outlineTypes(typeid(QUOROutlineGeometryPropPage), typeid(QUOROutlineToolpathPropPage),
+                      typeid(QUOROutlineProcessPropPage), typeid(QUOROutlinePassesPropPage)),
          outlineTree,
          {&outline.GetOutlineParams().GetPassProcessParams()}},
         {[&] { return std::make_unique<QUORSurfaceOutlinePropSheet>(*surfaceOp, surface); },
          L"Large-format surface outline parameters",
          "QUORSurfaceOutlinePropSheet",
-         outlineTypes,
+         outlineTypes(typeid(QUORSurfaceOutlineGeometryPropPage), typeid(QUORSurfaceOutlineToolpathPropPage),
+                      typeid(QUORSurfaceOutlineProcessPropPage), typeid(QUORSurfaceOutlinePassesPropPage)),
          outlineTree,
          {&surface.GetOutlineParams().GetPassProcessParams()}},
     };
