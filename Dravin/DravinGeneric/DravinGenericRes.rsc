@@ -634,6 +634,7 @@ control = 18702 button 330 260 120 26 Import...
 18309
 18310
 
-# The large-format fill page's local constant-overlap entry, listed with the library's fill styles.
+# The large-format fill page's entries, listed with the library's fill styles.
 [strings]
 505 = Local constant overlap
+506 = Variable bead zigzag regions
