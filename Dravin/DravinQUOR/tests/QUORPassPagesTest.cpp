@@ -161,6 +161,29 @@ TEST_F(QUORPassPagesTest, ABoundaryPageOpenedWithThePassesOffEnablesOnlyTheSwitc
     EXPECT_TRUE(hostsdk::HostCalls(L"post_warning").empty());
 }
 
+TEST_F(QUORPassPagesTest, SwitchingThePassesOffWithTheSpiralOnDisablesTheSpiralBoxWithoutAWarning)
+{
+    QUORSpiralToolpathParams& spiral = engine.GetBoundarySpiralParams();
+    spiral.SetDoToolpath(true);
+    QUORPlanarSliceBoundaryPassesPropPage page(engine.GetBoundaryParams(), spiral);
+    bool spiralEnabled = true;
+    int spiralCheck = -1;
+    user.Press(kBoundarySwitchCheck);
+    user.Do(
+        [&](HWND)
+        {
+            spiralEnabled = ControlEnabled(page, kPassSpiralCheck);
+            spiralCheck = CheckIn(page, kPassSpiralCheck);
+        });
+    EXPECT_EQ(RunPageAlone(page), IDOK);
+
+    EXPECT_FALSE(spiralEnabled);
+    EXPECT_EQ(spiralCheck, BST_CHECKED);
+    EXPECT_TRUE(hostsdk::HostCalls(L"post_warning").empty());
+    EXPECT_TRUE(spiral.DoToolpath());
+    EXPECT_FALSE(engine.GetBoundaryParams().DoToolpath());
+}
+
 TEST_F(QUORPassPagesTest, TheSpiralDisablesOrderByDepthAndItsPictureFollowsInsideOut)
 {
     for (bool insideOut : {false, true})
