@@ -55,6 +55,9 @@ inline constexpr UINT kFillStyleNoteString = 501;
 inline constexpr UINT kTurnsOutsideBoundaryTipString = 502;
 inline constexpr UINT kMaxSideOverlapTipString = 503;
 inline constexpr UINT kMaxEndOverlapTipString = 504;
-// The drop-down's local constant-overlap entry: the base fills the drop-down from the operation library.
+// The drop-down's entries of the large-format styles: the base fills the drop-down from the operation
+// library, so their texts lie there.
 inline constexpr UINT kLocalConstOvlpString = 505;
+// The entry a stored variable-bead region style is shown with; the drop-down offers it for no other style.
+inline constexpr UINT kVariableBeadRegionsString = 506;
 } // namespace DravinQUOR

@@ -44,6 +44,10 @@ void QUORPlanarSliceFillPassesPropPage::InitDropDown()
 {
     FillPassesPropPage::InitDropDown();
     m_keyTable[5] = kLocalConstOvlpString;
+    // A stored variable-bead style gets an entry of its own: matching none, it would select the first entry
+    // and OK would store one-way fill in its place.
+    if (m_quorFill.Style() == FillStyle::VariableBeadZZRegions)
+        m_keyTable[6] = kVariableBeadRegionsString;
 }
 
 int QUORPlanarSliceFillPassesPropPage::SetFillStyle()

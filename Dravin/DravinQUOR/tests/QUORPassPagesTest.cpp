@@ -161,6 +161,29 @@ TEST_F(QUORPassPagesTest, ABoundaryPageOpenedWithThePassesOffEnablesOnlyTheSwitc
     EXPECT_TRUE(hostsdk::HostCalls(L"post_warning").empty());
 }
 
+TEST_F(QUORPassPagesTest, SwitchingThePassesOffWithTheSpiralOnDisablesTheSpiralBoxWithoutAWarning)
+{
+    QUORSpiralToolpathParams& spiral = engine.GetBoundarySpiralParams();
+    spiral.SetDoToolpath(true);
+    QUORPlanarSliceBoundaryPassesPropPage page(engine.GetBoundaryParams(), spiral);
+    bool spiralEnabled = true;
+    int spiralCheck = -1;
+    user.Press(kBoundarySwitchCheck);
+    user.Do(
+        [&](HWND)
+        {
+            spiralEnabled = ControlEnabled(page, kPassSpiralCheck);
+            spiralCheck = CheckIn(page, kPassSpiralCheck);
+        });
+    EXPECT_EQ(RunPageAlone(page), IDOK);
+
+    EXPECT_FALSE(spiralEnabled);
+    EXPECT_EQ(spiralCheck, BST_CHECKED);
+    EXPECT_TRUE(hostsdk::HostCalls(L"post_warning").empty());
+    EXPECT_TRUE(spiral.DoToolpath());
+    EXPECT_FALSE(engine.GetBoundaryParams().DoToolpath());
+}
+
 TEST_F(QUORPassPagesTest, TheSpiralDisablesOrderByDepthAndItsPictureFollowsInsideOut)
 {
     for (bool insideOut : {false, true})
@@ -309,6 +332,8 @@ TEST_F(QUORPassPagesTest, TheStoredFillStyleSelectsItsKeyWithItsVariantBox)
         {FillStyle::LocalZZ, 3, BST_UNCHECKED, BST_UNCHECKED},
         {FillStyle::LocalConstOvlp, 5, BST_UNCHECKED, BST_UNCHECKED},
         {FillStyle::SparseZZ, 7, BST_UNCHECKED, BST_UNCHECKED},
+        // Offered only for a stored style 6, which OK keeps.
+        {FillStyle::VariableBeadZZRegions, 6, BST_UNCHECKED, BST_CHECKED},
     };
     for (Case const& c : cases)
     {
@@ -319,7 +344,7 @@ TEST_F(QUORPassPagesTest, TheStoredFillStyleSelectsItsKeyWithItsVariantBox)
         MCAMOp op(QUOROpInfo(), params);
         QUORPlanarSliceFillPassesPropPage page(params.GetFillParams(), params.GetBoundaryParams(),
                                                params.GetFillSpiralParams(), op);
-        int key = -1, rapid = -1, regions = -1, keyFiveRow = -1;
+        int key = -1, rapid = -1, regions = -1, keyFiveRow = -1, rows = 0;
         user.Do(
             [&](HWND)
             {
@@ -327,13 +352,15 @@ TEST_F(QUORPassPagesTest, TheStoredFillStyleSelectsItsKeyWithItsVariantBox)
                 rapid = CheckIn(page, kFillLinkWithRapidsId);
                 regions = CheckIn(page, kFillUseRegionsId);
                 keyFiveRow = RowOfKey(page, 5);
+                rows = static_cast<CComboBox*>(page.GetDlgItem(kFillStyleComboId))->GetCount();
             });
         EXPECT_EQ(RunPageAlone(page), IDOK);
 
         EXPECT_EQ(key, c.key);
         EXPECT_EQ(rapid, c.rapid);
         EXPECT_EQ(regions, c.regions);
-        EXPECT_EQ(keyFiveRow, 3); // keys 1, 2, 3, 5, 7, then the spiral
+        EXPECT_EQ(keyFiveRow, 3); // keys 1, 2, 3, 5, (6,) 7, then the spiral
+        EXPECT_EQ(rows, c.key == 6 ? 7 : 6);
         EXPECT_EQ(params.GetFillParams().Style(), c.stored);
         EXPECT_FALSE(params.GetFillSpiralParams().DoToolpath());
     }
