@@ -126,7 +126,6 @@ control = 18316 picture 420 10 130 130
 705 = Retracts are made on every rapid move of a large-format planar slice.
 706 = Retracts on every rapid move.
 [pictures]
-19760
 19761
 19762
 19763
@@ -222,7 +221,8 @@ control = 19032 static 320 356 40 20
 control = 19033 button 362 354 30 22
 control = 19034 button 394 354 30 22
 
-# The toolpath page: the common toolpath controls, then the offsets, the order of boundary and fill, the
+# The toolpath page: the common toolpath controls (the retract rule is fixed, its drop-down takes no room),
+# then the offsets, the order of boundary and fill, the
 # stock settings, the initial Z height and the information button.
 [dialog 19702]
 caption = Toolpath
@@ -246,7 +246,7 @@ control = 18469 edit 130 152 90 22
 control = 18470 static 226 154 40 20
 control = 18686 radiogroup 10 182 110 20 Incremental
 control = 18687 radio 130 182 110 20 Absolute
-control = 274 combo 130 208 200 22
+control = 274 combo 0 0 0 0
 control = -1 static 10 240 110 20 Comment:
 control = 18618 edit 130 238 250 22
 control = 18731 button 10 272 120 26 Misc values...
