@@ -17,6 +17,8 @@ namespace
 // The geometry whose slices cut the boundary passes open.
 constexpr auto kExclusionGeometry = static_cast<GeometryPurpose>(7);
 constexpr int kSliceRelativeToPartOriginCheck = 19421;
+// The operation library's picture the page opens with.
+constexpr UINT kGeometryBlankPicture = 18024;
 } // namespace
 
 IMPLEMENT_DYNAMIC(QUORPlanarSliceGeometryPropPage, PlanarSliceGeometryPropPage)
@@ -89,7 +91,15 @@ BOOL QUORPlanarSliceGeometryPropPage::PreTranslateMessage(MSG* message)
         UpdateData(TRUE);
         return TRUE;
     }
+    // As on every page of the add-in, Escape never closes the sheet.
+    if (IsKeyDown(message, VK_ESCAPE))
+        return TRUE;
     return PlanarSliceGeometryPropPage::PreTranslateMessage(message);
+}
+
+CWnd* QUORPlanarSliceGeometryPropPage::Sheet()
+{
+    return m_parent ? m_parent : GetParent();
 }
 
 void QUORPlanarSliceGeometryPropPage::ShowExclusionCount()
@@ -99,7 +109,7 @@ void QUORPlanarSliceGeometryPropPage::ShowExclusionCount()
 
 void QUORPlanarSliceGeometryPropPage::OnBnClickedSelectExclusionBtn()
 {
-    m_op.SelectGeometry(kExclusionGeometry, m_parent, &m_exclusionCount);
+    m_op.SelectGeometry(kExclusionGeometry, Sheet(), &m_exclusionCount);
 }
 
 void QUORPlanarSliceGeometryPropPage::OnBnClickedClearExclusionBtn()
@@ -110,14 +120,14 @@ void QUORPlanarSliceGeometryPropPage::OnBnClickedClearExclusionBtn()
 
 void QUORPlanarSliceGeometryPropPage::OnBnClickedShowExclusionBtn()
 {
-    DravinGeneric::HostInteraction suspended(m_parent);
+    DravinGeneric::HostInteraction suspended(Sheet());
     m_op.ShowSelectedEntities(kExclusionGeometry);
 }
 
 void QUORPlanarSliceGeometryPropPage::OnBnClickedSelectStartLinesBtn()
 {
     {
-        DravinGeneric::HostInteraction suspended(m_parent);
+        DravinGeneric::HostInteraction suspended(Sheet());
         m_op.SelectChainsOfType(MCChainType::startLine);
     }
     m_startSection.UpdateChainCountLabels();
@@ -134,7 +144,7 @@ void QUORPlanarSliceGeometryPropPage::OnBnClickedClearStartLinesBtn()
 void QUORPlanarSliceGeometryPropPage::OnBnClickedSelectStartPointsBtn()
 {
     {
-        DravinGeneric::HostInteraction suspended(m_parent);
+        DravinGeneric::HostInteraction suspended(Sheet());
         m_op.SelectChainsOfType(MCChainType::startPoints);
     }
     m_startSection.UpdateChainCountLabels();
@@ -166,8 +176,7 @@ void QUORPlanarSliceGeometryPropPage::OnEnSetFocusSeamOffsetEd()
 
 void QUORPlanarSliceGeometryPropPage::OnEnSetFocusLeaderSeekLimitEd()
 {
-    ResourceSwitch resources;
-    m_picture.SetImage(kGeometryDefaultPicture);
+    ShowPicture(kGeometryBlankPicture);
 }
 
 void QUORPlanarSliceGeometryPropPage::OnBnClickedStlSettingsBtn()

@@ -32,6 +32,8 @@ protected:
     void MapToDlg() override;
     void MapToParam() override;
 
+    // The window hidden while the user works in the host: the sheet given, else the page's parent.
+    CWnd* Sheet();
     void ShowExclusionCount();
     afx_msg void OnBnClickedSelectExclusionBtn();
     afx_msg void OnBnClickedClearExclusionBtn();

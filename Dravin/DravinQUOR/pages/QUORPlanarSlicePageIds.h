@@ -38,7 +38,6 @@ inline constexpr int kInformationButton = 19742;
 inline constexpr int kToolpathNote = 19743;
 
 // Pictures.
-inline constexpr UINT kGeometryDefaultPicture = 19760;
 inline constexpr UINT kSeamOffsetPicture = 19761;
 inline constexpr UINT kOuterOffsetPicture = 19762;
 inline constexpr UINT kInnerOffsetPicture = 19763;

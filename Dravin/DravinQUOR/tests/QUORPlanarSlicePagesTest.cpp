@@ -13,6 +13,8 @@
 #include "platform/host/sdk/Solids.h"
 #include "platform/ui/SuspendWindow.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 using namespace DravinQUOR;
@@ -90,11 +92,16 @@ TEST_F(QUORPlanarSlicePagesTest, TheExclusionGeometryCountFollowsSelectingAndCle
     hostsdk::Space();
     user.Press(kExclusionShow);
     std::vector<uistub::SuspendCall> showing;
+    CWnd* sheet = nullptr;
+    std::vector<int> tipControls;
     user.Do(
         [&](HWND)
         {
             auto const& calls = uistub::SuspendCalls();
             showing.assign(calls.begin() + static_cast<std::ptrdiff_t>(suspendsBeforeShow), calls.end());
+            sheet = page.GetParent();
+            for (CToolTipCtrl::Tool const& tool : page.ToolTip().Tools())
+                tipControls.push_back(tool.controlId);
         });
     user.Press(kExclusionClear);
     count();
@@ -106,6 +113,8 @@ TEST_F(QUORPlanarSlicePagesTest, TheExclusionGeometryCountFollowsSelectingAndCle
     EXPECT_EQ(Op().NumEntities(GeometryPurposePart), 0);
     ASSERT_EQ(showing.size(), 2u);
     EXPECT_TRUE(showing[0].suspend);
+    EXPECT_EQ(showing[0].window, sheet);
+    EXPECT_NE(std::find(tipControls.begin(), tipControls.end(), kExclusionSelect), tipControls.end());
     EXPECT_FALSE(showing[1].suspend);
     EXPECT_TRUE(uistub::SuspendedWindows().empty());
 }
@@ -138,6 +147,8 @@ TEST_F(QUORPlanarSlicePagesTest, TheGeometryPageClearsStartChainsAndStoresTheToo
     user.Press(kStartPointClear);
     counts();
     user.Type(kSeamGuideOffset, L"1.5");
+    UINT seamPicture = 0;
+    user.Do([&](HWND) { seamPicture = static_cast<UIPNGImage*>(page.GetDlgItem(18316))->ImageId(); });
     user.Focus(18415);
     double seamAfterLeaving = 0.0;
     user.Do([&](HWND) { seamAfterLeaving = engine.GetSeamAvoidanceOffset(); });
@@ -150,6 +161,7 @@ TEST_F(QUORPlanarSlicePagesTest, TheGeometryPageClearsStartChainsAndStoresTheToo
     EXPECT_EQ(Op().GetChainCountOfType(MCChainType::startPoints), 0);
     EXPECT_EQ(suspendsAfter - suspendsBefore, 2u);
     EXPECT_TRUE(uistub::SuspendedWindows().empty());
+    EXPECT_EQ(seamPicture, kSeamOffsetPicture);
     EXPECT_EQ(seamAfterLeaving, 1.5);
     EXPECT_TRUE(engine.sliceRelativeToPartOrigin);
 }
@@ -166,9 +178,12 @@ TEST_F(QUORPlanarSlicePagesTest, InvertedZLimitsFailTheCheckAndAreNotStored)
     user.Do([&](HWND) { valid = page.ValidateZLimits(); });
     user.Key(VK_RETURN);
     user.Key(VK_ESCAPE);
+    bool openAfterKeys = false;
+    user.Do([&](HWND) { openAfterKeys = true; });
     EXPECT_EQ(RunPageAlone(page, IDCANCEL), IDCANCEL);
 
     EXPECT_FALSE(valid);
+    EXPECT_TRUE(openAfterKeys);
     EXPECT_EQ(engine.MaxZ(), 20.0);
     EXPECT_EQ(engine.MinZ(), 0.0);
 }
@@ -220,8 +235,11 @@ TEST_F(QUORPlanarSlicePagesTest, StockOnTopAndTopLayersAreStoredOnEnterOnly)
         user.Do([&](HWND) { afterLeaving = {params.GetStockOnTopOption(), params.GetNumTopLayers()}; });
         user.Key(VK_RETURN);
         user.Key(VK_ESCAPE);
+        bool openAfterKeys = false;
+        user.Do([&](HWND) { openAfterKeys = true; });
         EXPECT_EQ(RunPageAlone(page, IDCANCEL), IDCANCEL);
 
+        EXPECT_TRUE(openAfterKeys);
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(afterLeaving, std::make_pair(c.stored, 2));
         EXPECT_EQ(params.GetStockOnTopOption(), StockOnTopOption::expandLayers);
@@ -378,8 +396,11 @@ TEST_F(QUORPlanarSlicePagesTest, TheToolpathPageClicksStoreTheirChoices)
     bool delayedOnEnter = false;
     user.Do([&](HWND) { delayedOnEnter = engine.DelayStockOffset(); });
     user.Key(VK_ESCAPE);
+    bool openAfterKeys = false;
+    user.Do([&](HWND) { openAfterKeys = true; });
     EXPECT_EQ(RunPageAlone(page, IDCANCEL), IDCANCEL);
 
+    EXPECT_TRUE(openAfterKeys);
     EXPECT_TRUE(approachHidden);
     EXPECT_FALSE(approachEnabled);
     EXPECT_EQ(tipControls, (std::vector<int>{Ids::kApproachEdit, kInitialZHeight, kIgnoreInnerContoursCheck,
@@ -392,4 +413,56 @@ TEST_F(QUORPlanarSlicePagesTest, TheToolpathPageClicksStoreTheirChoices)
     ASSERT_EQ(warnings.size(), 1u);
     ASSERT_FALSE(warnings[0].values.empty());
     EXPECT_EQ(warnings[0].values[0], static_cast<double>(kInformationText));
+}
+
+TEST_F(QUORPlanarSlicePagesTest, TheToolpathFieldsShowTheirPicturesAndThePageItsNote)
+{
+    QUORPlanarSliceToolpathPropPage page(Op(), engine);
+    UIPNGImage* picture = nullptr;
+    std::wstring note;
+    user.Do(
+        [&](HWND)
+        {
+            picture = static_cast<UIPNGImage*>(page.GetDlgItem(Ids::kPicture));
+            note = ControlText(page, kToolpathNote);
+        });
+    std::vector<UINT> pictures;
+    for (int field : {kOuterOffset, kInnerOffset, kInitialZHeight})
+    {
+        user.Focus(field);
+        user.Do([&](HWND) { pictures.push_back(picture->ImageId()); });
+    }
+    EXPECT_EQ(RunPageAlone(page), IDOK);
+
+    EXPECT_EQ(pictures, (std::vector<UINT>{kOuterOffsetPicture, kInnerOffsetPicture, Ids::kNeutralPicture}));
+    EXPECT_EQ(note, L"Retracts on every rapid move.");
+}
+
+// Enter in a void overlap field stores it and shows its distance and the width left between two passes.
+TEST_F(QUORPlanarSlicePagesTest, EnterInTheVoidOverlapShowsTheNewDistances)
+{
+    engine.GetVoidParams().SetDoToolpath(true);
+    QUORPlanarSliceProcessPropPage page(Op(), engine);
+    std::wstring overlapBefore;
+    std::wstring overlapAfter;
+    std::wstring remainingAfter;
+    user.Do([&](HWND) { overlapBefore = ControlText(page, 18344); });
+    user.Type(18311, L"25");
+    user.Key(VK_RETURN);
+    user.Do(
+        [&](HWND)
+        {
+            overlapAfter = ControlText(page, 18344);
+            remainingAfter = ControlText(page, 18204);
+        });
+    EXPECT_EQ(RunPageAlone(page, IDCANCEL), IDCANCEL);
+
+    double const width = engine.GetVoidParams().BeadWidth();
+    EXPECT_DOUBLE_EQ(engine.GetVoidParams().OverlapPercent(), 25.0);
+    wchar_t expected[64];
+    std::swprintf(expected, 64, L"%% (%.3g ", 0.25 * width);
+    EXPECT_EQ(overlapAfter.rfind(expected, 0), 0u) << overlapAfter;
+    EXPECT_NE(overlapAfter, overlapBefore);
+    std::swprintf(expected, 64, L"%.3g ", width - 2.0 * 0.25 * width);
+    EXPECT_EQ(remainingAfter.rfind(expected, 0), 0u) << remainingAfter;
 }
