@@ -633,3 +633,16 @@ control = 18702 button 330 260 120 26 Import...
 18252
 18309
 18310
+
+# The categories of the large-format sheets' navigation trees.
+[strings]
+4 = Outline passes
+99 = Fill
+100 = Boundary
+101 = Toolpath parameters
+242 = Thin walls
+
+# The large-format fill page's entries, listed with the library's fill styles.
+[strings]
+505 = Local constant overlap
+506 = Variable bead zigzag regions

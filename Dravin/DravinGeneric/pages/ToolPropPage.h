@@ -38,6 +38,7 @@ public:
     // The current tool's name to the parameters; its tool information to the operation once it changed.
     virtual void MapToParam();
     bool ToolChanged() const { return m_toolChanged; }
+    std::vector<std::shared_ptr<ControllerParams>> const& Controllers() const { return m_controllers; }
 
 protected:
     BOOL OnInitDialog() override;

@@ -27,6 +27,8 @@ public:
 
     // "(n)" with n the suppression volumes: each is two chains, a cross-section and a spine.
     void UpdateSuppressionVolumeCount();
+    // What the page selects the suppression volumes with.
+    MCAMOp& Op() const { return *m_op; }
 
 protected:
     void SetUpButtons();
