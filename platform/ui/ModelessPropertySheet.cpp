@@ -18,7 +18,10 @@ BOOL CPropertySheet::Create(CWnd* parent, DWORD, DWORD)
     // Its pages carry the buttons that end a modeless sheet.
     std::erase_if(
         sheet.controls, [](uistub::ControlTemplate const& control)
-        { return control.id == IDOK || control.id == IDCANCEL || control.id == static_cast<int>(ID_HELP); });
+        {
+            return control.id == IDOK || control.id == IDCANCEL || control.id == static_cast<int>(ID_HELP) ||
+                   control.id == static_cast<int>(ID_APPLY_NOW);
+        });
     m_active = -1;
     return CreateFromTemplate(sheet, parent);
 }

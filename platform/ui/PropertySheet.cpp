@@ -152,6 +152,9 @@ void CPropertySheet::BuildSheet(uistub::DialogTemplate& sheet, int& pageLeft)
                               {right - 176, bottom - 34, right - 96, bottom - 10}, L"Cancel"});
     sheet.controls.push_back({static_cast<int>(ID_HELP), uistub::WindowKind::Button, false,
                               {right - 88, bottom - 34, right - 8, bottom - 10}, L"Help"});
+    if (!(m_psh.dwFlags & PSH_NOAPPLYNOW))
+        sheet.controls.push_back({static_cast<int>(ID_APPLY_NOW), uistub::WindowKind::Button, false,
+                                  {right - 352, bottom - 34, right - 272, bottom - 10}, L"Apply"});
 }
 
 INT_PTR CPropertySheet::DoModal()

@@ -1,6 +1,7 @@
 #pragma once
 // Property sheets: a modal sheet over its pages with OK, Cancel and Help buttons (IDOK, IDCANCEL, ID_HELP),
-// worked by the scripted user. A page is a child dialog made from its template (of the resource module in
+// and an Apply button (ID_APPLY_NOW, which does nothing here) unless the header's flags hold
+// PSH_NOAPPLYNOW, worked by the scripted user. A page is a child dialog made from its template (of the resource module in
 // force when the page was constructed) the first time it is shown; pages never shown stay unmade.
 //
 // Switching pages asks the page shown to let go (OnKillActive; FALSE keeps it), hides it, makes the new
@@ -15,6 +16,15 @@
 #include <vector>
 
 class CPropertySheet;
+
+inline constexpr UINT ID_APPLY_NOW = 0x3021;
+inline constexpr DWORD PSH_NOAPPLYNOW = 0x00000080;
+
+// The part of the sheet header the sheets here read.
+struct PROPSHEETHEADER
+{
+    DWORD dwFlags = 0;
+};
 
 class CPropertyPage : public CDialog
 {
@@ -87,6 +97,8 @@ public:
 
     void SetTitle(std::wstring const& title);
     std::wstring const& Caption() const { return m_caption; }
+
+    PROPSHEETHEADER m_psh;
 
     // IDOK or IDCANCEL (IDABORT when the scripted user ran dry).
     INT_PTR DoModal() override;

@@ -3,8 +3,10 @@
 #include "Baskel/QUORCore/Engines/QUOROutlineEngine.h"
 #include "Baskel/QUORCore/PullBackSuppressVolumes.h"
 #include "Dravin/DravinQUOR/QUORResources.h"
+#include "Dravin/DravinQUOR/sheets/QUOROutlinePropSheet.h"
 #include "Dravin/DravinQUOR/operations/QUORParameterConversion.h"
 #include "platform/ui/CString.h"
+#include "platform/ui/PropertySheet.h"
 #include "Tivu/Profile.h"
 
 namespace
@@ -94,6 +96,12 @@ void QUOROutlineOperation::SetMiscIntsAndReals(VectorEnt firstPoint, int firstLa
 
 bool QUOROutlineOperation::RunGUI()
 {
-    // The sheet joins here once its pages are built.
-    return false;
+    DravinQUOR::ResourceSwitch const resources;
+    QUOROutlinePropSheet sheet(HostBinding(), m_quorParams);
+    // Every page is stored on OK alone.
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    bool const accepted = RunGUIHelper(sheet);
+    if (accepted)
+        CopySharedParameters();
+    return accepted;
 }

@@ -4,9 +4,11 @@
 #include "Baskel/QUORCore/Engines/QUORSeamGeometry.h"
 #include "Baskel/QUORCore/PullBackSuppressVolumes.h"
 #include "Dravin/DravinQUOR/QUORResources.h"
+#include "Dravin/DravinQUOR/sheets/QUORPlanarSlicePropSheet.h"
 #include "Dravin/DravinQUOR/operations/QUOROperationSupport.h"
 #include "Dravin/DravinQUOR/operations/QUORParameterConversion.h"
 #include "platform/ui/CString.h"
+#include "platform/ui/PropertySheet.h"
 
 namespace
 {
@@ -148,6 +150,12 @@ void QUORPlanarSliceOperation::SetMiscIntsAndReals(VectorEnt firstPoint, int fir
 
 bool QUORPlanarSliceOperation::RunGUI()
 {
-    // The sheet joins here once its pages are built.
-    return false;
+    DravinQUOR::ResourceSwitch const resources;
+    QUORPlanarSlicePropSheet sheet(HostBinding(), m_quorParams);
+    // Every page is stored on OK alone.
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    bool const accepted = RunGUIHelper(sheet);
+    if (accepted)
+        CopySharedParameters();
+    return accepted;
 }

@@ -3,8 +3,10 @@
 #include "Baskel/QUORCore/Engines/QUORSurfaceOutlineEngine.h"
 #include "Baskel/QUORCore/PullBackSuppressVolumes.h"
 #include "Dravin/DravinQUOR/QUORResources.h"
+#include "Dravin/DravinQUOR/sheets/QUORSurfaceOutlinePropSheet.h"
 #include "Dravin/DravinQUOR/operations/QUORParameterConversion.h"
 #include "platform/ui/CString.h"
+#include "platform/ui/PropertySheet.h"
 
 namespace
 {
@@ -87,6 +89,12 @@ void QUORSurfaceOutlineOperation::SetMiscIntsAndReals(VectorEnt firstPoint, int 
 
 bool QUORSurfaceOutlineOperation::RunGUI()
 {
-    // The sheet joins here once its pages are built.
-    return false;
+    DravinQUOR::ResourceSwitch const resources;
+    QUORSurfaceOutlinePropSheet sheet(HostBinding(), m_quorParams);
+    // Every page is stored on OK alone.
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    bool const accepted = RunGUIHelper(sheet);
+    if (accepted)
+        CopySharedParameters();
+    return accepted;
 }

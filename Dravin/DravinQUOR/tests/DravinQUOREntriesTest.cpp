@@ -255,15 +255,21 @@ TEST_F(DravinQUOREntries, ThePlanarSliceEntriesRegenerateAndEditAsTheirNamesSay)
         EXPECT_EQ(stored.MiscInt(6), 3);
     }
 
-    // The geometry and parameter entries both edit: the stored operation is converted and shown, never
-    // regenerated.
+    // The geometry and parameter entries both edit: the stored operation's sheet is shown (here cancelled),
+    // never a regeneration.
     std::vector<std::vector<std::wstring>> seen;
     for (char const* entry : {"QUORPSliceGeom", "QUORPrmMgrPSlice"})
     {
         SCOPED_TRACE(entry);
         cur_op = *OpList().OpByID(id);
         hostsdk::ClearHostCalls();
+        uistub::ScriptedUser user;
+        std::wstring caption;
+        user.Do([&](HWND sheet) { caption = uistub::InspectWindow(sheet).text; });
+        user.Press(IDCANCEL);
         EXPECT_EQ(Run(entry), 0);
+        EXPECT_FALSE(user.RanDry());
+        EXPECT_EQ(caption, L"Large-format planar slice parameters");
         EXPECT_EQ(AfxGetResourceHandle(), before);
         std::vector<std::wstring> names;
         for (auto const& call : hostsdk::HostCalls())

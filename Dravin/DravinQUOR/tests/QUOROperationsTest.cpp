@@ -11,6 +11,8 @@
 #include "Dravin/DravinQUOR/tests/QUOROperationFixtures.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Planes.h"
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/ScriptedUser.h"
 #include "platform/win/WideText.h"
 
 #include <cmath>
@@ -446,4 +448,94 @@ TEST_F(QUOROperations, ASurfaceOutlineOfACubeAndAnOutlineOfASquareRegenerate)
     MCAMOp stored(*OpList().OpByID(outlineId), outline.Params());
     EXPECT_EQ(stored.MiscInt(6), 3);
     EXPECT_EQ(stored.MiscInt(5), static_cast<int32_t>(layers.size()));
+}
+
+TEST_F(QUOROperations, TheSheetHasNoApplyAndOnlyOKStoresTheReconciledSettings)
+{
+    // Each kind over its own geometry: the cube for the sliced kinds, a square chain for the outline.
+    int32_t const cube = hostsdk::AddMesh(QUORCubeTriangles(25.0));
+    int32_t const square = DrawSquare(20.0, 0.0);
+    struct Kind
+    {
+        char const* label;
+        std::wstring caption;
+        std::function<int32_t()> create;
+    };
+    bool ok = true;
+    // The host script answers in order: the geometry, then (after a cancelled sheet) not keeping it.
+    auto const prepare = [&](bool outline)
+    {
+        if (outline)
+            hostsdk::Chain({{square, square + 1, square + 2, square + 3}});
+        else
+            hostsdk::Select({cube});
+        if (!ok)
+            hostsdk::Answer(false);
+    };
+    auto const created = [](MCAMOp* binding) { return binding ? static_cast<int32_t>(binding->OperationId()) : 0; };
+    std::vector<Kind> const kinds = {
+        {"planar slice", L"Large-format planar slice parameters",
+         [&]
+         {
+             prepare(false);
+             QUORPlanarSliceOperation op;
+             op.Params().clearanceIsAbsolute = true;
+             op.Create();
+             return created(op.Binding());
+         }},
+        {"outline", L"Large-format outline parameters",
+         [&]
+         {
+             prepare(true);
+             QUOROutlineOperation op;
+             op.Create();
+             return created(op.Binding());
+         }},
+        {"surface outline", L"Large-format surface outline parameters",
+         [&]
+         {
+             prepare(false);
+             QUORSurfaceOutlineOperation op;
+             op.Create();
+             return created(op.Binding());
+         }},
+    };
+    for (Kind const& kind : kinds)
+        for (bool accept : {true, false})
+        {
+            ok = accept;
+            SCOPED_TRACE(std::string(kind.label) + (accept ? ", OK" : ", Cancel"));
+            uistub::ScriptedUser user;
+            std::wstring caption;
+            bool apply = true;
+            user.Do(
+                [&](HWND sheet)
+                {
+                    caption = uistub::InspectWindow(sheet).text;
+                    apply = ::GetDlgItem(sheet, static_cast<int>(ID_APPLY_NOW)) != nullptr;
+                });
+            user.Press(ok ? IDOK : IDCANCEL);
+            int const live = OpList().GetSize();
+            int32_t const id = kind.create();
+            EXPECT_FALSE(user.RanDry());
+            EXPECT_EQ(caption, kind.caption);
+            EXPECT_FALSE(apply);
+            EXPECT_FALSE(hostsdk::RanDry());
+            if (!ok)
+            {
+                // Not kept.
+                EXPECT_TRUE(id == 0 || OpList().OpByID(id) == nullptr);
+                continue;
+            }
+            ASSERT_NE(id, 0);
+            ASSERT_NE(OpList().OpByID(id), nullptr);
+            EXPECT_GT(OpList().GetSize(), live);
+            if (kind.caption != L"Large-format planar slice parameters")
+                continue;
+            // What was stored is the reconciled set: the clearance is relative again.
+            QUORPlanarSliceEngineParams stored(true);
+            stored.clearanceIsAbsolute = true;
+            MCAMOp binding(*OpList().OpByID(id), stored);
+            EXPECT_FALSE(stored.clearanceIsAbsolute);
+        }
 }

@@ -14,7 +14,7 @@ namespace
 using StartSectionsTest = QUORSectionTest;
 
 constexpr int kMeltPasses = 19060;
-constexpr int kMeltPercentage = 19061;
+constexpr int kSectionMeltPercentage = 19061;
 
 // A page holding the melt reduction controls and its selector.
 class MeltReductionPage : public SectionHostPage
@@ -27,7 +27,7 @@ public:
     void DoDataExchange(CDataExchange* exchange) override
     {
         DDX_Control(exchange, kMeltPasses, passes);
-        DDX_ProcessEditReal(exchange, kMeltPercentage, percentage);
+        DDX_ProcessEditReal(exchange, kSectionMeltPercentage, percentage);
     }
     BOOL OnInitDialog() override
     {
@@ -134,7 +134,7 @@ TEST_F(StartSectionsTest, MeltReductionShowsWholePercentAndTheStoredPassEntry)
             {
                 entry = page.passes.GetCurSel();
                 entries = page.passes.GetCount();
-                percent = ControlText(page, kMeltPercentage);
+                percent = ControlText(page, kSectionMeltPercentage);
             });
         // A value beyond the field's range, as the selector would read it.
         if (c.typed)
@@ -164,7 +164,7 @@ TEST_F(StartSectionsTest, TheMeltPercentageHasItsTooltipOnlyOnAPageWindow)
     EXPECT_EQ(page.tooltip.GetMaxTipWidth(), 400);
     EXPECT_EQ(page.tooltip.GetDelayTime(TTDT_AUTOPOP), 24464);
     ASSERT_EQ(page.tooltip.GetToolCount(), 1);
-    EXPECT_EQ(page.tooltip.Tools()[0].controlId, kMeltPercentage);
+    EXPECT_EQ(page.tooltip.Tools()[0].controlId, kSectionMeltPercentage);
     EXPECT_TRUE(page.tooltip.IsActive());
 
     CComboBox passes;
