@@ -204,8 +204,6 @@ void BM_AddInRoad(benchmark::State& state)
                 all.push_back(e.id);
             hostsdk::Select(all);
             user.Press(1);
-            // Kept when its sheet is not accepted: the host asks, and the answer is yes.
-            hostsdk::Answer(true);
             id = host.Run("QUORPSliceCreate") == 0 && camhosttest::HostOpList().GetSize() == 1
                      ? camhosttest::HostOpList().GetAt(0)->op_idn
                      : 0;

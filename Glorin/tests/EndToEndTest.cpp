@@ -32,7 +32,7 @@ TEST(GlorinHostRun, BuildsTheModelOfASlicedPartWithTheGeneratorAndWithTheEngine)
                                    L"--data-folder", (folder.Path() / "data").wstring()};
     // The part's operation made by the large-format add-in on its sheet's defaults, as the main job makes it.
     for (std::wstring const& line : {std::wstring(L"load DravinQUOR"), L"import-stl " + model + L" level 5",
-                                     std::wstring(L"select all"), std::wstring(L"answer yes"), std::wstring(L"run QUORPSliceCreate"),
+                                     std::wstring(L"select all"), std::wstring(L"press 1"), std::wstring(L"run QUORPSliceCreate"),
                                      std::wstring(L"regen 1"),
                                      std::wstring(L"load Glorin"),
                                      // The options' OK, then the saving dialog's: the mesh stays.

@@ -24,6 +24,8 @@
 
 #include <cmath>
 #include <map>
+#include <sstream>
+#include <utility>
 
 namespace
 {
@@ -95,8 +97,6 @@ protected:
     int32_t Create(std::string const& entry)
     {
         m_user.Press(1);
-        // Kept when its sheet is not accepted: the host asks, and the answer is yes.
-        hostsdk::Answer(true);
         int const before = camhosttest::HostOpList().GetSize();
         EXPECT_EQ(m_host->Run(entry), 0);
         EXPECT_FALSE(m_user.RanDry()) << entry;
@@ -237,5 +237,41 @@ TEST_F(AddInRoad, OutlineOnASquareChainAndSurfaceOutlineOfTheCubeFollowTheirOutl
     EXPECT_NEAR(SumNciRun(surface).beadLength, cubeLayers * perimeter, 0.05 * cubeLayers * perimeter);
     // The outline's toolpath is its own still.
     EXPECT_DOUBLE_EQ(SumNciRun(outline).beadLength, outlineLength);
+}
+class MainJob : public camhosttest::ScratchTest
+{
+};
+
+// The main job's script as the repository holds it, its model and output paths moved into the scratch folder:
+// the add-in's operation made on the sheet's defaults, regenerated with progress and summary, its NCI written.
+TEST_F(MainJob, TheScriptRunsThroughTheAddInToTheNciTextReportAndSummary)
+{
+    std::istringstream script(camhosttest::ReadAll(CAMHOST_MAIN_JOB));
+    std::string const nci = Path("Toolpath.nci.txt").string();
+    std::vector<std::wstring> args{L"--addin-folder", L"" CAMHOST_ADDINS, L"--data-folder", WPath("data")};
+    std::size_t lines = 0;
+    for (std::string line; std::getline(script, line); ++lines)
+    {
+        for (auto const& [from, to] : {std::pair<std::string, std::string>{"data/models", CAMHOST_MODELS},
+                                       std::pair<std::string, std::string>{"build/main-job/Orvex/Toolpath.nci.txt", nci}})
+            if (std::size_t const at = line.find(from); at != std::string::npos)
+                line.replace(at, from.size(), to);
+        args.insert(args.end(), {L"-c", winstub::Utf8ToWide(line)});
+    }
+    ASSERT_GT(lines, 6u);
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCamHost(args, out, err), CamHostExit::done) << err.str() << out.str();
+    std::string const text = out.str();
+    EXPECT_NE(text.find("run QUORPSliceCreate: 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("  Calculating Toolpath for 21 of 21"), std::string::npos) << text;
+    EXPECT_NE(text.find("status: Writing nci instructions to operation."), std::string::npos) << text;
+    // The bunny at the large-format defaults, as the direct road lays it.
+    EXPECT_NE(text.find("regen 1: 0\n  Layers: 14, sections: 15\n  Bead length: 2033.9 mm, estimated time: "),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("message_box"), std::string::npos) << "no question: " << text;
+    EXPECT_NE(camhosttest::ReadAll(nci).find(" 1006 1 QUOR "), std::string::npos);
+    std::string const report = camhosttest::ReadAll(OutputFolder() / "ToolpathReport.txt");
+    EXPECT_NE(report.find("Number of layers: 14\n"), std::string::npos) << report.substr(0, 400);
 }
 } // namespace
