@@ -15,7 +15,10 @@
 #include "platform/ui/ScriptedUser.h"
 #include "platform/win/WideText.h"
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -538,4 +541,39 @@ TEST_F(QUOROperations, TheSheetHasNoApplyAndOnlyOKStoresTheReconciledSettings)
             MCAMOp binding(*OpList().OpByID(id), stored);
             EXPECT_FALSE(stored.clearanceIsAbsolute);
         }
+}
+
+// A version-1 outline file whose update cannot be written (the process may write no file beyond 200
+// bytes): a failure, also after the older conversion, never a conversion.
+TEST_F(QUOROperations, AnUpdateThatCannotBeWrittenIsAFailureWithOrWithoutTheLegacyByte)
+{
+    std::string const outlineV1 = R"(<QUOROutlineEngineParams><OutlineEngineParams><ToolpathEngineParams version="1" )"
+                                  R"(layerHeight="2.5" chordTol="0.01"/></OutlineEngineParams>)"
+                                  R"(<QUOROutlineToolpathParams><OutlineToolpathParams><ToolpathParams>)"
+                                  R"(<BeadParams width="20" minWidth="18" height="4.5"/></ToolpathParams>)"
+                                  R"(</OutlineToolpathParams></QUOROutlineToolpathParams></QUOROutlineEngineParams>)";
+    for (uint8_t kind : {uint8_t{0}, uint8_t{6}})
+    {
+        SCOPED_TRACE(int(kind));
+        auto record = std::make_unique<operation>();
+        record->legacy_kind = kind;
+        QUOROutlineOperation op;
+        MCAMOp binding(*record, op.Params());
+        WriteText(binding.ParamFilePath(), outlineV1);
+
+        struct rlimit saved
+        {
+        };
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        auto* const oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 200;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        ConversionResult const result = op.ConvertParameters(binding);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        EXPECT_EQ(result, ConversionResult::failed);
+        EXPECT_EQ(ReadText(binding.ParamFilePath()), outlineV1);
+    }
 }
