@@ -29,9 +29,7 @@ public:
     std::wstring GetHelpFilePath() override;
 
 private:
-    std::unique_ptr<QUOROutlineGeometryPropPage> m_geometryPage;
-    std::unique_ptr<QUOROutlineToolpathPropPage> m_toolpathPage;
-    std::unique_ptr<QUOROutlineProcessPropPage> m_processPage;
-    std::unique_ptr<QUOROutlinePassesPropPage> m_passesPage;
-    QUORStrategyPages m_passPages;
+    QUOROutlineSheetPages<QUOROutlineGeometryPropPage, QUOROutlineToolpathPropPage,
+                          QUOROutlineProcessPropPage, QUOROutlinePassesPropPage>
+        m_pages;
 };

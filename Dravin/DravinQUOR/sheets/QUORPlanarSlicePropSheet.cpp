@@ -2,7 +2,6 @@
 
 #include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
 #include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
-#include "Dravin/DravinGeneric/pages/ToolPropPage.h"
 #include "Dravin/DravinQUOR/QUORResources.h"
 #include "Dravin/DravinQUOR/pages/QUORPlanarSliceBoundaryPassesPropPage.h"
 #include "Dravin/DravinQUOR/pages/QUORPlanarSliceFillPassesPropPage.h"
@@ -37,8 +36,8 @@ QUORPlanarSlicePropSheet::QUORPlanarSlicePropSheet(MCAMOp& op, QUORPlanarSliceEn
         m_processPage = std::make_unique<QUORPlanarSliceProcessPropPage>(op, params);
         AddPageToTree(toolpath, m_processPage.get());
     }
-    m_toolPage = MakeToolPage(op, {&boundary.GetProcessParams(), &fill.GetFillProcessParams()}, params);
-    AddPageToTree(toolpath, m_toolPage);
+    AddToolPage(*this, toolpath, m_toolPage, op, {&boundary.GetProcessParams(), &fill.GetFillProcessParams()},
+                params);
 
     CMFCPropertySheetCategoryInfo* boundaryCategory = AddSharedCategory(*this, IDS_CATEGORY_BOUNDARY);
     {

@@ -16,14 +16,17 @@ CMFCPropertySheetCategoryInfo* AddSharedCategory(CMFCPropertySheet& sheet, UINT 
     return sheet.AddTreeCategory(caption.GetString());
 }
 
-ToolPropPage* MakeToolPage(MCAMOp& op, std::vector<ControllerParams*> const& controllers,
-                           ToolpathEngineParams& params)
+void AddToolPage(CMFCPropertySheet& sheet, CMFCPropertySheetCategoryInfo* category, ToolPropPage*& page,
+                 MCAMOp& op, std::vector<ControllerParams*> const& controllers, ToolpathEngineParams& params)
 {
     // The page only refers to the controllers; the parameter object keeps them alive.
     std::vector<std::shared_ptr<ControllerParams>> list;
     for (ControllerParams* controller : controllers)
         list.emplace_back(std::shared_ptr<ControllerParams>(), controller);
-    DravinGeneric::ResourceSwitch shared;
-    return new ToolPropPage(op, std::move(list), params, ToolPropPage::DefaultTemplateId);
+    {
+        DravinGeneric::ResourceSwitch shared;
+        page = new ToolPropPage(op, std::move(list), params, ToolPropPage::DefaultTemplateId);
+    }
+    sheet.AddPageToTree(category, page);
 }
 } // namespace DravinQUOR

@@ -1,7 +1,6 @@
 #include "Dravin/DravinQUOR/sheets/QUORSurfaceOutlinePropSheet.h"
 
 #include "Baskel/QUORCore/Params/QUORSurfaceOutlineEngineParams.h"
-#include "Dravin/DravinGeneric/pages/ToolPropPage.h"
 #include "Dravin/DravinQUOR/QUORResources.h"
 #include "Dravin/DravinQUOR/pages/QUORSurfaceOutlinePropPages.h"
 #include "Dravin/DravinQUOR/sheets/QUORSheetIds.h"
@@ -15,26 +14,7 @@ IMPLEMENT_DYNAMIC(QUORSurfaceOutlinePropSheet, DravinPropSheet)
 QUORSurfaceOutlinePropSheet::QUORSurfaceOutlinePropSheet(MCAMOp& op, QUORSurfaceOutlineEngineParams& params)
     : DravinPropSheet(AddInTemplate(IDS_SURFACE_OUTLINE_SHEET_CAPTION).id, nullptr)
 {
-    QUOROutlineToolpathParams& outline = params.GetOutlineParams();
-
-    CMFCPropertySheetCategoryInfo* toolpath = AddSharedCategory(*this, IDS_CATEGORY_TOOLPATH);
-    {
-        ResourceSwitch addIn;
-        m_geometryPage = std::make_unique<QUORSurfaceOutlineGeometryPropPage>(this, op, params);
-        AddPageToTree(toolpath, m_geometryPage.get());
-        m_toolpathPage = std::make_unique<QUORSurfaceOutlineToolpathPropPage>(op, params);
-        AddPageToTree(toolpath, m_toolpathPage.get());
-        m_processPage = std::make_unique<QUORSurfaceOutlineProcessPropPage>(op, params);
-        AddPageToTree(toolpath, m_processPage.get());
-    }
-    m_toolPage = MakeToolPage(op, {&outline.GetPassProcessParams()}, params);
-    AddPageToTree(toolpath, m_toolPage);
-
-    CMFCPropertySheetCategoryInfo* passes = AddSharedCategory(*this, IDS_CATEGORY_PASSES);
-    ResourceSwitch addIn;
-    m_passesPage = std::make_unique<QUORSurfaceOutlinePassesPropPage>(outline);
-    AddPageToTree(passes, m_passesPage.get());
-    m_passPages.Make(*this, passes, params, outline, outline.GetPassProcessParams());
+    m_pages.Make(*this, m_toolPage, op, params, IDS_CATEGORY_TOOLPATH, IDS_CATEGORY_PASSES);
 }
 
 QUORSurfaceOutlinePropSheet::~QUORSurfaceOutlinePropSheet() = default;

@@ -29,9 +29,7 @@ public:
     std::wstring GetHelpFilePath() override;
 
 private:
-    std::unique_ptr<QUORSurfaceOutlineGeometryPropPage> m_geometryPage;
-    std::unique_ptr<QUORSurfaceOutlineToolpathPropPage> m_toolpathPage;
-    std::unique_ptr<QUORSurfaceOutlineProcessPropPage> m_processPage;
-    std::unique_ptr<QUORSurfaceOutlinePassesPropPage> m_passesPage;
-    QUORStrategyPages m_passPages;
+    QUOROutlineSheetPages<QUORSurfaceOutlineGeometryPropPage, QUORSurfaceOutlineToolpathPropPage,
+                          QUORSurfaceOutlineProcessPropPage, QUORSurfaceOutlinePassesPropPage>
+        m_pages;
 };

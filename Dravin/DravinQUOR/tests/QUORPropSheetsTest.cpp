@@ -18,7 +18,9 @@
 #include "Dravin/DravinQUOR/pages/QUORSurfaceOutlinePropPages.h"
 #include "Dravin/DravinQUOR/tests/QUORSectionTestSupport.h"
 #include "platform/host/sdk/AddIns.h"
+#include "platform/host/sdk/Chains.h"
 #include "platform/host/sdk/Messages.h"
+#include "platform/ui/SuspendWindow.h"
 #include "platform/win/Help.h"
 #include "platform/win/KeyState.h"
 
@@ -317,6 +319,41 @@ TEST_F(QUORPropSheetsTest, TheBoundaryAndFillPassPagesWorkOnTheirOwnSpirals)
     EXPECT_TRUE(planar.GetBoundaryParams().InsideOutPasses());
     EXPECT_TRUE(planar.GetBoundarySpiralParams().makePassesInsideOut);
     EXPECT_TRUE(planar.GetFillSpiralParams().makePassesInsideOut);
+}
+
+TEST_F(QUORPropSheetsTest, EachGeometryPageSelectsStartLinesWithItsOwnSheetSetAside)
+{
+    struct Row
+    {
+        std::function<std::unique_ptr<DravinPropSheet>()> make;
+        MCAMOp* op;
+    };
+    std::vector<Row> const rows{
+        {[&] { return std::make_unique<QUORPlanarSlicePropSheet>(*planarOp, planar); }, &*planarOp},
+        {[&] { return std::make_unique<QUOROutlinePropSheet>(*outlineOp, outline); }, &*outlineOp},
+        {[&] { return std::make_unique<QUORSurfaceOutlinePropSheet>(*surfaceOp, surface); }, &*surfaceOp},
+    };
+    for (Row const& row : rows)
+    {
+        std::unique_ptr<DravinPropSheet> sheet = row.make();
+        SCOPED_TRACE(sheet->GetRuntimeClass()->m_lpszClassName);
+        std::size_t const before = uistub::SuspendCalls().size();
+        std::vector<std::vector<int32_t>> lines;
+        for (int i = 0; i < 2; ++i)
+            lines.push_back({hostsdk::AddLine(P3D{0, 2.0 * i, 0}, P3D{1, 2.0 * i, 0})});
+        hostsdk::Chain(lines);
+        user.Press(DravinQUOR::kStartLineSelect);
+        user.Press(IDOK);
+
+        EXPECT_EQ(sheet->DoModal(), IDOK);
+        EXPECT_EQ(row.op->GetChainCountOfType(MCChainType::startLine), 2);
+        std::vector<uistub::SuspendCall> const& calls = uistub::SuspendCalls();
+        ASSERT_GE(calls.size(), before + 2);
+        EXPECT_TRUE(calls[before].suspend);
+        EXPECT_EQ(calls[before].window, sheet.get());
+        EXPECT_FALSE(calls.back().suspend);
+        EXPECT_TRUE(uistub::SuspendedWindows().empty());
+    }
 }
 
 TEST_F(QUORPropSheetsTest, EnterAndEscapeNeverCloseThePlanarSliceSheet)
