@@ -12,6 +12,7 @@
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Solids.h"
 #include "platform/ui/SuspendWindow.h"
+#include "platform/win/KeyState.h"
 
 #include <algorithm>
 #include <cstdio>
