@@ -14,6 +14,8 @@ ORVEX_TARGETS="camhost DravinQUOR" bash "$root/scripts/build.sh" "$dir" Release 
 cd "$root"
 data="$root/build/main-job"
 mkdir -p "$data/Orvex"
+# The add-in reads its ribbon from the host's family folder, where an installation puts it.
+cp "$dir/lib/Orvex/QUORRibbon.xml" "$data/Orvex/"
 "$dir/platform/host/app/camhost" --data-folder "$data" --script "$root/data/main-job.camhost"
 echo "Main job done: the NCI as text and the toolpath report are in $data/Orvex/" \
     "(Toolpath.nci.txt, ToolpathReport.txt)"
