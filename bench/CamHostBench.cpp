@@ -7,6 +7,7 @@
 //   CamHostBench --benchmark_filter='BM_TorusRoad/around:1440/tube:360/h:20/bead:45/processors:8'
 #include "Tivu/tests/ProcessorLimit.h"
 #include "bench/TorusMesh.h"
+#include "Baskel/BaskelGlobals.h"
 #include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
 #include "platform/host/app/AddInRoad.h"
 #include "platform/host/app/CamHost.h"
@@ -185,6 +186,8 @@ void BM_AddInRoad(benchmark::State& state)
             state.SkipWithError("the add-in DravinQUOR cannot be loaded");
             return;
         }
+        // The last repetition's regeneration ended with the cancel flag set, on which the import stops.
+        g_endTivuToolpathProcessing.store(false);
         auto t = std::chrono::steady_clock::now();
         std::vector<STLFacet> facets;
         std::wstring error;

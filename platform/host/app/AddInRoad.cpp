@@ -8,9 +8,9 @@
 #include "platform/host/sdk/Solids.h"
 #include "platform/win/WideText.h"
 
+#include <charconv>
 #include <memory>
 #include <ostream>
-#include <sstream>
 
 namespace
 {
@@ -27,20 +27,36 @@ std::size_t ForgottenRuns(int32_t opId)
         count += call.values.size() > 1 && call.values[0] == 11.0 && call.values[1] == opId ? 1 : 0;
     return count;
 }
-std::string NciLine(int64_t index, nci_bin const& record)
+// A number as the stream would write it at precision 10 (%.10g), without the stream's formatting machinery.
+void PutNumber(std::ostream& out, double value)
 {
-    std::ostringstream line;
-    line.precision(10);
+    char text[32];
+    auto const end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10).ptr;
+    out.write(text, end - text);
+}
+
+// Straight into the caller's stream: a string stream a record, and the stream's own number formatting, cost
+// more than reading the record.
+void WriteNciLine(std::ostream& line, int64_t index, nci_bin const& record)
+{
     line << index << ' ' << record.code << ' ' << record.op_idn;
     if (record.code == 11)
     {
         auto const& m = record.u.move;
-        line << " tip " << m.tip.x << ' ' << m.tip.y << ' ' << m.tip.z << " axis " << m.axis.x << ' ' << m.axis.y
-             << ' ' << m.axis.z << " feed " << m.feed << " kind " << m.kind << " flags " << m.flags;
+        double const numbers[] = {m.tip.x, m.tip.y, m.tip.z, m.axis.x, m.axis.y, m.axis.z};
+        line << " tip";
+        for (int i = 0; i < 6; ++i)
+        {
+            line << (i == 3 ? " axis " : " ");
+            PutNumber(line, numbers[i]);
+        }
+        line << " feed ";
+        PutNumber(line, m.feed);
+        line << " kind " << m.kind << " flags " << m.flags;
     }
     else if (record.code == 1005 || record.code == 1006)
         line << ' ' << winstub::WideToUtf8(ToWide(record.u.text));
-    return line.str();
+    line << '\n';
 }
 } // namespace
 
@@ -54,7 +70,7 @@ void WriteNciRunText(int32_t operationId, std::ostream& out)
     auto record = std::make_unique<nci_bin>();
     for (int64_t index = first; index <= last; ++index)
         if (file.Read(index, *record))
-            out << NciLine(index, *record) << '\n';
+            WriteNciLine(out, index, *record);
 }
 
 int32_t AddMeshOfFacets(std::vector<STLFacet> const& facets, int32_t level)
