@@ -45,8 +45,8 @@ ON_BN_CLICKED(kStartPointClear, &QUOROutlineGeometryPropPage::OnBnClickedStartPo
 END_MESSAGE_MAP()
 
 QUOROutlineGeometryPropPage::QUOROutlineGeometryPropPage(CWnd* sheet, MCAMOp& op, QUOROutlineEngineParams& params)
-    : OutlineGeometryPropPage(sheet, AddInTemplate(kQUOROutlineGeometryTemplate).id, op, params), m_quorOp(&op),
-      m_quorParams(&params), m_toolpathStart(sheet, op, params)
+    : OutlineGeometryPropPage(sheet, AddInTemplate(kQUOROutlineGeometryTemplate).id, op, params), m_quorParams(&params),
+      m_toolpathStart(sheet, op, params)
 {
 }
 
@@ -127,18 +127,13 @@ void QUOROutlineGeometryPropPage::OnBnClickedLeaderSeekLimitCb()
 
 void QUOROutlineGeometryPropPage::SelectStartChains(MCChainType type)
 {
-    {
-        DravinGeneric::HostInteraction const suspended(m_sheet);
-        m_quorOp->SelectChainsOfType(type);
-    }
-    m_toolpathStart.UpdateChainCountLabels();
+    m_toolpathStart.SelectStartChains(type, m_sheet);
     UpdateData(FALSE);
 }
 
 void QUOROutlineGeometryPropPage::ClearStartChains(MCChainType type)
 {
-    m_quorOp->DeleteChainsOfType(type);
-    m_toolpathStart.UpdateChainCountLabels();
+    m_toolpathStart.ClearStartChains(type);
     UpdateData(FALSE);
 }
 

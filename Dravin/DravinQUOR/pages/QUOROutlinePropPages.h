@@ -52,7 +52,6 @@ protected:
     afx_msg void OnBnClickedStartPointsClear();
     DECLARE_MESSAGE_MAP()
 
-    MCAMOp* m_quorOp;
     QUOROutlineEngineParams* m_quorParams;
     QUORToolpathStartPPSection m_toolpathStart;
 };

@@ -103,18 +103,13 @@ void QUORSurfaceOutlineGeometryPropPage::ShowAddInPicture(UINT picture)
 
 void QUORSurfaceOutlineGeometryPropPage::SelectStartChains(MCChainType type)
 {
-    {
-        DravinGeneric::HostInteraction const suspended(m_toolpathStart.ParentSheet());
-        m_toolpathStart.Op().SelectChainsOfType(type);
-    }
-    m_toolpathStart.UpdateChainCountLabels();
+    m_toolpathStart.SelectStartChains(type, m_toolpathStart.ParentSheet());
     UpdateData(FALSE);
 }
 
 void QUORSurfaceOutlineGeometryPropPage::ClearStartChains(MCChainType type)
 {
-    m_toolpathStart.Op().DeleteChainsOfType(type);
-    m_toolpathStart.UpdateChainCountLabels();
+    m_toolpathStart.ClearStartChains(type);
     UpdateData(FALSE);
 }
 
