@@ -411,18 +411,13 @@ BOOL QUOROutlineProcessPropPage::PreTranslateMessage(MSG* message)
 void QUOROutlineProcessPropPage::OnBnClickedSuppressionSelect()
 {
     UpdateData(TRUE);
-    {
-        DravinGeneric::HostInteraction const suspended(GetParent());
-        m_pullBack.Op().SelectChainsOfType(MCChainType::suppressant);
-    }
-    m_pullBack.UpdateSuppressionVolumeCount();
+    m_pullBack.SelectSuppressionVolumes(GetParent());
 }
 
 void QUOROutlineProcessPropPage::OnBnClickedSuppressionClear()
 {
     UpdateData(TRUE);
-    m_pullBack.Op().DeleteChainsOfType(MCChainType::suppressant);
-    m_pullBack.UpdateSuppressionVolumeCount();
+    m_pullBack.ClearSuppressionVolumes();
 }
 
 void QUOROutlineProcessPropPage::OnBnClickedPullBackSwitch()
@@ -434,10 +429,7 @@ void QUOROutlineProcessPropPage::OnBnClickedPullBackSwitch()
 void QUOROutlineProcessPropPage::OnEnKillFocusField()
 {
     UpdateData(TRUE);
-    // The typed values go through the setters first, so that a value left with Tab is shown as stored
-    // instead of being replaced by the value it was to change.
-    m_pullBack.MapToParams();
-    m_pullBack.MapEditsToDialog();
+    m_pullBack.StoreAndShowEdits();
     UpdateData(FALSE);
 }
 

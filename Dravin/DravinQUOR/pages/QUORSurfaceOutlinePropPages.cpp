@@ -342,7 +342,7 @@ END_MESSAGE_MAP()
 QUORSurfaceOutlineProcessPropPage::QUORSurfaceOutlineProcessPropPage(MCAMOp& op,
                                                                      QUORSurfaceOutlineEngineParams& params)
     : SurfaceOutlineProcessPropPage(static_cast<int>(AddInTemplate(kSurfaceOutlineProcessTemplate).id), params),
-      m_op(op), m_quorParams(params), m_pullBack(op, params.GetOutlineParams()),
+      m_quorParams(params), m_pullBack(op, params.GetOutlineParams()),
       m_meltReduction(&params.GetProcessParams(), &m_meltPasses, &m_meltPercentage, &m_meltToolTip)
 {
     m_cornerStart.AddParam(params.GetOutlineParams());
@@ -415,10 +415,7 @@ BOOL QUORSurfaceOutlineProcessPropPage::PreTranslateMessage(MSG* message)
 void QUORSurfaceOutlineProcessPropPage::OnEnKillFocusProcessEd()
 {
     UpdateData(TRUE);
-    // A pull-back value left with Tab is stored before the edits show the stored values again; re-showing
-    // alone would put back what was there before and lose the typed value.
-    m_pullBack.MapToParams();
-    m_pullBack.MapEditsToDialog();
+    m_pullBack.StoreAndShowEdits();
     UpdateData(FALSE);
 }
 
@@ -436,18 +433,13 @@ void QUORSurfaceOutlineProcessPropPage::OnBnClickedPullBackOtherCb()
 void QUORSurfaceOutlineProcessPropPage::OnBnClickedSelectSuppressionBtn()
 {
     UpdateData(TRUE);
-    {
-        DravinGeneric::HostInteraction const suspended(GetParent());
-        m_op.SelectChainsOfType(MCChainType::suppressant);
-    }
-    m_pullBack.UpdateSuppressionVolumeCount();
+    m_pullBack.SelectSuppressionVolumes(GetParent());
 }
 
 void QUORSurfaceOutlineProcessPropPage::OnBnClickedClearSuppressionBtn()
 {
     UpdateData(TRUE);
-    m_op.DeleteChainsOfType(MCChainType::suppressant);
-    m_pullBack.UpdateSuppressionVolumeCount();
+    m_pullBack.ClearSuppressionVolumes();
 }
 
 void QUORSurfaceOutlineProcessPropPage::OnBnClickedAvoidCornerStartCb()

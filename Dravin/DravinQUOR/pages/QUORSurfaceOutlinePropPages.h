@@ -131,7 +131,6 @@ protected:
     afx_msg void OnBnClickedClearSuppressionBtn();
     afx_msg void OnBnClickedAvoidCornerStartCb();
 
-    MCAMOp& m_op;
     QUORSurfaceOutlineEngineParams& m_quorParams;
     QUORPullBackPPSection m_pullBack;
     CornerStartPPSection m_cornerStart;
