@@ -44,9 +44,10 @@ ON_BN_CLICKED(kStartPointSelect, &QUOROutlineGeometryPropPage::OnBnClickedStartP
 ON_BN_CLICKED(kStartPointClear, &QUOROutlineGeometryPropPage::OnBnClickedStartPointsClear)
 END_MESSAGE_MAP()
 
-QUOROutlineGeometryPropPage::QUOROutlineGeometryPropPage(CWnd* sheet, MCAMOp& op, QUOROutlineEngineParams& params)
-    : OutlineGeometryPropPage(sheet, AddInTemplate(kQUOROutlineGeometryTemplate).id, op, params), m_quorParams(&params),
-      m_toolpathStart(sheet, op, params)
+QUOROutlineGeometryPropPage::QUOROutlineGeometryPropPage(CWnd* sheet, MCAMOp& op,
+                                                         QUOROutlineEngineParams& params)
+    : OutlineGeometryPropPage(sheet, AddInTemplate(kQUOROutlineGeometryTemplate).id, op, params),
+      m_quorParams(&params), m_toolpathStart(sheet, op, params)
 {
 }
 

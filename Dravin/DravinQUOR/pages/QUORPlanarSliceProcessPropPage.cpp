@@ -25,7 +25,8 @@ constexpr int kAvoidCornerStartCheck = 18340;
 
 IMPLEMENT_DYNAMIC(QUORPlanarSliceProcessPropPage, CMFCPropertyPage)
 
-QUORPlanarSliceProcessPropPage::QUORPlanarSliceProcessPropPage(MCAMOp& op, QUORPlanarSliceEngineParams& params)
+QUORPlanarSliceProcessPropPage::QUORPlanarSliceProcessPropPage(MCAMOp& op,
+                                                               QUORPlanarSliceEngineParams& params)
     : CMFCPropertyPage(AddInTemplate(kPlanarSliceProcessTemplate).id), m_engineParams(params),
       m_raftSection(params), m_pullBackSection(op, params.GetBoundaryParams()),
       m_voidSection(params.GetVoidParams()),

@@ -319,7 +319,8 @@ END_MESSAGE_MAP()
 
 QUORSurfaceOutlineProcessPropPage::QUORSurfaceOutlineProcessPropPage(MCAMOp& op,
                                                                      QUORSurfaceOutlineEngineParams& params)
-    : SurfaceOutlineProcessPropPage(static_cast<int>(AddInTemplate(kSurfaceOutlineProcessTemplate).id), params),
+    : SurfaceOutlineProcessPropPage(static_cast<int>(AddInTemplate(kSurfaceOutlineProcessTemplate).id),
+                                    params),
       m_quorParams(params), m_pullBack(op, params.GetOutlineParams()),
       m_meltReduction(&params.GetProcessParams(), &m_meltPasses, &m_meltPercentage, &m_meltToolTip)
 {

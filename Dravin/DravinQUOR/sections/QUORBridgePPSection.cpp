@@ -51,8 +51,9 @@ void QUORBridgePPSection::MapToParams()
 
 void QUORBridgePPSection::EnableLinkingControls(bool linked)
 {
-    for (CWnd* control : {static_cast<CWnd*>(&m_bridgeRadius), static_cast<CWnd*>(&m_bridgeExtension),
-                          static_cast<CWnd*>(&m_cornerReduction), static_cast<CWnd*>(&m_bridgeSpeedEqualCheck)})
+    for (CWnd* control :
+         {static_cast<CWnd*>(&m_bridgeRadius), static_cast<CWnd*>(&m_bridgeExtension),
+          static_cast<CWnd*>(&m_cornerReduction), static_cast<CWnd*>(&m_bridgeSpeedEqualCheck)})
         control->EnableWindow(linked);
     EnableBridgeSpeed(linked);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The bridges between linked passes of a large-format outline toolpath: the bridge radius (a percentage of the
-// bead), its extension, the corner output reduction, the bridge speed or the passes' own, the minimum pass
-// length and closed passes. The controls' ids are the page's; its labels and units beyond these stay on it.
+// The bridges between linked passes of a large-format outline toolpath: the bridge radius (a percentage of
+// the bead), its extension, the corner output reduction, the bridge speed or the passes' own, the minimum
+// pass length and closed passes. The ids are the page's; any further labels and units stay on the page.
 #include "Dravin/DravinGeneric/sections/PPSection.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MCNumbers.h"
