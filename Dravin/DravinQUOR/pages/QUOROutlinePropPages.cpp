@@ -44,8 +44,9 @@ ON_BN_CLICKED(kStartPointSelect, &QUOROutlineGeometryPropPage::OnBnClickedStartP
 ON_BN_CLICKED(kStartPointClear, &QUOROutlineGeometryPropPage::OnBnClickedStartPointsClear)
 END_MESSAGE_MAP()
 
-QUOROutlineGeometryPropPage::QUOROutlineGeometryPropPage(CWnd* sheet, MCAMOp& op, QUOROutlineEngineParams& params)
-    : OutlineGeometryPropPage(sheet, AddInTemplate(kQUOROutlineGeometryTemplate).id, op, params), m_quorOp(&op),
+QUOROutlineGeometryPropPage::QUOROutlineGeometryPropPage(CWnd* sheet, MCAMOp& op,
+                                                         QUOROutlineEngineParams& params)
+    : OutlineGeometryPropPage(sheet, AddInTemplate(kQUOROutlineGeometryTemplate).id, op, params),
       m_quorParams(&params), m_toolpathStart(sheet, op, params)
 {
 }
@@ -127,18 +128,13 @@ void QUOROutlineGeometryPropPage::OnBnClickedLeaderSeekLimitCb()
 
 void QUOROutlineGeometryPropPage::SelectStartChains(MCChainType type)
 {
-    {
-        DravinGeneric::HostInteraction const suspended(m_sheet);
-        m_quorOp->SelectChainsOfType(type);
-    }
-    m_toolpathStart.UpdateChainCountLabels();
+    m_toolpathStart.SelectStartChains(type, m_sheet);
     UpdateData(FALSE);
 }
 
 void QUOROutlineGeometryPropPage::ClearStartChains(MCChainType type)
 {
-    m_quorOp->DeleteChainsOfType(type);
-    m_toolpathStart.UpdateChainCountLabels();
+    m_toolpathStart.ClearStartChains(type);
     UpdateData(FALSE);
 }
 
@@ -182,25 +178,19 @@ ON_BN_CLICKED(kOutlineClosePassesCheck, &QUOROutlinePassesPropPage::OnBnClickedC
 END_MESSAGE_MAP()
 
 QUOROutlinePassesPropPage::QUOROutlinePassesPropPage(QUOROutlineToolpathParams& params)
-    : OutlinePassesPropPage(AddInTemplate(kQUOROutlinePassesTemplate).id, params), m_quorParams(&params)
+    : OutlinePassesPropPage(AddInTemplate(kQUOROutlinePassesTemplate).id, params), m_quorParams(&params),
+      m_bridges(params, {kOutlineBridgeRadius, kOutlineBridgeRadiusLabel, kOutlineBridgeExtension,
+                         kOutlineBridgeExtensionUnits, kOutlineCornerReduction, kOutlineBridgeSpeedCheck,
+                         kOutlineBridgeTravelSpeed, kOutlineMinimumPassLength, kOutlineMinimumPassLengthUnits,
+                         kOutlineClosePassesCheck})
 {
 }
 
 void QUOROutlinePassesPropPage::DoDataExchange(CDataExchange* exchange)
 {
     OutlinePassesPropPage::DoDataExchange(exchange);
-    DDX_ProcessEditReal(exchange, kOutlineBridgeRadius, m_bridgeRadius);
-    DDX_ProcessEditReal(exchange, kOutlineBridgeExtension, m_bridgeExtension);
-    DDX_ProcessEditReal(exchange, kOutlineCornerReduction, m_cornerReduction);
-    DDX_ProcessEditReal(exchange, kOutlineBridgeTravelSpeed, m_bridgeTravelSpeed);
-    DDX_ProcessEditReal(exchange, kOutlineMinimumPassLength, m_minimumPassLength);
-    DDX_Control(exchange, kOutlineBridgeRadiusLabel, m_bridgeRadiusLabel);
-    DDX_Control(exchange, kOutlineBridgeExtensionUnits, m_bridgeExtensionUnits);
+    m_bridges.DoDataExchange(exchange);
     DDX_Control(exchange, kOutlineCornerReductionLabel, m_cornerReductionLabel);
-    DDX_Control(exchange, kOutlineMinimumPassLengthUnits, m_minimumPassLengthUnits);
-    DDX_Check(exchange, kOutlineBridgeSpeedCheck, m_bridgeSpeedEqualsPass);
-    DDX_Control(exchange, kOutlineBridgeSpeedCheck, m_bridgeSpeedButton);
-    DDX_Check(exchange, kOutlineClosePassesCheck, m_closePasses);
     DDX_Control(exchange, kOutlineClosePassesCheck, m_closePassesButton);
 }
 
@@ -208,29 +198,23 @@ BOOL QUOROutlinePassesPropPage::OnInitDialog()
 {
     if (BOOL const result = OutlinePassesPropPage::OnInitDialog(); !result)
         return result;
-    DravinGeneric::SetLengthUnitsText(m_bridgeExtensionUnits);
-    DravinGeneric::SetLengthUnitsText(m_minimumPassLengthUnits);
-    DravinGeneric::PaintLabelBackgrounds(m_bridgeRadiusLabel, {&m_bridgeRadiusLabel, &m_bridgeExtensionUnits,
-                                                               &m_cornerReductionLabel, &m_minimumPassLengthUnits});
+    DravinGeneric::SetLengthUnitsText(m_bridges.BridgeExtensionLabel());
+    DravinGeneric::SetLengthUnitsText(m_bridges.MinPassLengthUnits());
+    DravinGeneric::PaintLabelBackgrounds(m_bridges.BridgeRadiusLabel(),
+                                         {&m_bridges.BridgeRadiusLabel(), &m_bridges.BridgeExtensionLabel(),
+                                          &m_cornerReductionLabel, &m_bridges.MinPassLengthUnits()});
     MapToDlg();
     ShowAddInPicture(m_picture, kOutlineDefaultPicture);
-    m_rememberedBridgeSpeed = m_quorParams->GetcBridgeProcessParams().TravelSpeed();
+    m_bridges.RememberBridgeSpeed();
     return TRUE;
 }
 
 void QUOROutlinePassesPropPage::MapToDlg()
 {
     OutlinePassesPropPage::MapToDlg();
-    QUOROutlineToolpathParams const& params = *m_quorParams;
-    m_closePasses = params.closePasses ? BST_CHECKED : BST_UNCHECKED;
-    m_link = params.linkPasses ? BST_CHECKED : BST_UNCHECKED;
-    m_alternate = params.alternatePasses ? BST_CHECKED : BST_UNCHECKED;
-    m_bridgeSpeedEqualsPass = params.setBridgeTravelSpeedEqualToPass ? BST_CHECKED : BST_UNCHECKED;
-    DravinGeneric::SetUpRealField(m_bridgeRadius, params.GetBridgeRadiusRatio() * 100.0, 0.0, 49.0);
-    DravinGeneric::SetUpRealField(m_bridgeExtension, params.GetBridgeExtension(), 0.0, 1e38);
-    DravinGeneric::SetUpRealField(m_cornerReduction, params.GetCornerOutputReduction() * 100.0, 0.0, 99.9);
-    DravinGeneric::SetUpRealField(m_bridgeTravelSpeed, params.GetcBridgeProcessParams().TravelSpeed(), 0.0, 1e38);
-    DravinGeneric::SetUpRealField(m_minimumPassLength, params.MinimumPassLength(), 0.0, 1e38);
+    m_bridges.MapToDialog();
+    m_link = m_quorParams->linkPasses ? BST_CHECKED : BST_UNCHECKED;
+    m_alternate = m_quorParams->alternatePasses ? BST_CHECKED : BST_UNCHECKED;
     EnableLinkingControls();
     UpdateData(FALSE);
 }
@@ -239,14 +223,7 @@ void QUOROutlinePassesPropPage::MapToParam()
 {
     UpdateData(TRUE);
     OutlinePassesPropPage::MapToParam();
-    QUOROutlineToolpathParams& params = *m_quorParams;
-    params.setBridgeTravelSpeedEqualToPass = m_bridgeSpeedEqualsPass != 0;
-    params.closePasses = m_closePasses != 0;
-    static_cast<BridgeableParams&>(params).SetBridgeRadius(m_bridgeRadius.GetValue() / 100.0);
-    params.SetBridgeExtension(m_bridgeExtension.GetValue());
-    params.SetCornerOutputReduction(m_cornerReduction.GetValue() / 100.0);
-    params.GetBridgeProcessParams().SetTravelSpeed(m_bridgeTravelSpeed.GetValue());
-    params.SetMinimumPassLength(m_minimumPassLength.GetValue());
+    m_bridges.MapToParams();
 }
 
 bool QUOROutlinePassesPropPage::Linking() const
@@ -254,19 +231,9 @@ bool QUOROutlinePassesPropPage::Linking() const
     return m_link == BST_CHECKED && m_alternate == BST_CHECKED;
 }
 
-void QUOROutlinePassesPropPage::EnableTravelSpeed()
-{
-    m_bridgeTravelSpeed.EnableWindow(Linking() && m_bridgeSpeedEqualsPass == 0);
-}
-
 void QUOROutlinePassesPropPage::EnableLinkingControls()
 {
-    BOOL const linking = Linking();
-    m_bridgeRadius.EnableWindow(linking);
-    m_bridgeExtension.EnableWindow(linking);
-    m_cornerReduction.EnableWindow(linking);
-    m_bridgeSpeedButton.EnableWindow(linking);
-    EnableTravelSpeed();
+    m_bridges.EnableLinkingControls(Linking());
 }
 
 void QUOROutlinePassesPropPage::OnOK()
@@ -301,16 +268,15 @@ void QUOROutlinePassesPropPage::OnEnKillFocusField()
 void QUOROutlinePassesPropPage::OnEnKillFocusTravelSpeedEd()
 {
     MapToParam();
-    m_rememberedBridgeSpeed = m_quorParams->GetcBridgeProcessParams().TravelSpeed();
+    m_bridges.RememberBridgeSpeed();
 }
 
 void QUOROutlinePassesPropPage::OnBnClickedBridgeSpeedCb()
 {
     UpdateData(TRUE);
-    EnableTravelSpeed();
-    double const shown = m_bridgeSpeedEqualsPass != 0 ? m_quorParams->GetcPassProcessParams().TravelSpeed()
-                                                      : m_rememberedBridgeSpeed;
-    DravinGeneric::SetUpRealField(m_bridgeTravelSpeed, shown, 0.0, 1e38);
+    // Only the speed edit follows the box; the bridge controls keep their state.
+    m_bridges.EnableBridgeSpeed(Linking());
+    m_bridges.ShowBridgeSpeed();
     UpdateData(FALSE);
     MapToParam();
 }
@@ -416,18 +382,13 @@ BOOL QUOROutlineProcessPropPage::PreTranslateMessage(MSG* message)
 void QUOROutlineProcessPropPage::OnBnClickedSuppressionSelect()
 {
     UpdateData(TRUE);
-    {
-        DravinGeneric::HostInteraction const suspended(GetParent());
-        m_pullBack.Op().SelectChainsOfType(MCChainType::suppressant);
-    }
-    m_pullBack.UpdateSuppressionVolumeCount();
+    m_pullBack.SelectSuppressionVolumes(GetParent());
 }
 
 void QUOROutlineProcessPropPage::OnBnClickedSuppressionClear()
 {
     UpdateData(TRUE);
-    m_pullBack.Op().DeleteChainsOfType(MCChainType::suppressant);
-    m_pullBack.UpdateSuppressionVolumeCount();
+    m_pullBack.ClearSuppressionVolumes();
 }
 
 void QUOROutlineProcessPropPage::OnBnClickedPullBackSwitch()
@@ -439,10 +400,7 @@ void QUOROutlineProcessPropPage::OnBnClickedPullBackSwitch()
 void QUOROutlineProcessPropPage::OnEnKillFocusField()
 {
     UpdateData(TRUE);
-    // The typed values go through the setters first, so that a value left with Tab is shown as stored
-    // instead of being replaced by the value it was to change.
-    m_pullBack.MapToParams();
-    m_pullBack.MapEditsToDialog();
+    m_pullBack.StoreAndShowEdits();
     UpdateData(FALSE);
 }
 

@@ -7,6 +7,7 @@
 #include "Dravin/DravinGeneric/pages/OutlinePropPages.h"
 #include "Dravin/DravinGeneric/sections/BeadSections.h"
 #include "Dravin/DravinQUOR/pages/QUORToolpathPropPage.h"
+#include "Dravin/DravinQUOR/sections/QUORBridgePPSection.h"
 #include "Dravin/DravinQUOR/sections/QUORPlanePPSection.h"
 #include "Dravin/DravinQUOR/sections/QUORPullBackPPSection.h"
 #include "Dravin/DravinQUOR/sections/StartSections.h"
@@ -52,7 +53,6 @@ protected:
     afx_msg void OnBnClickedStartPointsClear();
     DECLARE_MESSAGE_MAP()
 
-    MCAMOp* m_quorOp;
     QUOROutlineEngineParams* m_quorParams;
     QUORToolpathStartPPSection m_toolpathStart;
 };
@@ -77,7 +77,6 @@ protected:
     BOOL PreTranslateMessage(MSG* message) override;
 
     bool Linking() const;
-    void EnableTravelSpeed();
 
     afx_msg void OnEnSetFocusBridgeEd();
     afx_msg void OnEnSetFocusMinimumPassLengthEd();
@@ -89,20 +88,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     QUOROutlineToolpathParams* m_quorParams;
-    MCReal m_bridgeRadius;
-    MCReal m_bridgeExtension;
-    MCReal m_cornerReduction;
-    int m_bridgeSpeedEqualsPass = 0;
-    CButton m_bridgeSpeedButton;
-    MCReal m_bridgeTravelSpeed;
-    double m_rememberedBridgeSpeed = 0.0;
-    MCReal m_minimumPassLength;
-    int m_closePasses = 0;
-    CButton m_closePassesButton;
-    UILabel m_bridgeRadiusLabel;
-    UILabel m_bridgeExtensionUnits;
+    QUORBridgePPSection m_bridges;
     UILabel m_cornerReductionLabel;
-    UILabel m_minimumPassLengthUnits;
+    CButton m_closePassesButton;
 };
 
 class QUOROutlineProcessPropPage : public OutlineProcessPropPage

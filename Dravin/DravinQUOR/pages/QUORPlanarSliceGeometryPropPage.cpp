@@ -126,35 +126,25 @@ void QUORPlanarSliceGeometryPropPage::OnBnClickedShowExclusionBtn()
 
 void QUORPlanarSliceGeometryPropPage::OnBnClickedSelectStartLinesBtn()
 {
-    {
-        DravinGeneric::HostInteraction suspended(Sheet());
-        m_op.SelectChainsOfType(MCChainType::startLine);
-    }
-    m_startSection.UpdateChainCountLabels();
+    m_startSection.SelectStartChains(MCChainType::startLine, Sheet());
     UpdateData(FALSE);
 }
 
 void QUORPlanarSliceGeometryPropPage::OnBnClickedClearStartLinesBtn()
 {
-    m_op.DeleteChainsOfType(MCChainType::startLine);
-    m_startSection.UpdateChainCountLabels();
+    m_startSection.ClearStartChains(MCChainType::startLine);
     UpdateData(FALSE);
 }
 
 void QUORPlanarSliceGeometryPropPage::OnBnClickedSelectStartPointsBtn()
 {
-    {
-        DravinGeneric::HostInteraction suspended(Sheet());
-        m_op.SelectChainsOfType(MCChainType::startPoints);
-    }
-    m_startSection.UpdateChainCountLabels();
+    m_startSection.SelectStartChains(MCChainType::startPoints, Sheet());
     UpdateData(FALSE);
 }
 
 void QUORPlanarSliceGeometryPropPage::OnBnClickedClearStartPointsBtn()
 {
-    m_op.DeleteChainsOfType(MCChainType::startPoints);
-    m_startSection.UpdateChainCountLabels();
+    m_startSection.ClearStartChains(MCChainType::startPoints);
     UpdateData(FALSE);
 }
 

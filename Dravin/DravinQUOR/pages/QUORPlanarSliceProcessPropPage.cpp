@@ -25,8 +25,9 @@ constexpr int kAvoidCornerStartCheck = 18340;
 
 IMPLEMENT_DYNAMIC(QUORPlanarSliceProcessPropPage, CMFCPropertyPage)
 
-QUORPlanarSliceProcessPropPage::QUORPlanarSliceProcessPropPage(MCAMOp& op, QUORPlanarSliceEngineParams& params)
-    : CMFCPropertyPage(AddInTemplate(kPlanarSliceProcessTemplate).id), m_op(op), m_engineParams(params),
+QUORPlanarSliceProcessPropPage::QUORPlanarSliceProcessPropPage(MCAMOp& op,
+                                                               QUORPlanarSliceEngineParams& params)
+    : CMFCPropertyPage(AddInTemplate(kPlanarSliceProcessTemplate).id), m_engineParams(params),
       m_raftSection(params), m_pullBackSection(op, params.GetBoundaryParams()),
       m_voidSection(params.GetVoidParams()),
       m_meltReduction(std::make_unique<MeltReductionSelector>(&params.GetProcessParams(), &m_meltPasses,
@@ -121,10 +122,7 @@ void QUORPlanarSliceProcessPropPage::OnEnKillFocusAnyEd()
     m_voidSection.OnEnKillFocusMinLongNarrowAxisLengthEd();
     m_voidSection.OnEnKillFocusMinMajorAxisLengthEd();
     m_voidSection.OnEnKillFocusOverlapEd();
-    // What was typed into the pull-back edits is stored before they are shown again from the parameters;
-    // re-showing alone would drop a value left with Tab.
-    m_pullBackSection.MapToParams();
-    m_pullBackSection.MapEditsToDialog();
+    m_pullBackSection.StoreAndShowEdits();
     UpdateData(FALSE);
 }
 
@@ -142,18 +140,13 @@ void QUORPlanarSliceProcessPropPage::OnBnClickedPullBackOtherCb()
 void QUORPlanarSliceProcessPropPage::OnBnClickedSelectSuppressionBtn()
 {
     UpdateData(TRUE);
-    {
-        DravinGeneric::HostInteraction suspended(GetParent());
-        m_op.SelectChainsOfType(MCChainType::suppressant);
-    }
-    m_pullBackSection.UpdateSuppressionVolumeCount();
+    m_pullBackSection.SelectSuppressionVolumes(GetParent());
 }
 
 void QUORPlanarSliceProcessPropPage::OnBnClickedClearSuppressionBtn()
 {
     UpdateData(TRUE);
-    m_op.DeleteChainsOfType(MCChainType::suppressant);
-    m_pullBackSection.UpdateSuppressionVolumeCount();
+    m_pullBackSection.ClearSuppressionVolumes();
 }
 
 void QUORPlanarSliceProcessPropPage::OnBnClickedDetectVoidsCb()

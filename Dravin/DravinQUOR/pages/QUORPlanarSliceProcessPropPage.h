@@ -45,7 +45,6 @@ protected:
 private:
     void Apply();
 
-    MCAMOp& m_op;
     QUORPlanarSliceEngineParams& m_engineParams;
     QUORRaftPPSection m_raftSection;
     QUORPullBackPPSection m_pullBackSection;

@@ -103,18 +103,13 @@ void QUORSurfaceOutlineGeometryPropPage::ShowAddInPicture(UINT picture)
 
 void QUORSurfaceOutlineGeometryPropPage::SelectStartChains(MCChainType type)
 {
-    {
-        DravinGeneric::HostInteraction const suspended(m_toolpathStart.ParentSheet());
-        m_toolpathStart.Op().SelectChainsOfType(type);
-    }
-    m_toolpathStart.UpdateChainCountLabels();
+    m_toolpathStart.SelectStartChains(type, m_toolpathStart.ParentSheet());
     UpdateData(FALSE);
 }
 
 void QUORSurfaceOutlineGeometryPropPage::ClearStartChains(MCChainType type)
 {
-    m_toolpathStart.Op().DeleteChainsOfType(type);
-    m_toolpathStart.UpdateChainCountLabels();
+    m_toolpathStart.ClearStartChains(type);
     UpdateData(FALSE);
 }
 
@@ -188,7 +183,10 @@ END_MESSAGE_MAP()
 
 QUORSurfaceOutlinePassesPropPage::QUORSurfaceOutlinePassesPropPage(QUOROutlineToolpathParams& params)
     : SurfaceOutlinePassesPropPage(static_cast<int>(AddInTemplate(kSurfaceOutlinePassesTemplate).id), params),
-      m_quorParams(params)
+      m_quorParams(params),
+      m_bridges(params, {kSOBridgeRadius, kSOBridgeRadiusLabel, kSOBridgeExtension, kSOBridgeExtensionLabel,
+                         kSOCornerOutputReduction, kSOBridgeSpeedEqualCheck, kSOBridgeSpeed, kSOMinPassLength,
+                         kSOMinPassLengthUnits, kSOClosePassesCheck})
 {
 }
 
@@ -197,18 +195,8 @@ QUORSurfaceOutlinePassesPropPage::~QUORSurfaceOutlinePassesPropPage() = default;
 void QUORSurfaceOutlinePassesPropPage::DoDataExchange(CDataExchange* exchange)
 {
     SurfaceOutlinePassesPropPage::DoDataExchange(exchange);
-    DDX_ProcessEditReal(exchange, kSOBridgeRadius, m_bridgeRadius);
-    DDX_Control(exchange, kSOBridgeRadiusLabel, m_bridgeRadiusLabel);
-    DDX_ProcessEditReal(exchange, kSOBridgeExtension, m_bridgeExtension);
-    DDX_Control(exchange, kSOBridgeExtensionLabel, m_bridgeExtensionLabel);
-    DDX_ProcessEditReal(exchange, kSOCornerOutputReduction, m_cornerOutputReduction);
-    DDX_Check(exchange, kSOBridgeSpeedEqualCheck, m_bridgeSpeedEqual);
-    DDX_Control(exchange, kSOBridgeSpeedEqualCheck, m_bridgeSpeedEqualCheck);
-    DDX_ProcessEditReal(exchange, kSOBridgeSpeed, m_bridgeSpeed);
+    m_bridges.DoDataExchange(exchange);
     DDX_Control(exchange, kSOBridgeSpeedUnits, m_bridgeSpeedUnits);
-    DDX_ProcessEditReal(exchange, kSOMinPassLength, m_minPassLength);
-    DDX_Control(exchange, kSOMinPassLengthUnits, m_minPassLengthUnits);
-    DDX_Check(exchange, kSOClosePassesCheck, m_closePasses);
 }
 
 BOOL QUORSurfaceOutlinePassesPropPage::OnInitDialog()
@@ -216,12 +204,13 @@ BOOL QUORSurfaceOutlinePassesPropPage::OnInitDialog()
     OutlinePassesPropPage::OnInitDialog();
     SetUnitsText(&m_bridgeSpeedUnits, kSOMetricSpeedString, kSOInchSpeedString,
                  DravinGeneric::GetChookResourceHandle());
-    DravinGeneric::SetLengthUnitsText(m_minPassLengthUnits);
-    DravinGeneric::PaintLabelBackgrounds(
-        m_bridgeRadiusLabel, {&m_bridgeRadiusLabel, &m_bridgeExtensionLabel, &m_bridgeSpeedUnits, &m_minPassLengthUnits});
+    DravinGeneric::SetLengthUnitsText(m_bridges.MinPassLengthUnits());
+    DravinGeneric::PaintLabelBackgrounds(m_bridges.BridgeRadiusLabel(),
+                                         {&m_bridges.BridgeRadiusLabel(), &m_bridges.BridgeExtensionLabel(),
+                                          &m_bridgeSpeedUnits, &m_bridges.MinPassLengthUnits()});
     MapToDlg();
     ShowAddInPicture(kSODefaultPicture);
-    m_savedBridgeSpeed = m_quorParams.GetcBridgeProcessParams().TravelSpeed();
+    m_bridges.RememberBridgeSpeed();
     return TRUE;
 }
 
@@ -229,16 +218,9 @@ void QUORSurfaceOutlinePassesPropPage::MapToDlg()
 {
     // The outline passes alone: the direction keeps what it was given when the page was made.
     OutlinePassesPropPage::MapToDlg();
-    m_closePasses = SOCheckState(m_quorParams.closePasses);
+    m_bridges.MapToDialog();
     m_link = SOCheckState(m_quorParams.linkPasses);
     m_alternate = SOCheckState(m_quorParams.alternatePasses);
-    m_bridgeSpeedEqual = SOCheckState(m_quorParams.setBridgeTravelSpeedEqualToPass);
-    DravinGeneric::SetUpRealField(m_bridgeRadius, m_quorParams.GetBridgeRadiusRatio() * 100.0, 0.0, 49.0);
-    DravinGeneric::SetUpRealField(m_bridgeExtension, m_quorParams.GetBridgeExtension(), 0.0, 1e38);
-    DravinGeneric::SetUpRealField(m_cornerOutputReduction, m_quorParams.GetCornerOutputReduction() * 100.0, 0.0,
-                                  99.9);
-    DravinGeneric::SetUpRealField(m_bridgeSpeed, m_quorParams.GetcBridgeProcessParams().TravelSpeed(), 0.0, 1e38);
-    DravinGeneric::SetUpRealField(m_minPassLength, m_quorParams.MinimumPassLength(), 0.0, 1e38);
     EnableLinkingControls();
     UpdateData(FALSE);
 }
@@ -247,25 +229,17 @@ void QUORSurfaceOutlinePassesPropPage::MapToParam()
 {
     UpdateData(TRUE);
     SurfaceOutlinePassesPropPage::MapToParam();
-    m_quorParams.setBridgeTravelSpeedEqualToPass = m_bridgeSpeedEqual == BST_CHECKED;
-    m_quorParams.closePasses = m_closePasses == BST_CHECKED;
-    m_quorParams.SetBridgeRadius(m_bridgeRadius.GetValue() / 100.0);
-    m_quorParams.SetBridgeExtension(m_bridgeExtension.GetValue());
-    m_quorParams.SetCornerOutputReduction(m_cornerOutputReduction.GetValue() / 100.0);
-    m_quorParams.GetBridgeProcessParams().SetTravelSpeed(m_bridgeSpeed.GetValue());
-    m_quorParams.SetMinimumPassLength(m_minPassLength.GetValue());
+    m_bridges.MapToParams();
 }
 
 void QUORSurfaceOutlinePassesPropPage::EnableLinkingControls()
 {
-    BOOL const linked = m_alternate == BST_CHECKED && m_link == BST_CHECKED;
-    for (CWnd* control : {static_cast<CWnd*>(&m_bridgeRadius), static_cast<CWnd*>(&m_bridgeRadiusLabel),
-                          static_cast<CWnd*>(&m_bridgeExtension), static_cast<CWnd*>(&m_bridgeExtensionLabel),
-                          static_cast<CWnd*>(&m_cornerOutputReduction), static_cast<CWnd*>(&m_bridgeSpeedEqualCheck)})
-        control->EnableWindow(linked);
-    BOOL const ownSpeed = linked && m_bridgeSpeedEqual != BST_CHECKED;
-    m_bridgeSpeed.EnableWindow(ownSpeed);
-    m_bridgeSpeedUnits.EnableWindow(ownSpeed);
+    bool const linked = m_alternate == BST_CHECKED && m_link == BST_CHECKED;
+    m_bridges.EnableLinkingControls(linked);
+    // Here the labels and the speed's units follow their edits.
+    m_bridges.BridgeRadiusLabel().EnableWindow(linked);
+    m_bridges.BridgeExtensionLabel().EnableWindow(linked);
+    m_bridgeSpeedUnits.EnableWindow(m_bridges.OwnBridgeSpeed(linked));
 }
 
 void QUORSurfaceOutlinePassesPropPage::OnOK()
@@ -303,15 +277,14 @@ void QUORSurfaceOutlinePassesPropPage::OnEnKillFocusPassesEd()
 void QUORSurfaceOutlinePassesPropPage::OnEnKillFocusBridgeSpeedEd()
 {
     MapToParam();
-    m_savedBridgeSpeed = m_quorParams.GetcBridgeProcessParams().TravelSpeed();
+    m_bridges.RememberBridgeSpeed();
 }
 
 void QUORSurfaceOutlinePassesPropPage::OnBnClickedBridgeSpeedEqualCb()
 {
     UpdateData(TRUE);
     EnableLinkingControls();
-    m_bridgeSpeed.SetValue(m_bridgeSpeedEqual == BST_CHECKED ? m_quorParams.GetcPassProcessParams().TravelSpeed()
-                                                             : m_savedBridgeSpeed);
+    m_bridges.ShowBridgeSpeed();
     UpdateData(FALSE);
     MapToParam();
 }
@@ -346,8 +319,9 @@ END_MESSAGE_MAP()
 
 QUORSurfaceOutlineProcessPropPage::QUORSurfaceOutlineProcessPropPage(MCAMOp& op,
                                                                      QUORSurfaceOutlineEngineParams& params)
-    : SurfaceOutlineProcessPropPage(static_cast<int>(AddInTemplate(kSurfaceOutlineProcessTemplate).id), params),
-      m_op(op), m_quorParams(params), m_pullBack(op, params.GetOutlineParams()),
+    : SurfaceOutlineProcessPropPage(static_cast<int>(AddInTemplate(kSurfaceOutlineProcessTemplate).id),
+                                    params),
+      m_quorParams(params), m_pullBack(op, params.GetOutlineParams()),
       m_meltReduction(&params.GetProcessParams(), &m_meltPasses, &m_meltPercentage, &m_meltToolTip)
 {
     m_cornerStart.AddParam(params.GetOutlineParams());
@@ -420,10 +394,7 @@ BOOL QUORSurfaceOutlineProcessPropPage::PreTranslateMessage(MSG* message)
 void QUORSurfaceOutlineProcessPropPage::OnEnKillFocusProcessEd()
 {
     UpdateData(TRUE);
-    // A pull-back value left with Tab is stored before the edits show the stored values again; re-showing
-    // alone would put back what was there before and lose the typed value.
-    m_pullBack.MapToParams();
-    m_pullBack.MapEditsToDialog();
+    m_pullBack.StoreAndShowEdits();
     UpdateData(FALSE);
 }
 
@@ -441,18 +412,13 @@ void QUORSurfaceOutlineProcessPropPage::OnBnClickedPullBackOtherCb()
 void QUORSurfaceOutlineProcessPropPage::OnBnClickedSelectSuppressionBtn()
 {
     UpdateData(TRUE);
-    {
-        DravinGeneric::HostInteraction const suspended(GetParent());
-        m_op.SelectChainsOfType(MCChainType::suppressant);
-    }
-    m_pullBack.UpdateSuppressionVolumeCount();
+    m_pullBack.SelectSuppressionVolumes(GetParent());
 }
 
 void QUORSurfaceOutlineProcessPropPage::OnBnClickedClearSuppressionBtn()
 {
     UpdateData(TRUE);
-    m_op.DeleteChainsOfType(MCChainType::suppressant);
-    m_pullBack.UpdateSuppressionVolumeCount();
+    m_pullBack.ClearSuppressionVolumes();
 }
 
 void QUORSurfaceOutlineProcessPropPage::OnBnClickedAvoidCornerStartCb()

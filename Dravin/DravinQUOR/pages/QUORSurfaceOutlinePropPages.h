@@ -9,6 +9,7 @@
 #include "Dravin/DravinGeneric/sections/BeadSections.h"
 #include "Dravin/DravinQUOR/MeltReductionSelector.h"
 #include "Dravin/DravinQUOR/pages/QUORToolpathPropPage.h"
+#include "Dravin/DravinQUOR/sections/QUORBridgePPSection.h"
 #include "Dravin/DravinQUOR/sections/QUORPlanePPSection.h"
 #include "Dravin/DravinQUOR/sections/QUORPullBackPPSection.h"
 #include "Dravin/DravinQUOR/sections/StartSections.h"
@@ -88,20 +89,8 @@ protected:
     afx_msg void OnBnClickedClosePassesCb();
 
     QUOROutlineToolpathParams& m_quorParams;
-    MCReal m_bridgeRadius;
-    UILabel m_bridgeRadiusLabel;
-    MCReal m_bridgeExtension;
-    UILabel m_bridgeExtensionLabel;
-    MCReal m_cornerOutputReduction;
-    int m_bridgeSpeedEqual = 0;
-    CButton m_bridgeSpeedEqualCheck;
-    MCReal m_bridgeSpeed;
+    QUORBridgePPSection m_bridges;
     UILabel m_bridgeSpeedUnits;
-    MCReal m_minPassLength;
-    UILabel m_minPassLengthUnits;
-    int m_closePasses = 0;
-    // The bridge speed last stored, shown again when the passes' speed is no longer used.
-    double m_savedBridgeSpeed = 0.0;
 
     DECLARE_MESSAGE_MAP()
 };
@@ -131,7 +120,6 @@ protected:
     afx_msg void OnBnClickedClearSuppressionBtn();
     afx_msg void OnBnClickedAvoidCornerStartCb();
 
-    MCAMOp& m_op;
     QUORSurfaceOutlineEngineParams& m_quorParams;
     QUORPullBackPPSection m_pullBack;
     CornerStartPPSection m_cornerStart;

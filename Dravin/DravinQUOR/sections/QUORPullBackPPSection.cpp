@@ -109,7 +109,28 @@ void QUORPullBackPPSection::EnableControls()
     m_ovlpLength.EnableWindow(overlapping);
 }
 
+void QUORPullBackPPSection::StoreAndShowEdits()
+{
+    MapToParams();
+    MapEditsToDialog();
+}
+
 void QUORPullBackPPSection::UpdateSuppressionVolumeCount()
 {
     DravinGeneric::ShowCount(m_count, m_op->GetChainCountOfType(MCChainType::suppressant) / 2);
+}
+
+void QUORPullBackPPSection::SelectSuppressionVolumes(CWnd* parent)
+{
+    {
+        DravinGeneric::HostInteraction const suspended(parent);
+        m_op->SelectChainsOfType(MCChainType::suppressant);
+    }
+    UpdateSuppressionVolumeCount();
+}
+
+void QUORPullBackPPSection::ClearSuppressionVolumes()
+{
+    m_op->DeleteChainsOfType(MCChainType::suppressant);
+    UpdateSuppressionVolumeCount();
 }

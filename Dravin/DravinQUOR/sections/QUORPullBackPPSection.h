@@ -25,9 +25,15 @@ public:
     // The five edits from the stored, validated values.
     virtual void MapEditsToDialog();
 
+    // Typed values go through the setters before the edits show the stored values again: re-showing alone
+    // would put back what was there before and lose a value left with Tab.
+    void StoreAndShowEdits();
+
     // "(n)" with n the suppression volumes: each is two chains, a cross-section and a spine.
     void UpdateSuppressionVolumeCount();
-    // What the page selects the suppression volumes with.
+    // The user chains with `parent` out of the way; the count follows.
+    void SelectSuppressionVolumes(CWnd* parent);
+    void ClearSuppressionVolumes();
     MCAMOp& Op() const { return *m_op; }
 
 protected:

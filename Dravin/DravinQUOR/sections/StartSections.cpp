@@ -89,6 +89,21 @@ void QUORToolpathStartPPSection::UpdateChainCountLabels()
     DravinGeneric::ShowCount(m_startPointCount, m_op->GetChainCountOfType(MCChainType::startPoints));
 }
 
+void QUORToolpathStartPPSection::SelectStartChains(MCChainType type, CWnd* sheet)
+{
+    {
+        DravinGeneric::HostInteraction const suspended(sheet);
+        m_op->SelectChainsOfType(type);
+    }
+    UpdateChainCountLabels();
+}
+
+void QUORToolpathStartPPSection::ClearStartChains(MCChainType type)
+{
+    m_op->DeleteChainsOfType(type);
+    UpdateChainCountLabels();
+}
+
 void QUORToolpathStartPPSection::OnBnClickedLeaderSeekLimitCb()
 {
     m_limitLeaderSeek = m_limitLeaderSeek ? 0 : 1;

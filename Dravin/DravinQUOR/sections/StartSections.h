@@ -1,7 +1,8 @@
 #pragma once
 // The toolpath start of a large-format operation: the counts of its start lines and start points with their
 // select and clear buttons, the seam guide's avoidance offset and the limit of its leader seek (a ticked box
-// limits it). The pages select and clear the chains themselves and then update the counts.
+// limits it). The section selects and clears the chains for its page; the page then shows its own data.
+#include "Dravin/DravinGeneric/binding/MCChains.h"
 #include "Dravin/DravinGeneric/sections/PPSection.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MCNumbers.h"
@@ -24,6 +25,9 @@ public:
 
     void UpdateChainCountLabels();
     void OnBnClickedLeaderSeekLimitCb();
+    // The user chains with `sheet` out of the way; the counts follow.
+    void SelectStartChains(MCChainType type, CWnd* sheet);
+    void ClearStartChains(MCChainType type);
 
     // What the page selects chains with.
     CWnd* ParentSheet() const { return m_parentSheet; }
