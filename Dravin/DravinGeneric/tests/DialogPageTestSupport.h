@@ -5,7 +5,9 @@
 
 #include <initializer_list>
 
-inline constexpr char kDialogPageResources[] = R"(
+inline std::string DialogPageResources()
+{
+    return std::string(R"(
 # controller page
 [dialog 7500]
 caption = Controller
@@ -98,25 +100,7 @@ rect = 0 0 300 200
 caption = Exact overlap toolpath
 rect = 0 0 500 400
 background = 200 210 220
-control = 273 combo 8 8 120 20
-control = 18181 static 130 8 60 20
-control = 18378 edit 8 32 80 20
-control = 18379 static 90 32 30 20
-control = 18270 edit 8 56 80 20
-control = 18268 static 90 56 30 20
-control = 18456 edit 8 80 80 20
-control = 18457 static 90 80 30 20
-control = 18271 edit 8 104 80 20
-control = 18272 static 90 104 30 20
-control = 18469 edit 8 128 80 20
-control = 18470 static 90 128 30 20
-control = 18686 radiogroup 8 152 60 20 Relative
-control = 18687 radio 70 152 60 20 Absolute
-control = 18724 radiogroup 8 176 60 20 Dwell
-control = 18725 radio 70 176 60 20 Minimum
-control = 18618 edit 8 200 200 20
-control = 274 combo 8 224 200 20
-control = 18731 button 8 248 80 20 Misc values
+)") + kToolpathPageControls + R"(control = 18731 button 8 248 80 20 Misc values
 control = 18429 edit 220 32 80 20
 control = 18430 static 302 32 30 20
 control = 18317 edit 220 56 80 20
@@ -127,6 +111,7 @@ control = 18286 checkbox 220 176 100 20 Reverse alternating
 control = 18462 checkbox 220 200 100 20 Reverse order
 control = 18463 checkbox 220 224 100 20 Offset beads
 )";
+}
 
 inline constexpr UINT kControllerPageTemplate = 7500;
 inline constexpr UINT kOtherPageTemplate = 7501;
@@ -144,7 +129,7 @@ protected:
     {
         PageTest::SetUp();
         pageModule = AfxGetResourceHandle();
-        HINSTANCE module = uistub::LoadResourceText(kDialogPageResources, L"dialog-page-test.rsc");
+        HINSTANCE module = uistub::LoadResourceText(DialogPageResources(), L"dialog-page-test.rsc");
         ASSERT_NE(module, nullptr);
         AfxSetResourceHandle(module);
     }

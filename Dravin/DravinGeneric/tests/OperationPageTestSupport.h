@@ -12,7 +12,9 @@
 
 #include <string>
 
-inline constexpr char kOperationPageResources[] = R"(
+inline std::string OperationPageResources()
+{
+    return std::string(R"(
 # spine-slice boundary passes: the boundary passes page with the inner and outer boundary boxes
 [dialog 7340]
 caption = Spine boundary passes
@@ -50,25 +52,7 @@ control = 18316 picture 380 8 100 100
 [dialog 7342]
 caption = Thin-wall passes
 rect = 0 0 500 400
-control = 18278 checkbox 8 8 100 20 Thin walls
-control = 18284 checkbox 8 32 100 20 Automatic
-control = 18285 checkbox 8 56 100 20 Bead width
-control = 18401 edit 8 80 80 20
-control = 18425 static 90 80 30 20
-control = 18280 edit 8 104 80 20
-control = 18383 static 90 104 30 20
-control = 18281 edit 8 128 80 20
-control = 18384 static 90 128 30 20
-control = 18282 edit 8 152 80 20
-control = 18385 static 90 152 30 20
-control = 18283 edit 8 176 80 20
-control = 18386 static 90 176 30 20
-control = 18388 edit 8 200 80 20
-control = 18387 static 90 200 30 20
-control = 18389 edit 8 224 80 20
-control = 18390 static 90 224 30 20
-control = 18463 checkbox 8 248 100 20 Zig-zag
-control = 18260 edit 200 8 80 20
+)") + kThinWallSectionControls + R"(control = 18260 edit 200 8 80 20
 control = 18275 edit 200 32 80 20
 control = 18276 edit 200 56 80 20
 control = 18277 edit 200 80 80 20
@@ -122,25 +106,7 @@ control = 18316 picture 380 8 100 100
 [dialog 7345]
 caption = Rotary toolpath
 rect = 0 0 500 400
-control = 273 combo 8 8 120 20
-control = 18181 static 130 8 60 20
-control = 18378 edit 8 32 80 20
-control = 18379 static 90 32 30 20
-control = 18270 edit 8 56 80 20
-control = 18268 static 90 56 30 20
-control = 18456 edit 8 80 80 20
-control = 18457 static 90 80 30 20
-control = 18271 edit 8 104 80 20
-control = 18272 static 90 104 30 20
-control = 18469 edit 8 128 80 20
-control = 18470 static 90 128 30 20
-control = 18686 radiogroup 8 152 60 20 Relative
-control = 18687 radio 70 152 60 20 Absolute
-control = 18724 radiogroup 8 176 60 20 Dwell
-control = 18725 radio 70 176 60 20 Minimum
-control = 18618 edit 8 200 200 20
-control = 274 combo 8 224 200 20
-control = 18692 combo 220 8 120 20
+)" + kToolpathPageControls + R"(control = 18692 combo 220 8 120 20
 control = 18312 edit 220 32 80 20
 control = 18149 static 302 32 30 20
 control = 18471 edit 220 56 80 20
@@ -176,28 +142,11 @@ rect = 0 0 300 200
 [dialog 7349]
 caption = Surface outline toolpath
 rect = 0 0 500 400
-control = 273 combo 8 8 120 20
-control = 18181 static 130 8 60 20
-control = 18378 edit 8 32 80 20
-control = 18379 static 90 32 30 20
-control = 18270 edit 8 56 80 20
-control = 18268 static 90 56 30 20
-control = 18456 edit 8 80 80 20
-control = 18457 static 90 80 30 20
-control = 18271 edit 8 104 80 20
-control = 18272 static 90 104 30 20
-control = 18469 edit 8 128 80 20
-control = 18470 static 90 128 30 20
-control = 18686 radiogroup 8 152 60 20 Relative
-control = 18687 radio 70 152 60 20 Absolute
-control = 18724 radiogroup 8 176 60 20 Dwell
-control = 18725 radio 70 176 60 20 Minimum
-control = 18618 edit 8 200 200 20
-control = 274 combo 8 224 200 20
-control = 18286 checkbox 220 8 100 20 Reverse alternate layers
+)" + kToolpathPageControls + R"(control = 18286 checkbox 220 8 100 20 Reverse alternate layers
 control = 18166 edit 220 32 80 20
 control = 18316 picture 380 8 100 100
 )";
+}
 
 inline constexpr UINT kSpineBoundaryTemplate = 7340;
 inline constexpr UINT kSpineGeometryTemplate = 7341;
@@ -217,7 +166,7 @@ protected:
     void SetUp() override
     {
         PageTest::SetUp();
-        HINSTANCE module = uistub::LoadResourceText(std::string(kPageTestResources) + kOperationPageResources,
+        HINSTANCE module = uistub::LoadResourceText(PageTestResources() + OperationPageResources(),
                                                     L"operation-page-test.rsc");
         ASSERT_NE(module, nullptr);
         AfxSetResourceHandle(module);

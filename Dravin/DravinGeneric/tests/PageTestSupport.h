@@ -4,12 +4,10 @@
 #include "Dravin/DravinGeneric/tests/SectionTestSupport.h"
 #include "Dravin/DravinGeneric/tests/ToolpathFixtures.h"
 
-inline constexpr char kPageTestResources[] = R"(
-# the toolpath page: the common controls, the build plane and the slicing pages' own controls
-[dialog 7320]
-caption = Toolpath
-rect = 0 0 500 400
-control = 273 combo 8 8 120 20
+#include <string>
+
+// The common toolpath page's controls and the thin-wall section's, in several of the tests' templates.
+inline constexpr char kToolpathPageControls[] = R"(control = 273 combo 8 8 120 20
 control = 18181 static 130 8 60 20
 control = 18378 edit 8 32 80 20
 control = 18379 static 90 32 30 20
@@ -27,25 +25,8 @@ control = 18724 radiogroup 8 176 60 20 Dwell
 control = 18725 radio 70 176 60 20 Minimum
 control = 18618 edit 8 200 200 20
 control = 274 combo 8 224 200 20
-control = 18731 button 8 248 80 20 Misc values
-control = 18429 edit 220 32 80 20
-control = 18430 static 302 32 30 20
-control = 18317 edit 220 56 80 20
-control = 18412 static 302 56 30 20
-control = 18313 radiogroup 220 80 60 20 Boundary first
-control = 18314 radio 282 80 60 20 Fill first
-control = 18282 edit 220 104 80 20
-control = 18166 edit 220 128 80 20
-control = 18210 static 302 128 30 20
-control = 18168 edit 220 152 80 20
-control = 18316 picture 380 8 100 100
-control = 18286 checkbox 220 176 100 20 Reverse alternating
-control = 18483 checkbox 220 200 100 20 Reverse chain order
-# the thin-wall section
-[dialog 7321]
-caption = Thin walls
-rect = 0 0 400 400
-control = 18278 checkbox 8 8 100 20 Thin walls
+)";
+inline constexpr char kThinWallSectionControls[] = R"(control = 18278 checkbox 8 8 100 20 Thin walls
 control = 18284 checkbox 8 32 100 20 Automatic
 control = 18285 checkbox 8 56 100 20 Bead width
 control = 18401 edit 8 80 80 20
@@ -63,7 +44,34 @@ control = 18387 static 90 200 30 20
 control = 18389 edit 8 224 80 20
 control = 18390 static 90 224 30 20
 control = 18463 checkbox 8 248 100 20 Zig-zag
-control = 18316 picture 280 8 100 100
+)";
+
+inline std::string PageTestResources()
+{
+    return std::string(R"(
+# the toolpath page: the common controls, the build plane and the slicing pages' own controls
+[dialog 7320]
+caption = Toolpath
+rect = 0 0 500 400
+)") + kToolpathPageControls + R"(control = 18731 button 8 248 80 20 Misc values
+control = 18429 edit 220 32 80 20
+control = 18430 static 302 32 30 20
+control = 18317 edit 220 56 80 20
+control = 18412 static 302 56 30 20
+control = 18313 radiogroup 220 80 60 20 Boundary first
+control = 18314 radio 282 80 60 20 Fill first
+control = 18282 edit 220 104 80 20
+control = 18166 edit 220 128 80 20
+control = 18210 static 302 128 30 20
+control = 18168 edit 220 152 80 20
+control = 18316 picture 380 8 100 100
+control = 18286 checkbox 220 176 100 20 Reverse alternating
+control = 18483 checkbox 220 200 100 20 Reverse chain order
+# the thin-wall section
+[dialog 7321]
+caption = Thin walls
+rect = 0 0 400 400
+)" + kThinWallSectionControls + R"(control = 18316 picture 280 8 100 100
 # the void section with every optional control
 [dialog 7322]
 caption = Voids
@@ -160,6 +168,7 @@ control = 18476 radio 70 176 60 20 Conventional
 control = 32775 checkbox 8 200 100 20 Spiral
 control = 18316 picture 380 8 100 100
 )";
+}
 
 class PageTest : public ParameterSectionTest
 {
@@ -167,7 +176,7 @@ protected:
     void SetUp() override
     {
         ParameterSectionTest::SetUp();
-        HINSTANCE module = uistub::LoadResourceText(kPageTestResources, L"page-test.rsc");
+        HINSTANCE module = uistub::LoadResourceText(PageTestResources(), L"page-test.rsc");
         ASSERT_NE(module, nullptr);
         AfxSetResourceHandle(module);
     }
