@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -312,35 +313,60 @@ BENCHMARK(BM_AddInRoad)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// The torus as a binary STL file in the temporary folder, written once per process.
+// The torus as a binary STL file, written once per process into the temporary folder and removed at exit;
+// with CAMHOSTBENCH_TORUS_DIR set, kept in that folder and written only when absent, so that a process can
+// read it as `camhost` does, without having made and dropped the mesh first.
 std::wstring TorusFile(int around, int tube)
 {
     struct Files
     {
         std::map<std::pair<int, int>, std::wstring> paths;
+        bool keep = false;
         ~Files()
         {
             std::error_code ignored;
             for (auto const& entry : paths)
-                std::filesystem::remove(entry.second, ignored);
+            {
+                if (!keep)
+                    std::filesystem::remove(entry.second, ignored);
+            }
         }
     };
     static Files files;
     std::wstring& file = files.paths[{around, tube}];
     if (file.empty())
     {
-        std::filesystem::path const path = std::filesystem::temp_directory_path() /
-                                           ("camhostbench-torus-" + std::to_string(around) + "x" +
-                                            std::to_string(tube) + "-" + std::to_string(getpid()) + ".stl");
+        std::string const name = "camhostbench-torus-" + std::to_string(around) + "x" + std::to_string(tube);
+        char const* const kept = std::getenv("CAMHOSTBENCH_TORUS_DIR");
+        files.keep = kept && *kept;
+        std::filesystem::path const path =
+            files.keep ? std::filesystem::path(kept) / (name + ".stl")
+                       : std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()) + ".stl");
+        std::error_code code;
+        if (files.keep && std::filesystem::is_regular_file(path, code))
+            return file = path.wstring();
         std::vector<STLFacet> const facets = Torus(around, tube);
-        std::ofstream out(path, std::ios::binary);
-        char const header[80] = {};
-        uint32_t const count = static_cast<uint32_t>(facets.size());
-        out.write(header, sizeof header);
-        out.write(reinterpret_cast<char const*>(&count), sizeof count);
-        for (STLFacet const& facet : facets)
-            facet.saveToFile(out);
-        if (out.good())
+        // Written under a name of this process and renamed when whole: a kept file is never a partial one.
+        std::filesystem::path const written = path.string() + ".part" + std::to_string(getpid());
+        {
+            std::ofstream out(written, std::ios::binary);
+            char const header[80] = {};
+            uint32_t const count = static_cast<uint32_t>(facets.size());
+            out.write(header, sizeof header);
+            out.write(reinterpret_cast<char const*>(&count), sizeof count);
+            for (STLFacet const& facet : facets)
+                facet.saveToFile(out);
+            out.close();
+            if (!out.good())
+            {
+                std::filesystem::remove(written, code);
+                return file;
+            }
+        }
+        std::filesystem::rename(written, path, code);
+        if (code)
+            std::filesystem::remove(written, code);
+        else
             file = path.wstring();
     }
     return file;
@@ -384,6 +410,42 @@ void BM_TorusImport(benchmark::State& state)
     state.counters["items"] = static_cast<double>(count);
     state.counters["load"] = LoadAverage();
 }
+// The first import of a process, which is what `camhost` does: the facets' memory is new to the process and
+// the system clears it as it is first written. Meaningful in a process of its own with the torus already in
+// CAMHOSTBENCH_TORUS_DIR (bench/torus-figures.sh runs it so, several times).
+void BM_TorusFirstImport(benchmark::State& state)
+{
+    std::wstring const model = TorusFile(1440, 360);
+    if (model.empty())
+    {
+        state.SkipWithError("the torus cannot be written");
+        return;
+    }
+    double wall = 0, cpu = 0;
+    std::size_t count = 0;
+    for (auto _ : state)
+    {
+        double const cpuStart = CpuSeconds();
+        auto const start = std::chrono::steady_clock::now();
+        std::vector<STLFacet> facets;
+        std::wstring error;
+        if (!ImportStlMesh(model, facets, error))
+        {
+            state.SkipWithError("the torus cannot be read");
+            return;
+        }
+        wall = Seconds(start);
+        cpu = CpuSeconds() - cpuStart;
+        count = facets.size();
+        benchmark::DoNotOptimize(facets.data());
+    }
+    state.counters["items"] = static_cast<double>(count);
+    state.counters["wall_ms"] = wall * 1000.0;
+    state.counters["cpu_ms"] = cpu * 1000.0;
+    state.counters["load"] = LoadAverage();
+}
+BENCHMARK(BM_TorusFirstImport)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK(BM_TorusImport)
     ->ArgNames({"bytes_only", "processors"})
     ->Args({0, 1})

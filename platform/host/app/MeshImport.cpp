@@ -104,10 +104,10 @@ bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std:
     // A corner at infinity or NaN has no place in any layer.
     for (std::size_t i = 0; i < facets.size(); ++i)
     {
-        for (int c = 0; c < 3; ++c)
+        STLFacet const& f = facets[i];
+        for (Point3D const* p : {&f.getV1(), &f.getV2(), &f.getV3()})
         {
-            Point3D const p = facets[i].getV(c);
-            if (!std::isfinite(p.getX()) || !std::isfinite(p.getY()) || !std::isfinite(p.getZ()))
+            if (!std::isfinite(p->getX()) || !std::isfinite(p->getY()) || !std::isfinite(p->getZ()))
             {
                 error = L"the model's facet " + std::to_wstring(i + 1) +
                         L" has a corner that is not a finite " + L"number: " + path;
