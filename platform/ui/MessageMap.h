@@ -150,6 +150,8 @@ protected:                                                                      
     }                                                                                                        \
     ,
 #define ON_EN_SETFOCUS(id, memberFxn) UISTUB_ON_NOTIFY_CODE(EN_SETFOCUS, id, memberFxn)
+#define ON_BN_SETFOCUS(id, memberFxn) UISTUB_ON_NOTIFY_CODE(BN_SETFOCUS, id, memberFxn)
+#define ON_BN_KILLFOCUS(id, memberFxn) UISTUB_ON_NOTIFY_CODE(BN_KILLFOCUS, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) UISTUB_ON_NOTIFY_CODE(EN_CHANGE, id, memberFxn)
 #define ON_CBN_SELCHANGE(id, memberFxn) UISTUB_ON_NOTIFY_CODE(CBN_SELCHANGE, id, memberFxn)
 #define ON_CBN_EDITCHANGE(id, memberFxn) UISTUB_ON_NOTIFY_CODE(CBN_EDITCHANGE, id, memberFxn)

@@ -202,6 +202,10 @@ inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT BM_CLICK = 0x00F5;
 // An edit box gained the focus, and its text changed by the user's typing (sent to its dialog).
 inline constexpr UINT EN_SETFOCUS = 0x0100;
+// A button (push button, check box or radio button) gained or lost the focus (sent to its dialog, as a button
+// with the notify style sends them).
+inline constexpr UINT BN_SETFOCUS = 6;
+inline constexpr UINT BN_KILLFOCUS = 7;
 inline constexpr UINT EN_CHANGE = 0x0300;
 inline constexpr UINT CBN_SELCHANGE = 1;
 inline constexpr UINT CBN_EDITCHANGE = 5;

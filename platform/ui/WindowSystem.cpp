@@ -1322,9 +1322,11 @@ HWND SetFocus(HWND window)
 {
     HWND previous = nullptr;
     HWND notify = nullptr;
-    int editId = 0;
+    int leftId = 0;
+    UINT leftCode = 0;
     HWND gained = nullptr;
     int gainedId = 0;
+    UINT gainedCode = 0;
     {
         std::lock_guard lock(Sys().mutex);
         const WindowRecord* r = Sys().Find(window);
@@ -1333,24 +1335,32 @@ HWND SetFocus(HWND window)
         auto& thread = Sys().threads[r ? r->owner : std::this_thread::get_id()];
         previous = thread.focus;
         thread.focus = window;
-        // An edit box that loses the focus tells its dialog, once the lock is released.
+        // Edit boxes and buttons tell their dialog of losing and gaining the focus, once the lock is released.
+        auto const code = [](const WindowRecord* w, UINT editCode, UINT buttonCode) -> UINT
+        {
+            if (!w || !w->parent)
+                return 0;
+            return w->kind == uistub::WindowKind::Edit ? editCode
+                   : w->kind == uistub::WindowKind::Button ? buttonCode
+                                                           : 0;
+        };
         const WindowRecord* left = previous != window ? Sys().Find(previous) : nullptr;
-        if (left && left->kind == uistub::WindowKind::Edit && left->parent)
+        if ((leftCode = code(left, EN_KILLFOCUS, BN_KILLFOCUS)) != 0)
         {
             notify = left->parent;
-            editId = left->id;
+            leftId = left->id;
         }
-        if (previous != window && r && r->kind == uistub::WindowKind::Edit && r->parent)
+        if (previous != window && (gainedCode = code(r, EN_SETFOCUS, BN_SETFOCUS)) != 0)
         {
             gained = r->parent;
             gainedId = r->id;
         }
     }
     if (notify)
-        SendMessageW(notify, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(editId), EN_KILLFOCUS),
+        SendMessageW(notify, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(leftId), leftCode),
                      reinterpret_cast<LPARAM>(previous));
     if (gained)
-        SendMessageW(gained, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(gainedId), EN_SETFOCUS),
+        SendMessageW(gained, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(gainedId), gainedCode),
                      reinterpret_cast<LPARAM>(window));
     return previous;
 }

@@ -183,6 +183,12 @@ void QUORPlanarSliceToolpathPropPage::OnEnSetFocusInitialZHeightEd()
     ShowPicture(Ids::kNeutralPicture);
 }
 
+// The delay-stock-offset choices and the information button have no picture of their own.
+void QUORPlanarSliceToolpathPropPage::OnBnSetFocusDefaultPicture()
+{
+    ShowPicture(Ids::kNeutralPicture);
+}
+
 void QUORPlanarSliceToolpathPropPage::OnBnClickedBoundaryFillOrderRb()
 {
     MapToParam();
@@ -218,4 +224,7 @@ ON_BN_CLICKED(kBoundaryFillOrderRadio + 1, &QUORPlanarSliceToolpathPropPage::OnB
 ON_BN_CLICKED(kUnionForStockCheck, &QUORPlanarSliceToolpathPropPage::OnBnClickedUnionForStockCb)
 ON_BN_CLICKED(kIgnoreInnerContoursCheck, &QUORPlanarSliceToolpathPropPage::OnBnClickedIgnoreInnerContoursCb)
 ON_BN_CLICKED(kInformationButton, &QUORPlanarSliceToolpathPropPage::OnBnClickedInformationBtn)
+ON_BN_SETFOCUS(kDelayStockOffsetRadio, &QUORPlanarSliceToolpathPropPage::OnBnSetFocusDefaultPicture)
+ON_BN_SETFOCUS(kDelayStockOffsetRadio + 1, &QUORPlanarSliceToolpathPropPage::OnBnSetFocusDefaultPicture)
+ON_BN_SETFOCUS(kInformationButton, &QUORPlanarSliceToolpathPropPage::OnBnSetFocusDefaultPicture)
 END_MESSAGE_MAP()

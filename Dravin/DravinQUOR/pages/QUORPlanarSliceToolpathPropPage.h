@@ -39,6 +39,7 @@ protected:
     afx_msg void OnBnClickedUnionForStockCb();
     afx_msg void OnBnClickedIgnoreInnerContoursCb();
     afx_msg void OnBnClickedInformationBtn();
+    afx_msg void OnBnSetFocusDefaultPicture();
 
     QUORPlanarSliceEngineParams& m_engineParams;
     QUORPlanePPSection m_planarPlaneSection;

@@ -428,14 +428,19 @@ TEST_F(QUORPlanarSlicePagesTest, TheToolpathFieldsShowTheirPicturesAndThePageIts
             note = ControlText(page, kToolpathNote);
         });
     std::vector<UINT> pictures;
-    for (int field : {kOuterOffset, kInnerOffset, kInitialZHeight})
+    // Each offset shows its picture; the delay-stock-offset choices and the information button show the
+    // default one.
+    for (int field : {kOuterOffset, kDelayStockOffsetRadio, kInnerOffset, kDelayStockOffsetRadio + 1,
+                      kOuterOffset, kInformationButton, kInitialZHeight})
     {
         user.Focus(field);
         user.Do([&](HWND) { pictures.push_back(picture->ImageId()); });
     }
     EXPECT_EQ(RunPageAlone(page), IDOK);
 
-    EXPECT_EQ(pictures, (std::vector<UINT>{kOuterOffsetPicture, kInnerOffsetPicture, Ids::kNeutralPicture}));
+    EXPECT_EQ(pictures,
+              (std::vector<UINT>{kOuterOffsetPicture, Ids::kNeutralPicture, kInnerOffsetPicture, Ids::kNeutralPicture,
+                                 kOuterOffsetPicture, Ids::kNeutralPicture, Ids::kNeutralPicture}));
     EXPECT_EQ(note, L"Retracts on every rapid move.");
 }
 

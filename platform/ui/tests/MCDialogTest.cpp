@@ -61,6 +61,29 @@ ON_EN_KILLFOCUS(3002, &ValuesDialog::OnFactorLeft)
 ON_BN_CLICKED(3003, &ValuesDialog::OnUseDefaults)
 END_MESSAGE_MAP()
 
+// The same template, telling which of its edit box and check box gains and loses the focus.
+class FocusDialog : public MCDialog
+{
+public:
+    FocusDialog() : MCDialog(202, nullptr) {}
+
+    std::vector<std::string> calls;
+
+protected:
+    void OnCountGained() { calls.push_back("count gained"); }
+    void OnCountLeft() { calls.push_back("count left"); }
+    void OnCheckGained() { calls.push_back("check gained"); }
+    void OnCheckLeft() { calls.push_back("check left"); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(FocusDialog, MCDialog)
+ON_EN_SETFOCUS(3001, &FocusDialog::OnCountGained)
+ON_EN_KILLFOCUS(3001, &FocusDialog::OnCountLeft)
+ON_BN_SETFOCUS(3003, &FocusDialog::OnCheckGained)
+ON_BN_KILLFOCUS(3003, &FocusDialog::OnCheckLeft)
+END_MESSAGE_MAP()
+
 class MCDialogTest : public testing::Test
 {
 protected:
@@ -164,4 +187,22 @@ TEST_F(MCDialogTest, AnUncheckedButtonKeepsNoCheck)
         });
     user.Press(IDOK);
     dialog.DoModal();
+}
+
+// Buttons report the focus as edit boxes do, from the opening on (the first button takes the focus); a click on
+// the button that has the focus reports nothing new.
+TEST(MCDialogFocus, ButtonsAndEditBoxesReportGainingAndLosingTheFocus)
+{
+    uistub::test::UseTestResources();
+    ScriptedUser user;
+    FocusDialog dialog;
+    user.Focus(3001);
+    user.Focus(3003);
+    user.Press(3003);
+    user.Focus(3002);
+    user.Focus(3001);
+    user.Press(IDOK);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_THAT(dialog.calls, ElementsAre("check gained", "check left", "count gained", "count left", "check gained",
+                                          "check left", "count gained", "count left"));
 }
