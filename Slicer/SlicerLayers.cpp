@@ -5,6 +5,7 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -46,19 +47,12 @@ void SnapToCircle(Profile& p, double beadWidth)
 std::vector<Slice> Slicer::getLayers(double, double stitchGap, bool expectCirclesAboutZ) const
 {
     OutputDebugStringW(L"Getting layers from slicer.\n");
-    std::vector<Slice> layers;
     slicercommon::SolidLayerRules rules;
     rules.beadWidth = m_beadWidth;
     rules.mergeTolerance = 0.25 * m_tolerance;
     rules.keepByLength = false;
-    for (SliceEntry const& entry : m_goodSlices)
+    auto const makeLayer = [&](TivuSlice const& slice, double z)
     {
-        if (Cancelled())
-            return {};
-        TivuSlice const& slice = *entry.first;
-        double const z = entry.second;
-        if (slice.getPaths().empty())
-            continue;
         Slice layer;
         layer.m_z = z;
         if (m_allowOpenContours)
@@ -79,7 +73,30 @@ std::vector<Slice> Slicer::getLayers(double, double stitchGap, bool expectCircle
         }
         else
             slicercommon::BuildSolidLayer(slice.getPaths(), z, stitchGap, rules, layer);
-        layers.push_back(std::move(layer));
+        return layer;
+    };
+    // A layer is made from its own slice alone: all are made on every processor and kept in slice order.
+    std::vector<Slice> made(m_goodSlices.size());
+    std::vector<char> kept(m_goodSlices.size(), 0);
+    slicercommon::ParallelForEach(m_goodSlices.size(),
+                                  [&](std::size_t i)
+                                  {
+                                      if (Cancelled())
+                                          return;
+                                      SliceEntry const& entry = m_goodSlices[i];
+                                      if (entry.first->getPaths().empty())
+                                          return;
+                                      made[i] = makeLayer(*entry.first, entry.second);
+                                      kept[i] = 1;
+                                  });
+    if (Cancelled())
+        return {};
+    std::vector<Slice> layers;
+    layers.reserve(static_cast<std::size_t>(std::count(kept.begin(), kept.end(), 1)));
+    for (std::size_t i = 0; i < made.size(); ++i)
+    {
+        if (kept[i])
+            layers.push_back(std::move(made[i]));
     }
     slicercommon::PlaceStartPoints(layers, m_beadWidth);
     if (expectCirclesAboutZ)

@@ -684,6 +684,23 @@ PlanarSliceEngine::LayerList PlanarSliceEngine::GenerateToolpathInstructions()
     return m_tpLayers;
 }
 
+void PlanarSliceEngine::GenerateLayerTpInstructions()
+{
+    std::size_t const count = m_layerGeometries.size();
+    std::vector<std::shared_ptr<TpLayer>> made(count);
+    tivu::OrderedLayerRun run;
+    run.plan = [](std::size_t) -> uint64_t { return 0; };
+    run.stop = [this] { return DidUserCancel(); };
+    run.work = [&](std::size_t k, uint64_t)
+    {
+        std::shared_ptr<TpLayer> layer = m_layerGeometries[k]->GetToolpathInstructions(m_operationId);
+        OrderToolpathsAccordingToUsersChoice(layer);
+        made[k] = std::move(layer);
+    };
+    run.commit = [&](std::size_t k) { m_tpLayers.push_back(std::move(made[k])); };
+    tivu::RunLayersInOrder(count, run);
+}
+
 void PlanarSliceEngine::OrderToolpathsAccordingToUsersChoice(std::shared_ptr<TpLayer> layer)
 {
     if (!layer || layer->Size() < 2 ||

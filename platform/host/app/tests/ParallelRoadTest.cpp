@@ -34,6 +34,8 @@ struct Setting
     bool fill;
     double deltaAngle;
     bool reverseEveryOther;
+    // The further passes and layers a setting asks for, if any.
+    void (*more)(QUORPlanarSliceEngineParams&) = nullptr;
 };
 
 QUORPlanarSliceEngineParams ParamsFor(Setting const& s)
@@ -50,6 +52,8 @@ QUORPlanarSliceEngineParams ParamsFor(Setting const& s)
     params.GetFillParams().SetDoToolpath(s.fill);
     params.GetFillParams().SetDeltaAngle(s.deltaAngle);
     params.SetReverseToolpathOnEveryOtherLayer(s.reverseEveryOther);
+    if (s.more)
+        s.more(params);
     return params;
 }
 
@@ -116,6 +120,28 @@ TEST_F(ParallelRoad, AllProcessorsGiveTheSerialToolpathTextAndProgress)
         {"fill turning 90 degrees", 5.08, 21.0, true, 90.0, false},
         {"fill turning 37 degrees, reversed every other layer", 5.08, 14.0, true, 37.0, true},
         {"fine fill", 2.0, 8.0, true, 90.0, false},
+        // Rafts and top layers copy layers; thin walls carry their path ends from layer to layer; spirals
+        // carry their seams; voids fill what the passes leave.
+        {"rafts, top layers and stock on top", 5.08, 14.0, true, 90.0, false,
+         [](QUORPlanarSliceEngineParams& p)
+         {
+             p.SetDoRafts(true);
+             p.SetNumUncompressedRaftLayers(2);
+             p.SetNumCompressedRaftLayers(1);
+             p.SetNumTopLayers(2);
+         }},
+        {"thin walls and voids", 5.08, 14.0, true, 90.0, false,
+         [](QUORPlanarSliceEngineParams& p)
+         {
+             p.GetThinWallParams().SetDoToolpath(true);
+             p.GetVoidParams().SetDoToolpath(true);
+         }},
+        {"boundary and fill spirals", 5.08, 14.0, true, 90.0, false,
+         [](QUORPlanarSliceEngineParams& p)
+         {
+             p.GetBoundarySpiralParams().SetDoToolpath(true);
+             p.GetFillSpiralParams().SetDoToolpath(true);
+         }},
     };
     for (Setting const& s : settings)
     {
