@@ -510,8 +510,9 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
         std::shared_ptr<Record> next;
         std::shared_ptr<Profile> bridge;
         bool bridged = false;
+        // The bridging strategies only read the pass so far (their arguments are never changed): no copy.
         if (!m_noBridging && m_linkBridgingStrategy)
-            bridged = ChooseBridgeTarget(curProfile, candidates, next, bridge, *pass->Clone(), passes);
+            bridged = ChooseBridgeTarget(curProfile, candidates, next, bridge, *pass, passes);
         if (bridged)
         {
             Profile stretches = SplitPassByOverlap(curProfile, deposited, w);
