@@ -372,16 +372,32 @@ std::wstring TorusFile(int around, int tube)
     return file;
 }
 
+// The torus file, or an empty name with the benchmark skipped.
+std::wstring TorusFileOrSkip(benchmark::State& state, int around, int tube)
+{
+    std::wstring model = TorusFile(around, tube);
+    if (model.empty())
+        state.SkipWithError("the torus cannot be written");
+    return model;
+}
+
+// The model imported as camhost imports it; false, with the benchmark skipped, when it cannot be read.
+bool ImportOrSkip(benchmark::State& state, std::wstring const& model, std::vector<STLFacet>& facets)
+{
+    std::wstring error;
+    if (ImportStlMesh(model, facets, error))
+        return true;
+    state.SkipWithError("the torus cannot be read");
+    return false;
+}
+
 // The import of the torus file alone, against reading its bytes into memory (what the disk, or the page
 // cache, takes at least). range(0): 0 the import, 1 the bytes only; range(1): the processors.
 void BM_TorusImport(benchmark::State& state)
 {
-    std::wstring const model = TorusFile(1440, 360);
+    std::wstring const model = TorusFileOrSkip(state, 1440, 360);
     if (model.empty())
-    {
-        state.SkipWithError("the torus cannot be written");
         return;
-    }
     ProcessorLimit processors(static_cast<int>(state.range(1)));
     std::size_t count = 0;
     for (auto _ : state)
@@ -389,12 +405,8 @@ void BM_TorusImport(benchmark::State& state)
         if (state.range(0) == 0)
         {
             std::vector<STLFacet> facets;
-            std::wstring error;
-            if (!ImportStlMesh(model, facets, error))
-            {
-                state.SkipWithError("the torus cannot be read");
+            if (!ImportOrSkip(state, model, facets))
                 return;
-            }
             count = facets.size();
             benchmark::DoNotOptimize(facets.data());
         }
@@ -410,17 +422,22 @@ void BM_TorusImport(benchmark::State& state)
     state.counters["items"] = static_cast<double>(count);
     state.counters["load"] = LoadAverage();
 }
+BENCHMARK(BM_TorusImport)
+    ->ArgNames({"bytes_only", "processors"})
+    ->Args({0, 1})
+    ->Args({0, 8})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
 // The first import of a process, which is what `camhost` does: the facets' memory is new to the process and
 // the system clears it as it is first written. Meaningful in a process of its own with the torus already in
 // CAMHOSTBENCH_TORUS_DIR (bench/torus-figures.sh runs it so, several times).
 void BM_TorusFirstImport(benchmark::State& state)
 {
-    std::wstring const model = TorusFile(1440, 360);
+    std::wstring const model = TorusFileOrSkip(state, 1440, 360);
     if (model.empty())
-    {
-        state.SkipWithError("the torus cannot be written");
         return;
-    }
     double wall = 0, cpu = 0;
     std::size_t count = 0;
     for (auto _ : state)
@@ -428,12 +445,8 @@ void BM_TorusFirstImport(benchmark::State& state)
         double const cpuStart = CpuSeconds();
         auto const start = std::chrono::steady_clock::now();
         std::vector<STLFacet> facets;
-        std::wstring error;
-        if (!ImportStlMesh(model, facets, error))
-        {
-            state.SkipWithError("the torus cannot be read");
+        if (!ImportOrSkip(state, model, facets))
             return;
-        }
         wall = Seconds(start);
         cpu = CpuSeconds() - cpuStart;
         count = facets.size();
@@ -446,14 +459,6 @@ void BM_TorusFirstImport(benchmark::State& state)
 }
 BENCHMARK(BM_TorusFirstImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK(BM_TorusImport)
-    ->ArgNames({"bytes_only", "processors"})
-    ->Args({0, 1})
-    ->Args({0, 8})
-    ->Args({1, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
-
 // range(0), range(1): the torus's facets around the axis and around the tube (2 x around x tube facets);
 // range(2): layer height in 1/100 mm; range(3): bead width in 1/100 mm, boundary and fill passes; range(4):
 // the processors the process may use.
@@ -461,12 +466,9 @@ void BM_TorusRoad(benchmark::State& state)
 {
     int const around = static_cast<int>(state.range(0));
     int const tube = static_cast<int>(state.range(1));
-    std::wstring const model = TorusFile(around, tube);
+    std::wstring const model = TorusFileOrSkip(state, around, tube);
     if (model.empty())
-    {
-        state.SkipWithError("the torus cannot be written");
         return;
-    }
     ProcessorLimit processors(static_cast<int>(state.range(4)));
     double importTime = 0, sliceTime = 0, engineTime = 0, outputTime = 0, wall = 0, cpu = 0;
     // The processor time of each stage (all threads): the steady figure on a shared machine.
@@ -483,12 +485,8 @@ void BM_TorusRoad(benchmark::State& state)
         auto const start = std::chrono::steady_clock::now();
         auto t = start;
         std::vector<STLFacet> facets;
-        std::wstring error;
-        if (!ImportStlMesh(model, facets, error))
-        {
-            state.SkipWithError("the torus cannot be read");
+        if (!ImportOrSkip(state, model, facets))
             return;
-        }
         importTime = Seconds(t);
         importCpu = CpuSeconds() - cpuStart;
         importPeak = PeakMegabytes();
@@ -503,6 +501,7 @@ void BM_TorusRoad(benchmark::State& state)
         stageCpu = CpuSeconds();
         t = std::chrono::steady_clock::now();
         HostLayerList result;
+        std::wstring error;
         bool made = false;
         {
             winstub::DebugOutputCapture quiet([](wchar_t const*) {}, false);

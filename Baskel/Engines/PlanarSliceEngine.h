@@ -94,8 +94,9 @@ public:
     std::vector<Slice> const& GetPartSlices() const { return m_partSlices; }
 
 protected:
-    // Each layer's instructions come from that layer's own strategies: made on every processor, taken in
-    // layer order, and a cancel keeps the layers before it, as the serial loop does.
+    // Each layer's instructions come from that layer's own strategies (its raft and top-layer copies own
+    // theirs too): made on every processor, taken in layer order, and a cancel keeps the layers before it, as
+    // the base's serial loop does.
     void GenerateLayerTpInstructions() override;
     void OrderToolpathsAccordingToUsersChoice(std::shared_ptr<TpLayer> layer) override;
     void RemoveUnusedToolpaths() override;

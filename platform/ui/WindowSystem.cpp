@@ -1344,16 +1344,21 @@ HWND SetFocus(HWND window)
                    : w->kind == uistub::WindowKind::Button ? buttonCode
                                                            : 0;
         };
-        const WindowRecord* left = previous != window ? Sys().Find(previous) : nullptr;
-        if ((leftCode = code(left, EN_KILLFOCUS, BN_KILLFOCUS)) != 0)
+        if (previous != window)
         {
-            notify = left->parent;
-            leftId = left->id;
-        }
-        if (previous != window && (gainedCode = code(r, EN_SETFOCUS, BN_SETFOCUS)) != 0)
-        {
-            gained = r->parent;
-            gainedId = r->id;
+            const WindowRecord* left = Sys().Find(previous);
+            leftCode = code(left, EN_KILLFOCUS, BN_KILLFOCUS);
+            if (leftCode)
+            {
+                notify = left->parent;
+                leftId = left->id;
+            }
+            gainedCode = code(r, EN_SETFOCUS, BN_SETFOCUS);
+            if (gainedCode)
+            {
+                gained = r->parent;
+                gainedId = r->id;
+            }
         }
     }
     if (notify)
