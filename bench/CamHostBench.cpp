@@ -1,8 +1,9 @@
 // The whole road of the host application on the bundled bunny (108 x 87 x 107 mm): STL import, slicing at
 // the layer height, the large-format planar-slice engine and the toolpath text and report, timed stage by
 // stage, with the process's peak resident memory; and the same road on a finely tessellated torus made by the
-// benchmark and written as a binary STL file, on 1, 2, 4 and 8 processors. One configuration per run keeps
-// the peak its own:
+// benchmark and written as a binary STL file, on 1, 2, 4 and 8 processors; the bunny at layer 0.2 and bead
+// 0.45, mostly solid fill; and the peer slicer on the bunny and the torus, where it is installed. One
+// configuration per run keeps the peak its own:
 //   CamHostBench --benchmark_filter='BM_WholeRoad/h:508'
 //   CamHostBench --benchmark_filter='BM_TorusRoad/around:1440/tube:360/h:20/bead:45/processors:8'
 #include "Tivu/tests/ProcessorLimit.h"
