@@ -33,16 +33,16 @@ struct RowCase
 
 RowCase const kLRows[] = {
     {"through the foot and its hole", 2.0, {{0, 5}, {7, 10}}},
-    {"along the hole's lower edge: the hole's edge is the area's", 1.0, {{0, 10}}},
-    {"along the hole's upper edge", 3.0, {{0, 10}}},
-    {"along the step: the foot's top edge and the upright", 4.0, {{0, 10}}},
+    {"along the hole's lower edge: not along the edge", 1.0, {{0, 5}, {7, 10}}},
+    {"along the hole's upper edge: not along the edge", 3.0, {{0, 5}, {7, 10}}},
+    {"along the step: the upright only", 4.0, {{0, 3}}},
     {"through the upright", 5.0, {{0, 3}}},
-    {"through the diamond's lower corner", 6.0, {{0, 3}}},
+    {"through the diamond's lower corner: the pieces on either side are one", 6.0, {{0, 3}}},
     {"through the diamond's side corners", 7.0, {{0, 1}, {2, 3}}},
     {"through the diamond", 6.5, {{0, 1.25}, {1.75, 3}}},
     {"through the diamond's upper corner", 8.0, {{0, 3}}},
-    {"along the top edge", 10.0, {{0, 3}}},
-    {"along the bottom edge", 0.0, {{0, 10}}},
+    {"along the top edge", 10.0, {}},
+    {"along the bottom edge", 0.0, {}},
     {"above the area", 10.5, {}},
     {"below the area", -0.5, {}},
 };
@@ -58,7 +58,7 @@ void ExpectPieces(RowPieces const& expected, RowPieces const& pieces, std::strin
 }
 } // namespace
 
-TEST(FillRowCrossings, RowsTakeTheAreaWithItsEdgesThroughHolesVerticesAndAlongEdges)
+TEST(FillRowCrossings, RowsTakeTheInsideOfTheAreaThroughHolesAndVerticesButNotAlongEdges)
 {
     FillRowCrossings rows(LWithHoles());
     RowPieces pieces;

@@ -31,13 +31,9 @@ FillRowCrossings::FillRowCrossings(ProfileList const& area)
             {
                 ClipperLib::IntPoint const& a = path[i];
                 ClipperLib::IntPoint const& b = path[(i + 1) % n];
+                // A horizontal edge is never crossed: the rows beside it see its ends' edges.
                 if (a.Y == b.Y)
-                {
-                    // A horizontal edge only marks its ends; a row along it takes the area on either side.
-                    if (a.X != b.X)
-                        m_edges.push_back({a.X, a.Y, b.X, b.Y, 0.0});
                     continue;
-                }
                 ClipperLib::IntPoint const& bot = a.Y < b.Y ? a : b;
                 ClipperLib::IntPoint const& top = a.Y < b.Y ? b : a;
                 double const dx = static_cast<double>(bot.X - top.X) / static_cast<double>(bot.Y - top.Y);
@@ -61,10 +57,7 @@ void FillRowCrossings::Crossings(int64_t y, bool above)
     m_xs.clear();
     for (Edge const* edge : m_active)
     {
-        if (edge->botY == edge->topY)
-            continue;
-        bool const counts = above ? edge->botY <= y && y < edge->topY : edge->botY < y && y <= edge->topY;
-        if (counts)
+        if (above ? edge->botY <= y && y < edge->topY : edge->botY < y && y <= edge->topY)
             m_xs.push_back(CrossingX(*edge, y));
     }
     std::sort(m_xs.begin(), m_xs.end());
@@ -74,9 +67,11 @@ void FillRowCrossings::AppendPairs(double xFrom, double xTo, std::vector<std::pa
 {
     for (std::size_t i = 0; i + 1 < m_xs.size(); i += 2)
     {
-        if (m_xs[i] == m_xs[i + 1])
-            continue;
-        double const from = std::max(xFrom, static_cast<double>(m_xs[i]) * kRowGridUnit);
+        int64_t const start = m_xs[i];
+        // A piece ending where the next one starts runs on into it.
+        while (i + 3 < m_xs.size() && m_xs[i + 1] == m_xs[i + 2])
+            i += 2;
+        double const from = std::max(xFrom, static_cast<double>(start) * kRowGridUnit);
         double const to = std::min(xTo, static_cast<double>(m_xs[i + 1]) * kRowGridUnit);
         if (from < to)
             pieces.emplace_back(from, to);
@@ -103,21 +98,26 @@ void FillRowCrossings::Pieces(double y, double xFrom, double xTo, std::vector<st
     for (Edge const* edge : m_active)
         onVertex = onVertex || edge->botY == row || edge->topY == row;
     Crossings(row, false);
-    AppendPairs(xFrom, xTo, pieces);
     if (!onVertex)
-        return;
-    // Through a vertex or along an edge: the pieces just above join those just below.
-    std::size_t const below = pieces.size();
-    Crossings(row, true);
-    AppendPairs(xFrom, xTo, pieces);
-    std::inplace_merge(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(below), pieces.end());
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < pieces.size(); ++i)
     {
-        if (kept > 0 && pieces[i].first <= pieces[kept - 1].second)
-            pieces[kept - 1].second = std::max(pieces[kept - 1].second, pieces[i].second);
-        else
-            pieces[kept++] = pieces[i];
+        AppendPairs(xFrom, xTo, pieces);
+        return;
     }
-    pieces.resize(kept);
+    // Through a vertex: what the rows just below and just above have in common.
+    m_below.clear();
+    AppendPairs(xFrom, xTo, m_below);
+    Crossings(row, true);
+    std::vector<std::pair<double, double>> above;
+    AppendPairs(xFrom, xTo, above);
+    for (std::size_t i = 0, j = 0; i < m_below.size() && j < above.size();)
+    {
+        double const from = std::max(m_below[i].first, above[j].first);
+        double const to = std::min(m_below[i].second, above[j].second);
+        if (from < to)
+            pieces.emplace_back(from, to);
+        if (m_below[i].second < above[j].second)
+            ++i;
+        else
+            ++j;
+    }
 }

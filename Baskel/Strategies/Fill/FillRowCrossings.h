@@ -4,9 +4,9 @@
 // integer grid and a crossing is rounded as that library rounds it, so a row's pieces end where clipping the
 // row by the area would end them. Rows are swept upwards: an edge is looked at only by the rows it spans.
 //
-// A row that runs through a vertex or along a horizontal edge takes the area with its edges: its pieces are
-// those of a row just below it joined with those of a row just above it, so a bead centre may run along the
-// area's edge. Pieces of no length (a row touching a corner from outside) are dropped.
+// A row takes the inside of the area, as clipping the row takes it: through a vertex it has what rows just
+// below and just above it have in common, so along a horizontal edge (inside on one side only) it has no
+// piece along that edge. Pieces that touch are one piece; pieces of no length are dropped.
 #include "Baskel/BaskelExport.h"
 
 #include <cstdint>
@@ -38,8 +38,9 @@ private:
     };
     // The x of the row at grid y on the edge, rounded as the clipping library rounds it.
     static int64_t CrossingX(Edge const& edge, int64_t y);
-    // The crossings of the active edges under one rule: an edge counts when it spans the row with its
-    // bottom strictly below (below) or its top strictly above (above).
+    // The crossings of the active edges: an edge counts when its lower end lies below the row and its upper
+    // end on or above it (a row just below), or its lower end on or below the row and its upper end above it
+    // (just above).
     void Crossings(int64_t y, bool above);
     void AppendPairs(double xFrom, double xTo, std::vector<std::pair<double, double>>& pieces) const;
 
@@ -50,4 +51,5 @@ private:
     int64_t m_lastY = 0;
     bool m_started = false;
     std::vector<int64_t> m_xs;
+    std::vector<std::pair<double, double>> m_below;
 };

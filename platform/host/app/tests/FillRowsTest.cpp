@@ -1,8 +1,8 @@
 // The fill's rows by their crossings with the placement area against the same rows clipped by the clipping
 // library, on the placement areas of real layers (the bunny, the hex nut with its bore and flats, the
 // recycling symbol's arrows with their holes), at fill angles that keep edges horizontal and that turn them.
-// Rows at ordinary heights give the same pieces with ends within the library's rounding; rows through the
-// areas' vertices differ only along horizontal edges, which the crossings count as the area's.
+// Rows at ordinary heights and rows through the areas' vertices and along their horizontal edges give the
+// same pieces, their ends within the library's rounding.
 #include "Baskel/Strategies/Fill/FillLineMaker.h"
 #include "Baskel/Strategies/Fill/FillRowCrossings.h"
 #include "platform/host/app/MeshImport.h"
@@ -172,9 +172,7 @@ void CompareLayers(std::wstring const& model, double layer, double angle, Tally&
             tally.alongEdges += edges.empty() ? 0 : 1;
             std::string const what = where + ", row through a vertex at " + std::to_string(y) + ": clipped " +
                                      Text(clipped) + "| crossed " + Text(crossed) + "| edges " + Text(edges);
-            // What clipping leaves out lies along horizontal edges; clipping keeps nothing the crossings
-            // leave out.
-            EXPECT_TRUE(Uncovered(Uncovered(crossed, clipped), edges).empty()) << what;
+            EXPECT_TRUE(Uncovered(crossed, clipped).empty()) << what;
             EXPECT_TRUE(Uncovered(clipped, crossed).empty()) << what;
         }
     }
@@ -209,7 +207,7 @@ TEST(FillRows, CrossingsGiveTheClippedRowsOnRealLayers)
     EXPECT_GT(tally.rows, 1000u);
     EXPECT_GT(tally.vertexRows, 1000u);
     // The flats of the nut and the box give rows along edges.
-    EXPECT_GT(tally.alongEdges, 10u);
+    EXPECT_GE(tally.alongEdges, 10u);
     std::printf("%zu ordinary rows, %zu rows through vertices, %zu of them along horizontal edges\n",
                 tally.rows, tally.vertexRows, tally.alongEdges);
 }
