@@ -543,6 +543,7 @@ control = 2 button 300 170 80 26 Cancel
 [strings]
 206 = The strategy was loaded into the operation.
 207 = Load strategy
+209 = The strategy could not be loaded: its template file cannot be read.
 269 = The machine group already holds this tool; it was not imported again.
 294 = Name
 295 = Comment
