@@ -271,7 +271,9 @@ TEST_F(DravinQUOREntries, AResourceFileWithoutTheAddInsDialogsRefusesTheStartUpN
         std::wstring error;
         EXPECT_EQ(addIn.Load(L"DravinQUOR", error), c.message.empty()) << winstub::WideToUtf8(error);
         if (!c.message.empty())
+        {
             EXPECT_NE(winstub::WideToUtf8(error).find(c.message), std::string::npos) << winstub::WideToUtf8(error);
+        }
     }
 }
 

@@ -2,10 +2,10 @@
 // length between: nothing may crash, no line over the limit is taken, and the file reader refuses what the
 // text reader refuses, for the same reason. Texts that read are not loaded (modules stay for the life of the
 // process).
+#include "Tivu/fuzz/FuzzFolder.h"
 #include "platform/ui/Resources.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,28 +13,6 @@
 
 namespace
 {
-std::filesystem::path const& Folder()
-{
-    static std::filesystem::path const folder = []
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rsc-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
-}
-
-void Check(bool condition, char const* what)
-{
-    if (!condition)
-    {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
-
 bool HasLongLine(std::string_view text)
 {
     while (!text.empty())
@@ -54,14 +32,14 @@ void CheckResources(std::string const& text)
 {
     std::wstring error;
     bool const read = uistub::CheckResourceText(text, error);
-    Check(!read || !HasLongLine(text), "no line over the limit is taken");
+    FuzzCheck(!read || !HasLongLine(text), "no line over the limit is taken");
     if (read)
         return;
-    std::filesystem::path const file = Folder() / "input.rsc";
+    std::filesystem::path const file = FuzzFolder() / "input.rsc";
     std::ofstream(file, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
-    Check(uistub::LoadResourceFile(file) == nullptr, "the file reader refuses what the text reader refuses");
+    FuzzCheck(uistub::LoadResourceFile(file) == nullptr, "the file reader refuses what the text reader refuses");
     std::wstring const fileError = uistub::LastResourceError();
-    Check(fileError.size() >= error.size() && fileError.compare(fileError.size() - error.size(), error.size(), error) == 0,
+    FuzzCheck(fileError.size() >= error.size() && fileError.compare(fileError.size() - error.size(), error.size(), error) == 0,
           "for the same reason");
 }
 } // namespace

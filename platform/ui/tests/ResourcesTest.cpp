@@ -133,8 +133,10 @@ TEST(Resources, FilesThatAreNotRegularOverTheLimitsOrEmptyAreRefusedWithTheReaso
         HINSTANCE const module = LoadResourceFile(c.file);
         EXPECT_EQ(module != nullptr, c.error == nullptr) << winstub::WideToUtf8(uistub::LastResourceError());
         if (c.error)
+        {
             EXPECT_NE(uistub::LastResourceError().find(c.error), std::wstring::npos)
                 << winstub::WideToUtf8(uistub::LastResourceError());
+        }
     }
     std::filesystem::remove_all(folder);
 }

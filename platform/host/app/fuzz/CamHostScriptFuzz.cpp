@@ -2,12 +2,12 @@
 // length between: nothing may crash, a script is read exactly when every line and the whole are within their
 // limits, its lines are the text's lines, and the file reader (which gets the bytes in pieces) reads what the
 // text reader reads.
+#include "Tivu/fuzz/FuzzFolder.h"
 #include "platform/host/app/CamHostScriptFile.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/WideText.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,28 +16,6 @@
 
 namespace
 {
-std::filesystem::path const& Folder()
-{
-    static std::filesystem::path const folder = []
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "script-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
-}
-
-void Check(bool condition, char const* what)
-{
-    if (!condition)
-    {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
-
 // The lines as plainly cut as can be; false when one is over the limit.
 bool PlainLines(std::string_view text, std::vector<std::wstring>& lines)
 {
@@ -62,16 +40,16 @@ void CheckScript(std::string const& text)
     bool const read = ReadCamHostScriptText(text, lines, error);
     std::vector<std::wstring> expected;
     bool const within = PlainLines(text, expected) && text.size() <= CamHostScriptMaxBytes;
-    Check(read == within, "a script is read exactly when it is within the limits");
-    Check(read ? error.empty() && lines == expected : error.find(L" bytes") != std::wstring::npos,
+    FuzzCheck(read == within, "a script is read exactly when it is within the limits");
+    FuzzCheck(read ? error.empty() && lines == expected : error.find(L" bytes") != std::wstring::npos,
           "a read script holds the text's lines; a refusal states the limit");
 
-    std::filesystem::path const file = Folder() / "input.camhost";
+    std::filesystem::path const file = FuzzFolder() / "input.camhost";
     std::ofstream(file, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
     std::vector<std::wstring> fileLines;
     std::wstring fileError;
     bool const fileRead = ReadCamHostScriptFile(winstub::FromPath(file), fileLines, fileError);
-    Check(fileRead == read && fileLines == lines, "the file reader reads what the text reader reads");
+    FuzzCheck(fileRead == read && fileLines == lines, "the file reader reads what the text reader reads");
 }
 } // namespace
 

@@ -260,7 +260,9 @@ TEST_F(CamHostScriptTest, OnlyTheAddInsOwnEntriesRunAndOnlyAddInsOfTheAddInFolde
         EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
         EXPECT_EQ(m_out.str().find("run "), std::string::npos) << "no later line ran: " << m_out.str();
         if (c.lines.size() == 1)
+        {
             EXPECT_EQ(m_out.str().find("opened"), std::string::npos) << m_out.str();
+        }
     }
 }
 
@@ -302,7 +304,9 @@ TEST_F(CamHostScriptTest, ScriptsThatAreNotRegularFilesOrOverTheLimitsAreRefused
             EXPECT_EQ(m_out.str().find("opened"), std::string::npos) << "no line ran: " << m_out.str();
         }
         else
+        {
             EXPECT_NE(m_out.str().find("run TestAsk: 1"), std::string::npos) << m_out.str();
+        }
     }
 }
 

@@ -83,6 +83,9 @@ TEST_F(HostileHost, ScriptsAndResourceFilesOverTheirLimitsAreRefusedQuicklyInLit
         {"an empty resource file", {"--addin-folder", emptyRsc, "-c", "load DravinQUOR"},
          "DravinQUORRes.rsc: holds no resources"},
     };
+    // The program's own peak, reading nothing (the sanitizers' share is most of it).
+    double const baseline = Spawn({"--data-folder", Data(), "-c", "frobnicate"}).peakMegabytes;
+    RecordProperty("baseline peak MB", std::to_string(baseline));
     for (Case const& c : cases)
     {
         std::vector<std::string> args = {"--data-folder", Data()};
@@ -91,7 +94,7 @@ TEST_F(HostileHost, ScriptsAndResourceFilesOverTheirLimitsAreRefusedQuicklyInLit
         EXPECT_EQ(run.status, CamHostExit::failed) << c.what << ": " << run.err;
         EXPECT_TRUE(TextHas(run.err, c.message)) << c.what << ": " << run.err;
         EXPECT_LT(run.seconds, 20.0) << c.what;
-        EXPECT_LT(run.peakMegabytes, 200.0) << c.what;
+        EXPECT_LT(run.peakMegabytes, baseline + 64.0) << c.what;
         RecordProperty(std::string(c.what) + " peak MB", std::to_string(run.peakMegabytes));
     }
 }
