@@ -1,9 +1,9 @@
 #include "platform/host/app/CamHostScript.h"
-#include "platform/host/app/CamHostScriptFile.h"
 
 #include "Baskel/BaskelGlobals.h"
 #include "platform/host/app/AddInRoad.h"
 #include "platform/host/app/CamHost.h"
+#include "platform/host/app/CamHostScriptFile.h"
 #include "platform/host/app/CancelSignal.h"
 #include "platform/host/app/MeshImport.h"
 #include "platform/host/app/ProgressLines.h"
@@ -241,9 +241,7 @@ private:
                 ran = RegenerateOperation(*addIn, opId, result, error);
             }
             if (!ran && InterruptArrived())
-            {
                 return Fail(L"the regeneration of operation " + std::to_wstring(opId) + L" was stopped by Ctrl-C");
-            }
             if (!ran)
                 return Fail(error);
             SayLine(m_out, L"regen " + std::to_wstring(opId) + L": " + std::to_wstring(result));
