@@ -3,6 +3,7 @@
 50 = An additive operation needs an active machine group of a mill or router machine.
 52 = Additive tool
 71 = The operation's parameters could not be brought up to date; they are used as they were stored.
+72 = The operation's parameters could not be read; the operation was not regenerated.
 98 = Orvex chains
 102 = Selecting the operation's geometry in the host.
 104 = Selecting the operation's geometry.
