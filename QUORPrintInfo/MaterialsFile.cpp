@@ -130,7 +130,8 @@ bool WriteMaterials(std::filesystem::path const& path, std::vector<MaterialEntry
     std::string text;
     for (MaterialEntry const& entry : entries)
     {
-        char density[64];
+        // "%.6f" of the largest double takes 316 characters: a shorter buffer cut the line end off.
+        char density[400];
         std::snprintf(density, sizeof density, "%.6f\n", entry.density);
         text += winstub::WideToUtf8(entry.name) + "\n" + density;
     }

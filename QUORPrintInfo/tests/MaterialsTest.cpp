@@ -191,6 +191,15 @@ TEST_F(MaterialsTest, LargeFilesReadInLinearTimeAndOnlyRegularFilesAreRead)
     EXPECT_EQ(refused, 0);
     EXPECT_LT(seconds, 20.0);
 
+    // A density of 70 digits was cut to 63 characters with its line end, and the next name joined it.
+    std::vector<MaterialEntry> const huge = {{L"Dense", 7e70}, {L"Light", 0.5}};
+    ASSERT_TRUE(WriteMaterials(MaterialsFilePath(), huge));
+    std::vector<MaterialEntry> const back = EditorEntries(refused);
+    EXPECT_EQ(refused, 0);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].density, 7e70);
+    EXPECT_EQ(back[1].name, L"Light");
+
     std::filesystem::remove(MaterialsFilePath());
     ASSERT_EQ(::mkfifo(MaterialsFilePath().c_str(), 0600), 0);
     MaterialList list;
