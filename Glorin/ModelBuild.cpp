@@ -128,6 +128,12 @@ std::unique_ptr<ITivuUnknown> ModelBuild::ReadOperations(ModelBuildProgress& pro
     {
         if (!sawToolpathInfo)
             return nullptr;
+        // A range that is not a number keeps no height, and no comparison says it lies outside.
+        if (zRangeOn && (std::isnan(zLow) || std::isnan(zHigh)))
+        {
+            PostGlorinWarning(GlorinText::RangeNotANumber);
+            return nullptr;
+        }
         if (zRangeOn && (zLow > highestHeight || lowestHeight > zHigh))
         {
             PostGlorinWarning(GlorinText::RangeOutsideModel);

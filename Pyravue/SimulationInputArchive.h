@@ -4,7 +4,9 @@
 // asking for unbounded memory: lists of numbers and texts must fit in the rest of the file, and lists of
 // records grow with the records really read, never with the count the file claims. Each record appears once
 // in the file; a second reference to a record would be resolved without any check of its class, so it is
-// refused.
+// refused. What the records and texts take in memory is counted as they are read: past twice the file's size
+// and 16 MiB the file is refused, so that a file of tiny records (null ones take 4 bytes each, in memory a
+// pointer and its share of the list) cannot cost many times its size.
 #include <cereal/cereal.hpp>
 
 #include <cstddef>
@@ -21,8 +23,18 @@ class SimulationInputArchive
 public:
     SimulationInputArchive(char const* data, std::size_t size)
         : cereal::InputArchive<SimulationInputArchive, cereal::AllowEmptyClassElision>(this), m_data(data),
-          m_size(size)
+          m_size(size), m_budget(2 * static_cast<std::uint64_t>(size) + (std::uint64_t(16) << 20))
     {
+    }
+
+    // Counts memory the job takes for what was just read; past the budget the file is refused.
+    void Charge(std::uint64_t bytes)
+    {
+        m_charged += bytes;
+        if (m_charged > m_budget)
+            throw cereal::Exception("the records before byte " + std::to_string(m_offset) +
+                                    " would take more than " + std::to_string(m_budget) +
+                                    " bytes of memory, twice the file's size and 16 MiB");
     }
 
     void loadBinary(void* const out, std::size_t size)
@@ -49,6 +61,19 @@ private:
     char const* m_data;
     std::size_t m_size;
     std::size_t m_offset = 0;
+    std::uint64_t m_budget;
+    std::uint64_t m_charged = 0;
+};
+
+// What a record of a list takes in memory besides its list slot: a shared record its object and the
+// control block (a derived record is larger; a list of them is charged for the base).
+template <class T> struct SimulationRecordBytes
+{
+    static constexpr std::size_t value = 0;
+};
+template <class U> struct SimulationRecordBytes<std::shared_ptr<U>>
+{
+    static constexpr std::size_t value = sizeof(U) + 32;
 };
 
 template <class T>
@@ -118,7 +143,11 @@ requires(!std::is_arithmetic_v<T>) inline void CEREAL_LOAD_FUNCTION_NAME(Simulat
     ar(cereal::make_size_tag(size));
     list.clear();
     for (cereal::size_type i = 0; i < size; ++i)
+    {
+        // The slot twice over: a growing list may hold twice the room it uses.
+        ar.Charge(2 * sizeof(T) + SimulationRecordBytes<T>::value);
         ar(list.emplace_back());
+    }
 }
 
 template <class CharT, class Traits, class Alloc>
@@ -126,6 +155,8 @@ inline void CEREAL_LOAD_FUNCTION_NAME(SimulationInputArchive& ar,
                                       std::basic_string<CharT, Traits, Alloc>& text)
 {
     text.resize(CountOfSized(ar, sizeof(CharT)));
+    // The text and the wide copy the job keeps of it.
+    ar.Charge(3 * text.size() * sizeof(CharT));
     ar.loadBinary(text.data(), text.size() * sizeof(CharT));
 }
 

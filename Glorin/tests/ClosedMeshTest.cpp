@@ -15,6 +15,8 @@
 #include "platform/host/sdk/Messages.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -156,6 +158,25 @@ TEST_F(ClosedMeshTest, ARangeOutsideTheModelsHeightsBuildsNothingWithAWarning)
     bare.LoadEngine(InstructionSetSSE2);
     EXPECT_EQ(bare.ReadOperations(progress, 4, true, Operations({NciComment(L"G315")})), nullptr);
     EXPECT_TRUE(hostsdk::HostCalls(L"post_warning").empty());
+
+    // A session file whose range reads as NaN (the reading takes "nan" as a number) kept every height out
+    // without a word: the build says why.
+    for (char const* range : {"nan\r\n1.0", "-1.0\r\nnan"})
+    {
+        std::filesystem::create_directories(ModelBuild::SessionFile().parent_path());
+        std::ofstream(ModelBuild::SessionFile(), std::ios::binary)
+            << "7\r\n1\r\n0\r\n1\r\n0\r\nname\r\n0\r\n0\r\n1\r\n" << range << "\r\n";
+        hostsdk::ClearHostCalls();
+        ModelBuild session;
+        session.LoadEngine(InstructionSetSSE2);
+        session.LoadSession();
+        ASSERT_TRUE(session.zRangeOn) << range;
+        EXPECT_EQ(session.ReadOperations(progress, 4, true, Operations(OneBead())), nullptr) << range;
+        std::vector<hostsdk::HostCall> const said = hostsdk::HostCalls(L"post_warning");
+        ASSERT_EQ(said.size(), 1u) << range;
+        EXPECT_EQ(said[0].text, GlorinResourceText(GlorinText::RangeNotANumber)) << range;
+        std::filesystem::remove(ModelBuild::SessionFile());
+    }
 
     // A range that holds the bead builds it; the counter sized the engine's storage for it.
     ModelBuild ranged;

@@ -10,6 +10,7 @@
 #include "platform/win/WideText.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -211,6 +212,47 @@ TEST_F(DravinQUOREntries, OpeningHandsTheRibbonFileOverWholeAndLogsARefusalOnce)
         EXPECT_EQ(hostsdk::HostCalls(L"LogMastercamEvent").size(), c.accepted ? 0u : 2u);
         EXPECT_TRUE(uistub::MessageBoxLog().empty());
     }
+}
+
+// A 150 MB description once took 2.3 GB, and a FIFO in its place blocked the opening for ever: both are
+// refused unread, logged with the path and why, and the ribbon gets no description.
+TEST_F(DravinQUOREntries, ARibbonFileTooLargeOrNotARegularFileIsRefusedUnread)
+{
+    std::filesystem::path const family = DataFolder() / "Orvex";
+    std::filesystem::path const file = family / "QUORRibbon.xml";
+    struct Case
+    {
+        char const* label;
+        std::string why;
+    };
+    for (Case const& c : {Case{"150 MB", "holds 157286400 bytes; at most 1048576 are read"},
+                          Case{"fifo", "a pipe, not a regular file"}, Case{"folder", "a folder, not a file"}})
+    {
+        SCOPED_TRACE(c.label);
+        m_addIn.reset();
+        std::filesystem::remove_all(family);
+        std::filesystem::create_directories(family);
+        if (c.label == std::string("150 MB"))
+        {
+            // Sparse: no disk space is taken.
+            std::ofstream(file, std::ios::binary) << "<";
+            std::filesystem::resize_file(file, 150u << 20);
+        }
+        else if (c.label == std::string("fifo"))
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else
+            std::filesystem::create_directories(file);
+        hostsdk::ClearHostCalls();
+        ASSERT_TRUE(Load());
+        auto const inserted = hostsdk::HostCalls(L"InsertThirdPartyRibbonTabs");
+        ASSERT_EQ(inserted.size(), 1u);
+        EXPECT_EQ(inserted[0].text, std::wstring());
+        auto const events = hostsdk::HostCalls(L"LogMastercamEvent");
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].text, L"QUOR Nastrel CHook\nThe ribbon description was not read\n" + file.wstring() +
+                                      L": " + winstub::Utf8ToWide(c.why));
+    }
+    std::filesystem::remove_all(family);
 }
 
 TEST_F(DravinQUOREntries, TheResourceModuleIsTakenFromTheAddInFolderOrTheAddInRefusesToLoad)

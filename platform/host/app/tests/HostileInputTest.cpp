@@ -146,6 +146,9 @@ TEST_F(HostileInput, BadModelsAndParametersAreClearErrorsBeforeAnyWork)
     std::string const params = ExportedParams(defaults);
     QUORPlanarSliceEngineParams fineBeads(true);
     fineBeads.GetBoundaryParams().Bead().width = 1e-6;
+    // Its 1-inch clearance was raised to the metric set's least height, 6.35, and taken as millimetres.
+    QUORPlanarSliceEngineParams inch(false);
+    inch.SetClearanceHeight(1.0);
     struct Case
     {
         char const* what;
@@ -191,6 +194,11 @@ TEST_F(HostileInput, BadModelsAndParametersAreClearErrorsBeforeAnyWork)
          "",
          WithAttribute(params, "metric", "yes"),
          {"ToolpathEngineParams metric=\"yes\" (line 1) is none of true or false"}},
+        {"an inch document for the metric set",
+         "",
+         ExportedParams(inch),
+         {"ToolpathEngineParams metric=\"false\" (line 1) gives inch values to a metric set, which does not "
+          "convert them"}},
         {"two refusals",
          "",
          WithAttribute(WithAttribute(params, "layerHeight", "0"), "overlapRatio", "1.5"),
