@@ -122,6 +122,22 @@ std::wstring BunnyStl()
 }
 } // namespace
 
+namespace
+{
+// From the direct road's summary: "Layers: L, sections: S" and "Bead length: B mm", as the add-in road's
+// summary says them; false when the summary lacks them.
+bool DirectSummary(std::string const& direct, std::string& counts, std::string& length)
+{
+    std::size_t const countsAt = direct.find("Layers: ");
+    std::size_t const lengthAt = direct.find("Bead length: ");
+    if (countsAt == std::string::npos || lengthAt == std::string::npos)
+        return false;
+    counts = direct.substr(countsAt, direct.find(", beads", countsAt) - countsAt);
+    length = direct.substr(lengthAt, direct.find(',', lengthAt) - lengthAt);
+    return true;
+}
+} // namespace
+
 TEST_F(CamHostScriptTest, AnImportedMeshRegeneratedByAPlanarSliceOperationHasTheLayersOfTheFirstForm)
 {
     std::ostringstream directOut;
@@ -151,12 +167,8 @@ TEST_F(CamHostScriptTest, AnImportedMeshRegeneratedByAPlanarSliceOperationHasThe
     EXPECT_LT(out.find(lastStep), out.find("status: Generating toolpath instructions")) << out;
     EXPECT_EQ(out.find("Slicing model"), std::string::npos) << out;
     // Both roads' summaries count the same layers and sections and the same bead length.
-    std::string const direct = directOut.str();
-    std::size_t const countsAt = direct.find("Layers: ");
-    std::size_t const lengthAt = direct.find("Bead length: ");
-    ASSERT_TRUE(countsAt != std::string::npos && lengthAt != std::string::npos) << direct;
-    std::string const counts = direct.substr(countsAt, direct.find(", beads", countsAt) - countsAt);
-    std::string const length = direct.substr(lengthAt, direct.find(',', lengthAt) - lengthAt);
+    std::string counts, length;
+    ASSERT_TRUE(DirectSummary(directOut.str(), counts, length)) << directOut.str();
     EXPECT_NE(out.find("regen 1: " + std::to_string(expected.size()) + "\n  " + counts + "\n"), std::string::npos)
         << counts << "\n" << out;
     EXPECT_NE(out.find("  " + length + ", estimated time: "), std::string::npos) << length << "\n" << out;
@@ -303,12 +315,8 @@ TEST_F(CamHostScriptTest, AParamsLineGivesTheOperationTheSettingsOfTheDocument)
                          directErr),
               CamHostExit::done)
         << directErr.str();
-    std::string const direct = directOut.str();
-    std::size_t const countsAt = direct.find("Layers: ");
-    std::size_t const lengthAt = direct.find("Bead length: ");
-    ASSERT_TRUE(countsAt != std::string::npos && lengthAt != std::string::npos) << direct;
-    std::string const counts = direct.substr(countsAt, direct.find(", beads", countsAt) - countsAt);
-    std::string const length = direct.substr(lengthAt, direct.find(',', lengthAt) - lengthAt);
+    std::string counts, length;
+    ASSERT_TRUE(DirectSummary(directOut.str(), counts, length)) << directOut.str();
     // Not the defaults' 14 layers.
     EXPECT_EQ(counts.find("Layers: 14,"), std::string::npos) << counts;
 
