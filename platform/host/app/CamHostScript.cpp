@@ -1,11 +1,13 @@
 #include "platform/host/app/CamHostScript.h"
 
 #include "Baskel/BaskelGlobals.h"
+#include "Dravin/DravinGeneric/binding/MCAMOp.h"
 #include "platform/host/app/AddInRoad.h"
 #include "platform/host/app/CamHost.h"
 #include "platform/host/app/CamHostScriptFile.h"
 #include "platform/host/app/CancelSignal.h"
 #include "platform/host/app/MeshImport.h"
+#include "platform/host/app/PlanarSliceJob.h"
 #include "platform/host/app/ProgressLines.h"
 #include "platform/host/app/ToolpathSummary.h"
 #include "platform/host/sdk/AddIns.h"
@@ -96,6 +98,8 @@ public:
             return Run(words);
         if (command == L"export-nci" && words.size() == 3 && ParseInt(words[1], number))
             return ExportNci(number, words[2]);
+        if (command == L"params" && words.size() == 3 && ParseInt(words[1], number))
+            return StoreParams(number, words[2]);
         // Geometry import and regeneration.
         if (command == L"import-stl" && (words.size() == 2 || (words.size() == 4 && words[2] == L"level")))
             return ImportStl(words);
@@ -178,6 +182,27 @@ private:
             return Fail(L"cannot write " + file);
         WriteNciRunText(id, out);
         return static_cast<bool>(out.flush()) || Fail(L"cannot write " + file);
+    }
+
+    // The parameter document (read as --params reads it) over the planar-slice operation's parameters, stored
+    // as its sheet's OK stores them: the operation is left out of date for its next regeneration.
+    bool StoreParams(int id, std::wstring const& file)
+    {
+        operation const* op = OpList().OpByID(id);
+        if (!op)
+            return Fail(L"no operation " + std::to_wstring(id));
+        QUORPlanarSliceEngineParams params(IsMetric());
+        if (op->process != static_cast<int32_t>(params.GetProcess()) ||
+            op->strategy != static_cast<int32_t>(params.GetStrategy()))
+            return Fail(L"operation " + std::to_wstring(id) + L" is not a planar-slice operation");
+        cur_op = *op;
+        MCAMOp binding(cur_op, params);
+        std::wstring error;
+        if (!LoadPlanarSliceParams(file, params, error) || !CheckPlanarSliceParams(params, error))
+            return Fail(error);
+        binding.SaveOperation(true);
+        SayLine(m_out, L"params " + std::to_wstring(id) + L": " + file);
+        return true;
     }
 
     // The file's facets become one mesh entity, on the main level unless the line names another.

@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -124,6 +125,22 @@ std::wstring BunnyStl()
 }
 } // namespace
 
+namespace
+{
+// From the direct road's summary: "Layers: L, sections: S" and "Bead length: B mm", as the add-in road's
+// summary says them; false when the summary lacks them.
+bool DirectSummary(std::string const& direct, std::string& counts, std::string& length)
+{
+    std::size_t const countsAt = direct.find("Layers: ");
+    std::size_t const lengthAt = direct.find("Bead length: ");
+    if (countsAt == std::string::npos || lengthAt == std::string::npos)
+        return false;
+    counts = direct.substr(countsAt, direct.find(", beads", countsAt) - countsAt);
+    length = direct.substr(lengthAt, direct.find(',', lengthAt) - lengthAt);
+    return true;
+}
+} // namespace
+
 TEST_F(CamHostScriptTest, AnImportedMeshRegeneratedByAPlanarSliceOperationHasTheLayersOfTheFirstForm)
 {
     std::ostringstream directOut;
@@ -153,12 +170,8 @@ TEST_F(CamHostScriptTest, AnImportedMeshRegeneratedByAPlanarSliceOperationHasThe
     EXPECT_LT(out.find(lastStep), out.find("status: Generating toolpath instructions")) << out;
     EXPECT_EQ(out.find("Slicing model"), std::string::npos) << out;
     // Both roads' summaries count the same layers and sections and the same bead length.
-    std::string const direct = directOut.str();
-    std::size_t const countsAt = direct.find("Layers: ");
-    std::size_t const lengthAt = direct.find("Bead length: ");
-    ASSERT_TRUE(countsAt != std::string::npos && lengthAt != std::string::npos) << direct;
-    std::string const counts = direct.substr(countsAt, direct.find(", beads", countsAt) - countsAt);
-    std::string const length = direct.substr(lengthAt, direct.find(',', lengthAt) - lengthAt);
+    std::string counts, length;
+    ASSERT_TRUE(DirectSummary(directOut.str(), counts, length)) << directOut.str();
     EXPECT_NE(out.find("regen 1: " + std::to_string(expected.size()) + "\n  " + counts + "\n"), std::string::npos)
         << counts << "\n" << out;
     EXPECT_NE(out.find("  " + length + ", estimated time: "), std::string::npos) << length << "\n" << out;
@@ -373,6 +386,58 @@ TEST_F(CamHostScriptTest, SelectAndChainLinesRefuseEntitiesTheHostDoesNotHold)
         std::vector<std::wstring> args;
         for (std::wstring const& line : c.lines)
             args.insert(args.end(), {L"-c", line});
+        EXPECT_EQ(Run(args), CamHostExit::failed);
+        EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
+    }
+}
+
+// A parameter document stored in the large-format operation before its regeneration gives the add-in road
+// the direct road's toolpath at those settings; lines that cannot store it end the script.
+TEST_F(CamHostScriptTest, AParamsLineGivesTheOperationTheSettingsOfTheDocument)
+{
+    QUORPlanarSliceEngineParams settings(true);
+    ASSERT_TRUE(settings.SetLayerHeight(2.0));
+    settings.GetBoundaryParams().Bead().width = 8.0;
+    settings.GetBoundaryParams().Bead().minWidth =
+        std::min(settings.GetBoundaryParams().Bead().minWidth, 8.0);
+    settings.GetBoundaryParams().SetMinimumPassLength(
+        std::min(settings.GetBoundaryParams().MinimumPassLength(), 8.0));
+    std::wstring const document = Write("fine.xml", camhosttest::ExportedParams(settings));
+
+    std::ostringstream directOut, directErr;
+    ASSERT_EQ(RunCamHost({L"--params", document, L"--data-folder", WPath("direct"), BunnyStl()}, directOut,
+                         directErr),
+              CamHostExit::done)
+        << directErr.str();
+    std::string counts, length;
+    ASSERT_TRUE(DirectSummary(directOut.str(), counts, length)) << directOut.str();
+    // Not the defaults' 14 layers.
+    EXPECT_EQ(counts.find("Layers: 14,"), std::string::npos) << counts;
+
+    std::vector<std::wstring> const make{L"-c", L"load DravinQUOR",     L"-c", L"import-stl " + BunnyStl(),
+                                         L"-c", L"select all",          L"-c", L"press 1",
+                                         L"-c", L"run QUORPSliceCreate"};
+    std::vector<std::wstring> args = make;
+    args.insert(args.end(), {L"-c", L"params 1 " + document, L"-c", L"regen 1"});
+    ASSERT_EQ(Run(args), CamHostExit::done) << m_err.str() << m_out.str();
+    std::string const out = m_out.str();
+    EXPECT_NE(out.find("params 1: " + winstub::WideToUtf8(document)), std::string::npos) << out;
+    EXPECT_NE(out.find("\n  " + counts + "\n"), std::string::npos) << counts << "\n" << out;
+    EXPECT_NE(out.find("  " + length + ", estimated time: "), std::string::npos) << length << "\n" << out;
+
+    struct Case
+    {
+        std::wstring line;
+        char const* message;
+    };
+    std::wstring const notXml = Write("bad.xml", "layerHeight=2");
+    for (Case const& c :
+         {Case{L"params 2 " + document, "no operation 2"}, Case{L"params 1 " + notXml, "not usable"},
+          Case{L"params 1 " + WPath("absent.xml"), "cannot open"}, Case{L"params 1", "bad script line"}})
+    {
+        SCOPED_TRACE(c.message);
+        args = make;
+        args.insert(args.end(), {L"-c", c.line});
         EXPECT_EQ(Run(args), CamHostExit::failed);
         EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
     }
