@@ -256,7 +256,7 @@ bool ModelBuild::ReadNciRecords(ModelBuildProgress& progress, CBnciReadWrite con
             path.context = current;
             nci_five_axis const& move = record.u.move;
             PathPoint const p{ToVector(move.tip), Minus(ToVector(move.tip), ToVector(move.axis)),
-                              ToVector(move.third), ToVector(move.second)};
+                              ToVector(move.secondary), ToVector(move.auxiliary)};
             double const h = PlaneHeight(p[0], *current);
             bool const kept = !zRangeOn || (zLow <= h && h <= zHigh);
             std::int32_t const flags = move.flags;

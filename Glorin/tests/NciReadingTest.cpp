@@ -134,7 +134,7 @@ TEST_F(NciReadingTest, MovesFillTheirPathPointsFromTheRecordsSlots)
 {
     nci_bin move = GlorinMove({1, 2, 3}, kPassStarts, {0.1, 0.2, 0.9});
     move.u.move.axis = ToNciPoint(P3D{1, 2, 5});
-    move.u.move.second = ToNciPoint(P3D{7, 8, 9});
+    move.u.move.auxiliary = ToNciPoint(P3D{7, 8, 9});
     ASSERT_TRUE(Read({GlorinInfo(L"Boundary", 3, 1), ProcessComment(1, L"Boundary"), move,
                       GlorinMove({11, 2, 3}, kPassEnds, {0.1, 0.2, 0.9})}));
     ASSERT_EQ(storage.paths.size(), 1u);
