@@ -214,6 +214,24 @@ TEST_F(ModelCommandTest, CreaseTablesFromTheSessionFile)
     }
 }
 
+TEST_F(ModelCommandTest, AHandEditedCreaseValueBeyondTheFacetLimitIsRefusedNamingIt)
+{
+    HostProgramAt const host(GLORIN_HOST_PROGRAM);
+    AddBeadOperation();
+    // The fifth crease value chosen: 5000 segments a half section.
+    WriteSession({"10", "1", "4", "1", "0", "n", "0", "1", "0", "0", "1", "0", "0", "0.005", "3", "4", "5", "10",
+                  "5000", "0"});
+    {
+        uistub::ScriptedUser user;
+        user.Press(IDOK);
+        ModelBuild const build{ModelBuild::Command{}};
+    }
+    std::vector<hostsdk::HostCall> const warnings = hostsdk::HostCalls(L"post_warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text.rfind(L"Crease value 5000 would make ", 0), 0u) << warnings[0].text;
+    EXPECT_TRUE(MeshLevels().empty());
+}
+
 TEST_F(ModelCommandTest, TheCommandEndsAsItsOptionsSay)
 {
     HostProgramAt const host(GLORIN_HOST_PROGRAM);
