@@ -144,7 +144,7 @@ void MCSimulationOperation::ReadNciCommands()
             nci_five_axis const& move = record.u.move;
             VectorEnt const tip = ToVector(move.tip);
             VectorEnt const axis = (ToVector(move.axis) - tip).Normalized();
-            VectorEnt const third = ToVector(move.third).Normalized();
+            VectorEnt const third = ToVector(move.secondary).Normalized();
             if (move.feed < 0.0)
             {
                 auto rapid = std::make_shared<RapidMove>();

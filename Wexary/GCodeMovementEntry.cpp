@@ -48,7 +48,7 @@ std::wstring FiveAxisLinearEntry::ToString() const
         text += L" " + FormatEntryNumber(v);
     text += L" " + std::to_wstring(move.flags);
     text += L" " + FormatEntryNumber(move.feed);
-    for (double v : {move.third.x, move.third.y, move.third.z})
+    for (double v : {move.secondary.x, move.secondary.y, move.secondary.z})
         text += L" " + FormatEntryNumber(v);
     return text;
 }
@@ -73,7 +73,7 @@ bool FiveAxisLinearEntry::FromString(std::wstring const& text)
     move.axis = nci_point{values[3], values[4], values[5]};
     move.flags = static_cast<int32_t>(values[6]);
     move.feed = values[7];
-    move.third = nci_point{values[8], values[9], values[10]};
+    move.secondary = nci_point{values[8], values[9], values[10]};
     return true;
 }
 

@@ -21,7 +21,7 @@ AMFeedMove const& FeedAt(PyravueLauncher::MCSimulationOperation const& op, std::
 TEST_F(SimulationCommandsTest, MovesCarryTheBeadOfTheCommentsBeforeThem)
 {
     nci_bin rapid = NciMove(P3D{1, 2, 3}, -1.0);
-    rapid.u.move.third = nci_point{0, 3, 0};
+    rapid.u.move.secondary = nci_point{0, 3, 0};
     int32_t const id = AddOp(
         L"DravinLaser",
         {NciMove(P3D{0, 0, 0}, 0.0),

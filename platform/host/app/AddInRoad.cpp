@@ -43,16 +43,22 @@ void WriteNciLine(std::ostream& line, int64_t index, nci_bin const& record)
     if (record.code == 11)
     {
         auto const& m = record.u.move;
-        double const numbers[] = {m.tip.x, m.tip.y, m.tip.z, m.axis.x, m.axis.y, m.axis.z};
-        line << " tip";
-        for (int i = 0; i < 6; ++i)
+        auto const point = [&](char const* name, nci_point const& p)
         {
-            line << (i == 3 ? " axis " : " ");
-            PutNumber(line, numbers[i]);
-        }
+            line << ' ' << name;
+            for (double v : {p.x, p.y, p.z})
+            {
+                line << ' ';
+                PutNumber(line, v);
+            }
+        };
+        point("tip", m.tip);
+        point("axis", m.axis);
         line << " feed ";
         PutNumber(line, m.feed);
         line << " kind " << m.kind << " flags " << m.flags;
+        point("secondary", m.secondary);
+        point("auxiliary", m.auxiliary);
     }
     else if (record.code == 1005 || record.code == 1006)
         line << ' ' << winstub::WideToUtf8(ToWide(record.u.text));

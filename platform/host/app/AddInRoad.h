@@ -14,7 +14,7 @@
 int32_t AddMeshOfFacets(std::vector<STLFacet> const& facets, int32_t level);
 
 // The operation's NCI run as text, a line a record: its index, code, operation id and, for a five-axis move,
-// its tip, axis, feed, kind and flags, for a comment its text.
+// its tip, axis, feed, kind, flags, secondary and auxiliary vectors, for a comment its text.
 void WriteNciRunText(int32_t operationId, std::ostream& out);
 
 // Whether the operation's NCI run holds a move.
