@@ -1,5 +1,7 @@
 #include "PyravueLauncher/SimulationOperations.h"
 
+#include "MCTivu/NciRecordCheck.h"
+
 #include "PyravueLauncher/MeshExports.h"
 
 #include "MCTivu/CSVFunctions.h"
@@ -141,6 +143,8 @@ void MCSimulationOperation::ReadNciCommands()
             break;
         case NciCode::FiveAxisMove:
         {
+            if (RefuseNonFiniteNci(record, m_operationId, i))
+                break;
             nci_five_axis const& move = record.u.move;
             VectorEnt const tip = ToVector(move.tip);
             VectorEnt const axis = (ToVector(move.axis) - tip).Normalized();
