@@ -116,7 +116,7 @@ TEST_F(SimulationCommandsTest, OnlySelectedOperationsOfTheAcceptedOwnersAreSimul
     ASSERT_TRUE(Simulated(merged));
 }
 
-// A record of a code no reader knows is passed over; a move that is not a number is refused with a warning
+// A record of a code no reader knows is passed over with a warning; a move that is not a number is refused with a warning
 // naming the operation and the record, and no command comes of it.
 TEST_F(SimulationCommandsTest, UnknownCodesArePassedOverAndNonFiniteMovesRefused)
 {
@@ -135,8 +135,9 @@ TEST_F(SimulationCommandsTest, UnknownCodesArePassedOverAndNonFiniteMovesRefused
     EXPECT_EQ(types, (std::vector<int32_t>{1, 3, 3}));
     EXPECT_EQ(FeedAt(*op, 2).tip.x, 3.0);
     std::vector<hostsdk::HostCall> const warnings = hostsdk::HostCalls(L"post_warning");
-    ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_NE(warnings[0].text.find(L"Operation " + std::to_wstring(id)), std::wstring::npos) << warnings[0].text;
-    EXPECT_NE(warnings[0].text.find(L"record 3 "), std::wstring::npos) << warnings[0].text;
-    EXPECT_NE(warnings[1].text.find(L"record 4 "), std::wstring::npos) << warnings[1].text;
+    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_NE(warnings[0].text.find(L"record 2 has the unknown code 777"), std::wstring::npos) << warnings[0].text;
+    EXPECT_NE(warnings[1].text.find(L"Operation " + std::to_wstring(id)), std::wstring::npos) << warnings[1].text;
+    EXPECT_NE(warnings[1].text.find(L"record 3 "), std::wstring::npos) << warnings[1].text;
+    EXPECT_NE(warnings[2].text.find(L"record 4 "), std::wstring::npos) << warnings[2].text;
 }
