@@ -4,6 +4,7 @@
 #include "Glorin/CpuFeatures.h"
 #include "Glorin/EngineMeshSTL.h"
 #include "Glorin/GlorinResources.h"
+#include "MCTivu/NciRecordCheck.h"
 #include "Glorin/LegacyGlorinAllocationCounter.h"
 #include "Glorin/ModelBuildProgress.h"
 #include "Glorin/STLGen/ExtrusionSet.h"
@@ -292,6 +293,9 @@ bool ModelBuild::ReadNciRecords(ModelBuildProgress& progress, CBnciReadWrite con
         }
         else if (record.code == NciCode::FiveAxisMove)
         {
+            // No facet may have a corner that is not a number: such a move is left out.
+            if (RefuseNonFiniteNci(record, record.op_idn, i))
+                continue;
             if (!current)
                 return failNoContext();
             path.context = current;

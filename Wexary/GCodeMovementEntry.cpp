@@ -1,5 +1,7 @@
 #include "Wexary/GCodeMovementEntry.h"
 
+#include "Wexary/ParameterEntry.h"
+
 #include <cstring>
 #include <cwchar>
 
@@ -16,6 +18,14 @@ nci_point ToNciPointOf(VectorEnt const& v)
 }
 } // namespace
 
+GCodeEntry* GCodeMovementEntry::EditLeadingEntry()
+{
+    if (m_leadingEntry && m_leadingEntry.use_count() > 1)
+        if (auto const* parameters = dynamic_cast<ParameterEntry const*>(m_leadingEntry.get()))
+            m_leadingEntry = parameters->Clone();
+    return m_leadingEntry.get();
+}
+
 void GCodeMovementEntry::Write()
 {
     if (m_leadingEntry)
@@ -25,7 +35,7 @@ void GCodeMovementEntry::Write()
         m_trailingEntry->Write();
 }
 
-FiveAxisLinearEntry::FiveAxisLinearEntry(nci_bin const& record, std::unique_ptr<GCodeEntry> leading)
+FiveAxisLinearEntry::FiveAxisLinearEntry(nci_bin const& record, std::shared_ptr<GCodeEntry> leading)
     : GCodeMovementEntry(record, std::move(leading))
 {
     m_toolVectorLength = GetPosition().Distance(GetAxisPoint());
@@ -90,12 +100,17 @@ DisplaySegment FiveAxisLinearEntry::GetDisplaySegment() const
 void FiveAxisLinearEntry::WriteOwnRecord()
 {
     // Edits may have stretched the tool vector; the post expects the length the move was made with.
+    // A vector of the length it was read with is left as it stands: rescaling it would round the axis point
+    // and an unedited move would not come back as it was read.
     VectorEnt const tip = GetPosition();
     VectorEnt const along = GetAxisPoint() - tip;
     double length = along.Length();
-    if (length < 1e-8)
-        length = 1.0;
-    SetAxisPoint(tip + along * (m_toolVectorLength / length));
+    if (length != m_toolVectorLength)
+    {
+        if (length < 1e-8)
+            length = 1.0;
+        SetAxisPoint(tip + along * (m_toolVectorLength / length));
+    }
 
     nci_bin record = HeaderFields();
     record.u.move = m_record.u.move;

@@ -451,8 +451,11 @@ void BM_DrawMoveLines(benchmark::State& state)
 }
 } // namespace
 
+// The editor opened on a fine job: 2 million records (the bunny at layer 0.2 and bead 0.45 writes 784 010
+// toolpath lines), cold, once.
 BENCHMARK(BM_Load)
     ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->Args({2000000, 0})
     ->ArgNames({"records", "warm"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyRunRecords)

@@ -344,3 +344,22 @@ TEST(EmitPath, SimplifyingRemovesOnlyShortSlightlyOffLinePoints)
         EXPECT_EQ(storage.paths[0].size(), c.kept) << c.what;
     }
 }
+
+// A move that is not a number makes no facet corner: the path is built without it and the warning names
+// the record.
+TEST_F(NciReadingTest, ANonFiniteMoveIsLeftOutOfThePath)
+{
+    nci_bin bad = GlorinMove({5, 0, 0}, 0);
+    bad.u.move.tip.y = std::nan("");
+    hostsdk::ClearHostCalls();
+    ASSERT_TRUE(Read({GlorinInfo(L"Boundary", 3, 1), ProcessComment(1, L"Boundary"), GlorinMove({0, 0, 0}, kPassStarts),
+                      bad, GlorinMove({10, 0, 0}, 0), GlorinMove({20, 0, 0}, kPassEnds)}));
+    ASSERT_FALSE(storage.paths.empty());
+    for (auto const& path : storage.paths)
+        for (PathPoint const& p : path)
+            for (auto const& v : p)
+                EXPECT_TRUE(std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]));
+    std::vector<hostsdk::HostCall> const warnings = hostsdk::HostCalls(L"post_warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].text.find(L"NCI record"), std::wstring::npos) << warnings[0].text;
+}

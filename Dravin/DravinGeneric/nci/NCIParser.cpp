@@ -2,6 +2,7 @@
 
 #include "Dravin/DravinGeneric/nci/NciResources.h"
 #include "MCTivu/CSVFunctions.h"
+#include "MCTivu/NciRecordCheck.h"
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Groups.h"
@@ -118,8 +119,11 @@ void NCIParser::CalcToolpathInfo()
             continue;
         lastLayerNumber = 0;
         bool read = false;
+        int64_t index = 0;
         for (bnci_read_from_disk(file, record, read); read; bnci_read_from_disk(file, record, read))
         {
+            if (RefuseNonFiniteNci(record, id, ++index))
+                continue;
             ParseNCIMove(record);
             if (record.code == NciCode::RunEnd)
                 break;

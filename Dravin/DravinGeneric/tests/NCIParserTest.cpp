@@ -7,6 +7,7 @@
 #include "platform/host/sdk/Messages.h"
 
 #include <climits>
+#include <limits>
 #include <numbers>
 
 namespace
@@ -231,4 +232,22 @@ TEST_F(ParserTest, FieldsSplitAtBlanksWhileAParserLives)
     EXPECT_EQ(field, INT_MAX);
     EXPECT_TRUE(ParseCSVValue(CString(L"a,8"), 2, field));
     EXPECT_EQ(field, 8);
+}
+
+// A move that is not a number counts nothing: the figures are those of the run without it, and the warning
+// names the operation and the record.
+TEST_F(ParserTest, ANonFiniteMoveIsLeftOutAndNamed)
+{
+    nci_bin bad = NciMove(P3D{5, 0, 0}, 600.0, 20);
+    bad.u.move.axis.x = std::numeric_limits<double>::infinity();
+    ASSERT_TRUE(hostsdk::AppendNci(op, {Info3x1, Layer1, NciMove(P3D{0, 0, 0}, 600.0, 10, 1), bad,
+                                        NciMove(P3D{10, 0, 0}, 600.0, 20), NciMove(P3D{10, 0, 0}, 600.0, 30, 2)}));
+    hostsdk::ClearHostCalls();
+    Stats const s = Parse({op});
+    EXPECT_DOUBLE_EQ(s.printLength, 10.0);
+    EXPECT_DOUBLE_EQ(s.totalLength, 10.0);
+    std::vector<hostsdk::HostCall> const warnings = hostsdk::HostCalls(L"post_warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].text.find(L"Operation " + std::to_wstring(op)), std::wstring::npos) << warnings[0].text;
+    EXPECT_NE(warnings[0].text.find(L"record 4 "), std::wstring::npos) << warnings[0].text;
 }

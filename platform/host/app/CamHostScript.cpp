@@ -20,6 +20,7 @@
 #include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/Solids.h"
 #include "platform/ui/ScriptedUser.h"
+#include "platform/ui/WinUser.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/HostFolders.h"
@@ -125,6 +126,8 @@ public:
             m_user.ChoosePage(number);
             return true;
         }
+        if (command == L"rows" && words.size() >= 3 && ParseInt(words[1], number))
+            return RowsAnswer(number, words);
         return Fail(L"bad script line: " + line);
     }
 
@@ -132,6 +135,8 @@ public:
     {
         if (hostsdk::RanDry() || m_user.RanDry())
             return Fail(L"the script ran dry: a question or dialog found no answer");
+        if (std::vector<int32_t> const missing = hostsdk::MissedPicks(); !missing.empty())
+            return Fail(L"no entity " + std::to_wstring(missing.front()) + L" to pick when the pick came");
         return true;
     }
 
@@ -299,19 +304,37 @@ private:
         return true;
     }
 
-    // The entities picked in this order at the next ordered pick; an id of no entity the host holds when the
-    // line is read is a bad line.
+    // The entities picked in this order at the next ordered pick. They need not exist yet: the entry that
+    // asks may make them first (the editor's preview points); one that does not exist when picked ends the
+    // script (Finish).
     bool PickAnswer(std::vector<std::wstring> const& words)
     {
         std::vector<int32_t> ids;
         for (std::size_t i = 1; i < words.size(); ++i)
         {
-            int32_t id = 0;
-            if (!EntityId(words[i], id))
+            int value = 0;
+            if (!ParseInt(words[i], value) || value <= 0)
                 return Fail(L"no entity " + words[i]);
-            ids.push_back(id);
+            ids.push_back(value);
         }
         hostsdk::PickOrdered(ids);
+        return true;
+    }
+
+    // The rows selected in the list control of the next dialog as the user does it: the first row clicked,
+    // each further one clicked with Ctrl held.
+    bool RowsAnswer(int list, std::vector<std::wstring> const& words)
+    {
+        std::vector<int> rows;
+        for (std::size_t i = 2; i < words.size(); ++i)
+        {
+            int row = 0;
+            if (!ParseInt(words[i], row) || row < 0)
+                return Fail(L"bad row " + words[i]);
+            rows.push_back(row);
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            m_user.ClickRow(list, rows[i], i == 0 ? 0u : static_cast<UINT>(MK_CONTROL));
         return true;
     }
 

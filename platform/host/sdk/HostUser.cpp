@@ -39,6 +39,7 @@ struct HostScript
 {
     std::deque<HostAnswer> answers;
     bool ranDry = false;
+    std::vector<int32_t> missedPicks;
 };
 
 HostScript& Script()
@@ -58,6 +59,16 @@ void Answer(bool yes)
 bool RanDry()
 {
     return Script().ranDry;
+}
+
+std::vector<int32_t> MissedPicks()
+{
+    return Script().missedPicks;
+}
+
+void NoteMissedPick(int32_t id)
+{
+    Script().missedPicks.push_back(id);
 }
 
 std::size_t AnswersLeft()

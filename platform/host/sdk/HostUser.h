@@ -24,6 +24,10 @@ void PickOrdered(std::vector<int32_t> const& ids);
 void Pick(int32_t id, double position);
 // Whether a question found the script empty since the last reset.
 bool RanDry();
+// The ids of ordered picks that named no entity when the pick came, since the last reset.
+std::vector<int32_t> MissedPicks();
+// For the areas: an ordered pick's id that named no entity.
+void NoteMissedPick(int32_t id);
 std::size_t AnswersLeft();
 void ResetHostUser();
 
