@@ -32,7 +32,7 @@ endif()
 
 # Unity builds: each target compiles its sources in batches, one compiler run per batch, so the standard, test
 # and project headers are parsed and their inline code compiled once a batch rather than once a file. The files
-# of a batch share one translation unit: their file-local names must differ within the target (README, build).
+# of a batch share one translation unit: their file-local names must differ within the target (docs/building.md).
 # A file that cannot share one is kept apart with set_source_files_properties(F PROPERTIES
 # SKIP_UNITY_BUILD_INCLUSION ON).
 set(ORVEX_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
