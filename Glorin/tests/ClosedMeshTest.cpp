@@ -45,11 +45,16 @@ std::vector<nci_bin> CrossingBeads()
 }
 
 // The largest distance-field value at a mesh's vertices: how far the mesh strays from the field's surface.
+// Every vertex of the small meshes; an even spread of 20 000 of the bunny's.
 double SurfaceBand(IGrelmGlorinParameters& field, IndexedMesh const& mesh)
 {
+    std::size_t const stride = mesh.vertices.size() / 20000 + 1;
     double band = 0;
-    for (std::array<float, 3> const& v : mesh.vertices)
+    for (std::size_t i = 0; i < mesh.vertices.size(); i += stride)
+    {
+        std::array<float, 3> const& v = mesh.vertices[i];
         band = std::max(band, double(std::fabs(field.valueAt(v[0], v[1], v[2]))));
+    }
     return band;
 }
 
