@@ -26,6 +26,14 @@
 
 using namespace pyravuetest;
 
+// The X connection the view draws through stays open to the end of the process (the window layer is never
+// torn down); libxcb has by then dropped its pointer to one block of its set-up, which LeakSanitizer would
+// report at exit.
+extern "C" __attribute__((used)) char const* __lsan_default_suppressions()
+{
+    return "leak:libxcb.so\n";
+}
+
 namespace
 {
 std::string ReadText(std::filesystem::path const& path)
@@ -192,6 +200,8 @@ TEST_F(MainJobSimulation, TheLaunchedSimulatorShowsTheMainJobsBeads)
 
     user = std::make_unique<uistub::ScriptedUser>();
     RunClockUntil([] { return g_startupFinished.load() && !g_newPart.load(); });
+    // Close up, as a user looks at the part: the frames before and after playback share the camera.
+    user->Key(VK_NUMPAD5);
     WaitForFreshFrames();
     glstub::FrameImage before;
     int last = 0;
