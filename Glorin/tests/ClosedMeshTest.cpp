@@ -107,7 +107,8 @@ protected:
         ModelBuild reference;
         reference.LoadEngine(InstructionSetSSE2);
         SilentModelBuildProgress progress;
-        std::unique_ptr<ITivuUnknown> referenceRoot = reference.ReadOperations(progress, 4, true, Operations(records));
+        std::unique_ptr<ITivuUnknown> referenceRoot =
+            reference.ReadOperations(progress, 4, true, Operations(records));
         ASSERT_NE(referenceRoot, nullptr);
         std::unique_ptr<ITivuUnknown> const referenceField =
             lookupInterface<IGrelmStorageFinalizable>(*referenceRoot)->finalize();

@@ -1,7 +1,7 @@
 // The simulator launched on the main job's operation, end to end: camhost runs the main job's simulation
 // script (the bunny's large-format operation, then the simulator launcher) on a data folder installed as the
-// main job installs it; the simulator then starts on the arguments the launcher gave it, a scripted user plays
-// the job to its end, and the view it presented is read back.
+// main job installs it; the simulator then starts on the arguments the launcher gave it, a scripted user
+// plays the job to its end, and the view it presented is read back.
 #include "PyravueTestSupport.h"
 #include "ViewTestSupport.h"
 
@@ -46,22 +46,24 @@ std::string ReadText(std::filesystem::path const& path)
 std::string SimulationScript(std::filesystem::path const& nci)
 {
     std::string script = ReadText(MAIN_JOB_SIMULATION_SCRIPT);
-    for (auto const& [from, to] : {std::pair<std::string, std::string>{"data/models", CAMHOST_MODELS},
-                                   std::pair<std::string, std::string>{"build/main-job/Orvex/Toolpath.nci.txt",
-                                                                       nci.string()}})
+    for (auto const& [from, to] :
+         {std::pair<std::string, std::string>{"data/models", CAMHOST_MODELS},
+          std::pair<std::string, std::string>{"build/main-job/Orvex/Toolpath.nci.txt", nci.string()}})
         if (std::size_t const at = script.find(from); at != std::string::npos)
             script.replace(at, from.size(), to);
     return script;
 }
 
-// A stand-in simulator where the launcher starts it: writes its arguments, one a line, beside itself and ends.
+// A stand-in simulator where the launcher starts it: writes its arguments, one a line, beside itself and
+// ends.
 void WriteRecordingSimulator(std::filesystem::path const& program)
 {
     std::filesystem::create_directories(program.parent_path());
-    std::ofstream(program) << "#!/bin/sh\n"
-                              "dir=$(dirname \"$0\")\n"
-                              "{ for a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$dir/arguments.tmp\"\n"
-                              "mv \"$dir/arguments.tmp\" \"$dir/arguments.txt\"\n";
+    std::ofstream(program)
+        << "#!/bin/sh\n"
+           "dir=$(dirname \"$0\")\n"
+           "{ for a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$dir/arguments.tmp\"\n"
+           "mv \"$dir/arguments.tmp\" \"$dir/arguments.txt\"\n";
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
 }
 
@@ -128,21 +130,9 @@ protected:
         SimulatorTest::TearDown();
     }
 
-    // Moves the clock in small steps, giving the view threads real time to follow, until the condition holds.
     void RunClockUntil(std::function<bool()> condition)
     {
-        user->Do(
-            [condition](HWND)
-            {
-                // Bounded in real time: the sanitizers and a software renderer on a busy machine are slow.
-                auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-                while (!condition() && std::chrono::steady_clock::now() < end)
-                {
-                    winstub::AdvanceClock(10);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                }
-                ASSERT_TRUE(condition());
-            });
+        pyravuetest::RunClockUntil(*user, std::move(condition), 180);
     }
 
     // Waits for two frames drawn after this step.
@@ -165,7 +155,8 @@ TEST_F(MainJobSimulation, TheLaunchedSimulatorShowsTheMainJobsBeads)
     // where the launcher starts the simulator.
     std::filesystem::path const data = folder / "data folder";
     std::filesystem::path const addIns = folder / "add ins";
-    std::string const install = "bash '" INSTALL_DATA_FOLDER_SCRIPT "' '" ORVEX_BUILD_FOLDER "' '" + data.string() + "'";
+    std::string const install =
+        "bash '" INSTALL_DATA_FOLDER_SCRIPT "' '" ORVEX_BUILD_FOLDER "' '" + data.string() + "'";
     ASSERT_EQ(std::system(install.c_str()), 0) << install;
     ASSERT_TRUE(std::filesystem::exists(data / "Orvex" / "mesh.stl"));
     std::filesystem::create_directories(addIns);
@@ -176,8 +167,9 @@ TEST_F(MainJobSimulation, TheLaunchedSimulatorShowsTheMainJobsBeads)
     std::filesystem::path const script = folder / "main-job-simulation.camhost";
     std::ofstream(script) << SimulationScript(folder / "Toolpath.nci.txt");
     std::filesystem::path const log = folder / "camhost.log";
-    std::string const command = "'" CAMHOST_PROGRAM "' --addin-folder '" + addIns.string() + "/' --data-folder '" +
-                                data.string() + "' --script '" + script.string() + "' > '" + log.string() + "' 2>&1";
+    std::string const command = "'" CAMHOST_PROGRAM "' --addin-folder '" + addIns.string() +
+                                "/' --data-folder '" + data.string() + "' --script '" + script.string() +
+                                "' > '" + log.string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(log);
     std::string const output = ReadText(log);
     EXPECT_NE(output.find("regen 1: 0\n  Layers: 14, sections: 15\n"), std::string::npos) << output;
@@ -231,7 +223,8 @@ TEST_F(MainJobSimulation, TheLaunchedSimulatorShowsTheMainJobsBeads)
                 if (arrays.displays[3 * i] == 1.0f)
                 {
                     if (laid++ == 0)
-                        beadColour = {arrays.colours[3 * i], arrays.colours[3 * i + 1], arrays.colours[3 * i + 2]};
+                        beadColour = {arrays.colours[3 * i], arrays.colours[3 * i + 1],
+                                      arrays.colours[3 * i + 2]};
                 }
         });
     user->Close();
@@ -267,7 +260,8 @@ TEST_F(MainJobSimulation, TheLaunchedSimulatorShowsTheMainJobsBeads)
     int beadPixels = 0;
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x)
-            beadPixels += after.Pixel(x, y) != before.Pixel(x, y) && BeadColoured(after.Pixel(x, y), beadColour);
+            beadPixels +=
+                after.Pixel(x, y) != before.Pixel(x, y) && BeadColoured(after.Pixel(x, y), beadColour);
     int const box = (right - left + 1) * (bottom - top + 1);
     EXPECT_GT(beadPixels, box / 10) << beadPixels << " of " << box << " pixels in the part's box";
 }

@@ -100,21 +100,9 @@ protected:
         winstub::ReleaseAllKeys();
     }
 
-    // Moves the clock in small steps, giving the view threads real time to follow, until the condition holds.
     void RunClockUntil(std::function<bool()> condition)
     {
-        user->Do(
-            [condition](HWND)
-            {
-                // Bounded in real time: sanitizers on a busy machine slow the threads a lot.
-                auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-                while (!condition() && std::chrono::steady_clock::now() < end)
-                {
-                    winstub::AdvanceClock(10);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                }
-                ASSERT_TRUE(condition());
-            });
+        pyravuetest::RunClockUntil(*user, std::move(condition));
     }
     // The first view cycles have run: the new part's playback reset is done and frames are drawn.
     void WaitForStart()
