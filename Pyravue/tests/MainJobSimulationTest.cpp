@@ -5,6 +5,7 @@
 #include "PyravueTestSupport.h"
 #include "ViewTestSupport.h"
 
+#include "Pyravue/GlContext.h"
 #include "Pyravue/PyravueApp.h"
 #include "Pyravue/ThermicDlg.h"
 #include "Pyravue/ViewState.h"
@@ -107,9 +108,7 @@ protected:
     void SetUp() override
     {
         SimulatorTest::SetUp();
-        uistub::SetWindowHooks([](HWND window, int width, int height)
-                               { glstub::AttachWindow(window, width, height); },
-                               [](HWND window) { glstub::DetachWindow(window); });
+        FollowWindowsForGl();
         SetSimulatorExit([this](int code) { exitCodes.push_back(code); });
     }
 
@@ -118,7 +117,7 @@ protected:
         user.reset();
         StopViewThreads();
         SetSimulatorExit(nullptr);
-        uistub::SetWindowHooks(nullptr, nullptr);
+        FollowWindowsForGl(false);
         PublishPart(nullptr);
         g_newPart = false;
         g_startupFinished = false;

@@ -1,5 +1,6 @@
 #include "PyravueTestSupport.h"
 
+#include "Pyravue/GlContext.h"
 #include "Pyravue/PyravueApp.h"
 #include "Pyravue/ThermicDlg.h"
 #include "Pyravue/ViewCamera.h"
@@ -49,9 +50,7 @@ protected:
     void SetUp() override
     {
         SimulatorTest::SetUp();
-        uistub::SetWindowHooks([](HWND window, int width, int height)
-                               { glstub::AttachWindow(window, width, height); },
-                               [](HWND window) { glstub::DetachWindow(window); });
+        FollowWindowsForGl();
         winstub::SetModuleFileName((SourceFolder() / "Pyravue").wstring());
         HINSTANCE const resources = uistub::LoadResourceFile(SourceFolder() / "PyravueRes.rsc");
         ASSERT_NE(resources, nullptr) << winstub::WideToUtf8(uistub::LastResourceError());
@@ -70,7 +69,7 @@ protected:
         user.reset();
         StopViewThreads();
         SetSimulatorExit(nullptr);
-        uistub::SetWindowHooks(nullptr, nullptr);
+        FollowWindowsForGl(false);
         uistub::RefuseDpiAwareness(false);
         uistub::RefuseWindowMessages(false);
         winstub::ClearHelpCalls();
