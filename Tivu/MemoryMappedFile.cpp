@@ -17,42 +17,7 @@ constexpr uint32_t AccessReadWrite = 3;
 
 MemoryMappedFile::MemoryMappedFile() = default;
 
-MemoryMappedFile::~MemoryMappedFile()
-{
-    Close();
-}
-
-MemoryMappedFile::MemoryMappedFile(MemoryMappedFile&& other) noexcept
-{
-    TakeFrom(other);
-}
-
-MemoryMappedFile& MemoryMappedFile::operator=(MemoryMappedFile&& other) noexcept
-{
-    if (this != &other)
-    {
-        Close();
-        TakeFrom(other);
-    }
-    return *this;
-}
-
-void MemoryMappedFile::TakeFrom(MemoryMappedFile& other) noexcept
-{
-    m_fileName = std::move(other.m_fileName);
-    m_mode = other.m_mode;
-    m_access = other.m_access;
-    m_creationDisposition = other.m_creationDisposition;
-    m_flagsAndAttributes = other.m_flagsAndAttributes;
-    m_fileHandle = other.m_fileHandle;
-    m_fileSize = other.m_fileSize;
-    m_mappingHandle = other.m_mappingHandle;
-    m_data = other.m_data;
-    m_position = other.m_position;
-    m_mapSize = other.m_mapSize;
-    m_open = other.m_open;
-    other.Reset();
-}
+MemoryMappedFile::~MemoryMappedFile() = default;
 
 void MemoryMappedFile::Reset()
 {

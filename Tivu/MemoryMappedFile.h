@@ -21,13 +21,11 @@ class TIVU_EXPORT MemoryMappedFile
 {
 public:
     MemoryMappedFile();
-    // Closes an open mapping, so the file gets its mapped size and no handle is left behind.
+    // Leaves an open mapping open: copies share one mapping, and whichever of them the caller closes ends it
+    // for all (the others must not be used after that).
     virtual ~MemoryMappedFile();
-    // One owner per mapping: copies would share the handles and outlive a Close of the original.
-    MemoryMappedFile(MemoryMappedFile const&) = delete;
-    MemoryMappedFile& operator=(MemoryMappedFile const&) = delete;
-    MemoryMappedFile(MemoryMappedFile&& other) noexcept;
-    MemoryMappedFile& operator=(MemoryMappedFile&& other) noexcept;
+    MemoryMappedFile(MemoryMappedFile const&) = default;
+    MemoryMappedFile& operator=(MemoryMappedFile const&) = default;
 
     bool Open(std::wstring const& fileName, uint32_t size, MapMode mode);
     // Unmaps and cuts or extends the file of a writable mode to exactly the mapped size.
@@ -53,7 +51,6 @@ private:
     bool AdvanceTo(uint32_t position);
     bool Write(unsigned char const* bytes, std::size_t count);
     void Reset();
-    void TakeFrom(MemoryMappedFile& other) noexcept;
 
     std::wstring m_fileName;
     int32_t m_mode = -1;

@@ -800,10 +800,16 @@ void Profile::Linearise(double chordTol)
                 points.Clear();
             for (VectorEnt const& p : points)
             {
-                // A point on the current end would make a line of no length.
-                VectorEnt const from = r.m_entities.empty() ? ellipse.StartPt() : r.EndPt();
-                if (!coincide(p, from))
-                    r.Add(LineEnt(from, p, 6, 1111));
+                // Only the ellipse's own start is skipped; a later point on the current end still makes its line.
+                if (r.m_entities.empty())
+                {
+                    if (!coincide(p, ellipse.StartPt()))
+                        r.Add(LineEnt(ellipse.StartPt(), p, 6, 1111));
+                }
+                else
+                {
+                    r.Add(LineEnt(r.EndPt(), p, 6, 1111));
+                }
             }
             if (points.Size() == 0 && !r.m_entities.empty())
                 r.Add(LineEnt(r.EndPt(), ellipse.EndPt(), 6, 1111));

@@ -1,8 +1,9 @@
 // The whole road of the host application on the bundled bunny (108 x 87 x 107 mm): STL import, slicing at
 // the layer height, the large-format planar-slice engine and the toolpath text and report, timed stage by
 // stage, with the process's peak resident memory; and the same road on a finely tessellated torus made by the
-// benchmark and written as a binary STL file, on 1, 2, 4 and 8 processors. One configuration per run keeps
-// the peak its own:
+// benchmark and written as a binary STL file, on 1, 2, 4 and 8 processors; the bunny at layer 0.2 and bead
+// 0.45, mostly solid fill; and the peer slicer on the bunny and the torus, where it is installed. One
+// configuration per run keeps the peak its own:
 //   CamHostBench --benchmark_filter='BM_WholeRoad/h:508'
 //   CamHostBench --benchmark_filter='BM_TorusRoad/around:1440/tube:360/h:20/bead:45/processors:8'
 #include "Tivu/tests/ProcessorLimit.h"
@@ -24,7 +25,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <unistd.h>
 
@@ -459,28 +463,19 @@ void BM_TorusFirstImport(benchmark::State& state)
 }
 BENCHMARK(BM_TorusFirstImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// range(0), range(1): the torus's facets around the axis and around the tube (2 x around x tube facets);
-// range(2): layer height in 1/100 mm; range(3): bead width in 1/100 mm, boundary and fill passes; range(4):
-// the processors the process may use.
-void BM_TorusRoad(benchmark::State& state)
+// Every stage `camhost` runs on the model at the settings, on the processors the process may use, with each
+// stage's wall and processor time (all threads) and the peak resident size after it.
+void MeasureRoad(benchmark::State& state, std::wstring const& model, QUORPlanarSliceEngineParams const& settings)
 {
-    int const around = static_cast<int>(state.range(0));
-    int const tube = static_cast<int>(state.range(1));
-    std::wstring const model = TorusFileOrSkip(state, around, tube);
-    if (model.empty())
-        return;
-    ProcessorLimit processors(static_cast<int>(state.range(4)));
     double importTime = 0, sliceTime = 0, engineTime = 0, outputTime = 0, wall = 0, cpu = 0;
     // The processor time of each stage (all threads): the steady figure on a shared machine.
     double importCpu = 0, sliceCpu = 0, engineCpu = 0, outputCpu = 0;
     double importPeak = 0, slicePeak = 0, enginePeak = 0;
     std::size_t facetCount = 0, sliceCount = 0, layers = 0, segments = 0;
+    double beadLength = 0.0;
     for (auto _ : state)
     {
-        QUORPlanarSliceEngineParams params(true);
-        params.SetLayerHeight(static_cast<double>(state.range(2)) / 100.0);
-        SetBead(params, static_cast<double>(state.range(3)) / 100.0);
-        params.GetFillParams().SetDoToolpath(true);
+        QUORPlanarSliceEngineParams params(settings);
         double const cpuStart = CpuSeconds();
         auto const start = std::chrono::steady_clock::now();
         auto t = start;
@@ -516,6 +511,10 @@ void BM_TorusRoad(benchmark::State& state)
             state.SkipWithError("the engine made no toolpath");
             return;
         }
+        ToolpathTotals const totals = SumToolpath(result);
+        layers = totals.layers;
+        segments = totals.segments;
+        beadLength = totals.beadLength;
         stageCpu = CpuSeconds();
         t = std::chrono::steady_clock::now();
         std::string const text = ToolpathTextUtf8(result, CamHostOperationId);
@@ -526,15 +525,13 @@ void BM_TorusRoad(benchmark::State& state)
         outputCpu = CpuSeconds() - stageCpu;
         wall = Seconds(start);
         cpu = CpuSeconds() - cpuStart;
-        ToolpathTotals const totals = SumToolpath(result);
-        layers = totals.layers;
-        segments = totals.segments;
     }
     double const perLayer = layers ? 1000.0 / static_cast<double>(layers) : 0.0;
     state.counters["facets"] = static_cast<double>(facetCount);
     state.counters["slices"] = static_cast<double>(sliceCount);
     state.counters["layers"] = static_cast<double>(layers);
     state.counters["beads"] = static_cast<double>(segments);
+    state.counters["bead_mm"] = beadLength;
     state.counters["wall_s"] = wall;
     state.counters["cpu_s"] = cpu;
     state.counters["import_ms"] = importTime * 1000.0;
@@ -556,6 +553,33 @@ void BM_TorusRoad(benchmark::State& state)
     state.counters["peak_MB"] = PeakMegabytes();
     state.counters["load"] = LoadAverage();
 }
+
+// Layer and bead for boundary and fill passes, the fill on, its passes `overlap` of a bead apart less one.
+QUORPlanarSliceEngineParams RoadSettings(double layer, double bead, double overlap = -1.0)
+{
+    QUORPlanarSliceEngineParams params(true);
+    params.SetLayerHeight(layer);
+    SetBead(params, bead);
+    params.GetFillParams().SetDoToolpath(true);
+    if (overlap >= 0.0)
+        params.GetFillParams().SetOverlapPercent(overlap, true);
+    return params;
+}
+
+// range(0), range(1): the torus's facets around the axis and around the tube (2 x around x tube facets);
+// range(2): layer height in 1/100 mm; range(3): bead width in 1/100 mm, boundary and fill passes; range(4):
+// the processors the process may use.
+void BM_TorusRoad(benchmark::State& state)
+{
+    int const around = static_cast<int>(state.range(0));
+    int const tube = static_cast<int>(state.range(1));
+    std::wstring const model = TorusFileOrSkip(state, around, tube);
+    if (model.empty())
+        return;
+    ProcessorLimit processors(static_cast<int>(state.range(4)));
+    MeasureRoad(state, model,
+                RoadSettings(static_cast<double>(state.range(2)) / 100.0, static_cast<double>(state.range(3)) / 100.0));
+}
 BENCHMARK(BM_TorusRoad)
     ->ArgNames({"around", "tube", "h", "bead", "processors"})
     ->Args({1440, 360, 20, 45, 1})
@@ -566,6 +590,105 @@ BENCHMARK(BM_TorusRoad)
     ->Args({360, 90, 20, 45, 8})
     ->Args({1440, 360, 40, 45, 8})
     ->Args({1440, 360, 10, 45, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The bundled bunny at layer 0.2 and bead 0.45, its layers mostly solid fill: range(0): the fill's overlap
+// ratio in percent (0: passes a bead apart, abutting as the peer lays them; 50: the set's default, twice the
+// bead length); range(1): the processors.
+void BM_BunnyRoad(benchmark::State& state)
+{
+    ProcessorLimit processors(static_cast<int>(state.range(1)));
+    MeasureRoad(state, std::filesystem::path(CAMHOST_MODELS "/bunny.stl").wstring(),
+                RoadSettings(0.2, 0.45, static_cast<double>(state.range(0)) / 100.0));
+}
+BENCHMARK(BM_BunnyRoad)
+    ->ArgNames({"overlap", "processors"})
+    ->Args({0, 1})
+    ->Args({0, 8})
+    ->Args({50, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The peer on the same model at the same layer, bead and full rectilinear fill, run as a program of its own
+// (Debian's prusa-slicer, when installed; skipped otherwise): its wall time, processor time and peak resident
+// size. range(0): 0 the bunny, 1 the 1 036 800-facet torus; range(1): the processors it may use.
+std::string PeerProgram()
+{
+    char const* const path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+    {
+        std::string const candidate = dir + "/prusa-slicer";
+        if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return std::string();
+}
+
+void BM_PeerSlicer(benchmark::State& state)
+{
+    std::string const program = PeerProgram();
+    if (program.empty())
+    {
+        state.SkipWithError("prusa-slicer is not installed");
+        return;
+    }
+    std::wstring const model = state.range(0) == 0
+                                   ? std::filesystem::path(CAMHOST_MODELS "/bunny.stl").wstring()
+                                   : TorusFileOrSkip(state, 1440, 360);
+    if (model.empty())
+        return;
+    ProcessorLimit processors(static_cast<int>(state.range(1)));
+    std::string const output =
+        (std::filesystem::temp_directory_path() / ("camhostbench-peer-" + std::to_string(getpid()) + ".gcode"))
+            .string();
+    std::string const input = std::filesystem::path(model).string();
+    std::vector<std::string> args = {program,         "--export-gcode",   "--layer-height", "0.2",
+                                     "--nozzle-diameter", "0.4",          "--extrusion-width", "0.45",
+                                     "--fill-density", "100%",            "--fill-pattern", "rectilinear",
+                                     "--output",      output,             input};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    double wall = 0, cpu = 0, peak = 0;
+    for (auto _ : state)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        auto const start = std::chrono::steady_clock::now();
+        pid_t child = 0;
+        int const spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        rusage usage = {};
+        if (spawned != 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
+        {
+            state.SkipWithError("prusa-slicer failed");
+            return;
+        }
+        wall = Seconds(start);
+        auto seconds = [](timeval const& t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
+        cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+        peak = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(output, ignored);
+    state.counters["wall_s"] = wall;
+    state.counters["cpu_s"] = cpu;
+    state.counters["peak_MB"] = peak;
+    state.counters["load"] = LoadAverage();
+}
+BENCHMARK(BM_PeerSlicer)
+    ->ArgNames({"torus", "processors"})
+    ->Args({0, 1})
+    ->Args({0, 8})
+    ->Args({1, 1})
+    ->Args({1, 8})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 } // namespace

@@ -1,6 +1,8 @@
 // Filling one layer of a real part with every fill style: the recycling-symbol plate, sliced at mid height,
 // its regions filled with a 0.4 bead at 50 % overlap (75 % at most) and at 0 and 45 degrees.
 #include "Baskel/Params/ControllerParams.h"
+#include "Baskel/Strategies/Fill/FillLineMaker.h"
+#include "Baskel/Strategies/Fill/FillRowCrossings.h"
 #include "Baskel/Strategies/Fill/FillToolpath.h"
 #include "Baskel/Strategies/Fill/FillToolpathParams.h"
 #include "Baskel/Strategies/SeedGeometry.h"
@@ -109,8 +111,61 @@ void FillLayer(benchmark::State& state)
     state.counters["entities"] = static_cast<double>(entities);
     state.counters["lengthMM"] = length;
 }
+
+// The rows of the regions' placement areas (bead 0.4) a bead apart: range(0) 0 clips each row by the area,
+// the simpler way; 1 takes the rows' crossings with the area's edges, as the fill makes them.
+void FillRows(benchmark::State& state)
+{
+    std::vector<ProfileList> areas;
+    for (Surface const& region : Layer())
+    {
+        ProfileList boundary;
+        boundary.Add(region.m_outerProfile);
+        for (Profile const& inner : region.m_innerProfiles)
+            boundary.Add(inner);
+        ConstantOverlapFillLineMaker const maker(false, boundary, ProfileList(), 0.0, 0.2, 0.16, 0.4, 0.4, 0.001,
+                                                 false);
+        areas.push_back(maker.GetFillLinePlacementArea());
+    }
+    bool const clipping = state.range(0) == 0;
+    std::vector<std::pair<double, double>> pieces;
+    int64_t count = 0, rowCount = 0;
+    for (auto _ : state)
+    {
+        count = rowCount = 0;
+        for (ProfileList const& area : areas)
+        {
+            double const from = area.XMin() - 1.0, to = area.XMax() + 1.0;
+            FillRowCrossings rows(area);
+            for (double y = area.YMin(); y <= area.YMax(); y += 0.4)
+            {
+                ++rowCount;
+                if (clipping)
+                {
+                    ProfileList subject;
+                    Profile row;
+                    row.Add(LineEnt(VectorEnt(from, y, 0.0), VectorEnt(to, y, 0.0), 6, 1111));
+                    subject.Add(row);
+                    count += subject.BooleanOp(ClipperLib::ctIntersection, area, false, false,
+                                               ClipperLib::pftEvenOdd)
+                                 .Size();
+                }
+                else
+                {
+                    rows.Pieces(y, from, to, pieces);
+                    count += static_cast<int64_t>(pieces.size());
+                }
+            }
+        }
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetLabel(clipping ? "clipping each row" : "crossings");
+    state.counters["rows"] = static_cast<double>(rowCount);
+    state.counters["pieces"] = static_cast<double>(count);
+}
 } // namespace
 
+BENCHMARK(FillRows)->ArgName("crossings")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FillLayer)
     ->ArgsProduct({{0, 1, 2, 3, 5, 7}, {0, 45}})
     ->ArgNames({"style", "deg"})

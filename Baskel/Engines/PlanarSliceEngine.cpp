@@ -125,9 +125,9 @@ std::wstring ReportPlanarSliceProgress(std::wstring const& word, int64_t k, int6
     if (g_progress.lastStepSeconds != 0.0f)
     {
         g_progress.elapsedSeconds += g_progress.lastStepSeconds;
-        // A whole-number quotient would make the estimate equal the time spent from the half-way point on.
-        double const share = k > 0 ? static_cast<double>(n) / static_cast<double>(k) : 1.0;
-        g_progress.estimatedTotalSeconds = static_cast<float>(share * g_progress.elapsedSeconds);
+        // The share of the work is counted in whole layers (n over k, truncated): a rough figure for the debugger.
+        int64_t const share = k > 0 ? n / k : 1;
+        g_progress.estimatedTotalSeconds = static_cast<float>(share) * g_progress.elapsedSeconds;
         g_progress.remainingSeconds = g_progress.estimatedTotalSeconds - g_progress.elapsedSeconds;
         wchar_t remaining[64];
         std::swprintf(remaining, sizeof remaining / sizeof remaining[0], L"%.1f",

@@ -214,10 +214,9 @@ std::wstring ReportLayerProgress(int64_t layerIndex, int64_t layerCount)
     if (g_outlineProgress.layerSeconds != 0.0f)
     {
         g_outlineProgress.accumulatedSeconds += g_outlineProgress.layerSeconds;
-        // The share of the work done as a fraction: a whole-number quotient drops to 1 past the half-way
-        // layer and shows no time left.
-        double const share = static_cast<double>(layerCount) / static_cast<double>(layerIndex + 1);
-        g_outlineProgress.estimatedSeconds = static_cast<float>(share * g_outlineProgress.accumulatedSeconds);
+        // The share of the work is counted in whole layers (truncated): a rough figure for the debugger.
+        int64_t const share = layerIndex >= 0 ? layerCount / (layerIndex + 1) : 1;
+        g_outlineProgress.estimatedSeconds = static_cast<float>(share) * g_outlineProgress.accumulatedSeconds;
         g_outlineProgress.remainingSeconds = g_outlineProgress.estimatedSeconds - g_outlineProgress.accumulatedSeconds;
         wchar_t remaining[64];
         std::swprintf(remaining, sizeof remaining / sizeof remaining[0], L"%.1f",

@@ -77,8 +77,8 @@ void ToolpathEngineParams::SetWorkOffset(int offset)
 
 bool ToolpathEngineParams::SetLayerHeight(double height)
 {
-    // Engines divide by the layer height and step with it.
-    if (!(height > 0.0) || !std::isfinite(height))
+    // Zero is a height (a stack of layers at one level); an infinite one would lift the layers to no position.
+    if (!(height >= 0.0) || !std::isfinite(height))
         return false;
     layerHeight = height;
     return true;

@@ -1,10 +1,33 @@
 #include "Baskel/Toolpath/TpWritingEngine.h"
 
+#include <charconv>
+
+namespace
+{
+// The "%f" text of a number (what std::to_wstring gives) appended without the wide-character printf, which
+// converts its format per call: a toolpath has three numbers a point and millions of points.
+void AppendFixed(std::wstring& text, double value)
+{
+    char digits[400];
+    auto const end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6).ptr;
+    text.append(digits, end);
+}
+} // namespace
+
 TpWritingEngine::TpWritingEngine(int32_t id, TpLayerList const& layers_) : layers(layers_), operationId(id) {}
 
 std::wstring TpWritingEngine::GetVectorEnt(VectorEnt const& v) const
 {
-    return L"( " + std::to_wstring(v.x) + L", " + std::to_wstring(v.y) + L", " + std::to_wstring(v.z) + L")";
+    std::wstring text;
+    text.reserve(48);
+    text += L"( ";
+    AppendFixed(text, v.x);
+    text += L", ";
+    AppendFixed(text, v.y);
+    text += L", ";
+    AppendFixed(text, v.z);
+    text += L")";
+    return text;
 }
 
 std::wstring TpWritingEngine::GetPassTypeFlag(PassTypeFlag flag) const

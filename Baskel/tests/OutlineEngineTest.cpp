@@ -98,6 +98,22 @@ void ExpectOutlineNear(VectorEnt const& a, VectorEnt const& b)
 }
 } // namespace
 
+// An empty first chain has no start point: the layers stand on the first chain that has one, not at the largest
+// double that an empty profile answers for its start.
+TEST(OutlineEngine, EmptyFirstChainLeavesTheHeightToTheNextChain)
+{
+    TestOutlineRunParams params;
+    params.StoreLayerCount(2);
+    std::vector<Profile> chains = {Profile(), Polyline({{0, 0, 3}, {10, 0, 3}})};
+    TestOutlineEngine engine(params, chains);
+    winstub::DebugOutputCapture capture;
+    ASSERT_TRUE(engine.MakeToolpathGeometry());
+    auto const& layers = engine.GetLayerGeometries();
+    ASSERT_EQ(layers.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_DOUBLE_EQ(SeedOf(*layers[i]).GetSurfaceZHeight(), 3.5 + static_cast<double>(i)) << i;
+}
+
 TEST(OutlineEngine, AnswersAndLayerCounts)
 {
     TestOutlineRunParams params;

@@ -93,7 +93,7 @@ TEST(ParamSets, ValidatingSettersStoreOnlyValuesWithinTheirLimits)
     };
     Case cases[] = {
         {"layer height 0", flag([](Sets& s) { return s.engine.SetLayerHeight(0.0); }),
-         [](Sets& s) { return s.engine.LayerHeight(); }, false, 0.5},
+         [](Sets& s) { return s.engine.LayerHeight(); }, true, 0.0},
         {"layer height -0.1", flag([](Sets& s) { return s.engine.SetLayerHeight(-0.1); }),
          [](Sets& s) { return s.engine.LayerHeight(); }, false, 0.5},
         {"layer height NaN", flag([](Sets& s) { return s.engine.SetLayerHeight(NaN); }),

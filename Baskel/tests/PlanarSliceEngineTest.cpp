@@ -272,7 +272,7 @@ TEST(PlanarSliceEngine, CancelAndProgress)
     progress = PlanarSliceProgress();
     progress.lastStepSeconds = 2.0f;
     std::wstring const text = ReportPlanarSliceProgress(L"Toolpath", 3, 10);
-    // The share of the work done is a fraction, not a whole number.
-    EXPECT_NEAR(progress.estimatedTotalSeconds, 20.0 / 3.0, 1e-5);
-    EXPECT_EQ(text, L"\n Calculating Toolpath for 3 of 10 - estimated time remaining: 4.7 seconds");
+    // The share of the work in whole layers: 10 / 3 = 3, so 3 x 2.0 s in all and 4.0 s left.
+    EXPECT_FLOAT_EQ(progress.estimatedTotalSeconds, 6.0f);
+    EXPECT_EQ(text, L"\n Calculating Toolpath for 3 of 10 - estimated time remaining: 4.0 seconds");
 }

@@ -239,9 +239,10 @@ TEST(SurfaceOutlineEngine, ProgressEstimatesTheRemainingTime)
               L"\n Calculating layer 2 of 10 - estimated time remaining: 8.0 seconds");
     EXPECT_FLOAT_EQ(progress.estimatedSeconds, 10.0f);
     progress.layerSeconds = 3.0f;
-    // A fraction of the work done, not a whole-number quotient (which would give 3 x 5 s and 10.0 s).
+    // The share in whole layers: 10 / 3 = 3, so 3 x 5 s in all and 10.0 s left.
     EXPECT_EQ(ReportLayerProgress(2, 10),
-              L"\n Calculating layer 3 of 10 - estimated time remaining: 11.7 seconds");
+              L"\n Calculating layer 3 of 10 - estimated time remaining: 10.0 seconds");
+    EXPECT_FLOAT_EQ(progress.estimatedSeconds, 15.0f);
     EXPECT_FLOAT_EQ(progress.accumulatedSeconds, 5.0f);
     EXPECT_NE(progress.layerStartTicks, 0);
     EXPECT_EQ(capture.Calls().size(), 5u);

@@ -353,7 +353,8 @@ TEST(UniformRotaryEngineParams, DefaultsAndLimits)
     EXPECT_EQ(params.MinToolTiltRadians(), 0.5);
     params.SetNumSurfacePasses(-2);
     EXPECT_EQ(params.NumSurfacePasses(), 1);
-    EXPECT_FALSE(params.SetLayerHeight(0.0));
+    EXPECT_TRUE(params.SetLayerHeight(0.0)); // zero is a height; below it is refused
+    EXPECT_FALSE(params.SetLayerHeight(-0.1));
 
     ToolpathEngineParams::ToolInfo info;
     params.surface.Bead().width = 3.0;

@@ -138,34 +138,35 @@ TEST_F(Mapped, AppendGrowsTheFileAndStartsAtItsOldEnd)
     EXPECT_EQ(SizeOf(name), 150u);
 }
 
-TEST_F(Mapped, DestructionAndMovesCloseTheMappingOnce)
+TEST_F(Mapped, CopiesShareOneMappingAndDestructionLeavesItOpen)
 {
-    std::wstring name = Path("owned.bin");
+    std::wstring name = Path("shared.bin");
+    MemoryMappedFile file;
+    ASSERT_TRUE(file.Open(name, 8, MapCreate));
     {
-        MemoryMappedFile file;
-        ASSERT_TRUE(file.Open(name, 8, MapCreate));
-        file.Write(std::string("12345678"));
-        MemoryMappedFile moved(std::move(file));
-        EXPECT_FALSE(file.IsOpen());
-        EXPECT_FALSE(file.Close());
-        EXPECT_TRUE(moved.IsOpen());
-        MemoryMappedFile target;
-        target = std::move(moved);
-        EXPECT_FALSE(moved.IsOpen());
-        EXPECT_EQ(target.MemFileSize(), 8u);
-        EXPECT_EQ(target.GetPosition(), 8u);
-    } // target closes here
-    EXPECT_EQ(Get(name), "12345678");
+        MemoryMappedFile copy(file);
+        EXPECT_TRUE(copy.IsOpen());
+        EXPECT_EQ(copy.MemFileSize(), 8u);
+        EXPECT_TRUE(copy.Write(std::string("1234")));
+        MemoryMappedFile assigned;
+        assigned = copy;
+        EXPECT_EQ(assigned.GetPosition(), 4u);
+        EXPECT_EQ(*(assigned.MemPtr() - 4), '1');
+    } // the copies go without ending the mapping
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_EQ(*file.MemPtr(), '1'); // the copies wrote into the same view
+    EXPECT_TRUE(file.Write(std::string("abcdefgh")));
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(Get(name), "abcdefgh");
 
-    MemoryMappedFile reopened;
-    EXPECT_TRUE(reopened.Open(name, 0, MapRead));
-    std::wstring appended = Path("appended.bin");
-    Put(appended, "abcdefgh");
-    MemoryMappedFile other;
-    ASSERT_TRUE(other.Open(appended, 4, MapAppend));
-    other = std::move(reopened); // the open append mapping is closed first
-    EXPECT_EQ(SizeOf(appended), 12u);
-    EXPECT_EQ(other.MemFileSize(), 8u);
+    std::wstring kept = Path("kept.bin");
+    auto* open = new MemoryMappedFile;
+    ASSERT_TRUE(open->Open(kept, 4, MapCreate));
+    MemoryMappedFile survivor(*open);
+    delete open; // an open mapping outlives the object that opened it
+    EXPECT_TRUE(survivor.Write(std::string("wxyz")));
+    EXPECT_TRUE(survivor.Close());
+    EXPECT_EQ(Get(kept), "wxyz");
 }
 
 TEST_F(Mapped, SizesBeyond32BitsAreRefusedAndTheFileKept)

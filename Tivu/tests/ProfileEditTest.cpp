@@ -223,6 +223,10 @@ TEST(ProfileEdit, InsertDeleteAndMergeRefusals)
     EXPECT_EQ(p.Entities().back(), held);
     EXPECT_EQ(p.Insert(-1, held), -1);
     EXPECT_EQ(p.Insert(0, held), 1);
+    // An empty slot would crash every later query of the chain (its length, ends, extents): refused.
+    EXPECT_EQ(p.Insert(1, std::shared_ptr<ProfileEnt>()), -1);
+    EXPECT_EQ(p.Size(), 4);
+    EXPECT_GT(p.GetLength(), 0.0);
     EXPECT_EQ(p.DeleteEntity(held), 1);
     EXPECT_EQ(p.Size(), 2);
     EXPECT_EQ(p.DeleteEntity(held), -2);

@@ -191,6 +191,10 @@ TEST(ProfileQuery, Colinear)
     withArc.Add(Arc({-1, 0, 0}, {1, 0, 0}, {0, 0, 0}, true));
     Profile arcOnly;
     arcOnly.Add(Arc({-1, 0, 0}, {1, 0, 0}, {0, 0, 0}, true));
+    // Each half's ends lie on the x axis, yet the chain is a circle.
+    Profile circle;
+    circle.Add(Arc({1, 0, 0}, {-1, 0, 0}, {0, 0, 0}, false));
+    circle.Add(Arc({-1, 0, 0}, {1, 0, 0}, {0, 0, 0}, false));
     Profile offset = Polyline({{0, 0, 0}, {1, 1, 0}});
     offset.Add(Line({2, 2.001, 0}, {3, 3, 0}));
     for (Case const& c : {
@@ -202,6 +206,7 @@ TEST(ProfileQuery, Colinear)
              Case{"1e-3 off the line", offset, false},
              Case{"an arc between lines", withArc, false},
              Case{"a single arc", arcOnly, false},
+             Case{"two half circles", circle, false},
              Case{"a single line", Polyline({{0, 0, 0}, {1, 7, 0}}), true},
              Case{"empty", Profile(), false},
          })

@@ -183,6 +183,20 @@ TEST(Profile, CloseMovesEndsOntoTheNextStart)
     EXPECT_FALSE(twoLines.IsClosed(1e-5));
 }
 
+// A gap inside the chain becomes the closing gap when the chain starts after it: the largest gap without the
+// closing one must then be that of the rotated chain, not the one cached before.
+TEST(Profile, ShiftStartAnswersTheOpenGapOfTheRotatedChain)
+{
+    Profile p;
+    p.Add(Line({0, 0, 0}, {1, 0, 0}));
+    p.Add(Line({1, 0.8e-5, 0}, {1, 1, 0}));
+    p.Add(Line({1, 1, 0}, {0, 0, 0}));
+    ASSERT_NEAR(p.MaxGap(false), 0.8e-5, 1e-12); // cached
+    p.ShiftStart(1);
+    EXPECT_EQ(p.MaxGap(false), 0.0);
+    EXPECT_NEAR(p.MaxGap(true), 0.8e-5, 1e-12);
+}
+
 TEST(Profile, ShiftStartRotatesOnlyClosedProfiles)
 {
     Profile square = UnitSquare();
@@ -487,7 +501,7 @@ TEST(Profile, LineariseKeepsClosureAndResetsAttributes)
     EXPECT_NEAR(p.GetXYArea(0.01), TivuNum::HalfPi, 0.02);
 }
 
-TEST(Profile, LineariseEllipsesIntoChordsWithoutEmptyLines)
+TEST(Profile, LineariseEllipsesIntoChordsFromTheCurrentEnd)
 {
     auto ellipse = HalfEllipse();
     PointList points;
@@ -504,12 +518,14 @@ TEST(Profile, LineariseEllipsesIntoChordsWithoutEmptyLines)
                     points.GetAt(static_cast<int>(i + 1)).x, points.GetAt(static_cast<int>(i + 1)).y);
     }
 
-    // After a line ending at the ellipse's start, the first point would make a line of no length.
+    // After a line ending at the ellipse's start, every point of the ellipse makes a line from the current end,
+    // the first one of no length.
     Profile joined;
     joined.Add(Line({2, -1, 0}, {2, 0, 0}));
     joined.Add(HalfEllipse());
     joined.Linearise(0.01);
-    EXPECT_EQ(joined.Size(), points.Size());
-    for (auto const& ent : joined.Entities())
-        EXPECT_GT(ent->Length(), 1e-5);
+    ASSERT_EQ(joined.Size(), points.Size() + 1);
+    EXPECT_LT(joined.Entities()[1]->Length(), 1e-12);
+    ExpectPoint(joined.EndPt(), points.GetAt(static_cast<int>(points.Size() - 1)).x,
+                points.GetAt(static_cast<int>(points.Size() - 1)).y);
 }

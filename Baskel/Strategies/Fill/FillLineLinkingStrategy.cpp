@@ -86,18 +86,39 @@ FillLineEnt FillLineLinkingStrategy::DepositedLine(Profile const& profile)
 
 void FillLineLinkingStrategy::RemoveDuplicateLines(std::vector<FillLineEnt>& lines)
 {
-    for (std::size_t i = lines.size(); i-- > 1;)
+    // A line goes when an earlier one has both ends within 1e-5 of its own. Such lines start within that
+    // much of each other in y, so a line is matched only against its neighbours in start y, not all lines.
+    std::vector<std::size_t> order(lines.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto const startY = [&](std::size_t i) { return lines[i].StartPt().y; };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return startY(a) < startY(b); });
+    double const reach = 1e-5 + 1e-8;
+    std::vector<char> repeated(lines.size(), 0);
+    auto const twins = [&](std::size_t i, std::size_t j)
     {
-        for (std::size_t j = 0; j < i; ++j)
-        {
-            if (CloseWithin(lines[i].StartPt(), lines[j].StartPt(), 1e-5) &&
-                CloseWithin(lines[i].EndPt(), lines[j].EndPt(), 1e-5))
-            {
-                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
-                break;
-            }
-        }
+        return j < i && CloseWithin(lines[i].StartPt(), lines[j].StartPt(), 1e-5) &&
+               CloseWithin(lines[i].EndPt(), lines[j].EndPt(), 1e-5);
+    };
+    for (std::size_t k = 0; k < order.size(); ++k)
+    {
+        std::size_t const i = order[k];
+        for (std::size_t m = k; m-- > 0 && !repeated[i] && startY(i) - startY(order[m]) <= reach;)
+            repeated[i] = twins(i, order[m]);
+        for (std::size_t m = k + 1; m < order.size() && !repeated[i] && startY(order[m]) - startY(i) <= reach; ++m)
+            repeated[i] = twins(i, order[m]);
     }
+    // Kept lines move up by assignment, as erasing moved them.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        if (repeated[i])
+            continue;
+        if (kept != i)
+            lines[kept] = lines[i];
+        ++kept;
+    }
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(kept), lines.end());
 }
 
 Profile FillLineLinkingStrategy::SplitFillLineByOverlap(FillLineEnt const& line,

@@ -35,14 +35,16 @@ public:
 
     double BeadWidth() const { return m_beadWidth; }
 
+    // Drops each line whose two ends lie within 1e-5 of an earlier line's; the earliest stays. The fill-line
+    // makers drop their repeated lines by it too.
+    static void RemoveDuplicateLines(std::vector<FillLineEnt>& lines);
+
 protected:
     // One profile per line, holding a clone of it.
     static ProfileList Singles(std::vector<FillLineEnt> const& lines);
     // The whole line from the profile's start to its end, carrying the row and controller of its first fill
     // line, as the overlap splitting of later lines compares against.
     static FillLineEnt DepositedLine(Profile const& profile);
-    // Drops each line whose two ends lie within 1e-5 of an earlier line's; the earliest stays.
-    static void RemoveDuplicateLines(std::vector<FillLineEnt>& lines);
 
     double m_beadWidth;
 };

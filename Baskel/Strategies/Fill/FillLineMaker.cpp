@@ -1,6 +1,7 @@
 #include "Baskel/Strategies/Fill/FillLineMaker.h"
 
-#include "Baskel/Strategies/Fill/FillLineOrderings.h"
+#include "Baskel/Strategies/Fill/FillLineLinkingStrategy.h"
+#include "Baskel/Strategies/Fill/FillRowCrossings.h"
 #include "platform/win/DebugOutput.h"
 
 #include <algorithm>
@@ -17,12 +18,6 @@ ProfileList OffsetRegion(ProfileList const& region, double distance)
 ProfileList Closed(ProfileList const& subject, ClipperLib::ClipType type, ProfileList const& clip)
 {
     return subject.BooleanOp(type, clip, true, false, ClipperLib::pftEvenOdd);
-}
-
-bool Within(VectorEnt const& a, VectorEnt const& b, double tol)
-{
-    double const d = a.Distance(b);
-    return d < tol || std::fabs(d - tol) < 1e-8;
 }
 } // namespace
 
@@ -296,50 +291,31 @@ std::vector<FillLineEnt> ConstantOverlapFillLineMaker::MakeLines(double yStart, 
     std::vector<LineEnt> const scans =
         MakeLinesAtSpacing(yStart, yEnd, m_boundary.XMin() - w, m_boundary.XMax() + w, spacing);
     std::vector<ProfileList> rows;
+    FillRowCrossings area(m_placementArea);
+    std::vector<std::pair<double, double>> pieces;
+    std::vector<std::pair<double, double>> merged;
     for (LineEnt const& scan : scans)
     {
         double const y = scan.StartPt().y;
-        ProfileList subject;
-        Profile scanProfile;
-        scanProfile.Add(scan);
-        subject.Add(scanProfile);
-        ProfileList const clipped = subject.BooleanOp(ClipperLib::ctIntersection, m_placementArea, false,
-                                                      false, ClipperLib::pftEvenOdd);
-        std::vector<std::shared_ptr<ProfileEnt>> pieces;
-        for (auto const& profile : clipped)
-        {
-            for (auto const& ent : profile->Entities())
-            {
-                auto piece = std::make_shared<LineEnt>(ent->StartPt(), ent->EndPt(), 6, 1111);
-                VectorEnt s = piece->StartPt(), e = piece->EndPt();
-                s.y = y;
-                e.y = y;
-                piece->Set(s, e);
-                if (e.x < s.x)
-                    piece->Reverse();
-                pieces.push_back(piece);
-            }
-        }
-        std::sort(pieces.begin(), pieces.end(), StartXOrder);
-        std::vector<std::shared_ptr<LineEnt>> merged;
+        double const z = scan.StartPt().z;
+        area.Pieces(y, std::min(scan.StartPt().x, scan.EndPt().x), std::max(scan.StartPt().x, scan.EndPt().x),
+                    pieces);
+        // Pieces closer than half a bead are one line.
+        merged.clear();
         for (auto const& piece : pieces)
         {
-            if (merged.empty() || piece->StartPt().x - merged.back()->EndPt().x >= 0.5 * w)
-            {
-                merged.push_back(std::make_shared<LineEnt>(piece->StartPt(), piece->EndPt(), 6, 1111));
-                continue;
-            }
-            LineEnt& last = *merged.back();
-            if (piece->EndPt().x - last.EndPt().x >= 1e-8)
-                last.SetEndPt(VectorEnt(piece->EndPt().x, y, last.EndPt().z));
+            if (merged.empty() || piece.first - merged.back().second >= 0.5 * w)
+                merged.push_back(piece);
+            else if (piece.second - merged.back().second >= 1e-8)
+                merged.back().second = piece.second;
         }
         if (merged.empty())
             continue;
         ProfileList row;
-        for (auto const& line : merged)
+        for (auto const& [from, to] : merged)
         {
             auto one = std::make_shared<Profile>();
-            one->Add(std::shared_ptr<ProfileEnt>(line));
+            one->Add(std::make_shared<LineEnt>(VectorEnt(from, y, z), VectorEnt(to, y, z), 6, 1111));
             row.Add(one);
         }
         rows.push_back(TrimFillLinesForSideOverlapWithBoundary(row));
@@ -376,17 +352,6 @@ std::vector<FillLineEnt> ConstantOverlapFillLineMaker::MakeLines(double yStart, 
                 OutputDebugStringW(L"Filtered out a fill line that is too short.");
         }
     }
-    for (std::size_t i = result.size(); i-- > 1;)
-    {
-        for (std::size_t j = 0; j < i; ++j)
-        {
-            if (Within(result[i].StartPt(), result[j].StartPt(), 1e-5) &&
-                Within(result[i].EndPt(), result[j].EndPt(), 1e-5))
-            {
-                result.erase(result.begin() + static_cast<std::ptrdiff_t>(i));
-                break;
-            }
-        }
-    }
+    FillLineLinkingStrategy::RemoveDuplicateLines(result);
     return result;
 }

@@ -3,6 +3,7 @@
 #include "Baskel/BaskelGlobals.h"
 #include "Baskel/Params/AMTool.h"
 #include "Baskel/Toolpath/APTWritingEngine.h"
+#include "Tivu/Parallel.h"
 #include "platform/host/app/CamHostOptions.h"
 #include "platform/host/app/CancelSignal.h"
 #include "platform/host/app/CamHostScript.h"
@@ -17,6 +18,7 @@
 #include "platform/win/HostFolders.h"
 #include "platform/win/WideText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <ostream>
@@ -58,14 +60,28 @@ int Stopped(std::ostream& err)
 }
 
 // The three files of the output as one set: a failed or cancelled write leaves the previous set untouched.
-bool WriteOutput(std::wstring const& folder, HostLayerList const& layers, bool metric, std::wstring& error)
+// The report and the header are made first; the toolpath text is then written a few layers at a time and
+// each layer leaves memory once its text is written, as nothing after the output reads it.
+bool WriteOutput(std::wstring const& folder, HostLayerList& layers, bool metric, std::wstring& error)
 {
     AMTool tool(metric);
     APTWritingEngine const header(CamHostOperationId, layers, tool);
+    std::size_t const batch = 4 * static_cast<std::size_t>(tivu::ThreadCount());
+    std::size_t written = 0;
     std::vector<OutputFile> const files = {
-        {L"Toolpath.txt", ToolpathTextUtf8(layers, CamHostOperationId)},
-        {L"ToolpathReport.txt", winstub::WideToUtf8(ToolpathReportText(layers, metric, Now()))},
-        {L"APTNC.txt", header.HeaderText()},
+        {L"Toolpath.txt", std::string(),
+         [&](std::string& piece)
+         {
+             if (written >= layers.size())
+                 return false;
+             piece = ToolpathTextUtf8(layers, CamHostOperationId, written, batch);
+             std::size_t const end = std::min(layers.size(), written + batch);
+             for (; written < end; ++written)
+                 layers[written].reset();
+             return true;
+         }},
+        {L"ToolpathReport.txt", winstub::WideToUtf8(ToolpathReportText(layers, metric, Now())), {}},
+        {L"APTNC.txt", header.HeaderText(), {}},
     };
     InterruptsHeldForOutput held;
     return WriteOutputSet(winstub::ToPath(folder), files, g_endTivuToolpathProcessing, error);
@@ -141,10 +157,11 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
     if (!made)
         return Fail(err, error.empty() ? L"the engine made no toolpath" : error);
 
+    ToolpathTotals const totals = SumToolpath(layers);
     if (!WriteOutput(folder, layers, params.Metric(), error))
         return error.empty() ? Stopped(err) : Fail(err, error);
 
-    for (std::wstring const& line : ToolpathSummaryLines(SumToolpath(layers), params.Metric(), true))
+    for (std::wstring const& line : ToolpathSummaryLines(totals, params.Metric(), true))
         Say(out, line);
     Say(out, L"Output: " + folder + L" (Toolpath.txt, ToolpathReport.txt, APTNC.txt)");
     return CamHostExit::done;

@@ -160,16 +160,20 @@ private:
 
 namespace
 {
-// The layers' blocks, each made on its own and turned into a string of the caller's kind, joined in order.
+// The blocks of `count` layers from `first` on, each made on its own and turned into a string of the caller's
+// kind, joined in order.
 template <typename Text, typename Convert>
-Text JoinedBlocks(TpLayerList const& layers, int32_t operationId, Convert const& convert)
+Text JoinedBlocks(TpLayerList const& layers, int32_t operationId, Convert const& convert, std::size_t first = 0,
+                  std::size_t count = static_cast<std::size_t>(-1))
 {
-    std::vector<Text> blocks(layers.size());
-    tivu::ParallelForEach(layers.size(),
+    first = std::min(first, layers.size());
+    count = std::min(count, layers.size() - first);
+    std::vector<Text> blocks(count);
+    tivu::ParallelForEach(count,
                           [&](std::size_t i)
                           {
-                              if (layers[i])
-                                  blocks[i] = convert(TextBuilder(layers, operationId).Build(*layers[i]));
+                              if (layers[first + i])
+                                  blocks[i] = convert(TextBuilder(layers, operationId).Build(*layers[first + i]));
                           });
     std::size_t size = 0;
     for (Text const& block : blocks)
@@ -195,6 +199,13 @@ std::string ToolpathTextUtf8(TpLayerList const& layers, int32_t operationId)
 {
     return JoinedBlocks<std::string>(layers, operationId,
                                      [](std::wstring const& block) { return winstub::WideToUtf8(block); });
+}
+
+std::string ToolpathTextUtf8(TpLayerList const& layers, int32_t operationId, std::size_t first,
+                             std::size_t count)
+{
+    return JoinedBlocks<std::string>(
+        layers, operationId, [](std::wstring const& block) { return winstub::WideToUtf8(block); }, first, count);
 }
 
 std::wstring ToolpathReportText(TpLayerList const& layers, bool metric, std::string const& timeStamp)
@@ -231,7 +242,7 @@ int CreateTemporary(std::filesystem::path const& final, std::filesystem::path& t
 
 // The bytes whole on disk, or the reason they are not; EINTR (an interrupt arriving) is retried. The cancel
 // flag is polled between pieces of a large file.
-bool WriteAll(int fd, std::string const& bytes, std::atomic<bool> const& cancel, int& code)
+bool WriteBytes(int fd, std::string const& bytes, std::atomic<bool> const& cancel, int& code)
 {
     std::size_t const piece = std::size_t(1) << 20;
     std::size_t done = 0;
@@ -251,6 +262,22 @@ bool WriteAll(int fd, std::string const& bytes, std::atomic<bool> const& cancel,
             return false;
         }
         done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, OutputFile const& file, std::atomic<bool> const& cancel, int& code)
+{
+    if (!WriteBytes(fd, file.bytes, cancel, code))
+        return false;
+    if (file.next)
+    {
+        std::string piece;
+        while (file.next(piece))
+        {
+            if (!WriteBytes(fd, piece, cancel, code))
+                return false;
+        }
     }
     if (::fsync(fd) != 0 && errno != EINVAL)
     {
@@ -306,7 +333,7 @@ bool WriteOutputSet(std::filesystem::path const& folder, std::vector<OutputFile>
             return abandon(L"cannot write " + winstub::FromPath(final) + L": " + SystemText(errno));
         written.push_back(temporary);
         int code = 0;
-        bool const whole = WriteAll(fd, file.bytes, cancel, code);
+        bool const whole = WriteAll(fd, file, cancel, code);
         if (::close(fd) != 0 && whole)
             code = errno;
         if (code == ECANCELED)

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,21 @@
 std::wstring ToolpathText(TpLayerList const& layers, int32_t operationId);
 // The same text as the UTF-8 bytes of the file, made without the whole text in wide characters.
 std::string ToolpathTextUtf8(TpLayerList const& layers, int32_t operationId);
+// The bytes of `count` layers from `first` on (as many as there are), each layer's block made on its own.
+std::string ToolpathTextUtf8(TpLayerList const& layers, int32_t operationId, std::size_t first,
+                             std::size_t count);
 // The report: time stamp, units, layer count, total length and deposition time, then every layer's report
 // block. Metric reports count the time in seconds, inch reports in minutes.
 std::wstring ToolpathReportText(TpLayerList const& layers, bool metric, std::string const& timeStamp);
 
-// One file of an output set: its name in the folder and its bytes.
+// One file of an output set: its name in the folder and its bytes, or, where `next` is set, the bytes it
+// hands over piece by piece (answering false when there are no more), so that the whole file need not be
+// in memory at once.
 struct OutputFile
 {
     std::wstring name;
     std::string bytes;
+    std::function<bool(std::string& piece)> next = {};
 };
 
 // Makes the folder when it is missing and proves that a file can be created in it; false with a message.

@@ -364,6 +364,36 @@ TEST_F(HostileInput, OutputIsWrittenWholeOrNotAtAll)
     EXPECT_TRUE(error.empty());
     untouched("cancelled");
 
+    // A file handed over in pieces: cancelled between two of them, nothing is replaced; whole, its pieces
+    // follow its first bytes.
+    int handed = 0;
+    auto const pieces = [&](std::string& piece)
+    {
+        if (handed == 3)
+            return false;
+        piece = " piece " + std::to_string(++handed);
+        return true;
+    };
+    cancel = false;
+    EXPECT_FALSE(WriteOutputSet(OutputFolder(),
+                                {{L"APTNC.txt", "new", {}},
+                                 {L"Toolpath.txt", "new",
+                                  [&](std::string& piece)
+                                  {
+                                      cancel = handed == 1;
+                                      return pieces(piece);
+                                  }}},
+                                cancel, error));
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(2, handed);
+    untouched("cancelled between pieces");
+    handed = 0;
+    cancel = false;
+    EXPECT_TRUE(WriteOutputSet(OutputFolder(), {{L"Toolpath.txt", "new", pieces}}, cancel, error))
+        << winstub::WideToUtf8(error);
+    EXPECT_EQ(ReadAll(OutputFolder() / "Toolpath.txt"), "new piece 1 piece 2 piece 3");
+    previous();
+
     // A whole set replaces the previous one.
     cancel = false;
     EXPECT_TRUE(WriteOutputSet(OutputFolder(), {{L"Toolpath.txt", "new text"}, {L"APTNC.txt", "new header"}},

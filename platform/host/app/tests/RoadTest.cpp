@@ -6,6 +6,8 @@
 #include "platform/host/app/tests/CubeRoadSupport.h"
 
 #include "Baskel/Toolpath/TpLayer.h"
+#include "Tivu/tests/ProcessorLimit.h"
+#include "platform/host/app/ToolpathOutput.h"
 #include "platform/win/WideText.h"
 
 #include <fcntl.h>
@@ -106,8 +108,12 @@ TEST_F(Road, CommandLineRunWritesTheToolpathTextReportAndHeader)
     CubeSettings(params);
     std::wstring const file = Write("cube.xml", camhosttest::ExportedParams(params));
     std::ostringstream out, err;
-    int const status =
-        RunCamHost({L"--params", file, L"--data-folder", WPath("data"), camhosttest::BoxStl()}, out, err);
+    int status = 0;
+    {
+        // On one processor the text is written in several pieces of four layers.
+        ProcessorLimit one(1);
+        status = RunCamHost({L"--params", file, L"--data-folder", WPath("data"), camhosttest::BoxStl()}, out, err);
+    }
     if (err.str().find("not part of this build") != std::string::npos)
         GTEST_SKIP() << "the large-format planar-slice engine is not built yet";
     ASSERT_EQ(status, CamHostExit::done) << err.str();
@@ -124,6 +130,9 @@ TEST_F(Road, CommandLineRunWritesTheToolpathTextReportAndHeader)
     std::string const moves = camhosttest::ReadAll(OutputFolder() / "Toolpath.txt");
     EXPECT_NE(moves.find("MidContour_Bdry feed"), std::string::npos);
     EXPECT_NE(moves.find("MidContour_Fill feed"), std::string::npos);
+    // The pieces join into the text of the whole toolpath.
+    ASSERT_TRUE(Generate(params));
+    EXPECT_TRUE(moves == ToolpathTextUtf8(m_layers, CamHostOperationId));
 }
 
 // The program itself, interrupted once it reports its first layer: it stops with the cancel status, soon,
