@@ -229,7 +229,11 @@ std::wstring SystemText(int code)
 // A new file beside the final one, never an existing file or a link planted there.
 int CreateTemporary(std::filesystem::path const& final, std::filesystem::path& temporary)
 {
-    std::string pattern = (final.parent_path() / ("." + final.filename().string() + ".XXXXXX")).string();
+    // Appended piece by piece: GCC 12 at -O3 takes `"." + std::string` for an overlapping copy (-Wrestrict).
+    std::string name = ".";
+    name += final.filename().string();
+    name += ".XXXXXX";
+    std::string pattern = (final.parent_path() / name).string();
     int const fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd >= 0)
     {
