@@ -163,6 +163,23 @@ TEST_F(ParserTest, LayersCountTheChangesOfTheProcessCommentsLayerNumber)
     parser.CalcToolpathInfo();
     EXPECT_EQ(parser.NumLayers(), 3) << "each computation starts from zero";
     EXPECT_DOUBLE_EQ(parser.TotalToolpathLength(), 1.0);
+    {
+        NCIParser const copy(parser);
+    }
+    parser.CalcToolpathInfo();
+    EXPECT_EQ(parser.NumLayers(), 3) << "a copy destroyed leaves the original's layer numbers readable";
+}
+
+TEST_F(ParserTest, AProcessCommentIsKnownByItsWholeKeyword)
+{
+    // Each of these agrees with a keyword over its own length only: none may add a layer after layer 1.
+    for (wchar_t const* text : {L"Q", L"QUO", L"QUOR", L"L", L"LC", L"W", L"WA", L"QUORX 2 0  Fill"})
+    {
+        SCOPED_TRACE(testing::Message() << std::wstring(text).size() << " characters");
+        hostsdk::ResetNci();
+        ASSERT_TRUE(hostsdk::AppendNci(op, {Info3x1, Layer1, NciMove(P3D{0, 0, 0}), NciComment(text)}));
+        EXPECT_EQ(Parse({op}).layers, 1);
+    }
 }
 
 TEST_F(ParserTest, AProcessCommentBeforeAnyToolpathInfoIsWarnedAndCountsNothing)
@@ -203,7 +220,12 @@ TEST_F(ParserTest, FieldsSplitAtBlanksWhileAParserLives)
         NCIParser const parser(ops);
         EXPECT_TRUE(ParseCSVValue(CString(L"QUOR 7 0"), 2, field));
         EXPECT_EQ(field, 7) << "blank fields without an active machine group too";
-        NCIParser const copy(parser);
+        {
+            NCIParser const copy(parser);
+        }
+        // A copy gone leaves the original splitting at blanks.
+        EXPECT_TRUE(ParseCSVValue(CString(L"QUOR 7 0"), 2, field));
+        EXPECT_EQ(field, 7);
     }
     EXPECT_FALSE(ParseCSVValue(CString(L"QUOR 7 0"), 2, field));
     EXPECT_EQ(field, INT_MAX);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 using namespace toolpathtest;
 
@@ -467,4 +468,26 @@ TEST_F(NciWriterTest, TheLayerDwellStandsBetweenLayersAndEveryToolVectorIsHalfTh
     std::vector<nci_five_axis> const moves = WrittenMoves();
     EXPECT_NEAR(moves[1].axis.x - moves[1].tip.x, 1.2, 1e-12) << "the direction is kept";
     EXPECT_NEAR(moves[1].axis.z - moves[1].tip.z, 1.6, 1e-12);
+}
+
+TEST_F(NciWriterTest, AToolOfNoDiameterKeepsEveryMovesDirection)
+{
+    auto segment = Segment({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, Controller(600.0));
+    segment->contourMoves[0]->toolVector = VectorEnt(0.0, 0.0, 0.5);
+    segment->contourMoves[1]->toolVector = VectorEnt(3.0, 0.0, 4.0);
+    layers.push_back(Layer({segment}));
+    for (double diameter : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()})
+    {
+        SCOPED_TRACE(diameter);
+        hostsdk::ResetNci();
+        NciToolpathWriter writer(layers, op, 2, diameter);
+        ASSERT_TRUE(writer.Write());
+        std::vector<nci_five_axis> const moves = WrittenMoves();
+        ASSERT_EQ(moves.size(), 2u);
+        P3D const first = ToP3D(moves[0].axis) - ToP3D(moves[0].tip);
+        P3D const second = ToP3D(moves[1].axis) - ToP3D(moves[1].tip);
+        EXPECT_NEAR(first.z, 1.0, 1e-12) << "a unit vector";
+        EXPECT_NEAR(second.x, 0.6, 1e-12);
+        EXPECT_NEAR(second.z, 0.8, 1e-12);
+    }
 }

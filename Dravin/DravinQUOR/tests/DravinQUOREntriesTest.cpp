@@ -236,6 +236,47 @@ TEST_F(DravinQUOREntries, TheResourceModuleIsTakenFromTheAddInFolderOrTheAddInRe
     EXPECT_TRUE(complete.Load(L"DravinQUOR", error)) << winstub::WideToUtf8(error);
 }
 
+TEST_F(DravinQUOREntries, AResourceFileWithoutTheAddInsDialogsRefusesTheStartUpNamingTheFileAndWhatIsMissing)
+{
+    std::string const full = FileBytes(kAddInFolder / "Resources" / "Orvex" / "DravinQUORRes.rsc");
+    // The planar-slice pages' templates cut out of the file.
+    std::string withoutPlanarSlice = full;
+    std::size_t const from = withoutPlanarSlice.find("[dialog 19700]");
+    ASSERT_NE(from, std::string::npos);
+    withoutPlanarSlice.erase(from);
+    struct Case
+    {
+        char const* name;
+        std::string text;
+        std::string message; // empty: the add-in starts
+    };
+    Case const cases[] = {
+        {"empty", "", "DravinQUORRes.rsc: holds no resources"},
+        {"strings only", "[strings]\n1 = One\n", "DravinQUORRes.rsc: lacks the add-in's dialogs 19100, 19101, "},
+        {"without the planar-slice pages", withoutPlanarSlice,
+         "DravinQUORRes.rsc: lacks the add-in's dialogs 19700, 19701, 19702"},
+        {"whole", full, ""},
+    };
+    int n = 0;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A copy of the add-in a case: each is a library of its own, whose start-up runs as it is loaded.
+        std::filesystem::path const folder = m_folder / ("addins" + std::to_string(++n));
+        std::filesystem::create_directories(folder / "Resources" / "Orvex");
+        std::filesystem::copy_file(DRAVINQUOR_ADDIN, folder / "DravinQUOR.so");
+        std::ofstream(folder / "Resources" / "Orvex" / "DravinQUORRes.rsc", std::ios::binary) << c.text;
+        hostsdk::SetAddInFolder(folder.wstring() + L"/");
+        hostsdk::AddIn addIn;
+        std::wstring error;
+        EXPECT_EQ(addIn.Load(L"DravinQUOR", error), c.message.empty()) << winstub::WideToUtf8(error);
+        if (!c.message.empty())
+        {
+            EXPECT_NE(winstub::WideToUtf8(error).find(c.message), std::string::npos) << winstub::WideToUtf8(error);
+        }
+    }
+}
+
 TEST_F(DravinQUOREntries, ThePlanarSliceEntriesRegenerateAndEditAsTheirNamesSay)
 {
     int32_t const id = CurrentCubeSlice();

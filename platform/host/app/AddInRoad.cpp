@@ -73,6 +73,18 @@ void WriteNciRunText(int32_t operationId, std::ostream& out)
             WriteNciLine(out, index, *record);
 }
 
+bool NciRunHasMoves(int32_t operationId)
+{
+    int64_t first = 0, last = -1;
+    if (!hostsdk::NciRunPositions(operationId, first, last))
+        return false;
+    BnciFile const& file = Cnc::Globals::Database::NciBinFileClass();
+    for (int64_t index = first; index <= last; ++index)
+        if (file.Code(index) == NciCode::FiveAxisMove)
+            return true;
+    return false;
+}
+
 int32_t AddMeshOfFacets(std::vector<STLFacet> const& facets, int32_t level)
 {
     hostsdk::Triangles corners;
@@ -107,6 +119,13 @@ bool RegenerateOperation(hostsdk::AddIn& owner, int32_t operationId, int& result
     if (!ran)
     {
         error = L"the add-in " + owner.Name() + L" has no entry " + entry;
+        return false;
+    }
+    // The entry answers nothing of its own outcome: a regeneration that stopped (no geometry, an engine that
+    // failed, Escape) left a run without a move, and the operation stays out of date.
+    if (!NciRunHasMoves(operationId))
+    {
+        error = L"the regeneration of operation " + std::to_wstring(operationId) + L" made no toolpath";
         return false;
     }
     // An entry that gave up on the toolpath left the operation marked out of date.

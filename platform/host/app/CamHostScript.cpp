@@ -3,6 +3,8 @@
 #include "Baskel/BaskelGlobals.h"
 #include "platform/host/app/AddInRoad.h"
 #include "platform/host/app/CamHost.h"
+#include "platform/host/app/CamHostScriptFile.h"
+#include "platform/host/app/CancelSignal.h"
 #include "platform/host/app/MeshImport.h"
 #include "platform/host/app/ProgressLines.h"
 #include "platform/host/app/ToolpathSummary.h"
@@ -56,19 +58,6 @@ bool ParseInt(std::wstring const& text, int& value)
     {
         return false;
     }
-}
-
-// Whether the operation's run holds a move.
-bool HasMoves(int32_t operationId)
-{
-    int64_t first = 0, last = -1;
-    if (!hostsdk::NciRunPositions(operationId, first, last))
-        return false;
-    BnciFile const& file = Cnc::Globals::Database::NciBinFileClass();
-    for (int64_t index = first; index <= last; ++index)
-        if (file.Code(index) == NciCode::FiveAxisMove)
-            return true;
-    return false;
 }
 
 class CamHostScriptRun
@@ -251,11 +240,13 @@ private:
                 winstub::DebugOutputCapture listener([&](wchar_t const* text) { progress.Add(text); }, false);
                 ran = RegenerateOperation(*addIn, opId, result, error);
             }
+            if (!ran && InterruptArrived())
+                return Fail(L"the regeneration of operation " + std::to_wstring(opId) + L" was stopped by Ctrl-C");
             if (!ran)
                 return Fail(error);
             SayLine(m_out, L"regen " + std::to_wstring(opId) + L": " + std::to_wstring(result));
             // The summary of the toolpath the regeneration left in the operation's NCI, if it left one.
-            if (HasMoves(opId))
+            if (NciRunHasMoves(opId))
                 for (std::wstring const& line : ToolpathSummaryLines(SumNciRun(opId), IsMetric(), false))
                     SayLine(m_out, L"  " + line);
         }
@@ -370,20 +361,11 @@ int RunCamHostScript(CamHostOptions const& options, std::ostream& callerOut, std
     // host's own lines still reach it.
     std::ostream out(callerOut.rdbuf());
     std::vector<std::wstring> lines;
-    if (!options.scriptPath.empty())
+    std::wstring error;
+    if (!options.scriptPath.empty() && !ReadCamHostScriptFile(options.scriptPath, lines, error))
     {
-        std::ifstream script(winstub::ToPath(options.scriptPath), std::ios::binary);
-        if (!script)
-        {
-            SayLine(err, L"camhost: cannot read the script " + options.scriptPath);
-            return CamHostExit::failed;
-        }
-        for (std::string line; std::getline(script, line);)
-        {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            lines.push_back(winstub::Utf8ToWide(line));
-        }
+        SayLine(err, L"camhost: " + error);
+        return CamHostExit::failed;
     }
     lines.insert(lines.end(), options.commands.begin(), options.commands.end());
 
@@ -405,11 +387,22 @@ int RunCamHostScript(CamHostOptions const& options, std::ostream& callerOut, std
     {
         CamHostScriptRun run(out, err);
         for (std::wstring const& line : lines)
-            if (!run.Line(line))
+        {
+            bool const done = run.Line(line);
+            // Ctrl-C ends the script after the line it stopped, whatever that line came to.
+            if (InterruptArrived())
+            {
+                if (done)
+                    SayLine(err, L"camhost: stopped by Ctrl-C");
+                status = CamHostExit::cancelled;
+                break;
+            }
+            if (!done)
             {
                 status = CamHostExit::failed;
                 break;
             }
+        }
         if (status == CamHostExit::done && !run.Finish())
             status = CamHostExit::failed;
     }
