@@ -420,7 +420,8 @@ TEST_F(ThermicDlgTest, ProgramTakesItsFirstArgumentAsTheWholePath)
     };
     for (Case const c : {Case{L"Pyravue \"/tmp/my jobs/Thermic.bin\"", L"/tmp/my jobs/Thermic.bin"},
                          Case{L"\"/opt/my tools/Pyravue\" /tmp/Thermic.bin extra", L"/tmp/Thermic.bin"},
-                         Case{L"Pyravue", L""}})
+                         Case{L"\"/tmp/my jobs/Thermic.bin\"", L"/tmp/my jobs/Thermic.bin"},
+                         Case{L"/tmp/Thermic.bin", L"/tmp/Thermic.bin"}})
         EXPECT_EQ(SimulationFileArgument(c.commandLine), c.path) << winstub::WideToUtf8(c.commandLine);
 
     // The launcher's way: the path as one argument, here with a blank in a folder name.
