@@ -47,48 +47,6 @@ PFNGLDISABLEVERTEXATTRIBARRAYPROC glDisableVertexAttribArray = nullptr;
 PFNGLUNIFORM3FVPROC glUniform3fv = nullptr;
 PFNGLUNIFORM4FVPROC glUniform4fv = nullptr;
 
-std::array<char const*, Count> const Names = {
-    "glDrawArraysInstanced",
-    "glVertexAttribDivisor",
-    "glDrawElementsInstanced",
-    "wglChoosePixelFormatARB",
-    "wglCreateContextAttribsARB",
-    "wglSwapIntervalEXT",
-    "glAttachShader",
-    "glBindBuffer",
-    "glBindVertexArray",
-    "glBufferData",
-    "glCompileShader",
-    "glCreateProgram",
-    "glCreateShader",
-    "glDeleteBuffers",
-    "glDeleteProgram",
-    "glDeleteShader",
-    "glDeleteVertexArrays",
-    "glDetachShader",
-    "glEnableVertexAttribArray",
-    "glGenBuffers",
-    "glGenVertexArrays",
-    "glGetAttribLocation",
-    "glGetProgramInfoLog",
-    "glGetProgramiv",
-    "glGetShaderInfoLog",
-    "glGetShaderiv",
-    "glLinkProgram",
-    "glShaderSource",
-    "glUseProgram",
-    "glVertexAttribPointer",
-    "glBindAttribLocation",
-    "glGetUniformLocation",
-    "glUniformMatrix4fv",
-    "glActiveTexture",
-    "glUniform1i",
-    "glGenerateMipmap",
-    "glDisableVertexAttribArray",
-    "glUniform3fv",
-    "glUniform4fv",
-};
-
 namespace
 {
 // The slots in the order of Names; every pointer is stored through the PROC type it was fetched as.

@@ -1,5 +1,6 @@
 #include "platform/gl/tests/TestView.h"
 
+#include "Pyravue/GlExtensionNames.h"
 #include "platform/gl/GlStub.h"
 
 #include <atomic>
@@ -9,47 +10,7 @@
 namespace glstub::test
 {
 
-const std::array<const char*, 39> kViewProcNames = {
-    "glDrawArraysInstanced",
-    "glVertexAttribDivisor",
-    "glDrawElementsInstanced",
-    "wglChoosePixelFormatARB",
-    "wglCreateContextAttribsARB",
-    "wglSwapIntervalEXT",
-    "glAttachShader",
-    "glBindBuffer",
-    "glBindVertexArray",
-    "glBufferData",
-    "glCompileShader",
-    "glCreateProgram",
-    "glCreateShader",
-    "glDeleteBuffers",
-    "glDeleteProgram",
-    "glDeleteShader",
-    "glDeleteVertexArrays",
-    "glDetachShader",
-    "glEnableVertexAttribArray",
-    "glGenBuffers",
-    "glGenVertexArrays",
-    "glGetAttribLocation",
-    "glGetProgramInfoLog",
-    "glGetProgramiv",
-    "glGetShaderInfoLog",
-    "glGetShaderiv",
-    "glLinkProgram",
-    "glShaderSource",
-    "glUseProgram",
-    "glVertexAttribPointer",
-    "glBindAttribLocation",
-    "glGetUniformLocation",
-    "glUniformMatrix4fv",
-    "glActiveTexture",
-    "glUniform1i",
-    "glGenerateMipmap",
-    "glDisableVertexAttribArray",
-    "glUniform3fv",
-    "glUniform4fv",
-};
+const std::array<const char*, 39> kViewProcNames = glext::Names;
 
 HWND NewWindowHandle()
 {
