@@ -22,6 +22,7 @@
 #include "platform/win/WideText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <list>
 #include <memory>
@@ -51,6 +52,20 @@ bool ParseInt(std::wstring const& text, int& value)
         std::size_t used = 0;
         value = std::stoi(text, &used);
         return used == text.size();
+    }
+    catch (std::exception const&)
+    {
+        return false;
+    }
+}
+
+bool ParseDouble(std::wstring const& text, double& value)
+{
+    try
+    {
+        std::size_t used = 0;
+        value = std::stod(text, &used);
+        return used == text.size() && std::isfinite(value);
     }
     catch (std::exception const&)
     {
@@ -110,6 +125,8 @@ public:
         // Geometry import and regeneration.
         if (command == L"import-stl" && (words.size() == 2 || (words.size() == 4 && words[2] == L"level")))
             return ImportStl(words);
+        if ((command == L"line" || command == L"arc") && (words.size() == 7 || (words.size() == 9 && words[7] == L"level")))
+            return AddCurve(words);
         if (command == L"regen" && words.size() == 2)
             return Regen(words[1]);
         // Answers to the host's selection and chaining prompts.
@@ -265,21 +282,47 @@ private:
     bool PointAnswer(std::vector<std::wstring> const& words)
     {
         double coordinates[3] = {};
-        for (int i = 0; i < 3; ++i)
-        {
-            try
-            {
-                std::size_t used = 0;
-                coordinates[i] = std::stod(words[static_cast<std::size_t>(i) + 1], &used);
-                if (used != words[static_cast<std::size_t>(i) + 1].size())
-                    return Fail(L"bad point " + words[static_cast<std::size_t>(i) + 1]);
-            }
-            catch (std::exception const&)
-            {
-                return Fail(L"bad point " + words[static_cast<std::size_t>(i) + 1]);
-            }
-        }
+        for (std::size_t i = 0; i < 3; ++i)
+            if (!ParseDouble(words[i + 1], coordinates[i]))
+                return Fail(L"bad point " + words[i + 1]);
         hostsdk::Point(P3D{coordinates[0], coordinates[1], coordinates[2]});
+        return true;
+    }
+
+    // `line X1 Y1 Z1 X2 Y2 Z2 [level N]` or `arc CX CY CZ R START END [level N]`: a curve entity, the arc in the
+    // top view from START to END degrees (counter-clockwise when END is the greater), as the host stores it.
+    bool AddCurve(std::vector<std::wstring> const& words)
+    {
+        bool const isLine = words[0] == L"line";
+        int32_t level = main_level;
+        if (words.size() == 9 && !ParseInt(words[8], level))
+            return Fail(L"bad level " + words[8]);
+        double v[6] = {};
+        for (std::size_t i = 0; i < 6; ++i)
+            if (!ParseDouble(words[i + 1], v[i]))
+                return Fail(L"bad number " + words[i + 1] + L" in " + words[0]);
+        int32_t id = 0;
+        if (isLine)
+        {
+            P3D const a{v[0], v[1], v[2]}, b{v[3], v[4], v[5]};
+            if (a == b)
+                return Fail(L"a line needs two distinct ends");
+            id = hostsdk::AddLine(a, b, 10, level);
+        }
+        else
+        {
+            double const sweep = v[5] - v[4];
+            if (!(v[3] > 0.0))
+                return Fail(L"an arc needs a radius greater than 0");
+            if (sweep == 0.0 || std::abs(sweep) > 360.0)
+                return Fail(L"an arc's sweep from its start to its end angle must be above 0 and at most 360 degrees");
+            constexpr double radiansPerDegree = 3.14159265358979323846 / 180.0;
+            id = hostsdk::AddArc(P3D{v[0], v[1], v[2]}, v[3], v[4] * radiansPerDegree, sweep * radiansPerDegree, 1,
+                                 10, level);
+        }
+        if (id == 0)
+            return Fail(L"the host refused the " + words[0]);
+        SayLine(m_out, words[0] + L": entity " + std::to_wstring(id));
         return true;
     }
 

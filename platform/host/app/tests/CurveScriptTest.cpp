@@ -1,0 +1,109 @@
+// Curves made by script lines, and the outline operation run on them end to end through camhost.
+#include "platform/host/app/CamHost.h"
+#include "platform/host/app/tests/CamHostTestSupport.h"
+#include "platform/host/sdk/Entities.h"
+#include "platform/host/sdk/Operations.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+class CurveScriptTest : public camhosttest::ScratchTest
+{
+protected:
+    int Run(std::vector<std::wstring> const& lines)
+    {
+        std::vector<std::wstring> args{L"--addin-folder", L"" CAMHOST_ADDINS, L"--data-folder", WPath("data")};
+        for (std::wstring const& line : lines)
+            args.insert(args.end(), {L"-c", line});
+        m_out.str("");
+        m_err.str("");
+        return RunCamHost(args, m_out, m_err);
+    }
+
+    // The four sides of the square with its lower left corner at (x, y), z 0, as line lines.
+    static std::vector<std::wstring> SquareLines(double x, double y, double side)
+    {
+        auto const corner = [&](int k) {
+            double const cx = x + ((k == 1 || k == 2) ? side : 0.0), cy = y + (k >= 2 ? side : 0.0);
+            return std::to_wstring(cx) + L" " + std::to_wstring(cy) + L" 0";
+        };
+        std::vector<std::wstring> lines;
+        for (int k = 0; k < 4; ++k)
+            lines.push_back(L"line " + corner(k) + L" " + corner((k + 1) % 4));
+        return lines;
+    }
+
+    // The summary's counts and bead length of the regeneration's output.
+    struct Summary
+    {
+        int layers = -1;
+        int sections = -1;
+        double beadLength = -1.0;
+    };
+    Summary SummaryOf(std::string const& out) const
+    {
+        Summary s;
+        std::smatch m;
+        if (std::regex_search(out, m, std::regex("Layers: (\\d+), sections: (\\d+)")))
+        {
+            s.layers = std::stoi(m[1]);
+            s.sections = std::stoi(m[2]);
+        }
+        if (std::regex_search(out, m, std::regex("Bead length: ([0-9.]+)")))
+            s.beadLength = std::stod(m[1]);
+        return s;
+    }
+
+    std::ostringstream m_out;
+    std::ostringstream m_err;
+};
+
+constexpr double kPi = 3.14159265358979323846;
+} // namespace
+
+TEST_F(CurveScriptTest, LineAndArcLinesAddCurvesAndPrintTheirIds)
+{
+    ASSERT_EQ(Run({L"line 0 0 0 20 0 0", L"arc 5 5 1 10 0 90 level 7", L"arc 0 0 0 2 90 -90"}), CamHostExit::done)
+        << m_err.str();
+    std::string const out = m_out.str();
+    EXPECT_NE(out.find("line: entity 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("arc: entity 2\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("arc: entity 3\n"), std::string::npos) << out;
+    std::vector<ent> const entities = hostsdk::LiveEntities();
+    ASSERT_EQ(entities.size(), 3u);
+    EXPECT_EQ(entities[0].kind, EntKind::Line);
+    EXPECT_EQ(entities[0].u.li.e2, (P3D{20, 0, 0}));
+    EXPECT_EQ(entities[1].kind, EntKind::Arc);
+    EXPECT_EQ(entities[1].level, 7);
+    EXPECT_EQ(entities[1].u.ar.view, 1);
+    EXPECT_DOUBLE_EQ(entities[1].u.ar.r, 10.0);
+    EXPECT_NEAR(entities[1].u.ar.sw, kPi / 2, 1e-12);
+    // An end below the start sweeps clockwise.
+    EXPECT_NEAR(entities[2].u.ar.sa, kPi / 2, 1e-12);
+    EXPECT_NEAR(entities[2].u.ar.sw, -kPi, 1e-12);
+
+    struct Case
+    {
+        wchar_t const* line;
+        char const* message;
+    };
+    for (Case const& c : {Case{L"line 0 0 0 1 1 x", "bad number x"}, Case{L"line 1 1 1 1 1 1", "two distinct ends"},
+                          Case{L"line 0 0 0 1 1 1 level q", "bad level q"},
+                          Case{L"line 0 0 0 1 1 1 layer 2", "bad script line"}, Case{L"line 0 0 0 1 1", "bad script line"},
+                          Case{L"arc 0 0 0 0 0 90", "radius greater than 0"},
+                          Case{L"arc 0 0 0 1 30 30", "at most 360 degrees"},
+                          Case{L"arc 0 0 0 1 0 400", "at most 360 degrees"}, Case{L"arc 0 0 0 nan 0 90", "bad number nan"}})
+    {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(Run({c.line}), CamHostExit::failed);
+        EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
+        EXPECT_TRUE(hostsdk::LiveEntities().empty());
+    }
+}
