@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,18 +46,25 @@ protected:
         int sections = -1;
         double beadLength = -1.0;
     };
-    Summary SummaryOf(std::string const& out) const
+    static Summary SummaryOf(std::string const& out)
     {
         Summary s;
-        std::smatch m;
-        if (std::regex_search(out, m, std::regex("Layers: (\\d+), sections: (\\d+)")))
-        {
-            s.layers = std::stoi(m[1]);
-            s.sections = std::stoi(m[2]);
-        }
-        if (std::regex_search(out, m, std::regex("Bead length: ([0-9.]+)")))
-            s.beadLength = std::stod(m[1]);
+        s.layers = static_cast<int>(NumberAfter(out, "Layers: "));
+        s.sections = static_cast<int>(NumberAfter(out, ", sections: "));
+        s.beadLength = NumberAfter(out, "Bead length: ");
         return s;
+    }
+
+    // The number that follows the first occurrence of the label (blanks skipped); -1 without one.
+    static double NumberAfter(std::string const& text, std::string const& label)
+    {
+        std::size_t const at = text.find(label);
+        if (at == std::string::npos)
+            return -1.0;
+        std::istringstream in(text.substr(at + label.size()));
+        double value = -1.0;
+        in >> value;
+        return value;
     }
 
     std::ostringstream m_out;
@@ -106,4 +112,28 @@ TEST_F(CurveScriptTest, LineAndArcLinesAddCurvesAndPrintTheirIds)
         EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
         EXPECT_TRUE(hostsdk::LiveEntities().empty());
     }
+}
+
+TEST_F(CurveScriptTest, AClosedSquareChainedFromLinesRunsThroughTheOutlineOperation)
+{
+    constexpr double side = 100.0;
+    std::vector<std::wstring> lines{L"load DravinQUOR"};
+    for (std::wstring const& line : SquareLines(0, 0, side))
+        lines.push_back(line);
+    std::string const nci = Path("outline.nci.txt").string();
+    for (wchar_t const* line : {L"chain 1,2,3,4", L"press 1", L"run QUOROutlineCreate", L"regen 1"})
+        lines.push_back(line);
+    lines.push_back(L"export-nci 1 " + Path("outline.nci.txt").wstring());
+    ASSERT_EQ(Run(lines), CamHostExit::done) << m_err.str() << m_out.str();
+    std::string const out = m_out.str();
+    EXPECT_NE(out.find("regen 1: 0"), std::string::npos) << out;
+    Summary const s = SummaryOf(out);
+    // The set's one layer, one section along the chain.
+    EXPECT_EQ(s.layers, 1) << out;
+    EXPECT_EQ(s.sections, 1) << out;
+    // The bead's width from the run's bead record: the loop stops half a bead short of its start, at the seam.
+    std::string const text = camhosttest::ReadAll(nci);
+    double const width = NumberAfter(text, "Outline  Obround");
+    ASSERT_GT(width, 0.0) << text;
+    EXPECT_NEAR(s.beadLength, s.layers * (4 * side - width / 2), 0.1) << out;
 }
