@@ -154,6 +154,8 @@ public:
 
     bool Finish()
     {
+        if (!AnswersMatched())
+            return false;
         if (hostsdk::RanDry() || m_user.RanDry())
             return Fail(L"the script ran dry: a question or dialog found no answer");
         return true;
@@ -192,7 +194,15 @@ private:
         if (!addIn->Run(winstub::WideToUtf8(name), result))
             return Fail(L"the add-in " + addIn->Name() + L" has no entry " + name);
         SayLine(m_out, L"run " + name + L": " + std::to_wstring(result));
-        return true;
+        return AnswersMatched();
+    }
+
+    // A question the script answered with an answer of another kind went unanswered: the script is wrong from
+    // there on.
+    bool AnswersMatched()
+    {
+        std::wstring const mismatch = hostsdk::AnswerMismatch();
+        return mismatch.empty() || Fail(mismatch);
     }
 
     static Cnc::Tool::TpPartOpList& OpList() { return Cnc::Globals::Database::MainOpMgr().GetMainOpList(); }
@@ -271,6 +281,8 @@ private:
             if (!ran)
                 return Fail(error);
             SayLine(m_out, L"regen " + std::to_wstring(opId) + L": " + std::to_wstring(result));
+            if (!AnswersMatched())
+                return false;
             // The summary of the toolpath the regeneration left in the operation's NCI, if it left one.
             if (HasMoves(opId))
                 for (std::wstring const& line : ToolpathSummaryLines(SumNciRun(opId), IsMetric(), false))

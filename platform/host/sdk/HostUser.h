@@ -24,6 +24,9 @@ void PickOrdered(std::vector<int32_t> const& ids);
 void Pick(int32_t id, double position);
 // Whether a question found the script empty since the last reset.
 bool RanDry();
+// The first question since the last reset that met an answer of another kind, in words; empty when none did.
+// Such a question goes unanswered, as when the user cancels it.
+std::wstring AnswerMismatch();
 std::size_t AnswersLeft();
 void ResetHostUser();
 

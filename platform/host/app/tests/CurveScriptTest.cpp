@@ -1,5 +1,6 @@
 // Curves made by script lines, and the outline operation run on them end to end through camhost.
 #include "platform/host/app/CamHost.h"
+#include "platform/host/app/tests/AddInRoadSupport.h"
 #include "platform/host/app/tests/CamHostTestSupport.h"
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Operations.h"
@@ -136,4 +137,22 @@ TEST_F(CurveScriptTest, AClosedSquareChainedFromLinesRunsThroughTheOutlineOperat
     double const width = NumberAfter(text, "Outline  Obround");
     ASSERT_GT(width, 0.0) << text;
     EXPECT_NEAR(s.beadLength, s.layers * (4 * side - width / 2), 0.1) << out;
+}
+
+// A mesh selected and nothing chained: the selection answer is not the chains the outline asks for. The chain
+// prompt and the keep-it question go unanswered, the half-made operation goes again, and the script stops there.
+TEST_F(CurveScriptTest, TheOutlineCreatedWithoutChainsSaysWhyAndCreatesNothing)
+{
+    ASSERT_EQ(Run({L"load DravinQUOR", L"import-stl " + camhosttest::BoxStl(), L"select all",
+                   L"run QUOROutlineCreate", L"regen 1"}),
+              CamHostExit::failed);
+    std::string const out = m_out.str();
+    EXPECT_EQ(out.find("unexpected error"), std::string::npos) << out;
+    EXPECT_NE(out.find("message_box_yes_no: The operation was not completed. Keep it?"), std::string::npos) << out;
+    EXPECT_NE(m_err.str().find("camhost: the host asked for chains, but the script's next answer is a selection"),
+              std::string::npos)
+        << m_err.str();
+    // The script ends at the run line.
+    EXPECT_EQ(out.find("regen 1"), std::string::npos) << out;
+    EXPECT_EQ(camhosttest::HostOpList().OpByID(1), nullptr);
 }
