@@ -115,28 +115,47 @@ TEST_F(CurveScriptTest, LineAndArcLinesAddCurvesAndPrintTheirIds)
     }
 }
 
-TEST_F(CurveScriptTest, AClosedSquareChainedFromLinesRunsThroughTheOutlineOperation)
+// Outlines of lines made by script lines, chained at the create entry, the sheet's OK pressed, regenerated and
+// exported: one layer of the set's default, one section, and a bead along every chain; a closed loop stops half a
+// bead short of its start, at the seam, an open chain runs its whole length.
+TEST_F(CurveScriptTest, ChainsOfLinesRunThroughTheOutlineOperation)
 {
-    constexpr double side = 100.0;
-    std::vector<std::wstring> lines{L"load DravinQUOR"};
-    for (std::wstring const& line : SquareLines(0, 0, side))
-        lines.push_back(line);
-    std::string const nci = Path("outline.nci.txt").string();
-    for (wchar_t const* line : {L"chain 1,2,3,4", L"press 1", L"run QUOROutlineCreate", L"regen 1"})
-        lines.push_back(line);
-    lines.push_back(L"export-nci 1 " + Path("outline.nci.txt").wstring());
-    ASSERT_EQ(Run(lines), CamHostExit::done) << m_err.str() << m_out.str();
-    std::string const out = m_out.str();
-    EXPECT_NE(out.find("regen 1: 0"), std::string::npos) << out;
-    Summary const s = SummaryOf(out);
-    // The set's one layer, one section along the chain.
-    EXPECT_EQ(s.layers, 1) << out;
-    EXPECT_EQ(s.sections, 1) << out;
-    // The bead's width from the run's bead record: the loop stops half a bead short of its start, at the seam.
-    std::string const text = camhosttest::ReadAll(nci);
-    double const width = NumberAfter(text, "Outline  Obround");
-    ASSERT_GT(width, 0.0) << text;
-    EXPECT_NEAR(s.beadLength, s.layers * (4 * side - width / 2), 0.1) << out;
+    struct Case
+    {
+        char const* name;
+        std::vector<std::wstring> curves;
+        wchar_t const* chain;
+        double length;
+        int closedLoops;
+    };
+    std::vector<std::wstring> nested = SquareLines(0, 0, 100);
+    for (std::wstring const& line : SquareLines(30, 30, 40))
+        nested.push_back(line);
+    std::vector<std::wstring> open = SquareLines(0, 0, 100);
+    open.pop_back();
+    for (Case const& c : {Case{"closed square", SquareLines(0, 0, 100), L"chain 1,2,3,4", 400.0, 1},
+                          Case{"open chain", open, L"chain 1,2,3", 300.0, 0},
+                          Case{"nested squares", nested, L"chain 1,2,3,4 5,6,7,8", 400.0 + 160.0, 2}})
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::wstring> lines{L"load DravinQUOR"};
+        lines.insert(lines.end(), c.curves.begin(), c.curves.end());
+        for (wchar_t const* line : {c.chain, L"press 1", L"run QUOROutlineCreate", L"regen 1"})
+            lines.push_back(line);
+        std::string const nci = Path("outline.nci.txt").string();
+        lines.push_back(L"export-nci 1 " + Path("outline.nci.txt").wstring());
+        ASSERT_EQ(Run(lines), CamHostExit::done) << m_err.str() << m_out.str();
+        std::string const out = m_out.str();
+        EXPECT_NE(out.find("regen 1: 0"), std::string::npos) << out;
+        Summary const s = SummaryOf(out);
+        EXPECT_EQ(s.layers, 1) << out;
+        EXPECT_EQ(s.sections, 1) << out;
+        // The bead's width from the run's bead record.
+        std::string const text = camhosttest::ReadAll(nci);
+        double const width = NumberAfter(text, "Outline  Obround");
+        ASSERT_GT(width, 0.0) << text;
+        EXPECT_NEAR(s.beadLength, s.layers * (c.length - c.closedLoops * width / 2), 0.1) << out;
+    }
 }
 
 // A mesh selected and nothing chained: the selection answer is not the chains the outline asks for. The chain
