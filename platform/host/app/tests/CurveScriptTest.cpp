@@ -133,8 +133,12 @@ TEST_F(CurveScriptTest, ChainsOfLinesRunThroughTheOutlineOperation)
         nested.push_back(line);
     std::vector<std::wstring> open = SquareLines(0, 0, 100);
     open.pop_back();
+    // The right side a half circle bulging out, from 270 to 450 degrees.
+    std::vector<std::wstring> rounded = SquareLines(0, 0, 100);
+    rounded[1] = L"arc 100 50 0 50 270 450";
     for (Case const& c : {Case{"closed square", SquareLines(0, 0, 100), L"chain 1,2,3,4", 400.0, 1},
                           Case{"open chain", open, L"chain 1,2,3", 300.0, 0},
+                          Case{"rounded side", rounded, L"chain 1,2,3,4", 300.0 + 50.0 * kPi, 1},
                           Case{"nested squares", nested, L"chain 1,2,3,4 5,6,7,8", 400.0 + 160.0, 2}})
     {
         SCOPED_TRACE(c.name);
