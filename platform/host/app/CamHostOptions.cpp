@@ -86,6 +86,7 @@ std::wstring CamHostHelpText()
            L"                         line X1 Y1 Z1 X2 Y2 Z2 [level N]  add a line entity, print its id\n"
            L"                         arc CX CY CZ R START END [level N]  add an arc in the top view (angles in\n"
            L"                           degrees, counter-clockwise when END > START), print its id\n"
+           L"                         show                 print the next dialog's controls, one a line\n"
            L"                         regen OP|dirty       regenerate the operation (or every dirty one)\n"
            L"                         select all|none|ID...  the entities the user selects at the next prompt\n"
            L"                         chain none|ID,ID... ...  the chains the user makes at the next prompt\n"

@@ -149,6 +149,8 @@ public:
             m_user.ChoosePage(number);
             return true;
         }
+        if (command == L"show" && words.size() == 1)
+            return Show();
         return Fail(L"bad script line: " + line);
     }
 
@@ -396,6 +398,65 @@ private:
             }
         hostsdk::Chain(chains);
         return true;
+    }
+
+    // At the next dialog or property sheet that waits for the user: its title and its controls shown, one a line.
+    bool Show()
+    {
+        std::ostream& out = m_out;
+        m_user.Do([&out](HWND dialog) {
+            uistub::WindowState const sheet = uistub::InspectWindow(dialog);
+            SayLine(out, L"show: " + sheet.text);
+            for (HWND control : uistub::VisibleControls(dialog))
+                SayLine(out, L"  " + ControlLine(uistub::InspectWindow(control)));
+        });
+        return true;
+    }
+
+    // "ID KIND TEXT-OR-VALUE [disabled] [checked]".
+    static std::wstring ControlLine(uistub::WindowState const& c)
+    {
+        std::wstring kind;
+        std::wstring value = L"\"" + c.text + L"\"";
+        switch (c.kind)
+        {
+        case uistub::WindowKind::Static:
+            kind = L"static";
+            break;
+        case uistub::WindowKind::Button:
+            kind = c.checkBox ? L"checkbox" : c.radio ? L"radio" : L"button";
+            break;
+        case uistub::WindowKind::Slider:
+        case uistub::WindowKind::Progress:
+            kind = c.kind == uistub::WindowKind::Slider ? L"slider" : L"progress";
+            value = std::to_wstring(c.position) + L" of " + std::to_wstring(c.rangeMin) + L".." +
+                    std::to_wstring(c.rangeMax);
+            break;
+        case uistub::WindowKind::Edit:
+            kind = L"edit";
+            break;
+        case uistub::WindowKind::ComboBox:
+            kind = L"combo";
+            value = c.selection >= 0 && static_cast<std::size_t>(c.selection) < c.items.size()
+                        ? L"\"" + c.items[static_cast<std::size_t>(c.selection)] + L"\""
+                        : L"(none)";
+            break;
+        case uistub::WindowKind::Tree:
+            kind = L"tree";
+            break;
+        case uistub::WindowKind::ListView:
+            kind = L"listview";
+            break;
+        default:
+            kind = L"window";
+            break;
+        }
+        std::wstring line = std::to_wstring(c.id) + L" " + kind + L" " + value;
+        if (!c.enabled)
+            line += L" disabled";
+        if ((c.checkBox || c.radio) && c.checked)
+            line += L" checked";
+        return line;
     }
 
     // Only ids of live entities: an answer naming anything else would be dropped silently by the prompt.

@@ -179,3 +179,20 @@ TEST_F(CurveScriptTest, TheOutlineCreatedWithoutChainsSaysWhyAndCreatesNothing)
     EXPECT_EQ(out.find("regen 1"), std::string::npos) << out;
     EXPECT_EQ(camhosttest::HostOpList().OpByID(1), nullptr);
 }
+
+// The sheet the create entry opens, as the user sees it before pressing its OK.
+TEST_F(CurveScriptTest, ShowPrintsTheControlsOfTheNextDialog)
+{
+    ASSERT_EQ(Run({L"load DravinQUOR", L"line 0 0 0 100 0 0", L"line 100 0 0 100 100 0", L"chain 1,2", L"show",
+                   L"press 1", L"run QUOROutlineCreate"}),
+              CamHostExit::done)
+        << m_err.str() << m_out.str();
+    std::string const out = m_out.str();
+    std::size_t const at = out.find("show: Large-format outline parameters\n");
+    ASSERT_NE(at, std::string::npos) << out;
+    // Shown before the sheet's OK ends the create entry.
+    EXPECT_LT(at, out.find("run QUOROutlineCreate: 0"));
+    for (char const* line : {"\n  1 button \"OK\"\n", "\n  18319 static \"(1)\"\n", "\n  18074 edit \"1\"\n",
+                             "\n  19057 checkbox \"Limit the leader seek\"\n", "\n  19058 edit \"1\" disabled\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+}
