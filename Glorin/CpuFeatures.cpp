@@ -121,5 +121,6 @@ int CpuFeatures::Autodetect() const
 
 int ChooseInstructionSet(int backendItem, CpuFeatures const& features)
 {
-    return backendItem == 0 ? features.Autodetect() : backendItem - 1;
+    int const chosen = backendItem - 1;
+    return backendItem != 0 && features.Runs(chosen) ? chosen : features.Autodetect();
 }

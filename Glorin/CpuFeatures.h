@@ -47,5 +47,6 @@ struct CpuFeatures
     int Autodetect() const;
 };
 
-// The back-end choice of the options dialog: 0 autodetects, 1 to 4 name SSE2 to AVX512F.
+// The back-end choice of the options dialog: 0 autodetects, 1 to 4 name SSE2 to AVX512F. A set whose code
+// does not run here autodetects too, so a build is never loaded to stop the host on an illegal instruction.
 int ChooseInstructionSet(int backendItem, CpuFeatures const& features);

@@ -57,9 +57,10 @@ void GlorinListCtrl::Fill(int start, int end)
         return;
     }
     EnableWindow(TRUE);
-    for (int g = last; g >= first; --g)
+    // The levels in descending order: the walk visits those that hold meshes, however far apart they lie.
+    for (int g : m_levels)
     {
-        if (std::find(m_levels.begin(), m_levels.end(), g) == m_levels.end())
+        if (g > last || g < first)
             continue;
         wchar_t text[96];
         std::swprintf(text, 96, L"Layer %d (on level %d)", g - first + 1, g);

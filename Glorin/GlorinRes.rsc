@@ -22,6 +22,7 @@
 256 = The height range lies wholly outside the toolpath's heights: no part model was built.
 257 = A part model mesh could not be stored in the host.
 258 = The stored part model mesh could not be read back.
+259 = The height range is not a number (a damaged session file?): no part model was built. Enter the range again in the options.
 303 = Layer
 304 = The start level lies above the end level.
 306 = Default device

@@ -28,6 +28,8 @@ std::wstring BuiltInGlorinText(int id)
         return L"Sizing the part model";
     case GlorinText::RangeOutsideModel:
         return L"The height range lies wholly outside the toolpath's heights: no part model was built.";
+    case GlorinText::RangeNotANumber:
+        return L"The height range is not a number (a damaged session file?): no part model was built. Enter the range again in the options.";
     default:
         return {};
     }

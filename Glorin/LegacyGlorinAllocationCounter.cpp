@@ -1,5 +1,7 @@
 #include "Glorin/LegacyGlorinAllocationCounter.h"
 
+#include "Glorin/STLGen/ExtrusionSet.h"
+
 LegacyGlorinAllocationCounter::LegacyGlorinAllocationCounter(std::int64_t alignment)
     : m_alignment(alignment < 1 ? 1 : alignment)
 {
@@ -10,4 +12,7 @@ void LegacyGlorinAllocationCounter::addPath(PathBatch const& batch)
     auto const count = static_cast<std::int64_t>(batch.points.size());
     m_points += (count + m_alignment - 1) / m_alignment * m_alignment;
     ++m_paths;
+    if (batch.context)
+        m_sweepFacets += STLGen::TriangleCount(
+            {count, static_cast<std::int64_t>(batch.context->crossSection.size()), batch.context->segmentCount});
 }

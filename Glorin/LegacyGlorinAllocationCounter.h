@@ -17,9 +17,12 @@ public:
     std::size_t pointCount() override { return static_cast<std::size_t>(m_points); }
     std::size_t pathCount() override { return static_cast<std::size_t>(m_paths); }
     std::size_t groupCount() override { return static_cast<std::size_t>(m_groups); }
+    // The facets the sweep generator makes of the paths counted so far.
+    std::int64_t sweepFacets() const { return m_sweepFacets; }
 
 private:
     std::int64_t m_points = 0;
+    std::int64_t m_sweepFacets = 0;
     std::int64_t m_paths = 0;
     std::int64_t m_groups = 0;
     std::int64_t m_alignment;

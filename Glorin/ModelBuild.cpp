@@ -4,10 +4,13 @@
 #include "Glorin/CpuFeatures.h"
 #include "Glorin/EngineMeshSTL.h"
 #include "Glorin/GlorinResources.h"
+#include "MCTivu/NciRecordCheck.h"
 #include "Glorin/LegacyGlorinAllocationCounter.h"
 #include "Glorin/ModelBuildProgress.h"
+#include "Glorin/STLGen/ExtrusionSet.h"
 #include "Glorin/STLGen/GlorinIR.h"
 #include "Glorin/StockFileNames.h"
+#include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
 #include "platform/win/DebugOutput.h"
@@ -92,6 +95,18 @@ std::wstring Formatted(wchar_t const* format, long long a, long long b)
     std::swprintf(text, sizeof text / sizeof text[0], format, a, b);
     return text;
 }
+
+// Beyond it the facet count of even a short path would overflow; the limit refuses far smaller values.
+constexpr std::int64_t kLargestCreaseValue = 1'000'000;
+
+// The warning of a crease value the sweep's facet limit refuses: how many facets it would make, and where.
+void RefuseCreaseValue(std::int64_t n, std::wstring const& facets, wchar_t const* where)
+{
+    std::wstring const text = L"Crease value " + std::to_wstring(n) + L" would make " + facets + L" facets " +
+                              where + L", more than the " + std::to_wstring(ModelBuild::MaxSweepFacets) +
+                              L" allowed; the model is not built.";
+    post_warning(L"%s", text.c_str(), nullptr, false);
+}
 } // namespace
 
 ModelBuild::~ModelBuild()
@@ -113,6 +128,21 @@ std::unique_ptr<ITivuUnknown> ModelBuild::ReadOperations(ModelBuildProgress& pro
 {
     if (!m_alignment || !m_create)
         throw std::logic_error("the engine is not bound");
+    // The shortest bead path, two points on the smallest section (n + 1 points), bounds n before any section
+    // is made of it.
+    wchar_t const* const shortestPath = L"on a bead path of two points";
+    if (n > kLargestCreaseValue)
+    {
+        RefuseCreaseValue(
+            n, L"over " + std::to_wstring(STLGen::TriangleCount({2, kLargestCreaseValue + 1, kLargestCreaseValue})),
+            shortestPath);
+        return nullptr;
+    }
+    if (std::int64_t const shortest = STLGen::TriangleCount({2, n + 1, n}); shortest > MaxSweepFacets)
+    {
+        RefuseCreaseValue(n, std::to_wstring(shortest), shortestPath);
+        return nullptr;
+    }
     Clock::time_point const start = Clock::now();
     progress.SetHeading(GlorinResourceText(GlorinText::CountingModel));
 
@@ -128,11 +158,23 @@ std::unique_ptr<ITivuUnknown> ModelBuild::ReadOperations(ModelBuildProgress& pro
     {
         if (!sawToolpathInfo)
             return nullptr;
+        // A range that is not a number keeps no height, and no comparison says it lies outside.
+        if (zRangeOn && (std::isnan(zLow) || std::isnan(zHigh)))
+        {
+            PostGlorinWarning(GlorinText::RangeNotANumber);
+            return nullptr;
+        }
         if (zRangeOn && (zLow > highestHeight || lowestHeight > zHigh))
         {
             PostGlorinWarning(GlorinText::RangeOutsideModel);
             return nullptr;
         }
+    }
+
+    if (!useEngine && counter.sweepFacets() > MaxSweepFacets)
+    {
+        RefuseCreaseValue(n, std::to_wstring(counter.sweepFacets()), L"in the model");
+        return nullptr;
     }
 
     progress.SetHeading(GlorinResourceText(GlorinText::CountingModel));
@@ -251,12 +293,15 @@ bool ModelBuild::ReadNciRecords(ModelBuildProgress& progress, CBnciReadWrite con
         }
         else if (record.code == NciCode::FiveAxisMove)
         {
+            // No facet may have a corner that is not a number: such a move is left out.
+            if (RefuseNonFiniteNci(record, record.op_idn, i))
+                continue;
             if (!current)
                 return failNoContext();
             path.context = current;
             nci_five_axis const& move = record.u.move;
             PathPoint const p{ToVector(move.tip), Minus(ToVector(move.tip), ToVector(move.axis)),
-                              ToVector(move.third), ToVector(move.second)};
+                              ToVector(move.secondary), ToVector(move.auxiliary)};
             double const h = PlaneHeight(p[0], *current);
             bool const kept = !zRangeOn || (zLow <= h && h <= zHigh);
             std::int32_t const flags = move.flags;

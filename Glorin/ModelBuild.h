@@ -98,8 +98,13 @@ public:
     double lowestHeight = std::numeric_limits<double>::infinity();
     double highestHeight = -std::numeric_limits<double>::infinity();
 
+    // The most facets a sweep model may have (about 2.5 GB of STL). A crease value n that passes it, on one
+    // bead path of two points already or on the counted paths, is refused with a warning naming it before
+    // the paths are stored.
+    static constexpr std::int64_t MaxSweepFacets = 50'000'000;
+
     // The filled storage (the engine's with useEngine, else the sweep generator's), or none when nothing was
-    // read. Needs the engine bound (LoadEngine).
+    // read or the crease value is refused. Needs the engine bound (LoadEngine).
     std::unique_ptr<ITivuUnknown> ReadOperations(ModelBuildProgress& progress, std::int64_t n, bool useEngine,
                                                  std::vector<operation> const& operations);
     bool ReadOperation(ModelBuildProgress& progress, operation const& op, std::int64_t n, IGrelmStorage& storage,

@@ -28,19 +28,6 @@ namespace
 {
 wchar_t const* const kBackendNames[] = {L"CPU - SSE2", L"CPU - AVX", L"CPU - AVX2", L"CPU - AVX512F"};
 
-// How many explicit engine builds the processor offers: one more for each instruction set it has.
-int OfferedBackends(CpuFeatures const& features)
-{
-    std::uint32_t const leaf7 = features.Leaf7Ebx();
-    std::uint32_t const leaf1 = features.Leaf1Ecx();
-    if (leaf7 & (1u << 16))
-        return 4;
-    if (leaf7 & (1u << 5))
-        return 3;
-    if (leaf1 & (1u << 28))
-        return 2;
-    return 1;
-}
 } // namespace
 
 STLPropDlg::STLPropDlg() : MCDialog(IDD, nullptr)
@@ -112,11 +99,14 @@ BOOL STLPropDlg::OnInitDialog()
         m_tips.Activate(TRUE);
     }
 
-    int const offered = OfferedBackends(features ? *features : CpuFeatures::Process());
+    // Only builds whose code runs here: the feature bits alone would offer AVX where the system does not save
+    // its registers, and the build would stop the host on its first instruction.
+    CpuFeatures const& processor = features ? *features : CpuFeatures::Process();
     m_backend.ResetContent();
     m_backend.SetItemData(m_backend.AddString(L"Autodetect"), 0);
-    for (int k = 1; k <= offered; ++k)
-        m_backend.SetItemData(m_backend.AddString(kBackendNames[k - 1]), static_cast<DWORD_PTR>(k));
+    for (int set = InstructionSetSSE2; set <= InstructionSetAVX512F; ++set)
+        if (processor.Runs(set))
+            m_backend.SetItemData(m_backend.AddString(kBackendNames[set]), static_cast<DWORD_PTR>(set + 1));
     m_backend.SetCurSel(0);
 
     m_device.ResetContent();

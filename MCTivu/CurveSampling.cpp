@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 
 namespace
 {
@@ -15,7 +16,9 @@ namespace
 int64_t SampleSegmentCount(double length, double step)
 {
     double const n = std::trunc(length / step);
-    return static_cast<int64_t>(std::fabs(n * step - length) < 1e-5 ? n : n + 1.0);
+    double const count = std::fabs(n * step - length) < 1e-5 ? n : n + 1.0;
+    // Beyond the range of the integer (or not a number) the cast would be undefined.
+    return count < 0x1p62 ? static_cast<int64_t>(count) : int64_t{1} << 62;
 }
 
 VectorEnt ToVector(P3D const& p)
@@ -33,12 +36,21 @@ VectorEnt SplinePointAt(ent const& spline, double t)
 // A span is halved at most this often: past it the span's end point is taken as it is.
 constexpr int kMaxSpanHalvings = 20;
 
-// The span refined while its chord height exceeds the tolerance; `depth` halvings made it.
-void SplitSpan(ent const& spline, double tolerance, PointList& points, double ta, double tb, int depth)
+void RequireUsableChordTolerance(double tolerance)
+{
+    if (!(tolerance > 0.0) || !std::isfinite(tolerance))
+        throw std::invalid_argument("The chord tolerance of a spline's sampling must be a positive number.");
+}
+
+// The span refined while its chord height exceeds the tolerance; `depth` halvings made it. The list is not
+// to hold more than `room` points once the span is done: a halving is made only while the end points owed
+// (this call's and at most one for each call it runs within) still fit.
+void SplitSpan(ent const& spline, double tolerance, PointList& points, double ta, double tb, int depth,
+               int64_t room)
 {
     for (;;)
     {
-        if (depth >= kMaxSpanHalvings)
+        if (depth >= kMaxSpanHalvings || points.Size() + depth + 2 > room)
             break;
         double const tm = 0.5 * (ta + tb);
         VectorEnt const pa = SplinePointAt(spline, ta), pb = SplinePointAt(spline, tb);
@@ -48,7 +60,7 @@ void SplitSpan(ent const& spline, double tolerance, PointList& points, double ta
             break;
         // The first half at one halving more; the second half, also halved once more, continues here.
         ++depth;
-        SplitSpan(spline, tolerance, points, ta, tm, depth);
+        SplitSpan(spline, tolerance, points, ta, tm, depth, room);
         ta = tm;
     }
     points.Add(SplinePointAt(spline, tb));
@@ -86,9 +98,10 @@ PointList MCArcEntToPoints(ent const& arc, double chordTolerance, double maxStep
         step = length;
 
     PointList points;
-    if (maxStep > 0.0 && chord > step)
+    // An arc of no length (sweep 0) has no segment count: it gives its two ends.
+    int64_t const n = length > 0.0 && step > 0.0 ? SampleSegmentCount(length, step) : 1;
+    if (!(length > 0.0) || (maxStep > 0.0 && chord > step))
     {
-        int64_t const n = SampleSegmentCount(length, step);
         for (int64_t k = 0; k <= n; ++k)
         {
             double x = 0.0, y = 0.0;
@@ -119,24 +132,29 @@ PointList MCSplineEntToPoints(ent const& spline, double chordTolerance, double m
         t0 = spline.u.sp.t0;
         t1 = spline.u.sp.t1;
     }
+    RequireUsableChordTolerance(chordTolerance);
     double const length = length_ent(spline);
     double step = maxStep > 0.0 ? maxStep : length;
     double const n = step > 0.0 ? std::trunc(length / step) : 0.0;
     if (length > (IsMetric() ? 0.01 : 0.001) && n < 10.0)
         step = length / 10.0;
-    int64_t const spans = step > 0.0 ? SampleSegmentCount(length, step) : 0;
+    // A step far below the length is no reason for more points than any span refinement may make.
+    int64_t const spans =
+        step > 0.0 ? std::min<int64_t>(SampleSegmentCount(length, step), kMaxSplineSamplingPoints - 1) : 0;
     PointList points;
     points.Add(SplinePointAt(spline, t0));
     if (spans <= 0)
         return points;
     double const delta = (t1 - t0) / static_cast<double>(spans);
+    // Each span leaves room for the end points of the spans after it.
     for (int64_t k = 1; k <= spans; ++k)
-        SplitSplineSpan(spline, chordTolerance, points, t0 + static_cast<double>(k - 1) * delta,
-                        t0 + static_cast<double>(k) * delta);
+        SplitSpan(spline, chordTolerance, points, t0 + static_cast<double>(k - 1) * delta,
+                  t0 + static_cast<double>(k) * delta, 0, kMaxSplineSamplingPoints - (spans - k));
     return points;
 }
 
 void SplitSplineSpan(ent const& spline, double chordTolerance, PointList& points, double spanStart, double spanEnd)
 {
-    SplitSpan(spline, chordTolerance, points, spanStart, spanEnd, 0);
+    RequireUsableChordTolerance(chordTolerance);
+    SplitSpan(spline, chordTolerance, points, spanStart, spanEnd, 0, points.Size() + kMaxSplineSamplingPoints);
 }

@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 namespace
 {
@@ -71,6 +72,9 @@ VectorEnt::Matrix3 SurfMatrix(matrix_33 const& m)
 
 MCTivuSurf::MCTivuSurf(ent const& entity, double tolerance, short view) : ISurface(tolerance)
 {
+    // The boundaries are split until their chords are within the tolerance: no other tolerance ever is.
+    if (!(tolerance > 0.0) || !std::isfinite(tolerance))
+        throw std::invalid_argument("The tolerance of a surface must be a positive number.");
     if (entity.kind != EntKind::Surface)
         return;
     m_entity = entity.eptr;
@@ -312,10 +316,12 @@ void MCTivuSurf::SplitBdrySegment(double a, double b, double c, UVStart start, d
     EvalSurf(b, c, start, pb);
     if (list.size() == 0)
         list.push_back(pa);
-    // Points that never come within the tolerance of their chord (a tolerance of 0 or less, a kernel that
-    // fails inside the interval) stop being split after 20 halvings.
+    // Points that never come within the tolerance of their chord (a tolerance below what the kernel's points
+    // can show, a kernel that fails inside the interval) stop being split after 20 halvings, and no interval
+    // is split once the boundary holds its most points.
     LineEnt const chord(pa.m_point, pb.m_point, 6, 1111);
-    if (depth < 20 && std::sqrt(chord.DistanceSquaredTo(pm.m_point)) > tolerance)
+    if (depth < 20 && list.size() < kMaxSplitBoundaryPoints &&
+        std::sqrt(chord.DistanceSquaredTo(pm.m_point)) > tolerance)
     {
         SplitBdrySegment(a, m, c, start, tolerance, list, depth + 1);
         SplitBdrySegment(m, b, c, start, tolerance, list, depth + 1);

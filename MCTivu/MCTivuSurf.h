@@ -6,6 +6,7 @@
 #include "Tivu/ISurface.h"
 #include "platform/host/sdk/Entities.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,7 +41,12 @@ public:
         CADOnBaseSurface = 2,
     };
 
-    // An entity of another kind than a surface gives an undefined surface.
+    // Once a boundary list holds this many points its intervals are no longer split: each further interval
+    // adds its end point alone.
+    static constexpr std::size_t kMaxSplitBoundaryPoints = std::size_t{1} << 16;
+
+    // An entity of another kind than a surface gives an undefined surface. A tolerance that is not a positive
+    // number throws std::invalid_argument.
     MCTivuSurf(ent const& entity, double tolerance, short view);
     // The copy's cloud and boundaries name the copy, so it may outlive the original.
     MCTivuSurf(MCTivuSurf const& other);
@@ -69,7 +75,8 @@ public:
     DB_LIST_ENT* EntPtr() const { return m_entity; }
     short ViewNumber() const { return m_viewNumber; }
     // The untrimmed base surface (tolerance curve_chord_dev, view 1); throws the text "Cannot find base
-    // surface" for an untrimmed surface or one without base.
+    // surface" for an untrimmed surface or one without base, std::invalid_argument when curve_chord_dev is not
+    // a positive number.
     MCTivuSurf GetBaseSurf() const;
 
     // A host line between every two consecutive boundary points.
@@ -99,7 +106,8 @@ protected:
     void MakeUntrimmedOuterBdry();
     void AddUntrimmedBdry(UVStart start, double tolerance, SurfacePointList& list) const;
     // Appends the interval [a, b] of the walked parameter (the other held at c), split where the chord
-    // deviates by more than the tolerance; an interval is halved at most 20 times.
+    // deviates by more than the tolerance; an interval is halved at most 20 times, and not at all once the list
+    // holds kMaxSplitBoundaryPoints.
     void AddBdrySegment(double a, double b, double c, UVStart start, double tolerance, SurfacePointList& list) const;
     void FindMinMaxPoint(int axis, MinMax kind, SurfacePoint& result, UVPoint low, UVPoint high) const;
     // (a, b) is (u, v) for the edges that walk u, (v, u) for the others.

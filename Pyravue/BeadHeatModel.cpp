@@ -149,7 +149,10 @@ bool ReplayHeat(GraphicPart3D& part)
     {
         double const pauseSteps = std::ceil(beads[i].heat->pauseAfter);
         if (!(pauseSteps >= 0.0))
+        {
+            heatMap->rowsWritten.store(i + 1, std::memory_order_release);
             continue;
+        }
         // One step for laying the bead and one per started second of its pause.
         auto const steps = static_cast<std::int64_t>(std::min(pauseSteps, 1e15)) + 1;
         for (std::int64_t s = 0; s < steps; ++s)
@@ -159,6 +162,7 @@ bool ReplayHeat(GraphicPart3D& part)
             RunHeatStep(params, beads, i,
                         static_cast<float*>(heatMap->data) + (i == 0 ? 0 : i * (i - 1) / 2));
         }
+        heatMap->rowsWritten.store(i + 1, std::memory_order_release);
     }
     part.replayFinished = true;
     return false;

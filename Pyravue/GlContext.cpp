@@ -2,6 +2,8 @@
 
 #include "Pyravue/Console.h"
 #include "Pyravue/SimulatorMessageBox.h"
+#include "platform/gl/GlStub.h"
+#include "platform/ui/ScriptedUser.h"
 
 namespace glext
 {
@@ -316,4 +318,15 @@ std::uint32_t BuildShaderProgram(char const* vertexSource, char const* fragmentS
     glext::glDeleteShader(vertex);
     glext::glDeleteShader(fragment);
     return program;
+}
+
+void FollowWindowsForGl(bool follow)
+{
+    if (!follow)
+    {
+        uistub::SetWindowHooks(nullptr, nullptr);
+        return;
+    }
+    uistub::SetWindowHooks([](HWND window, int width, int height) { glstub::AttachWindow(window, width, height); },
+                           [](HWND window) { glstub::DetachWindow(window); });
 }

@@ -80,5 +80,8 @@ void ClearGlExtensions();
 // True when every function the view calls is loaded.
 bool ViewFunctionsLoaded();
 void ReleaseGlContext(HWND window, HDC deviceContext, HGLRC renderingContext);
+// Makes every window the window system makes drawable at its client size, and frees its surface when it goes
+// (the program sets this up before its dialog opens); false removes the hooks.
+void FollowWindowsForGl(bool follow = true);
 // Compiles and links; the program, or 0 after the compiler's or linker's log on the console.
 std::uint32_t BuildShaderProgram(char const* vertexSource, char const* fragmentSource);

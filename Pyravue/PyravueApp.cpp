@@ -23,8 +23,9 @@ std::wstring SimulationFileArgument(wchar_t const* commandLine)
     wchar_t** arguments = CommandLineToArgvW(commandLine, &count);
     if (!arguments)
         return {};
-    // The program's name comes first; the path follows as one argument, blanks and all.
-    std::wstring path = count >= 2 ? std::wstring(arguments[1]) : std::wstring();
+    // Started by hand, the program's name comes first and the path follows as one argument, blanks and all;
+    // the launcher passes the path alone as the whole command line.
+    std::wstring path = count >= 2 ? std::wstring(arguments[1]) : count == 1 ? std::wstring(arguments[0]) : std::wstring();
     LocalFree(arguments);
     return path;
 }

@@ -87,9 +87,11 @@ void BeadResultArrays::ReleaseHeapArrays()
 
 std::filesystem::path ResultMapFolder(std::wstring const& simulationFilePath)
 {
+    // A path without a separator is taken whole: the files beneath it cannot be made, and the maps live in
+    // memory.
     auto const cut = simulationFilePath.find_last_of(L"/\\");
     if (cut == std::wstring::npos)
-        return std::filesystem::path(L".");
+        return std::filesystem::path(simulationFilePath);
     return std::filesystem::path(simulationFilePath.substr(0, cut == 0 ? 1 : cut));
 }
 

@@ -30,6 +30,7 @@ public:
     winstub::Handle fileHandle = nullptr;
     winstub::Handle mappingHandle = nullptr;
     std::atomic<std::uint32_t> stepCount{0}; // heat map: replay steps done
+    std::atomic<std::uint64_t> rowsWritten{0}; // heat map: bead rows the replay has finished
     std::uint64_t size = 0;                  // bytes
     void* data = nullptr;
     bool fileFailed = false;
@@ -64,7 +65,7 @@ extern BeadResultArrays g_beadResultArrays;
 // floatCount as published for the view once the arrays are filled.
 extern std::atomic<std::int32_t> g_resultFloatCount;
 
-// Folder of the result files: the simulation file's folder, or the current folder when its path has none.
+// Folder of the result files: the simulation file's folder, or the whole path when it has none.
 std::filesystem::path ResultMapFolder(std::wstring const& simulationFilePath);
 // Creates the file name (beside the simulation file) of 4 x floatCount bytes, maps it whole and stores it in
 // slot.

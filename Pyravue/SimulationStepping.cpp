@@ -127,15 +127,15 @@ void GraphicPart3D::FeedStep(AMFeedMove const& move, OperationState& op)
     op.tip = move.tip;
     op.orientation = VectorEnt(-move.toolAxis.x, -move.toolAxis.y, -move.toolAxis.z);
 
-    // A bead without width lays nothing.
-    if (!(op.width > 0.0))
-        return;
     double const dt = TimeStep(op.spacing, speed);
     if (beads.empty())
     {
         LayBead(op.tip, op.orientation, VectorEnt(), speed, dt, op);
         return;
     }
+    // Without width the move cannot be cut into beads: it lays none.
+    if (!(op.width > 0.0))
+        return;
     VectorEnt const start = beads.back().position;
     VectorEnt const d(op.tip.x - start.x, op.tip.y - start.y, op.tip.z - start.z);
     double const length = RobustLength(d);

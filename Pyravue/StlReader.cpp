@@ -1,5 +1,7 @@
 #include "Pyravue/StlReader.h"
 
+#include "platform/win/RegularFile.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -35,6 +37,23 @@ void ThrowWhenCancelled(std::atomic<bool> const* cancel, std::string const& path
         throw std::runtime_error("Reading of " + path + " cancelled");
 }
 
+// The next line into `line` (its end dropped); false at the end of the file. A line longer than the limit
+// leaves the stream failed, not at its end.
+bool ReadStlLine(std::ifstream& file, std::vector<char>& line)
+{
+    if (!file.getline(line.data(), static_cast<std::streamsize>(line.size())))
+    {
+        if (file.eof() && file.gcount() > 0)
+            return true;
+        // A full buffer without a line end: too long. Left failed for the caller to report.
+        return !file.eof() && file.gcount() == static_cast<std::streamsize>(line.size()) - 1;
+    }
+    std::size_t const length = std::strlen(line.data());
+    if (length > MaxAsciiStlLineBytes + (length > 0 && line[length - 1] == '\r' ? 1u : 0u))
+        file.setstate(std::ios::failbit);
+    return true;
+}
+
 void AddTriangleOnLastPoints(StlReadingList const& points, StlMesh& mesh)
 {
     auto const n = static_cast<std::uint32_t>(points.size());
@@ -56,9 +75,10 @@ std::uint32_t OrderKey(float f)
 
 bool IsAsciiStl(std::string const& path)
 {
-    std::ifstream file(path);
-    if (!file)
-        throw std::runtime_error("Couldnt open file " + path);
+    std::ifstream file;
+    std::string why;
+    if (!winstub::OpenRegularFile(path, file, &why))
+        throw std::runtime_error("Couldnt open file " + path + ": " + why);
     // A binary file may begin its header with "solid" too; its size tells it apart.
     std::ifstream binary(path, std::ios::binary | std::ios::ate);
     auto const size = static_cast<std::uint64_t>(binary.tellg());
@@ -102,24 +122,29 @@ void ReadAsciiStl(std::string const& path, StlMesh& mesh, std::atomic<bool> cons
 {
     mesh.Clear();
     StlReadingList points;
-    std::ifstream file(path);
-    if (!file)
-        throw std::runtime_error("Couldn't open file " + path);
+    std::ifstream file;
+    std::string why;
+    if (!winstub::OpenRegularFile(path, file, &why))
+        throw std::runtime_error("Couldn't open file " + path + ": " + why);
 
     auto fail = [&](char const* message, std::size_t line)
     { throw std::runtime_error("ERROR while reading from " + path + message + std::to_string(line)); };
 
     std::size_t lineNumber = 1;
     int facetVertices = 0;
-    std::string line;
+    std::vector<char> line(MaxAsciiStlLineBytes + 2);
     std::vector<std::string> words;
-    for (; std::getline(file, line); ++lineNumber)
+    for (; ReadStlLine(file, line); ++lineNumber)
     {
         if (lineNumber % 65536 == 1)
             ThrowWhenCancelled(cancel, path);
+        if (file.fail())
+            throw std::runtime_error("ERROR while reading from " + path + ": line " + std::to_string(lineNumber) +
+                                     " is longer than " + std::to_string(MaxAsciiStlLineBytes) + " bytes");
+        // No keyword takes more than five words: the rest of a line is never split.
         words.clear();
-        std::istringstream split(line);
-        for (std::string w; split >> w;)
+        std::istringstream split(line.data());
+        for (std::string w; words.size() < 5 && split >> w;)
             words.push_back(std::move(w));
         if (words.empty())
             continue;

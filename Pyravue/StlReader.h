@@ -24,6 +24,10 @@ struct StlMesh
     void Clear();
 };
 
+// The longest line an ASCII file may have (its line end aside); a longer one is an error naming its line.
+inline constexpr std::size_t MaxAsciiStlLineBytes = 4096;
+
+// Only regular files are read: a FIFO, device or folder is an error, never waited on.
 // True for an ASCII file: one whose first word is "solid" in any case, unless its size is exactly that of a
 // binary file with the triangle count of its header.
 bool IsAsciiStl(std::string const& path);

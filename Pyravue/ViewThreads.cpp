@@ -111,6 +111,14 @@ void ResetPlaybackOnNewJob()
     BuildTemperatureLegend(*part, g_legendColours, g_legendLabels);
 }
 
+bool ThermalPlaybackMayMove(IMapMemoryUtility2 const* heatMap, bool replayFinished, std::int64_t position)
+{
+    // The view waits for the replay: it may show only rows the replay has written. Pauses add steps to a
+    // bead's row, so the step count runs ahead of the rows.
+    std::uint64_t const rows = heatMap ? heatMap->rowsWritten.load(std::memory_order_acquire) : 0;
+    return replayFinished || (position < 0 ? true : rows > std::uint64_t(position));
+}
+
 void AdvancePlayback()
 {
     std::shared_ptr<GraphicPart3D> const part = LoadedPart();
@@ -126,10 +134,7 @@ void AdvancePlayback()
         bool move = true;
         if (g_thermalMode.load())
         {
-            // The view waits for the replay: it may show only rows the replay has written.
-            IMapMemoryUtility2 const* heatMap = g_heatMap.get();
-            std::uint32_t const rows = heatMap ? heatMap->stepCount.load() : 0;
-            move = std::int64_t(rows) > g_currentPosition.load() || part->replayFinished;
+            move = ThermalPlaybackMayMove(g_heatMap.get(), part->replayFinished, g_currentPosition.load());
         }
         // The slider keeps the position within its range, so playback stops at the last record.
         if (move)

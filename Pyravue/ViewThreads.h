@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+class IMapMemoryUtility2;
+
 // The dialog and its view area, time slider and speed slider, as the render thread found them.
 extern std::atomic<HWND> g_dialogWindow;
 extern std::atomic<HWND> g_timeSliderWindow;
@@ -29,6 +31,8 @@ void InitView(HWND dialog);
 // The view thread's two playback steps of a cycle.
 void ResetPlaybackOnNewJob();
 void AdvancePlayback();
+// In thermal mode playback moves on only while the replay has written more rows than the position, or is done.
+bool ThermalPlaybackMayMove(IMapMemoryUtility2 const* heatMap, bool replayFinished, std::int64_t position);
 
 // Starts the view thread, then the render thread, then the wait thread, 100 ms apart.
 void StartViewThreads(HWND dialog);

@@ -1,8 +1,8 @@
 // The simulator program's start: the one application object, and the view windows made drawable.
+#include "Pyravue/GlContext.h"
 #include "Pyravue/PyravueApp.h"
 #include "Pyravue/ViewThreads.h"
-#include "platform/gl/GlStub.h"
-#include "platform/ui/ScriptedUser.h"
+#include "platform/ui/WinApp.h"
 
 namespace
 {
@@ -11,9 +11,7 @@ PyravueApp theApp;
 
 int main(int argc, char** argv)
 {
-    uistub::SetWindowHooks([](HWND window, int width, int height)
-                           { glstub::AttachWindow(window, width, height); },
-                           [](HWND window) { glstub::DetachWindow(window); });
+    FollowWindowsForGl();
     int const code = uistub::RunApplication(argc, argv);
     // Reached only when the dialog could not run or ended without its close: the threads must not outlive
     // the objects they use.

@@ -11,6 +11,8 @@
 #include "platform/host/sdk/Messages.h"
 #include "platform/win/Processes.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <condition_variable>
 #include <mutex>
@@ -129,12 +131,12 @@ void SimulationJob::WriteThermicFile(std::filesystem::path const& folder) const
     WriteSimulationFile(folder / "Thermic.bin", file);
 }
 
-bool StartSimulatorProcess()
+int StartSimulatorProcess()
 {
-    for (winstub::ProcessEntry const& process : winstub::SnapshotProcesses())
-        if (process.imageName == SimulatorImageName)
-            winstub::EndProcess(process.pid);
     std::filesystem::path const program = SimulatorProgram();
+    for (winstub::ProcessEntry const& process : winstub::SnapshotProcesses())
+        if (process.imageName == SimulatorImageName && winstub::IsOwnRunOf(process, program))
+            winstub::EndProcess(process.pid);
     std::filesystem::path const file = SimulationFolder() / "Thermic.bin";
     // The path as one argument of its own: a command line would be split at its blanks.
     int const pid = winstub::StartProcess(program, {program.wstring(), file.wstring()});
@@ -142,47 +144,62 @@ bool StartSimulatorProcess()
     {
         std::fputs("Error", stdout);
         std::fflush(stdout);
-        return false;
     }
-    winstub::WaitForProcess(pid);
-    return true;
+    return pid;
 }
 
 namespace
 {
-// The simulator threads still running, so a caller that tears the host down can wait for them.
-std::mutex gThreadsMutex;
-std::condition_variable gThreadsEnded;
-int gThreadsRunning = 0;
+// The simulator threads still running. Never destroyed: a thread may still wait while the host ends.
+struct SimulatorThreads
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+};
+
+SimulatorThreads& Threads()
+{
+    static auto* threads = new SimulatorThreads;
+    return *threads;
+}
+
+// The add-in stays mapped once a thread runs its code, whenever the host unloads it.
+void KeepAddInLoaded()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void const*>(&KeepAddInLoaded), &info) && info.dli_fname)
+        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
 } // namespace
 
 void StartSimulatorThread()
 {
+    int const pid = StartSimulatorProcess();
+    if (pid < 0)
+        return;
+    KeepAddInLoaded();
+    SimulatorThreads& threads = Threads();
     {
-        std::lock_guard lock(gThreadsMutex);
-        ++gThreadsRunning;
+        std::lock_guard lock(threads.mutex);
+        ++threads.running;
     }
     std::thread(
-        []
+        [pid, &threads]
         {
-            struct Leave
-            {
-                ~Leave()
-                {
-                    std::lock_guard lock(gThreadsMutex);
-                    --gThreadsRunning;
-                    gThreadsEnded.notify_all();
-                }
-            } leave;
-            StartSimulatorProcess();
+            winstub::WaitForProcess(pid);
+            std::lock_guard lock(threads.mutex);
+            --threads.running;
+            threads.ended.notify_all();
         })
         .detach();
 }
 
 bool WaitForSimulatorThreads(std::chrono::milliseconds timeout)
 {
-    std::unique_lock lock(gThreadsMutex);
-    return gThreadsEnded.wait_for(lock, timeout, [] { return gThreadsRunning == 0; });
+    SimulatorThreads& threads = Threads();
+    std::unique_lock lock(threads.mutex);
+    return threads.ended.wait_for(lock, timeout, [&] { return threads.running == 0; });
 }
 
 bool LaunchJob(GUIParams const& params, std::vector<std::int32_t> const& substrateIds)

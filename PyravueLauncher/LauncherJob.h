@@ -55,13 +55,15 @@ public:
     std::vector<std::int32_t> selectedIds;
 };
 
-// Ends every process named exactly as the simulator, starts it on the simulation file with the argument
-// vector {program, file} and waits for it. False when it could not be started ("Error" on the standard output).
-bool StartSimulatorProcess();
-// StartSimulatorProcess on a thread of its own, not waited for.
+// Ends this user's running simulators (processes of this installation's simulator program; never another
+// user's, nor another program of the same name) and starts the simulator on the simulation file with the
+// argument vector {program, file}. The process id; -1 when it could not be started ("Error" on the standard
+// output).
+int StartSimulatorProcess();
+// Starts the simulator and waits for it on a thread of its own, not waited for. The thread holds only the
+// process id: the host may end while it waits, so it reads none of the host's state.
 void StartSimulatorThread();
-// Waits up to `timeout` for every thread of StartSimulatorThread to end; true when none is left. For tests,
-// which must not reset the host while a thread still reads its folders.
+// Waits up to `timeout` for every thread of StartSimulatorThread to end; true when none is left.
 bool WaitForSimulatorThreads(std::chrono::milliseconds timeout);
 // Builds and writes the job and starts the simulator; false with the host warning when nothing was collected
 // or the file could not be written (no simulator is started or ended then).

@@ -4,7 +4,9 @@
 
 #include "MCTivu/CSVFunctions.h"
 #include "MCTivu/HostDatabase.h"
+#include "MCTivu/NciRecordCheck.h"
 #include "platform/host/sdk/HostTypes.h"
+#include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Operations.h"
 
 #include <array>
@@ -131,6 +133,7 @@ void MCSimulationOperation::ReadNciCommands()
     commands.reserve(static_cast<std::size_t>(count) + 1);
     BeadContext context;
     BlankDelimiter const delimiter;
+    bool unknownTold = false;
     for (int64_t i = 0; i < count; ++i)
     {
         nci_bin const record = m_reader.GetAt(i);
@@ -141,10 +144,12 @@ void MCSimulationOperation::ReadNciCommands()
             break;
         case NciCode::FiveAxisMove:
         {
+            if (RefuseNonFiniteNci(record, m_operationId, i))
+                break;
             nci_five_axis const& move = record.u.move;
             VectorEnt const tip = ToVector(move.tip);
             VectorEnt const axis = (ToVector(move.axis) - tip).Normalized();
-            VectorEnt const third = ToVector(move.third).Normalized();
+            VectorEnt const third = ToVector(move.secondary).Normalized();
             if (move.feed < 0.0)
             {
                 auto rapid = std::make_shared<RapidMove>();
@@ -180,6 +185,17 @@ void MCSimulationOperation::ReadNciCommands()
             commands.push_back(std::make_shared<DwellCommand>(record.u.reals.dwell >= 0.0 ? record.u.reals.dwell : 0.0));
             break;
         default:
+            // Records of the run's frame pass silently; a code nobody writes is told once an operation.
+            if (!unknownTold && record.code != NciCode::RunStart && record.code != NciCode::RunEnd &&
+                record.code != NciCode::TextComment && record.code != NciCode::StartOfOperation &&
+                record.code != NciCode::LayerCount)
+            {
+                unknownTold = true;
+                std::wstring const text = L"Operation " + std::to_wstring(m_operationId) + L": NCI record " +
+                                          std::to_wstring(i) + L" has the unknown code " +
+                                          std::to_wstring(record.code) + L"; such records are left out.";
+                post_warning(L"%s", text.c_str(), nullptr, false);
+            }
             break;
         }
     }

@@ -1,17 +1,22 @@
 #include "QUORPrintInfo/MaterialChoice.h"
 
-#include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 void MaterialChoice::LoadMaterialsList(CComboBox& list, int position, int& storedPosition)
 {
     if (!ReadMaterialsForEstimate(MaterialsFilePath(), m_materials))
         return;
     list.ResetContent();
+    // Each name's first position in one pass: a search per name was quadratic in the file's length.
+    std::unordered_map<std::wstring_view, std::size_t> first;
+    first.reserve(m_materials.names.size());
+    for (std::size_t i = 0; i < m_materials.names.size(); ++i)
+        first.try_emplace(m_materials.names[i], i);
     for (auto const& [name, density] : m_materials.densities)
     {
-        auto const first = std::find(m_materials.names.begin(), m_materials.names.end(), name);
         int const row = list.AddString(name.c_str());
-        list.SetItemData(row, static_cast<DWORD_PTR>(first - m_materials.names.begin()));
+        list.SetItemData(row, static_cast<DWORD_PTR>(first.at(name)));
     }
     int const count = list.GetCount();
     if (position < 0 && storedPosition < 0)

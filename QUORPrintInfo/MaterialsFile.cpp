@@ -3,19 +3,24 @@
 #include "platform/host/sdk/Globals.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/FileSystem.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/WideText.h"
 
 #include <cstdio>
 #include <cwchar>
 #include <fstream>
+#include <set>
+#include <string_view>
+#include <utility>
 
 namespace
 {
-// The file's lines without their line ends; false when it cannot be opened.
+// The file's lines without their line ends; false when it cannot be opened or is no regular file (a FIFO
+// would wait for a writer for ever).
 bool MaterialLines(std::filesystem::path const& path, std::vector<std::wstring>& lines)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::ifstream file;
+    if (!winstub::OpenRegularFile(path, file))
         return false;
     std::string line;
     while (std::getline(file, line))
@@ -57,7 +62,7 @@ bool ReadMaterialsForEstimate(std::filesystem::path const& path, MaterialList& l
     if (!std::filesystem::exists(path, error))
         WriteText(path, "DefaultMaterial\n1.0\n");
     std::vector<std::wstring> lines;
-    if (!std::filesystem::is_regular_file(path, error) || !MaterialLines(path, lines))
+    if (!MaterialLines(path, lines))
         return false;
     list = MaterialList{};
     for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
@@ -111,15 +116,12 @@ std::vector<MaterialEntry> ReadMaterialsForEditor(std::filesystem::path const& p
         else
             read.push_back({name, std::wcstod(lines[i].c_str(), nullptr)});
     }
+    // A density line holds digits and points only, so no density is NaN and the pairs order strictly.
     std::vector<MaterialEntry> entries;
+    std::set<std::pair<std::wstring_view, double>> kept;
     for (MaterialEntry const& entry : read)
-    {
-        bool repeated = false;
-        for (MaterialEntry const& kept : entries)
-            repeated = repeated || (kept.name == entry.name && kept.density == entry.density);
-        if (!repeated)
+        if (kept.emplace(entry.name, entry.density).second)
             entries.push_back(entry);
-    }
     return entries;
 }
 
@@ -128,7 +130,8 @@ bool WriteMaterials(std::filesystem::path const& path, std::vector<MaterialEntry
     std::string text;
     for (MaterialEntry const& entry : entries)
     {
-        char density[64];
+        // "%.6f" of the largest double takes 316 characters: a shorter buffer cut the line end off.
+        char density[400];
         std::snprintf(density, sizeof density, "%.6f\n", entry.density);
         text += winstub::WideToUtf8(entry.name) + "\n" + density;
     }

@@ -3,6 +3,7 @@
 #include "Slicer/Region.h"
 #include "Slicer/SlicerCommon.h"
 #include "Slicer/SlicerMessages.h"
+#include "Slicer/SlicingLimits.h"
 #include "Slicer/StlFile.h"
 #include "platform/win/DebugOutput.h"
 
@@ -239,10 +240,16 @@ void RadialSlicer::sliceFacets(double start, double end, double layer)
     {
         if (!m_adaptiveLayers)
         {
+            // The planar slicer's limits, over the radii: past them no cylinder is made.
+            SlicingEstimate const estimate = EstimateUniformSlicing(m_facets, start, end, layer);
+            if (!estimate.WithinLimits())
+            {
+                SlicerMessages() << L"Slicing refused: " << estimate.Refusal(L"") << std::endl;
+                return;
+            }
             double const quotient = std::trunc((end - start) / layer);
-            // The count is a 32-bit number; below one there is no cylinder.
-            int64_t const n =
-                quotient >= 0.0 && quotient < 2147483647.0 ? static_cast<int64_t>(quotient) + 1 : 0;
+            // Below one there is no cylinder.
+            int64_t const n = quotient >= 0.0 ? static_cast<int64_t>(quotient) + 1 : 0;
             m_slices.reserve(static_cast<std::size_t>(n));
             for (int64_t k = 0; k < n; ++k)
             {
@@ -290,6 +297,13 @@ void RadialSlicer::sliceFacets(double start, double end, double layer)
                 double s = region.step;
                 do
                 {
+                    if (static_cast<double>(m_slices.size()) >= slicinglimits::maxLayers)
+                    {
+                        SlicerMessages() << L"Slicing refused: the adaptive layers pass "
+                                         << slicinglimits::maxLayers << L" slices" << std::endl;
+                        m_slices.clear();
+                        return;
+                    }
                     m_slices.emplace_back(m_layerThickness, r, m_allowOpenContours);
                     m_slices.back().setNumber(static_cast<int64_t>(i));
                     if (region.zMax() < r + s && i + 1 < m_regions.size() && m_regions[i + 1].step > 0.0)

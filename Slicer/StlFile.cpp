@@ -4,6 +4,7 @@
 #include "Tivu/LargeBuffer.h"
 #include "Tivu/Parallel.h"
 #include "platform/win/FileSystem.h"
+#include "platform/win/RegularFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,13 +25,12 @@ void Extend(STLFacet const& f, double& zMin, double& zMax)
     zMax = std::max(zMax, f.getZMax());
 }
 
-// Seeks to the end; 0 for a file that cannot be opened.
-uint64_t FileSize(std::wstring const& path)
+// Seeks to the end and back; 0 for a stream that cannot seek.
+uint64_t StreamSize(std::ifstream& in)
 {
-    std::ifstream in(winstub::ToPath(path), std::ios::binary | std::ios::ate);
-    if (!in)
-        return 0;
-    std::streamoff end = in.tellg();
+    in.seekg(0, std::ios::end);
+    std::streamoff const end = in.tellg();
+    in.seekg(0, std::ios::beg);
     return end > 0 ? static_cast<uint64_t>(end) : 0;
 }
 
@@ -85,13 +85,14 @@ bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
         return true;
     }
 
-    uint64_t const size = FileSize(path);
-    std::ifstream in(winstub::ToPath(path), std::ios::binary);
-    if (!in)
+    // Only a regular file: opening a FIFO would wait for a writer.
+    std::ifstream in;
+    if (!winstub::OpenRegularFile(winstub::ToPath(path), in))
     {
         out << L"input stream failed to open " << path << std::endl;
         return false;
     }
+    uint64_t const size = StreamSize(in);
     // A file too short for its header and count is unreadable; the expected count must not wrap around.
     char header[HeaderSize];
     uint32_t count = 0;

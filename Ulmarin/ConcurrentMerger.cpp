@@ -172,9 +172,12 @@ bool ConcurrentMerger::WriteMergedNci()
     for (auto const& op : m_operations)
         for (auto const& level : op->Levels())
         {
+            // The heights ascend and lie at least the tolerance apart: the first within it of z is the first
+            // above z - tolerance, if that one is near enough (a search, not a walk, for every level).
             double const z = level->ZDepth();
-            auto const at = std::find_if(heights.begin(), heights.end(),
-                                         [&](double h) { return std::fabs(h - z) < m_heightTol; });
+            auto at = std::upper_bound(heights.begin(), heights.end(), z - m_heightTol);
+            if (at != heights.end() && !(std::fabs(*at - z) < m_heightTol))
+                at = heights.end();
             level->SetConcurrentLayerInfo(static_cast<int32_t>(at - heights.begin()) + 1, layerCount);
         }
 

@@ -2,6 +2,7 @@
 
 #include "Dravin/DravinGeneric/nci/WriteBnciToDisk.h"
 #include "MCTivu/HostDatabase.h"
+#include "MCTivu/NciRecordCheck.h"
 #include "platform/host/sdk/HostTypes.h"
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
@@ -75,6 +76,12 @@ void ConcurrentOperation::Load()
     }
     m_nci = std::make_shared<CBnciReadWrite>();
     m_nci->ReadSection(m_opId, false, 0);
+    // A move that is not finite would put its NaN into the merged run's moves and heights: the operation
+    // takes no part in the merge.
+    for (int64_t i = m_nci->FindGcode(NciCode::FiveAxisMove, 0, 1, 0); i >= 0;
+         i = m_nci->FindGcode(NciCode::FiveAxisMove, i + 1, 1, 0))
+        if (RefuseNonFiniteNci(m_nci->GetAt(i), m_opId, i))
+            return;
     if (m_largeFormat)
         ReadLayerThickness();
     ReadLeadingComments();
@@ -133,12 +140,39 @@ void ConcurrentOperation::ReadLeadingComments()
     }
 }
 
+int64_t ConcurrentOperation::BodyStart() const
+{
+    int64_t const size = m_nci->GetSize();
+    bool infoSeen = false;
+    for (int64_t i = 0; i < size; ++i)
+    {
+        nci_bin const record = m_nci->GetAt(i);
+        if (record.code != NciCode::Comment)
+        {
+            // The start record and what else the header passes over stay out of the merged run.
+            if (infoSeen || record.code == NciCode::StartOfOperation || record.code == NciCode::LayerCount ||
+                record.code == NciCode::FiveAxisMove)
+                return i;
+            continue;
+        }
+        std::wstring const text = CommentText(record);
+        // Each section writes the toolpath-info comments before it again.
+        bool const info = Holds(text, L"Glorin");
+        if (infoSeen && !info)
+            return i;
+        infoSeen = infoSeen || info;
+        if (!info && (text.starts_with(L"LC ") || text.starts_with(L"WA ") || text.starts_with(L"QUOR ")))
+            return i;
+    }
+    return size;
+}
+
 void ConcurrentOperation::BuildLevels()
 {
     m_levels.clear();
     m_cursor = 0;
     double const upper = m_upperZ - m_thickness;
-    int64_t index = 0;
+    int64_t index = BodyStart();
     for (;;)
     {
         auto level = std::make_shared<OpNciZLevel>(m_nci, m_plane, index);

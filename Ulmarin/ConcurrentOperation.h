@@ -19,6 +19,9 @@ public:
     bool ReadLayerThickness();
     void ReadLeadingComments();
     void BuildLevels();
+    // The index of the run's first record after its header (the start record, the leading comments and the
+    // toolpath-info comments): the merged run has one start and one header of its own.
+    int64_t BodyStart() const;
 
     // Derived from the plane rotation of a large-format operation; none for any other.
     QUORPlaneType PlaneType() const;

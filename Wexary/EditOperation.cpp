@@ -62,27 +62,35 @@ void NCIInsert::Do(WexaryController& controller)
     auto* anchor = dynamic_cast<FiveAxisLinearEntry*>(m_anchor);
     if (!anchor)
         return;
-    nci_bin record = *anchor->Record();
+    nci_bin record = anchor->Record();
     VectorEnt const axis = anchor->GetAxisPoint() - anchor->GetPosition() + m_point;
     record.u.move.tip = nci_point{m_point.x, m_point.y, m_point.z};
     record.u.move.axis = nci_point{axis.x, axis.y, axis.z};
     std::unique_ptr<GCodeEntry> leading;
     if (auto* parameters = dynamic_cast<ParameterEntry*>(anchor->GetLeadingEntry()))
         leading = parameters->Clone();
+    // The new move follows its segment's comment: the comment stays with the segment's first move, so the
+    // copy is not written on its own.
+    if (auto* copy = dynamic_cast<ParameterEntry*>(leading.get()))
+        copy->SetWrite(false);
     auto move = std::make_unique<FiveAxisLinearEntry>(record, std::move(leading));
-    controller.m_selection = {move.get()};
+    GCodeEntry* const inserted = move.get();
     InsertNew(controller, m_anchor, std::move(move));
+    // An anchor that is in no layer takes nothing in: the move is gone and the selection stays as it was.
+    if (m_found)
+        controller.m_selection = {inserted};
 }
 
 void NCIInsert::Undo(WexaryController& controller)
 {
-    if (m_layer && m_index < m_layer->entries.size())
+    if (m_found && m_layer && m_index < m_layer->entries.size())
     {
         std::unique_ptr<GCodeEntry> taken = std::move(m_layer->entries[m_index]);
         m_layer->entries.erase(m_layer->entries.begin() + static_cast<std::ptrdiff_t>(m_index));
     }
+    if (m_found)
+        controller.m_selection = {m_anchor};
     m_found = false;
-    controller.m_selection = {m_anchor};
     m_anchor = nullptr;
 }
 
@@ -204,7 +212,7 @@ void NCIDwellInsertion::Do(WexaryController& controller)
         m_previous.push_back({0.0, false});
         nci_bin record{};
         record.code = NciCode::Dwell;
-        record.op_idn = move->Record()->op_idn;
+        record.op_idn = move->OperationId();
         record.u.reals.dwell = m_time;
         move->SetTrailingEntry(std::make_unique<DwellEntry>(record));
     }

@@ -4,10 +4,38 @@
 #include <cwchar>
 #include <sstream>
 
+EntryRecord::EntryRecord(nci_bin const& record)
+{
+    std::memcpy(static_cast<EntryRecordHead*>(this), &record, InlineBytes);
+    unsigned char const* bytes = reinterpret_cast<unsigned char const*>(&record);
+    std::size_t used = sizeof record;
+    while (used >= InlineBytes + 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, bytes + used - 8, 8);
+        if (word != 0)
+            break;
+        used -= 8;
+    }
+    while (used > InlineBytes && bytes[used - 1] == 0)
+        --used;
+    if (used > InlineBytes)
+        tail.assign(bytes + InlineBytes, bytes + used);
+}
+
+nci_bin EntryRecord::Full() const
+{
+    nci_bin record{};
+    std::memcpy(&record, static_cast<EntryRecordHead const*>(this), InlineBytes);
+    if (!tail.empty())
+        std::memcpy(reinterpret_cast<unsigned char*>(&record) + InlineBytes, tail.data(), tail.size());
+    return record;
+}
+
 nci_bin GCodeEntry::HeaderFields() const
 {
     nci_bin record{};
-    std::memcpy(&record, &m_record, offsetof(nci_bin, u));
+    std::memcpy(&record, static_cast<EntryRecordHead const*>(&m_record), offsetof(nci_bin, u));
     return record;
 }
 
@@ -19,7 +47,8 @@ void GCodeEntry::AppendRecord(nci_bin const& record)
 
 std::wstring GCodeEntry::CommentText() const
 {
-    return ToWide(m_record.u.text, NciCommentRoom + 1);
+    nci_bin const record = m_record.Full();
+    return ToWide(record.u.text, NciCommentRoom + 1);
 }
 
 bool GCodeEntry::TakeCode(std::wstring const& text, std::wstring& rest) const
@@ -52,15 +81,19 @@ bool GCodeEntry::CommentFromString(std::wstring const& text)
         return false;
     if (rest.size() > NciCommentRoom)
         rest.resize(NciCommentRoom);
-    std::memset(m_record.u.text, 0, sizeof m_record.u.text);
-    SetText(m_record.u.text, rest);
+    nci_bin record = m_record.Full();
+    std::memset(record.u.text, 0, sizeof record.u.text);
+    SetText(record.u.text, rest);
+    m_record = EntryRecord(record);
     return true;
 }
 
 void GCodeEntry::WriteComment() const
 {
-    nci_bin record = HeaderFields();
-    std::memcpy(record.u.text, m_record.u.text, sizeof record.u.text);
+    // The header fields and the whole text: the rest of the record zero.
+    nci_bin record = m_record.Full();
+    std::memset(reinterpret_cast<unsigned char*>(&record) + offsetof(nci_bin, u) + sizeof record.u.text, 0,
+                sizeof record - offsetof(nci_bin, u) - sizeof record.u.text);
     AppendRecord(record);
 }
 
@@ -120,5 +153,5 @@ std::wstring StaticEntry::ToString() const
 
 void StaticEntry::Write()
 {
-    AppendRecord(m_record);
+    AppendRecord(m_record.Full());
 }

@@ -5,8 +5,10 @@
 #include "Tivu/VectorEnt.h"
 #include "platform/host/sdk/Nci.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What the preview draws for an entry: tip to axis point, the colour in bits 16 to 23 and the point style
 // (5 with a dwell, 1 without) in the low bits.
@@ -16,6 +18,41 @@ struct DisplaySegment
     VectorEnt to;
     uint32_t style = 0;
     bool valid = false;
+};
+
+// An entry's copy of its host record, complete but compact: the header and the first payload bytes (all of
+// a move, a dwell or a start record) in the record's own layout, and the bytes after them up to the record's
+// last nonzero byte (a comment's text) apart. A move costs a few hundred bytes rather than the record's
+// 6368, so that an editor over millions of records fits in memory.
+struct EntryRecordHead
+{
+    static constexpr std::size_t InlineBytes = 160;
+    int16_t code;
+    uint8_t bytes2[2];
+    int32_t op_idn;
+    uint8_t bytes8[4];
+    uint8_t byte12;
+    uint8_t bytes13[19];
+    union
+    {
+        uint8_t bytes[InlineBytes - 32];
+        nci_five_axis move;
+        nci_reals reals;
+        nci_start start;
+        nci_layer_count layers;
+    } u;
+};
+static_assert(sizeof(EntryRecordHead) == EntryRecordHead::InlineBytes);
+static_assert(offsetof(EntryRecordHead, u) == offsetof(nci_bin, u));
+
+struct EntryRecord : EntryRecordHead
+{
+    explicit EntryRecord(nci_bin const& record);
+    // The whole record again.
+    nci_bin Full() const;
+
+    // Bytes from InlineBytes on, to the last nonzero one.
+    std::vector<uint8_t> tail;
 };
 
 class GCodeEntry
@@ -34,9 +71,11 @@ public:
     virtual void WriteOwnRecord() {}
 
     int16_t Code() const { return m_record.code; }
-    nci_bin* Record() { return &m_record; }
-    nci_bin const* Record() const { return &m_record; }
-    char16_t const* Text() const { return m_record.u.text; }
+    int32_t OperationId() const { return m_record.op_idn; }
+    // A copy of the whole record.
+    nci_bin Record() const { return m_record.Full(); }
+    // The payload as comment text.
+    std::wstring Text() const { return CommentText(); }
     // A zeroed record carrying only this record's code and header fields.
     nci_bin HeaderFields() const;
 
@@ -51,7 +90,7 @@ protected:
     bool CommentFromString(std::wstring const& text);
     void WriteComment() const;
 
-    nci_bin m_record;
+    EntryRecord m_record;
 };
 
 // A code 1005 text comment.

@@ -1,5 +1,7 @@
 #include "Wexary/GCodeMovementEntry.h"
 
+#include "Wexary/ParameterEntry.h"
+
 #include <cstring>
 #include <cwchar>
 
@@ -16,6 +18,14 @@ nci_point ToNciPointOf(VectorEnt const& v)
 }
 } // namespace
 
+GCodeEntry* GCodeMovementEntry::EditLeadingEntry()
+{
+    if (m_leadingEntry && m_leadingEntry.use_count() > 1)
+        if (auto const* parameters = dynamic_cast<ParameterEntry const*>(m_leadingEntry.get()))
+            m_leadingEntry = parameters->Clone();
+    return m_leadingEntry.get();
+}
+
 void GCodeMovementEntry::Write()
 {
     if (m_leadingEntry)
@@ -25,7 +35,7 @@ void GCodeMovementEntry::Write()
         m_trailingEntry->Write();
 }
 
-FiveAxisLinearEntry::FiveAxisLinearEntry(nci_bin const& record, std::unique_ptr<GCodeEntry> leading)
+FiveAxisLinearEntry::FiveAxisLinearEntry(nci_bin const& record, std::shared_ptr<GCodeEntry> leading)
     : GCodeMovementEntry(record, std::move(leading))
 {
     m_toolVectorLength = GetPosition().Distance(GetAxisPoint());
@@ -48,7 +58,7 @@ std::wstring FiveAxisLinearEntry::ToString() const
         text += L" " + FormatEntryNumber(v);
     text += L" " + std::to_wstring(move.flags);
     text += L" " + FormatEntryNumber(move.feed);
-    for (double v : {move.third.x, move.third.y, move.third.z})
+    for (double v : {move.secondary.x, move.secondary.y, move.secondary.z})
         text += L" " + FormatEntryNumber(v);
     return text;
 }
@@ -73,7 +83,7 @@ bool FiveAxisLinearEntry::FromString(std::wstring const& text)
     move.axis = nci_point{values[3], values[4], values[5]};
     move.flags = static_cast<int32_t>(values[6]);
     move.feed = values[7];
-    move.third = nci_point{values[8], values[9], values[10]};
+    move.secondary = nci_point{values[8], values[9], values[10]};
     return true;
 }
 
@@ -90,12 +100,17 @@ DisplaySegment FiveAxisLinearEntry::GetDisplaySegment() const
 void FiveAxisLinearEntry::WriteOwnRecord()
 {
     // Edits may have stretched the tool vector; the post expects the length the move was made with.
+    // A vector of the length it was read with is left as it stands: rescaling it would round the axis point
+    // and an unedited move would not come back as it was read.
     VectorEnt const tip = GetPosition();
     VectorEnt const along = GetAxisPoint() - tip;
     double length = along.Length();
-    if (length < 1e-8)
-        length = 1.0;
-    SetAxisPoint(tip + along * (m_toolVectorLength / length));
+    if (length != m_toolVectorLength)
+    {
+        if (length < 1e-8)
+            length = 1.0;
+        SetAxisPoint(tip + along * (m_toolVectorLength / length));
+    }
 
     nci_bin record = HeaderFields();
     record.u.move = m_record.u.move;

@@ -8,7 +8,9 @@
 class GCodeMovementEntry : public GCodeEntry
 {
 public:
-    GCodeMovementEntry(nci_bin const& record, std::unique_ptr<GCodeEntry> leading)
+    // Moves of a segment may share one leading entry (the unmarked copy of the segment's comment): the
+    // reading does not copy it for every move.
+    GCodeMovementEntry(nci_bin const& record, std::shared_ptr<GCodeEntry> leading)
         : GCodeEntry(record), m_leadingEntry(std::move(leading))
     {
     }
@@ -38,13 +40,15 @@ public:
     virtual int GetFlags() const = 0;
 
     GCodeEntry* GetLeadingEntry() const { return m_leadingEntry.get(); }
+    // The leading entry to change: a shared one is copied first, so that the change stays with this move.
+    GCodeEntry* EditLeadingEntry();
     GCodeEntry* GetTrailingEntry() const { return m_trailingEntry.get(); }
     void SetTrailingEntry(std::unique_ptr<GCodeEntry> entry) { m_trailingEntry = std::move(entry); }
     std::unique_ptr<GCodeEntry> ReleaseTrailingEntry() { return std::move(m_trailingEntry); }
     void ResetTrailingEntry() { m_trailingEntry.reset(); }
 
 protected:
-    std::unique_ptr<GCodeEntry> m_leadingEntry;
+    std::shared_ptr<GCodeEntry> m_leadingEntry;
     std::unique_ptr<GCodeEntry> m_trailingEntry;
 };
 
@@ -58,7 +62,7 @@ public:
     static constexpr uint8_t EndColour = 222;
     static constexpr double RapidFeed = -2.0;
 
-    explicit FiveAxisLinearEntry(nci_bin const& record, std::unique_ptr<GCodeEntry> leading = nullptr);
+    explicit FiveAxisLinearEntry(nci_bin const& record, std::shared_ptr<GCodeEntry> leading = nullptr);
 
     std::wstring ToString() const override;
     bool FromString(std::wstring const& text) override;

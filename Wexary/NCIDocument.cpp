@@ -2,23 +2,17 @@
 
 #include "Wexary/GCodeMovementEntry.h"
 #include "Wexary/ParameterEntry.h"
+#include "MCTivu/NciRecordCheck.h"
 #include "platform/host/sdk/Display.h"
 #include "platform/host/sdk/Tessellation.h"
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 namespace
 {
 using EntryList = std::vector<std::unique_ptr<GCodeEntry>>;
-
-GCodeMovementEntry* LastMoveOf(EntryList const& entries)
-{
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-        if (auto* move = dynamic_cast<GCodeMovementEntry*>(it->get()))
-            return move;
-    return nullptr;
-}
 
 void AppendEntries(EntryList& to, EntryList& from)
 {
@@ -34,12 +28,6 @@ bool ReadNciRecord(nci_bin& record)
     return ok;
 }
 
-std::unique_ptr<GCodeEntry> CloneTemplate(ParameterEntry const* parameters)
-{
-    if (!parameters)
-        return nullptr;
-    return parameters->Clone();
-}
 
 bool TextContains(std::wstring const& text, wchar_t const* part)
 {
@@ -61,10 +49,13 @@ NCIDocument::~NCIDocument()
 bool NCIDocument::Load()
 {
     m_layers.clear();
+    m_keptSegments.clear();
     m_loadComplete = false;
     auto current = std::make_unique<NCILayer>();
     EntryList pending;
-    std::unique_ptr<ParameterEntry> parameters;
+    // Shared by the moves that follow it until the next comment: an unmarked copy for each of them would
+    // cost a record's size a move.
+    std::shared_ptr<ParameterEntry> parameters;
     *m_header = nci_bin{};
 
     auto flushLayer = [&]() {
@@ -79,8 +70,14 @@ bool NCIDocument::Load()
         bnci_read_sos(m_operation->op_idn, false, *m_header, started);
     // One record buffer for the whole reading: each entry copies what it keeps.
     auto record = std::make_unique<nci_bin>();
+    // A move that is not finite ends the reading as a failed read does: the editor does not open on a run
+    // it could only write back without that move.
+    int64_t index = 0;
+    auto readRecord = [&]() {
+        return ReadNciRecord(*record) && !RefuseNonFiniteNci(*record, m_operation->op_idn, ++index);
+    };
     bool ended = false;
-    while (started && !ended && ReadNciRecord(*record))
+    while (started && !ended && readRecord())
     {
         int16_t const code = record->code;
         if (code == NciCode::Comment)
@@ -93,7 +90,7 @@ bool NCIDocument::Load()
             }
             parameters = found->Clone();
             parameters->SetWrite(false);
-            if (!ReadNciRecord(*record))
+            if (!readRecord())
                 break;
             if (record->code == NciCode::FiveAxisMove)
             {
@@ -109,7 +106,7 @@ bool NCIDocument::Load()
                 }
                 pending.push_back(std::make_unique<StaticEntry>(*record));
                 bool moved = false;
-                while (!moved && ReadNciRecord(*record))
+                while (!moved && readRecord())
                 {
                     if (record->code == NciCode::FiveAxisMove)
                     {
@@ -131,7 +128,8 @@ bool NCIDocument::Load()
                 // Neither a move nor a segment start follows: keep the comment as it was read (a code comment)
                 // and the record verbatim, so that nothing is lost on write-back.
                 AppendEntries(current->entries, pending);
-                pending.push_back(std::make_unique<CodeCommentEntry>(*found->Record()));
+                m_keptSegments.push_back(found->GetSegment());
+                pending.push_back(std::make_unique<CodeCommentEntry>(found->Record()));
                 pending.push_back(std::make_unique<StaticEntry>(*record));
             }
         }
@@ -141,13 +139,17 @@ bool NCIDocument::Load()
         }
         else if (code == NciCode::FiveAxisMove)
         {
-            pending.push_back(std::make_unique<FiveAxisLinearEntry>(*record, CloneTemplate(parameters.get())));
+            pending.push_back(std::make_unique<FiveAxisLinearEntry>(*record, parameters));
         }
         else if (code == NciCode::Dwell)
         {
+            // Only a dwell right after a move is that move's trailing entry: one after other records (the
+            // family writer's laser power, comments, then the dwell) keeps its place, so that no code-4 record
+            // replaces another and none moves ahead of the records before it.
             auto dwell = std::make_unique<DwellEntry>(*record);
-            GCodeMovementEntry* move = !pending.empty() ? LastMoveOf(pending) : LastMoveOf(current->entries);
-            if (move)
+            EntryList const& before = !pending.empty() ? pending : current->entries;
+            auto* move = before.empty() ? nullptr : dynamic_cast<GCodeMovementEntry*>(before.back().get());
+            if (move && !move->GetTrailingEntry())
                 move->SetTrailingEntry(std::move(dwell));
             else
                 pending.push_back(std::move(dwell));
@@ -187,6 +189,27 @@ bool NCIDocument::WriteBack()
     int64_t end = -1;
     bool written = false;
     bnci_write_to_disk(file, *m_header, written);
+    // Segments whose comment is out: each gets it once, before its first remaining move, whichever moves
+    // were deleted or inserted; a copy marked by an edit is written again before its own move.
+    std::unordered_set<uint64_t> segmentsWritten(m_keptSegments.begin(), m_keptSegments.end());
+    auto writeLeading = [&](GCodeMovementEntry& move) {
+        GCodeEntry* leading = move.GetLeadingEntry();
+        auto* parameters = dynamic_cast<ParameterEntry*>(leading);
+        if (!parameters)
+        {
+            if (leading)
+                leading->Write();
+        }
+        else if (segmentsWritten.insert(parameters->GetSegment()).second)
+            parameters->WriteText();
+        else if (parameters->IsCopy())
+            parameters->Write();
+    };
+    auto writeMove = [&](GCodeMovementEntry& move) {
+        move.WriteOwnRecord();
+        if (GCodeEntry* trailing = move.GetTrailingEntry())
+            trailing->Write();
+    };
     for (auto const& layer : m_layers)
     {
         EntryList& entries = layer->entries;
@@ -206,19 +229,22 @@ bool NCIDocument::WriteBack()
                     auto* move = dynamic_cast<GCodeMovementEntry*>(entries[j].get());
                     if (move && move->Code() == NciCode::FiveAxisMove && move->GetLeadingEntry())
                     {
-                        move->GetLeadingEntry()->Write();
+                        writeLeading(*move);
                         remembered = j;
                         break;
                     }
                 }
             }
-            if (i == remembered)
+            auto* move = dynamic_cast<GCodeMovementEntry*>(entry);
+            if (move && i == remembered)
             {
-                auto* move = static_cast<GCodeMovementEntry*>(entry);
-                move->WriteOwnRecord();
-                if (GCodeEntry* trailing = move->GetTrailingEntry())
-                    trailing->Write();
+                writeMove(*move);
                 remembered = entries.size();
+            }
+            else if (move)
+            {
+                writeLeading(*move);
+                writeMove(*move);
             }
             else
             {
@@ -252,7 +278,7 @@ void NCIDocument::RemoveRepeatedSwitchComments()
                 switchMark = g66Mark = false;
                 continue;
             }
-            std::wstring const text = ToWide(comment->Text(), NciCommentRoom + 1);
+            std::wstring const text = comment->Text();
             auto removePair = [&]() {
                 entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i - 1),
                               entries.begin() + static_cast<std::ptrdiff_t>(i + 1));

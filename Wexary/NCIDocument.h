@@ -47,4 +47,6 @@ private:
     bool m_savedRepaint;
     std::unique_ptr<nci_bin> m_header;
     bool m_loadComplete = false;
+    // Segments whose comment was kept as an entry of its own (followed by neither a move nor a start).
+    std::vector<uint64_t> m_keptSegments;
 };

@@ -8,6 +8,9 @@
 
 namespace
 {
+// Segment numbers of the comments read; the editor runs on the host's user-interface thread only.
+uint64_t s_parameterSegments = 0;
+
 std::vector<std::wstring> SplitParameterTokens(std::wstring const& text)
 {
     std::wistringstream in(text);
@@ -105,7 +108,10 @@ std::wstring FormatParameterReal(double value)
     return std::wstring(text.begin(), text.end());
 }
 
-ParameterEntry::ParameterEntry(nci_bin const& record, std::wstring_view key) : GCodeEntry(record), m_key(key) {}
+ParameterEntry::ParameterEntry(nci_bin const& record, std::wstring_view key)
+    : GCodeEntry(record), m_segment(++s_parameterSegments), m_key(key)
+{
+}
 
 std::wstring ParameterEntry::ToString() const
 {
@@ -123,8 +129,12 @@ bool ParameterEntry::FromString(std::wstring const& text)
 
 void ParameterEntry::Write()
 {
-    if (!m_write)
-        return;
+    if (m_write)
+        WriteText();
+}
+
+void ParameterEntry::WriteText()
+{
     nci_bin record = HeaderFields();
     // A comment that did not parse keeps its own words until a page sets a value.
     // The large-format comment's doubled blank is a field of its own to the blank-delimited readers.
@@ -153,7 +163,9 @@ LaserParameterEntry::LaserParameterEntry(nci_bin const& record) : ParameterEntry
 
 std::unique_ptr<ParameterEntry> LaserParameterEntry::Clone() const
 {
-    return std::make_unique<LaserParameterEntry>(*this);
+    auto copy = std::make_unique<LaserParameterEntry>(*this);
+    copy->m_copy = true;
+    return copy;
 }
 
 bool LaserParameterEntry::ParseTokens(std::vector<std::wstring> const& tokens)
@@ -219,7 +231,9 @@ WAParameterEntry::WAParameterEntry(nci_bin const& record) : ParameterEntry(recor
 
 std::unique_ptr<ParameterEntry> WAParameterEntry::Clone() const
 {
-    return std::make_unique<WAParameterEntry>(*this);
+    auto copy = std::make_unique<WAParameterEntry>(*this);
+    copy->m_copy = true;
+    return copy;
 }
 
 bool WAParameterEntry::ParseTokens(std::vector<std::wstring> const& tokens)
@@ -282,7 +296,9 @@ QUORParameterEntry::QUORParameterEntry(nci_bin const& record) : ParameterEntry(r
 
 std::unique_ptr<ParameterEntry> QUORParameterEntry::Clone() const
 {
-    return std::make_unique<QUORParameterEntry>(*this);
+    auto copy = std::make_unique<QUORParameterEntry>(*this);
+    copy->m_copy = true;
+    return copy;
 }
 
 bool QUORParameterEntry::ParseTokens(std::vector<std::wstring> const& tokens)

@@ -26,6 +26,13 @@ public:
     bool GetWrite() const { return m_write; }
     void SetWrite(bool write) { m_write = write; }
     bool Parsed() const { return m_parsed; }
+    // Writes the comment whatever its mark.
+    void WriteText();
+    // The comment's segment: every entry read from a record starts one, its copies share it. Write-back
+    // gives each segment its comment once, before its first remaining move.
+    uint64_t GetSegment() const { return m_segment; }
+    // A copy made by Clone, not the entry read from the segment's comment.
+    bool IsCopy() const { return m_copy; }
 
 protected:
     // Every field after the layer, in token order, each preceded by a blank.
@@ -35,8 +42,10 @@ protected:
     void MarkChanged() { m_changed = true; }
 
     int m_layer = 0;
+    uint64_t m_segment;
     std::wstring_view m_key;
     bool m_write = true;
+    bool m_copy = false;
     bool m_parsed = false;
     bool m_changed = false;
     // Kinds without editable fields write the words they were read with.

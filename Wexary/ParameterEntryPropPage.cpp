@@ -75,7 +75,7 @@ BOOL ParameterEntryPropPage::OnSetActive()
     m_hasFeed = false;
     if (!moves.empty())
     {
-        GCodeMovementEntry const* chosen = nullptr;
+        GCodeMovementEntry* chosen = nullptr;
         if (moves.back()->GetFeed() > 0.0)
             chosen = moves.back();
         else
@@ -84,7 +84,8 @@ BOOL ParameterEntryPropPage::OnSetActive()
                     chosen = moves[i];
         if (chosen)
         {
-            m_parameterEntry = dynamic_cast<ParameterEntry*>(chosen->GetLeadingEntry());
+            // The move's own entry, which the page may change (not one its segment's moves share).
+            m_parameterEntry = dynamic_cast<ParameterEntry*>(chosen->EditLeadingEntry());
             m_feed = chosen->GetFeed();
             m_hasFeed = true;
         }
@@ -141,7 +142,7 @@ void ParameterEntryPropPage::SetOwnField(ParameterEntry&, int, double) {}
 void ParameterEntryPropPage::ApplyToOwnEntries(int token, double value)
 {
     for (GCodeMovementEntry* move : SelectedMoves())
-        if (auto* entry = dynamic_cast<ParameterEntry*>(move->GetLeadingEntry()); entry && IsOwnEntry(entry))
+        if (auto* entry = dynamic_cast<ParameterEntry*>(move->EditLeadingEntry()); entry && IsOwnEntry(entry))
             SetOwnField(*entry, token, value);
 }
 
@@ -164,7 +165,7 @@ bool ParameterEntryPropPage::ActivateOwnEntry(bool (*agree)(ParameterEntry const
 void ParameterEntryPropPage::AcceptOwnEntries()
 {
     for (GCodeMovementEntry* move : SelectedMoves())
-        if (auto* entry = dynamic_cast<ParameterEntry*>(move->GetLeadingEntry()); entry && IsOwnEntry(entry))
+        if (auto* entry = dynamic_cast<ParameterEntry*>(move->EditLeadingEntry()); entry && IsOwnEntry(entry))
             entry->SetWrite(true);
     OnKillActive();
     Wexary::PostEditorEnd(Wexary::kEndWriteBack);

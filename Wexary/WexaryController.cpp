@@ -17,8 +17,8 @@
 namespace
 {
 // Prompts of the editor's resource module (the texts here stand in while none is loaded).
-constexpr wchar_t const* kFirstCornerPrompt = L"Limit box: first corner";
-constexpr wchar_t const* kSecondCornerPrompt = L"Limit box: second corner";
+constexpr int kFirstCornerPromptId = 11;
+constexpr int kSecondCornerPromptId = 12;
 constexpr int kPickMovesPromptId = 16;
 constexpr int kTranslateFromPromptId = 28;
 constexpr int kTranslateToPromptId = 29;
@@ -141,8 +141,10 @@ bool WexaryController::SelectionBlocksDeletion() const
             auto* earlier = static_cast<GCodeMovementEntry*>(walk.entry);
             if (earlier->GetKind() == 10)
                 return true;
+            // This move is safe to delete; the others of the selection are still examined, so that the
+            // answer does not depend on the order the moves were picked in.
             if (earlier->GetKind() == 20 && !IsSelected(earlier))
-                return false;
+                break;
             walk = PreviousMove(walk.layer, walk.index);
         }
     }
@@ -195,10 +197,12 @@ bool WexaryController::DefineLimitBox()
 {
     while (true)
     {
-        std::optional<VectorEnt> const first = AskPoint(kFirstCornerPrompt);
+        std::optional<VectorEnt> const first =
+            AskPoint(PromptText(kFirstCornerPromptId, L"Limit box: first corner").c_str());
         if (!first)
             return false;
-        std::optional<VectorEnt> const second = AskPoint(kSecondCornerPrompt);
+        std::optional<VectorEnt> const second =
+            AskPoint(PromptText(kSecondCornerPromptId, L"Limit box: second corner").c_str());
         if (!second)
             return false;
         int differing = 0;

@@ -8,6 +8,8 @@
 6 = Toolpath Editor
 7 = mm/min
 8 = in/min
+11 = Pick the first corner of the limit box
+12 = Pick the second corner of the limit box
 13 = Layer
 14 = Moves
 16 = Pick the moves to select

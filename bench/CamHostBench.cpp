@@ -6,6 +6,7 @@
 // configuration per run keeps the peak its own:
 //   CamHostBench --benchmark_filter='BM_WholeRoad/h:508'
 //   CamHostBench --benchmark_filter='BM_TorusRoad/around:1440/tube:360/h:20/bead:45/processors:8'
+//   CamHostBench --benchmark_filter='BM_TorusAddInRoad/around:1440/tube:360/h:20/bead:45/processors:8'
 #include "Tivu/tests/ProcessorLimit.h"
 #include "bench/TorusMesh.h"
 #include "Baskel/BaskelGlobals.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/ScriptedUser.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/HostFolders.h"
+#include "platform/xml/XmlWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -590,6 +592,87 @@ BENCHMARK(BM_TorusRoad)
     ->Args({360, 90, 20, 45, 8})
     ->Args({1440, 360, 40, 45, 8})
     ->Args({1440, 360, 10, 45, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The torus's road through the large-format add-in, as a user's script takes it in `camhost`: the add-in
+// loaded, the STL imported as a mesh entity, a planar-slice operation made with its sheet's OK, the parameter
+// document of BM_TorusRoad's settings stored in it (`params`), its regeneration and its NCI written as text.
+// Beside BM_TorusRoad at the same arguments; wall time, processor time and peak memory of the whole script.
+void BM_TorusAddInRoad(benchmark::State& state)
+{
+    int const around = static_cast<int>(state.range(0));
+    int const tube = static_cast<int>(state.range(1));
+    std::wstring const model = TorusFileOrSkip(state, around, tube);
+    if (model.empty())
+        return;
+    ProcessorLimit processors(static_cast<int>(state.range(4)));
+    std::filesystem::path const folder =
+        std::filesystem::temp_directory_path() / ("camhostbench-torus-addin-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    QUORPlanarSliceEngineParams params =
+        RoadSettings(static_cast<double>(state.range(2)) / 100.0, static_cast<double>(state.range(3)) / 100.0);
+    std::filesystem::path const document = folder / "params.xml";
+    {
+        std::ofstream out(document, std::ios::binary);
+        auto writer = CreateXmlWriter();
+        writer->SetOutput(&out);
+        params.Export(*writer, L"");
+        writer->Flush();
+    }
+    double wall = 0, cpu = 0;
+    std::string summary;
+    for (auto _ : state)
+    {
+        std::ostringstream out, err;
+        double const cpuStart = CpuSeconds();
+        auto const start = std::chrono::steady_clock::now();
+        int const status = RunCamHost({L"--addin-folder",
+                                       CAMHOST_ADDINS_W,
+                                       L"--data-folder",
+                                       (folder / "data").wstring(),
+                                       L"-c",
+                                       L"load DravinQUOR",
+                                       L"-c",
+                                       L"import-stl " + model,
+                                       L"-c",
+                                       L"select all",
+                                       L"-c",
+                                       L"press 1",
+                                       L"-c",
+                                       L"run QUORPSliceCreate",
+                                       L"-c",
+                                       L"params 1 " + document.wstring(),
+                                       L"-c",
+                                       L"regen 1",
+                                       L"-c",
+                                       L"export-nci 1 " + (folder / "Toolpath.nci.txt").wstring()},
+                                      out, err);
+        wall = Seconds(start);
+        cpu = CpuSeconds() - cpuStart;
+        if (status != 0)
+        {
+            state.SkipWithError(("the script failed: " + err.str()).c_str());
+            break;
+        }
+        std::string const text = out.str();
+        std::size_t const at = text.find("Layers: ");
+        summary = at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::size_t layers = 0;
+    std::sscanf(summary.c_str(), "Layers: %zu", &layers);
+    state.counters["layers"] = static_cast<double>(layers);
+    state.counters["wall_s"] = wall;
+    state.counters["cpu_s"] = cpu;
+    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["load"] = LoadAverage();
+}
+BENCHMARK(BM_TorusAddInRoad)
+    ->ArgNames({"around", "tube", "h", "bead", "processors"})
+    ->Args({1440, 360, 20, 45, 1})
+    ->Args({1440, 360, 20, 45, 8})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -64,7 +64,7 @@ int32_t WriteSyntheticRun(std::int64_t records)
             double const x = 0.75 * m, y = 3.0 * static_cast<double>(pass % 20), z = 1.0 * static_cast<double>(layer);
             record.u.move.tip = {x, y, z};
             record.u.move.axis = {x, y, z + 1.0};
-            record.u.move.third = {0, 0, 1};
+            record.u.move.secondary = {0, 0, 1};
             record.u.move.feed = 600.0;
             record.u.move.flags = m == 0 ? 1 : m + 1 == kMoves ? 2 : 0;
             bnci_write_to_disk(file, record, written);

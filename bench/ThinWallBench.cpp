@@ -1,8 +1,11 @@
 // Thin-wall bead paths for every region of every layer of a real part: the thin recycling symbol sliced at
 // 0.2. The slicing and the regions are made once; each iteration runs the thin-wall strategy on all regions,
-// as the planar-slice engine does, with one shared list of path ends.
+// as the planar-slice engine does, with one shared list of path ends. And the walk of a growing graph: a
+// lattice of thin walls between k x k square holes, whose graph has about 2k(k+1) edges; the walk's time per
+// edge stays flat as k grows, while asking the edge list itself for a node's free edges grows with the graph.
 #include "Baskel/Params/ControllerParams.h"
 #include "Baskel/Strategies/SeedGeometry.h"
+#include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
 #include "Baskel/Strategies/ThinWall/ThinWallGraphNode.h"
 #include "Baskel/Strategies/ThinWall/ThinWallToolpath.h"
 #include "Slicer/Slicer.h"
@@ -11,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,7 +89,121 @@ void BM_ThinWallRecyclingSymbol(benchmark::State& state)
     state.counters["regions"] = static_cast<double>(regions.size());
     state.counters["paths"] = static_cast<double>(paths);
 }
+
+// The walls of a lattice: a square of k x k cells of pitch 3 with a square hole in each, 0.4 of wall between
+// neighbouring holes and around them.
+std::shared_ptr<ThinWallGraph::Profiles> LatticeWalls(int k)
+{
+    double const pitch = 3.0, wall = 0.4;
+    auto square = [](double x0, double y0, double x1, double y1, bool clockwise)
+    {
+        std::vector<VectorEnt> corners{{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
+        if (clockwise)
+            std::reverse(corners.begin(), corners.end());
+        auto p = std::make_shared<Profile>();
+        for (std::size_t i = 0; i < corners.size(); ++i)
+            p->Add(std::make_shared<LineEnt>(corners[i], corners[(i + 1) % corners.size()], 6, 1111));
+        return p;
+    };
+    auto walls = std::make_shared<ThinWallGraph::Profiles>();
+    walls->push_back(square(0, 0, k * pitch + wall, k * pitch + wall, false));
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j)
+            walls->push_back(
+                square(i * pitch + wall, j * pitch + wall, (i + 1) * pitch, (j + 1) * pitch, true));
+    return walls;
+}
+
+// One lattice graph built as the thin-wall strategy builds it, at bead 0.45.
+void BuildLatticeGraph(ThinWallGraph& graph)
+{
+    BenchController controller;
+    ThinWallToolpathParams params(true, controller);
+    double const bead = 0.45;
+    double widest = 0.0;
+    graph.BuildGraph(0.01 + bead * (2.0 - params.MaxOverlapRatio()), 0.01 + bead + 0.001,
+                     params.MaxThinWallDeviation(), params.MaxStitchDistance(),
+                     params.MaxIntersectionDistance(), bead, params.OverlapRatio(), false, widest);
+}
+
+// range(0): k. The walk alone (ExtractBeadPaths); the graph is built outside the timing.
+void BM_ThinWallLatticeWalk(benchmark::State& state)
+{
+    int const k = static_cast<int>(state.range(0));
+    std::size_t edges = 0, paths = 0;
+    double walked = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            ThinWallGraph graph(LatticeWalls(k), false, false, 0.001);
+            BuildLatticeGraph(graph);
+            edges = graph.GetGraphEdges() ? graph.GetGraphEdges()->size() : 0;
+            ThinWallGraph::Nodes ends;
+            state.ResumeTiming();
+            auto const start = std::chrono::steady_clock::now();
+            graph.ExtractBeadPaths(ends);
+            walked += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            paths = graph.GetBeadPaths()->size();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["edges"] = static_cast<double>(edges);
+    state.counters["paths"] = static_cast<double>(paths);
+    state.counters["us_per_edge"] =
+        edges ? walked * 1e6 / static_cast<double>(edges) / static_cast<double>(state.iterations()) : 0.0;
+}
+
+// range(0): k; range(1): 0 asks the edge list for every node's free edges, 1 asks the walk's index.
+void BM_ThinWallFreeEdgeQueries(benchmark::State& state)
+{
+    int const k = static_cast<int>(state.range(0));
+    ThinWallGraph graph(LatticeWalls(k), false, false, 0.001);
+    BuildLatticeGraph(graph);
+    if (!graph.GetGraphEdges())
+    {
+        state.SkipWithError("the lattice gave no graph");
+        return;
+    }
+    ThinWallGraph::Edges const& edges = *graph.GetGraphEdges();
+    auto const nodes = ThinWallGraph::GetNodes(edges);
+    std::size_t free = 0;
+    auto const start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        free = 0;
+        if (state.range(1) == 0)
+        {
+            for (auto const& node : *nodes)
+                free += ThinWallGraph::GetFreeEdgesAt(node, edges)->size();
+        }
+        else
+        {
+            ThinWallEdgeIndex const index(edges);
+            for (auto const& node : *nodes)
+                free += index.FreeEdgeCountAt(*node);
+        }
+        benchmark::DoNotOptimize(free);
+    }
+    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["edges"] = static_cast<double>(edges.size());
+    state.counters["ns_per_node"] = seconds * 1e9 / static_cast<double>(state.iterations()) /
+                                    static_cast<double>(std::max<std::size_t>(nodes->size(), 1));
+}
 } // namespace
+
+BENCHMARK(BM_ThinWallLatticeWalk)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_ThinWallFreeEdgeQueries)
+    ->ArgNames({"k", "index"})
+    ->ArgsProduct({{8, 16, 32}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Bead widths 0.6, 0.8 and 1.0: the symbol's walls count as thin from about 0.8 on.
 BENCHMARK(BM_ThinWallRecyclingSymbol)->Arg(60)->Arg(80)->Arg(100)->Unit(benchmark::kMillisecond);

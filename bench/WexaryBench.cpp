@@ -5,8 +5,8 @@
 // beside them copy every record of the run into a vector, append those copies again, and draw one temporary
 // line a move. Building the run is outside the timing.
 //
-// Memory is the growth of live heap bytes (every operator new and delete of the process is counted, at the
-// allocator's usable size) and of resident memory, over the timed step.
+// Memory is the growth of live heap bytes (as the allocator counts them) and of resident memory, over the timed
+// step.
 #include "Wexary/GCodeMovementEntry.h"
 #include "Wexary/WexaryController.h"
 
@@ -20,7 +20,6 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -31,67 +30,15 @@
 
 namespace
 {
-std::atomic<int64_t> g_wexLiveBytes{0};
-
-void* CountedAlloc(std::size_t size)
+// The allocator's own count of the bytes it has handed out and not taken back (its arenas and mapped blocks).
+// Replacing the global operator new and delete to count them would give every inlined delete a free() of a
+// pointer that came from operator new, which GCC rightly reports as a mismatch.
+int64_t LiveHeapBytes()
 {
-    void* p = std::malloc(size ? size : 1);
-    if (p)
-        g_wexLiveBytes.fetch_add(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
-    return p;
-}
-
-void CountedFree(void* p) noexcept
-{
-    if (!p)
-        return;
-    g_wexLiveBytes.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
-    std::free(p);
+    struct mallinfo2 const info = mallinfo2();
+    return static_cast<int64_t>(info.uordblks + info.hblkhd);
 }
 } // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* p = CountedAlloc(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void* operator new(std::size_t size, std::nothrow_t const&) noexcept
-{
-    return CountedAlloc(size);
-}
-void* operator new[](std::size_t size, std::nothrow_t const&) noexcept
-{
-    return CountedAlloc(size);
-}
-void operator delete(void* p) noexcept
-{
-    CountedFree(p);
-}
-void operator delete[](void* p) noexcept
-{
-    CountedFree(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    CountedFree(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    CountedFree(p);
-}
-void operator delete(void* p, std::nothrow_t const&) noexcept
-{
-    CountedFree(p);
-}
-void operator delete[](void* p, std::nothrow_t const&) noexcept
-{
-    CountedFree(p);
-}
 
 namespace
 {
@@ -255,11 +202,11 @@ void BM_Load(benchmark::State& state)
         state.PauseTiming();
         auto controller = std::make_unique<WexaryController>(WexOps().OpByID(op));
         memory.BeforeStep();
-        Growth measured{g_wexLiveBytes.load(), ResidentBytes()};
+        Growth measured{LiveHeapBytes(), ResidentBytes()};
         state.ResumeTiming();
         bool const loaded = controller->Load();
         state.PauseTiming();
-        growth = Growth{g_wexLiveBytes.load() - measured.heap, ResidentBytes() - measured.rss};
+        growth = Growth{LiveHeapBytes() - measured.heap, ResidentBytes() - measured.rss};
         if (!loaded)
             state.SkipWithError("incomplete load");
         controller.reset();
@@ -303,12 +250,12 @@ void BM_CopyRunRecords(benchmark::State& state)
         std::vector<nci_bin>& copies = warm ? kept : fresh;
         copies.clear();
         memory.BeforeStep();
-        Growth measured{g_wexLiveBytes.load(), ResidentBytes()};
+        Growth measured{LiveHeapBytes(), ResidentBytes()};
         state.ResumeTiming();
         copies.reserve(static_cast<std::size_t>(records));
         CopyRunInto(op, copies);
         state.PauseTiming();
-        growth = Growth{g_wexLiveBytes.load() - measured.heap, ResidentBytes() - measured.rss};
+        growth = Growth{LiveHeapBytes() - measured.heap, ResidentBytes() - measured.rss};
         benchmark::DoNotOptimize(copies.data());
         fresh = {};
         state.ResumeTiming();
@@ -398,11 +345,11 @@ void BM_RefreshPreview(benchmark::State& state)
         controller->Preview().Clear();
         hostsdk::ResetEntities();
         malloc_trim(0);
-        Growth measured{g_wexLiveBytes.load(), ResidentBytes()};
+        Growth measured{LiveHeapBytes(), ResidentBytes()};
         state.ResumeTiming();
         controller->RefreshPreview();
         state.PauseTiming();
-        growth = Growth{g_wexLiveBytes.load() - measured.heap, ResidentBytes() - measured.rss};
+        growth = Growth{LiveHeapBytes() - measured.heap, ResidentBytes() - measured.rss};
         state.ResumeTiming();
     }
     state.counters["points"] = static_cast<double>(controller->Preview().Points().size());
@@ -424,7 +371,7 @@ void BM_DrawMoveLines(benchmark::State& state)
         state.PauseTiming();
         GrTempRemoveAll();
         malloc_trim(0);
-        Growth measured{g_wexLiveBytes.load(), ResidentBytes()};
+        Growth measured{LiveHeapBytes(), ResidentBytes()};
         state.ResumeTiming();
         bool havePrevious = false;
         P3D previous{};
@@ -441,7 +388,7 @@ void BM_DrawMoveLines(benchmark::State& state)
                 havePrevious = true;
             }
         state.PauseTiming();
-        growth = Growth{g_wexLiveBytes.load() - measured.heap, ResidentBytes() - measured.rss};
+        growth = Growth{LiveHeapBytes() - measured.heap, ResidentBytes() - measured.rss};
         state.ResumeTiming();
     }
     ReportPer(state, "moves", moves, growth.heap, growth.rss);
@@ -451,8 +398,11 @@ void BM_DrawMoveLines(benchmark::State& state)
 }
 } // namespace
 
+// The editor opened on a fine job: 2 million records (the bunny at layer 0.2 and bead 0.45 writes 784 010
+// toolpath lines), cold, once.
 BENCHMARK(BM_Load)
     ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->Args({2000000, 0})
     ->ArgNames({"records", "warm"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyRunRecords)

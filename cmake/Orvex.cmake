@@ -32,7 +32,7 @@ endif()
 
 # Unity builds: each target compiles its sources in batches, one compiler run per batch, so the standard, test
 # and project headers are parsed and their inline code compiled once a batch rather than once a file. The files
-# of a batch share one translation unit: their file-local names must differ within the target (README, build).
+# of a batch share one translation unit: their file-local names must differ within the target (docs/building.md).
 # A file that cannot share one is kept apart with set_source_files_properties(F PROPERTIES
 # SKIP_UNITY_BUILD_INCLUSION ON).
 set(ORVEX_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
@@ -89,12 +89,21 @@ set(ORVEX_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/OrvexTestSuites.cmake)
 # --gtest_filter=Suite.*), since starting a sanitizer-built program costs more than most cases; the list is
 # made each time the program is linked. Suites whose cases must not share a process (they change process-wide
 # state and cannot restore it) are named in SEPARATE and get one CTest test per case (`Name.Suite.Case`).
-# TIMEOUT is per CTest test, so per suite.
-#   orvex_add_tests(NameTests SOURCES ... LINKS ... [SEPARATE Suite ...] [TIMEOUT seconds])
+# TIMEOUT is per CTest test, so per suite. XVFB runs each of the program's CTest tests under an X server of its
+# own (xvfb-run), so its windows are real X windows where no display is open; without xvfb-run they run as
+# they are.
+#   orvex_add_tests(NameTests SOURCES ... LINKS ... [SEPARATE Suite ...] [TIMEOUT seconds] [XVFB])
 function(orvex_add_tests name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LINKS;SEPARATE" ${ARGN})
+    cmake_parse_arguments(ARG "XVFB" "TIMEOUT" "SOURCES;LINKS;SEPARATE" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
+    endif()
+    set(launcher "")
+    if(ARG_XVFB)
+        find_program(ORVEX_XVFB_RUN xvfb-run)
+        if(ORVEX_XVFB_RUN)
+            set(launcher "${ORVEX_XVFB_RUN}")
+        endif()
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
@@ -108,6 +117,7 @@ function(orvex_add_tests name)
     add_custom_command(TARGET ${name} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -D PROGRAM=${name} -D EXECUTABLE=$<TARGET_FILE:${name}>
             -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=${ARG_TIMEOUT} "-DSEPARATE=${ARG_SEPARATE}"
+            "-DXVFB_RUN=${launcher}"
             -D CTEST_FILE=${suites} -P ${ORVEX_TEST_SUITES_SCRIPT}
         BYPRODUCTS ${suites}
         VERBATIM)

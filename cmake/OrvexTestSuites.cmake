@@ -1,7 +1,8 @@
 # Run after a test program is linked: lists its GoogleTest cases and writes one CTest test per test suite, so a
 # program is started once a suite rather than once a case (a sanitizer-built program costs up to 0.9 s of
 # processor time to start). Suites named in SEPARATE keep one CTest test, and one process, per case.
-#   cmake -D PROGRAM=Name -D EXECUTABLE=path -D WORKING_DIR=dir -D TIMEOUT=s -D SEPARATE=a;b -D CTEST_FILE=f -P this
+#   cmake -D PROGRAM=Name -D EXECUTABLE=path -D WORKING_DIR=dir -D TIMEOUT=s -D SEPARATE=a;b [-D XVFB_RUN=xvfb-run]
+#         -D CTEST_FILE=f -P this
 cmake_minimum_required(VERSION 3.20)
 
 execute_process(COMMAND "${EXECUTABLE}" --gtest_list_tests
@@ -23,8 +24,14 @@ string(REPLACE "\n" "\n\n" listing "\n${listing}\n")
 # Bracket arguments keep the names exactly as GoogleTest prints them; '/' of typed and parameterised suites and
 # '.' are plain characters to a GoogleTest filter.
 set(out "")
+# With XVFB_RUN each test gets an X server of its own, on a free display number from 150 on (apart from the
+# 99 on that other X servers started at the same moment look at first).
+set(launch "")
+if(XVFB_RUN)
+    set(launch "[==[${XVFB_RUN}]==] -a -n 150 [==[-s]==] [==[-screen 0 1024x768x24]==] ")
+endif()
 macro(orvex_emit test filter)
-    string(APPEND out "add_test([==[${test}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n")
+    string(APPEND out "add_test([==[${test}]==] ${launch}[==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n")
     string(APPEND out "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
         " TIMEOUT ${TIMEOUT} SKIP_REGULAR_EXPRESSION [==[${skipped}]==]${extra})\n")
 endmacro()
@@ -48,7 +55,8 @@ foreach(line IN LISTS lines)
             set(extra " DISABLED TRUE")
         endif()
         math(EXPR suites "${suites} + 1")
-    elseif(line MATCHES "^([^ #]+)" AND suite IN_LIST SEPARATE)
+    # Lines before the first suite (gtest_main's "Running main() ...") are no cases.
+    elseif(line MATCHES "^([^ #]+)" AND suite AND suite IN_LIST SEPARATE)
         set(case "${CMAKE_MATCH_1}")
         set(extra "")
         if(case MATCHES "^DISABLED_" OR suite MATCHES "^DISABLED_|/DISABLED_")

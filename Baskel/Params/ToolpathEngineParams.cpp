@@ -143,7 +143,17 @@ void ToolpathEngineParams::Import(IXmlReader& reader, std::wstring suffix)
     // The version is read and not kept: a document loaded and saved again carries the current version.
     int documentVersion = 0;
     GetValue(L"version", map, documentVersion);
+    bool const setMetric = metric;
     GetValue(L"metric", map, metric);
+    // A set with a least clearance height (the large-format ones) holds limits in its own units: a document
+    // of the other units would be taken as it stands against them, since no value is converted.
+    if (minimumClearanceHeight > 0.0 && metric != setMetric)
+    {
+        metric = setMetric;
+        RefuseXmlValue(L"metric", map,
+                       setMetric ? L"gives inch values to a metric set, which does not convert them"
+                                 : L"gives metric values to an inch set, which does not convert them");
+    }
     GetValue(L"workOffset", map, workOffset);
     // Stored as the document holds it, but for a height the layers cannot be stacked by.
     if (double height = layerHeight; GetValue(L"layerHeight", map, height))

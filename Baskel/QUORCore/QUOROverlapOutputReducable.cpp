@@ -71,8 +71,7 @@ struct PreviousPass
 // Only while a debugger listens: the lines would otherwise cost a formatted text per move for nothing.
 void DebugLine(wchar_t const* format, int a, int b = 0)
 {
-    if (!IsDebuggerPresent())
-        return;
+    // Written whether or not a debugger is attached: system-wide debug-output viewers read it too.
     wchar_t text[96];
     std::swprintf(text, 96, format, a, b);
     OutputDebugStringW(text);

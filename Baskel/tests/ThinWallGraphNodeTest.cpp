@@ -161,6 +161,41 @@ TEST_F(ThinWallGraphNodeTest, AttachingKeepsListsAndGeometryInStep)
              EXPECT_EQ(*ThinWallGraph::GetNodes(edges), (ThinWallGraph::Nodes{a, b, c}));
              EXPECT_TRUE(ThinWallGraph::GetNodes({})->empty());
          }},
+        {"the index answers a node's free list edges in list order: a loop once, an edge listed twice twice, "
+         "edges off the list and used ones never",
+         []
+         {
+             auto a = MakeNode(0, 0), b = MakeNode(1, 0), c = MakeNode(0, 1);
+             auto e1 = MakeEdge(Polyline({{0, 0, 0}, {1, 0, 0}}));
+             auto e2 = MakeEdge(Polyline({{0, 1, 0}, {0, 0, 0}}));
+             auto loop = MakeEdge(Polyline({{0, 0, 0}, {0, -1, 0}, {0, 0, 0}}));
+             auto dropped = MakeEdge(Polyline({{0, 0, 0}, {-1, 0, 0}}));
+             // Attached in another order than the list's.
+             ThinWallGraphEdge::SetStartNode(dropped, a, true);
+             ThinWallGraphEdge::SetEndNode(e2, a, true);
+             ThinWallGraphEdge::SetStartNode(e2, c, true);
+             ThinWallGraphEdge::SetStartNode(loop, a, true);
+             ThinWallGraphEdge::SetEndNode(loop, a, true);
+             ThinWallGraphEdge::SetStartNode(e1, a, true);
+             ThinWallGraphEdge::SetEndNode(e1, b, true);
+             ThinWallGraph::Edges const edges{e1, loop, e2, e1};
+             ThinWallEdgeIndex const index(edges);
+             ThinWallGraph::Edges free;
+             index.FreeEdgesAt(*a, free);
+             EXPECT_EQ(free, (ThinWallGraph::Edges{e1, loop, e2, e1}));
+             EXPECT_EQ(*ThinWallGraph::GetFreeEdgesAt(a, edges), free);
+             EXPECT_EQ(index.FreeEdgeCountAt(*b), 2u);
+             e1->m_used = true;
+             loop->m_used = true;
+             index.FreeEdgesAt(*a, free);
+             EXPECT_EQ(free, (ThinWallGraph::Edges{e2}));
+             EXPECT_FALSE(index.HasFreeEdgeAt(*b));
+             e2->m_used = true;
+             // Only the edge off the list is left at the node.
+             EXPECT_EQ(a->Degree(), 5);
+             EXPECT_FALSE(index.HasFreeEdgeAt(*a));
+             EXPECT_EQ(index.FreeEdgeCountAt(*a), 0u);
+         }},
     };
     for (auto const& c : cases)
     {

@@ -162,6 +162,126 @@ TEST_F(ThinWallGraphTest, TopologyPasses)
     }
 }
 
+namespace
+{
+// Orientation by the plain scan of every other edge's entities, in list order, each time.
+Edges OrientByScan(Edges const& edges)
+{
+    auto coincide = [](VectorEnt const& a, VectorEnt const& b) { return a.DistanceSquared(b) < 1e-10; };
+    Edges result;
+    for (auto const& e : edges)
+    {
+        if (!e->m_profile || e->m_profile->Size() == 0)
+            continue;
+        Profile& p = *e->m_profile;
+        if (coincide(p.GetAt(0)->StartPt(), p.EndPt()))
+            continue;
+        for (auto const& f : edges)
+        {
+            if (f == e || !f->m_profile)
+                continue;
+            for (auto const& x : f->m_profile->Entities())
+            {
+                if (!coincide(p.GetAt(0)->StartPt(), x->EndPt()))
+                    continue;
+                p.Reverse();
+                NodePtr const a = e->m_startNode, b = e->m_endNode;
+                ThinWallGraphEdge::SetStartNode(e, b, false);
+                ThinWallGraphEdge::SetEndNode(e, a, false);
+            }
+        }
+        result.push_back(e);
+    }
+    return result;
+}
+
+// Each edge's points and end nodes, and each node's edge list, by position in the list.
+std::vector<std::vector<double>> GraphShape(Edges const& edges)
+{
+    std::vector<std::vector<double>> shape;
+    auto const nodes = ThinWallGraph::GetNodes(edges);
+    auto indexOf = [&](auto const& list, auto const& item)
+    { return static_cast<double>(std::find(list.begin(), list.end(), item) - list.begin()); };
+    for (auto const& e : edges)
+    {
+        std::vector<double> row{indexOf(*nodes, e->m_startNode), indexOf(*nodes, e->m_endNode)};
+        for (auto const& x : e->m_profile->Entities())
+            row.insert(row.end(), {x->StartPt().x, x->StartPt().y, x->EndPt().x, x->EndPt().y});
+        shape.push_back(row);
+    }
+    for (auto const& n : *nodes)
+    {
+        std::vector<double> row;
+        for (auto const& e : *n->m_edges)
+            row.push_back(indexOf(edges, e));
+        shape.push_back(row);
+    }
+    return shape;
+}
+} // namespace
+
+// The indexed orientation against the plain scan on graphs where reversals chain: an edge turned twice, a
+// later edge meeting an end an earlier reversal moved, entities ending mid-edge, and edges sharing a profile
+// or an entity, so that turning one turns the other's geometry with it.
+TEST_F(ThinWallGraphTest, OrientationMatchesThePlainScan)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<Edges()> make;
+    };
+    Case const cases[] = {
+        {"turned twice, then met by a later edge",
+         []
+         {
+             return Edges{Edge({{0, 0, 0}, {5, 0, 0}}), Edge({{-5, 0, 0}, {0, 0, 0}}),
+                          Edge({{5, 5, 0}, {5, 0, 0}}), Edge({{0, 0, 0}, {0, 5, 0}}),
+                          Edge({{9, 9, 0}, {9, 9, 0}, {9, 9, 0}})};
+         }},
+        {"ends inside other edges, within the coincidence distance, and a closed edge",
+         []
+         {
+             return Edges{Edge({{1, 1, 0}, {2, 1, 0}}), Edge({{0, 0, 0}, {1, 1.000001, 0}, {3, 3, 0}}),
+                          Edge({{3, 3, 0}, {2, 1, 0}, {4, 0, 0}}), Edge({{2, 1, 0}, {6, 6, 0}, {2, 1, 0}}),
+                          Edge({{4, 0, 0}, {1, 1, 0}})};
+         }},
+        {"a profile and an entity shared",
+         []
+         {
+             Edges edges{Edge({{0, 0, 0}, {5, 0, 0}, {5, 5, 0}}), Edge({{-5, 0, 0}, {0, 0, 0}}),
+                         Edge({{0, 5, 0}, {5, 5, 0}})};
+             auto twin = std::make_shared<ThinWallGraphEdge>(edges[0]->m_profile, true, 0.8);
+             ThinWallGraphEdge::SetStartNode(twin, edges[1]->m_endNode, false);
+             ThinWallGraphEdge::SetEndNode(twin, edges[2]->m_startNode, false);
+             auto borrower = std::make_shared<ThinWallGraphEdge>(std::make_shared<Profile>(), true, 0.8);
+             borrower->m_profile->Add(edges[0]->m_profile->GetAt(1));
+             borrower->m_profile->Add(
+                 std::make_shared<LineEnt>(VectorEnt(5, 5, 0), VectorEnt(9, 5, 0), 6, 1111));
+             ThinWallGraphEdge::SetStartNode(borrower,
+                                             std::make_shared<ThinWallGraphNode>(VectorEnt(5, 0, 0)), false);
+             ThinWallGraphEdge::SetEndNode(borrower, std::make_shared<ThinWallGraphNode>(VectorEnt(9, 5, 0)),
+                                           false);
+             edges.push_back(twin);
+             edges.push_back(borrower);
+             edges.push_back(Edge({{9, 5, 0}, {12, 5, 0}}));
+             return edges;
+         }},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Edges const plain = c.make();
+        Edges const indexed = c.make();
+        Edges const plainOpen = OrientByScan(plain);
+        Edges const indexedOpen = ThinWallGraph::OrientOpenEdges(indexed);
+        ASSERT_EQ(plainOpen.size(), indexedOpen.size());
+        for (std::size_t i = 0; i < plainOpen.size(); ++i)
+            EXPECT_EQ(std::find(plain.begin(), plain.end(), plainOpen[i]) - plain.begin(),
+                      std::find(indexed.begin(), indexed.end(), indexedOpen[i]) - indexed.begin());
+        EXPECT_EQ(GraphShape(plain), GraphShape(indexed));
+    }
+}
+
 TEST_F(ThinWallGraphTest, WallCrossingsAndJoinedEdges)
 {
     ThinWallGraph::Profiles const walls{std::make_shared<Profile>(Rectangle(0, 0, 10, 10))};

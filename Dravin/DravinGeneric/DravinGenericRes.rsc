@@ -3,6 +3,7 @@
 50 = An additive operation needs an active machine group of a mill or router machine.
 52 = Additive tool
 71 = The operation's parameters could not be brought up to date; they are used as they were stored.
+72 = The operation's parameters could not be read; the operation was not regenerated.
 98 = Orvex chains
 102 = Selecting the operation's geometry in the host.
 104 = Selecting the operation's geometry.
@@ -543,6 +544,7 @@ control = 2 button 300 170 80 26 Cancel
 [strings]
 206 = The strategy was loaded into the operation.
 207 = Load strategy
+209 = The strategy could not be loaded: its template file cannot be read.
 269 = The machine group already holds this tool; it was not imported again.
 294 = Name
 295 = Comment

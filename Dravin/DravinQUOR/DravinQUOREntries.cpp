@@ -2,6 +2,11 @@
 #include "Dravin/DravinQUOR/QUORLaunchers.h"
 #include "Dravin/DravinQUOR/QUORResources.h"
 #include "Dravin/DravinQUOR/QUORTpChecker.h"
+#include "Dravin/DravinQUOR/QUORControlIds.h"
+#include "Dravin/DravinQUOR/pages/QUOROutlinePageIds.h"
+#include "Dravin/DravinQUOR/pages/QUORPassPageIds.h"
+#include "Dravin/DravinQUOR/pages/QUORPlanarSlicePageIds.h"
+#include "Dravin/DravinQUOR/pages/QUORSurfaceOutlinePageIds.h"
 
 #include "platform/host/sdk/AddIns.h"
 #include "platform/ui/ExtensionModule.h"
@@ -18,6 +23,40 @@
 namespace
 {
 AFX_EXTENSION_MODULE s_quorExtension{};
+
+// The page templates the add-in's sheets are made of: a resource file without one of them would let every
+// command fail on its sheet, so the add-in does not start.
+constexpr UINT kQUORPageTemplates[] = {
+    DravinQUOR::kBeadPageTemplate,
+    DravinQUOR::kControllerPageTemplate,
+    DravinQUOR::kLeadsPageTemplate,
+    DravinQUOR::kToolpathPageTemplate,
+    DravinQUOR::kQUOROutlineGeometryTemplate,
+    DravinQUOR::kQUOROutlinePassesTemplate,
+    DravinQUOR::kQUOROutlineProcessTemplate,
+    DravinQUOR::kQUOROutlineToolpathTemplate,
+    DravinQUOR::kBoundaryPassesPageTemplate,
+    DravinQUOR::kFillPassesPageTemplate,
+    DravinQUOR::kThinwallPassesPageTemplate,
+    DravinQUOR::kFillStyleDialogTemplate,
+    DravinQUOR::kSurfaceOutlineGeometryTemplate,
+    DravinQUOR::kSurfaceOutlinePassesTemplate,
+    DravinQUOR::kSurfaceOutlineProcessTemplate,
+    DravinQUOR::kSurfaceOutlineToolpathTemplate,
+    DravinQUOR::kPlanarSliceGeometryTemplate,
+    DravinQUOR::kPlanarSliceProcessTemplate,
+    DravinQUOR::kPlanarSliceToolpathTemplate,
+};
+
+// The templates the module lacks, as "dialogs 19100, 19101"; empty when it has them all.
+std::wstring MissingPageTemplates(HINSTANCE module)
+{
+    std::wstring missing;
+    for (UINT const id : kQUORPageTemplates)
+        if (!uistub::FindDialogTemplate(module, id))
+            missing += (missing.empty() ? L"" : L", ") + std::to_wstring(id);
+    return missing;
+}
 
 // The resource module is taken from the add-in folder the host loads add-ins from, by its full path: a
 // module of that name elsewhere on a search path never stands in for it. Without it the add-in refuses to
@@ -41,6 +80,12 @@ public:
             if (!module)
             {
                 winstub::RecordStartupFailure(L"DravinQUOR", uistub::LastResourceError());
+                return;
+            }
+            if (std::wstring const missing = MissingPageTemplates(module); !missing.empty())
+            {
+                winstub::RecordStartupFailure(L"DravinQUOR", winstub::FromPath(file) +
+                                                                 L": lacks the add-in's dialogs " + missing);
                 return;
             }
             if (!AfxInitExtensionModule(s_quorExtension, module))

@@ -8,24 +8,29 @@
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/win/FileSystem.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/WideText.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <string>
 
 namespace
 {
+// A ribbon description is a few kilobytes; a larger file is refused before it is held (and widened) whole.
+constexpr std::uintmax_t kMaxRibbonBytes = std::uintmax_t(1) << 20;
+
+// The description, empty when the file is missing or refused; a file there that is refused, or a read that
+// broke off, is logged with the path and why rather than handed over cut.
 std::wstring ReadRibbonText(std::filesystem::path const& file)
 {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream)
-        return {};
-    std::string const bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    // A read that broke off yields nothing rather than a cut description.
-    if (stream.bad())
-        return {};
-    return winstub::Utf8ToWide(bytes);
+    std::string bytes;
+    std::string why;
+    if (winstub::ReadRegularFile(file, kMaxRibbonBytes, bytes, &why))
+        return winstub::Utf8ToWide(bytes);
+    if (why != "no such file")
+        LogMastercamEvent(1, L"QUOR Nastrel CHook", L"The ribbon description was not read",
+                          (winstub::FromPath(file) + L": " + winstub::Utf8ToWide(why)).c_str());
+    return {};
 }
 } // namespace
 

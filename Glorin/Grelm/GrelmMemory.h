@@ -42,4 +42,20 @@ inline std::int64_t roundUpTo(std::int64_t n, std::int64_t block)
 {
     return (n + block - 1) / block * block;
 }
+
+// Capacity of an array grown to hold need points: the old capacity doubled until it is above the need. An
+// empty array would double forever: it takes the need rounded up to a block.
+inline std::int64_t grownCapacity(std::int64_t capacity, std::int64_t need, std::int64_t block)
+{
+    if (capacity <= 0)
+        return roundUpTo(need, block);
+    std::int64_t next = capacity;
+    do
+    {
+        if (next > std::numeric_limits<std::int64_t>::max() / 2)
+            throw BadAllocation();
+        next *= 2;
+    } while (next <= need);
+    return next;
+}
 } // namespace Grelm

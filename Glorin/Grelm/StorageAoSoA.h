@@ -106,13 +106,10 @@ public:
         return start;
     }
 
-    // Doubles the capacity, or takes the need rounded up to a block when that is larger, so that growth from
-    // an empty array ends too.
+    // Doubles the capacity until it is above the need.
     void grow(std::int64_t need)
     {
-        std::int64_t doubled =
-            capacity > std::numeric_limits<std::int64_t>::max() / 2 ? capacity : capacity * 2;
-        std::int64_t next = std::max(doubled, Grelm::roundUpTo(need, blockSize));
+        std::int64_t const next = Grelm::grownCapacity(capacity, need, blockSize);
         T* fresh = allocate(next);
         if (fresh == nullptr)
             throw std::runtime_error("Grelm: out of memory");

@@ -82,9 +82,7 @@ public:
     // Same growth rule as the block layout; the planes move to their new stride.
     void grow(std::int64_t need)
     {
-        std::int64_t doubled =
-            capacity > std::numeric_limits<std::int64_t>::max() / 2 ? capacity : capacity * 2;
-        std::int64_t next = std::max(doubled, Grelm::roundUpTo(need, blockSize));
+        std::int64_t const next = Grelm::grownCapacity(capacity, need, blockSize);
         T* fresh = allocate(next);
         if (fresh == nullptr)
             throw std::runtime_error("Grelm: out of memory");

@@ -14,7 +14,11 @@
 
 #include "platform/host/sdk/Messages.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -40,6 +44,20 @@ std::vector<nci_bin> CrossingBeads()
     for (nci_bin const& move : GlorinPass({0.31, 10.17, 0.83}, {5.01, -4.93, 0}, 5))
         records.push_back(move);
     return records;
+}
+
+// The largest distance-field value at a mesh's vertices: how far the mesh strays from the field's surface.
+// Every vertex of the small meshes; an even spread of 20 000 of the bunny's.
+double SurfaceBand(IGrelmGlorinParameters& field, IndexedMesh const& mesh)
+{
+    std::size_t const stride = mesh.vertices.size() / 20000 + 1;
+    double band = 0;
+    for (std::size_t i = 0; i < mesh.vertices.size(); i += stride)
+    {
+        std::array<float, 3> const& v = mesh.vertices[i];
+        band = std::max(band, double(std::fabs(field.valueAt(v[0], v[1], v[2]))));
+    }
+    return band;
 }
 
 class ClosedMeshTest : public NciTest
@@ -76,11 +94,30 @@ protected:
     }
 
     // The mesh of every engine build this processor runs: closed, positive, and alike across the builds.
+    //
+    // The builds differ only in rounding: the AVX2 build fuses its multiply-adds (by intrinsics, so no
+    // compiler flag makes the builds agree), and a grid value within rounding of zero may take the other sign
+    // there. That changes the facets around the grid point (OneBead's surface runs through lattice points,
+    // where the AVX2 build makes 0.2 % fewer facets), so the facet count is no guarantee. What holds: a
+    // vertex lies on a grid edge whose end values differ from the SSE2 build's by rounding, and where a sign
+    // decision flipped, the end value is within rounding of zero and the vertex sits at that end, on the
+    // surface. So every build's vertices stay within the SSE2 field's distance of the SSE2 build's own mesh,
+    // and the enclosed volumes agree.
     void CheckEngine(std::vector<nci_bin> const& records, int creaseIndex = 0)
     {
         HostProgramAt const host(GLORIN_HOST_PROGRAM);
+        ModelBuild reference;
+        reference.LoadEngine(InstructionSetSSE2);
+        SilentModelBuildProgress progress;
+        std::unique_ptr<ITivuUnknown> referenceRoot =
+            reference.ReadOperations(progress, 4, true, Operations(records));
+        ASSERT_NE(referenceRoot, nullptr);
+        std::unique_ptr<ITivuUnknown> const referenceField =
+            lookupInterface<IGrelmStorageFinalizable>(*referenceRoot)->finalize();
+        ASSERT_NE(referenceField, nullptr);
+        IGrelmGlorinParameters& field = *lookupInterface<IGrelmGlorinParameters>(*referenceField);
         std::vector<double> volumes;
-        std::vector<std::size_t> facets;
+        std::vector<double> bands;
         for (int set : {InstructionSetSSE2, InstructionSetAVX, InstructionSetAVX2})
         {
             if (!CpuFeatures::Process().Runs(set))
@@ -88,7 +125,6 @@ protected:
             ModelBuild build;
             build.LoadEngine(set);
             build.outputFolder = folder.Path();
-            SilentModelBuildProgress progress;
             std::unique_ptr<ITivuUnknown> root = build.ReadOperations(progress, 4, true, Operations(records));
             ASSERT_NE(root, nullptr);
             ASSERT_NE(lookupInterface<IGrelmStorageFinalizable>(*root), nullptr);
@@ -99,13 +135,14 @@ protected:
             std::string why;
             EXPECT_TRUE(EveryEdgeTwiceOpposite(mesh, &why)) << InstructionSetName(set) << ": " << why;
             volumes.push_back(MeshVolume(mesh));
-            facets.push_back(mesh.triangles.size());
+            bands.push_back(SurfaceBand(field, mesh));
             EXPECT_GT(volumes.back(), 0.0) << InstructionSetName(set);
         }
         for (std::size_t k = 1; k < volumes.size(); ++k)
         {
             EXPECT_NEAR(volumes[k], volumes[0], 1e-4 * volumes[0]) << k;
-            EXPECT_NEAR(double(facets[k]), double(facets[0]), 0.002 * double(facets[0])) << k;
+            // Rounding of a float distance field of a few millimetres: well under a micrometre.
+            EXPECT_LE(bands[k], bands[0] + 1e-4) << k << ": " << bands[0];
         }
     }
 
@@ -156,6 +193,25 @@ TEST_F(ClosedMeshTest, ARangeOutsideTheModelsHeightsBuildsNothingWithAWarning)
     bare.LoadEngine(InstructionSetSSE2);
     EXPECT_EQ(bare.ReadOperations(progress, 4, true, Operations({NciComment(L"G315")})), nullptr);
     EXPECT_TRUE(hostsdk::HostCalls(L"post_warning").empty());
+
+    // A session file whose range reads as NaN (the reading takes "nan" as a number) kept every height out
+    // without a word: the build says why.
+    for (char const* range : {"nan\r\n1.0", "-1.0\r\nnan"})
+    {
+        std::filesystem::create_directories(ModelBuild::SessionFile().parent_path());
+        std::ofstream(ModelBuild::SessionFile(), std::ios::binary)
+            << "7\r\n1\r\n0\r\n1\r\n0\r\nname\r\n0\r\n0\r\n1\r\n" << range << "\r\n";
+        hostsdk::ClearHostCalls();
+        ModelBuild session;
+        session.LoadEngine(InstructionSetSSE2);
+        session.LoadSession();
+        ASSERT_TRUE(session.zRangeOn) << range;
+        EXPECT_EQ(session.ReadOperations(progress, 4, true, Operations(OneBead())), nullptr) << range;
+        std::vector<hostsdk::HostCall> const said = hostsdk::HostCalls(L"post_warning");
+        ASSERT_EQ(said.size(), 1u) << range;
+        EXPECT_EQ(said[0].text, GlorinResourceText(GlorinText::RangeNotANumber)) << range;
+        std::filesystem::remove(ModelBuild::SessionFile());
+    }
 
     // A range that holds the bead builds it; the counter sized the engine's storage for it.
     ModelBuild ranged;

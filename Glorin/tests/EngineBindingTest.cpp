@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -72,10 +73,20 @@ TEST(CpuFeaturesTest, AutodetectTakesTheBestBuildThisProcessorAndSystemCanRun)
             EXPECT_FALSE(c.features.Runs(c.expected + 1)) << c.what;
         }
     }
-    // A named build is taken whatever the processor has.
+    // A named build is taken when it runs here; one that would not run is never loaded: autodetect instead.
     CpuFeatures const modest = FeaturesWith(0, 0, 0);
-    for (int item = 1; item <= 4; ++item)
-        EXPECT_EQ(ChooseInstructionSet(item, modest), item - 1);
+    CpuFeatures const noAvxState = FeaturesWith(kFma | kOsxsave | kAvx, kAvx2 | kAvx512f, 0x3);
+    CpuFeatures const avx2 = FeaturesWith(kFma | kOsxsave | kAvx, kAvx2, 0x7);
+    CpuFeatures const avx512 = FeaturesWith(kFma | kOsxsave | kAvx, kAvx2 | kAvx512f, 0xE7);
+    struct Choice
+    {
+        CpuFeatures const& features;
+        std::vector<int> sets; // for items 1 to 4
+    };
+    for (Choice const& c : {Choice{modest, {0, 0, 0, 0}}, Choice{noAvxState, {0, 0, 0, 0}},
+                            Choice{avx2, {0, 1, 2, 2}}, Choice{avx512, {0, 1, 2, 3}}})
+        for (int item = 1; item <= 4; ++item)
+            EXPECT_EQ(ChooseInstructionSet(item, c.features), c.sets[item - 1]) << item;
 }
 
 TEST(CpuFeaturesTest, ThisProcessorsRecordAgreesWithTheCompilersView)

@@ -35,11 +35,12 @@ public:
 inline constexpr int32_t kPassStarts = 1;
 inline constexpr int32_t kPassEnds = 2;
 
-// A move whose tool axis (slots 9 to 11) is `up`.
+// A move as the NCI writer leaves it: the axis point one above the tip, the tool axis `up` as the secondary
+// vector (slots 9 to 11) and no auxiliary vector.
 inline nci_bin GlorinMove(P3D const& tip, int32_t flags, P3D const& up = P3D{0, 0, 1})
 {
-    nci_bin record = NciMove(tip, 600.0, 10, flags);
-    record.u.move.third = ToNciPoint(up);
+    nci_bin record = NciRecordOf(NciCode::FiveAxisMove);
+    FillFiveAxisMove(record.u.move, tip, tip + P3D{0, 0, 1}, 600.0, 10, flags, up, P3D{});
     return record;
 }
 

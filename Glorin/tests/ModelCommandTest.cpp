@@ -25,6 +25,7 @@
 #include "platform/win/HostFolders.h"
 #include "platform/win/KeyState.h"
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -213,6 +214,24 @@ TEST_F(ModelCommandTest, CreaseTablesFromTheSessionFile)
     }
 }
 
+TEST_F(ModelCommandTest, AHandEditedCreaseValueBeyondTheFacetLimitIsRefusedNamingIt)
+{
+    HostProgramAt const host(GLORIN_HOST_PROGRAM);
+    AddBeadOperation();
+    // The fifth crease value chosen: 5000 segments a half section.
+    WriteSession({"10", "1", "4", "1", "0", "n", "0", "1", "0", "0", "1", "0", "0", "0.005", "3", "4", "5", "10",
+                  "5000", "0"});
+    {
+        uistub::ScriptedUser user;
+        user.Press(IDOK);
+        ModelBuild const build{ModelBuild::Command{}};
+    }
+    std::vector<hostsdk::HostCall> const warnings = hostsdk::HostCalls(L"post_warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text.rfind(L"Crease value 5000 would make ", 0), 0u) << warnings[0].text;
+    EXPECT_TRUE(MeshLevels().empty());
+}
+
 TEST_F(ModelCommandTest, TheCommandEndsAsItsOptionsSay)
 {
     HostProgramAt const host(GLORIN_HOST_PROGRAM);
@@ -330,6 +349,26 @@ TEST_F(ModelCommandTest, TheViewerListsAndDropsByLevel)
     EXPECT_EQ(ok.droppedPositions, (std::vector<int>{3, 1, 0}));
     EXPECT_EQ(main_level, 1);
     ok.DestroyWindow();
+}
+
+TEST_F(ModelCommandTest, TheViewerOfTheFilesMeshesListsTheirLevelsHoweverFarApart)
+{
+    GlorinResourceSwitch const resources;
+    hostsdk::Triangles const facet{P3D{0, 0, 0}, P3D{1, 0, 0}, P3D{0, 1, 0}};
+    hostsdk::AddMesh(facet, 10, 1);
+    hostsdk::AddMesh(facet, 10, 2'000'000'000);
+    auto const start = std::chrono::steady_clock::now();
+    GlorinViewerDlg viewer(nullptr);
+    ASSERT_TRUE(viewer.Create(GlorinViewerDlg::IDD, nullptr));
+    // Walking every level number between would take seconds; the two levels take no time.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    GlorinListCtrl& list = viewer.List();
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(std::wstring(list.GetItemText(0, 0)), L"Layer 2000000000 (on level 2000000000)");
+    EXPECT_EQ(std::wstring(list.GetItemText(1, 0)), L"Layer 1 (on level 1)");
+    EXPECT_EQ(static_cast<int>(list.GetItemData(0)), 2'000'000'000);
+    EXPECT_EQ(static_cast<int>(list.GetItemData(1)), 1);
+    viewer.DestroyWindow();
 }
 
 TEST_F(ModelCommandTest, APreviewShowsTheModelUntilTheSpaceBar)

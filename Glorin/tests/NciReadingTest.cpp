@@ -1,6 +1,8 @@
+#include "Glorin/CpuFeatures.h"
 #include "Glorin/GlorinResources.h"
 #include "Glorin/ModelBuild.h"
 #include "Glorin/ModelBuildProgress.h"
+#include "Glorin/tests/EngineBindingSupport.h"
 #include "Glorin/tests/GlorinTestSupport.h"
 
 #include "platform/host/sdk/Messages.h"
@@ -134,7 +136,7 @@ TEST_F(NciReadingTest, MovesFillTheirPathPointsFromTheRecordsSlots)
 {
     nci_bin move = GlorinMove({1, 2, 3}, kPassStarts, {0.1, 0.2, 0.9});
     move.u.move.axis = ToNciPoint(P3D{1, 2, 5});
-    move.u.move.second = ToNciPoint(P3D{7, 8, 9});
+    move.u.move.auxiliary = ToNciPoint(P3D{7, 8, 9});
     ASSERT_TRUE(Read({GlorinInfo(L"Boundary", 3, 1), ProcessComment(1, L"Boundary"), move,
                       GlorinMove({11, 2, 3}, kPassEnds, {0.1, 0.2, 0.9})}));
     ASSERT_EQ(storage.paths.size(), 1u);
@@ -222,6 +224,59 @@ TEST_F(NciReadingTest, ProgressIsShownEveryHundredthOfTheRecords)
     EXPECT_EQ(progress.bars.back(), 100);
 }
 
+TEST_F(NciReadingTest, ACreaseValueWhoseSweepWouldPassTheFacetLimitIsRefusedNamingIt)
+{
+    HostProgramAt const host(GLORIN_HOST_PROGRAM);
+    build.LoadEngine(InstructionSetSSE2);
+    // Two straight beads of five points: 3 wide and 1 high, so that a section has n + 3 points.
+    std::vector<nci_bin> const records = Joined({{GlorinInfo(L"Boundary", 3, 1), ProcessComment(1, L"Boundary")},
+                                                 GlorinPass({0, 0, 0}, {5, 0, 0}, 5),
+                                                 GlorinPass({0, 5, 0}, {5, 0, 0}, 5)});
+    struct Case
+    {
+        std::int64_t n;
+        bool useEngine;
+        std::wstring warning; // empty: built
+    };
+    std::wstring const tail = L", more than the 50000000 allowed; the model is not built.";
+    Case const cases[] = {
+        // Refused before any record is read: one path of two points would pass the limit already.
+        {5000, false, L"Crease value 5000 would make 100000000 facets on a bead path of two points" + tail},
+        {5000, true, L"Crease value 5000 would make 100000000 facets on a bead path of two points" + tail},
+        {2000000000, false, L"Crease value 2000000000 would make over 4000000000000 facets on a bead path of two "
+                            L"points" + tail},
+        // Counted: each path makes (4 * 3003 - 4) * 4 + (4 * 3003 - 8) * 3000 facets.
+        {3000, false, L"Crease value 3000 would make 72120064 facets in the model" + tail},
+        // The engine's mesh does not grow with the crease value.
+        {3000, true, L""},
+        {20, false, L""},
+    };
+    for (Case const& c : cases)
+    {
+        hostsdk::ClearHostCalls();
+        RecordingProgress seen;
+        hostsdk::ResetNci();
+        ASSERT_TRUE(hostsdk::AppendNci(op, Stamped(records)));
+        std::vector<operation> const operations{*Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(op)};
+        std::unique_ptr<ITivuUnknown> const root = build.ReadOperations(seen, c.n, c.useEngine, operations);
+        std::vector<hostsdk::HostCall> const warnings = hostsdk::HostCalls(L"post_warning");
+        if (c.warning.empty())
+        {
+            EXPECT_NE(root, nullptr) << c.n;
+            EXPECT_TRUE(warnings.empty()) << c.n;
+            continue;
+        }
+        EXPECT_EQ(root, nullptr) << c.n;
+        ASSERT_EQ(warnings.size(), 1u) << c.n;
+        EXPECT_EQ(warnings[0].text, c.warning);
+        // A value refused on its own is refused before the NCI is read.
+        if (c.n != 3000)
+        {
+            EXPECT_TRUE(seen.statuses.empty()) << c.n;
+        }
+    }
+}
+
 TEST(EmitPath, SharpEndJointsAreRefinedAtTheQuarters)
 {
     ModelBuild build;
@@ -288,4 +343,23 @@ TEST(EmitPath, SimplifyingRemovesOnlyShortSlightlyOffLinePoints)
         ASSERT_EQ(storage.paths.size(), 1u) << c.what;
         EXPECT_EQ(storage.paths[0].size(), c.kept) << c.what;
     }
+}
+
+// A move that is not a number makes no facet corner: the path is built without it and the warning names
+// the record.
+TEST_F(NciReadingTest, ANonFiniteMoveIsLeftOutOfThePath)
+{
+    nci_bin bad = GlorinMove({5, 0, 0}, 0);
+    bad.u.move.tip.y = std::nan("");
+    hostsdk::ClearHostCalls();
+    ASSERT_TRUE(Read({GlorinInfo(L"Boundary", 3, 1), ProcessComment(1, L"Boundary"), GlorinMove({0, 0, 0}, kPassStarts),
+                      bad, GlorinMove({10, 0, 0}, 0), GlorinMove({20, 0, 0}, kPassEnds)}));
+    ASSERT_FALSE(storage.paths.empty());
+    for (auto const& path : storage.paths)
+        for (PathPoint const& p : path)
+            for (auto const& v : p)
+                EXPECT_TRUE(std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]));
+    std::vector<hostsdk::HostCall> const warnings = hostsdk::HostCalls(L"post_warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].text.find(L"NCI record"), std::wstring::npos) << warnings[0].text;
 }

@@ -36,14 +36,16 @@ protected:
 
     static bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 
-    // A processor with the instruction sets' feature bits.
-    static CpuFeatures Processor(bool avx, bool avx2, bool avx512)
+    // A processor with the instruction sets' feature bits (AVX2 with FMA), on a system that saves the
+    // registers of the sets unless `stateSaved` is false.
+    static CpuFeatures Processor(bool avx, bool avx2, bool avx512, bool stateSaved = true)
     {
         CpuFeatures features;
         features.highestLeaf = 7;
         features.leaves.assign(8, CpuFeatures::Registers{});
-        features.leaves[1][2] = avx ? 1u << 28 : 0u;
+        features.leaves[1][2] = (avx ? 1u << 28 : 0u) | (avx2 ? 1u << 12 : 0u) | (stateSaved ? 1u << 27 : 0u);
         features.leaves[7][1] = (avx2 ? 1u << 5 : 0u) | (avx512 ? 1u << 16 : 0u);
+        features.enabledState = stateSaved ? 0xE7 : 0;
         return features;
     }
 
@@ -73,7 +75,9 @@ TEST_F(OptionsDialogsTest, TheBackEndListOffersTheBuildsTheProcessorRuns)
              {Processor(true, false, false), {L"Autodetect", L"CPU - SSE2", L"CPU - AVX"}},
              {Processor(true, true, false), {L"Autodetect", L"CPU - SSE2", L"CPU - AVX", L"CPU - AVX2"}},
              {Processor(true, true, true),
-              {L"Autodetect", L"CPU - SSE2", L"CPU - AVX", L"CPU - AVX2", L"CPU - AVX512F"}}})
+              {L"Autodetect", L"CPU - SSE2", L"CPU - AVX", L"CPU - AVX2", L"CPU - AVX512F"}},
+             // The bits without the system's saving of the wider registers: none of their builds would run.
+             {Processor(true, true, true, false), {L"Autodetect", L"CPU - SSE2"}}})
     {
         GlorinResourceSwitch const resources;
         STLPropDlg dialog;

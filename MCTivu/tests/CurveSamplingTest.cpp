@@ -5,6 +5,10 @@
 #include "MCTivu/tests/MCTivuTestSupport.h"
 
 #include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -90,19 +94,66 @@ TEST_F(CurveSamplingTest, SplinesGetTenSpansAtLeastAndRefineWhereTheyBend)
         EXPECT_GT(refined.Points()[i].x, refined.Points()[i - 1].x);
 }
 
-TEST_F(CurveSamplingTest, ASpanWhoseToleranceIsNeverMetStopsAfterTwentyHalvings)
+TEST_F(CurveSamplingTest, AToleranceThatIsNoPositiveNumberIsRefused)
 {
-    // The corner lies at a third of the parameter, where no halving ever lands.
     int32_t const id = hostsdk::AddSpline({P3D{0, 0, 0}, P3D{1, 1, 0}, P3D{3, -1, 0}});
     ent const spline = hostsdk::FindEntity(id)->e;
-    PointList zero;
-    SplitSplineSpan(spline, 0.0, zero, 0.0, 1.0);
-    EXPECT_GE(zero.Size(), 21);
-    EXPECT_LE(zero.Size(), 1 << 20);
-    EXPECT_DOUBLE_EQ(zero.Points().back().x, 3.0);
-    // A negative tolerance is never met anywhere: every half is split down to the limit.
-    PointList negative;
-    SplitSplineSpan(spline, -1.0, negative, 0.0, 1.0);
-    EXPECT_EQ(negative.Size(), 1 << 20);
-    EXPECT_DOUBLE_EQ(negative.Points().back().x, 3.0);
+    for (double tolerance : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity()})
+    {
+        SCOPED_TRACE(tolerance);
+        EXPECT_THROW(MCSplineEntToPoints(spline, tolerance, 25.0), std::invalid_argument);
+        PointList points;
+        EXPECT_THROW(SplitSplineSpan(spline, tolerance, points, 0.0, 1.0), std::invalid_argument);
+        EXPECT_EQ(points.Size(), 0);
+    }
+}
+
+TEST_F(CurveSamplingTest, SamplingMakesAtMostItsStatedNumberOfPoints)
+{
+    // A tolerance far below what the curve's points can show is never met: the halvings and the spans end
+    // at the stated bound, for the whole spline and not for each span.
+    double const tiny = 1e-300;
+    for (auto const& [name, shape] : std::vector<std::pair<char const*, std::vector<P3D>>>{
+             {"a bent spline", {P3D{0, 0, 0}, P3D{1, 1, 0}, P3D{3, -1, 0}}},
+             {"a straight two-point spline", {P3D{0, 0, 0}, P3D{5, 0, 0}}}})
+    {
+        SCOPED_TRACE(name);
+        ent const spline = hostsdk::FindEntity(hostsdk::AddSpline(shape))->e;
+        PointList const whole = MCSplineEntToPoints(spline, tiny, 25.0);
+        EXPECT_LE(whole.Size(), kMaxSplineSamplingPoints);
+        EXPECT_DOUBLE_EQ(whole.Points().front().x, 0.0);
+        EXPECT_DOUBLE_EQ(whole.Points().back().x, shape.back().x);
+        // A step far below the length is held to the same bound.
+        PointList const stepped = MCSplineEntToPoints(spline, 0.01, 1e-300);
+        EXPECT_LE(stepped.Size(), kMaxSplineSamplingPoints);
+        EXPECT_DOUBLE_EQ(stepped.Points().back().x, shape.back().x);
+    }
+
+    // One span whose corner lies at a third of the parameter, where no halving lands: refined past 20 points,
+    // and appending no more than the bound.
+    ent const bent = hostsdk::FindEntity(hostsdk::AddSpline({P3D{0, 0, 0}, P3D{1, 1, 0}, P3D{3, -1, 0}}))->e;
+    PointList span;
+    span.Add(VectorEnt(0, 0, 0));
+    SplitSplineSpan(bent, tiny, span, 0.0, 1.0);
+    EXPECT_GE(span.Size(), 21);
+    EXPECT_LE(span.Size(), 1 + kMaxSplineSamplingPoints);
+    EXPECT_DOUBLE_EQ(span.Points().back().x, 3.0);
+}
+
+TEST_F(CurveSamplingTest, AnArcOfNoSweepGivesItsTwoEnds)
+{
+    ent const arc = ArcRecord(10.0, kPi / 2, 0.0, 1, P3D{0, 0, 3});
+    struct Case
+    {
+        double tolerance, step;
+    };
+    for (Case const c : {Case{0.01, 25.0}, Case{0.01, 0.0}, Case{0.0, 25.0}, Case{0.0, 0.0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.tolerance << " " << c.step);
+        PointList const points = MCArcEntToPoints(arc, c.tolerance, c.step);
+        ASSERT_EQ(points.Size(), 2);
+        for (VectorEnt const& p : points)
+            ExpectNear(p, VectorEnt(0, 10, 3));
+    }
 }

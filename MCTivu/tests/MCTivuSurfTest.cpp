@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 
 namespace
 {
@@ -268,6 +269,28 @@ TEST_F(MCTivuSurfTest, ABoundaryThatNeverMeetsItsChordStopsAfterTwentyHalvings)
     for (SurfacePoint const& p : list)
         highest = std::max(highest, p.m_point.z);
     EXPECT_EQ(highest, 20.0);
+}
+
+TEST_F(MCTivuSurfTest, ASurfaceToleranceIsAPositiveNumberAndBoundariesHaveAStatedMostPoints)
+{
+    for (double tolerance : {0.0, -0.01, kNaN, std::numeric_limits<double>::infinity()})
+    {
+        SCOPED_TRACE(tolerance);
+        EXPECT_THROW(MCTivuSurf(Record(m_cylinder), tolerance, 1), std::invalid_argument);
+    }
+    // The base surface takes the host's chord deviation.
+    MCTivuSurf const trimmed(Record(hostsdk::AddTrimmedSurface(m_plane, {{{2, 1}, {8, 1}, {8, 4}}}, true)), 0.01, 1);
+    curve_chord_dev = 0.0;
+    EXPECT_THROW((void)trimmed.GetBaseSurf(), std::invalid_argument);
+
+    // A tolerance no chord of the kernel's points ever meets: the curved edges stop at the bound, for the
+    // whole boundary, not for each of its 400 steps.
+    MCTivuSurf const finest(Record(m_cylinder), 1e-300, 1);
+    ASSERT_EQ(finest.m_edges.size(), 1u);
+    EXPECT_GE(finest.m_edges[0].size(), MCTivuSurf::kMaxSplitBoundaryPoints);
+    EXPECT_LE(finest.m_edges[0].size(), MCTivuSurf::kMaxSplitBoundaryPoints + 400u + 21u);
+    SurfacePointList const& boundary = finest.m_edges[0];
+    ExpectNear(boundary[boundary.size() - 1].m_point, boundary[0].m_point, 1e-9);
 }
 
 TEST_F(MCTivuSurfTest, MovingRebuildsTheBoundariesOnceAndCopiesAreNewEntities)

@@ -1,4 +1,5 @@
 #include "PyravueTestSupport.h"
+#include "Pyravue/ViewThreads.h"
 
 using namespace pyravuetest;
 
@@ -156,6 +157,12 @@ TEST_F(HeatReplayTest, StepsPerBeadAndHistoryRows)
     EXPECT_FALSE(ReplayHeat(part));
     // 1 + 4 + 1 + 0 + 1 steps.
     EXPECT_EQ(g_heatMap->stepCount.load(), 7u);
+    // The pauses add steps, not rows: playback may show the five rows written, no more, until the replay is done.
+    EXPECT_EQ(g_heatMap->rowsWritten.load(), 5u);
+    EXPECT_TRUE(ThermalPlaybackMayMove(g_heatMap.get(), false, 4));
+    EXPECT_FALSE(ThermalPlaybackMayMove(g_heatMap.get(), false, 5));
+    EXPECT_TRUE(ThermalPlaybackMayMove(g_heatMap.get(), true, 5));
+    EXPECT_FALSE(ThermalPlaybackMayMove(nullptr, false, 0));
     auto const* history = static_cast<float const*>(g_heatMap->data);
     // Row of bead 4 starts at entry 6 and holds beads 0 to 3; its values are the heat records' last values.
     for (int j = 0; j < 4; ++j)

@@ -199,3 +199,34 @@ TEST_F(HostileJob, MemoryGrowsWithTheRecordsReadNotWithTheCountClaimed)
     };
     EXPECT_EXIT(measure(), ::testing::ExitedWithCode(0), "refused 1, peak");
 }
+
+// 128 MB of null command records (4 bytes each, a 16-byte pointer each in memory, in a list that doubles)
+// once took about seven times the file; the records' memory is counted and refused past twice the file's
+// size and 16 MiB. Measured in a process of its own.
+TEST_F(HostileJob, TinyRecordsAreRefusedBeforeTheyCostMoreThanTwiceTheFile)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::size_t const size = 128u << 20;
+    std::size_t const records = (size - 256) / 4;
+    auto const path = folder / "Thermic.bin";
+    std::ofstream(path, std::ios::binary) << ClaimingFile(records, records, size);
+    auto const measure = [&]
+    {
+        std::string message;
+        try
+        {
+            ReadSimulationFile(path);
+        }
+        catch (SimulationFileError const& e)
+        {
+            message = e.what();
+        }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        double const megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        bool const refused = message.find(" bytes of memory, twice the file's size and 16 MiB") != std::string::npos;
+        std::fprintf(stderr, "refused %d, peak %.0f MB: %s\n", refused ? 1 : 0, megabytes, message.c_str());
+        std::_Exit(refused && megabytes < 450.0 ? 0 : 1);
+    };
+    EXPECT_EXIT(measure(), ::testing::ExitedWithCode(0), "refused 1, peak");
+}

@@ -7,15 +7,19 @@
 #include "Pyravue/SimulationFile.h"
 #include "Pyravue/SimulatorState.h"
 #include "platform/ui/ScriptedUser.h"
+#include "platform/win/Clock.h"
 #include "platform/win/OpenFileDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -24,6 +28,24 @@ namespace pyravuetest
 inline std::filesystem::path Data(char const* name)
 {
     return std::filesystem::path(ORVEX_TEST_DATA) / name;
+}
+
+// A step of the scripted user: moves the clock in small steps, giving the view threads real time to follow,
+// until the condition holds. Bounded in real time: the sanitizers and a software renderer on a busy machine
+// slow the threads a lot.
+inline void RunClockUntil(uistub::ScriptedUser& user, std::function<bool()> condition, int seconds = 60)
+{
+    user.Do(
+        [condition, seconds](HWND)
+        {
+            auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+            while (!condition() && std::chrono::steady_clock::now() < end)
+            {
+                winstub::AdvanceClock(10);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            ASSERT_TRUE(condition());
+        });
 }
 
 // A scratch folder, a captured console and process-wide state as at start-up, for each test.

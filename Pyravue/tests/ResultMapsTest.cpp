@@ -1,4 +1,5 @@
 #include "PyravueTestSupport.h"
+#include <fstream>
 
 using namespace pyravuetest;
 
@@ -98,15 +99,19 @@ TEST_F(ResultMapsTest, FolderOfTheResultFiles)
     EXPECT_EQ(ResultMapFolder(L"/tmp/job/Thermic.bin"), std::filesystem::path("/tmp/job"));
     EXPECT_EQ(ResultMapFolder(L"C:\\Orvex\\Temp\\Pyravue\\Thermic.bin"),
               std::filesystem::path("C:\\Orvex\\Temp\\Pyravue"));
-    EXPECT_EQ(ResultMapFolder(L"Thermic.bin"), std::filesystem::path("."));
+    EXPECT_EQ(ResultMapFolder(L"Thermic.bin"), std::filesystem::path("Thermic.bin"));
 
-    // A path without a folder puts the files in the current folder.
+    // A path without a folder names the files beneath the job file itself: they cannot be made, and the maps
+    // work from memory.
     auto const before = std::filesystem::current_path();
     std::filesystem::current_path(folder);
+    std::ofstream(folder / "Thermic.bin") << "job";
     g_simulationFilePath = L"Thermic.bin";
     part.StepJob(JobOf({Feed(VectorEnt(0, 0, 0))}));
     CreateResultMaps(part, g_beadResultArrays);
     std::filesystem::current_path(before);
-    EXPECT_FALSE(g_positionMap->fileFailed);
-    EXPECT_EQ(std::filesystem::file_size(folder / "positionMapData.bin"), 12u);
+    EXPECT_TRUE(g_positionMap->fileFailed);
+    ASSERT_NE(g_positionMap->data, nullptr);
+    static_cast<float*>(g_positionMap->data)[2] = 1.0f;
+    EXPECT_FALSE(std::filesystem::exists(folder / "positionMapData.bin"));
 }

@@ -108,6 +108,24 @@ TEST(SimulationFile, TextsAreCountedUtf16UnitsAndAPlainCommandHasNoName)
     EXPECT_EQ(back.operations[0]->commands[1], nullptr);
 }
 
+TEST(SimulationFile, LaterReferenceResolvesToTheRecordReadFirst)
+{
+    // The last command, the deposition off, becomes a reference to record 5, the first feed move (class 4).
+    std::string bytes = HandBuiltFile();
+    std::size_t const offAt = bytes.find("DepositionOffCommand") - 8 - 4;
+    std::size_t const offBytes = 4 + 8 + 20 + 4 + 4 + 8;
+    bytes.replace(offAt, offBytes, Bytes().U32(4).U32(5).str());
+    SimulationJob const job = DeserializeSimulationJob(bytes);
+    auto const& commands = job.operations[0]->commands;
+    ASSERT_EQ(commands.size(), 6u);
+    EXPECT_EQ(commands[5], commands[3]);
+    EXPECT_NE(dynamic_cast<AMFeedMove*>(commands[5].get()), nullptr);
+
+    // The same reference under the deposition-on class (3) would read a feed move as another class.
+    bytes.replace(offAt, 8, Bytes().U32(3).U32(5).str());
+    EXPECT_THROW(DeserializeSimulationJob(bytes), SimulationFileError);
+}
+
 TEST(SimulationFile, DamagedOrForeignFilesRaiseErrors)
 {
     std::string const good = HandBuiltFile();
@@ -138,12 +156,18 @@ TEST(SimulationFile, DamagedOrForeignFilesRaiseErrors)
     std::memcpy(&huge[countAt], &many, 8);
     expectError(huge, "exceeds the rest of the file");
 
-    // The second command refers back to the first record instead of bringing its own.
+    // The rapid move refers back to record 2, the tool change, instead of bringing its own record.
     std::string twice = good;
     std::size_t const idAt = twice.find("RapidMove") + 9;
-    std::uint32_t const back = 2;
+    std::uint32_t back = 2;
     std::memcpy(&twice[idAt], &back, 4);
-    expectError(twice, "referred to a second time");
+    expectError(twice, "referred to as another class");
+    back = 9;
+    std::memcpy(&twice[idAt], &back, 4);
+    expectError(twice, "referred to before it appears");
+    back = 2 | 0x80000000u;
+    std::memcpy(&twice[idAt], &back, 4);
+    expectError(twice, "appears twice");
 
     // A class id never introduced.
     std::string badClass = good;

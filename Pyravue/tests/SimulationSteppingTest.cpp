@@ -58,9 +58,16 @@ TEST_F(SteppingTest, MovesThatLayNoBead)
         p.StepJob(JobOf({Feed(VectorEnt(0, 0, 0)), c.second}));
         EXPECT_EQ(p.beads.size(), 1u) << c.name;
     }
-    GraphicPart3D p{GraphicPart3D::EmptyTag{}};
-    p.StepJob(JobOf({Feed(VectorEnt(0, 0, 0), 600, 0.0)}));
-    EXPECT_TRUE(p.beads.empty());
+    // The first bead of a job lies on the first tip whatever the width; it takes no time without one.
+    for (double const width : {0.0, -1.0})
+    {
+        GraphicPart3D p{GraphicPart3D::EmptyTag{}};
+        p.StepJob(JobOf({Feed(VectorEnt(2, 0, 0), 600, width)}));
+        ASSERT_EQ(p.beads.size(), 1u) << width;
+        EXPECT_EQ(p.beads[0].position.x, 2.0);
+        EXPECT_EQ(p.beads[0].width, width);
+        EXPECT_EQ(p.jobTime, 0.0);
+    }
 }
 
 TEST_F(SteppingTest, RapidMoveLaysOneTravelBeadAndTheClockNeverRunsBack)

@@ -1,6 +1,11 @@
 #include "Pyravue/StlReader.h"
 #include "PyravueTestSupport.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
 using namespace pyravuetest;
 
 namespace
@@ -126,6 +131,9 @@ TEST_F(StlReaderTest, ErrorsNameTheFileAndLine)
         {facet + "vertex 1 1 1\nendloop\nendfacet\n",
          ": bad number of vertices specified for face in line 9"},
         {"solid x\nfacet normal 0 0 1\nendfacet\n", ": bad number of vertices specified for face in line 3"},
+        {"solid x\n" + std::string(4096, ' ') + "\r\nvertex" + std::string(4091, ' ') + "\n",
+         ": line 3 is longer than 4096 bytes"},
+        {"solid x\n" + std::string(40u << 20, '1') + "\n", ": line 2 is longer than 4096 bytes"},
     };
     for (auto const& c : cases)
     {
@@ -196,7 +204,7 @@ TEST_F(StlReaderTest, BinaryErrors)
     }
     catch (std::runtime_error const& e)
     {
-        EXPECT_EQ(e.what(), "Couldnt open file " + (folder / "missing.stl").string());
+        EXPECT_EQ(e.what(), "Couldnt open file " + (folder / "missing.stl").string() + ": no such file");
     }
 }
 
@@ -227,4 +235,51 @@ TEST_F(StlReaderTest, RecordsGetFlatTrianglesAndMissingFilesAreReported)
     std::size_t const open = text.find("Couldnt open file " + (folder / "none.stl").string());
     ASSERT_NE(open, std::string::npos);
     EXPECT_NE(text.find("Error no vertices found.. ", open), std::string::npos);
+}
+
+// A 40 MB line once took 1.14 GB; the reader holds one line of at most 4 KB. Measured in a process of its own.
+TEST_F(StlReaderTest, AHugeLineCostsNoMemoryAndAPipeIsNotWaitedOn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string const path = (folder / "line.stl").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "solid x\nvertex";
+        std::string const block(1u << 20, ' ');
+        for (int i = 0; i < 40; ++i)
+            out << block;
+        out << "1 2 3\n";
+    }
+    auto const measure = [&]
+    {
+        bool refused = false;
+        try
+        {
+            StlMesh mesh;
+            ReadStl(path, mesh);
+        }
+        catch (std::runtime_error const&)
+        {
+            refused = true;
+        }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        double const megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        std::fprintf(stderr, "refused %d, peak %.0f MB\n", refused ? 1 : 0, megabytes);
+        std::_Exit(refused && megabytes < 250.0 ? 0 : 1);
+    };
+    EXPECT_EXIT(measure(), ::testing::ExitedWithCode(0), "refused 1, peak");
+
+    std::string const fifo = (folder / "tool.stl").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    StlMesh mesh;
+    try
+    {
+        ReadStl(fifo, mesh);
+        ADD_FAILURE() << "a pipe was read";
+    }
+    catch (std::runtime_error const& e)
+    {
+        EXPECT_EQ(std::string(e.what()), "Couldnt open file " + fifo + ": a pipe, not a regular file");
+    }
 }

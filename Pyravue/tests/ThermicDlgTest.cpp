@@ -1,5 +1,6 @@
 #include "PyravueTestSupport.h"
 
+#include "Pyravue/GlContext.h"
 #include "Pyravue/PyravueApp.h"
 #include "Pyravue/ThermicDlg.h"
 #include "Pyravue/ViewCamera.h"
@@ -49,9 +50,7 @@ protected:
     void SetUp() override
     {
         SimulatorTest::SetUp();
-        uistub::SetWindowHooks([](HWND window, int width, int height)
-                               { glstub::AttachWindow(window, width, height); },
-                               [](HWND window) { glstub::DetachWindow(window); });
+        FollowWindowsForGl();
         winstub::SetModuleFileName((SourceFolder() / "Pyravue").wstring());
         HINSTANCE const resources = uistub::LoadResourceFile(SourceFolder() / "PyravueRes.rsc");
         ASSERT_NE(resources, nullptr) << winstub::WideToUtf8(uistub::LastResourceError());
@@ -70,7 +69,7 @@ protected:
         user.reset();
         StopViewThreads();
         SetSimulatorExit(nullptr);
-        uistub::SetWindowHooks(nullptr, nullptr);
+        FollowWindowsForGl(false);
         uistub::RefuseDpiAwareness(false);
         uistub::RefuseWindowMessages(false);
         winstub::ClearHelpCalls();
@@ -100,21 +99,9 @@ protected:
         winstub::ReleaseAllKeys();
     }
 
-    // Moves the clock in small steps, giving the view threads real time to follow, until the condition holds.
     void RunClockUntil(std::function<bool()> condition)
     {
-        user->Do(
-            [condition](HWND)
-            {
-                // Bounded in real time: sanitizers on a busy machine slow the threads a lot.
-                auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-                while (!condition() && std::chrono::steady_clock::now() < end)
-                {
-                    winstub::AdvanceClock(10);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                }
-                ASSERT_TRUE(condition());
-            });
+        pyravuetest::RunClockUntil(*user, std::move(condition));
     }
     // The first view cycles have run: the new part's playback reset is done and frames are drawn.
     void WaitForStart()
@@ -433,7 +420,8 @@ TEST_F(ThermicDlgTest, ProgramTakesItsFirstArgumentAsTheWholePath)
     };
     for (Case const c : {Case{L"Pyravue \"/tmp/my jobs/Thermic.bin\"", L"/tmp/my jobs/Thermic.bin"},
                          Case{L"\"/opt/my tools/Pyravue\" /tmp/Thermic.bin extra", L"/tmp/Thermic.bin"},
-                         Case{L"Pyravue", L""}})
+                         Case{L"\"/tmp/my jobs/Thermic.bin\"", L"/tmp/my jobs/Thermic.bin"},
+                         Case{L"/tmp/Thermic.bin", L"/tmp/Thermic.bin"}})
         EXPECT_EQ(SimulationFileArgument(c.commandLine), c.path) << winstub::WideToUtf8(c.commandLine);
 
     // The launcher's way: the path as one argument, here with a blank in a folder name.

@@ -5,6 +5,9 @@
 #include "platform/host/sdk/Associations.h"
 #include "platform/host/sdk/Groups.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -170,6 +173,37 @@ TEST_F(LaunchTest, ALaunchEndsTheRunningSimulatorAndPassesThePathWhole)
     ASSERT_EQ(logs.size(), 2u);
     EXPECT_TRUE(LaunchEnded(first)) << "the second launch ended the first simulator";
     EXPECT_TRUE(LaunchListed(survivor));
+    winstub::EndProcess(survivor);
+    winstub::WaitForProcess(survivor);
+}
+
+// Only this user's processes of this installation's simulator are ended: a process of the very name that
+// runs another program survives, and a process of another user is never taken for one.
+TEST_F(LaunchTest, ALaunchEndsOnlyThisUsersRunsOfThisSimulator)
+{
+    std::filesystem::path const program = PyravueLauncher::SimulatorProgram();
+    WriteLaunchSimulator(program);
+    std::filesystem::path const namesake = root / "elsewhere" / "Pyravue";
+    WriteLaunchSimulator(namesake);
+    int const survivor = winstub::StartProcess(namesake, {namesake.wstring()});
+    ASSERT_GT(survivor, 0);
+    ASSERT_EQ(LaunchLogs(namesake.parent_path(), 1).size(), 1u);
+
+    AddOp(L"DravinQUOR", {NciMove(P3D{0, 0, 0})});
+    ASSERT_TRUE(PyravueLauncher::LaunchJob(PyravueLauncher::GUIParams{}, {}));
+    auto const logs = LaunchLogs(program.parent_path(), 1);
+    ASSERT_EQ(logs.size(), 1u);
+    int const simulator = logs.begin()->first;
+    EXPECT_TRUE(LaunchListed(survivor)) << "a namesake of another program is left alone";
+
+    std::vector<winstub::ProcessEntry> const running = winstub::SnapshotProcesses();
+    auto const found = std::find_if(running.begin(), running.end(),
+                                    [&](winstub::ProcessEntry const& p) { return p.pid == simulator; });
+    ASSERT_NE(found, running.end());
+    EXPECT_TRUE(winstub::IsOwnRunOf(*found, program));
+    winstub::ProcessEntry stranger = *found;
+    stranger.uid = static_cast<int>(getuid()) + 1;
+    EXPECT_FALSE(winstub::IsOwnRunOf(stranger, program)) << "another user's run of the same program";
     winstub::EndProcess(survivor);
     winstub::WaitForProcess(survivor);
 }

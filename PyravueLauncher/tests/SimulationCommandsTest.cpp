@@ -2,6 +2,10 @@
 #include "PyravueLauncher/tests/LauncherFixture.h"
 
 #include "MCTivu/CSVFunctions.h"
+#include "platform/host/sdk/Messages.h"
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -21,7 +25,7 @@ AMFeedMove const& FeedAt(PyravueLauncher::MCSimulationOperation const& op, std::
 TEST_F(SimulationCommandsTest, MovesCarryTheBeadOfTheCommentsBeforeThem)
 {
     nci_bin rapid = NciMove(P3D{1, 2, 3}, -1.0);
-    rapid.u.move.third = nci_point{0, 3, 0};
+    rapid.u.move.secondary = nci_point{0, 3, 0};
     int32_t const id = AddOp(
         L"DravinLaser",
         {NciMove(P3D{0, 0, 0}, 0.0),
@@ -110,4 +114,30 @@ TEST_F(SimulationCommandsTest, OnlySelectedOperationsOfTheAcceptedOwnersAreSimul
     EXPECT_EQ(empty->commands[0]->type, 1);
     EXPECT_EQ(empty->commands[0]->value, 0.0);
     ASSERT_TRUE(Simulated(merged));
+}
+
+// A record of a code no reader knows is passed over with a warning; a move that is not a number is refused with a warning
+// naming the operation and the record, and no command comes of it.
+TEST_F(SimulationCommandsTest, UnknownCodesArePassedOverAndNonFiniteMovesRefused)
+{
+    nci_bin unknown = NciRecordOf(777);
+    unknown.u.move.feed = 1.0;
+    nci_bin nanTip = NciMove(P3D{std::nan(""), 0, 0}, 600.0);
+    nci_bin infiniteFeed = NciMove(P3D{2, 0, 0}, std::numeric_limits<double>::infinity());
+    int32_t const id = AddOp(L"DravinQUOR", {NciMove(P3D{0, 0, 0}, 600.0), unknown, nanTip, infiniteFeed,
+                                              NciMove(P3D{3, 0, 0}, 600.0)});
+    hostsdk::ClearHostCalls();
+    auto const op = Simulated(id);
+    ASSERT_TRUE(op);
+    std::vector<int32_t> types;
+    for (auto const& command : op->commands)
+        types.push_back(command->type);
+    EXPECT_EQ(types, (std::vector<int32_t>{1, 3, 3}));
+    EXPECT_EQ(FeedAt(*op, 2).tip.x, 3.0);
+    std::vector<hostsdk::HostCall> const warnings = hostsdk::HostCalls(L"post_warning");
+    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_NE(warnings[0].text.find(L"record 2 has the unknown code 777"), std::wstring::npos) << warnings[0].text;
+    EXPECT_NE(warnings[1].text.find(L"Operation " + std::to_wstring(id)), std::wstring::npos) << warnings[1].text;
+    EXPECT_NE(warnings[1].text.find(L"record 3 "), std::wstring::npos) << warnings[1].text;
+    EXPECT_NE(warnings[2].text.find(L"record 4 "), std::wstring::npos) << warnings[2].text;
 }

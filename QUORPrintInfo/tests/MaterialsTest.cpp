@@ -8,6 +8,11 @@
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/WinUser.h"
 
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+
 namespace
 {
 class MaterialsTest : public PrintInfoTest
@@ -158,4 +163,47 @@ TEST_F(MaterialsTest, TheEditorChangesSortsAndWritesOnlyWhenChanged)
     EXPECT_EQ(byName, (std::vector<std::wstring>{L"Copper", L"Steel", L"steel"}));
     EXPECT_TRUE(modified);
     EXPECT_EQ(ReadFile(MaterialsFilePath()), "Copper\r\n8.960000\r\nSteel\r\n7.850000\r\nsteel\r\n7.500000\r\n");
+}
+
+// 120 000 materials once took half a minute to list (a search per name) and the editor's repeat check was
+// quadratic too; a FIFO in the file's place blocked both readers for ever.
+TEST_F(MaterialsTest, LargeFilesReadInLinearTimeAndOnlyRegularFilesAreRead)
+{
+    std::string text;
+    std::size_t const count = 120000;
+    for (std::size_t i = 0; i < count; ++i)
+        text += "Material " + std::to_string(count - i) + "\r\n" + std::to_string(1 + i % 20) + ".5\r\n";
+    WriteFile(MaterialsFilePath(), text);
+    QUORPrintInfoResourceSwitch const resources;
+    MaterialListHost host;
+    ASSERT_TRUE(host.Create(29000, nullptr));
+    auto const start = std::chrono::steady_clock::now();
+    MaterialChoice choice;
+    int stored = -1;
+    choice.LoadMaterialsList(host.list, -1, stored);
+    int refused = 0;
+    std::vector<MaterialEntry> const entries = EditorEntries(refused);
+    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(host.list.GetCount(), static_cast<int>(count));
+    EXPECT_EQ(host.list.GetLBText(0), L"Material 1");
+    EXPECT_EQ(host.list.GetItemData(0), count - 1);
+    EXPECT_EQ(entries.size(), count);
+    EXPECT_EQ(refused, 0);
+    EXPECT_LT(seconds, 20.0);
+
+    // A density of 70 digits was cut to 63 characters with its line end, and the next name joined it.
+    std::vector<MaterialEntry> const huge = {{L"Dense", 7e70}, {L"Light", 0.5}};
+    ASSERT_TRUE(WriteMaterials(MaterialsFilePath(), huge));
+    std::vector<MaterialEntry> const back = EditorEntries(refused);
+    EXPECT_EQ(refused, 0);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].density, 7e70);
+    EXPECT_EQ(back[1].name, L"Light");
+
+    std::filesystem::remove(MaterialsFilePath());
+    ASSERT_EQ(::mkfifo(MaterialsFilePath().c_str(), 0600), 0);
+    MaterialList list;
+    EXPECT_FALSE(ReadMaterialsForEstimate(MaterialsFilePath(), list));
+    EXPECT_TRUE(EditorEntries(refused).empty());
+    std::filesystem::remove(MaterialsFilePath());
 }

@@ -1,6 +1,7 @@
 // The work a slicing may take on, and the slicing's stop when the cancel flag is set.
 #include "Slicer/SlicingLimits.h"
 #include "MeshUtil.h"
+#include "Slicer/RadialSlicer.h"
 #include "Slicer/Slicer.h"
 
 #include <gtest/gtest.h>
@@ -86,13 +87,29 @@ TEST(SlicingLimits, SlicerRefusesASlicingPastTheLimitsBeforeMakingASlice)
         std::vector<STLFacet> const facets = Scaled(Box(0, 0, 0, 10, 10, 10), c.scale);
         Slicer slicer;
         MessageCapture capture;
-        auto const started = std::chrono::steady_clock::now();
+        auto started = std::chrono::steady_clock::now();
         EXPECT_FALSE(
             slicer.sliceModel(L"", c.height, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth, &facets))
             << c.what;
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << c.what;
         EXPECT_TRUE(slicer.getTivuSlices().empty()) << c.what;
         EXPECT_TRUE(Contains(capture.Text(), "Slicing refused: ")) << c.what << ": " << capture.Text();
+
+        // The radial slicer keeps the same limits over the radii: a box beside the axis.
+        std::vector<STLFacet> const beside = Scaled(Box(-1, 8, 0, 1, 12, 4), c.scale);
+        for (bool adaptive : {false, true})
+        {
+            RadialSlicer radial(0.01, 1.0, false, 1e300, nullptr, true, adaptive);
+            MessageCapture radialCapture;
+            started = std::chrono::steady_clock::now();
+            EXPECT_FALSE(radial.sliceModel(L"", c.height, Identity(), VectorEnt(), true, 0, 0, RadialMergeFromBoth,
+                                           &beside))
+                << c.what;
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << c.what;
+            EXPECT_TRUE(radial.getTivuSlices().empty()) << c.what;
+            EXPECT_TRUE(Contains(radialCapture.Text(), "Slicing refused: "))
+                << c.what << " adaptive " << adaptive << ": " << radialCapture.Text();
+        }
     }
 }
 

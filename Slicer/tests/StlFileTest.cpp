@@ -3,6 +3,7 @@
 #include "Slicer/Slicer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -101,6 +102,13 @@ TEST_F(StlFileTest, ReadingTakesTheCountOfTheFileAsFarAsItHoldsRecords)
     EXPECT_FALSE(slicer.readModelFromFile(Path("missing.stl"), nullptr));
     EXPECT_TRUE(Contains(capture.Text(), "input stream failed to open "));
     EXPECT_TRUE(Contains(capture.Text(), "missing.stl"));
+
+    // A FIFO in the model's place is refused, not waited on for a writer.
+    std::wstring const fifo = Path("fifo.stl");
+    ASSERT_EQ(::mkfifo(std::filesystem::path(fifo).c_str(), 0600), 0);
+    MessageCapture fifoCapture;
+    EXPECT_FALSE(slicer.readModelFromFile(fifo, nullptr));
+    EXPECT_TRUE(Contains(fifoCapture.Text(), "input stream failed to open "));
 }
 
 TEST_F(StlFileTest, ReadingAppendsAndTracksTheHeightsOfEverythingRead)

@@ -1,5 +1,7 @@
 #pragma once
-// A scratch folder for one fuzzing run, removed when the run ends.
+// A scratch folder for one fuzzing run, removed when the run ends, and the check that ends the run when a
+// property does not hold.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,4 +17,13 @@ inline std::filesystem::path const& FuzzFolder()
         return std::filesystem::path(pattern);
     }();
     return folder;
+}
+
+inline void FuzzCheck(bool condition, char const* what)
+{
+    if (!condition)
+    {
+        std::fprintf(stderr, "check failed: %s\n", what);
+        std::abort();
+    }
 }

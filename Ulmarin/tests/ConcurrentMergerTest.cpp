@@ -296,3 +296,48 @@ TEST_F(MergerTest, MisalignedSideLayersWarnOnce)
         }
     }
 }
+
+// The merged run has one start and one end: no source operation's start record, end record or header
+// comments lands in its middle; the first operation's leading comments head it once.
+TEST_F(MergerTest, TheMergedRunHasOneStartOneEndAndOneHeader)
+{
+    int32_t const a = AddFamilyOp({1.0, 2.0}, L"DravinQUOR",
+                                   {NciComment(L"QUORToolpathLimits 0 0 0 10 10 10"), NciComment(L"header a")});
+    int32_t const b = AddFamilyOp({1.5}, L"DravinQUOR", {NciComment(L"header b")});
+    std::vector<nci_bin> const out = Merged({{a, b}, 0, 0, false});
+    ASSERT_TRUE(written);
+    for (nci_bin const& record : out)
+    {
+        EXPECT_NE(record.code, NciCode::RunStart);
+        EXPECT_NE(record.code, NciCode::RunEnd);
+    }
+    EXPECT_EQ(Comments(out, L"header"), (std::vector<std::wstring>{L"header a"}));
+    EXPECT_TRUE(Comments(out, L"QUORToolpathLimits").empty());
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(ToWide(out.front().u.text), L"header a");
+    EXPECT_EQ(LevelStarts(out), (std::vector<std::pair<double, double>>{
+                                    {10.0 * a, 1.0}, {10.0 * b, 1.5}, {10.0 * a, 2.0}}));
+}
+
+// An operation with a move that is not a number takes no part in the merge; the warning names it and the
+// record.
+TEST_F(MergerTest, AnOperationWithANonFiniteMoveIsLeftOutAndNamed)
+{
+    nci_bin bad = NciMove(P3D{std::nan(""), 0, 1});
+    int32_t const a = AddFamilyOp({1.0}, L"DravinQUOR", {bad});
+    int32_t const b = AddFamilyOp({1.0});
+    hostsdk::ClearHostCalls();
+    std::vector<nci_bin> const out = Merged({{a, b}, 0, 0, false});
+    EXPECT_EQ(LevelStarts(out), (std::vector<std::pair<double, double>>{{10.0 * b, 1.0}}));
+    for (nci_bin const& record : out)
+    {
+        if (record.code == NciCode::FiveAxisMove)
+        {
+            EXPECT_FALSE(std::isnan(record.u.move.tip.x));
+        }
+    }
+    std::vector<hostsdk::HostCall> const warnings = hostsdk::HostCalls(L"post_warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].text.find(L"Operation " + std::to_wstring(a)), std::wstring::npos) << warnings[0].text;
+    EXPECT_NE(warnings[0].text.find(L"record 1 "), std::wstring::npos) << warnings[0].text;
+}

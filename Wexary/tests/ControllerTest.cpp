@@ -66,6 +66,23 @@ TEST_F(WexaryControl, NoEarlierMove)
     }
 }
 
+// The same moves are blocked or allowed whatever order they were picked in: the check looks at all of them.
+TEST_F(WexaryControl, TheDeletionCheckDoesNotDependOnThePickOrder)
+{
+    // The kind 30 at 1 has only the kind 10 before it; the kind 30 at 3 an unselected kind 20.
+    ASSERT_TRUE(Load({WexMove({0, 0, 0}, 10, 10), WexMove({1, 0, 0}, 10, 30), WexMove({2, 0, 0}, 10, 20),
+                      WexMove({3, 0, 0}, 10, 30), WexMove({4, 0, 0}, 10, 40)}));
+    NCILayer& layer = Layer(0);
+    for (std::vector<std::size_t> const& order :
+         {std::vector<std::size_t>{1, 3, 4}, {3, 1, 4}, {4, 3, 1}, {3, 4, 1}})
+    {
+        controller->ClearSelection();
+        for (std::size_t i : order)
+            controller->AddToSelection(WexMoveAt(layer, i));
+        EXPECT_TRUE(controller->SelectionBlocksDeletion()) << testing::PrintToString(order);
+    }
+}
+
 TEST(WexaryLimitBox, MaskAndContains)
 {
     LimitBox box;

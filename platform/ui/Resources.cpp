@@ -2,7 +2,12 @@
 
 #include "platform/win/WideText.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <cwctype>
 #include <fstream>
@@ -165,7 +170,26 @@ RECT Rect(std::vector<long> const& v)
                 static_cast<LONG>(v[1] + v[3])};
 }
 
-std::unique_ptr<Module> Parse(std::wstring const& text)
+// The next line of the UTF-8 text from `at` on, without its line end; false at the end of the text. A line
+// over the limit is refused before it is converted.
+bool ResourceFileLine(std::string_view text, std::size_t& at, std::wstring& line)
+{
+    if (at >= text.size())
+        return false;
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos)
+        end = text.size();
+    std::string_view raw = text.substr(at, end - at);
+    at = end + 1;
+    if (!raw.empty() && raw.back() == '\r')
+        raw.remove_suffix(1);
+    if (raw.size() > ResourceFileMaxLineBytes)
+        throw ParseError{L"longer than " + std::to_wstring(ResourceFileMaxLineBytes) + L" bytes"};
+    line = winstub::Utf8ToWide(std::string(raw));
+    return true;
+}
+
+std::unique_ptr<Module> Parse(std::string_view text)
 {
     auto module = std::make_unique<Module>();
     enum class Section
@@ -178,14 +202,13 @@ std::unique_ptr<Module> Parse(std::wstring const& text)
         Bitmaps
     } section = Section::None;
     DialogTemplate* dialog = nullptr;
-    std::wistringstream lines(text);
+    std::size_t at = 0;
     std::wstring raw;
     int number = 0;
     try
     {
-        while (std::getline(lines, raw))
+        for (number = 1; ResourceFileLine(text, at, raw); ++number)
         {
-            ++number;
             const std::wstring line = Trim(raw);
             if (line.empty() || line[0] == L'#' || line[0] == L';')
                 continue;
@@ -320,7 +343,7 @@ HINSTANCE LoadResourceText(std::string const& text, std::wstring const& name)
 {
     try
     {
-        return Add(Parse(winstub::Utf8ToWide(text)));
+        return Add(Parse(text));
     }
     catch (ParseError const& error)
     {
@@ -329,17 +352,81 @@ HINSTANCE LoadResourceText(std::string const& text, std::wstring const& name)
     }
 }
 
+bool CheckResourceText(std::string const& text, std::wstring& error)
+{
+    try
+    {
+        Parse(text);
+        return true;
+    }
+    catch (ParseError const& e)
+    {
+        error = e.message;
+        return false;
+    }
+}
+
 HINSTANCE LoadResourceFile(std::filesystem::path const& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::wstring const name = winstub::Utf8ToWide(path.string());
+    // Without waiting: a pipe in the file's place is refused, not waited on.
+    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat status = {};
+    if (fd < 0 || ::fstat(fd, &status) != 0)
     {
-        tLastError = winstub::Utf8ToWide(path.string()) + L": cannot be opened";
+        if (fd >= 0)
+            ::close(fd);
+        tLastError = name + L": cannot be opened";
         return nullptr;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return LoadResourceText(text.str(), winstub::Utf8ToWide(path.string()));
+    std::string text;
+    bool whole = S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) <= ResourceFileMaxBytes;
+    if (whole)
+    {
+        text.resize(static_cast<std::size_t>(status.st_size));
+        std::size_t done = 0;
+        while (whole && done < text.size())
+        {
+            ssize_t const n = ::read(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            whole = n > 0;
+            done += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+    }
+    ::close(fd);
+    if (!S_ISREG(status.st_mode))
+    {
+        tLastError = name + L": not a regular file";
+        return nullptr;
+    }
+    if (static_cast<std::uintmax_t>(status.st_size) > ResourceFileMaxBytes)
+    {
+        tLastError = name + L": larger than " + std::to_wstring(ResourceFileMaxBytes) + L" bytes";
+        return nullptr;
+    }
+    if (!whole)
+    {
+        tLastError = name + L": cannot be read";
+        return nullptr;
+    }
+    try
+    {
+        std::unique_ptr<Module> module = Parse(text);
+        // A library's file that lists nothing has lost what the library needs.
+        if (module->strings.empty() && module->dialogs.empty() && module->icons.empty() &&
+            module->pictures.empty() && module->bitmaps.empty())
+        {
+            tLastError = name + L": holds no resources";
+            return nullptr;
+        }
+        return Add(std::move(module));
+    }
+    catch (ParseError const& error)
+    {
+        tLastError = name + L": " + error.message;
+        return nullptr;
+    }
 }
 
 std::wstring LastResourceError()

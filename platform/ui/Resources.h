@@ -38,11 +38,19 @@ struct DialogTemplate
     std::vector<ControlTemplate> controls;
 };
 
-// Reads a resource file into a new module; null when the file is missing or malformed, with the reason in
-// LastResourceError. Modules stay loaded for the life of the process.
+// A resource file's limits: a larger file or a longer line is refused before it is held.
+inline constexpr std::size_t ResourceFileMaxBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t ResourceFileMaxLineBytes = 64 * 1024;
+
+// Reads a resource file into a new module; null when the file is missing, not a regular file, over its
+// limits, malformed or empty of resources, with the reason in LastResourceError. Modules stay loaded for
+// the life of the process.
 HINSTANCE LoadResourceFile(std::filesystem::path const& path);
 // The same from the text of a resource file; `name` stands for the file in error texts.
 HINSTANCE LoadResourceText(std::string const& text, std::wstring const& name = L"<text>");
+// Whether the text reads as a resource file, without loading a module: false with the reason as
+// LoadResourceText would give it. For checks that read many texts (modules are never unloaded).
+bool CheckResourceText(std::string const& text, std::wstring& error);
 // Why the last load on this thread failed.
 std::wstring LastResourceError();
 

@@ -5,6 +5,7 @@
 #include "platform/win/WideText.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace
 {
@@ -42,7 +43,16 @@ FARPROC GetProcAddress(HMODULE module, char const* name)
 {
     if (!module || !name)
         return nullptr;
-    return reinterpret_cast<FARPROC>(::dlsym(module, name));
+    // dlsym also answers from the libraries the module pulled in (abort, puts, exit of the C library): as
+    // on Windows, only a symbol the module itself defines is its export.
+    void* const symbol = ::dlsym(module, name);
+    link_map* own = nullptr;
+    link_map* holder = nullptr;
+    Dl_info info{};
+    if (!symbol || ::dlinfo(module, RTLD_DI_LINKMAP, &own) != 0 ||
+        !::dladdr1(symbol, &info, reinterpret_cast<void**>(&holder), RTLD_DL_LINKMAP) || holder != own)
+        return nullptr;
+    return reinterpret_cast<FARPROC>(symbol);
 }
 
 BOOL FreeLibrary(HMODULE module)

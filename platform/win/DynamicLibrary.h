@@ -10,7 +10,8 @@ typedef void (*FARPROC)();
 // Loads the library at the path (its dependencies by the platform's search); null when it cannot be loaded
 // or its start-up failed, with the reason in winstub::LastLibraryError.
 HMODULE LoadLibraryW(wchar_t const* path);
-// The exported symbol; null when the library does not export it.
+// The symbol the library itself defines and exports; null when it does not (a symbol of a library it pulled
+// in is not its export).
 FARPROC GetProcAddress(HMODULE module, char const* name);
 BOOL FreeLibrary(HMODULE module);
 

@@ -29,6 +29,16 @@ int ProcessParent(std::filesystem::path const& folder)
         return -1;
     return std::atoi(line.c_str() + close + 4);
 }
+
+// The real user id from /proc/<pid>/status ("Uid:" real, effective, saved, file system).
+int ProcessRealUid(std::filesystem::path const& folder)
+{
+    std::ifstream status(folder / "status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Uid:", 0) == 0)
+            return std::atoi(line.c_str() + 4);
+    return -1;
+}
 } // namespace
 
 namespace winstub
@@ -48,7 +58,17 @@ std::vector<ProcessEntry> SnapshotProcesses()
         std::string image;
         if (!std::getline(comm, image))
             continue;
-        entries.push_back(ProcessEntry{std::atoi(name.c_str()), Utf8ToWide(image)});
+        ProcessEntry entry;
+        entry.pid = std::atoi(name.c_str());
+        entry.imageName = Utf8ToWide(image);
+        entry.uid = ProcessRealUid(item.path());
+        std::error_code unreadable;
+        entry.executable = std::filesystem::read_symlink(item.path() / "exe", unreadable);
+        std::ifstream commandLine(item.path() / "cmdline", std::ios::binary);
+        std::string word;
+        if (std::getline(commandLine, word, '\0') && std::getline(commandLine, word, '\0') && !word.empty())
+            entry.script = word;
+        entries.push_back(std::move(entry));
     }
     return entries;
 }
@@ -85,6 +105,18 @@ int WaitForProcess(int pid)
     if (result != pid)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool IsOwnRunOf(ProcessEntry const& process, std::filesystem::path const& program)
+{
+    if (process.uid < 0 || static_cast<uid_t>(process.uid) != getuid() || process.executable.empty())
+        return false;
+    auto same = [&](std::filesystem::path const& path)
+    {
+        std::error_code error;
+        return !path.empty() && path.is_absolute() && std::filesystem::equivalent(path, program, error) && !error;
+    };
+    return same(process.executable) || same(process.script);
 }
 
 void LimitSnapshotToChildren(bool limit)

@@ -1,11 +1,16 @@
 #include "platform/zip/ZipBridge.h"
 
 #include "platform/win/FileSystem.h"
+#include "platform/zip/ZipLimits.h"
 
 #include <unzip.h>
 #include <zip.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -54,6 +59,42 @@ struct UnzipEntry
     std::filesystem::path relative;
     bool folder = false;
 };
+
+// The folder at the relative path below the base folder's descriptor, made where missing, reached one part
+// at a time without following a link; -1 when a part is a link or no folder.
+int OpenEntryFolder(int base, std::filesystem::path const& relative)
+{
+    int at = ::fcntl(base, F_DUPFD_CLOEXEC, 0);
+    for (auto const& part : relative)
+    {
+        if (at < 0)
+            break;
+        if (::mkdirat(at, part.c_str(), 0755) != 0 && errno != EEXIST)
+        {
+            ::close(at);
+            return -1;
+        }
+        int const next = ::openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(at);
+        at = next;
+    }
+    return at;
+}
+
+bool WriteUnzippedBytes(int fd, char const* data, std::size_t size)
+{
+    while (size > 0)
+    {
+        ssize_t const n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
 } // namespace
 
 bool RunZipperFnc(std::wstring archive, std::wstring document, std::wstring entryName)
@@ -90,10 +131,15 @@ bool RunZipperFnc(std::wstring archive, std::wstring document, std::wstring entr
 
 bool RunUnzipperFnc(std::wstring archive, std::wstring folder, std::wstring document)
 {
-    unzFile unzip = unzOpen64(winstub::ToPath(archive).string().c_str());
+    std::filesystem::path const archivePath = winstub::ToPath(archive);
+    std::error_code sizeError;
+    std::uint64_t const archiveBytes = std::filesystem::file_size(archivePath, sizeError);
+    if (sizeError)
+        return false;
+    unzFile unzip = unzOpen64(archivePath.string().c_str());
     if (!unzip)
         return false;
-    // Every name is checked before anything is written.
+    // Every name and claimed size is checked before anything is written.
     std::vector<UnzipEntry> entries;
     bool ok = true;
     for (int status = unzGoToFirstFile(unzip); ok && status == UNZ_OK; status = unzGoToNextFile(unzip))
@@ -108,38 +154,46 @@ bool RunUnzipperFnc(std::wstring archive, std::wstring folder, std::wstring docu
         ok = ok && SafeEntryPath(text, entry.relative);
         entries.push_back(entry);
     }
-    std::filesystem::path const base = winstub::ToPath(folder);
+    std::string why;
+    ok = ok && zipstub::CheckZipClaims(unzip, archiveBytes, why);
+    // Written below the folder through descriptors: a link planted under an entry's folder name, or in the
+    // place of its file, is not followed.
+    int const base = ok ? ::open(winstub::ToPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    ok = ok && base >= 0;
     std::vector<char> buffer(1 << 16);
     std::size_t index = 0;
     for (int status = ok ? unzGoToFirstFile(unzip) : UNZ_END_OF_LIST_OF_FILE; ok && status == UNZ_OK;
          status = unzGoToNextFile(unzip), ++index)
     {
         UnzipEntry const& entry = entries[index];
-        std::filesystem::path const target = base / entry.relative;
-        std::error_code ec;
-        std::filesystem::create_directories(entry.folder ? target : target.parent_path(), ec);
-        if (entry.folder)
+        int const parent = OpenEntryFolder(base, entry.folder ? entry.relative : entry.relative.parent_path());
+        if (parent < 0 || entry.folder)
         {
-            ok = !ec;
+            ok = parent >= 0;
+            if (parent >= 0)
+                ::close(parent);
             continue;
         }
-        if (unzOpenCurrentFile(unzip) != UNZ_OK)
+        int const out = ::openat(parent, entry.relative.filename().c_str(),
+                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+        ::close(parent);
+        struct stat target{};
+        ok = out >= 0 && ::fstat(out, &target) == 0 && S_ISREG(target.st_mode) &&
+             unzOpenCurrentFile(unzip) == UNZ_OK;
+        if (!ok)
         {
-            ok = false;
+            if (out >= 0)
+                ::close(out);
             break;
         }
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        ok = static_cast<bool>(out);
         for (int n = 0; ok && (n = unzReadCurrentFile(unzip, buffer.data(), static_cast<unsigned>(buffer.size()))) != 0;)
-        {
-            if (n < 0)
-                ok = false;
-            else
-                ok = static_cast<bool>(out.write(buffer.data(), n));
-        }
+            ok = n > 0 && WriteUnzippedBytes(out, buffer.data(), static_cast<std::size_t>(n));
+        ok = ::close(out) == 0 && ok;
         // A damaged entry fails its checksum here.
         ok = unzCloseCurrentFile(unzip) == UNZ_OK && ok;
     }
+    if (base >= 0)
+        ::close(base);
     unzClose(unzip);
     return ok && winstub::PathFileExists(document);
 }

@@ -8,5 +8,7 @@
 bool RunZipperFnc(std::wstring archive, std::wstring document, std::wstring entryName);
 // Unpacks every entry of the archive into the folder (entry names may use "/" or "\"); true when all were
 // written and the document is then there. An entry name that is absolute, has a drive letter or a ".." part
-// makes it answer false without writing anything; so does an archive that cannot be read.
+// makes it answer false without writing anything; so does an archive that cannot be read or whose claimed
+// sizes break the limits of ZipLimits.h. A link found under the folder (in an entry's folder or in the place
+// of its file) is not followed: the answer is false.
 bool RunUnzipperFnc(std::wstring archive, std::wstring folder, std::wstring document);

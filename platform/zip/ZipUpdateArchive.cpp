@@ -1,11 +1,17 @@
 #include "platform/zip/ZipUpdateArchive.h"
 
+#include "platform/zip/ZipLimits.h"
+
 #include <unzip.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zipstub
@@ -14,22 +20,46 @@ namespace
 {
 std::atomic<bool> g_refuseOpen{false};
 
-bool ReadCurrentEntry(unzFile unzip, std::vector<char>& bytes, uint64_t size)
+// An archive of no entries is its end record alone (and its comment), which minizip's reader cannot open.
+bool IsEmptyArchive(std::filesystem::path const& path, std::uint64_t size)
+{
+    if (size < 22 || size > 22 + 0xffff)
+        return false;
+    unsigned char record[22] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    bool const read = std::fread(record, 1, sizeof record, file) == sizeof record;
+    std::fclose(file);
+    auto const field = [&](int at, int bytes)
+    {
+        std::uint64_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | record[at + i];
+        return value;
+    };
+    // Signature, no disks, no entries, a directory of 0 bytes at 0, and the comment filling the rest.
+    return read && field(0, 4) == 0x06054b50 && field(4, 4) == 0 && field(8, 4) == 0 && field(12, 4) == 0 &&
+           field(16, 4) == 0 && 22 + field(20, 2) == size;
+}
+
+// Reads the current entry in chunks: it never holds more than the size claimed (and checked) for it.
+bool ReadCurrentEntry(unzFile unzip, std::vector<char>& bytes, std::uint64_t size)
 {
     if (unzOpenCurrentFile(unzip) != UNZ_OK)
         return false;
-    bytes.resize(static_cast<std::size_t>(size));
-    std::size_t done = 0;
+    bytes.clear();
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, 1u << 20)));
+    char chunk[1 << 16];
     bool ok = true;
-    while (ok && done < bytes.size())
+    for (int n; ok && (n = unzReadCurrentFile(unzip, chunk, sizeof chunk)) != 0;)
     {
-        int const n = unzReadCurrentFile(unzip, bytes.data() + done,
-                                         static_cast<unsigned>(std::min<std::size_t>(bytes.size() - done, 1u << 30)));
-        ok = n > 0;
-        done += n > 0 ? static_cast<std::size_t>(n) : 0;
+        ok = n > 0 && bytes.size() + static_cast<std::size_t>(n) <= size;
+        if (ok)
+            bytes.insert(bytes.end(), chunk, chunk + n);
     }
-    // The checksum is checked on close.
-    return unzCloseCurrentFile(unzip) == UNZ_OK && ok;
+    // The checksum is checked on close; a short entry fails it.
+    return unzCloseCurrentFile(unzip) == UNZ_OK && ok && bytes.size() == size;
 }
 } // namespace
 
@@ -41,13 +71,18 @@ void RefuseArchiveOpen(bool refuse)
 bool ZipUpdateArchive::Open(std::filesystem::path const& path)
 {
     Close();
-    if (g_refuseOpen)
-        return false;
-    int const fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    ::close(fd);
+    m_error.clear();
     m_path = path;
+    if (g_refuseOpen)
+        return Refuse("cannot be opened for writing");
+    int const fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0)
+        return Refuse(std::string("cannot be opened for writing: ") + std::strerror(errno));
+    struct stat info{};
+    bool const regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    if (!regular)
+        return Refuse("is not a regular file");
     if (!ReadEntries())
     {
         m_entries.clear();
@@ -60,13 +95,21 @@ bool ZipUpdateArchive::Open(std::filesystem::path const& path)
 bool ZipUpdateArchive::ReadEntries()
 {
     std::error_code ec;
-    if (std::filesystem::file_size(m_path, ec) == 0 && !ec)
+    std::uint64_t const archiveBytes = std::filesystem::file_size(m_path, ec);
+    if (ec)
+        return Refuse("cannot be read: " + ec.message());
+    if (archiveBytes == 0 || IsEmptyArchive(m_path, archiveBytes))
         return true;
     unzFile unzip = unzOpen64(m_path.c_str());
     if (!unzip)
-        return false;
+        return Refuse("is not a zip archive");
     unz_global_info64 global{};
     bool ok = unzGetGlobalInfo64(unzip, &global) == UNZ_OK;
+    if (!ok)
+        Refuse("has no readable directory");
+    std::string why;
+    if (ok && !CheckZipClaims(unzip, archiveBytes, why))
+        ok = Refuse(why);
     // An archive of no entries has no first entry to go to.
     int status = ok && global.number_entry == 0 ? UNZ_END_OF_LIST_OF_FILE : unzGoToFirstFile(unzip);
     for (; ok && status == UNZ_OK; status = unzGoToNextFile(unzip))
@@ -76,15 +119,33 @@ bool ZipUpdateArchive::ReadEntries()
         ok = unzGetCurrentFileInfo64(unzip, &info, name.data(), static_cast<uLong>(name.size() - 1), nullptr, 0,
                                      nullptr, 0) == UNZ_OK &&
              info.size_filename < name.size();
+        if (!ok)
+        {
+            Refuse("has a damaged directory entry");
+            break;
+        }
         Entry entry;
-        entry.name.assign(name.data(), ok ? info.size_filename : 0);
+        entry.name.assign(name.data(), info.size_filename);
         entry.deflated = info.compression_method == Z_DEFLATED;
         entry.dosDate = info.dosDate;
-        ok = ok && ReadCurrentEntry(unzip, entry.bytes, info.uncompressed_size);
+        ok = ReadCurrentEntry(unzip, entry.bytes, info.uncompressed_size);
+        if (!ok)
+        {
+            Refuse("entry \"" + entry.name + "\" is damaged");
+            break;
+        }
         m_entries.push_back(std::move(entry));
     }
     unzClose(unzip);
-    return ok && status == UNZ_END_OF_LIST_OF_FILE;
+    if (ok && status != UNZ_END_OF_LIST_OF_FILE)
+        return Refuse("has a damaged directory");
+    return ok;
+}
+
+bool ZipUpdateArchive::Refuse(std::string why)
+{
+    m_error = m_path.string() + " " + why;
+    return false;
 }
 
 void ZipUpdateArchive::Close()

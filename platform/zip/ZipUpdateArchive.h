@@ -1,8 +1,9 @@
 #pragma once
 // A zip archive opened for update over its file, as the platform's archive library offers it: the entries in
 // archive order with exact-name lookup, reading, deleting and adding stored entries, and writing the archive
-// back. A missing or empty file is an empty archive. Nothing reaches the file before WriteBack; deleting is
-// done by rebuilding the archive.
+// back. A missing or empty file, or an archive of no entries, is an empty archive. Nothing reaches the file
+// before WriteBack; deleting is done by rebuilding the archive. The entries are read whole into memory within
+// the limits of ZipLimits.h: an archive that claims more is refused.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,8 @@ public:
     // file cannot be opened for update or is not an archive.
     bool Open(std::filesystem::path const& path);
     bool IsOpen() const { return m_open; }
+    // Why the last Open failed: the path and the fault; empty after a successful one.
+    std::string const& Error() const { return m_error; }
     // Forgets the entries without writing anything.
     void Close();
 
@@ -42,10 +45,13 @@ private:
         unsigned long dosDate = 0;
     };
     bool ReadEntries();
+    // Notes why the archive is refused; false.
+    bool Refuse(std::string why);
 
     std::filesystem::path m_path;
     std::vector<Entry> m_entries;
     bool m_open = false;
+    std::string m_error;
 };
 
 // Test hook: while set, every Open is refused as for a write-protected file (which root could open).

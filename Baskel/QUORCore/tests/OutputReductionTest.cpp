@@ -165,15 +165,10 @@ TEST(OutputReductionTest, PassNumbersDriveReductionWithBridgesAtTheCornerValue)
     EXPECT_EQ(PostText(*mixed, 2), "- ");
 }
 
-TEST(OutputReductionTest, DebuggerLinesOnlyWhileSomeoneListens)
+TEST(OutputReductionTest, DebuggerLinesForEveryMoveAndSegment)
 {
-    if (std::getenv("ORVEX_DEBUG_OUTPUT") == nullptr)
-    {
-        EXPECT_FALSE(IsDebuggerPresent());
-    }
     QUOROverlapOutputReducable reducer(0.25, 0.5, 3);
     winstub::DebugOutputCapture capture;
-    EXPECT_TRUE(IsDebuggerPresent());
     auto section = MakeSection(Parallel(2));
     reducer.ApplyMeltReduction(*section, kBead);
     auto const calls = capture.Calls();

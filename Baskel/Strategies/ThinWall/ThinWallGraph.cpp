@@ -16,6 +16,7 @@
 #include <numbers>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 ThinWallGraph::ThinWallGraph(std::shared_ptr<Profiles> profiles, bool zigZag, bool filletZigZagCorners,
@@ -146,6 +147,110 @@ LineEnt AsLine(ProfileEnt const& e)
         return *line;
     return LineEnt(e.StartPt(), e.EndPt(), 6, 1111);
 }
+
+// Points with a number each (a slot), hashed by XY cells much wider than the coincidence distance, so that
+// the points near a point are those of its cell and the eight around it. Each cell keeps its points by slot.
+class ThinWallNearPoints
+{
+public:
+    void Add(VectorEnt const& p, uint32_t slot)
+    {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return; // never within any distance of anything
+        auto& cell = m_cells[Key(Cell(p.x), Cell(p.y))];
+        auto it = std::lower_bound(cell.begin(), cell.end(), slot,
+                                   [](Entry const& e, uint32_t s) { return e.slot < s; });
+        cell.insert(it, Entry{slot, p});
+    }
+
+    void Remove(VectorEnt const& p, uint32_t slot)
+    {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return;
+        auto found = m_cells.find(Key(Cell(p.x), Cell(p.y)));
+        if (found == m_cells.end())
+            return;
+        auto& cell = found->second;
+        auto it = std::lower_bound(cell.begin(), cell.end(), slot,
+                                   [](Entry const& e, uint32_t s) { return e.slot < s; });
+        if (it != cell.end() && it->slot == slot)
+            cell.erase(it);
+    }
+
+    // Whether a point lies within 1e-5 of p in the XY plane.
+    bool AnyNearXY(VectorEnt const& p) const
+    {
+        bool found = false;
+        ForCellsAround(p,
+                       [&](std::vector<Entry> const& cell)
+                       {
+                           for (Entry const& e : cell)
+                           {
+                               double const dx = e.point.x - p.x, dy = e.point.y - p.y;
+                               if (dx * dx + dy * dy < 1e-10)
+                                   found = true;
+                           }
+                       });
+        return found;
+    }
+
+    // The least slot from `from` on whose point coincides with p and that the filter takes; none: NoSlot.
+    template <typename Filter>
+    uint32_t FirstCoincident(VectorEnt const& p, uint32_t from, Filter const& takes) const
+    {
+        uint32_t best = NoSlot;
+        ForCellsAround(p,
+                       [&](std::vector<Entry> const& cell)
+                       {
+                           auto it = std::lower_bound(cell.begin(), cell.end(), from,
+                                                      [](Entry const& e, uint32_t s) { return e.slot < s; });
+                           for (; it != cell.end() && it->slot < best; ++it)
+                           {
+                               if (NodesCoincide(p, it->point) && takes(it->slot))
+                               {
+                                   best = it->slot;
+                                   break;
+                               }
+                           }
+                       });
+        return best;
+    }
+
+    static constexpr uint32_t NoSlot = std::numeric_limits<uint32_t>::max();
+
+private:
+    struct Entry
+    {
+        uint32_t slot;
+        VectorEnt point;
+    };
+    static constexpr double CellSize = 1e-3;
+
+    static int64_t Cell(double v)
+    {
+        // Far points share the outermost cells; the distance test keeps the answers exact.
+        return static_cast<int64_t>(std::clamp(std::floor(v / CellSize), -1e9, 1e9));
+    }
+    static uint64_t Key(int64_t cx, int64_t cy)
+    {
+        return (static_cast<uint64_t>(cx) << 32) ^ static_cast<uint64_t>(static_cast<uint32_t>(cy));
+    }
+    template <typename Visit> void ForCellsAround(VectorEnt const& p, Visit const& visit) const
+    {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return;
+        int64_t const cx = Cell(p.x), cy = Cell(p.y);
+        for (int64_t i = cx - 1; i <= cx + 1; ++i)
+            for (int64_t j = cy - 1; j <= cy + 1; ++j)
+            {
+                auto const found = m_cells.find(Key(i, j));
+                if (found != m_cells.end())
+                    visit(found->second);
+            }
+    }
+
+    std::unordered_map<uint64_t, std::vector<Entry>> m_cells;
+};
 } // namespace
 
 void ThinWallGraph::PostEdges(Edges const& edges, int color, int32_t level) const
@@ -299,16 +404,15 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
 {
     auto const graphNodes = GetNodes(edges);
     Nodes fresh, known;
-    for (auto const& node : *graphNodes)
     {
-        bool const isKnown = std::any_of(pathEndNodes.begin(), pathEndNodes.end(),
-                                         [&](auto const& e)
-                                         {
-                                             double const dx = e->m_point.x - node->m_point.x;
-                                             double const dy = e->m_point.y - node->m_point.y;
-                                             return dx * dx + dy * dy < 1e-10;
-                                         });
-        (isKnown ? known : fresh).push_back(node);
+        ThinWallNearPoints ends;
+        for (auto const& e : pathEndNodes)
+            ends.Add(e->m_point, 0);
+        for (auto const& node : *graphNodes)
+        {
+            bool const isKnown = ends.AnyNearXY(node->m_point);
+            (isKnown ? known : fresh).push_back(node);
+        }
     }
     if (known.size() == graphNodes->size())
     {
@@ -316,23 +420,25 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
         fresh = known;
         known.clear();
     }
+    ThinWallEdgeIndex const index(edges);
+    StartCursors cursors;
     Profiles paths;
     for (std::size_t n = 0; n < edges.size(); ++n)
     {
         bool lastTier = false;
-        std::shared_ptr<ThinWallGraphNode> start = ChooseStartNode(fresh, edges, lastTier);
+        std::shared_ptr<ThinWallGraphNode> start = ChooseStartNode(fresh, index, cursors, lastTier);
         if (!start && !known.empty())
         {
             fresh.insert(fresh.end(), known.begin(), known.end());
             known.clear();
-            start = ChooseStartNode(fresh, edges, lastTier);
+            start = ChooseStartNode(fresh, index, cursors, lastTier);
         }
         if (!start)
             break;
         if (!start->m_onWall)
             pathEndNodes.push_back(start);
         std::shared_ptr<ThinWallGraphNode> const end =
-            WalkBeadPath(start, edges, paths, zigZag, beadWidth, overlapDistance, lastTier, filletCorners,
+            WalkBeadPath(start, index, paths, zigZag, beadWidth, overlapDistance, lastTier, filletCorners,
                          chordTolerance, walls);
         if (!end->m_onWall)
             pathEndNodes.push_back(end);
@@ -340,34 +446,38 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
     return std::make_shared<Profiles>(paths);
 }
 
-std::shared_ptr<ThinWallGraphNode> ThinWallGraph::ChooseStartNode(Nodes const& candidates, Edges const& edges,
-                                                                  bool& lastTier)
+std::shared_ptr<ThinWallGraphNode> ThinWallGraph::ChooseStartNode(Nodes const& candidates,
+                                                                  ThinWallEdgeIndex const& edges,
+                                                                  StartCursors& cursors, bool& lastTier)
 {
     lastTier = false;
-    for (auto const& node : candidates)
+    // The first candidate from the cursor on that passes; the cursor stops on it, as it may pass again.
+    auto firstFrom = [&](std::size_t& cursor, auto const& passes) -> std::shared_ptr<ThinWallGraphNode>
     {
-        if (node->m_onWall && !node->m_visited && HasFreeEdgeAt(node, edges))
-            return node;
-    }
-    for (auto const& node : candidates)
-    {
-        if (!node->m_visited && HasFreeEdgeAt(node, edges))
-            return node;
-    }
-    for (auto const& node : candidates)
-    {
-        if (HasFreeEdgeAt(node, edges))
+        for (; cursor < candidates.size(); ++cursor)
         {
-            lastTier = true;
-            return node;
+            ThinWallGraphNode const& node = *candidates[cursor];
+            if (passes(node) && edges.HasFreeEdgeAt(node))
+                return candidates[cursor];
         }
+        return nullptr;
+    };
+    if (auto node =
+            firstFrom(cursors.onWall, [](ThinWallGraphNode const& n) { return n.m_onWall && !n.m_visited; }))
+        return node;
+    if (auto node = firstFrom(cursors.unvisited, [](ThinWallGraphNode const& n) { return !n.m_visited; }))
+        return node;
+    if (auto node = firstFrom(cursors.any, [](ThinWallGraphNode const&) { return true; }))
+    {
+        lastTier = true;
+        return node;
     }
     return nullptr;
 }
 
 std::pair<std::shared_ptr<ThinWallGraphEdge>, std::shared_ptr<ThinWallGraphNode>>
 ThinWallGraph::ChooseNextEdge(std::shared_ptr<ThinWallGraphNode> const& node, VectorEnt const& direction,
-                              Edges const& edges, bool& stop)
+                              ThinWallEdgeIndex const& edges, bool& stop)
 {
     struct Candidate
     {
@@ -376,8 +486,9 @@ ThinWallGraph::ChooseNextEdge(std::shared_ptr<ThinWallGraphNode> const& node, Ve
         bool reversed = false;
         bool stop = false;
     };
-    auto const free = GetFreeEdgesAt(node, edges);
-    if (free->empty())
+    Edges free;
+    edges.FreeEdgesAt(*node, free);
+    if (free.empty())
     {
         stop = true;
         return {};
@@ -386,13 +497,13 @@ ThinWallGraph::ChooseNextEdge(std::shared_ptr<ThinWallGraphNode> const& node, Ve
     std::size_t bestCount = 0;
     double bestThroughDistance = 0.0, bestAngle = std::numbers::pi, bestStraightDistance = 0.0;
     bool const hasDirection = direction.Length() >= 1e-8;
-    for (auto const& x : *free)
+    for (auto const& x : free)
     {
         Candidate c{x, x->m_endNode, false, false};
         if (x->m_endNode == node && x->m_startNode != node)
             c = Candidate{x, x->m_startNode, true, false};
         double const dist = (c.other->m_point - node->m_point).Length();
-        std::size_t const k = GetFreeEdgesAt(c.other, edges)->size();
+        std::size_t const k = edges.FreeEdgeCountAt(*c.other);
         last = c;
         if (!c.other->m_visited && k > 1 && k >= bestCount && dist > bestThroughDistance)
         {
@@ -433,10 +544,12 @@ ThinWallGraph::ChooseNextEdge(std::shared_ptr<ThinWallGraphNode> const& node, Ve
     return {chosen.edge, chosen.other};
 }
 
-std::shared_ptr<ThinWallGraphNode>
-ThinWallGraph::WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start, Edges const& edges, Profiles& paths,
-                            bool zigZag, double beadWidth, double overlapDistance, bool lastTier,
-                            bool filletCorners, double chordTolerance, std::shared_ptr<Profiles> const& walls)
+std::shared_ptr<ThinWallGraphNode> ThinWallGraph::WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start,
+                                                               ThinWallEdgeIndex const& edges,
+                                                               Profiles& paths, bool zigZag, double beadWidth,
+                                                               double overlapDistance, bool lastTier,
+                                                               bool filletCorners, double chordTolerance,
+                                                               std::shared_ptr<Profiles> const& walls)
 {
     double const pitch = beadWidth - overlapDistance;
     Profile path;
@@ -473,8 +586,16 @@ ThinWallGraph::WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start, Edges con
     pieces.Add(std::make_shared<Profile>(path));
     if (walls)
     {
+        // A wall whose extents stay clear of the path's cannot cross it; the extents of the walls are kept
+        // by their profiles, so that a walk of many paths among many walls does not intersect every pair.
+        VectorEnt const low = path.MinPt(), high = path.MaxPt();
+        constexpr double Clear = 1e-3;
         for (auto const& wall : *walls)
         {
+            VectorEnt const wallLow = wall->MinPt(), wallHigh = wall->MaxPt();
+            if (wallLow.x > high.x + Clear || wallHigh.x < low.x - Clear || wallLow.y > high.y + Clear ||
+                wallHigh.y < low.y - Clear)
+                continue;
             IntersectionPointList crossings;
             path.Intersect(*wall, crossings, false);
             if (crossings.size() == 0)
@@ -587,30 +708,90 @@ ThinWallGraph::Edges ThinWallGraph::RemoveZeroLengthEnds(Edges const& edges)
 
 ThinWallGraph::Edges ThinWallGraph::OrientOpenEdges(Edges const& edges)
 {
-    Edges result;
-    for (auto const& e : edges)
+    // Every entity of the listed edges is a slot, numbered in list and entity order, found by its end point;
+    // a reversal moves the end points of its edge's slots and of the slots of edges sharing its profile or an
+    // entity with it, which are indexed again.
+    std::vector<uint32_t> firstSlot(edges.size() + 1, 0);
+    std::vector<uint32_t> slotOwner;
+    std::vector<VectorEnt> slotPoint;
+    std::unordered_map<void const*, uint32_t> firstOwner;
+    std::unordered_map<uint32_t, std::vector<uint32_t>> sharers;
+    std::unordered_map<void const*, std::vector<uint32_t>> sharedBy;
+    auto own = [&](void const* object, uint32_t i)
     {
+        auto [it, added] = firstOwner.try_emplace(object, i);
+        if (!added && it->second != i)
+        {
+            std::vector<uint32_t>& owners = sharedBy[object];
+            if (owners.empty())
+                owners.push_back(it->second);
+            if (owners.back() != i)
+                owners.push_back(i);
+        }
+    };
+    ThinWallNearPoints ends;
+    for (std::size_t i = 0; i < edges.size(); ++i)
+    {
+        firstSlot[i] = static_cast<uint32_t>(slotOwner.size());
+        Profile const* profile = edges[i]->m_profile.get();
+        if (!profile)
+            continue;
+        own(profile, static_cast<uint32_t>(i));
+        for (auto const& x : profile->Entities())
+        {
+            own(x.get(), static_cast<uint32_t>(i));
+            ends.Add(x->EndPt(), static_cast<uint32_t>(slotOwner.size()));
+            slotOwner.push_back(static_cast<uint32_t>(i));
+            slotPoint.push_back(x->EndPt());
+        }
+    }
+    firstSlot[edges.size()] = static_cast<uint32_t>(slotOwner.size());
+    for (auto const& [object, owners] : sharedBy)
+        for (uint32_t a : owners)
+            for (uint32_t b : owners)
+                if (a != b)
+                    sharers[a].push_back(b);
+    auto reindex = [&](uint32_t i)
+    {
+        Profile::EntityVector const& entities = edges[i]->m_profile->Entities();
+        for (uint32_t slot = firstSlot[i]; slot < firstSlot[i + 1]; ++slot)
+        {
+            ends.Remove(slotPoint[slot], slot);
+            slotPoint[slot] = entities[slot - firstSlot[i]]->EndPt();
+            ends.Add(slotPoint[slot], slot);
+        }
+    };
+
+    Edges result;
+    for (std::size_t i = 0; i < edges.size(); ++i)
+    {
+        std::shared_ptr<ThinWallGraphEdge> const& e = edges[i];
         if (!e->m_profile || e->m_profile->Size() == 0)
             continue;
         Profile& p = *e->m_profile;
         if (NodesCoincide(p.GetAt(0)->StartPt(), p.EndPt()))
             continue;
-        for (auto const& f : edges)
+        // The other edges' entities in list order; an entity ending on the start turns the edge round, and
+        // the scan goes on after it with the new start.
+        uint32_t from = 0;
+        for (;;)
         {
-            if (f == e || !f->m_profile)
-                continue;
-            for (auto const& x : f->m_profile->Entities())
-            {
-                if (!NodesCoincide(p.GetAt(0)->StartPt(), x->EndPt()))
-                    continue;
-                p.Reverse();
-                std::shared_ptr<ThinWallGraphNode> const a = e->m_startNode;
-                std::shared_ptr<ThinWallGraphNode> const b = e->m_endNode;
-                if (b)
-                    ThinWallGraphEdge::SetStartNode(e, b, false);
-                if (a)
-                    ThinWallGraphEdge::SetEndNode(e, a, false);
-            }
+            uint32_t const slot = ends.FirstCoincident(p.GetAt(0)->StartPt(), from,
+                                                       [&](uint32_t s) { return edges[slotOwner[s]] != e; });
+            if (slot == ThinWallNearPoints::NoSlot)
+                break;
+            p.Reverse();
+            std::shared_ptr<ThinWallGraphNode> const a = e->m_startNode;
+            std::shared_ptr<ThinWallGraphNode> const b = e->m_endNode;
+            if (b)
+                ThinWallGraphEdge::SetStartNode(e, b, false);
+            if (a)
+                ThinWallGraphEdge::SetEndNode(e, a, false);
+            reindex(static_cast<uint32_t>(i));
+            if (auto const found = sharers.find(static_cast<uint32_t>(i)); found != sharers.end())
+                for (uint32_t j : found->second)
+                    reindex(j);
+            from = slot + 1;
         }
         result.push_back(e);
     }
@@ -735,20 +916,14 @@ std::shared_ptr<ThinWallGraph::Nodes> ThinWallGraph::GetNodes(Edges const& edges
 
 bool ThinWallGraph::HasFreeEdgeAt(std::shared_ptr<ThinWallGraphNode> const& node, Edges const& edges)
 {
-    return std::any_of(edges.begin(), edges.end(),
-                       [&](auto const& e)
-                       { return !e->m_used && (e->m_startNode == node || e->m_endNode == node); });
+    return ThinWallEdgeIndex(edges).HasFreeEdgeAt(*node);
 }
 
 std::shared_ptr<ThinWallGraph::Edges>
 ThinWallGraph::GetFreeEdgesAt(std::shared_ptr<ThinWallGraphNode> const& node, Edges const& edges)
 {
     auto result = std::make_shared<Edges>();
-    for (auto const& e : edges)
-    {
-        if (!e->m_used && (e->m_startNode == node || e->m_endNode == node))
-            result->push_back(e);
-    }
+    ThinWallEdgeIndex(edges).FreeEdgesAt(*node, *result);
     return result;
 }
 

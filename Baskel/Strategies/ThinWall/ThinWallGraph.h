@@ -5,6 +5,7 @@
 // constructed, built once, extracted once, read and dropped; dropping it frees its nodes and edges, but for
 // the nodes the path end list still holds.
 #include "Baskel/BaskelExport.h"
+#include "Baskel/Strategies/ThinWall/ThinWallEdgeIndex.h"
 #include "Baskel/Strategies/ThinWall/ThinWallGraphNode.h"
 #include "Tivu/Profile.h"
 
@@ -37,7 +38,8 @@ public:
 
     // The distinct nodes of the edges in order of first appearance, start before end.
     static std::shared_ptr<Nodes> GetNodes(Edges const& edges);
-    // Whether a free (unused) edge of the list starts or ends at the node.
+    // Whether a free (unused) edge of the list starts or ends at the node. These two list forms index the
+    // list for one query; the walk keeps one index for all of its queries.
     static bool HasFreeEdgeAt(std::shared_ptr<ThinWallGraphNode> const& node, Edges const& edges);
     // The free edges of the list at the node, in list order; a new list, empty when there is none.
     static std::shared_ptr<Edges> GetFreeEdgesAt(std::shared_ptr<ThinWallGraphNode> const& node,
@@ -62,12 +64,12 @@ public:
     // to; empty when the node has no free edge. stop: the walk ends after this edge.
     static std::pair<std::shared_ptr<ThinWallGraphEdge>, std::shared_ptr<ThinWallGraphNode>>
     ChooseNextEdge(std::shared_ptr<ThinWallGraphNode> const& node, VectorEnt const& direction,
-                   Edges const& edges, bool& stop);
+                   ThinWallEdgeIndex const& edges, bool& stop);
     // Walks one bead path from the start through free edges, appends it (clipped, shortened where it meets
     // earlier paths) to the paths and answers the node where the walk stopped, also left in start.
     static std::shared_ptr<ThinWallGraphNode>
-    WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start, Edges const& edges, Profiles& paths, bool zigZag,
-                 double beadWidth, double overlapDistance, bool lastTier, bool filletCorners,
+    WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start, ThinWallEdgeIndex const& edges, Profiles& paths,
+                 bool zigZag, double beadWidth, double overlapDistance, bool lastTier, bool filletCorners,
                  double chordTolerance, std::shared_ptr<Profiles> const& walls);
 
     // Makes nodes at one position one node: the later node's edges move onto the earlier one.
@@ -140,10 +142,19 @@ private:
     std::shared_ptr<Profiles> WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zigZag,
                                                double beadWidth, double overlapDistance, bool filletCorners,
                                                double chordTolerance, std::shared_ptr<Profiles> walls);
+    // Where each of ChooseStartNode's three passes resumes: the candidates before it fail that pass for good,
+    // as a walk only sets visited and used flags.
+    struct StartCursors
+    {
+        std::size_t onWall = 0;
+        std::size_t unvisited = 0;
+        std::size_t any = 0;
+    };
     // The first candidate with a free edge: a wall node not yet visited, else any node not visited, else any
-    // node (lastTier).
-    static std::shared_ptr<ThinWallGraphNode> ChooseStartNode(Nodes const& candidates, Edges const& edges,
-                                                              bool& lastTier);
+    // node (lastTier). Candidates may only be appended between calls with the same cursors.
+    static std::shared_ptr<ThinWallGraphNode> ChooseStartNode(Nodes const& candidates,
+                                                              ThinWallEdgeIndex const& edges,
+                                                              StartCursors& cursors, bool& lastTier);
     void PostEdges(Edges const& edges, int color, int32_t level) const;
 
     // First, so that it goes last and frees whatever the other members left of the graph.

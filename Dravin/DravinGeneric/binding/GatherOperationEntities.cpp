@@ -16,15 +16,18 @@ DB_LIST_ENT* AssociatedEntry(ent_assoc const& a)
     return a.eptr ? a.eptr : hostsdk::FindEntity(a.ent_idn);
 }
 
+// The kind of the entity itself, as the host lists it now; 0 when it is gone.
 uint32_t AssociatedKind(ent_assoc const& a)
 {
     DB_LIST_ENT const* entry = AssociatedEntry(a);
-    return entry ? entry->e.kind : a.assoc_kind;
+    return entry ? entry->e.kind : 0;
 }
 
+// The record's own type field holds the association record code (0x4000); the association kind is the field
+// the entity set's save fills with the entity's type code.
 bool IsSolidFace(ent_assoc const& a)
 {
-    return a.kind == kEntityAssociation && AssociatedKind(a) == EntKind::Solid &&
+    return a.assoc_kind == kEntityAssociation && AssociatedKind(a) == EntKind::Solid &&
            a.sub_kind == AssocSubKind::SolidFace && a.kind2 == kSolidAssociation;
 }
 
@@ -62,14 +65,14 @@ void GatherOperationEntities(operation const& op, std::vector<int>& solidTags, s
                 group = &groups.emplace_back(FaceGroup{solid, {}});
             group->faces.insert(group->faces.end(), tags.begin(), tags.end());
         }
-        else if (a.kind == kSolidAssociation)
+        else if (a.assoc_kind == kSolidAssociation)
         {
             if (!facesSelected)
                 entityIds.push_back(a.ent_idn);
         }
-        else if (a.kind == kMeshAssociation)
+        else if (a.assoc_kind == kMeshAssociation)
             entityIds.push_back(a.ent_idn);
-        else if (a.kind == kEntityAssociation &&
+        else if (a.assoc_kind == kEntityAssociation &&
                  (AssociatedKind(a) == EntKind::Surface || AssociatedKind(a) == EntKind::Mesh))
             entityIds.push_back(a.ent_idn);
     }

@@ -98,7 +98,7 @@ bool MCAMOp::SelectSliceableEntities(GeometryPurpose purpose)
         for (ent_assoc a : GetAllTpEntities(cur_op.op_idn, *record, true))
         {
             ent e;
-            if (!GetEntFromId(a.ent_idn, e, -1) || a.kind != kSelEntityAssociation ||
+            if (!GetEntFromId(a.ent_idn, e, -1) || a.assoc_kind != kSelEntityAssociation ||
                 a.sub_kind == AssocSubKind::ChainHeader || a.sub_kind == AssocSubKind::ChainElement)
                 continue;
             a.sub_kind = AssocSubKind::SolidFace;
@@ -194,7 +194,7 @@ bool MCAMOp::SelectSolidSurfaceEntities(GeometryPurpose, bool show, std::vector<
     for (ent_assoc const& a : GetAllTpEntities(cur_op.op_idn, *record, true))
     {
         ent e;
-        if (a.kind != kSelEntityAssociation || a.kind2 != kSelSolidKind || !GetEntFromId(a.ent_idn, e, -1) ||
+        if (a.assoc_kind != kSelEntityAssociation || a.kind2 != kSelSolidKind || !GetEntFromId(a.ent_idn, e, -1) ||
             e.kind != EntKind::Solid)
             continue;
         if (!Contains(ids, e.id) && sel_bit_is_on(e, SelBit::Blanked))

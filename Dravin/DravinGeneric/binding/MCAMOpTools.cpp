@@ -61,9 +61,12 @@ bool MCAMOp::InitTool()
         return true;
     if (!largeFormat)
     {
+        // The diameter is only the reference of this search: a miss leaves the record as it was.
+        double const diameter = m_op.tool.diameter;
         m_op.tool.diameter = NearToolDiameter();
         if (FindTool(ToolSource::library, ToolEquivalency::nearDiameter, true))
             return true;
+        m_op.tool.diameter = diameter;
     }
     if (FindTool(ToolSource::library, ToolEquivalency::any, true))
         return true;

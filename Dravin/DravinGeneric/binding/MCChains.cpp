@@ -62,8 +62,12 @@ bool MCChains::SaveToOp(int32_t opId)
 
 bool MCChains::SetChains(CHAIN* chains, int32_t opId)
 {
-    FreeChains();
-    m_chains = chains;
+    // Its own list is already held; freeing it first would leave the set on freed chains.
+    if (chains != m_chains)
+    {
+        FreeChains();
+        m_chains = chains;
+    }
     return SaveToOp(opId);
 }
 

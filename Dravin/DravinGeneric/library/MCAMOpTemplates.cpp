@@ -171,22 +171,53 @@ std::vector<std::wstring> MCAMOp::StreamOperationTypeToFolder(CString const& arc
             files.push_back(it->path());
     // The file system's order is arbitrary; names give a stable one.
     std::sort(files.begin(), files.end());
-    std::vector<std::wstring> result;
+    // Only a prefix that begins the file name marks the family and kind: another family's template may hold
+    // it further on. The other files go first, so that no template takes the name of one still to be deleted
+    // ("LP_PlanarSlice_Thick.xml" and another family's "Thick.xml").
+    struct Unpacked
+    {
+        std::filesystem::path file;
+        std::wstring base;
+    };
+    std::vector<Unpacked> kept;
     for (std::filesystem::path const& file : files)
     {
         std::wstring const name = file.filename().wstring();
-        // Only a prefix that begins the file name marks the family and kind: another family's template may
-        // hold it further on.
-        if (name.compare(0, prefix.size(), prefix) == 0)
-        {
-            std::filesystem::path const renamed = folderPath / name.substr(prefix.size());
-            if (renamed != file)
-                std::filesystem::rename(file, renamed);
-            result.push_back(folderText + L"/" + name.substr(prefix.size()));
-        }
+        std::wstring const base = name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : L"";
+        // A name that is the prefix alone, or with "." or ".." after it, names no template file.
+        if (base.empty() || base == L"." || base == L"..")
+            std::filesystem::remove(file, ec);
         else
-            std::filesystem::remove(file);
+            kept.push_back({file, base});
     }
+    // A template's own name is shorter than its file's: renaming the shorter names first never puts one over a
+    // file still waiting ("LP_PlanarSlice_LP_PlanarSlice_X.xml" becomes "LP_PlanarSlice_X.xml").
+    std::vector<std::size_t> order(kept.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return kept[a].file.filename().native().size() < kept[b].file.filename().native().size();
+    });
+    std::vector<bool> unpacked(kept.size(), false);
+    for (std::size_t i : order)
+    {
+        std::filesystem::path const renamed = folderPath / kept[i].base;
+        bool moved = renamed == kept[i].file;
+        std::error_code renameError;
+        if (!moved && !std::filesystem::exists(renamed, renameError))
+        {
+            std::filesystem::rename(kept[i].file, renamed, renameError);
+            moved = !renameError;
+        }
+        // Something else of that name (a folder of the archive) is not replaced; the template is not offered.
+        if (!moved)
+            LogTemplateEvent(2, L"Failed to Unpack File, Path -> %s", folderText + L"/" + kept[i].base);
+        unpacked[i] = moved;
+    }
+    std::vector<std::wstring> result;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (unpacked[i])
+            result.push_back(folderText + L"/" + kept[i].base);
     return result;
 }
 

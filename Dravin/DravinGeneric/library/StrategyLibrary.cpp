@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 StrategyLibrary::StrategyLibrary(CString archivePath, CString folder)
     : m_archivePath(std::move(archivePath)), m_folder(std::move(folder)), m_extension(L".Strategy")
@@ -57,6 +58,10 @@ void StrategyLibrary::LoadActive()
     if (!in || !std::getline(in, line))
         return;
     CString const name(winstub::FromPath(std::filesystem::path(line)));
+    // The line is a library's name, never a path: with a separator in it ("..\\Orvex Operations") it would
+    // name a file outside the folder, which choosing a library would then copy over the archive.
+    if (std::wstring_view(name.GetString()).find_first_of(L"/\\") != std::wstring_view::npos)
+        return;
     // The whole path is trimmed, so blanks inside it (after the folder) still count.
     if (winstub::PathFileExists(Trimmed(LibraryPath(name)).GetString()))
         m_name = name;

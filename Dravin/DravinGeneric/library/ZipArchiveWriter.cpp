@@ -36,7 +36,8 @@ std::string ZipFileNameOfPath(std::string const& path)
 }
 
 // The files below the folder as paths relative to it, each folder's entries in name order (the directory
-// order of the file system is arbitrary), a subfolder's files at its place.
+// order of the file system is arbitrary), a subfolder's files at its place. Links to folders are not
+// followed: one to a folder above would walk without end, one to a folder elsewhere would pull in its files.
 void ZipListFilesRecursive(std::filesystem::path const& folder, std::filesystem::path const& relative,
                            std::vector<std::filesystem::path>& files)
 {
@@ -50,10 +51,10 @@ void ZipListFilesRecursive(std::filesystem::path const& folder, std::filesystem:
     for (auto const& entry : entries)
     {
         std::filesystem::path const name = entry.path().filename();
-        if (entry.is_directory(ec))
-            ZipListFilesRecursive(entry.path(), relative / name, files);
-        else
+        if (!entry.is_directory(ec))
             files.push_back(relative / name);
+        else if (!entry.is_symlink(ec))
+            ZipListFilesRecursive(entry.path(), relative / name, files);
     }
 }
 

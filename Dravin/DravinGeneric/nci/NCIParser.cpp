@@ -2,6 +2,7 @@
 
 #include "Dravin/DravinGeneric/nci/NciResources.h"
 #include "MCTivu/CSVFunctions.h"
+#include "MCTivu/NciRecordCheck.h"
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Groups.h"
@@ -26,10 +27,14 @@ bool ParserAgrees(std::wstring const& text, std::wstring_view keyword)
     return text.compare(0, n, keyword.substr(0, n)) == 0;
 }
 
+// By the whole keyword: a shorter text ("Q", "LC") is no process comment and adds no layer.
 bool ParserIsProcessComment(std::wstring const& text)
 {
-    return ParserAgrees(text, L"QUOR ") || ParserAgrees(text, L"LC ") || ParserAgrees(text, L"WA ");
+    return text.starts_with(L"QUOR ") || text.starts_with(L"LC ") || text.starts_with(L"WA ");
 }
+
+// Parsers alive, copies included: the last one to go sets the comma back.
+int parserBlankDelimiterHolds = 0;
 
 // The last blank-separated word of the text.
 std::wstring ParserLastWord(std::wstring const& text)
@@ -69,9 +74,22 @@ NCIParser::NCIParser(std::vector<int32_t> const& operations_)
     SetCSVDelimiter(CString(L" "));
 }
 
-NCIParser::~NCIParser()
+NCIParser::~NCIParser() = default;
+
+NCIParser::BlankDelimiterHold::BlankDelimiterHold()
 {
-    ResetCSVDelimiter();
+    ++parserBlankDelimiterHolds;
+}
+
+NCIParser::BlankDelimiterHold::BlankDelimiterHold(BlankDelimiterHold const&)
+{
+    ++parserBlankDelimiterHolds;
+}
+
+NCIParser::BlankDelimiterHold::~BlankDelimiterHold()
+{
+    if (--parserBlankDelimiterHolds == 0)
+        ResetCSVDelimiter();
 }
 
 void NCIParser::ResetValues()
@@ -101,8 +119,11 @@ void NCIParser::CalcToolpathInfo()
             continue;
         lastLayerNumber = 0;
         bool read = false;
+        int64_t index = 0;
         for (bnci_read_from_disk(file, record, read); read; bnci_read_from_disk(file, record, read))
         {
+            if (RefuseNonFiniteNci(record, id, ++index))
+                continue;
             ParseNCIMove(record);
             if (record.code == NciCode::RunEnd)
                 break;

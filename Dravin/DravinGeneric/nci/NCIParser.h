@@ -4,8 +4,9 @@
 // the bead announced by the toolpath-info comment in front of each toolpath, the layers from the layer
 // numbers of the process comments. Times are in minutes, lengths and volumes in the units of the NCI.
 //
-// While a parser lives, the CSV utilities split at blanks (the process comments' fields are blank
-// separated); its destructor sets the comma back, for every CSV reader of the process.
+// While a parser (or a copy of one) lives, the CSV utilities split at blanks (the process comments' fields
+// are blank separated); when the last of them is destroyed the comma is set back, for every CSV reader of
+// the process.
 #include "Dravin/DravinGeneric/DravinGenericExport.h"
 #include "platform/host/sdk/Nci.h"
 
@@ -47,6 +48,15 @@ public:
     bool ParseNCIComment(std::wstring const& text);
 
 private:
+    // Counts the live parsers; the last one destroyed resets the CSV delimiter.
+    struct BlankDelimiterHold
+    {
+        BlankDelimiterHold();
+        BlankDelimiterHold(BlankDelimiterHold const&);
+        BlankDelimiterHold& operator=(BlankDelimiterHold const&) = delete;
+        ~BlankDelimiterHold();
+    };
+
     struct Bead
     {
         double width = 0.0;
@@ -54,6 +64,7 @@ private:
         double area = 0.0;
     };
 
+    BlankDelimiterHold delimiterHold;
     std::vector<int32_t> const& operations;
     double toolpathTime = 0.0;
     double totalTime = 0.0;

@@ -294,11 +294,16 @@ void NciToolpathWriter::WriteMove(TpMovement& move, MoveKind kind, ToolpathType 
     if (move.controllerParams)
         WriteComment(move.controllerParams->AsString(type, layerNumber, layerValue), gate);
 
-    // Every record's tool vector has the length the readers take for half the tool diameter.
+    // Every record's tool vector has the length the readers take for half the tool diameter. A tool of no
+    // (or an unusable) diameter writes unit vectors: the axis point must not fall on the tip, which would
+    // lose the tool direction.
+    constexpr double shortestToolVector = 1e-6;
+    double const length = toolVectorLength >= shortestToolVector && std::isfinite(toolVectorLength) ? toolVectorLength
+                                                                                                    : 1.0;
     VectorEnt toolVector = move.toolVector;
-    if (std::fabs(toolVector.Length() - toolVectorLength) >= 1e-8)
+    if (std::fabs(toolVector.Length() - length) >= 1e-8)
     {
-        toolVector = toolVector.Normalized() * toolVectorLength;
+        toolVector = toolVector.Normalized() * length;
         toolVectorRescaled = true;
     }
 

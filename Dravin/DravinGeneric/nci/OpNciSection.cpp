@@ -99,9 +99,6 @@ P3D SectionTip(nci_bin const& record)
 OpNciSection::OpNciSection(std::shared_ptr<CBnciReadWrite> reader_, Matrix3 const& plane_, int64_t startIndex_)
     : reader(std::move(reader_)), startIndex(startIndex_), endIndex(startIndex_ - 1), plane(plane_)
 {
-    std::memset(&firstMove, 0, sizeof firstMove);
-    std::memset(&lastMove, 0, sizeof lastMove);
-    std::memset(&operationFirstMove, 0, sizeof operationFirstMove);
     InitFromNciMgr();
 }
 
@@ -160,7 +157,7 @@ void OpNciSection::InitFromNciMgr()
 
     int64_t const operationFirst = reader->FindGcode(NciCode::FiveAxisMove, 0, 1, 1);
     if (operationFirst >= 0)
-        operationFirstMove = reader->GetAt(operationFirst);
+        operationFirstMove = reader->GetAt(operationFirst).u.move;
     StartPt();
     EndPt();
 }
@@ -173,8 +170,8 @@ MCPoint OpNciSection::StartPt()
     int64_t const found = reader->FindGcode(NciCode::FiveAxisMove, startIndex, 1, 1);
     if (found < 0 || found > endIndex)
         return SectionNoPoint;
-    firstMove = reader->GetAt(found);
-    return SectionTip(firstMove);
+    firstMoveIndex = found;
+    return SectionTip(reader->GetAt(found));
 }
 
 MCPoint OpNciSection::EndPt()
@@ -185,21 +182,21 @@ MCPoint OpNciSection::EndPt()
     int64_t const found = reader->FindGcode(NciCode::FiveAxisMove, endIndex, -1, 1);
     if (found < startIndex)
         return SectionNoPoint;
-    lastMove = reader->GetAt(found);
-    return SectionTip(lastMove);
+    lastMoveIndex = found;
+    return SectionTip(reader->GetAt(found));
 }
 
 MCPoint OpNciSection::GetFirstPosition(nci_bin& record)
 {
     MCPoint const point = StartPt();
-    record = firstMove;
+    record = firstMoveIndex >= 0 ? reader->GetAt(firstMoveIndex) : nci_bin{};
     return point;
 }
 
 MCPoint OpNciSection::GetLastPosition(nci_bin& record)
 {
     MCPoint const point = EndPt();
-    record = lastMove;
+    record = lastMoveIndex >= 0 ? reader->GetAt(lastMoveIndex) : nci_bin{};
     return point;
 }
 
@@ -280,8 +277,9 @@ std::optional<int64_t> OpNciSection::GetDanglingComment() const
             return std::nullopt;
         if (record.code != NciCode::Comment)
             continue;
-        std::wstring const text = SectionText(record);
-        if (text.starts_with(L"QUOR") || text.starts_with(L"WA") || text.starts_with(L"LC"))
+        // A process comment, not a header comment that merely begins with a process word
+        // ("QUORToolpathLimits", "QUORLayerThickness").
+        if (SectionIsProcessComment(SectionText(record)))
             return i;
     }
     return std::nullopt;
@@ -488,7 +486,7 @@ bool OpNciSection::ProcessFirstMove(nci_bin& record, bool approach, bool keepFir
 
     if (approach)
     {
-        nci_five_axis const& first = operationFirstMove.u.move;
+        nci_five_axis const& first = operationFirstMove;
         P3D const firstTip = ToP3D(first.tip);
         nci_bin extra = record;
         if (extraWritten)

@@ -88,9 +88,11 @@ private:
     std::wstring WithLayerIndex(std::wstring const& text) const;
 
     std::shared_ptr<CBnciReadWrite> reader;
-    nci_bin firstMove;
-    nci_bin lastMove;
-    nci_bin operationFirstMove;
+    // Where the section's first and last moves were last found (-1: not yet): a merge holds a section for
+    // every level of every operation, and three whole records each would cost 19 KB a section.
+    int64_t firstMoveIndex = -1;
+    int64_t lastMoveIndex = -1;
+    nci_five_axis operationFirstMove{};
     int64_t startIndex;
     int64_t endIndex;
     int32_t layerIndex = 0;

@@ -19,6 +19,7 @@ namespace
 {
 constexpr int kWarningNoMachineGroup = 50;
 constexpr int kWarningConversionFailed = 71;
+constexpr int kWarningUnreadableNotRegenerated = 72;
 
 void LogResourceString(unsigned id)
 {
@@ -143,7 +144,7 @@ void Operation::Edit()
     DravinGeneric::LogLine(L"\n");
 }
 
-ConversionResult Operation::ConvertOperation()
+ConversionResult Operation::ConvertOperation(bool regenerating)
 {
     DravinGeneric::LogLine(L"\nStart of operation update or conversion. vq 90030");
     ConversionResult const result = m_mcOp ? ConvertParameters(*m_mcOp) : ConversionResult::current;
@@ -153,7 +154,8 @@ ConversionResult Operation::ConvertOperation()
         m_mcOp->SaveOperation(false);
     }
     if (result == ConversionResult::failed)
-        post_warning(kWarningConversionFailed, DravinGeneric::GetChookResourceHandle(), nullptr, false);
+        post_warning(regenerating ? kWarningUnreadableNotRegenerated : kWarningConversionFailed,
+                     DravinGeneric::GetChookResourceHandle(), nullptr, false);
     DravinGeneric::LogLine(L"End of operation update or conversion. vq 90031\n");
     return result;
 }

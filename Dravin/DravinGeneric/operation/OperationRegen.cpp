@@ -192,7 +192,12 @@ void Operation::Regen()
 
     m_mcOp.reset();
     m_mcOp = std::make_unique<MCAMOp>(cur_op, m_params);
-    ConvertOperation();
+    // A toolpath of whatever the set held before would pass for the stored operation's.
+    if (ConvertOperation(true) == ConversionResult::failed)
+    {
+        CleanUp();
+        return;
+    }
     CopySharedParameters();
     if (g_endTivuToolpathProcessing.load())
     {

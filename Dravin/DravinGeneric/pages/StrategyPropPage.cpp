@@ -18,6 +18,7 @@ constexpr int kLoadStrategyButton = 18591;
 constexpr int kSaveStrategyButton = 18592;
 constexpr unsigned kLoadedText = 206;
 constexpr unsigned kLoadedCaption = 207;
+constexpr unsigned kNotLoadedText = 209;
 } // namespace
 
 BEGIN_MESSAGE_MAP(StrategyPropPage, CMFCPropertyPage)
@@ -122,15 +123,16 @@ void StrategyPropPage::OnBnClickedLoadStrategy()
         return;
     std::wstring const path = std::wstring(m_op->TemplateFolderPath().GetString()) + L"/" + name + L".xml";
     CString const previousTool = m_op->ToolName();
-    // A template that cannot be read leaves the parameters as the reader left them; the tool follows anyway.
-    m_op->LoadParameters(path);
+    // A template that cannot be read leaves the parameters as the reader left them; the tool follows anyway,
+    // but the message must not call it loaded.
+    bool const loaded = m_op->LoadParameters(path);
     m_op->LoadToolFromStrategy(previousTool);
     MapToParam();
     CString text;
-    text.LoadString(kLoadedText);
+    text.LoadString(loaded ? kLoadedText : kNotLoadedText);
     CString caption;
     caption.LoadString(kLoadedCaption);
-    ::MessageBoxW(m_hWnd, text, caption, MB_OK);
+    ::MessageBoxW(m_hWnd, text, caption, loaded ? MB_OK : MB_OK | MB_ICONWARNING);
 }
 
 void StrategyPropPage::OnBnClickedSaveStrategy()

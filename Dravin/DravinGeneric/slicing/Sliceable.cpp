@@ -89,8 +89,13 @@ SliceList Sliceable::SliceTheModel(std::wstring const& stlPath, SlicerParams con
                                                  setup.slicingSolids, false);
     slicer->m_snapStartToLayerGrid = sliceRelativeToPartOrigin;
     // A failed slicing yields no layers, which the engine's owner judges.
-    slicer->sliceModel(stlPath, layerHeight, buildPlane, origin, settings.sliceWholePart, settings.MinZ(),
-                       settings.MaxZ(), MergeFromBoth, facets);
+    // Given facets move into the slicer, which would otherwise copy them.
+    if (facets)
+        slicer->sliceModel(stlPath, layerHeight, buildPlane, origin, settings.sliceWholePart, settings.MinZ(),
+                           settings.MaxZ(), MergeFromBoth, std::move(*facets));
+    else
+        slicer->sliceModel(stlPath, layerHeight, buildPlane, origin, settings.sliceWholePart, settings.MinZ(),
+                           settings.MaxZ(), MergeFromBoth, nullptr);
     if (setup.savePictures)
     {
         // Kept in the system's own temporary folder; failures do not change the slicing.
@@ -207,19 +212,26 @@ void Sliceable::stlPointsToFacets(std::vector<int>& indices, std::vector<std::ar
         auto const& p0 = points.at(static_cast<std::size_t>(indices.at(3 * k)));
         auto const& p1 = points.at(static_cast<std::size_t>(indices.at(3 * k + 1)));
         auto const& p2 = points.at(static_cast<std::size_t>(indices.at(3 * k + 2)));
-        double const ux = p1[0] - p0[0], uy = p1[1] - p0[1], uz = p1[2] - p0[2];
-        double const vx = p2[0] - p0[0], vy = p2[1] - p0[1], vz = p2[2] - p0[2];
-        double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-        double const length = std::sqrt(nx * nx + ny * ny + nz * nz);
-        if (length > 1e-12)
-        {
-            nx /= length;
-            ny /= length;
-            nz /= length;
-        }
-        else
-            nx = ny = nz = 0.0;
-        facets->emplace_back(Point3D(nx, ny, nz), Point3D(p0[0], p0[1], p0[2]), Point3D(p1[0], p1[1], p1[2]),
-                             Point3D(p2[0], p2[1], p2[2]), uint16_t{0});
+        double const a[3] = {p0[0], p0[1], p0[2]}, b[3] = {p1[0], p1[1], p1[2]}, c[3] = {p2[0], p2[1], p2[2]};
+        AppendFacet(a, b, c, *facets);
     }
+}
+
+void Sliceable::AppendFacet(double const (&p0)[3], double const (&p1)[3], double const (&p2)[3],
+                            std::vector<STLFacet>& facets)
+{
+    double const ux = p1[0] - p0[0], uy = p1[1] - p0[1], uz = p1[2] - p0[2];
+    double const vx = p2[0] - p0[0], vy = p2[1] - p0[1], vz = p2[2] - p0[2];
+    double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+    double const length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (length > 1e-12)
+    {
+        nx /= length;
+        ny /= length;
+        nz /= length;
+    }
+    else
+        nx = ny = nz = 0.0;
+    facets.emplace_back(Point3D(nx, ny, nz), Point3D(p0[0], p0[1], p0[2]), Point3D(p1[0], p1[1], p1[2]),
+                        Point3D(p2[0], p2[1], p2[2]), uint16_t{0});
 }

@@ -51,7 +51,8 @@ public:
     virtual SliceList SliceOperationGeo(MCAMOp& op, GeometryPurpose purpose, bool useFile);
     // Radial slicing of the part into coaxial shells, contours cut at the seam joined again; never null.
     virtual SliceList SliceThePartRadially(MCAMOp& op, bool useFile);
-    // Runs the planar slicer over the file, or over the facets when given.
+    // Runs the planar slicer over the file, or over the facets when given, which it takes (they are left
+    // empty).
     virtual SliceList SliceTheModel(std::wstring const& stlPath, SlicerParams const& settings,
                                     GeometryPurpose purpose, std::vector<STLFacet>* facets);
     virtual SliceList SliceTheModelRadially(std::wstring const& stlPath, SlicerParams const& settings,
@@ -98,6 +99,9 @@ protected:
                                       std::vector<STLFacet>* facets, bool writeFile, bool useHostWriter);
     static void stlPointsToFacets(std::vector<int>& indices, std::vector<std::array<double, 3>>& points,
                                   std::vector<STLFacet>* facets);
+    // The facet of the triangle, its unit normal from the corners' order (zero for a degenerate one).
+    static void AppendFacet(double const (&p0)[3], double const (&p1)[3], double const (&p2)[3],
+                            std::vector<STLFacet>& facets);
 
     bool metric;
     SlicerParams& slicerParams;

@@ -8,10 +8,27 @@
 
 #include <filesystem>
 #include <iostream>
+#include <span>
 
 namespace
 {
 using HostTessellation = Cnc::Tessellation::Tessellation;
+
+// One entity's triangles: a mesh's own, read in place, or a tessellation.
+struct SliceableStlSource
+{
+    std::span<P3D const> mesh;
+    HostTessellation tessellation;
+};
+
+// The entity's triangles; false when it has none.
+bool SliceableStlTriangles(ent const& e, double const* tolerance, SliceableStlSource& source)
+{
+    source.mesh = Cnc::Tessellation::MeshTriangles(e);
+    if (!source.mesh.empty())
+        return true;
+    return Cnc::Tessellation::TessellateEntity(e, nullptr, tolerance, true, false, source.tessellation);
+}
 
 bool TakesSelectionRoad(int32_t strategy)
 {
@@ -44,6 +61,29 @@ std::wstring Sliceable::GenerateOperationSTL(MCAMOp& op, SlicerParams const& set
         if (!file.Open(path, "wb+", 64))
             return {};
     }
+    // The sources' facets in order, in one allocation sized before the first is written.
+    auto const appendFacets = [facets](std::vector<SliceableStlSource>& sources)
+    {
+        std::size_t total = facets->size();
+        for (SliceableStlSource const& source : sources)
+            total += source.mesh.size() / 3 + source.tessellation.indices.size() / 3;
+        facets->reserve(total);
+        for (SliceableStlSource& source : sources)
+        {
+            std::span<P3D const> const corners = source.mesh;
+            for (std::size_t k = 0; 3 * k + 2 < corners.size(); ++k)
+            {
+                P3D const& a = corners[3 * k];
+                P3D const& b = corners[3 * k + 1];
+                P3D const& c = corners[3 * k + 2];
+                double const p0[3] = {a.x, a.y, a.z}, p1[3] = {b.x, b.y, b.z}, p2[3] = {c.x, c.y, c.z};
+                AppendFacet(p0, p1, p2, *facets);
+            }
+            if (!source.tessellation.indices.empty())
+                stlPointsToFacets(source.tessellation.indices, source.tessellation.points, facets);
+            source.tessellation = HostTessellation{};
+        }
+    };
     MCEntityManager& entities = op.SelectedEntities();
     auto levels = std::make_shared<std::vector<int32_t>>();
     bool failed = false;
@@ -61,13 +101,15 @@ std::wstring Sliceable::GenerateOperationSTL(MCAMOp& op, SlicerParams const& set
             }
             for (ent const& e : collected)
             {
-                HostTessellation t;
-                if (!Cnc::Tessellation::TessellateEntity(e, nullptr, &tolerance, true, false, t))
+                std::vector<SliceableStlSource> source(1);
+                if (!SliceableStlTriangles(e, &tolerance, source.front()))
                     continue;
-                std::vector<int> triangleOrder(t.points.size());
-                for (std::size_t i = 0; i < triangleOrder.size(); ++i)
-                    triangleOrder[i] = static_cast<int>(i);
-                stlPointsToFacets(triangleOrder, t.points, facets);
+                // A tessellation's points are its triangles' corners in order.
+                HostTessellation& t = source.front().tessellation;
+                t.indices.resize(t.points.size());
+                for (std::size_t i = 0; i < t.indices.size(); ++i)
+                    t.indices[i] = static_cast<int>(i);
+                appendFacets(source);
             }
             if (writeFile)
             {
@@ -92,11 +134,12 @@ std::wstring Sliceable::GenerateOperationSTL(MCAMOp& op, SlicerParams const& set
         std::vector<int> solidTags;
         std::vector<int> ids;
         GatherOperationEntities(cur_op, solidTags, ids, false);
-        std::vector<HostTessellation> made;
-        auto const tessellate = [&](ent const& e) {
-            HostTessellation t;
-            if (Cnc::Tessellation::TessellateEntity(e, nullptr, nullptr, true, false, t))
-                made.push_back(std::move(t));
+        std::vector<SliceableStlSource> made;
+        auto const tessellate = [&](ent const& e)
+        {
+            SliceableStlSource source;
+            if (SliceableStlTriangles(e, nullptr, source))
+                made.push_back(std::move(source));
         };
         for (int id : ids)
         {
@@ -132,8 +175,7 @@ std::wstring Sliceable::GenerateOperationSTL(MCAMOp& op, SlicerParams const& set
             }
         }
         entities.UnselectEntities(levels);
-        for (HostTessellation& t : made)
-            stlPointsToFacets(t.indices, t.points, facets);
+        appendFacets(made);
     }
     RestartUndoTransaction();
     return failed ? std::wstring() : path;

@@ -175,7 +175,8 @@ TEST_F(MCAMOpSelectionTest, SurfaceStrategiesStoreWhatTheEditorLeftWithSolidsAsF
         cur_op = op.Operation();
         hostsdk::AddAssociation([&] {
             ent_assoc a;
-            a.kind = EntKind::Surface;
+            a.kind = EntKind::Association;
+            a.assoc_kind = EntKind::Surface;
             a.op_idn = static_cast<int32_t>(op.OperationId());
             a.ent_idn = a.ent_idn2 = solid;
             a.kind2 = EntKind::Solid;

@@ -118,6 +118,14 @@ TEST_F(MCChainsTest, SavingRemovesTheTypesChainsAndAttachesTheHeldOnesUnderOneNa
     EXPECT_EQ(hostsdk::StoredChains(op).size(), 2u);
     EXPECT_NE(startLine.HeldChains(), nullptr);
 
+    // Its own list handed back is kept, and saved again.
+    CHAIN* const own = startLine.HeldChains();
+    EXPECT_TRUE(startLine.SetChains(own, op));
+    EXPECT_EQ(startLine.HeldChains(), own);
+    stored = hostsdk::StoredChains(op);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].ids, (std::vector<int32_t>{a, b}));
+
     // A null list handed over empties the set and the operation's chains of the type.
     EXPECT_TRUE(startLine.SetChains(nullptr, op));
     EXPECT_EQ(startLine.HeldChains(), nullptr);

@@ -7,6 +7,7 @@
 #include "platform/host/sdk/Messages.h"
 
 #include <climits>
+#include <limits>
 #include <numbers>
 
 namespace
@@ -163,6 +164,23 @@ TEST_F(ParserTest, LayersCountTheChangesOfTheProcessCommentsLayerNumber)
     parser.CalcToolpathInfo();
     EXPECT_EQ(parser.NumLayers(), 3) << "each computation starts from zero";
     EXPECT_DOUBLE_EQ(parser.TotalToolpathLength(), 1.0);
+    {
+        NCIParser const copy(parser);
+    }
+    parser.CalcToolpathInfo();
+    EXPECT_EQ(parser.NumLayers(), 3) << "a copy destroyed leaves the original's layer numbers readable";
+}
+
+TEST_F(ParserTest, AProcessCommentIsKnownByItsWholeKeyword)
+{
+    // Each of these agrees with a keyword over its own length only: none may add a layer after layer 1.
+    for (wchar_t const* text : {L"Q", L"QUO", L"QUOR", L"L", L"LC", L"W", L"WA", L"QUORX 2 0  Fill"})
+    {
+        SCOPED_TRACE(testing::Message() << std::wstring(text).size() << " characters");
+        hostsdk::ResetNci();
+        ASSERT_TRUE(hostsdk::AppendNci(op, {Info3x1, Layer1, NciMove(P3D{0, 0, 0}), NciComment(text)}));
+        EXPECT_EQ(Parse({op}).layers, 1);
+    }
 }
 
 TEST_F(ParserTest, AProcessCommentBeforeAnyToolpathInfoIsWarnedAndCountsNothing)
@@ -203,10 +221,33 @@ TEST_F(ParserTest, FieldsSplitAtBlanksWhileAParserLives)
         NCIParser const parser(ops);
         EXPECT_TRUE(ParseCSVValue(CString(L"QUOR 7 0"), 2, field));
         EXPECT_EQ(field, 7) << "blank fields without an active machine group too";
-        NCIParser const copy(parser);
+        {
+            NCIParser const copy(parser);
+        }
+        // A copy gone leaves the original splitting at blanks.
+        EXPECT_TRUE(ParseCSVValue(CString(L"QUOR 7 0"), 2, field));
+        EXPECT_EQ(field, 7);
     }
     EXPECT_FALSE(ParseCSVValue(CString(L"QUOR 7 0"), 2, field));
     EXPECT_EQ(field, INT_MAX);
     EXPECT_TRUE(ParseCSVValue(CString(L"a,8"), 2, field));
     EXPECT_EQ(field, 8);
+}
+
+// A move that is not a number counts nothing: the figures are those of the run without it, and the warning
+// names the operation and the record.
+TEST_F(ParserTest, ANonFiniteMoveIsLeftOutAndNamed)
+{
+    nci_bin bad = NciMove(P3D{5, 0, 0}, 600.0, 20);
+    bad.u.move.axis.x = std::numeric_limits<double>::infinity();
+    ASSERT_TRUE(hostsdk::AppendNci(op, {Info3x1, Layer1, NciMove(P3D{0, 0, 0}, 600.0, 10, 1), bad,
+                                        NciMove(P3D{10, 0, 0}, 600.0, 20), NciMove(P3D{10, 0, 0}, 600.0, 30, 2)}));
+    hostsdk::ClearHostCalls();
+    Stats const s = Parse({op});
+    EXPECT_DOUBLE_EQ(s.printLength, 10.0);
+    EXPECT_DOUBLE_EQ(s.totalLength, 10.0);
+    std::vector<hostsdk::HostCall> const warnings = hostsdk::HostCalls(L"post_warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].text.find(L"Operation " + std::to_wstring(op)), std::wstring::npos) << warnings[0].text;
+    EXPECT_NE(warnings[0].text.find(L"record 4 "), std::wstring::npos) << warnings[0].text;
 }

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 
 using namespace toolpathtest;
 
@@ -192,8 +194,39 @@ TEST_F(NciWriterTest, MovesAreWrittenWithTheKindOfTheirPlaceAndTheFlagsOfTheirPo
     EXPECT_EQ(moves[3].feed, 900.0);
     EXPECT_EQ(ToP3D(moves[3].tip), (P3D{1, 0, 0}));
     EXPECT_EQ(ToP3D(moves[3].axis), (P3D{1, 0, 1}));
-    EXPECT_EQ(ToP3D(moves[3].second), (P3D{0, 0, 1}));
-    EXPECT_EQ(ToP3D(moves[3].third), (P3D{0, 0, 0}));
+    EXPECT_EQ(ToP3D(moves[3].secondary), (P3D{0, 0, 1}));
+    EXPECT_EQ(ToP3D(moves[3].auxiliary), (P3D{0, 0, 0}));
+}
+
+TEST_F(NciWriterTest, AMovesSecondaryToolVectorFillsSlotsNineToElevenAndItsAuxiliaryVectorTwelveToFourteen)
+{
+    auto segment = Segment({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, Controller());
+    auto lead = Move({0, 0, 1}, {0, 0, 0}, Controller());
+    lead->secondaryToolVector = VectorEnt(0.6, 0.0, 0.8);
+    lead->auxiliaryVector = VectorEnt(0.25, 0.5, 0.75);
+    segment->leadIns.push_back(lead);
+    layers = {Layer({segment})};
+    ASSERT_TRUE(WriteAll());
+
+    std::vector<nci_bin> moves;
+    for (nci_bin const& record : hostsdk::NciRecords())
+        if (record.code == NciCode::FiveAxisMove)
+            moves.push_back(record);
+    ASSERT_EQ(moves.size(), 3u);
+    // Read by byte position, as the simulator, the editor and the part model read them.
+    auto const vectorAt = [](nci_bin const& record, std::size_t position)
+    {
+        double xyz[3];
+        std::memcpy(xyz, reinterpret_cast<unsigned char const*>(&record) + position, sizeof xyz);
+        return P3D{xyz[0], xyz[1], xyz[2]};
+    };
+    EXPECT_EQ(vectorAt(moves[0], 96), (P3D{0.6, 0, 0.8}));
+    EXPECT_EQ(vectorAt(moves[0], 120), (P3D{0.25, 0.5, 0.75}));
+    for (std::size_t k : {1u, 2u})
+    {
+        EXPECT_EQ(vectorAt(moves[k], 96), (P3D{0, 0, 1})) << k;
+        EXPECT_EQ(vectorAt(moves[k], 120), (P3D{0, 0, 0})) << k;
+    }
 }
 
 TEST_F(NciWriterTest, ALeadInThatDoesNotEndSwitchedOnIsReported)
@@ -467,4 +500,26 @@ TEST_F(NciWriterTest, TheLayerDwellStandsBetweenLayersAndEveryToolVectorIsHalfTh
     std::vector<nci_five_axis> const moves = WrittenMoves();
     EXPECT_NEAR(moves[1].axis.x - moves[1].tip.x, 1.2, 1e-12) << "the direction is kept";
     EXPECT_NEAR(moves[1].axis.z - moves[1].tip.z, 1.6, 1e-12);
+}
+
+TEST_F(NciWriterTest, AToolOfNoDiameterKeepsEveryMovesDirection)
+{
+    auto segment = Segment({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, Controller(600.0));
+    segment->contourMoves[0]->toolVector = VectorEnt(0.0, 0.0, 0.5);
+    segment->contourMoves[1]->toolVector = VectorEnt(3.0, 0.0, 4.0);
+    layers.push_back(Layer({segment}));
+    for (double diameter : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()})
+    {
+        SCOPED_TRACE(diameter);
+        hostsdk::ResetNci();
+        NciToolpathWriter writer(layers, op, 2, diameter);
+        ASSERT_TRUE(writer.Write());
+        std::vector<nci_five_axis> const moves = WrittenMoves();
+        ASSERT_EQ(moves.size(), 2u);
+        P3D const first = ToP3D(moves[0].axis) - ToP3D(moves[0].tip);
+        P3D const second = ToP3D(moves[1].axis) - ToP3D(moves[1].tip);
+        EXPECT_NEAR(first.z, 1.0, 1e-12) << "a unit vector";
+        EXPECT_NEAR(second.x, 0.6, 1e-12);
+        EXPECT_NEAR(second.z, 0.8, 1e-12);
+    }
 }

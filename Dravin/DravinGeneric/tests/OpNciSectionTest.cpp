@@ -170,6 +170,10 @@ TEST_F(SectionTest, TheCommentsInFrontAreTheToolpathInfoRunAndTheProcessComment)
     OpNciSection const none(bare, TopPlane, 3);
     EXPECT_FALSE(none.GetGlorinContext());
     EXPECT_FALSE(none.GetDanglingComment()) << "the move before stops the search";
+
+    auto header = Reader({NciComment(L"QUORLayerThickness 0.5"), NciComment(L"Glorin  Fill  Obround  2  1"),
+                          NciComment(L"[OPRMSG]"), NciRecordOf(NciCode::StartOfOperation), NciMove(P3D{})});
+    EXPECT_FALSE(OpNciSection(header, TopPlane, 3).GetDanglingComment()) << "a header comment is no process comment";
 }
 
 TEST_F(SectionTest, AnAdjustedFirstPositionNeedsAMoveBeforeTheSectionsEnd)

@@ -100,7 +100,7 @@ public:
     {
         if (duringConversion)
             duringConversion();
-        return ConversionResult::current;
+        return conversion;
     }
     void AdjustToolVectors(LayerList& layers) override
     {
@@ -128,6 +128,7 @@ public:
     }
 
     int geometryCount = 1;
+    ConversionResult conversion = ConversionResult::current;
     int engineRequests = 0;
     mutable int multiAxisWrites = 0;
     int progressAtMisc = -1;
@@ -241,6 +242,9 @@ TEST_F(RegenTest, EachOutcomeGivesItsWarningStatusAndLogAndEndsTheSameWay)
     std::wstring const cancelled = L"\n Warning: Regeneration cancelled. vq 91399";
     Case const cases[] = {
         {"no geometry", [](RegenScript&, RegenTestOperation& op) { op.geometryCount = 0; }, {221}, {}, {}, false},
+        // Not regenerated from whatever the parameter set held: the stored document could not be read.
+        {"unreadable parameters",
+         [](RegenScript&, RegenTestOperation& op) { op.conversion = ConversionResult::failed; }, {72}, {}, {}, false},
         {"no engine", [](RegenScript& s, RegenTestOperation&) { s.makeEngine = false; }, {}, {
              L"\n Preparing to generate tool path..."}, {L" Preparing to generate tool path. vq 91394"}, true},
         {"engine empty", [](RegenScript& s, RegenTestOperation&) { s.empty = true; }, {58}, {

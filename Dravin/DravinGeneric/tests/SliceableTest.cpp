@@ -63,7 +63,8 @@ ent_assoc Association(int32_t op, uint32_t kind, int32_t entity, int16_t subKind
                       int32_t face = 0)
 {
     ent_assoc a;
-    a.kind = kind;
+    a.kind = EntKind::Association;
+    a.assoc_kind = kind;
     a.op_idn = op;
     a.ent_idn = entity;
     a.ent_idn2 = entity;
@@ -219,6 +220,34 @@ TEST_F(SliceableTest, OutlineKindTakesTheGeometryRoadAndWritesNoTriangles)
     EXPECT_EQ(facets.size(), 12u);
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
+}
+
+TEST_F(SliceableTest, GeometrySavedByTheEntitySetIsGatheredAgain)
+{
+    int32_t const opId = hostsdk::AddOperation();
+    int32_t const mesh = hostsdk::AddMesh(CubeTriangles(1.0));
+    int32_t const solid = hostsdk::AddSolid({CubeTriangles(2.0)});
+    MCEntityManager saved;
+    saved.AddEntId(mesh, GeometryPurposePart);
+    saved.AddEntId(solid, GeometryPurposePart);
+    saved.AttachEntsToOp(opId, false);
+
+    MCEntityManager read;
+    read.GetEntsFromOp(opId);
+    EXPECT_EQ(read.NumEnts(), 2u);
+    std::vector<int> tags, ids;
+    GatherOperationEntities(*OpList().OpByID(opId), tags, ids, false);
+    EXPECT_TRUE(tags.empty());
+    EXPECT_EQ(ids, (std::vector<int>{mesh, solid}));
+
+    // The geometry road tessellates both.
+    cur_op = *OpList().OpByID(opId);
+    MCAMOp op(MCAMOp::OperationInfo{}, m_params);
+    const_cast<operation&>(op.Operation()).strategy = 2;
+    TestSliceable slicer(m_params, m_settings);
+    std::vector<STLFacet> facets;
+    slicer.GenerateOperationSTL(op, m_settings, GeometryPurposePart, &facets, true, false);
+    EXPECT_EQ(facets.size(), 24u);
 }
 
 TEST_F(SliceableTest, GatheringSolidsFacesAndBodies)

@@ -76,6 +76,20 @@ TEST_F(StrategyLibraryTest, TheActiveLineMustNameAnExistingLibraryAsItStands)
     }
     // Without a valid active name the file goes when the library does.
     EXPECT_FALSE(std::filesystem::exists(Active()));
+
+    // A line that leads out of the folder names no library, however the file it reaches exists: choosing it
+    // would copy that file over the archive.
+    std::ofstream(DataFolder() / "Orvex" / "Outside.Strategy") << "outside";
+    for (char const* line : {"../Outside", "..\\Outside", "/../Outside"})
+    {
+        SCOPED_TRACE(line);
+        std::ofstream(Active(), std::ios::binary | std::ios::trunc) << line;
+        auto library = Library();
+        library->LoadActive();
+        EXPECT_EQ(std::wstring(library->Name().GetString()), L"");
+        library->LoadFromLibrary();
+        EXPECT_EQ(LibRead(Archive()), "archive bytes");
+    }
 }
 
 TEST_F(StrategyLibraryTest, NamesAreCleanedAndLongNamesRefused)

@@ -153,3 +153,35 @@ TEST_F(StrategyPropPageTest, AnUntouchedPromptStoresUnderTheFirstTemplateAndLoad
     EXPECT_EQ(boxes[0].caption, L"Load strategy");
     EXPECT_DOUBLE_EQ(m_params.LayerHeight(), 4.5);
 }
+
+TEST_F(StrategyPropPageTest, ATemplateSharingItsNameWithAnotherFamilysIsListedLoadedAndAFailedLoadSaysSo)
+{
+    m_params.SetLayerHeight(4.5);
+    m_op->SaveDataToXML(winstub::FromPath(m_folder / "doc.xml"));
+    std::wstring const comment = m_op->GetComment(winstub::FromPath(m_folder / "doc.xml"));
+    // Beside it another family's file of the same name and names that are no template file.
+    WriteTemplates({"LP_PlanarSlice_Thick.xml", "Thick.xml", "LP_PlanarSlice_.", "LP_PlanarSlice_.."},
+                   {TplRead(m_folder / "doc.xml"), "another family's", "dot", "dots"});
+    m_params.SetLayerHeight(1.0);
+    auto page = NewPage();
+    m_user.Do([&](HWND) {
+        auto& list = dynamic_cast<CListCtrl&>(*page->GetDlgItem(18602));
+        ASSERT_EQ(list.GetItemCount(), 1);
+        EXPECT_EQ(std::wstring(list.GetItemText(0, 0).GetString()), L"Thick");
+        EXPECT_EQ(std::wstring(list.GetItemText(0, 1).GetString()), comment);
+    });
+    m_user.ClickRow(18602, 0);
+    m_user.Press(18591);
+    m_user.AnswerMessageBox(IDOK);
+    // The unpacked file gone before the next load: the load fails and says so.
+    m_user.Do([&](HWND) { std::filesystem::remove(Stream() / "Thick.xml"); });
+    m_user.Press(18591);
+    m_user.AnswerMessageBox(IDOK);
+    RunStrategyPage(*page);
+    EXPECT_DOUBLE_EQ(m_params.LayerHeight(), 4.5);
+    std::vector<uistub::MessageBoxRecord> const boxes = uistub::MessageBoxLog();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, L"The strategy was loaded into the operation.");
+    EXPECT_EQ(boxes[1].text, L"The strategy could not be loaded: its template file cannot be read.");
+    EXPECT_EQ(boxes[1].caption, L"Load strategy");
+}

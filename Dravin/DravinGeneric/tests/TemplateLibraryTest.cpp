@@ -104,6 +104,24 @@ TEST_F(TemplateLibraryTest, UnpackingKeepsTheFamilyAndKindWithTheirPrefixTakenOf
     EXPECT_EQ(log[2], L"I Directory Created Successfully, Path -> " + folder);
 }
 
+TEST_F(TemplateLibraryTest, UnpackingOverwritesNoOtherFileAndSkipsNamesThatAreNoTemplateFile)
+{
+    auto op = NewOp();
+    WriteTemplates({"LP_PlanarSlice_Thick.xml", "Thick.xml", "LP_PlanarSlice_LP_PlanarSlice_X.xml",
+                    "LP_PlanarSlice_X.xml", "LP_PlanarSlice_", "LP_PlanarSlice_.", "LP_PlanarSlice_.."});
+    std::vector<std::wstring> paths;
+    ASSERT_NO_THROW(paths = op->StreamOperationTypeToFolder(op->TemplateArchivePath(), OperationType::laserPowder,
+                                                            ToolpathOperation::planarSlice,
+                                                            op->TemplateFolderPath()));
+    std::wstring const folder = winstub::FromPath(Stream());
+    EXPECT_EQ(paths, (std::vector<std::wstring>{folder + L"/LP_PlanarSlice_X.xml", folder + L"/Thick.xml",
+                                                folder + L"/X.xml"}));
+    EXPECT_EQ(TplRead(Stream() / "Thick.xml"), "LP_PlanarSlice_Thick.xml");
+    EXPECT_EQ(TplRead(Stream() / "LP_PlanarSlice_X.xml"), "LP_PlanarSlice_LP_PlanarSlice_X.xml");
+    EXPECT_EQ(TplRead(Stream() / "X.xml"), "LP_PlanarSlice_X.xml");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Stream()), {}), 3);
+}
+
 TEST_F(TemplateLibraryTest, StoringReplacesAnEntryOfTheSameNameAndTypedNamesStayInTheFolder)
 {
     auto op = NewOp();

@@ -177,10 +177,19 @@ TEST_F(ToolManagerTest, NoMachineGroupMeansWarning298AndNoTool)
 {
     hostsdk::SetActiveGroup(0);
     TestEngineParams params;
-    MCAMOp op(ToolInfoOf(3), params);
-    hostsdk::ClearHostCalls();
-    EXPECT_FALSE(op.InitTool());
-    EXPECT_EQ(hostsdk::HostCalls(L"post_warning").size(), 1u);
-    EXPECT_EQ(hostsdk::HostCalls(L"post_warning")[0].values.at(0), 298.0);
-    EXPECT_TRUE(Cnc::Tool::GetToolSystem().GetAllTlAssemblies().empty());
+    // Every process, the near-diameter search of laser/powder and wire/arc included, leaves the record as it was.
+    for (int32_t process : {1, 2, 3})
+    {
+        SCOPED_TRACE(process);
+        MCAMOp op(ToolInfoOf(process), params);
+        const_cast<operation&>(op.Operation()).tool.diameter = 0.4;
+        auto const before = std::make_unique<op_tool_info>(op.Operation().tool);
+        hostsdk::ClearHostCalls();
+        EXPECT_FALSE(op.InitTool());
+        EXPECT_EQ(hostsdk::HostCalls(L"post_warning").size(), 1u);
+        EXPECT_EQ(hostsdk::HostCalls(L"post_warning")[0].values.at(0), 298.0);
+        EXPECT_TRUE(Cnc::Tool::GetToolSystem().GetAllTlAssemblies().empty());
+        EXPECT_EQ(op.Operation().tool.diameter, 0.4);
+        EXPECT_EQ(std::memcmp(before.get(), &op.Operation().tool, sizeof(op_tool_info)), 0);
+    }
 }

@@ -103,6 +103,20 @@ TEST_F(ZipArchiveWriterTest, AFolderTreeIsNamedFromTheFolderWithBackslashesInNam
     }
 }
 
+TEST_F(ZipArchiveWriterTest, TheWalkFollowsNoLinkToAFolder)
+{
+    // A link to a folder above would walk without end; a link to a folder elsewhere would pull in its files.
+    std::filesystem::create_directories(m_root / "outside");
+    std::ofstream(m_root / "outside" / "secret.txt") << "secret";
+    std::filesystem::create_directory_symlink(m_root / "T", m_root / "T" / "a" / "loop");
+    std::filesystem::create_directory_symlink(m_root / "outside", m_root / "T" / "out");
+    {
+        ZipArchiveWriter writer(Archive(), "");
+        EXPECT_TRUE(writer.AddPath((m_root / "T").string()));
+    }
+    EXPECT_EQ(WrittenNames(Archive()), (std::vector<std::string>{"T\\a\\x.xml", "T\\y.txt"}));
+}
+
 TEST_F(ZipArchiveWriterTest, ASubfolderNamedLikeTheFolderKeepsItsPlaceInTheEntryName)
 {
     std::filesystem::create_directories(m_root / "T" / "T");

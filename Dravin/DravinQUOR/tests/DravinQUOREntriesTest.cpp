@@ -10,6 +10,7 @@
 #include "platform/win/WideText.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -213,6 +214,47 @@ TEST_F(DravinQUOREntries, OpeningHandsTheRibbonFileOverWholeAndLogsARefusalOnce)
     }
 }
 
+// A 150 MB description once took 2.3 GB, and a FIFO in its place blocked the opening for ever: both are
+// refused unread, logged with the path and why, and the ribbon gets no description.
+TEST_F(DravinQUOREntries, ARibbonFileTooLargeOrNotARegularFileIsRefusedUnread)
+{
+    std::filesystem::path const family = DataFolder() / "Orvex";
+    std::filesystem::path const file = family / "QUORRibbon.xml";
+    struct Case
+    {
+        char const* label;
+        std::string why;
+    };
+    for (Case const& c : {Case{"150 MB", "holds 157286400 bytes; at most 1048576 are read"},
+                          Case{"fifo", "a pipe, not a regular file"}, Case{"folder", "a folder, not a file"}})
+    {
+        SCOPED_TRACE(c.label);
+        m_addIn.reset();
+        std::filesystem::remove_all(family);
+        std::filesystem::create_directories(family);
+        if (c.label == std::string("150 MB"))
+        {
+            // Sparse: no disk space is taken.
+            std::ofstream(file, std::ios::binary) << "<";
+            std::filesystem::resize_file(file, 150u << 20);
+        }
+        else if (c.label == std::string("fifo"))
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else
+            std::filesystem::create_directories(file);
+        hostsdk::ClearHostCalls();
+        ASSERT_TRUE(Load());
+        auto const inserted = hostsdk::HostCalls(L"InsertThirdPartyRibbonTabs");
+        ASSERT_EQ(inserted.size(), 1u);
+        EXPECT_EQ(inserted[0].text, std::wstring());
+        auto const events = hostsdk::HostCalls(L"LogMastercamEvent");
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].text, L"QUOR Nastrel CHook\nThe ribbon description was not read\n" + file.wstring() +
+                                      L": " + winstub::Utf8ToWide(c.why));
+    }
+    std::filesystem::remove_all(family);
+}
+
 TEST_F(DravinQUOREntries, TheResourceModuleIsTakenFromTheAddInFolderOrTheAddInRefusesToLoad)
 {
     std::filesystem::path const folder = m_folder / "addins";
@@ -234,6 +276,47 @@ TEST_F(DravinQUOREntries, TheResourceModuleIsTakenFromTheAddInFolderOrTheAddInRe
                                folder / "Resources" / "Orvex" / "DravinQUORRes.rsc");
     hostsdk::AddIn complete;
     EXPECT_TRUE(complete.Load(L"DravinQUOR", error)) << winstub::WideToUtf8(error);
+}
+
+TEST_F(DravinQUOREntries, AResourceFileWithoutTheAddInsDialogsRefusesTheStartUpNamingTheFileAndWhatIsMissing)
+{
+    std::string const full = FileBytes(kAddInFolder / "Resources" / "Orvex" / "DravinQUORRes.rsc");
+    // The planar-slice pages' templates cut out of the file.
+    std::string withoutPlanarSlice = full;
+    std::size_t const from = withoutPlanarSlice.find("[dialog 19700]");
+    ASSERT_NE(from, std::string::npos);
+    withoutPlanarSlice.erase(from);
+    struct Case
+    {
+        char const* name;
+        std::string text;
+        std::string message; // empty: the add-in starts
+    };
+    Case const cases[] = {
+        {"empty", "", "DravinQUORRes.rsc: holds no resources"},
+        {"strings only", "[strings]\n1 = One\n", "DravinQUORRes.rsc: lacks the add-in's dialogs 19100, 19101, "},
+        {"without the planar-slice pages", withoutPlanarSlice,
+         "DravinQUORRes.rsc: lacks the add-in's dialogs 19700, 19701, 19702"},
+        {"whole", full, ""},
+    };
+    int n = 0;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A copy of the add-in a case: each is a library of its own, whose start-up runs as it is loaded.
+        std::filesystem::path const folder = m_folder / ("addins" + std::to_string(++n));
+        std::filesystem::create_directories(folder / "Resources" / "Orvex");
+        std::filesystem::copy_file(DRAVINQUOR_ADDIN, folder / "DravinQUOR.so");
+        std::ofstream(folder / "Resources" / "Orvex" / "DravinQUORRes.rsc", std::ios::binary) << c.text;
+        hostsdk::SetAddInFolder(folder.wstring() + L"/");
+        hostsdk::AddIn addIn;
+        std::wstring error;
+        EXPECT_EQ(addIn.Load(L"DravinQUOR", error), c.message.empty()) << winstub::WideToUtf8(error);
+        if (!c.message.empty())
+        {
+            EXPECT_NE(winstub::WideToUtf8(error).find(c.message), std::string::npos) << winstub::WideToUtf8(error);
+        }
+    }
 }
 
 TEST_F(DravinQUOREntries, ThePlanarSliceEntriesRegenerateAndEditAsTheirNamesSay)

@@ -96,16 +96,23 @@ TEST(StorageAoSoA, GrowthDoublesAndKeepsThePoints)
     full.reserve(1);
     EXPECT_EQ(full.capacity, 128);
     EXPECT_EQ(full.growCount, 1u);
+    // The doubled capacity must lie above the need: a full array of 64 given 64 more points grows to 256.
+    WideBlocks exact(64);
+    exact.reserve(64);
+    exact.reserve(64);
+    EXPECT_EQ(exact.capacity, 256);
+    EXPECT_EQ(exact.growCount, 1u);
 }
 
-TEST(StorageAoSoA, GrowthFromEmptyOrByLargeStepsTakesTheRoundedNeed)
+TEST(StorageAoSoA, GrowthFromEmptyTakesTheRoundedNeedAndLargeStepsDoubleAsOftenAsNeeded)
 {
     struct Case
     {
         std::int64_t initial, first, second, capacity;
     };
-    // From capacity 0 doubling alone would never end; a step beyond the doubling takes the need.
-    for (Case c : {Case{0, 65, 0, 128}, Case{0, 1, 0, 64}, Case{64, 64, 300, 384}, Case{64, 40, 40, 128}})
+    // From capacity 0 doubling alone would never end: the need, rounded up to a block. A large step doubles
+    // as often as it takes: 64 + 300 needs 512.
+    for (Case c : {Case{0, 65, 0, 128}, Case{0, 1, 0, 64}, Case{64, 64, 300, 512}, Case{64, 40, 40, 128}})
     {
         WideBlocks a(c.initial);
         a.reserve(c.first);

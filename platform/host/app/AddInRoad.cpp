@@ -43,16 +43,22 @@ void WriteNciLine(std::ostream& line, int64_t index, nci_bin const& record)
     if (record.code == 11)
     {
         auto const& m = record.u.move;
-        double const numbers[] = {m.tip.x, m.tip.y, m.tip.z, m.axis.x, m.axis.y, m.axis.z};
-        line << " tip";
-        for (int i = 0; i < 6; ++i)
+        auto const point = [&](char const* name, nci_point const& p)
         {
-            line << (i == 3 ? " axis " : " ");
-            PutNumber(line, numbers[i]);
-        }
+            line << ' ' << name;
+            for (double v : {p.x, p.y, p.z})
+            {
+                line << ' ';
+                PutNumber(line, v);
+            }
+        };
+        point("tip", m.tip);
+        point("axis", m.axis);
         line << " feed ";
         PutNumber(line, m.feed);
         line << " kind " << m.kind << " flags " << m.flags;
+        point("secondary", m.secondary);
+        point("auxiliary", m.auxiliary);
     }
     else if (record.code == 1005 || record.code == 1006)
         line << ' ' << winstub::WideToUtf8(ToWide(record.u.text));
@@ -71,6 +77,18 @@ void WriteNciRunText(int32_t operationId, std::ostream& out)
     for (int64_t index = first; index <= last; ++index)
         if (file.Read(index, *record))
             WriteNciLine(out, index, *record);
+}
+
+bool NciRunHasMoves(int32_t operationId)
+{
+    int64_t first = 0, last = -1;
+    if (!hostsdk::NciRunPositions(operationId, first, last))
+        return false;
+    BnciFile const& file = Cnc::Globals::Database::NciBinFileClass();
+    for (int64_t index = first; index <= last; ++index)
+        if (file.Code(index) == NciCode::FiveAxisMove)
+            return true;
+    return false;
 }
 
 int32_t AddMeshOfFacets(std::vector<STLFacet> const& facets, int32_t level)
@@ -107,6 +125,13 @@ bool RegenerateOperation(hostsdk::AddIn& owner, int32_t operationId, int& result
     if (!ran)
     {
         error = L"the add-in " + owner.Name() + L" has no entry " + entry;
+        return false;
+    }
+    // The entry answers nothing of its own outcome: a regeneration that stopped (no geometry, an engine that
+    // failed, Escape) left a run without a move, and the operation stays out of date.
+    if (!NciRunHasMoves(operationId))
+    {
+        error = L"the regeneration of operation " + std::to_wstring(operationId) + L" made no toolpath";
         return false;
     }
     // An entry that gave up on the toolpath left the operation marked out of date.

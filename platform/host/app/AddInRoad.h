@@ -14,11 +14,15 @@
 int32_t AddMeshOfFacets(std::vector<STLFacet> const& facets, int32_t level);
 
 // The operation's NCI run as text, a line a record: its index, code, operation id and, for a five-axis move,
-// its tip, axis, feed, kind and flags, for a comment its text.
+// its tip, axis, feed, kind, flags, secondary and auxiliary vectors, for a comment its text.
 void WriteNciRunText(int32_t operationId, std::ostream& out);
+
+// Whether the operation's NCI run holds a move.
+bool NciRunHasMoves(int32_t operationId);
 
 // Regenerates the operation through the owner's regenerate entry inside a run of its NCI, as the host does:
 // the run begun, the entry called (the slicer's own texts kept off the standard output), the run closed, and
 // the operation's out-of-date mark cleared unless the entry forgot the run (nci_manager mode 11). False, with
-// the reason, when there is no such operation or the owner has no such entry.
+// the reason, when there is no such operation, the owner has no such entry, or the run the entry left holds
+// no move (the regeneration failed or was cancelled: the operation keeps its out-of-date mark).
 bool RegenerateOperation(hostsdk::AddIn& owner, int32_t operationId, int& result, std::wstring& error);

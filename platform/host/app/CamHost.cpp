@@ -104,6 +104,7 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
     }
     // A new run starts uncancelled; only an interrupt during this run stops it.
     g_endTivuToolpathProcessing.store(false);
+    ForgetInterrupt();
     if (options.ScriptForm())
         return RunCamHostScript(options, out, err);
     winstub::SetHostDataFolder(options.dataFolder);

@@ -1,9 +1,13 @@
 #include "platform/host/app/CamHostScript.h"
 
 #include "Baskel/BaskelGlobals.h"
+#include "Dravin/DravinGeneric/binding/MCAMOp.h"
 #include "platform/host/app/AddInRoad.h"
 #include "platform/host/app/CamHost.h"
+#include "platform/host/app/CamHostScriptFile.h"
+#include "platform/host/app/CancelSignal.h"
 #include "platform/host/app/MeshImport.h"
+#include "platform/host/app/PlanarSliceJob.h"
 #include "platform/host/app/ProgressLines.h"
 #include "platform/host/app/ToolpathSummary.h"
 #include "platform/host/sdk/AddIns.h"
@@ -16,6 +20,7 @@
 #include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/Solids.h"
 #include "platform/ui/ScriptedUser.h"
+#include "platform/ui/WinUser.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/HostFolders.h"
@@ -73,19 +78,6 @@ bool ParseDouble(std::wstring const& text, double& value)
     }
 }
 
-// Whether the operation's run holds a move.
-bool HasMoves(int32_t operationId)
-{
-    int64_t first = 0, last = -1;
-    if (!hostsdk::NciRunPositions(operationId, first, last))
-        return false;
-    BnciFile const& file = Cnc::Globals::Database::NciBinFileClass();
-    for (int64_t index = first; index <= last; ++index)
-        if (file.Code(index) == NciCode::FiveAxisMove)
-            return true;
-    return false;
-}
-
 class CamHostScriptRun
 {
 public:
@@ -122,6 +114,8 @@ public:
             return Run(words);
         if (command == L"export-nci" && words.size() == 3 && ParseInt(words[1], number))
             return ExportNci(number, words[2]);
+        if (command == L"params" && words.size() == 3 && ParseInt(words[1], number))
+            return StoreParams(number, words[2]);
         // Geometry import and regeneration.
         if (command == L"import-stl" && (words.size() == 2 || (words.size() == 4 && words[2] == L"level")))
             return ImportStl(words);
@@ -151,6 +145,8 @@ public:
         }
         if (command == L"show" && words.size() == 1)
             return Show();
+        if (command == L"rows" && words.size() >= 3 && ParseInt(words[1], number))
+            return RowsAnswer(number, words);
         return Fail(L"bad script line: " + line);
     }
 
@@ -160,6 +156,8 @@ public:
             return false;
         if (hostsdk::RanDry() || m_user.RanDry())
             return Fail(L"the script ran dry: a question or dialog found no answer");
+        if (std::vector<int32_t> const missing = hostsdk::MissedPicks(); !missing.empty())
+            return Fail(L"no entity " + std::to_wstring(missing.front()) + L" to pick when the pick came");
         return true;
     }
 
@@ -218,6 +216,27 @@ private:
             return Fail(L"cannot write " + file);
         WriteNciRunText(id, out);
         return static_cast<bool>(out.flush()) || Fail(L"cannot write " + file);
+    }
+
+    // The parameter document (read as --params reads it) over the planar-slice operation's parameters, stored
+    // as its sheet's OK stores them: the operation is left out of date for its next regeneration.
+    bool StoreParams(int id, std::wstring const& file)
+    {
+        operation const* op = OpList().OpByID(id);
+        if (!op)
+            return Fail(L"no operation " + std::to_wstring(id));
+        QUORPlanarSliceEngineParams params(IsMetric());
+        if (op->process != static_cast<int32_t>(params.GetProcess()) ||
+            op->strategy != static_cast<int32_t>(params.GetStrategy()))
+            return Fail(L"operation " + std::to_wstring(id) + L" is not a planar-slice operation");
+        cur_op = *op;
+        MCAMOp binding(cur_op, params);
+        std::wstring error;
+        if (!LoadPlanarSliceParams(file, params, error) || !CheckPlanarSliceParams(params, error))
+            return Fail(error);
+        binding.SaveOperation(true);
+        SayLine(m_out, L"params " + std::to_wstring(id) + L": " + file);
+        return true;
     }
 
     // The file's facets become one mesh entity, on the main level unless the line names another.
@@ -280,13 +299,15 @@ private:
                 winstub::DebugOutputCapture listener([&](wchar_t const* text) { progress.Add(text); }, false);
                 ran = RegenerateOperation(*addIn, opId, result, error);
             }
+            if (!ran && InterruptArrived())
+                return Fail(L"the regeneration of operation " + std::to_wstring(opId) + L" was stopped by Ctrl-C");
             if (!ran)
                 return Fail(error);
             SayLine(m_out, L"regen " + std::to_wstring(opId) + L": " + std::to_wstring(result));
             if (!AnswersMatched())
                 return false;
             // The summary of the toolpath the regeneration left in the operation's NCI, if it left one.
-            if (HasMoves(opId))
+            if (NciRunHasMoves(opId))
                 for (std::wstring const& line : ToolpathSummaryLines(SumNciRun(opId), IsMetric(), false))
                     SayLine(m_out, L"  " + line);
         }
@@ -340,19 +361,37 @@ private:
         return true;
     }
 
-    // The entities picked in this order at the next ordered pick; an id of no entity the host holds when the
-    // line is read is a bad line.
+    // The entities picked in this order at the next ordered pick. They need not exist yet: the entry that
+    // asks may make them first (the editor's preview points); one that does not exist when picked ends the
+    // script (Finish).
     bool PickAnswer(std::vector<std::wstring> const& words)
     {
         std::vector<int32_t> ids;
         for (std::size_t i = 1; i < words.size(); ++i)
         {
-            int32_t id = 0;
-            if (!EntityId(words[i], id))
+            int value = 0;
+            if (!ParseInt(words[i], value) || value <= 0)
                 return Fail(L"no entity " + words[i]);
-            ids.push_back(id);
+            ids.push_back(value);
         }
         hostsdk::PickOrdered(ids);
+        return true;
+    }
+
+    // The rows selected in the list control of the next dialog as the user does it: the first row clicked,
+    // each further one clicked with Ctrl held.
+    bool RowsAnswer(int list, std::vector<std::wstring> const& words)
+    {
+        std::vector<int> rows;
+        for (std::size_t i = 2; i < words.size(); ++i)
+        {
+            int row = 0;
+            if (!ParseInt(words[i], row) || row < 0)
+                return Fail(L"bad row " + words[i]);
+            rows.push_back(row);
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            m_user.ClickRow(list, rows[i], i == 0 ? 0u : static_cast<UINT>(MK_CONTROL));
         return true;
     }
 
@@ -486,20 +525,11 @@ int RunCamHostScript(CamHostOptions const& options, std::ostream& callerOut, std
     // host's own lines still reach it.
     std::ostream out(callerOut.rdbuf());
     std::vector<std::wstring> lines;
-    if (!options.scriptPath.empty())
+    std::wstring error;
+    if (!options.scriptPath.empty() && !ReadCamHostScriptFile(options.scriptPath, lines, error))
     {
-        std::ifstream script(winstub::ToPath(options.scriptPath), std::ios::binary);
-        if (!script)
-        {
-            SayLine(err, L"camhost: cannot read the script " + options.scriptPath);
-            return CamHostExit::failed;
-        }
-        for (std::string line; std::getline(script, line);)
-        {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            lines.push_back(winstub::Utf8ToWide(line));
-        }
+        SayLine(err, L"camhost: " + error);
+        return CamHostExit::failed;
     }
     lines.insert(lines.end(), options.commands.begin(), options.commands.end());
 
@@ -521,11 +551,22 @@ int RunCamHostScript(CamHostOptions const& options, std::ostream& callerOut, std
     {
         CamHostScriptRun run(out, err);
         for (std::wstring const& line : lines)
-            if (!run.Line(line))
+        {
+            bool const done = run.Line(line);
+            // Ctrl-C ends the script after the line it stopped, whatever that line came to.
+            if (InterruptArrived())
+            {
+                if (done)
+                    SayLine(err, L"camhost: stopped by Ctrl-C");
+                status = CamHostExit::cancelled;
+                break;
+            }
+            if (!done)
             {
                 status = CamHostExit::failed;
                 break;
             }
+        }
         if (status == CamHostExit::done && !run.Finish())
             status = CamHostExit::failed;
     }

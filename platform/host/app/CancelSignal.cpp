@@ -3,6 +3,7 @@
 #include "Baskel/BaskelGlobals.h"
 #include "platform/win/KeyState.h"
 
+#include <atomic>
 #include <signal.h>
 
 namespace
@@ -11,11 +12,14 @@ static_assert(std::atomic<bool>::is_always_lock_free,
               "the interrupt handler may only touch lock-free atomics");
 
 bool g_installed = false;
+// Apart from the cancel flag, which every regeneration sets as it ends.
+std::atomic<bool> g_interrupted{false};
 
 // Only an atomic store is safe inside a signal handler.
 extern "C" void OnInterrupt(int)
 {
     g_endTivuToolpathProcessing.store(true);
+    g_interrupted.store(true);
     // Ctrl-C is the host's Escape: the Esc listener and key polls see it.
     winstub::SetKeyState(VK_ESCAPE, true);
 }
@@ -38,6 +42,16 @@ bool InstallCancelOnInterrupt()
     // program.
     g_installed = Handle(SA_RESETHAND);
     return g_installed;
+}
+
+bool InterruptArrived()
+{
+    return g_interrupted.load();
+}
+
+void ForgetInterrupt()
+{
+    g_interrupted.store(false);
 }
 
 void RemoveCancelOnInterrupt()

@@ -6,6 +6,10 @@
 
 // Installs the handler for SIGINT; false when the system refused it.
 bool InstallCancelOnInterrupt();
+// Whether an interrupt arrived since the start or the last ForgetInterrupt: the cancel flag alone cannot
+// tell, as a regeneration sets it whenever it ends.
+bool InterruptArrived();
+void ForgetInterrupt();
 // Back to the default handling of SIGINT.
 void RemoveCancelOnInterrupt();
 

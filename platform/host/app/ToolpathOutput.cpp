@@ -7,15 +7,18 @@
 #include "platform/win/WideText.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace
@@ -215,6 +218,9 @@ std::wstring ToolpathReportText(TpLayerList const& layers, bool metric, std::str
 
 namespace
 {
+constexpr char kOutputLockName[] = ".camhost-output.lock";
+constexpr char kProbeName[] = "camhost-probe";
+
 std::wstring SystemText(int code)
 {
     return winstub::Utf8ToWide(std::strerror(code));
@@ -223,7 +229,11 @@ std::wstring SystemText(int code)
 // A new file beside the final one, never an existing file or a link planted there.
 int CreateTemporary(std::filesystem::path const& final, std::filesystem::path& temporary)
 {
-    std::string pattern = (final.parent_path() / ("." + final.filename().string() + ".XXXXXX")).string();
+    // Appended piece by piece: GCC 12 at -O3 takes `"." + std::string` for an overlapping copy (-Wrestrict).
+    std::string name = ".";
+    name += final.filename().string();
+    name += ".XXXXXX";
+    std::string pattern = (final.parent_path() / name).string();
     int const fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd >= 0)
     {
@@ -295,7 +305,7 @@ bool CheckOutputFolder(std::filesystem::path const& folder, std::wstring& error)
         return false;
     }
     std::filesystem::path probe;
-    int const fd = CreateTemporary(folder / "camhost-probe", probe);
+    int const fd = CreateTemporary(folder / kProbeName, probe);
     if (fd < 0)
     {
         error =
@@ -307,16 +317,134 @@ bool CheckOutputFolder(std::filesystem::path const& folder, std::wstring& error)
     return true;
 }
 
+namespace
+{
+// The folder held for one run's output set: a lock on a file in it, taken in turns by the runs writing
+// there. The holder removes the file as it lets go, so a run that waited on the removed file locks anew.
+class OutputFolderLock
+{
+public:
+    ~OutputFolderLock()
+    {
+        if (m_fd < 0)
+            return;
+        ::unlink(m_path.c_str());
+        ::close(m_fd);
+    }
+
+    // Waits while another run holds the folder; false with a message, or with none when cancelled.
+    bool Take(std::filesystem::path const& folder, std::atomic<bool> const& cancel, std::wstring& error)
+    {
+        m_path = folder / kOutputLockName;
+        for (;;)
+        {
+            int const fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+            if (fd < 0)
+            {
+                error = L"cannot lock the output folder " + winstub::FromPath(folder) + L": " + SystemText(errno);
+                return false;
+            }
+            while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            {
+                if (errno != EWOULDBLOCK && errno != EINTR)
+                {
+                    error = L"cannot lock the output folder " + winstub::FromPath(folder) + L": " +
+                            SystemText(errno);
+                    ::close(fd);
+                    return false;
+                }
+                if (cancel.load())
+                {
+                    ::close(fd);
+                    return false;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            struct stat held = {}, now = {};
+            if (::fstat(fd, &held) == 0 && ::lstat(m_path.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+                held.st_ino == now.st_ino)
+            {
+                m_fd = fd;
+                return true;
+            }
+            ::close(fd);
+        }
+    }
+
+private:
+    std::filesystem::path m_path;
+    int m_fd = -1;
+};
+
+// Whether the name is one CreateTemporary makes for the file: "." + name + "." + six characters.
+bool TemporaryOf(std::string const& name, std::string const& file)
+{
+    return name.size() == file.size() + 8 && name[0] == '.' && name.compare(1, file.size(), file) == 0 &&
+           name[file.size() + 1] == '.';
+}
+
+// Temporary files of the set's names that a run ended by force left behind: with the folder held, no other
+// run is writing them.
+void RemoveStaleTemporaries(std::filesystem::path const& folder, std::vector<OutputFile> const& files)
+{
+    std::error_code code;
+    std::vector<std::filesystem::path> stale;
+    for (auto const& entry : std::filesystem::directory_iterator(folder, code))
+    {
+        std::string const name = entry.path().filename().string();
+        bool ours = TemporaryOf(name, kProbeName);
+        for (OutputFile const& file : files)
+            ours = ours || TemporaryOf(name, winstub::WideToUtf8(file.name));
+        if (ours && entry.is_regular_file(code) && !entry.is_symlink(code))
+            stale.push_back(entry.path());
+    }
+    for (auto const& path : stale)
+        std::filesystem::remove(path, code);
+}
+
+// A second name of the file as it stands, to put it back by; empty when there is no such file.
+std::filesystem::path KeepPrevious(std::filesystem::path const& final, int& code)
+{
+    code = 0;
+    struct stat status = {};
+    if (::lstat(final.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    std::filesystem::path kept;
+    int const fd = CreateTemporary(final, kept);
+    if (fd < 0)
+    {
+        code = errno;
+        return {};
+    }
+    ::close(fd);
+    ::unlink(kept.c_str());
+    if (::link(final.c_str(), kept.c_str()) != 0)
+    {
+        code = errno;
+        return {};
+    }
+    return kept;
+}
+} // namespace
+
 bool WriteOutputSet(std::filesystem::path const& folder, std::vector<OutputFile> const& files,
                     std::atomic<bool> const& cancel, std::wstring& error)
 {
     error.clear();
+    OutputFolderLock lock;
+    if (!lock.Take(folder, cancel, error))
+        return false;
+    RemoveStaleTemporaries(folder, files);
     std::vector<std::filesystem::path> written;
+    std::vector<std::filesystem::path> previous;
     auto const abandon = [&](std::wstring const& message)
     {
         std::error_code ignored;
         for (auto const& path : written)
             std::filesystem::remove(path, ignored);
+        for (auto const& path : previous)
+            if (!path.empty())
+                std::filesystem::remove(path, ignored);
         error = message;
         return false;
     };
@@ -339,15 +467,41 @@ bool WriteOutputSet(std::filesystem::path const& folder, std::vector<OutputFile>
     }
     if (cancel.load())
         return abandon(L"");
+    // The files they replace, kept under a second name until the whole set stands.
+    for (OutputFile const& file : files)
+    {
+        std::filesystem::path const final = folder / winstub::ToPath(file.name);
+        int code = 0;
+        previous.push_back(KeepPrevious(final, code));
+        if (code != 0)
+            return abandon(L"cannot keep " + winstub::FromPath(final) + L" until the new set stands: " +
+                           SystemText(code));
+    }
     for (std::size_t i = 0; i < files.size(); ++i)
     {
         std::filesystem::path const final = folder / winstub::ToPath(files[i].name);
-        if (::rename(written[i].c_str(), final.c_str()) != 0)
+        if (::rename(written[i].c_str(), final.c_str()) == 0)
+            continue;
+        int const code = errno;
+        // The files already replaced get their previous selves back (or go, where there was none).
+        bool restored = true;
+        for (std::size_t j = 0; j < i; ++j)
         {
-            int const code = errno;
-            written.erase(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(i));
-            return abandon(L"cannot replace " + winstub::FromPath(final) + L": " + SystemText(code));
+            std::filesystem::path const done = folder / winstub::ToPath(files[j].name);
+            restored = (previous[j].empty() ? ::unlink(done.c_str()) : ::rename(previous[j].c_str(), done.c_str())) ==
+                           0 &&
+                       restored;
+            if (!previous[j].empty())
+                previous[j].clear();
         }
+        written.erase(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(i));
+        return abandon(L"cannot replace " + winstub::FromPath(final) + L": " + SystemText(code) +
+                       (restored ? L"; the previous output was put back"
+                                 : L"; the previous output could not be put back whole"));
     }
+    std::error_code ignored;
+    for (auto const& path : previous)
+        if (!path.empty())
+            std::filesystem::remove(path, ignored);
     return true;
 }

@@ -36,7 +36,9 @@ bool CheckOutputFolder(std::filesystem::path const& folder, std::wstring& error)
 
 // Writes the files into the folder as one set: each into a new temporary file beside its name, and only when
 // every one is whole on disk are they renamed over the old files. A failure, or the cancel flag found set
-// before the renames, removes the temporary files and leaves the previous set untouched. False with a
-// message; a cancelled set answers false with an empty message.
+// before the renames, removes the temporary files and leaves the previous set untouched; a rename that fails
+// puts back the files already replaced. The folder is held meanwhile (a lock file in it): a second run
+// waits for the first, and removes the temporary files of the set's names that a killed run left. False
+// with a message; a cancelled set answers false with an empty message.
 bool WriteOutputSet(std::filesystem::path const& folder, std::vector<OutputFile> const& files,
                     std::atomic<bool> const& cancel, std::wstring& error);

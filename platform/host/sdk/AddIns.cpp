@@ -97,6 +97,13 @@ AddIn::~AddIn()
 
 bool AddIn::Load(std::wstring const& name, std::wstring& error)
 {
+    // The name is joined to the add-in folder: a separator or ".." would load a library from elsewhere.
+    if (name.empty() || name.find_first_of(L"/\\") != std::wstring::npos || name.find(L"..") != std::wstring::npos ||
+        name.find(L'\0') != std::wstring::npos)
+    {
+        error = L"the add-in name \"" + name + L"\" is not a file name of the add-in folder";
+        return false;
+    }
     std::wstring const path = AddInFolder() + name + L".so";
     HMODULE module = LoadLibraryW(path.c_str());
     if (!module)

@@ -40,7 +40,8 @@ private:
 void SetAddInFolder(std::wstring const& folder);
 std::wstring AddInFolder();
 
-// An add-in loaded as a plug-in "<add-in folder><name>.so": refused when the module or its start-up fails,
+// An add-in loaded as a plug-in "<add-in folder><name>.so", the name a plain file name (no separator, no
+// ".."): refused when the module or its start-up fails,
 // or when m_version(2500) is missing or answers outside 2500 to 2599; m_open runs once it is accepted,
 // m_close before it is unloaded.
 class AddIn
@@ -55,7 +56,7 @@ public:
     bool Load(std::wstring const& name, std::wstring& error);
     bool Loaded() const { return m_module != nullptr; }
     std::wstring const& Name() const { return m_name; }
-    // Runs the entry `extern "C" int Name(void*)`; false when the add-in has no such entry.
+    // Runs the entry `extern "C" int Name(void*)`; false when the add-in itself defines no such entry.
     bool Run(std::string const& entry, int& result);
 
 private:

@@ -40,6 +40,7 @@ struct HostScript
     bool ranDry = false;
     // The first question met by an answer of another kind.
     std::wstring mismatch;
+    std::vector<int32_t> missedPicks;
 };
 
 wchar_t const* AnswerKindName(HostAnswerKind kind)
@@ -99,6 +100,16 @@ bool RanDry()
 std::wstring AnswerMismatch()
 {
     return Script().mismatch;
+}
+
+std::vector<int32_t> MissedPicks()
+{
+    return Script().missedPicks;
+}
+
+void NoteMissedPick(int32_t id)
+{
+    Script().missedPicks.push_back(id);
 }
 
 std::size_t AnswersLeft()

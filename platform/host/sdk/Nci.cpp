@@ -201,8 +201,20 @@ void bnci_write_to_disk(BnciFile& file, nci_bin const& record, bool& result)
     result = true;
 }
 
+void FillFiveAxisMove(nci_five_axis& move, P3D const& tip, P3D const& axis, double feed, int16_t kind,
+                      int32_t flags, P3D const& secondary, P3D const& auxiliary)
+{
+    move.tip = ToNciPoint(tip);
+    move.axis = ToNciPoint(axis);
+    move.feed = feed;
+    move.kind = kind;
+    move.flags = flags;
+    move.secondary = ToNciPoint(secondary);
+    move.auxiliary = ToNciPoint(auxiliary);
+}
+
 void wr_five_axis(BnciFile& file, P3D const& tip, P3D const& axis, double feed, int16_t kind, int32_t flags,
-                  P3D const& second, bool& result, P3D const& third)
+                  P3D const& secondary, bool& result, P3D const& auxiliary)
 {
     // Only the header and the move's payload are ever set in this scratch record, so the rest stays zero.
     static nci_bin scratch{};
@@ -210,14 +222,7 @@ void wr_five_axis(BnciFile& file, P3D const& tip, P3D const& axis, double feed, 
     std::memset(&scratch, 0, used);
     scratch.code = NciCode::FiveAxisMove;
     scratch.op_idn = cur_op.op_idn;
-    nci_five_axis& move = scratch.u.move;
-    move.tip = ToNciPoint(tip);
-    move.axis = ToNciPoint(axis);
-    move.feed = feed;
-    move.kind = kind;
-    move.flags = flags;
-    move.third = ToNciPoint(third);
-    move.second = ToNciPoint(second);
+    FillFiveAxisMove(scratch.u.move, tip, axis, feed, kind, flags, secondary, auxiliary);
     file.Append(scratch, used);
     result = true;
 }

@@ -60,22 +60,47 @@ inline P3D ToP3D(nci_point const& p)
     return P3D{p.x, p.y, p.z};
 }
 
-// The payload of a code-11 record, from byte 32.
+// The payload of a code-11 record, from byte 32. Readers count it in 8-byte slots from 1 (NciMoveSlot).
 struct nci_five_axis
 {
+    // Slots 1 to 3.
     nci_point tip;
-    // Tip plus the tool-axis vector.
+    // Slots 4 to 6: tip plus the tool-axis vector.
     nci_point axis;
-    // -2.0 marks a rapid move; readers take any negative feed as rapid.
+    // Slot 7: -2.0 marks a rapid move; readers take any negative feed as rapid.
     double feed;
-    // 10 to 60, by the move's place in its segment.
+    // Slot 8: 10 to 60, by the move's place in its segment.
     int16_t kind;
     uint8_t bytes58[2];
-    // 1 tool on, 2 tool off, 0x4000 material on, 0x8000 material off, sign-extended from 16 bits.
+    // Slot 8: 1 tool on, 2 tool off, 0x4000 material on, 0x8000 material off, sign-extended from 16 bits.
     int32_t flags;
-    nci_point third;
-    nci_point second;
+    // Slots 9 to 11: the move's secondary tool vector, (0, 0, 1) unless a lead or an approach set a tool
+    // vector there. The simulator and the editor call it the move's third vector; the part model takes it
+    // for the tool axis, the bead's up direction.
+    nci_point secondary;
+    // Slots 12 to 14: the move's auxiliary vector, (0, 0, 0) unless set; every reader keeps it as written.
+    nci_point auxiliary;
 };
+
+// The first slot of each field of a five-axis move, as the readers number them.
+namespace NciMoveSlot
+{
+inline constexpr int Tip = 1;
+inline constexpr int AxisPoint = 4;
+inline constexpr int Feed = 7;
+inline constexpr int KindAndFlags = 8;
+inline constexpr int Secondary = 9;
+inline constexpr int Auxiliary = 12;
+// A slot's byte position in the record.
+constexpr std::size_t Offset(int slot)
+{
+    return 32 + 8 * static_cast<std::size_t>(slot - 1);
+}
+} // namespace NciMoveSlot
+
+// Fills a code-11 record's move: what wr_five_axis writes, for the readers' fixtures too.
+void FillFiveAxisMove(nci_five_axis& move, P3D const& tip, P3D const& axis, double feed, int16_t kind,
+                      int32_t flags, P3D const& secondary, P3D const& auxiliary);
 
 // The payload of a code-4 record.
 struct nci_reals
@@ -133,13 +158,16 @@ static_assert(offsetof(nci_bin, op_idn) == 4);
 static_assert(offsetof(nci_bin, byte12) == 12);
 static_assert(offsetof(nci_bin, u) == 32);
 static_assert(offsetof(nci_bin, u.text) == 32);
-static_assert(offsetof(nci_bin, u.move.tip) == 32);
-static_assert(offsetof(nci_bin, u.move.axis) == 56);
-static_assert(offsetof(nci_bin, u.move.feed) == 80);
-static_assert(offsetof(nci_bin, u.move.kind) == 88);
+static_assert(offsetof(nci_bin, u.move.tip) == NciMoveSlot::Offset(NciMoveSlot::Tip));
+static_assert(offsetof(nci_bin, u.move.axis) == NciMoveSlot::Offset(NciMoveSlot::AxisPoint));
+static_assert(offsetof(nci_bin, u.move.feed) == NciMoveSlot::Offset(NciMoveSlot::Feed));
+static_assert(offsetof(nci_bin, u.move.kind) == NciMoveSlot::Offset(NciMoveSlot::KindAndFlags));
 static_assert(offsetof(nci_bin, u.move.flags) == 92);
-static_assert(offsetof(nci_bin, u.move.third) == 96);
-static_assert(offsetof(nci_bin, u.move.second) == 120);
+static_assert(offsetof(nci_bin, u.move.secondary) == NciMoveSlot::Offset(NciMoveSlot::Secondary));
+static_assert(offsetof(nci_bin, u.move.secondary) == 96);
+static_assert(offsetof(nci_bin, u.move.auxiliary) == NciMoveSlot::Offset(NciMoveSlot::Auxiliary));
+static_assert(offsetof(nci_bin, u.move.auxiliary) == 120);
+static_assert(sizeof(nci_five_axis) == 8 * 14);
 static_assert(offsetof(nci_bin, u.reals.dwell) == 32);
 static_assert(offsetof(nci_bin, u.reals.laser_power) == 40);
 static_assert(offsetof(nci_bin, u.reals.third) == 48);
@@ -217,9 +245,9 @@ BnciFile& NciBinFileClass();
 
 // Appends the record as given.
 void bnci_write_to_disk(BnciFile& file, nci_bin const& record, bool& result);
-// Appends a code-11 move of the current operation.
+// Appends a code-11 move of the current operation: `secondary` goes to slots 9 to 11, `auxiliary` to 12 to 14.
 void wr_five_axis(BnciFile& file, P3D const& tip, P3D const& axis, double feed, int16_t kind, int32_t flags,
-                  P3D const& second, bool& result, P3D const& third);
+                  P3D const& secondary, bool& result, P3D const& auxiliary);
 // Marks the current operation's start-of-operation record (1011) pending, with the operation type and the
 // tool of the current-operation record as they are now; the file places it (see the top of this header).
 void wr_sof(BnciFile& file, int16_t opType, bool flag, bool& result);

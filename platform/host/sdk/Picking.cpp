@@ -17,7 +17,10 @@ bool SelectEntsOrdered(std::deque<int32_t>& ids, wchar_t const* prompt, int mode
     {
         ent e;
         if (!GetEntityByID(id, e))
+        {
+            hostsdk::NoteMissedPick(id);
             continue;
+        }
         sel_bit_turn_on(e, SelBit::Selected);
         rewrite_ent(e, 0);
         ids.push_back(id);

@@ -123,10 +123,10 @@ bool EditSelectedGeom(operation& op, bool& changed, bool)
         if (!entry || entry->deleted)
             return;
         ent_assoc a;
-        a.kind = kind;
+        a.kind = EntKind::Association;
         a.op_idn = op.op_idn;
         a.ent_idn = a.ent_idn2 = entityId;
-        a.assoc_kind = entry->e.kind;
+        a.assoc_kind = kind;
         a.kind2 = kind2;
         a.eptr = entry;
         a.sub_kind = subKind;

@@ -28,6 +28,7 @@ int chain_it(wchar_t const* prompt, CHAIN** chains);
 void wait_for_space(wchar_t const* prompt);
 void clearprompt();
 // The host's geometry editor on the operation: a confirmed edit replaces the operation's stored entity
-// associations (chains stay) by the edit's: entities with sub-kind 9, solid faces with sub-kind 4. `changed`
-// and the answer say whether it was confirmed.
+// associations (chains stay) by the edit's: entities with sub-kind 9, solid faces with sub-kind 4, all records
+// of kind 0x4000 with the association kind (256 for a face) in `assoc_kind`. `changed` and the answer say
+// whether it was confirmed.
 bool EditSelectedGeom(operation& op, bool& changed, bool flag);

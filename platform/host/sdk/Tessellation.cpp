@@ -26,6 +26,14 @@ bool TessellateEntity(ent const& e, std::vector<uint8_t>* colours, double const*
         colours->insert(colours->end(), triangles->size() / 3, e.color);
     return true;
 }
+
+std::span<P3D const> MeshTriangles(ent const& e)
+{
+    if (e.kind != EntKind::Mesh)
+        return {};
+    hostsdk::Triangles const* triangles = hostsdk::EntityTriangles(e.id);
+    return triangles ? std::span<P3D const>(*triangles) : std::span<P3D const>();
+}
 } // namespace Cnc::Tessellation
 
 SysFile::~SysFile()

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct Tessellation
 // host's default; the colours, when asked for, are the entity's colour per triangle.
 bool TessellateEntity(ent const& e, std::vector<uint8_t>* colours, double const* tolerance, bool flagA, bool flagB,
                       Tessellation& out);
+// The triangles a mesh entity holds, three corners a triangle, read where the host keeps them (valid while
+// the mesh is neither changed nor deleted): a mesh is its triangles, which its tessellation would only copy.
+// Empty for any other entity.
+std::span<P3D const> MeshTriangles(ent const& e);
 } // namespace Cnc::Tessellation
 
 // A file the host opens for its writers.

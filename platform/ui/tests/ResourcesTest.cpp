@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 using uistub::FindDialogTemplate;
 using uistub::LoadResourceFile;
 using uistub::LoadResourceText;
@@ -85,6 +91,54 @@ TEST(Resources, MalformedTextsNameTheLineAtFault)
     EXPECT_NE(LoadResourceText("# c\n\n; c\n[dialog 5]\ncontrol = -1 static 0 0 1 1 a\n"
                                "control = -1 static 0 0 1 1 b\n"),
               nullptr);
+}
+
+// Files of every kind a resource file's place may hold: only a regular file within the limits, with
+// something in it, is read, and a refusal names the file and why.
+TEST(Resources, FilesThatAreNotRegularOverTheLimitsOrEmptyAreRefusedWithTheReason)
+{
+    std::filesystem::path const folder =
+        std::filesystem::temp_directory_path() / ("rsc-files-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "folder.rsc");
+    auto const write = [&](char const* name, std::string const& text)
+    {
+        std::ofstream(folder / name, std::ios::binary) << text;
+        return folder / name;
+    };
+    std::string const longLine = "[strings]\n1 = " + std::string(uistub::ResourceFileMaxLineBytes, 'x') + "\n";
+    std::string const lastLine = "[strings]\n1 = " + std::string(uistub::ResourceFileMaxLineBytes - 4, 'x') + "\r\n";
+    std::filesystem::path const big = write("big.rsc", "");
+    std::filesystem::resize_file(big, uistub::ResourceFileMaxBytes + 1);
+    ASSERT_EQ(::mkfifo((folder / "pipe.rsc").c_str(), 0600), 0);
+    struct Case
+    {
+        std::filesystem::path file;
+        wchar_t const* error; // null: loaded
+    };
+    Case const cases[] = {
+        {write("empty.rsc", ""), L"empty.rsc: holds no resources"},
+        {write("comments.rsc", "# nothing\n\n"), L"comments.rsc: holds no resources"},
+        {write("long.rsc", longLine), L"long.rsc: line 2: longer than 65536 bytes"},
+        {write("limit.rsc", lastLine), nullptr},
+        {big, L"big.rsc: larger than 16777216 bytes"},
+        {folder / "folder.rsc", L"folder.rsc: not a regular file"},
+        {folder / "pipe.rsc", L"pipe.rsc: not a regular file"},
+        {"/dev/zero", L"/dev/zero: not a regular file"},
+        {write("one.rsc", "[icons]\n128\n"), nullptr},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.file.string());
+        HINSTANCE const module = LoadResourceFile(c.file);
+        EXPECT_EQ(module != nullptr, c.error == nullptr) << winstub::WideToUtf8(uistub::LastResourceError());
+        if (c.error)
+        {
+            EXPECT_NE(uistub::LastResourceError().find(c.error), std::wstring::npos)
+                << winstub::WideToUtf8(uistub::LastResourceError());
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Resources, TheModuleInForceGivesDialogsTheirTemplates)

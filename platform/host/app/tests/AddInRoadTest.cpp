@@ -270,7 +270,21 @@ TEST_F(MainJob, TheScriptRunsThroughTheAddInToTheNciTextReportAndSummary)
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("message_box"), std::string::npos) << "no question: " << text;
-    EXPECT_NE(camhosttest::ReadAll(nci).find(" 1006 1 QUOR "), std::string::npos);
+    std::string const records = camhosttest::ReadAll(nci);
+    EXPECT_NE(records.find(" 1006 1 QUOR "), std::string::npos);
+    // Every move carries the writer's vectors: the upright secondary tool vector and no auxiliary vector.
+    std::istringstream recordLines(records);
+    std::size_t moves = 0;
+    std::string other;
+    for (std::string line; std::getline(recordLines, line);)
+        if (line.find(" 11 1 tip ") != std::string::npos)
+        {
+            ++moves;
+            if (other.empty() && !line.ends_with(" secondary 0 0 1 auxiliary 0 0 0"))
+                other = line;
+        }
+    EXPECT_GT(moves, 100u);
+    EXPECT_EQ(other, "");
     std::string const report = camhosttest::ReadAll(OutputFolder() / "ToolpathReport.txt");
     EXPECT_NE(report.find("Number of layers: 14\n"), std::string::npos) << report.substr(0, 400);
 }

@@ -1,4 +1,5 @@
 #include "platform/host/app/CamHost.h"
+#include "platform/host/app/CamHostScriptFile.h"
 #include "platform/host/app/tests/CamHostTestSupport.h"
 #include "platform/host/sdk/Associations.h"
 #include "platform/host/sdk/Chains.h"
@@ -9,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -121,6 +125,22 @@ std::wstring BunnyStl()
 }
 } // namespace
 
+namespace
+{
+// From the direct road's summary: "Layers: L, sections: S" and "Bead length: B mm", as the add-in road's
+// summary says them; false when the summary lacks them.
+bool DirectSummary(std::string const& direct, std::string& counts, std::string& length)
+{
+    std::size_t const countsAt = direct.find("Layers: ");
+    std::size_t const lengthAt = direct.find("Bead length: ");
+    if (countsAt == std::string::npos || lengthAt == std::string::npos)
+        return false;
+    counts = direct.substr(countsAt, direct.find(", beads", countsAt) - countsAt);
+    length = direct.substr(lengthAt, direct.find(',', lengthAt) - lengthAt);
+    return true;
+}
+} // namespace
+
 TEST_F(CamHostScriptTest, AnImportedMeshRegeneratedByAPlanarSliceOperationHasTheLayersOfTheFirstForm)
 {
     std::ostringstream directOut;
@@ -150,12 +170,8 @@ TEST_F(CamHostScriptTest, AnImportedMeshRegeneratedByAPlanarSliceOperationHasThe
     EXPECT_LT(out.find(lastStep), out.find("status: Generating toolpath instructions")) << out;
     EXPECT_EQ(out.find("Slicing model"), std::string::npos) << out;
     // Both roads' summaries count the same layers and sections and the same bead length.
-    std::string const direct = directOut.str();
-    std::size_t const countsAt = direct.find("Layers: ");
-    std::size_t const lengthAt = direct.find("Bead length: ");
-    ASSERT_TRUE(countsAt != std::string::npos && lengthAt != std::string::npos) << direct;
-    std::string const counts = direct.substr(countsAt, direct.find(", beads", countsAt) - countsAt);
-    std::string const length = direct.substr(lengthAt, direct.find(',', lengthAt) - lengthAt);
+    std::string counts, length;
+    ASSERT_TRUE(DirectSummary(directOut.str(), counts, length)) << directOut.str();
     EXPECT_NE(out.find("regen 1: " + std::to_string(expected.size()) + "\n  " + counts + "\n"), std::string::npos)
         << counts << "\n" << out;
     EXPECT_NE(out.find("  " + length + ", estimated time: "), std::string::npos) << length << "\n" << out;
@@ -199,21 +215,112 @@ TEST_F(CamHostScriptTest, ImportAndRegenerationLinesRefuseWhatTheyCannotDo)
     }
 }
 
-TEST_F(CamHostScriptTest, AnOperationWithoutGeometryRegeneratesToItsWarningAndAMeshLandsOnItsLevel)
+TEST_F(CamHostScriptTest, AnOperationWithoutGeometryFailsItsRegenerationAndAMeshLandsOnItsLevel)
 {
-    // No mesh yet: the half-made operation is kept, and its regeneration stops at the missing geometry.
-    ASSERT_EQ(Run({L"-c", L"load TestAddIn", L"-c", L"select none", L"-c", L"answer yes", L"-c",
-                   L"run TestPSliceCreate", L"-c", L"regen 1",
-                   L"-c", L"import-stl " + BunnyStl() + L" level 7"}),
-              CamHostExit::done)
+    // No mesh yet: the half-made operation is kept, and its regeneration stops at the missing geometry: the
+    // script ends there with the failure status, the operation still out of date.
+    EXPECT_EQ(Run({L"-c", L"load TestAddIn", L"-c", L"select none", L"-c", L"answer yes", L"-c",
+                   L"run TestPSliceCreate", L"-c", L"regen 1", L"-c", L"import-stl " + BunnyStl()}),
+              CamHostExit::failed)
         << m_err.str() << m_out.str();
     std::string const out = m_out.str();
     EXPECT_NE(out.find("post_warning: The operation has no geometry selected"), std::string::npos) << out;
-    EXPECT_NE(out.find("regen 1: 0"), std::string::npos) << out;
+    EXPECT_EQ(out.find("regen 1:"), std::string::npos) << out;
+    EXPECT_EQ(out.find("import-stl"), std::string::npos) << "the script ended at the failed line: " << out;
+    EXPECT_NE(m_err.str().find("camhost: the regeneration of operation 1 made no toolpath"), std::string::npos)
+        << m_err.str();
+    operation const* op = Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(1);
+    ASSERT_NE(op, nullptr);
+    EXPECT_TRUE(hostsdk::OpDirty(*op));
+
+    ASSERT_EQ(Run({L"-c", L"import-stl " + BunnyStl() + L" level 7"}), CamHostExit::done) << m_err.str();
     DB_LIST_ENT* entry = nullptr;
     ent mesh;
     ASSERT_TRUE(get_raw_ent(true, &entry, mesh, 0x100000, 0));
     EXPECT_EQ(mesh.level, 7);
+}
+
+// Only what the add-in itself defines is one of its entries (the C library it pulled in is not), and an
+// add-in is a file of the add-in folder, never a path out of it.
+TEST_F(CamHostScriptTest, OnlyTheAddInsOwnEntriesRunAndOnlyAddInsOfTheAddInFolderLoad)
+{
+    std::filesystem::create_directories(Path("outside"));
+    std::filesystem::copy_file(std::filesystem::path(CAMHOST_ADDINS) / "TestAddIn.so", Path("outside") / "Evil.so");
+    std::wstring const evil =
+        std::filesystem::relative(Path("outside") / "Evil", std::filesystem::path(CAMHOST_ADDINS)).wstring();
+    ASSERT_NE(evil.find(L".."), std::wstring::npos);
+    struct Case
+    {
+        std::vector<std::wstring> lines;
+        char const* message;
+    };
+    for (Case const& c : {Case{{L"load TestAddIn", L"run TestAddIn:abort"}, "has no entry abort"},
+                          Case{{L"load TestAddIn", L"run TestAddIn:puts"}, "has no entry puts"},
+                          Case{{L"load TestAddIn", L"run TestAddIn:exit", L"run TestAsk"}, "has no entry exit"},
+                          Case{{L"load TestAddIn", L"run malloc"}, "has no entry malloc"},
+                          Case{{L"load TestAddIn", L"run post_warning"}, "has no entry post_warning"},
+                          Case{{L"load " + evil}, "is not a file name of the add-in folder"},
+                          Case{{L"load ../TestAddIn"}, "is not a file name of the add-in folder"},
+                          Case{{L"load sub/TestAddIn"}, "is not a file name of the add-in folder"},
+                          Case{{L"load sub\\TestAddIn"}, "is not a file name of the add-in folder"},
+                          Case{{L"load .."}, "is not a file name of the add-in folder"}})
+    {
+        SCOPED_TRACE(winstub::WideToUtf8(c.lines.back()));
+        std::vector<std::wstring> args;
+        for (std::wstring const& line : c.lines)
+            args.insert(args.end(), {L"-c", line});
+        EXPECT_EQ(Run(args), CamHostExit::failed);
+        EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
+        EXPECT_EQ(m_out.str().find("run "), std::string::npos) << "no later line ran: " << m_out.str();
+        if (c.lines.size() == 1)
+        {
+            EXPECT_EQ(m_out.str().find("opened"), std::string::npos) << m_out.str();
+        }
+    }
+}
+
+// Scripts of every kind a script's place may hold: only a regular file within the limits is run, and a
+// refusal names the script and why, before any line runs.
+TEST_F(CamHostScriptTest, ScriptsThatAreNotRegularFilesOrOverTheLimitsAreRefused)
+{
+    std::filesystem::create_directories(Path("folder"));
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    std::string const longest(CamHostScriptMaxLineBytes - 1, ' ');
+    std::wstring const big = Write("big.camhost", "");
+    std::filesystem::resize_file(Path("big.camhost"), CamHostScriptMaxBytes + 1);
+    struct Case
+    {
+        std::wstring script;
+        int status;
+        char const* message;
+    };
+    Case const cases[] = {
+        {Write("long.camhost", "load TestAddIn\n#" + longest + "x\n"), CamHostExit::failed,
+         "long.camhost line 2 is longer than 65536 bytes"},
+        {Write("unended.camhost", "load TestAddIn\n#" + longest + "x"), CamHostExit::failed,
+         "unended.camhost line 2 is longer than 65536 bytes"},
+        {Write("limit.camhost", "load TestAddIn\r\n#" + longest + "\r\nanswer yes\nrun TestAsk"),
+         CamHostExit::done, nullptr},
+        {big, CamHostExit::failed, "big.camhost is larger than 16777216 bytes"},
+        {WPath("folder"), CamHostExit::failed, "folder is not a regular file"},
+        {WPath("pipe"), CamHostExit::failed, "pipe is not a regular file"},
+        {L"/dev/zero", CamHostExit::failed, "/dev/zero is not a regular file"},
+        {WPath("missing"), CamHostExit::failed, "cannot read the script "},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(winstub::WideToUtf8(c.script));
+        EXPECT_EQ(Run({L"--script", c.script}), c.status) << m_err.str();
+        if (c.message)
+        {
+            EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
+            EXPECT_EQ(m_out.str().find("opened"), std::string::npos) << "no line ran: " << m_out.str();
+        }
+        else
+        {
+            EXPECT_NE(m_out.str().find("run TestAsk: 1"), std::string::npos) << m_out.str();
+        }
+    }
 }
 
 namespace
@@ -279,6 +386,58 @@ TEST_F(CamHostScriptTest, SelectAndChainLinesRefuseEntitiesTheHostDoesNotHold)
         std::vector<std::wstring> args;
         for (std::wstring const& line : c.lines)
             args.insert(args.end(), {L"-c", line});
+        EXPECT_EQ(Run(args), CamHostExit::failed);
+        EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
+    }
+}
+
+// A parameter document stored in the large-format operation before its regeneration gives the add-in road
+// the direct road's toolpath at those settings; lines that cannot store it end the script.
+TEST_F(CamHostScriptTest, AParamsLineGivesTheOperationTheSettingsOfTheDocument)
+{
+    QUORPlanarSliceEngineParams settings(true);
+    ASSERT_TRUE(settings.SetLayerHeight(2.0));
+    settings.GetBoundaryParams().Bead().width = 8.0;
+    settings.GetBoundaryParams().Bead().minWidth =
+        std::min(settings.GetBoundaryParams().Bead().minWidth, 8.0);
+    settings.GetBoundaryParams().SetMinimumPassLength(
+        std::min(settings.GetBoundaryParams().MinimumPassLength(), 8.0));
+    std::wstring const document = Write("fine.xml", camhosttest::ExportedParams(settings));
+
+    std::ostringstream directOut, directErr;
+    ASSERT_EQ(RunCamHost({L"--params", document, L"--data-folder", WPath("direct"), BunnyStl()}, directOut,
+                         directErr),
+              CamHostExit::done)
+        << directErr.str();
+    std::string counts, length;
+    ASSERT_TRUE(DirectSummary(directOut.str(), counts, length)) << directOut.str();
+    // Not the defaults' 14 layers.
+    EXPECT_EQ(counts.find("Layers: 14,"), std::string::npos) << counts;
+
+    std::vector<std::wstring> const make{L"-c", L"load DravinQUOR",     L"-c", L"import-stl " + BunnyStl(),
+                                         L"-c", L"select all",          L"-c", L"press 1",
+                                         L"-c", L"run QUORPSliceCreate"};
+    std::vector<std::wstring> args = make;
+    args.insert(args.end(), {L"-c", L"params 1 " + document, L"-c", L"regen 1"});
+    ASSERT_EQ(Run(args), CamHostExit::done) << m_err.str() << m_out.str();
+    std::string const out = m_out.str();
+    EXPECT_NE(out.find("params 1: " + winstub::WideToUtf8(document)), std::string::npos) << out;
+    EXPECT_NE(out.find("\n  " + counts + "\n"), std::string::npos) << counts << "\n" << out;
+    EXPECT_NE(out.find("  " + length + ", estimated time: "), std::string::npos) << length << "\n" << out;
+
+    struct Case
+    {
+        std::wstring line;
+        char const* message;
+    };
+    std::wstring const notXml = Write("bad.xml", "layerHeight=2");
+    for (Case const& c :
+         {Case{L"params 2 " + document, "no operation 2"}, Case{L"params 1 " + notXml, "not usable"},
+          Case{L"params 1 " + WPath("absent.xml"), "cannot open"}, Case{L"params 1", "bad script line"}})
+    {
+        SCOPED_TRACE(c.message);
+        args = make;
+        args.insert(args.end(), {L"-c", c.line});
         EXPECT_EQ(Run(args), CamHostExit::failed);
         EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
     }

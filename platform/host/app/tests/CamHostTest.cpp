@@ -79,6 +79,11 @@ TEST_F(CamHostRun, HelpNamesEveryOptionAndExitsCleanly)
     EXPECT_EQ(Run({L"--help"}), CamHostExit::done);
     for (char const* option : {"--params", "--data-folder", "--help", "Ctrl-C"})
         EXPECT_NE(m_out.str().find(option), std::string::npos) << option;
+    // Every script line, each at the start of a line of the list.
+    for (char const* line : {"load NAME", "answer yes|no", "press ID", "run [ADDIN:]ENTRY", "export-nci OP FILE",
+                             "import-stl FILE", "regen OP|dirty", "select all|none|ID...", "chain none|", "point X Y Z",
+                             "end-point", "pick ID...", "page N", "rows LIST ROW..."})
+        EXPECT_NE(m_out.str().find(std::string("\n                         ") + line), std::string::npos) << line;
 }
 
 TEST_F(CamHostRun, BadInputEndsWithAMessageAndAFailureStatusAndWritesNothing)

@@ -6,6 +6,7 @@
 #include "platform/host/app/PlanarSliceJob.h"
 #include "platform/host/app/ToolpathOutput.h"
 #include "platform/host/app/tests/CamHostTestSupport.h"
+#include "platform/host/app/tests/ProgramRunSupport.h"
 
 #include "Baskel/BaskelGlobals.h"
 #include "platform/win/WideText.h"
@@ -28,6 +29,7 @@ extern char** environ;
 namespace
 {
 using camhosttest::ExportedParams;
+using camhosttest::ProgramRun;
 using camhosttest::ReadAll;
 using camhosttest::WithAttribute;
 
@@ -101,15 +103,6 @@ std::vector<STLFacet> Sphere(double radius, int rings, int segments)
     return facets;
 }
 
-// What the program did as a process of its own: its status, its output and its peak memory.
-struct ProgramRun
-{
-    int status = -1;
-    std::string out, err;
-    double peakMegabytes = 0.0;
-    double seconds = 0.0;
-};
-
 class HostileInput : public camhosttest::ScratchTest
 {
 protected:
@@ -127,37 +120,7 @@ protected:
     // waited for.
     ProgramRun Spawn(std::vector<std::string> const& args, std::function<void(pid_t)> const& meanwhile = {})
     {
-        std::string const out = Path("program-out.txt").string(), err = Path("program-err.txt").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<char*> argv{const_cast<char*>(CAMHOST_PROGRAM)};
-        for (std::string const& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ProgramRun run;
-        pid_t pid = 0;
-        auto const started = std::chrono::steady_clock::now();
-        if (posix_spawn(&pid, CAMHOST_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
-        {
-            ADD_FAILURE() << "cannot start " << CAMHOST_PROGRAM;
-            return run;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        if (meanwhile)
-            meanwhile(pid);
-        int status = 0;
-        rusage usage{};
-        while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR)
-        {
-        }
-        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-        run.out = ReadAll(out);
-        run.err = ReadAll(err);
-        return run;
+        return camhosttest::SpawnCamHost(m_folder, args, meanwhile);
     }
 
     std::string Data() const { return Path("data").string(); }
@@ -183,6 +146,9 @@ TEST_F(HostileInput, BadModelsAndParametersAreClearErrorsBeforeAnyWork)
     std::string const params = ExportedParams(defaults);
     QUORPlanarSliceEngineParams fineBeads(true);
     fineBeads.GetBoundaryParams().Bead().width = 1e-6;
+    // Its 1-inch clearance was raised to the metric set's least height, 6.35, and taken as millimetres.
+    QUORPlanarSliceEngineParams inch(false);
+    inch.SetClearanceHeight(1.0);
     struct Case
     {
         char const* what;
@@ -228,6 +194,11 @@ TEST_F(HostileInput, BadModelsAndParametersAreClearErrorsBeforeAnyWork)
          "",
          WithAttribute(params, "metric", "yes"),
          {"ToolpathEngineParams metric=\"yes\" (line 1) is none of true or false"}},
+        {"an inch document for the metric set",
+         "",
+         ExportedParams(inch),
+         {"ToolpathEngineParams metric=\"false\" (line 1) gives inch values to a metric set, which does not "
+          "convert them"}},
         {"two refusals",
          "",
          WithAttribute(WithAttribute(params, "layerHeight", "0"), "overlapRatio", "1.5"),
@@ -496,5 +467,6 @@ TEST(CancelSignal, InterruptsWhileTheOutputIsWrittenOnlySetTheFlag)
     EXPECT_NE(now.sa_flags & SA_RESETHAND, 0);
     RemoveCancelOnInterrupt();
     g_endTivuToolpathProcessing = false;
+    ForgetInterrupt();
 }
 } // namespace

@@ -23,6 +23,14 @@ nci_bin Comment(int32_t op, std::wstring const& text)
     return record;
 }
 
+// The three doubles from the record's byte position.
+P3D VectorAtByte(nci_bin const& record, std::size_t position)
+{
+    double xyz[3];
+    std::memcpy(xyz, reinterpret_cast<unsigned char const*>(&record) + position, sizeof xyz);
+    return P3D{xyz[0], xyz[1], xyz[2]};
+}
+
 std::vector<int16_t> RecordCodes(std::vector<nci_bin> const& records)
 {
     std::vector<int16_t> out;
@@ -147,8 +155,12 @@ TEST_F(NciTest, ARunHoldsWhatIsWrittenBetweenItsStartAndEndRecords)
     EXPECT_EQ(move.feed, -2.0);
     EXPECT_EQ(move.kind, 40);
     EXPECT_EQ(move.flags, -32768);
-    EXPECT_EQ(ToP3D(move.second), (P3D{0, 0, 1}));
-    EXPECT_EQ(ToP3D(move.third), (P3D{0.5, 0, 0}));
+    // By byte position, as every reader finds them: the secondary vector in slots 9 to 11, the auxiliary
+    // vector in 12 to 14.
+    EXPECT_EQ(VectorAtByte(run[2], 96), (P3D{0, 0, 1}));
+    EXPECT_EQ(VectorAtByte(run[2], 120), (P3D{0.5, 0, 0}));
+    EXPECT_EQ(ToP3D(move.secondary), (P3D{0, 0, 1}));
+    EXPECT_EQ(ToP3D(move.auxiliary), (P3D{0.5, 0, 0}));
     EXPECT_EQ(hostsdk::NciRecords().size(), 8u);
     ASSERT_EQ(hostsdk::HostCalls(L"wr_sof").size(), 1u);
     EXPECT_EQ(hostsdk::HostCalls(L"wr_sof")[0].values, (std::vector<double>{16.0, 0.0}));

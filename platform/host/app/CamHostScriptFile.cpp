@@ -1,0 +1,139 @@
+#include "platform/host/app/CamHostScriptFile.h"
+
+#include "platform/win/FileSystem.h"
+#include "platform/win/WideText.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace
+{
+// Lines are cut as the bytes come, so no more than one line is ever held beyond the lines already cut.
+class ScriptLineSplitter
+{
+public:
+    explicit ScriptLineSplitter(std::vector<std::wstring>& lines) : m_lines(lines) {}
+
+    bool Add(std::string_view bytes, std::wstring& error)
+    {
+        m_total += bytes.size();
+        if (m_total > CamHostScriptMaxBytes)
+        {
+            error = L"is larger than " + std::to_wstring(CamHostScriptMaxBytes) + L" bytes";
+            return false;
+        }
+        while (!bytes.empty())
+        {
+            std::size_t const end = bytes.find('\n');
+            std::string_view const piece = bytes.substr(0, end);
+            if (m_line.size() + piece.size() > CamHostScriptMaxLineBytes + 1)
+            {
+                error = L"line " + std::to_wstring(m_lines.size() + 1) + L" is longer than " +
+                        std::to_wstring(CamHostScriptMaxLineBytes) + L" bytes";
+                return false;
+            }
+            m_line.append(piece);
+            if (end == std::string_view::npos)
+                break;
+            if (!EndLine(error))
+                return false;
+            bytes.remove_prefix(end + 1);
+        }
+        return true;
+    }
+
+    bool Finish(std::wstring& error) { return m_line.empty() || EndLine(error); }
+
+private:
+    bool EndLine(std::wstring& error)
+    {
+        if (!m_line.empty() && m_line.back() == '\r')
+            m_line.pop_back();
+        // One byte over the limit is allowed above only for the CR of a CRLF.
+        if (m_line.size() > CamHostScriptMaxLineBytes)
+        {
+            error = L"line " + std::to_wstring(m_lines.size() + 1) + L" is longer than " +
+                    std::to_wstring(CamHostScriptMaxLineBytes) + L" bytes";
+            return false;
+        }
+        m_lines.push_back(winstub::Utf8ToWide(m_line));
+        m_line.clear();
+        return true;
+    }
+
+    std::vector<std::wstring>& m_lines;
+    std::string m_line;
+    std::size_t m_total = 0;
+};
+
+struct ScriptFileCloser
+{
+    int fd;
+    ~ScriptFileCloser() { ::close(fd); }
+};
+} // namespace
+
+bool ReadCamHostScriptText(std::string_view text, std::vector<std::wstring>& lines, std::wstring& error)
+{
+    ScriptLineSplitter splitter(lines);
+    if (splitter.Add(text, error) && splitter.Finish(error))
+        return true;
+    error = L"the script " + error;
+    return false;
+}
+
+bool ReadCamHostScriptFile(std::wstring const& path, std::vector<std::wstring>& lines, std::wstring& error)
+{
+    // Opened without waiting, so that a pipe with no writer cannot block the run before it is refused.
+    int const fd = ::open(winstub::ToPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat status = {};
+    if (fd < 0 || ::fstat(fd, &status) != 0)
+    {
+        error = L"cannot read the script " + path + L": " + winstub::Utf8ToWide(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    ScriptFileCloser const closer{fd};
+    if (!S_ISREG(status.st_mode))
+    {
+        error = L"the script " + path + L" is not a regular file";
+        return false;
+    }
+    if (static_cast<std::uintmax_t>(status.st_size) > CamHostScriptMaxBytes)
+    {
+        error = L"the script " + path + L" is larger than " + std::to_wstring(CamHostScriptMaxBytes) + L" bytes";
+        return false;
+    }
+    ScriptLineSplitter splitter(lines);
+    std::vector<char> buffer(64 * 1024);
+    for (;;)
+    {
+        ssize_t const n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            error = L"cannot read the script " + path + L": " + winstub::Utf8ToWide(std::strerror(errno));
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (!splitter.Add(std::string_view(buffer.data(), static_cast<std::size_t>(n)), error))
+        {
+            error = L"the script " + path + L" " + error;
+            return false;
+        }
+    }
+    if (!splitter.Finish(error))
+    {
+        error = L"the script " + path + L" " + error;
+        return false;
+    }
+    return true;
+}
+

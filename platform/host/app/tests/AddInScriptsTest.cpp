@@ -1,0 +1,144 @@
+// The toolpath add-ins end to end, as a user drives them through camhost scripts on a real operation (the
+// main job's bunny through the large-format add-in): the editor's unedited and edited OK, the Z-layer merge through its
+// dialog, and the simulator launch as the script's last line. Each run is a camhost process of its own.
+#include "platform/host/app/tests/CamHostTestSupport.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+namespace
+{
+// The records of an exported run: one line each, "<index> <code> ...".
+std::vector<std::string> RecordLines(std::string const& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The records without their positions in the file: a rewritten run stands elsewhere in it.
+std::vector<std::string> WithoutPositions(std::string const& text)
+{
+    std::vector<std::string> records;
+    for (std::string const& line : RecordLines(text))
+        records.push_back(line.substr(std::min(line.find(' '), line.size())));
+    return records;
+}
+
+int CountCode(std::string const& text, int code)
+{
+    int count = 0;
+    for (std::string const& line : RecordLines(text))
+    {
+        std::istringstream fields(line);
+        long index = 0, found = 0;
+        if (fields >> index >> found && found == code)
+            ++count;
+    }
+    return count;
+}
+
+int CountText(std::string const& text, std::string const& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+class AddInScripts : public camhosttest::ScratchTest
+{
+protected:
+    // camhost's exit status on the script (-1 when it did not exit by itself, e.g. on a signal); its output in
+    // out.txt and err.txt.
+    int RunScript(std::string const& script, std::string const& addins = CAMHOST_ADDINS)
+    {
+        std::ofstream(Path("job.camhost")) << script;
+        std::string const command = std::string("'") + CAMHOST_PROGRAM + "' --addin-folder '" + addins +
+                                    "' --data-folder '" + Path("data").string() + "' --script '" +
+                                    Path("job.camhost").string() + "' > '" + Path("out.txt").string() + "' 2> '" +
+                                    Path("err.txt").string() + "'";
+        int const status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Out() const { return camhosttest::ReadAll(Path("out.txt")); }
+    std::string Err() const { return camhosttest::ReadAll(Path("err.txt")); }
+
+    // The main job's bunny made into `count` large-format operations (ids 1 on), each regenerated.
+    static std::string BunnyOperations(int count)
+    {
+        std::string script = "load DravinQUOR\nimport-stl " CAMHOST_MODELS "/bunny.stl\n";
+        for (int i = 0; i < count; ++i)
+            script += "select all\npress 1\nrun QUORPSliceCreate\n";
+        for (int i = 1; i <= count; ++i)
+            script += "regen " + std::to_string(i) + "\n";
+        return script;
+    }
+};
+} // namespace
+
+// The editor opened on the operation and left with OK gives back every record; deleting the first move of
+// the first layer (its approach, the first preview point) keeps every process comment.
+TEST_F(AddInScripts, TheEditorsOkKeepsTheRunAndEveryProcessComment)
+{
+    std::string const before = Path("before.txt").string();
+    std::string const after = Path("after.txt").string();
+    ASSERT_EQ(RunScript(BunnyOperations(1) + "export-nci 1 " + before + "\nload Wexary\npage 1\npress 1\nrun m_main\n" +
+                        "export-nci 1 " + after + "\n"),
+              0)
+        << Err() << Out();
+    std::string const original = camhosttest::ReadAll(before);
+    ASSERT_GT(CountCode(original, 11), 10);
+    EXPECT_EQ(WithoutPositions(camhosttest::ReadAll(after)), WithoutPositions(original));
+
+    // The first preview point is made when the editor opens, after its pick line is read.
+    ASSERT_EQ(RunScript(BunnyOperations(1) + "load Wexary\npage 1\npick 2\npress 18054\npress 18049\npress 1\n" +
+                        "run m_main\nexport-nci 1 " + after + "\n"),
+              0)
+        << Err() << Out();
+    std::string const changed = camhosttest::ReadAll(after);
+    EXPECT_EQ(CountCode(changed, 11), CountCode(original, 11) - 1) << "one move deleted";
+    EXPECT_EQ(CountText(changed, " QUOR "), CountText(original, " QUOR ")) << changed.substr(0, 2000);
+}
+
+// Two operations merged through the merge dialog (both rows of the available list selected and added): the
+// merged run has one start and one end record.
+TEST_F(AddInScripts, AMergeThroughItsDialogHasOneStartAndOneEnd)
+{
+    std::string const merged = Path("merged.txt").string();
+    std::string const script = BunnyOperations(2) +
+                               "load Ulmarin\nrows 18007 0 1\npress 18021\npress 1\nrun UlmarinEntry\nregen 3\n"
+                               "export-nci 3 " + merged + "\n";
+    ASSERT_EQ(RunScript(script), 0) << Err() << Out();
+    std::string const text = camhosttest::ReadAll(merged);
+    ASSERT_GT(CountCode(text, 11), 20) << Out();
+    EXPECT_EQ(CountCode(text, 1000), 1) << text.substr(0, 2000);
+    EXPECT_EQ(CountCode(text, -3), 1);
+}
+
+// The launch as the script's last line: the host ends while the simulator runs, every time without a
+// crash. The simulator is a stand-in beside the add-ins that waits a moment.
+TEST_F(AddInScripts, ALaunchAsTheLastLineEndsTheHostCleanly)
+{
+    std::filesystem::path const addins = Path("add ins");
+    std::filesystem::create_directories(addins / "Orvex");
+    for (char const* name : {"DravinQUOR.so", "PyravueLauncher.so", "Resources"})
+        std::filesystem::create_symlink(std::filesystem::path(CAMHOST_ADDINS) / name, addins / name);
+    std::filesystem::path const simulator = addins / "Orvex" / "Pyravue";
+    std::ofstream(simulator) << "#!/bin/sh\nsleep 0.05\n";
+    std::filesystem::permissions(simulator, std::filesystem::perms::owner_all);
+    std::string const script = BunnyOperations(1) + "load PyravueLauncher\nrun AMSarnithLauncherEntry\n";
+    for (int run = 0; run < 6; ++run)
+    {
+        ASSERT_EQ(RunScript(script, addins.string() + "/"), 0) << "run " << run << ": " << Err() << Out();
+        EXPECT_EQ(Err().find("terminate"), std::string::npos) << Err();
+        EXPECT_NE(Out().find("run AMSarnithLauncherEntry: "), std::string::npos) << Out();
+        EXPECT_TRUE(std::filesystem::exists(Path("data") / "Orvex" / "Temp" / "Pyravue" / "Thermic.bin"));
+    }
+}

@@ -1,0 +1,218 @@
+// Hostile input to the host's second form and its output sets, each generated here: scripts and resource
+// files refused in little memory, a regeneration's real outcome as the script's status, and output sets
+// that stay whole when runs share a folder, a rename fails or a run was killed.
+#include "platform/host/app/CamHost.h"
+#include "platform/host/app/ToolpathOutput.h"
+#include "platform/host/app/tests/CamHostTestSupport.h"
+#include "platform/host/app/tests/ProgramRunSupport.h"
+
+#include "platform/win/WideText.h"
+
+#include <signal.h>
+#include <sys/file.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+namespace
+{
+using camhosttest::ProgramRun;
+using camhosttest::ReadAll;
+
+class HostileHost : public camhosttest::ScratchTest
+{
+protected:
+    ProgramRun Spawn(std::vector<std::string> const& args, std::function<void(pid_t)> const& meanwhile = {})
+    {
+        return camhosttest::SpawnCamHost(m_folder, args, meanwhile);
+    }
+    std::string Data() const { return Path("data").string(); }
+
+    // A file of the size whose bytes are all zero: one line without an end, costing no disk.
+    std::string Zeros(std::string const& name, std::uintmax_t size) const
+    {
+        Write(name, "");
+        std::filesystem::resize_file(Path(name), size);
+        return Path(name).string();
+    }
+
+    // An add-in folder of its own with a copy of the large-format add-in and the resource file given.
+    std::string AddInFolderWithResources(std::string const& name, std::string const& rscFile) const
+    {
+        std::filesystem::path const folder = Path(name);
+        std::filesystem::create_directories(folder / "Resources" / "Orvex");
+        std::filesystem::copy_file(std::filesystem::path(CAMHOST_ADDINS) / "DravinQUOR.so", folder / "DravinQUOR.so");
+        std::filesystem::rename(rscFile, folder / "Resources" / "Orvex" / "DravinQUORRes.rsc");
+        return folder.string() + "/";
+    }
+};
+
+bool TextHas(std::string const& text, std::string const& part)
+{
+    return text.find(part) != std::string::npos;
+}
+} // namespace
+
+// Each used to cost gigabytes or run nothing and answer success (a 150 MB line 2.3 GB, /dev/zero 6 GB, a
+// resource file of one huge line 3.4 GB): each is now refused at once, in the memory of a program that reads
+// nothing.
+TEST_F(HostileHost, ScriptsAndResourceFilesOverTheirLimitsAreRefusedQuicklyInLittleMemory)
+{
+    std::string const hugeLine = Zeros("huge-line.camhost", 150u << 20);
+    std::string const longLine = Zeros("long-line.camhost", 8u << 20);
+    std::string const hugeRsc = AddInFolderWithResources("huge", Zeros("huge.rsc", std::uintmax_t(3) << 30));
+    std::string const lineRsc = AddInFolderWithResources("line", Zeros("line.rsc", 15u << 20));
+    std::string const emptyRsc = AddInFolderWithResources("empty", Zeros("empty.rsc", 0));
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    struct Case
+    {
+        char const* what;
+        std::vector<std::string> args;
+        char const* message;
+    } const cases[] = {
+        {"/dev/zero", {"--script", "/dev/zero"}, "the script /dev/zero is not a regular file"},
+        {"a folder", {"--script", m_folder.string()}, "is not a regular file"},
+        {"a pipe without a writer", {"--script", Path("pipe").string()}, "pipe is not a regular file"},
+        {"one 150 MB line", {"--script", hugeLine}, "huge-line.camhost is larger than 16777216 bytes"},
+        {"one 8 MB line", {"--script", longLine}, "long-line.camhost line 1 is longer than 65536 bytes"},
+        {"a 3 GB resource file", {"--addin-folder", hugeRsc, "-c", "load DravinQUOR"},
+         "DravinQUORRes.rsc: larger than 16777216 bytes"},
+        {"a resource file of one 15 MB line", {"--addin-folder", lineRsc, "-c", "load DravinQUOR"},
+         "DravinQUORRes.rsc: line 1: longer than 65536 bytes"},
+        {"an empty resource file", {"--addin-folder", emptyRsc, "-c", "load DravinQUOR"},
+         "DravinQUORRes.rsc: holds no resources"},
+    };
+    // The program's own peak, reading nothing (the sanitizers' share is most of it).
+    double const baseline = Spawn({"--data-folder", Data(), "-c", "frobnicate"}).peakMegabytes;
+    RecordProperty("baseline peak MB", std::to_string(baseline));
+    for (Case const& c : cases)
+    {
+        std::vector<std::string> args = {"--data-folder", Data()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ProgramRun const run = Spawn(args);
+        EXPECT_EQ(run.status, CamHostExit::failed) << c.what << ": " << run.err;
+        EXPECT_TRUE(TextHas(run.err, c.message)) << c.what << ": " << run.err;
+        EXPECT_LT(run.seconds, 20.0) << c.what;
+        EXPECT_LT(run.peakMegabytes, baseline + 64.0) << c.what;
+        RecordProperty(std::string(c.what) + " peak MB", std::to_string(run.peakMegabytes));
+    }
+}
+
+// Ctrl-C while the add-in regenerates: the regeneration stops, and the script ends there with the cancel
+// status (it used to print "regen 1: 0", run on and answer success).
+TEST_F(HostileHost, InterruptDuringAnAddInsRegenerationEndsTheScriptWithTheCancelStatus)
+{
+    std::string const model = std::filesystem::path(CAMHOST_MODELS "/bunny.stl").string();
+    std::string const nci = Path("op.nci.txt").string();
+    bool regenerating = false;
+    ProgramRun const run = Spawn(
+        {"--data-folder", Data(), "--addin-folder", CAMHOST_ADDINS, "-c", "load DravinQUOR", "-c",
+         "import-stl " + model, "-c", "select all", "-c", "press 1", "-c", "run QUORPSliceCreate", "-c", "regen 1",
+         "-c", "export-nci 1 " + nci},
+        [&](pid_t pid)
+        {
+            auto const start = std::chrono::steady_clock::now();
+            while (!regenerating && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                regenerating = TextHas(ReadAll(Path("program-out.txt")), "Preparing to generate tool path");
+                if (waitpid(pid, nullptr, WNOHANG) == pid)
+                    return;
+            }
+            kill(pid, SIGINT);
+        });
+    ASSERT_TRUE(regenerating) << run.out << run.err;
+    EXPECT_EQ(run.status, CamHostExit::cancelled) << run.out << run.err;
+    EXPECT_TRUE(TextHas(run.err, "camhost: the regeneration of operation 1 was stopped by Ctrl-C")) << run.err;
+    EXPECT_FALSE(TextHas(run.out, "regen 1:")) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(nci)) << "the script ended at the stopped regeneration";
+}
+
+namespace
+{
+std::vector<std::string> FolderNames(std::filesystem::path const& folder)
+{
+    std::vector<std::string> names;
+    for (auto const& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<OutputFile> NewOutputSet()
+{
+    return {{L"Toolpath.txt", "new text"}, {L"ToolpathReport.txt", "new report"}, {L"APTNC.txt", "new header"}};
+}
+} // namespace
+
+TEST_F(HostileHost, AFailedRenamePutsThePreviousSetBackAndAKilledRunsTemporariesGo)
+{
+    std::filesystem::path const folder = OutputFolder();
+    std::filesystem::create_directories(folder);
+    for (char const* name : {"Toolpath.txt", "ToolpathReport.txt"})
+        std::ofstream(folder / name) << "previous " << name;
+    // A folder in the place of the last file: the third rename fails after the first two replaced theirs.
+    std::filesystem::create_directories(folder / "APTNC.txt" / "inside");
+    std::atomic<bool> cancel{false};
+    std::wstring error;
+    EXPECT_FALSE(WriteOutputSet(folder, NewOutputSet(), cancel, error));
+    EXPECT_TRUE(TextHas(winstub::WideToUtf8(error), "cannot replace ")) << winstub::WideToUtf8(error);
+    EXPECT_TRUE(TextHas(winstub::WideToUtf8(error), "the previous output was put back")) << winstub::WideToUtf8(error);
+    EXPECT_EQ(ReadAll(folder / "Toolpath.txt"), "previous Toolpath.txt");
+    EXPECT_EQ(ReadAll(folder / "ToolpathReport.txt"), "previous ToolpathReport.txt");
+    EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"APTNC.txt", "Toolpath.txt", "ToolpathReport.txt"}));
+
+    // The temporary files a run killed while writing left: the next run removes those of the set's names,
+    // and nothing else.
+    std::filesystem::remove_all(folder / "APTNC.txt");
+    for (char const* name : {".Toolpath.txt.a1B2c3", ".APTNC.txt.zzzzzz", ".camhost-probe.Q9q9Q9", ".Toolpath.txt.long-name",
+                             ".Other.txt.a1B2c3", "notes.txt"})
+        std::ofstream(folder / name) << "left";
+    EXPECT_TRUE(WriteOutputSet(folder, NewOutputSet(), cancel, error)) << winstub::WideToUtf8(error);
+    EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{".Other.txt.a1B2c3", ".Toolpath.txt.long-name", "APTNC.txt",
+                                                       "Toolpath.txt", "ToolpathReport.txt", "notes.txt"}));
+    EXPECT_EQ(ReadAll(folder / "APTNC.txt"), "new header");
+}
+
+// Two runs into one data folder: the second waits while the first holds the folder, then writes its whole
+// set (they used to mix their files).
+TEST_F(HostileHost, ARunWaitsForTheFolderAnotherRunHolds)
+{
+    std::filesystem::path const folder = OutputFolder();
+    std::filesystem::create_directories(folder);
+    int const held = ::open((folder / ".camhost-output.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    std::wstring error;
+    bool written = false;
+    std::thread second(
+        [&]
+        {
+            written = WriteOutputSet(folder, NewOutputSet(), cancel, error);
+            done = true;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done.load());
+    EXPECT_FALSE(std::filesystem::exists(folder / "Toolpath.txt"));
+    // The first run ends as every run does: its lock file goes as it lets go.
+    ::unlink((folder / ".camhost-output.lock").c_str());
+    ::close(held);
+    second.join();
+    EXPECT_TRUE(written) << winstub::WideToUtf8(error);
+    EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"APTNC.txt", "Toolpath.txt", "ToolpathReport.txt"}));
+
+    // A run that waits is stopped by the cancel flag, and writes nothing.
+    int const again = ::open((folder / ".camhost-output.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_EQ(::flock(again, LOCK_EX), 0);
+    std::thread stopped([&] { written = WriteOutputSet(folder, {{L"Toolpath.txt", "later"}}, cancel, error); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    cancel = true;
+    stopped.join();
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.empty()) << winstub::WideToUtf8(error);
+    EXPECT_EQ(ReadAll(folder / "Toolpath.txt"), "new text");
+    ::close(again);
+}
