@@ -1,4 +1,5 @@
 // Curves made by script lines, and the outline operation run on them end to end through camhost.
+#include "Baskel/BaskelGlobals.h"
 #include "platform/host/app/CamHost.h"
 #include "platform/host/app/tests/AddInRoadSupport.h"
 #include "platform/host/app/tests/CamHostTestSupport.h"
@@ -17,6 +18,13 @@ namespace
 class CurveScriptTest : public camhosttest::ScratchTest
 {
 protected:
+    // A regeneration ends with the cancel flag set; the tests that import directly after these need it clear.
+    void TearDown() override
+    {
+        g_endTivuToolpathProcessing.store(false);
+        camhosttest::ScratchTest::TearDown();
+    }
+
     int Run(std::vector<std::wstring> const& lines)
     {
         std::vector<std::wstring> args{L"--addin-folder", L"" CAMHOST_ADDINS, L"--data-folder", WPath("data")};
