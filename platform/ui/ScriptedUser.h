@@ -90,6 +90,8 @@ struct WindowState
 WindowState InspectWindow(HWND window);
 // The innermost dialog open on any thread, null when none is.
 HWND ActiveDialog();
+// The controls shown in the dialog and in the child dialogs (pages) it shows, the dialog's own first.
+std::vector<HWND> VisibleControls(HWND dialog);
 
 // Called for every window made (with its client size) and destroyed, on the thread that does so; the GL
 // stand-in follows the windows this way (glstub::AttachWindow and DetachWindow).

@@ -1072,6 +1072,22 @@ WindowState InspectWindow(HWND window)
     return state;
 }
 
+std::vector<HWND> VisibleControls(HWND dialog)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    std::vector<HWND> shown{dialog};
+    std::vector<HWND> controls;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (auto const& [handle, r] : sys.windows)
+        {
+            if (r.parent != shown[i] || !r.visible)
+                continue;
+            (r.kind == WindowKind::Dialog ? shown : controls).push_back(handle);
+        }
+    return controls;
+}
+
 HWND ActiveDialog()
 {
     std::lock_guard lock(Sys().mutex);

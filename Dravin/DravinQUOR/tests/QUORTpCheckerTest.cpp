@@ -139,12 +139,15 @@ TEST_F(PostedProgramTest, TheCheckerShowsTheFindingsOfTheChosenFileInOneMessage)
     EXPECT_TRUE(uistub::MessageBoxLog().empty());
 }
 
-TEST_F(PostedProgramTest, AFailingHostCallEndsInOneGuardBoxInsteadOfReachingTheHost)
+// The file dialog meets an answer of another kind: the host cancels it rather than throw into the add-in, and
+// the mismatch is kept for the script to report.
+TEST_F(PostedProgramTest, AnAnswerOfAnotherKindCancelsTheFileDialogWithoutAGuardBox)
 {
-    hostsdk::Answer(true); // the file dialog meets an answer of another kind and throws
+    hostsdk::Answer(true);
     int result = -1;
     EXPECT_NO_THROW(result = DravinQUOR::QUORTpChecker());
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(uistub::MessageBoxLog().size(), 1u);
+    EXPECT_TRUE(uistub::MessageBoxLog().empty());
     EXPECT_TRUE(hostsdk::HostCalls(L"post_warning").empty());
+    EXPECT_NE(hostsdk::AnswerMismatch().find(L"asked for a file"), std::wstring::npos);
 }

@@ -27,6 +27,7 @@
 #include "platform/win/WideText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <list>
 #include <memory>
@@ -56,6 +57,20 @@ bool ParseInt(std::wstring const& text, int& value)
         std::size_t used = 0;
         value = std::stoi(text, &used);
         return used == text.size();
+    }
+    catch (std::exception const&)
+    {
+        return false;
+    }
+}
+
+bool ParseDouble(std::wstring const& text, double& value)
+{
+    try
+    {
+        std::size_t used = 0;
+        value = std::stod(text, &used);
+        return used == text.size() && std::isfinite(value);
     }
     catch (std::exception const&)
     {
@@ -104,6 +119,8 @@ public:
         // Geometry import and regeneration.
         if (command == L"import-stl" && (words.size() == 2 || (words.size() == 4 && words[2] == L"level")))
             return ImportStl(words);
+        if ((command == L"line" || command == L"arc") && (words.size() == 7 || (words.size() == 9 && words[7] == L"level")))
+            return AddCurve(words);
         if (command == L"regen" && words.size() == 2)
             return Regen(words[1]);
         // Answers to the host's selection and chaining prompts.
@@ -126,6 +143,8 @@ public:
             m_user.ChoosePage(number);
             return true;
         }
+        if (command == L"show" && words.size() == 1)
+            return Show();
         if (command == L"rows" && words.size() >= 3 && ParseInt(words[1], number))
             return RowsAnswer(number, words);
         return Fail(L"bad script line: " + line);
@@ -133,6 +152,8 @@ public:
 
     bool Finish()
     {
+        if (!AnswersMatched())
+            return false;
         if (hostsdk::RanDry() || m_user.RanDry())
             return Fail(L"the script ran dry: a question or dialog found no answer");
         if (std::vector<int32_t> const missing = hostsdk::MissedPicks(); !missing.empty())
@@ -173,7 +194,15 @@ private:
         if (!addIn->Run(winstub::WideToUtf8(name), result))
             return Fail(L"the add-in " + addIn->Name() + L" has no entry " + name);
         SayLine(m_out, L"run " + name + L": " + std::to_wstring(result));
-        return true;
+        return AnswersMatched();
+    }
+
+    // A question the script answered with an answer of another kind went unanswered: the script is wrong from
+    // there on.
+    bool AnswersMatched()
+    {
+        std::wstring const mismatch = hostsdk::AnswerMismatch();
+        return mismatch.empty() || Fail(mismatch);
     }
 
     static Cnc::Tool::TpPartOpList& OpList() { return Cnc::Globals::Database::MainOpMgr().GetMainOpList(); }
@@ -275,6 +304,8 @@ private:
             if (!ran)
                 return Fail(error);
             SayLine(m_out, L"regen " + std::to_wstring(opId) + L": " + std::to_wstring(result));
+            if (!AnswersMatched())
+                return false;
             // The summary of the toolpath the regeneration left in the operation's NCI, if it left one.
             if (NciRunHasMoves(opId))
                 for (std::wstring const& line : ToolpathSummaryLines(SumNciRun(opId), IsMetric(), false))
@@ -286,21 +317,47 @@ private:
     bool PointAnswer(std::vector<std::wstring> const& words)
     {
         double coordinates[3] = {};
-        for (int i = 0; i < 3; ++i)
-        {
-            try
-            {
-                std::size_t used = 0;
-                coordinates[i] = std::stod(words[static_cast<std::size_t>(i) + 1], &used);
-                if (used != words[static_cast<std::size_t>(i) + 1].size())
-                    return Fail(L"bad point " + words[static_cast<std::size_t>(i) + 1]);
-            }
-            catch (std::exception const&)
-            {
-                return Fail(L"bad point " + words[static_cast<std::size_t>(i) + 1]);
-            }
-        }
+        for (std::size_t i = 0; i < 3; ++i)
+            if (!ParseDouble(words[i + 1], coordinates[i]))
+                return Fail(L"bad point " + words[i + 1]);
         hostsdk::Point(P3D{coordinates[0], coordinates[1], coordinates[2]});
+        return true;
+    }
+
+    // `line X1 Y1 Z1 X2 Y2 Z2 [level N]` or `arc CX CY CZ R START END [level N]`: a curve entity, the arc in the
+    // top view from START to END degrees (counter-clockwise when END is the greater), as the host stores it.
+    bool AddCurve(std::vector<std::wstring> const& words)
+    {
+        bool const isLine = words[0] == L"line";
+        int32_t level = main_level;
+        if (words.size() == 9 && !ParseInt(words[8], level))
+            return Fail(L"bad level " + words[8]);
+        double v[6] = {};
+        for (std::size_t i = 0; i < 6; ++i)
+            if (!ParseDouble(words[i + 1], v[i]))
+                return Fail(L"bad number " + words[i + 1] + L" in " + words[0]);
+        int32_t id = 0;
+        if (isLine)
+        {
+            P3D const a{v[0], v[1], v[2]}, b{v[3], v[4], v[5]};
+            if (a == b)
+                return Fail(L"a line needs two distinct ends");
+            id = hostsdk::AddLine(a, b, 10, level);
+        }
+        else
+        {
+            double const sweep = v[5] - v[4];
+            if (!(v[3] > 0.0))
+                return Fail(L"an arc needs a radius greater than 0");
+            if (sweep == 0.0 || std::abs(sweep) > 360.0)
+                return Fail(L"an arc's sweep from its start to its end angle must be above 0 and at most 360 degrees");
+            constexpr double radiansPerDegree = 3.14159265358979323846 / 180.0;
+            id = hostsdk::AddArc(P3D{v[0], v[1], v[2]}, v[3], v[4] * radiansPerDegree, sweep * radiansPerDegree, 1,
+                                 10, level);
+        }
+        if (id == 0)
+            return Fail(L"the host refused the " + words[0]);
+        SayLine(m_out, words[0] + L": entity " + std::to_wstring(id));
         return true;
     }
 
@@ -380,6 +437,65 @@ private:
             }
         hostsdk::Chain(chains);
         return true;
+    }
+
+    // At the next dialog or property sheet that waits for the user: its title and its controls shown, one a line.
+    bool Show()
+    {
+        std::ostream& out = m_out;
+        m_user.Do([&out](HWND dialog) {
+            uistub::WindowState const sheet = uistub::InspectWindow(dialog);
+            SayLine(out, L"show: " + sheet.text);
+            for (HWND control : uistub::VisibleControls(dialog))
+                SayLine(out, L"  " + ControlLine(uistub::InspectWindow(control)));
+        });
+        return true;
+    }
+
+    // "ID KIND TEXT-OR-VALUE [disabled] [checked]".
+    static std::wstring ControlLine(uistub::WindowState const& c)
+    {
+        std::wstring kind;
+        std::wstring value = L"\"" + c.text + L"\"";
+        switch (c.kind)
+        {
+        case uistub::WindowKind::Static:
+            kind = L"static";
+            break;
+        case uistub::WindowKind::Button:
+            kind = c.checkBox ? L"checkbox" : c.radio ? L"radio" : L"button";
+            break;
+        case uistub::WindowKind::Slider:
+        case uistub::WindowKind::Progress:
+            kind = c.kind == uistub::WindowKind::Slider ? L"slider" : L"progress";
+            value = std::to_wstring(c.position) + L" of " + std::to_wstring(c.rangeMin) + L".." +
+                    std::to_wstring(c.rangeMax);
+            break;
+        case uistub::WindowKind::Edit:
+            kind = L"edit";
+            break;
+        case uistub::WindowKind::ComboBox:
+            kind = L"combo";
+            value = c.selection >= 0 && static_cast<std::size_t>(c.selection) < c.items.size()
+                        ? L"\"" + c.items[static_cast<std::size_t>(c.selection)] + L"\""
+                        : L"(none)";
+            break;
+        case uistub::WindowKind::Tree:
+            kind = L"tree";
+            break;
+        case uistub::WindowKind::ListView:
+            kind = L"listview";
+            break;
+        default:
+            kind = L"window";
+            break;
+        }
+        std::wstring line = std::to_wstring(c.id) + L" " + kind + L" " + value;
+        if (!c.enabled)
+            line += L" disabled";
+        if ((c.checkBox || c.radio) && c.checked)
+            line += L" checked";
+        return line;
     }
 
     // Only ids of live entities: an answer naming anything else would be dropped silently by the prompt.

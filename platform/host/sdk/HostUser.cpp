@@ -1,7 +1,6 @@
 #include "platform/host/sdk/HostUser.h"
 
 #include <deque>
-#include <stdexcept>
 #include <string>
 
 namespace hostsdk
@@ -39,8 +38,45 @@ struct HostScript
 {
     std::deque<HostAnswer> answers;
     bool ranDry = false;
+    // The first question met by an answer of another kind.
+    std::wstring mismatch;
     std::vector<int32_t> missedPicks;
 };
+
+wchar_t const* AnswerKindName(HostAnswerKind kind)
+{
+    switch (kind)
+    {
+    case HostAnswerKind::yesNo:
+        return L"a yes/no answer";
+    case HostAnswerKind::point:
+        return L"a point";
+    case HostAnswerKind::orderedPicks:
+        return L"an ordered selection";
+    case HostAnswerKind::selection:
+        return L"a selection";
+    case HostAnswerKind::pick:
+        return L"a pick";
+    case HostAnswerKind::chains:
+        return L"chains";
+    case HostAnswerKind::space:
+        return L"the space bar";
+    case HostAnswerKind::geometryEdit:
+        return L"a geometry edit";
+    case HostAnswerKind::file:
+        return L"a file";
+    }
+    return L"an answer";
+}
+
+// The question goes unanswered, as when the user cancels it; the answer stays for its own question. The host
+// never throws into an add-in: the mismatch is kept for the script to report.
+void RecordMismatch(HostScript& script, HostAnswerKind asked)
+{
+    if (script.mismatch.empty())
+        script.mismatch = std::wstring(L"the host asked for ") + AnswerKindName(asked) +
+                          L", but the script's next answer is " + AnswerKindName(script.answers.front().kind);
+}
 
 HostScript& Script()
 {
@@ -59,6 +95,11 @@ void Answer(bool yes)
 bool RanDry()
 {
     return Script().ranDry;
+}
+
+std::wstring AnswerMismatch()
+{
+    return Script().mismatch;
 }
 
 std::vector<int32_t> MissedPicks()
@@ -115,15 +156,18 @@ bool NextYesNoAnswer()
     }
     HostAnswer const answer = script.answers.front();
     if (answer.kind != HostAnswerKind::yesNo)
-        throw std::logic_error("the host asked a yes/no question, but the script's next answer is of another kind");
+    {
+        RecordMismatch(script, HostAnswerKind::yesNo);
+        return false;
+    }
     script.answers.pop_front();
     return answer.yes;
 }
 
 namespace
 {
-// The next answer, which must be of the kind; null when the script is dry.
-HostAnswer const* FrontAnswerOf(HostAnswerKind kind, char const* question)
+// The next answer, which must be of the kind; null when the script is dry or its next answer is of another kind.
+HostAnswer const* FrontAnswerOf(HostAnswerKind kind)
 {
     HostScript& script = Script();
     if (script.answers.empty())
@@ -132,15 +176,17 @@ HostAnswer const* FrontAnswerOf(HostAnswerKind kind, char const* question)
         return nullptr;
     }
     if (script.answers.front().kind != kind)
-        throw std::logic_error(std::string("the host asked for ") + question +
-                               ", but the script's next answer is of another kind");
+    {
+        RecordMismatch(script, kind);
+        return nullptr;
+    }
     return &script.answers.front();
 }
 } // namespace
 
 bool NextPointAnswer(P3D& point)
 {
-    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::point, "a point");
+    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::point);
     if (!answer)
         return false;
     bool const given = answer->yes;
@@ -152,7 +198,7 @@ bool NextPointAnswer(P3D& point)
 bool NextOrderedPicks(std::vector<int32_t>& ids)
 {
     ids.clear();
-    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::orderedPicks, "an ordered selection");
+    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::orderedPicks);
     if (!answer)
         return false;
     ids = answer->ids;
@@ -225,7 +271,7 @@ bool NextSelection(std::vector<int32_t>& ids, bool& accepted)
 {
     ids.clear();
     accepted = false;
-    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::selection, "a selection");
+    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::selection);
     if (!answer)
         return false;
     ids = answer->ids;
@@ -243,7 +289,7 @@ bool NextPick(int32_t& id)
 bool NextPick(int32_t& id, double& position)
 {
     id = 0;
-    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::pick, "a pick");
+    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::pick);
     if (!answer)
         return false;
     id = answer->ids.empty() ? 0 : answer->ids.front();
@@ -255,7 +301,7 @@ bool NextPick(int32_t& id, double& position)
 bool NextChains(std::vector<std::vector<int32_t>>& chains)
 {
     chains.clear();
-    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::chains, "chains");
+    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::chains);
     if (!answer)
         return false;
     chains = answer->chains;
@@ -270,7 +316,7 @@ bool NextIsChains()
 
 bool NextSpace()
 {
-    if (!FrontAnswerOf(HostAnswerKind::space, "the space bar"))
+    if (!FrontAnswerOf(HostAnswerKind::space))
         return false;
     Script().answers.pop_front();
     return true;
@@ -279,7 +325,7 @@ bool NextSpace()
 bool NextGeometryEdit(GeometryEdit& edit)
 {
     edit = GeometryEdit{};
-    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::geometryEdit, "a geometry edit");
+    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::geometryEdit);
     if (!answer)
     {
         edit.confirmed = false;
@@ -307,7 +353,7 @@ void CancelFile()
 
 bool NextFileAnswer(std::wstring& path)
 {
-    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::file, "a file");
+    HostAnswer const* answer = FrontAnswerOf(HostAnswerKind::file);
     if (!answer)
         return false;
     bool const chosen = answer->yes;

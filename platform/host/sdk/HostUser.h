@@ -24,6 +24,9 @@ void PickOrdered(std::vector<int32_t> const& ids);
 void Pick(int32_t id, double position);
 // Whether a question found the script empty since the last reset.
 bool RanDry();
+// The first question since the last reset that met an answer of another kind, in words; empty when none did.
+// Such a question goes unanswered, as when the user cancels it.
+std::wstring AnswerMismatch();
 // The ids of ordered picks that named no entity when the pick came, since the last reset.
 std::vector<int32_t> MissedPicks();
 // For the areas: an ordered pick's id that named no entity.

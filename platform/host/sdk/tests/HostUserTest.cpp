@@ -35,19 +35,28 @@ TEST_F(HostUserTest, YesNoQuestionsTakeTheAnswersInOrderAndADryScriptSaysNo)
     EXPECT_FALSE(hostsdk::RanDry());
 }
 
-TEST_F(HostUserTest, AnAnswerOfAnotherKindThrowsAndStaysForItsOwnQuestion)
+// The question goes unanswered (nothing thrown into the add-in that asked it), the first mismatch is kept in
+// words, and the answer stays for its own question.
+TEST_F(HostUserTest, AnAnswerOfAnotherKindLeavesTheQuestionUnansweredAndIsRecorded)
 {
     hostsdk::Point({1.0, 2.0, 3.0});
     hostsdk::Answer(true);
-    EXPECT_THROW(hostsdk::NextYesNoAnswer(), std::logic_error);
+    EXPECT_TRUE(hostsdk::AnswerMismatch().empty());
+    EXPECT_FALSE(hostsdk::NextYesNoAnswer());
+    EXPECT_EQ(hostsdk::AnswerMismatch(), L"the host asked for a yes/no answer, but the script's next answer is a point");
     EXPECT_EQ(hostsdk::AnswersLeft(), 2u);
     P3D point;
     EXPECT_TRUE(hostsdk::NextPointAnswer(point));
     ExpectNear(point, {1.0, 2.0, 3.0});
     std::vector<int32_t> ids{9};
-    EXPECT_THROW(hostsdk::NextOrderedPicks(ids), std::logic_error);
+    EXPECT_FALSE(hostsdk::NextOrderedPicks(ids));
+    EXPECT_TRUE(ids.empty());
+    // The first mismatch stays the one reported.
+    EXPECT_EQ(hostsdk::AnswerMismatch(), L"the host asked for a yes/no answer, but the script's next answer is a point");
     EXPECT_TRUE(hostsdk::NextYesNoAnswer());
     EXPECT_FALSE(hostsdk::RanDry());
+    hostsdk::ResetHostUser();
+    EXPECT_TRUE(hostsdk::AnswerMismatch().empty());
 }
 
 // A dialog wait runs the thread's messages until a dialog posts its end code; point answers stay for point
@@ -96,5 +105,6 @@ TEST_F(HostUserTest, TheFileDialogTakesTheChosenPathAndKeepsItOnCancel)
     EXPECT_EQ(calls[0].values, std::vector<double>{1.0});
 
     hostsdk::Answer(true);
-    EXPECT_THROW(OpenFile(path, nullptr, true), std::logic_error);
+    EXPECT_FALSE(OpenFile(path, nullptr, true));
+    EXPECT_NE(hostsdk::AnswerMismatch().find(L"asked for a file"), std::wstring::npos);
 }

@@ -53,10 +53,13 @@ TEST_F(SelectionPositionTest, ASinglePickGivesTheEntityAndWhereAlongItItWasPicke
     EXPECT_EQ(hostsdk::HostCalls(L"clearprompt").size(), 1u);
 }
 
-TEST_F(SelectionPositionTest, ASinglePickAnswerOfAnotherKindIsAScriptError)
+TEST_F(SelectionPositionTest, ASinglePickAnswerOfAnotherKindPicksNothingAndIsRecorded)
 {
     hostsdk::Answer(true);
     double position = 0.0;
     bool success = false;
-    EXPECT_THROW(select_ent(L"Pick", EntKind::Line, 3, position, success), std::logic_error);
+    ent const picked = select_ent(L"Pick", EntKind::Line, 3, position, success);
+    EXPECT_FALSE(success);
+    EXPECT_EQ(picked.id, 0);
+    EXPECT_NE(hostsdk::AnswerMismatch().find(L"asked for a pick"), std::wstring::npos);
 }
