@@ -47,48 +47,6 @@ PFNGLDISABLEVERTEXATTRIBARRAYPROC glDisableVertexAttribArray = nullptr;
 PFNGLUNIFORM3FVPROC glUniform3fv = nullptr;
 PFNGLUNIFORM4FVPROC glUniform4fv = nullptr;
 
-std::array<char const*, Count> const Names = {
-    "glDrawArraysInstanced",
-    "glVertexAttribDivisor",
-    "glDrawElementsInstanced",
-    "wglChoosePixelFormatARB",
-    "wglCreateContextAttribsARB",
-    "wglSwapIntervalEXT",
-    "glAttachShader",
-    "glBindBuffer",
-    "glBindVertexArray",
-    "glBufferData",
-    "glCompileShader",
-    "glCreateProgram",
-    "glCreateShader",
-    "glDeleteBuffers",
-    "glDeleteProgram",
-    "glDeleteShader",
-    "glDeleteVertexArrays",
-    "glDetachShader",
-    "glEnableVertexAttribArray",
-    "glGenBuffers",
-    "glGenVertexArrays",
-    "glGetAttribLocation",
-    "glGetProgramInfoLog",
-    "glGetProgramiv",
-    "glGetShaderInfoLog",
-    "glGetShaderiv",
-    "glLinkProgram",
-    "glShaderSource",
-    "glUseProgram",
-    "glVertexAttribPointer",
-    "glBindAttribLocation",
-    "glGetUniformLocation",
-    "glUniformMatrix4fv",
-    "glActiveTexture",
-    "glUniform1i",
-    "glGenerateMipmap",
-    "glDisableVertexAttribArray",
-    "glUniform3fv",
-    "glUniform4fv",
-};
-
 namespace
 {
 // The slots in the order of Names; every pointer is stored through the PROC type it was fetched as.
@@ -195,41 +153,15 @@ int CreateGlContext(HWND window, HDC& deviceContext, HGLRC& renderingContext)
         return Fail(" wglCreateContextAttribsARB() failed.", " getwglCreateContextAttribsARB() failed.");
 
     deviceContext = GetDC(window);
-    int const formatAttributes[] = {WGL_DRAW_TO_WINDOW_ARB,
-                                    1,
-                                    WGL_SUPPORT_OPENGL_ARB,
-                                    1,
-                                    WGL_DOUBLE_BUFFER_ARB,
-                                    1,
-                                    WGL_PIXEL_TYPE_ARB,
-                                    WGL_TYPE_RGBA_ARB,
-                                    WGL_ACCELERATION_ARB,
-                                    WGL_FULL_ACCELERATION_ARB,
-                                    WGL_COLOR_BITS_ARB,
-                                    32,
-                                    WGL_ALPHA_BITS_ARB,
-                                    8,
-                                    WGL_DEPTH_BITS_ARB,
-                                    24,
-                                    WGL_STENCIL_BITS_ARB,
-                                    8,
-                                    WGL_SAMPLE_BUFFERS_ARB,
-                                    1,
-                                    WGL_SAMPLES_ARB,
-                                    4,
-                                    0};
     int format = 0;
     UINT count = 0;
-    if (!choose(deviceContext, formatAttributes, nullptr, 1, &format, &count) || count == 0)
+    if (!choose(deviceContext, glext::ViewPixelFormatAttributes, nullptr, 1, &format, &count) || count == 0)
         return Fail(" wglChoosePixelFormatARB() failed.", " c_choose_pixel_format_arb() failed.");
     // The window keeps the format it took first: this second setting may well be refused.
     DescribePixelFormat(deviceContext, format, sizeof descriptor, &descriptor);
     SetPixelFormat(deviceContext, format, &descriptor);
 
-    int const contextAttributes[] = {
-        WGL_CONTEXT_MAJOR_VERSION_ARB,    4, WGL_CONTEXT_MINOR_VERSION_ARB, 0, WGL_CONTEXT_PROFILE_MASK_ARB,
-        WGL_CONTEXT_CORE_PROFILE_BIT_ARB, 0};
-    renderingContext = create(deviceContext, nullptr, contextAttributes);
+    renderingContext = create(deviceContext, nullptr, glext::ViewContextAttributes);
     if (!renderingContext)
         return Fail(" wglCreateCont________extAttribsARB() failed.",
                     " c_create_context_attribs_arb() failed.");

@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL view of the simulator: the WGL rendering context of the view window, the functions loaded by
 // name, and the build of shader programs. Every call here runs on the render thread, except ReleaseGlContext.
+#include "Pyravue/GlExtensionNames.h"
 #include "platform/gl/Wgl.h"
 
 #include <GL/gl.h>
@@ -54,9 +55,6 @@ extern PFNGLDISABLEVERTEXATTRIBARRAYPROC glDisableVertexAttribArray;
 extern PFNGLUNIFORM3FVPROC glUniform3fv;
 extern PFNGLUNIFORM4FVPROC glUniform4fv;
 
-inline constexpr std::size_t Count = 39;
-// The names in loading order.
-extern std::array<char const*, Count> const Names;
 // The table's slot of entry k, in the order of Names.
 PROC* Slot(std::size_t k);
 } // namespace glext

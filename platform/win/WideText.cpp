@@ -6,6 +6,12 @@ namespace
 {
 constexpr char32_t Replacement = 0xFFFD;
 
+bool IsValidScalar(char32_t c)
+{
+    return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+}
+} // namespace
+
 void AppendUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80)
@@ -29,12 +35,6 @@ void AppendUtf8(std::string& out, char32_t c)
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-
-bool IsValidScalar(char32_t c)
-{
-    return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-}
-} // namespace
 
 std::wstring Utf8ToWide(std::string const& text)
 {

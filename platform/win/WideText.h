@@ -8,4 +8,6 @@ std::wstring Utf8ToWide(std::string const& text);
 std::string WideToUtf8(std::wstring const& text);
 std::u16string WideToUtf16(std::wstring const& text);
 std::wstring Utf16ToWide(std::u16string const& text);
+// Appends the UTF-8 bytes of c, which the caller has checked is a scalar value.
+void AppendUtf8(std::string& out, char32_t c);
 } // namespace winstub

@@ -1,11 +1,13 @@
 #include "platform/xml/XmlWriter.h"
 
+#include "platform/win/WideText.h"
+
 #include <string>
 #include <vector>
 
 namespace
 {
-void AppendUtf8(std::string& out, char32_t c)
+void AppendXmlChar(std::string& out, char32_t c)
 {
     bool valid = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
                  (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
@@ -13,26 +15,7 @@ void AppendUtf8(std::string& out, char32_t c)
     // readable.
     if (!valid)
         c = 0xFFFD;
-    if (c < 0x80)
-        out += static_cast<char>(c);
-    else if (c < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else if (c < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    winstub::AppendUtf8(out, c);
 }
 
 void AppendEscaped(std::string& out, wchar_t const* text, bool attribute)
@@ -65,7 +48,7 @@ void AppendEscaped(std::string& out, wchar_t const* text, bool attribute)
             out += "&#xD;";
             break;
         default:
-            AppendUtf8(out, static_cast<char32_t>(*p));
+            AppendXmlChar(out, static_cast<char32_t>(*p));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "Baskel/QUORCore/Params/QUORBoundaryToolpathParams.h"
 
+#include "Baskel/QUORCore/Params/QUORLeadOutParts.h"
 #include "Baskel/QUORCore/Params/QUORToolpathParamsRules.h"
 #include "platform/xml/XmlLite.h"
 
@@ -56,14 +57,7 @@ void QUORBoundaryToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
     CallbackTable children;
     children.emplace(QUORControllerParams::className, [&] { m_processParams.Import(reader, L""); });
     children.emplace(BoundaryToolpathParams::className, [&] { BoundaryToolpathParams::Import(reader, L""); });
-    children.emplace(QUORPullBackableParams::className, [&] { QUORPullBackableParams::Import(reader, L""); });
-    children.emplace(CornerStartAvoidableParams::className,
-                     [&] { CornerStartAvoidableParams::Import(reader, L""); });
-    children.emplace(InitialLeadOutableParams::className,
-                     [&] { InitialLeadOutableParams::Import(reader, L""); });
-    children.emplace(LeadOutZRampableParams::className, [&] { LeadOutZRampableParams::Import(reader, L""); });
-    children.emplace(LeadOutDirectionableParams::className,
-                     [&] { LeadOutDirectionableParams::Import(reader, L""); });
+    quorparams::AddLeadOutChildren(children, reader, *this);
     ImportChildren(reader, children);
     quorparams::ApplyWidthRule(Bead());
     FinishImport(reader, name, true);
@@ -77,10 +71,6 @@ void QUORBoundaryToolpathParams::Export(IXmlWriter& writer, std::wstring suffix)
     WriteAttributeString(L"closePasses", writer, closePasses);
     m_processParams.Export(writer, L"");
     BoundaryToolpathParams::Export(writer, L"");
-    QUORPullBackableParams::Export(writer, L"");
-    CornerStartAvoidableParams::Export(writer, L"");
-    InitialLeadOutableParams::Export(writer, L"");
-    LeadOutZRampableParams::Export(writer, L"");
-    LeadOutDirectionableParams::Export(writer, L"");
+    quorparams::ExportLeadOutParts(writer, *this);
     writer.WriteEndElement();
 }

@@ -1,5 +1,6 @@
 #include "Baskel/QUORCore/Params/QUOROutlineToolpathParams.h"
 
+#include "Baskel/QUORCore/Params/QUORLeadOutParts.h"
 #include "Baskel/QUORCore/Params/QUORToolpathParamsRules.h"
 #include "platform/xml/XmlLite.h"
 
@@ -50,14 +51,7 @@ void QUOROutlineToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
     children.emplace(QUORControllerParams::className + L"_Bridge",
                      [&] { m_bridgeParams.Import(reader, L"_Bridge"); });
     children.emplace(OutlineToolpathParams::className, [&] { OutlineToolpathParams::Import(reader, L""); });
-    children.emplace(QUORPullBackableParams::className, [&] { QUORPullBackableParams::Import(reader, L""); });
-    children.emplace(CornerStartAvoidableParams::className,
-                     [&] { CornerStartAvoidableParams::Import(reader, L""); });
-    children.emplace(InitialLeadOutableParams::className,
-                     [&] { InitialLeadOutableParams::Import(reader, L""); });
-    children.emplace(LeadOutZRampableParams::className, [&] { LeadOutZRampableParams::Import(reader, L""); });
-    children.emplace(LeadOutDirectionableParams::className,
-                     [&] { LeadOutDirectionableParams::Import(reader, L""); });
+    quorparams::AddLeadOutChildren(children, reader, *this);
     ImportChildren(reader, children);
     quorparams::ApplyWidthRule(Bead());
     FinishImport(reader, name, true);
@@ -72,10 +66,6 @@ void QUOROutlineToolpathParams::Export(IXmlWriter& writer, std::wstring suffix)
     m_passParams.Export(writer, L"_Pass");
     m_bridgeParams.Export(writer, L"_Bridge");
     OutlineToolpathParams::Export(writer, L"");
-    QUORPullBackableParams::Export(writer, L"");
-    CornerStartAvoidableParams::Export(writer, L"");
-    InitialLeadOutableParams::Export(writer, L"");
-    LeadOutZRampableParams::Export(writer, L"");
-    LeadOutDirectionableParams::Export(writer, L"");
+    quorparams::ExportLeadOutParts(writer, *this);
     writer.WriteEndElement();
 }

@@ -1,5 +1,6 @@
 #include "platform/gl/tests/TestView.h"
 
+#include "Pyravue/GlExtensionNames.h"
 #include "platform/gl/GlStub.h"
 
 #include <atomic>
@@ -9,47 +10,7 @@
 namespace glstub::test
 {
 
-const std::array<const char*, 39> kViewProcNames = {
-    "glDrawArraysInstanced",
-    "glVertexAttribDivisor",
-    "glDrawElementsInstanced",
-    "wglChoosePixelFormatARB",
-    "wglCreateContextAttribsARB",
-    "wglSwapIntervalEXT",
-    "glAttachShader",
-    "glBindBuffer",
-    "glBindVertexArray",
-    "glBufferData",
-    "glCompileShader",
-    "glCreateProgram",
-    "glCreateShader",
-    "glDeleteBuffers",
-    "glDeleteProgram",
-    "glDeleteShader",
-    "glDeleteVertexArrays",
-    "glDetachShader",
-    "glEnableVertexAttribArray",
-    "glGenBuffers",
-    "glGenVertexArrays",
-    "glGetAttribLocation",
-    "glGetProgramInfoLog",
-    "glGetProgramiv",
-    "glGetShaderInfoLog",
-    "glGetShaderiv",
-    "glLinkProgram",
-    "glShaderSource",
-    "glUseProgram",
-    "glVertexAttribPointer",
-    "glBindAttribLocation",
-    "glGetUniformLocation",
-    "glUniformMatrix4fv",
-    "glActiveTexture",
-    "glUniform1i",
-    "glGenerateMipmap",
-    "glDisableVertexAttribArray",
-    "glUniform3fv",
-    "glUniform4fv",
-};
+const std::array<const char*, 39> kViewProcNames = glext::Names;
 
 HWND NewWindowHandle()
 {
@@ -107,39 +68,13 @@ bool TestView::Create()
     if (!create)
         return fail("getwglCreateContextAttribsARB");
     dc = GetDC(window);
-    const int formatAttributes[] = {WGL_DRAW_TO_WINDOW_ARB,
-                                    1,
-                                    WGL_SUPPORT_OPENGL_ARB,
-                                    1,
-                                    WGL_DOUBLE_BUFFER_ARB,
-                                    1,
-                                    WGL_PIXEL_TYPE_ARB,
-                                    WGL_TYPE_RGBA_ARB,
-                                    WGL_ACCELERATION_ARB,
-                                    WGL_FULL_ACCELERATION_ARB,
-                                    WGL_COLOR_BITS_ARB,
-                                    32,
-                                    WGL_ALPHA_BITS_ARB,
-                                    8,
-                                    WGL_DEPTH_BITS_ARB,
-                                    24,
-                                    WGL_STENCIL_BITS_ARB,
-                                    8,
-                                    WGL_SAMPLE_BUFFERS_ARB,
-                                    1,
-                                    WGL_SAMPLES_ARB,
-                                    4,
-                                    0};
     int format = 0;
     UINT count = 0;
-    if (!choose(dc, formatAttributes, nullptr, 1, &format, &count) || count == 0)
+    if (!choose(dc, glext::ViewPixelFormatAttributes, nullptr, 1, &format, &count) || count == 0)
         return fail("wglChoosePixelFormatARB");
     DescribePixelFormat(dc, format, sizeof pfd, &pfd);
     SetPixelFormat(dc, format, &pfd);
-    const int contextAttributes[] = {
-        WGL_CONTEXT_MAJOR_VERSION_ARB,    4, WGL_CONTEXT_MINOR_VERSION_ARB, 0, WGL_CONTEXT_PROFILE_MASK_ARB,
-        WGL_CONTEXT_CORE_PROFILE_BIT_ARB, 0};
-    context = create(dc, nullptr, contextAttributes);
+    context = create(dc, nullptr, glext::ViewContextAttributes);
     if (!context)
         return fail("wglCreateContextAttribsARB");
     wglMakeCurrent(nullptr, nullptr);
