@@ -104,7 +104,14 @@ std::string Text(RowPieces const& pieces)
 {
     std::string text;
     for (auto const& [a, b] : pieces)
-        text += "[" + std::to_string(a) + ", " + std::to_string(b) + "] ";
+    {
+        // Appended piece by piece: GCC 12 at -O3 misreads "[" + std::string&& as an overlapping copy.
+        text += '[';
+        text += std::to_string(a);
+        text += ", ";
+        text += std::to_string(b);
+        text += "] ";
+    }
     return text;
 }
 
