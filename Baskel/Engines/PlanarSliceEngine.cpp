@@ -631,7 +631,8 @@ PlanarSliceEngine::Seeds PlanarSliceEngine::MakeFillToolpaths(Seeds& seeds, Prof
                 if (reverse)
                     seed->SetSeedFlag(true);
             }
-            next.Add(seed, took);
+            if (voids)
+                next.Add(seed, took);
         }
         else
         {
@@ -639,7 +640,10 @@ PlanarSliceEngine::Seeds PlanarSliceEngine::MakeFillToolpaths(Seeds& seeds, Prof
             std::shared_ptr<FillToolpath> const strategy =
                 CreateFillToolpath(fillAngle * TivuNum::Pi / 180.0, seed->AsProfileList(), coverage,
                                    m_fillDriveProfiles, boundaryOn);
-            next.Add(seed, Take(seed, strategy, toolpaths.m_fills, coverage, rule));
+            bool const took = Take(seed, strategy, toolpaths.m_fills, coverage, rule);
+            // The areas the fill leaves are the void fill's alone: reading them makes the fill's coverage.
+            if (voids)
+                next.Add(seed, took);
         }
     }
     return next.Result();
