@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-class PendingOffset;
 class ProfileGraph;
 template <typename T> class TivuGrid;
 
@@ -118,10 +117,6 @@ public:
     // conversion (their entities are as before afterwards).
     ProfileList Offset(double distance, bool offsetTogether, OffsetJoinType join, OffsetEndType end,
                        bool closeOpenProfiles);
-    // The same offset with its input taken now and its work left to PendingOffset::Run: the profiles may
-    // change or go in between.
-    PendingOffset PrepareOffset(double distance, bool offsetTogether, OffsetJoinType join, OffsetEndType end,
-                                bool closeOpenProfiles);
     // This list is the subject. Joins the entity ends of both lists' profiles in place; open clips never take
     // part. closedOnly with openSubjects raises the clipping library's exception.
     ProfileList BooleanOp(ClipperLib::ClipType clipType, ProfileList const& clip, bool closedOnly,
@@ -173,28 +168,6 @@ public:
 
 protected:
     ProfileVector m_profiles;
-};
-
-// An offset whose integer input paths are taken and whose work runs later, or never where nothing reads it.
-class TIVU_EXPORT PendingOffset
-{
-public:
-    // The offset as Offset would have made it from the profiles as they were prepared.
-    ProfileList Run() const;
-    bool Empty() const { return m_items.empty(); }
-
-private:
-    friend class ProfileList;
-    struct Item
-    {
-        ClipperLib::Paths paths;
-        ClipperLib::EndType end;
-    };
-    std::vector<Item> m_items;
-    ClipperLib::JoinType m_join = ClipperLib::jtSquare;
-    bool m_together = true;
-    double m_delta = 0.0;
-    double m_z = 0.0;
 };
 
 TIVU_EXPORT std::wostream& operator<<(std::wostream& out, ProfileList const& list);

@@ -3,6 +3,7 @@
 #include "Tivu/ProfileList.h"
 
 #include "Tivu/LineEnt.h"
+#include "Tivu/PendingOffset.h"
 #include "Tivu/ProfileGraph.h"
 #include "Tivu/TivuClipperFunctions.h"
 #include "Tivu/TivuGrid.h"
@@ -148,26 +149,26 @@ bool ProfileList::FromClipperPaths(ClipperLib::PolyTree const& tree, double z, b
 ProfileList ProfileList::Offset(double distance, bool offsetTogether, OffsetJoinType join, OffsetEndType end,
                                 bool closeOpenProfiles)
 {
-    return PrepareOffset(distance, offsetTogether, join, end, closeOpenProfiles).Run();
+    return PendingOffset::Of(*this, distance, offsetTogether, join, end, closeOpenProfiles).Run();
 }
 
-PendingOffset ProfileList::PrepareOffset(double distance, bool offsetTogether, OffsetJoinType join,
-                                         OffsetEndType end, bool closeOpenProfiles)
+PendingOffset PendingOffset::Of(ProfileList const& list, double distance, bool offsetTogether,
+                                OffsetJoinType join, OffsetEndType end, bool closeOpenProfiles)
 {
     double const largest = std::numeric_limits<double>::max();
     // Not-a-number would reach the clipping library's rounding: it counts as no offset, as infinities do.
     if (distance >= largest || distance <= -largest || std::isnan(distance))
         distance = 0.0;
     PendingOffset pending;
-    if (m_profiles.empty() || m_profiles.front()->Size() == 0)
+    if (list.Size() == 0 || list[0]->Size() == 0)
         return pending;
-    ProfileList const work(*this);
+    ProfileList const work(list);
     pending.m_z = work[0]->Entities().front()->EndPt().z;
     pending.m_delta = distance * ClipperScale;
     pending.m_join = ToJoinType(join);
     pending.m_together = offsetTogether;
     ClipperLib::EndType const endType = ToEndType(end);
-    pending.m_items.reserve(work.m_profiles.size());
+    pending.m_items.reserve(static_cast<std::size_t>(work.Size()));
     for (auto const& profile : work)
     {
         bool const open = IsClosedEndType(endType) && !profile->IsClosed(ClosedTol);

@@ -5,6 +5,7 @@
 // toolpath geometry and instruction sections.
 #include "Baskel/BaskelExport.h"
 #include "Baskel/Toolpath/ToolpathType.h"
+#include "Tivu/PendingOffset.h"
 #include "Tivu/ProfileList.h"
 #include "Tivu/Surface.h"
 

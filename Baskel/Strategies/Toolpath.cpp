@@ -2,6 +2,7 @@
 
 #include "Baskel/Toolpath/TpSection.h"
 #include "Tivu/Intersector.h"
+#include "Tivu/PendingOffset.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +65,7 @@ PendingOffset Toolpath::PrepareSimulatedBeadSurface(bool squareEnds) const
     double const halfBand = 0.505 * m_params.BeadWidth();
     OffsetJoinType const join = squareEnds ? OffsetJoinMiter : OffsetJoinRound;
     OffsetEndType const end = squareEnds ? OffsetEndOpenSquare : OffsetEndOpenRound;
-    return paths->PrepareOffset(halfBand, true, join, end, true);
+    return PendingOffset::Of(*paths, halfBand, true, join, end, true);
 }
 
 void Toolpath::Translate(VectorEnt const& v)

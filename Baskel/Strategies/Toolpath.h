@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class PendingOffset;
 class SeedGeometry;
 class TpSection;
 
