@@ -82,17 +82,20 @@ protected:
         ConcurrentMerger merger(ConcurrentOpParams{ops, 0.0, 0.0, false});
         EXPECT_TRUE(merger.WriteMergedNci());
         EXPECT_TRUE(hostsdk::CloseRun(merged));
-        std::vector<nci_bin> const run = hostsdk::NciRun(merged);
+        int64_t first = 0, last = -1;
+        EXPECT_TRUE(hostsdk::NciRunPositions(merged, first, last));
         uint64_t hash = 14695981039346656037ull;
-        for (std::size_t i = 1; i + 1 < run.size(); ++i)
+        nci_bin record;
+        for (int64_t i = first + 1; i < last; ++i)
         {
-            unsigned char const* bytes = reinterpret_cast<unsigned char const*>(&run[i]);
-            for (std::size_t b = 0; b < sizeof(nci_bin); ++b)
+            Cnc::Globals::Database::NciBinFileClass().Read(i, record);
+            unsigned char const* bytes = reinterpret_cast<unsigned char const*>(&record);
+            for (std::size_t b = 0; b < sizeof record; ++b)
                 hash = (hash ^ bytes[b]) * 1099511628211ull;
         }
         char text[17];
         std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-        return std::string(text) + " over " + std::to_string(run.size() - 2) + " records";
+        return std::string(text) + " over " + std::to_string(last - first - 1) + " records";
     }
 };
 } // namespace
