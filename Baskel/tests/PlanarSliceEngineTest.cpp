@@ -6,6 +6,7 @@
 
 #include "Baskel/tests/EngineTestSupport.h"
 #include "Baskel/tests/FillFixtures.h"
+#include "Baskel/tests/SliceEngineFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,10 @@ using strategytest::TestController;
 
 namespace
 {
-class TestPlanarEngineParams : public PlanarSliceEngineParams
+class TestPlanarEngineParams : public slicetest::PlanarSets<PlanarSliceEngineParams, TestController>
 {
 public:
     TestPlanarEngineParams()
-        : PlanarSliceEngineParams(true), boundary(true, controller), boundarySpiral(true, controller),
-          fillSpiral(true, controller), thinWall(true, controller), voids(true, controller)
     {
         SetLayerHeight(1.0);
         boundary.SetNumBeads(1);
@@ -36,26 +35,6 @@ public:
         voids.SetDoToolpath(false);
         fill.SetDeltaAngle(90.0);
     }
-    BoundaryToolpathParams const& GetcBoundaryParams() const override { return boundary; }
-    BoundaryToolpathParams& GetBoundaryParams() override { return boundary; }
-    SpiralToolpathParams const& GetcBoundarySpiralParams() const override { return boundarySpiral; }
-    SpiralToolpathParams& GetBoundarySpiralParams() override { return boundarySpiral; }
-    SpiralToolpathParams const& GetcFillSpiralParams() const override { return fillSpiral; }
-    SpiralToolpathParams& GetFillSpiralParams() override { return fillSpiral; }
-    FillToolpathParams const& GetcFillParams() const override { return fill; }
-    FillToolpathParams& GetFillParams() override { return fill; }
-    VoidToolpathParams const& GetcVoidParams() const override { return voids; }
-    VoidToolpathParams& GetVoidParams() override { return voids; }
-    ThinWallToolpathParams const& GetcThinWallParams() const override { return thinWall; }
-    ThinWallToolpathParams& GetThinWallParams() override { return thinWall; }
-
-    TestController controller;
-    BoundaryToolpathParams boundary;
-    SpiralToolpathParams boundarySpiral;
-    SpiralToolpathParams fillSpiral;
-    filltest::TestFillParams fill;
-    ThinWallToolpathParams thinWall;
-    VoidToolpathParams voids;
 };
 
 class SegmentFill : public FillToolpath

@@ -5,6 +5,7 @@
 
 #include "Baskel/tests/EngineTestSupport.h"
 #include "Baskel/tests/FillFixtures.h"
+#include "Baskel/tests/SliceEngineFixtures.h"
 #include "Baskel/tests/ToolpathTestSupport.h"
 #include "Baskel/tests/XmlTestSupport.h"
 
@@ -23,12 +24,10 @@ namespace
 {
 using TivuNum::Pi;
 
-class TestRadialParams : public RadialSliceEngineParams
+class TestRadialParams : public slicetest::RadialSets<TestController>
 {
 public:
     TestRadialParams()
-        : RadialSliceEngineParams(true), boundary(true, controller), boundarySpiral(true, controller),
-          fillSpiral(true, controller), thinWall(true, controller)
     {
         SetLayerHeight(1.0);
         boundary.SetNumBeads(1);
@@ -39,24 +38,7 @@ public:
         fill.SetDeltaAngle(90.0);
     }
     void ExtractToolInformation(ToolInfo&) const override {}
-    ThinWallToolpathParams const& GetcThinWallParams() const override { return thinWall; }
-    ThinWallToolpathParams& GetThinWallParams() override { return thinWall; }
-    BoundaryToolpathParams const& GetcBoundaryParams() const override { return boundary; }
-    BoundaryToolpathParams& GetBoundaryParams() override { return boundary; }
-    FillToolpathParams const& GetcFillParams() const override { return fill; }
-    FillToolpathParams& GetFillParams() override { return fill; }
-    SpiralToolpathParams const& GetcBoundarySpiralParams() const override { return boundarySpiral; }
-    SpiralToolpathParams& GetBoundarySpiralParams() override { return boundarySpiral; }
-    SpiralToolpathParams const& GetcFillSpiralParams() const override { return fillSpiral; }
-    SpiralToolpathParams& GetFillSpiralParams() override { return fillSpiral; }
     using RadialSliceEngineParams::PossibleBeadDimensions;
-
-    TestController controller;
-    BoundaryToolpathParams boundary;
-    SpiralToolpathParams boundarySpiral;
-    SpiralToolpathParams fillSpiral;
-    filltest::TestFillParams fill;
-    ThinWallToolpathParams thinWall;
 };
 
 class RadialSegmentFill : public FillToolpath
