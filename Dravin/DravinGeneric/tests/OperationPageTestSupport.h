@@ -174,35 +174,7 @@ protected:
 };
 
 // The spine-slice settings with the planar-slice strategy sets of the page tests.
-class PageSpineParams : public SpineSliceEngineParams
-{
-public:
-    PageSpineParams()
-        : SpineSliceEngineParams(true), boundary(true, controller), boundarySpiral(true, controller),
-          fillSpiral(true, controller), thinWall(true, controller), voids(true, controller)
-    {
-    }
-    BoundaryToolpathParams const& GetcBoundaryParams() const override { return boundary; }
-    BoundaryToolpathParams& GetBoundaryParams() override { return boundary; }
-    SpiralToolpathParams const& GetcBoundarySpiralParams() const override { return boundarySpiral; }
-    SpiralToolpathParams& GetBoundarySpiralParams() override { return boundarySpiral; }
-    SpiralToolpathParams const& GetcFillSpiralParams() const override { return fillSpiral; }
-    SpiralToolpathParams& GetFillSpiralParams() override { return fillSpiral; }
-    FillToolpathParams const& GetcFillParams() const override { return fill; }
-    FillToolpathParams& GetFillParams() override { return fill; }
-    VoidToolpathParams const& GetcVoidParams() const override { return voids; }
-    VoidToolpathParams& GetVoidParams() override { return voids; }
-    ThinWallToolpathParams const& GetcThinWallParams() const override { return thinWall; }
-    ThinWallToolpathParams& GetThinWallParams() override { return thinWall; }
-
-    toolpathtest::TestController controller;
-    BoundaryToolpathParams boundary;
-    SpiralToolpathParams boundarySpiral;
-    SpiralToolpathParams fillSpiral;
-    filltest::TestFillParams fill;
-    ThinWallToolpathParams thinWall;
-    VoidToolpathParams voids;
-};
+using PageSpineParams = slicetest::PlanarSets<SpineSliceEngineParams, toolpathtest::TestController>;
 
 // The add-in's part of the uniform-rotary settings: the surface and the fill (deposition) passes.
 class PageRotaryParams : public UniformRotaryEngineParams
