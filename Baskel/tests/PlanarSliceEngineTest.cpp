@@ -15,8 +15,8 @@
 #include <mutex>
 
 using namespace enginetest;
-using strategytest::AddSegments;
 using strategytest::Rectangle;
+using strategytest::SegmentFill;
 using strategytest::TestBoundaryToolpath;
 using strategytest::TestController;
 
@@ -37,26 +37,12 @@ public:
     }
 };
 
-class SegmentFill : public FillToolpath
-{
-public:
-    using FillToolpath::FillToolpath;
-    SegmentFill(SegmentFill const&) = default;
-    bool CanFillRegion(Surface2DSeedGeometry const&) override { return true; }
-    std::shared_ptr<TpSection> GenerateToolpathInstructions() override
-    {
-        AddSegments(*this, *m_toolpathGeometry);
-        return m_toolpath;
-    }
-    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<SegmentFill>(*this); }
-};
-
 // Boundary and fill strategies of the tests; records what the engine hands its factories.
-class TestPlanarEngine : public PlanarSliceEngine
+class TestPlanarEngine : public BoundaryAndFillOnly<PlanarSliceEngine>
 {
 public:
     TestPlanarEngine(TestPlanarEngineParams& params, std::vector<Slice> const& slices)
-        : PlanarSliceEngine(params, slices, {}, {}, {}, 1), m_test(params)
+        : BoundaryAndFillOnly(params, slices, {}, {}, {}, 1), m_test(params)
     {
     }
     bool IsPlanarOperation() override { return true; }
@@ -65,17 +51,6 @@ public:
     {
         ++boundaries;
         return std::make_shared<TestBoundaryToolpath>(m_test.boundary);
-    }
-    std::shared_ptr<ThinWallToolpath> CreateThinWallToolpath(ThinWallNodes&) override { return nullptr; }
-    std::shared_ptr<SpiralToolpath> CreateBoundarySpiralToolpath(std::shared_ptr<BoundaryToolpath>,
-                                                                 bool) override
-    {
-        return nullptr;
-    }
-    std::shared_ptr<SpiralToolpath> CreateFillSpiralToolpath(std::shared_ptr<BoundaryToolpath>, bool,
-                                                             bool) override
-    {
-        return nullptr;
     }
     std::shared_ptr<FillToolpath> CreateFillToolpath(double angle, ProfileList const& region,
                                                      ProfileList const& coverage,
@@ -99,7 +74,6 @@ public:
         return std::make_shared<SegmentFill>(m_test.fill, angle, 0.001, coverage, boundaryMade);
     }
     std::shared_ptr<VoidFillToolpath> CreateVoidToolpath(ProfileList const&) override { return nullptr; }
-    std::shared_ptr<BoundaryToolpath> CreateBoundaryToolpathFromFillParams() override { return nullptr; }
     int GetNumberOfRaftLayers() override { return rafts; }
 
     using PlanarSliceEngine::m_layerGeometries;

@@ -14,9 +14,9 @@
 #include <cmath>
 
 using namespace enginetest;
-using strategytest::AddSegments;
 using strategytest::Polyline;
 using strategytest::Rectangle;
+using strategytest::SegmentFill;
 using strategytest::TestBoundaryToolpath;
 using strategytest::TestController;
 
@@ -41,30 +41,15 @@ public:
     using RadialSliceEngineParams::PossibleBeadDimensions;
 };
 
-class RadialSegmentFill : public FillToolpath
-{
-public:
-    using FillToolpath::FillToolpath;
-    RadialSegmentFill(RadialSegmentFill const&) = default;
-    bool CanFillRegion(Surface2DSeedGeometry const&) override { return true; }
-    std::shared_ptr<TpSection> GenerateToolpathInstructions() override
-    {
-        AddSegments(*this, *m_toolpathGeometry);
-        return m_toolpath;
-    }
-    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<RadialSegmentFill>(*this); }
-};
-
-class TestRadialEngine : public RadialSliceEngine
+class TestRadialEngine : public BoundaryAndFillOnly<RadialSliceEngine>
 {
 public:
     TestRadialEngine(TestRadialParams& params, std::vector<Slice> const& slices,
                      std::vector<ProfileList> const& clips = {})
-        : RadialSliceEngine(params, slices, clips, 1), m_test(params)
+        : BoundaryAndFillOnly(params, slices, clips, 1), m_test(params)
     {
     }
     bool IsPlanarOperation() override { return false; }
-    std::shared_ptr<ThinWallToolpath> CreateThinWallToolpath(ThinWallNodes&) override { return nullptr; }
     std::shared_ptr<BoundaryToolpath> CreateBoundaryToolpath() override
     {
         return std::make_shared<TestBoundaryToolpath>(m_test.boundary);
@@ -74,19 +59,8 @@ public:
     {
         angles.push_back(angle);
         afterBoundaryFlags.push_back(afterBoundary);
-        return std::make_shared<RadialSegmentFill>(m_test.fill, angle, 0.001, coverage, afterBoundary);
+        return std::make_shared<SegmentFill>(m_test.fill, angle, 0.001, coverage, afterBoundary);
     }
-    std::shared_ptr<SpiralToolpath> CreateBoundarySpiralToolpath(std::shared_ptr<BoundaryToolpath>,
-                                                                 bool) override
-    {
-        return nullptr;
-    }
-    std::shared_ptr<SpiralToolpath> CreateFillSpiralToolpath(std::shared_ptr<BoundaryToolpath>, bool,
-                                                             bool) override
-    {
-        return nullptr;
-    }
-    std::shared_ptr<BoundaryToolpath> CreateBoundaryToolpathFromFillParams() override { return nullptr; }
 
     using RadialSliceEngine::AddDummyStartPt;
     using RadialSliceEngine::m_layerGeometries;

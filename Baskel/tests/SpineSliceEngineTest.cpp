@@ -64,11 +64,11 @@ private:
     std::shared_ptr<ControllerParams> m_settings;
 };
 
-class TestSpineEngine : public SpineSliceEngine
+class TestSpineEngine : public BoundaryAndFillOnly<SpineSliceEngine>
 {
 public:
     TestSpineEngine(TestSpineParams& params, std::vector<Slice> const& slices, SpineGuide const& guide = {})
-        : SpineSliceEngine(params, slices, guide, {}, {}, {}, 1), m_test(params)
+        : BoundaryAndFillOnly(params, slices, guide, {}, {}, {}, 1), m_test(params)
     {
     }
     bool IsPlanarOperation() override { return true; }
@@ -76,24 +76,12 @@ public:
     {
         return std::make_shared<SettledBoundary>(m_test.boundary, m_settings);
     }
-    std::shared_ptr<ThinWallToolpath> CreateThinWallToolpath(ThinWallNodes&) override { return nullptr; }
-    std::shared_ptr<SpiralToolpath> CreateBoundarySpiralToolpath(std::shared_ptr<BoundaryToolpath>,
-                                                                 bool) override
-    {
-        return nullptr;
-    }
-    std::shared_ptr<SpiralToolpath> CreateFillSpiralToolpath(std::shared_ptr<BoundaryToolpath>, bool,
-                                                             bool) override
-    {
-        return nullptr;
-    }
     std::shared_ptr<FillToolpath> CreateFillToolpath(double, ProfileList const&, ProfileList const&,
                                                      std::vector<ProfileList> const&, bool) override
     {
         return nullptr;
     }
     std::shared_ptr<VoidFillToolpath> CreateVoidToolpath(ProfileList const&) override { return nullptr; }
-    std::shared_ptr<BoundaryToolpath> CreateBoundaryToolpathFromFillParams() override { return nullptr; }
     int GetNumberOfRaftLayers() override { return 0; }
 
     using SpineSliceEngine::m_tpLayers;
