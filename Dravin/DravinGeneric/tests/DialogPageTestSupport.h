@@ -129,20 +129,13 @@ protected:
     {
         PageTest::SetUp();
         pageModule = AfxGetResourceHandle();
-        HINSTANCE module = uistub::LoadResourceText(DialogPageResources(), L"dialog-page-test.rsc");
-        ASSERT_NE(module, nullptr);
-        AfxSetResourceHandle(module);
+        UseTemplates(DialogPageResources(), L"dialog-page-test.rsc");
     }
     // Runs the pages in a sheet, the first shown; the steps end with the button given.
     INT_PTR RunPages(std::initializer_list<CPropertyPage*> pages, int closingButton = IDOK)
     {
-        user.Press(closingButton);
         CMFCPropertySheet sheet(L"Pages");
-        for (CPropertyPage* page : pages)
-            sheet.AddPage(page);
-        INT_PTR const result = sheet.DoModal();
-        EXPECT_FALSE(user.RanDry());
-        return result;
+        return RunSheet(sheet, pages, closingButton);
     }
 
     // The page fixture's templates (the common toolpath page's among them).

@@ -6,9 +6,8 @@
 #include "Baskel/Strategies/SpiralToolpathParams.h"
 #include "Dravin/DravinGeneric/binding/MCAMOp.h"
 #include "Dravin/DravinGeneric/dialogs/DravinPropSheet.h"
-#include "Dravin/DravinGeneric/tests/BindingTestSupport.h"
+#include "Dravin/DravinGeneric/tests/SheetTestSupport.h"
 #include "Dravin/DravinGeneric/tests/ToolpathFixtures.h"
-#include "platform/ui/ScriptedUser.h"
 
 #include <gtest/gtest.h>
 
@@ -102,41 +101,21 @@ public:
     toolpathtest::TestController m_bridge{500.0};
 };
 
-inline uistub::WindowState ControlState(CWnd const& page, int id)
-{
-    return uistub::InspectWindow(::GetDlgItem(page.m_hWnd, id));
-}
-
-class FillPageTest : public BindingTest
+class FillPageTest : public SheetTest
 {
 protected:
     void SetUp() override
     {
-        BindingTest::SetUp();
-        previous = AfxGetResourceHandle();
-        HINSTANCE module = uistub::LoadResourceText(kFillPageTestResources, L"fill-page-test.rsc");
-        ASSERT_NE(module, nullptr);
-        AfxSetResourceHandle(module);
-    }
-    void TearDown() override
-    {
-        AfxSetResourceHandle(previous);
-        BindingTest::TearDown();
+        SheetTest::SetUp();
+        UseTemplates(kFillPageTestResources, L"fill-page-test.rsc");
     }
     // Runs the pages in an operation sheet; the steps end with the button given.
     INT_PTR RunPages(std::vector<CPropertyPage*> const& pages, int closingButton = IDOK)
     {
-        user.Press(closingButton);
         DravinPropSheet sheet(7001);
-        for (CPropertyPage* page : pages)
-            sheet.AddPage(page);
-        INT_PTR const result = sheet.DoModal();
-        EXPECT_FALSE(user.RanDry());
-        return result;
+        return RunSheet(sheet, pages, closingButton);
     }
 
-    HINSTANCE previous = nullptr;
-    uistub::ScriptedUser user;
     PageFillParams fill;
     SpiralToolpathParams spiral{true, fill.m_passes};
     TestEngineParams engineParams;

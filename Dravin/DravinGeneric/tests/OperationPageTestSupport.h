@@ -166,10 +166,7 @@ protected:
     void SetUp() override
     {
         PageTest::SetUp();
-        HINSTANCE module = uistub::LoadResourceText(PageTestResources() + OperationPageResources(),
-                                                    L"operation-page-test.rsc");
-        ASSERT_NE(module, nullptr);
-        AfxSetResourceHandle(module);
+        UseTemplates(PageTestResources() + OperationPageResources(), L"operation-page-test.rsc");
     }
 };
 

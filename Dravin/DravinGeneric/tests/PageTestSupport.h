@@ -176,24 +176,18 @@ protected:
     void SetUp() override
     {
         ParameterSectionTest::SetUp();
-        HINSTANCE module = uistub::LoadResourceText(PageTestResources(), L"page-test.rsc");
-        ASSERT_NE(module, nullptr);
-        AfxSetResourceHandle(module);
+        UseTemplates(PageTestResources(), L"page-test.rsc");
     }
     // Runs the page alone in a sheet; the steps end with the button given.
     INT_PTR RunOnePage(CPropertyPage& page, int closingButton = IDOK)
     {
-        user.Press(closingButton);
         CMFCPropertySheet sheet(L"Pages");
-        sheet.AddPage(&page);
-        INT_PTR const result = sheet.DoModal();
-        EXPECT_FALSE(user.RanDry());
-        return result;
+        return RunSheet(sheet, {&page}, closingButton);
     }
-    std::wstring TextOf(CWnd& page, int id) { return uistub::InspectWindow(::GetDlgItem(page.m_hWnd, id)).text; }
-    bool EnabledOf(CWnd& page, int id) { return uistub::InspectWindow(::GetDlgItem(page.m_hWnd, id)).enabled; }
+    std::wstring TextOf(CWnd& page, int id) { return ControlState(page, id).text; }
+    bool EnabledOf(CWnd& page, int id) { return ControlState(page, id).enabled; }
     bool VisibleOf(CWnd& page, int id) { return ::IsWindowVisible(::GetDlgItem(page.m_hWnd, id)) != FALSE; }
-    int CheckOf(CWnd& page, int id) { return uistub::InspectWindow(::GetDlgItem(page.m_hWnd, id)).checked; }
+    int CheckOf(CWnd& page, int id) { return ControlState(page, id).checked; }
 
     // The controller the tests' strategy parameters are bound to.
     toolpathtest::TestController controller;

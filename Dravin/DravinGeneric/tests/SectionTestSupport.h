@@ -3,13 +3,12 @@
 // and routes chosen notifications to handlers, and a fixture that puts the templates in force and runs one
 // page in a sheet, worked by the scripted user.
 #include "Dravin/DravinGeneric/sections/PPSection.h"
-#include "Dravin/DravinGeneric/tests/BindingTestSupport.h"
-#include "platform/ui/PropertySheet.h"
-#include "platform/ui/ScriptedUser.h"
+#include "Dravin/DravinGeneric/tests/SheetTestSupport.h"
 #include "platform/ui/UIPNGImage.h"
 
 #include <functional>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -156,33 +155,18 @@ public:
     std::map<std::pair<int, UINT>, std::function<void()>> handlers;
 };
 
-class ParameterSectionTest : public BindingTest
+class ParameterSectionTest : public SheetTest
 {
 protected:
     void SetUp() override
     {
-        BindingTest::SetUp();
-        previous = AfxGetResourceHandle();
-        HINSTANCE module = uistub::LoadResourceText(kSectionTestResources, L"section-test.rsc");
-        ASSERT_NE(module, nullptr);
-        AfxSetResourceHandle(module);
-    }
-    void TearDown() override
-    {
-        AfxSetResourceHandle(previous);
-        BindingTest::TearDown();
+        SheetTest::SetUp();
+        UseTemplates(kSectionTestResources, L"section-test.rsc");
     }
     // Runs the page alone in a sheet; the steps end with the button given.
     INT_PTR RunPage(SectionHostPage& page, int closingButton = IDOK)
     {
-        user.Press(closingButton);
         CMFCPropertySheet sheet(L"Sections");
-        sheet.AddPage(&page);
-        INT_PTR const result = sheet.DoModal();
-        EXPECT_FALSE(user.RanDry());
-        return result;
+        return RunSheet(sheet, {&page}, closingButton);
     }
-
-    HINSTANCE previous = nullptr;
-    uistub::ScriptedUser user;
 };
