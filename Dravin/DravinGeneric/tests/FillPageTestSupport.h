@@ -6,6 +6,7 @@
 #include "Baskel/Strategies/SpiralToolpathParams.h"
 #include "Dravin/DravinGeneric/binding/MCAMOp.h"
 #include "Dravin/DravinGeneric/dialogs/DravinPropSheet.h"
+#include "Dravin/DravinGeneric/tests/PageTemplateControls.h"
 #include "Dravin/DravinGeneric/tests/SheetTestSupport.h"
 #include "Dravin/DravinGeneric/tests/ToolpathFixtures.h"
 
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
-inline constexpr char kFillPageTestResources[] = R"(
+inline std::string FillPageTestResources()
+{
+    return std::string(R"(
 [strings]
 7001 = Fill parameters
 # a fill page with every control of the fill pages
@@ -75,16 +78,11 @@ control = 2 button 210 160 80 26 Cancel
 [dialog 7420]
 caption = Process
 rect = 0 0 400 300
-control = 18024 checkbox 8 8 100 20 Detect voids
-control = 18309 checkbox 8 32 100 20 Long narrow
-control = 18308 edit 8 56 80 20
-control = 18201 static 90 56 30 20
-control = 18310 edit 8 80 80 20
-control = 18202 static 90 80 30 20
-control = 18311 edit 8 104 80 20
+)") + kVoidSectionControls + R"(control = 18311 edit 8 104 80 20
 control = 18344 static 90 104 80 20
 control = 18345 static 90 128 80 20
 )";
+}
 
 // Fill parameters with a passes controller at 1200 and a bridge controller at 500.
 class PageFillParams : public FillToolpathParams
@@ -107,7 +105,7 @@ protected:
     void SetUp() override
     {
         SheetTest::SetUp();
-        UseTemplates(kFillPageTestResources, L"fill-page-test.rsc");
+        UseTemplates(FillPageTestResources(), L"fill-page-test.rsc");
     }
     // Runs the pages in an operation sheet; the steps end with the button given.
     INT_PTR RunPages(std::vector<CPropertyPage*> const& pages, int closingButton = IDOK)
