@@ -3,6 +3,7 @@
 #include "Tivu/ProfileList.h"
 
 #include "Tivu/LineEnt.h"
+#include "Tivu/PendingOffset.h"
 #include "Tivu/ProfileGraph.h"
 #include "Tivu/TivuClipperFunctions.h"
 #include "Tivu/TivuGrid.h"
@@ -148,20 +149,26 @@ bool ProfileList::FromClipperPaths(ClipperLib::PolyTree const& tree, double z, b
 ProfileList ProfileList::Offset(double distance, bool offsetTogether, OffsetJoinType join, OffsetEndType end,
                                 bool closeOpenProfiles)
 {
+    return PendingOffset::Of(*this, distance, offsetTogether, join, end, closeOpenProfiles).Run();
+}
+
+PendingOffset PendingOffset::Of(ProfileList const& list, double distance, bool offsetTogether,
+                                OffsetJoinType join, OffsetEndType end, bool closeOpenProfiles)
+{
     double const largest = std::numeric_limits<double>::max();
     // Not-a-number would reach the clipping library's rounding: it counts as no offset, as infinities do.
     if (distance >= largest || distance <= -largest || std::isnan(distance))
         distance = 0.0;
-    ProfileList result;
-    if (m_profiles.empty() || m_profiles.front()->Size() == 0)
-        return result;
-    ProfileList const work(*this);
-    double const z = work[0]->Entities().front()->EndPt().z;
-    double const delta = distance * ClipperScale;
-
-    ClipperLib::ClipperOffset offset(MiterLimit, OffsetArcTolerance);
-    ClipperLib::JoinType const joinType = ToJoinType(join);
+    PendingOffset pending;
+    if (list.Size() == 0 || list[0]->Size() == 0)
+        return pending;
+    ProfileList const work(list);
+    pending.m_z = work[0]->Entities().front()->EndPt().z;
+    pending.m_delta = distance * ClipperScale;
+    pending.m_join = ToJoinType(join);
+    pending.m_together = offsetTogether;
     ClipperLib::EndType const endType = ToEndType(end);
+    pending.m_items.reserve(static_cast<std::size_t>(work.Size()));
     for (auto const& profile : work)
     {
         bool const open = IsClosedEndType(endType) && !profile->IsClosed(ClosedTol);
@@ -169,7 +176,8 @@ ProfileList ProfileList::Offset(double distance, bool offsetTogether, OffsetJoin
         ClipperLib::Paths paths;
         if (open && !closeOpenProfiles)
         {
-            ownEnd = joinType == ClipperLib::jtRound ? ClipperLib::etOpenRound : ClipperLib::etOpenSquare;
+            ownEnd =
+                pending.m_join == ClipperLib::jtRound ? ClipperLib::etOpenRound : ClipperLib::etOpenSquare;
             paths = profile->ToClipperPaths();
         }
         else if (open)
@@ -182,22 +190,35 @@ ProfileList ProfileList::Offset(double distance, bool offsetTogether, OffsetJoin
         {
             paths = profile->ToClipperPaths();
         }
-        offset.AddPaths(paths, joinType, ownEnd);
-        if (!offsetTogether)
+        pending.m_items.push_back({std::move(paths), ownEnd});
+    }
+    return pending;
+}
+
+ProfileList PendingOffset::Run() const
+{
+    ProfileList result;
+    if (m_items.empty())
+        return result;
+    ClipperLib::ClipperOffset offset(MiterLimit, OffsetArcTolerance);
+    for (Item const& item : m_items)
+    {
+        offset.AddPaths(item.paths, m_join, item.end);
+        if (!m_together)
         {
             ClipperLib::Paths solution;
-            offset.Execute(solution, delta);
+            offset.Execute(solution, m_delta);
             ProfileList pieces;
-            pieces.FromClipperPaths(std::move(solution), z, true);
+            pieces.FromClipperPaths(std::move(solution), m_z, true);
             result.Append(pieces);
             offset.Clear();
         }
     }
-    if (offsetTogether)
+    if (m_together)
     {
         ClipperLib::Paths solution;
-        offset.Execute(solution, delta);
-        result.FromClipperPaths(std::move(solution), z, true);
+        offset.Execute(solution, m_delta);
+        result.FromClipperPaths(std::move(solution), m_z, true);
     }
     return result;
 }

@@ -527,6 +527,9 @@ void MeasureRoad(benchmark::State& state, std::wstring const& model, QUORPlanarS
         outputCpu = CpuSeconds() - stageCpu;
         wall = Seconds(start);
         cpu = CpuSeconds() - cpuStart;
+        // The toolpath text, outside the timing, for comparing builds byte for byte.
+        if (char const* const keep = std::getenv("CAMHOSTBENCH_TEXT_OUT"))
+            std::ofstream(keep, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     double const perLayer = layers ? 1000.0 / static_cast<double>(layers) : 0.0;
     state.counters["facets"] = static_cast<double>(facetCount);

@@ -631,7 +631,8 @@ PlanarSliceEngine::Seeds PlanarSliceEngine::MakeFillToolpaths(Seeds& seeds, Prof
                 if (reverse)
                     seed->SetSeedFlag(true);
             }
-            next.Add(seed, took);
+            if (voids)
+                next.Add(seed, took);
         }
         else
         {
@@ -639,7 +640,10 @@ PlanarSliceEngine::Seeds PlanarSliceEngine::MakeFillToolpaths(Seeds& seeds, Prof
             std::shared_ptr<FillToolpath> const strategy =
                 CreateFillToolpath(fillAngle * TivuNum::Pi / 180.0, seed->AsProfileList(), coverage,
                                    m_fillDriveProfiles, boundaryOn);
-            next.Add(seed, Take(seed, strategy, toolpaths.m_fills, coverage, rule));
+            bool const took = Take(seed, strategy, toolpaths.m_fills, coverage, rule);
+            // The areas the fill leaves are the void fill's alone: reading them makes the fill's coverage.
+            if (voids)
+                next.Add(seed, took);
         }
     }
     return next.Result();
@@ -688,17 +692,22 @@ void PlanarSliceEngine::GenerateLayerTpInstructions()
 {
     std::size_t const count = m_layerGeometries.size();
     std::vector<std::shared_ptr<TpLayer>> made(count);
+    // The seams are placed: no later step reads a layer's regions and strategies once its instructions are
+    // made (they share the strategies' sections), so each layer's go then.
+    m_layerToolpaths.clear();
     tivu::OrderedLayerRun run;
     run.plan = [](std::size_t) -> uint64_t { return 0; };
     run.stop = [this] { return DidUserCancel(); };
     run.work = [&](std::size_t k, uint64_t)
     {
         std::shared_ptr<TpLayer> layer = m_layerGeometries[k]->GetToolpathInstructions(m_operationId);
+        m_layerGeometries[k].reset();
         OrderToolpathsAccordingToUsersChoice(layer);
         made[k] = std::move(layer);
     };
     run.commit = [&](std::size_t k) { m_tpLayers.push_back(std::move(made[k])); };
     tivu::RunLayersInOrder(count, run);
+    m_layerGeometries.clear();
 }
 
 void PlanarSliceEngine::OrderToolpathsAccordingToUsersChoice(std::shared_ptr<TpLayer> layer)

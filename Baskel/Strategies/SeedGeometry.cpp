@@ -95,11 +95,11 @@ bool SeedGeometry::AddToolpathStrategy(std::shared_ptr<Toolpath> strategy)
     ClearCaches();
     if (!strategy)
         return false;
+    ResolveCoverage();
     strategy->MakeBeadPaths(*this);
     if (!HasBeadPaths(*strategy))
         return false;
-    std::shared_ptr<ProfileList> const surface = strategy->SimulatedBeadSurface(true);
-    AddCoverage(surface ? *surface : ProfileList(), strategy->GetMarginalCoverage());
+    TakeCoverage(*strategy);
     m_strategies.push_back(strategy);
     m_surfaceZHeight = FirstBeadPathZ(*strategy);
     return true;
@@ -165,8 +165,15 @@ double SeedGeometry::GetSurfaceZHeight() const
 
 void SeedGeometry::AddCoverage(ProfileList const&, ProfileList const&) {}
 
+void SeedGeometry::TakeCoverage(Toolpath& strategy)
+{
+    std::shared_ptr<ProfileList> const surface = strategy.SimulatedBeadSurface(true);
+    AddCoverage(surface ? *surface : ProfileList(), strategy.GetMarginalCoverage());
+}
+
 void SeedGeometry::UpdateMaterialCoverage(ProfileList const& covered)
 {
+    ResolveCoverage();
     if (covered.Size() == 0)
         return;
     m_materialCoverage =
@@ -208,7 +215,7 @@ Surface2DSeedGeometry::Surface2DSeedGeometry(ProfileList const& profiles, bool u
 }
 
 Surface2DSeedGeometry::Surface2DSeedGeometry(Surface2DSeedGeometry const& other)
-    : SeedGeometry(other), m_surface(other.m_surface)
+    : SeedGeometry(other), m_surface(other.m_surface), m_pendingCoverage(other.m_pendingCoverage)
 {
     m_remainingSurfaceAreas.reserve(other.m_remainingSurfaceAreas.size());
     for (auto const& area : other.m_remainingSurfaceAreas)
@@ -222,6 +229,7 @@ Surface2DSeedGeometry& Surface2DSeedGeometry::operator=(Surface2DSeedGeometry co
     SeedGeometry::operator=(other);
     m_surface = other.m_surface;
     m_remainingSurfaceAreas = other.m_remainingSurfaceAreas;
+    m_pendingCoverage = other.m_pendingCoverage;
     return *this;
 }
 
@@ -289,6 +297,8 @@ SeedGeometry::Sections Surface2DSeedGeometry::GetToolpath()
 
 ProfileList Surface2DSeedGeometry::GetMaterialCoverage() const
 {
+    // The coverage is made when first read; the seed is one thread's while its layer is made.
+    const_cast<Surface2DSeedGeometry&>(*this).ResolveCoverage();
     if (m_remainingSurfaceAreas.empty())
         return m_materialCoverage;
     ProfileList coverage = m_materialCoverage;
@@ -300,13 +310,36 @@ ProfileList Surface2DSeedGeometry::GetMaterialCoverage() const
 
 void Surface2DSeedGeometry::Translate(VectorEnt const& v)
 {
+    ResolveCoverage();
     SeedGeometry::Translate(v);
     for (auto const& area : m_remainingSurfaceAreas)
         area->Translate(v);
 }
 
+void Surface2DSeedGeometry::TakeCoverage(Toolpath& strategy)
+{
+    if (!strategy.BeadSurfaceMayWait())
+    {
+        SeedGeometry::TakeCoverage(strategy);
+        return;
+    }
+    m_pendingCoverage =
+        PendingCoverage{strategy.PrepareSimulatedBeadSurface(true), strategy.GetMarginalCoverage()};
+    m_remainingSurfaceAreas.clear();
+}
+
+void Surface2DSeedGeometry::ResolveCoverage()
+{
+    if (!m_pendingCoverage)
+        return;
+    PendingCoverage const pending = std::move(*m_pendingCoverage);
+    m_pendingCoverage.reset();
+    AddCoverage(pending.surface.Run(), pending.marginal);
+}
+
 void Surface2DSeedGeometry::AddCoverage(ProfileList const& covered, ProfileList const& marginal)
 {
+    ResolveCoverage();
     UpdateMaterialCoverage(covered);
     m_remainingSurfaceAreas.clear();
     for (Surface const& piece : m_surface.Subtract(m_materialCoverage))

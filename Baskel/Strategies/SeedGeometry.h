@@ -5,10 +5,12 @@
 // toolpath geometry and instruction sections.
 #include "Baskel/BaskelExport.h"
 #include "Baskel/Toolpath/ToolpathType.h"
+#include "Tivu/PendingOffset.h"
 #include "Tivu/ProfileList.h"
 #include "Tivu/Surface.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Toolpath;
@@ -53,6 +55,10 @@ public:
 
 protected:
     void ClearCaches();
+    // Records what the strategy's beads cover: its simulated bead surface and marginal coverage.
+    virtual void TakeCoverage(Toolpath& strategy);
+    // Brings in coverage a seed left for later, before anything reads or adds to it.
+    virtual void ResolveCoverage() {}
 
     bool m_seedFlag = false;
     Strategies m_strategies;
@@ -90,16 +96,37 @@ public:
     std::shared_ptr<SeedGeometry> Clone() const override;
 
     Surface const& GetOriginalSurface() const { return m_surface; }
-    void SetSurface(Surface const& surface) { m_surface = surface; }
+    void SetSurface(Surface const& surface)
+    {
+        ResolveCoverage();
+        m_surface = surface;
+    }
     ProfileList AsProfileList() const { return m_surface.AsProfileList(); }
-    RemainingAreas& GetRemainingSurfaceAreas() { return m_remainingSurfaceAreas; }
+    RemainingAreas& GetRemainingSurfaceAreas()
+    {
+        ResolveCoverage();
+        return m_remainingSurfaceAreas;
+    }
     // Of the outer profile alone.
     double BoundingBoxXYArea() const;
     double XYArea(double chordTol) const;
 
 protected:
+    // A fill's bead surface is offset, united and subtracted only when the coverage or the remaining areas
+    // are read: after the last fill of a region nothing may read them. Until then there are no remaining
+    // areas, as there are none with strategies of their own right after AddCoverage.
+    void TakeCoverage(Toolpath& strategy) override;
+    void ResolveCoverage() override;
+
+    struct PendingCoverage
+    {
+        PendingOffset surface;
+        ProfileList marginal;
+    };
+
     Surface m_surface;
     RemainingAreas m_remainingSurfaceAreas;
+    std::optional<PendingCoverage> m_pendingCoverage;
 };
 
 // The region of the exact-overlap engine: seed paths to which the strategy clips its passes.

@@ -2,6 +2,7 @@
 
 #include "Baskel/Toolpath/TpSection.h"
 #include "Tivu/Intersector.h"
+#include "Tivu/PendingOffset.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,14 +52,20 @@ std::shared_ptr<ProfileList> Toolpath::GetBeadPaths() const
 
 std::shared_ptr<ProfileList> Toolpath::SimulatedBeadSurface(bool squareEnds)
 {
+    if (!GetBeadPaths())
+        return nullptr;
+    return std::make_shared<ProfileList>(PrepareSimulatedBeadSurface(squareEnds).Run());
+}
+
+PendingOffset Toolpath::PrepareSimulatedBeadSurface(bool squareEnds) const
+{
     std::shared_ptr<ProfileList> const paths = GetBeadPaths();
     if (!paths)
-        return nullptr;
+        return PendingOffset();
     double const halfBand = 0.505 * m_params.BeadWidth();
     OffsetJoinType const join = squareEnds ? OffsetJoinMiter : OffsetJoinRound;
     OffsetEndType const end = squareEnds ? OffsetEndOpenSquare : OffsetEndOpenRound;
-    m_simulatedSurface = std::make_shared<ProfileList>(paths->Offset(halfBand, true, join, end, true));
-    return m_simulatedSurface;
+    return PendingOffset::Of(*paths, halfBand, true, join, end, true);
 }
 
 void Toolpath::Translate(VectorEnt const& v)

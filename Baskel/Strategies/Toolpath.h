@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class PendingOffset;
 class SeedGeometry;
 class TpSection;
 
@@ -34,6 +35,11 @@ public:
     // The area the beads cover: every bead path offset as an open line by 0.505 bead widths, with round ends,
     // or square ends and mitred joins when squareEnds. Empty only without bead paths and geometry.
     virtual std::shared_ptr<ProfileList> SimulatedBeadSurface(bool squareEnds);
+    // The base's SimulatedBeadSurface with the bead paths taken now and the offset left for later.
+    PendingOffset PrepareSimulatedBeadSurface(bool squareEnds) const;
+    // Whether SimulatedBeadSurface is the base's, so that a seed may take it by PrepareSimulatedBeadSurface
+    // and offset it only when its coverage is read.
+    virtual bool BeadSurfaceMayWait() const { return false; }
     virtual std::shared_ptr<TpSection> GenerateToolpathInstructions() = 0;
     // Moves the toolpath geometry and the section; bead paths and coverage stay.
     virtual void Translate(VectorEnt const& v);

@@ -150,6 +150,34 @@ TEST(PlanarSliceEngine, ThreeSquaresEndToEnd)
     EXPECT_EQ(CommentAt(first, 3).substr(0, 16), L"Glorin  ThinWall");
 }
 
+TEST(PlanarSliceEngine, LayerGeometryGoesOnceItsInstructionsAreMade)
+{
+    TestPlanarEngineParams params;
+    TestPlanarEngine engine(params, Squares(3));
+    ASSERT_TRUE(engine.MakeToolpathGeometry());
+    std::vector<std::weak_ptr<LayerGeometry>> geometries(engine.m_layerGeometries.begin(),
+                                                         engine.m_layerGeometries.end());
+    std::vector<std::weak_ptr<Toolpath>> strategies;
+    for (auto const& layer : engine.GetLayerToolpaths())
+        for (auto const& entry : layer.m_toolpaths)
+        {
+            strategies.insert(strategies.end(), entry.m_boundaries.begin(), entry.m_boundaries.end());
+            strategies.insert(strategies.end(), entry.m_fills.begin(), entry.m_fills.end());
+        }
+    ASSERT_EQ(geometries.size(), 3u);
+    ASSERT_EQ(strategies.size(), 6u);
+    auto const layers = engine.GenerateToolpathInstructions();
+    ASSERT_EQ(layers.size(), 3u);
+    // The instructions keep the sections; the regions, strategies and their geometry are gone.
+    for (auto const& layer : layers)
+        EXPECT_GE(layer->Size(), 2);
+    for (auto const& geometry : geometries)
+        EXPECT_TRUE(geometry.expired());
+    for (auto const& strategy : strategies)
+        EXPECT_TRUE(strategy.expired());
+    EXPECT_TRUE(engine.GetLayerToolpaths().empty());
+}
+
 TEST(PlanarSliceEngine, ReversedLayersMarkTheirBoundarySegments)
 {
     TestPlanarEngineParams params;

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 using namespace strategytest;
 
 namespace
@@ -202,6 +205,84 @@ TEST(SeedGeometry, CopiesCloneAndAssignmentShares)
     assigned = *seed;
     EXPECT_EQ(assigned.GetToolpathStrategies()[0], seed->GetToolpathStrategies()[0]);
     EXPECT_EQ(assigned.GetRemainingSurfaceAreas()[0], seed->GetRemainingSurfaceAreas()[0]);
+}
+
+namespace
+{
+// A fill-like strategy whose bead surface a seed may offset only when its coverage is read.
+class WaitingToolpath : public FixedToolpath
+{
+public:
+    using FixedToolpath::FixedToolpath;
+    bool BeadSurfaceMayWait() const override { return true; }
+    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<WaitingToolpath>(*this); }
+};
+
+// What a reader sees of a seed's coverage: its coverage and its remaining areas, their heights included.
+std::wstring CoverageText(Surface2DSeedGeometry& seed)
+{
+    std::wstring text = seed.GetMaterialCoverage().DebugString();
+    for (auto const& area : seed.GetRemainingSurfaceAreas())
+        text +=
+            L"|" + area->AsProfileList().DebugString() + L"@" + std::to_wstring(area->GetSurfaceZHeight());
+    return text;
+}
+} // namespace
+
+TEST(SeedGeometry, CoverageReadLateIsTheCoverageOfTheBeadsAsAdded)
+{
+    // Whatever happens between adding a strategy and reading the seed's coverage, a coverage made when read
+    // is the one made when the strategy was added.
+    struct Case
+    {
+        char const* name;
+        std::function<void(Surface2DSeedGeometry&, SeedFixture&)> between;
+    };
+    Case const cases[] = {
+        {"nothing", [](Surface2DSeedGeometry&, SeedFixture&) {}},
+        {"the bead paths move",
+         [](Surface2DSeedGeometry& seed, SeedFixture&)
+         { seed.GetToolpathStrategies()[0]->GetToolpathGeometry()->Translate(VectorEnt(0, 3, 0)); }},
+        {"the seed moves",
+         [](Surface2DSeedGeometry& seed, SeedFixture&) { seed.Translate(VectorEnt(0, 0, 2)); }},
+        {"more coverage is united",
+         [](Surface2DSeedGeometry& seed, SeedFixture&)
+         {
+             ProfileList more;
+             more.Add(std::make_shared<Profile>(Rectangle(2, -1, 3, 11)));
+             seed.UpdateMaterialCoverage(more);
+         }},
+        {"a second strategy is added",
+         [](Surface2DSeedGeometry& seed, SeedFixture& f)
+         {
+             seed.AddToolpathStrategy(
+                 std::make_shared<FixedToolpath>(f.params, Lines({{{-1, 8, 0}, {11, 8, 0}}})));
+         }},
+        {"the seed is copied",
+         [](Surface2DSeedGeometry& seed, SeedFixture&)
+         {
+             Surface2DSeedGeometry const copy(seed);
+             seed.GetToolpathStrategies()[0]->GetToolpathGeometry()->Translate(VectorEnt(0, 1, 0));
+             seed = copy;
+         }},
+    };
+    for (Case const& c : cases)
+    {
+        SeedFixture f;
+        Surface const region = SeedSquare(0, 0, 10, 10);
+        ProfileList const band = Lines({{{-1, 5, 0}, {11, 5, 0}}, {{-1, 2, 0}, {4, 2, 0}}});
+        Surface2DSeedGeometry now(region), later(region);
+        ASSERT_TRUE(now.AddToolpathStrategy(std::make_shared<FixedToolpath>(f.params, band)));
+        ASSERT_TRUE(later.AddToolpathStrategy(std::make_shared<WaitingToolpath>(f.params, band)));
+        // Until read, the waiting seed has no areas of its own that hold strategies, as the other one.
+        EXPECT_EQ(later.GetToolpath().size(), now.GetToolpath().size()) << c.name;
+        EXPECT_EQ(later.GetToolpathGeometry().size(), now.GetToolpathGeometry().size()) << c.name;
+        c.between(now, f);
+        c.between(later, f);
+        std::wstring const expected = CoverageText(now);
+        EXPECT_NE(expected.find(L"|"), std::wstring::npos) << c.name;
+        EXPECT_EQ(CoverageText(later), expected) << c.name;
+    }
 }
 
 TEST(LayerGeometry, PlacingSeedGeometries)

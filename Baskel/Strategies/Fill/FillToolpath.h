@@ -51,6 +51,8 @@ public:
     // Nothing changes when the toolpath is switched off, the seed is not a planar region or the concrete fill
     // refuses it; the styles that lay no scan lines give no passes.
     void MakeBeadPaths(SeedGeometry const& seed) override;
+    // The passes' surface is the base's offset of them.
+    bool BeadSurfaceMayWait() const override { return true; }
 
     // The spacing of rows between lo and hi: a whole number of gaps no wider than nominal when more fit at
     // the minimum spacing, else nominal inside boundary passes, else minimum with the range widened to fit
