@@ -438,30 +438,12 @@ void RadialSlicer::contourSlices()
 
 void RadialSlicer::contourSlice(std::queue<TivuRadialSlice*>& queue)
 {
-    for (;;)
-    {
-        TivuRadialSlice* slice = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_queueMutex);
-            if (queue.empty())
-                return;
-            slice = queue.front();
-            queue.pop();
-        }
-        slice->generateContour();
-    }
+    slicercommon::ContourQueued(queue, m_queueMutex);
 }
 
 bool RadialSlicer::contourAt(TivuRadialSlice& slice) const
 {
-    double const r = slice.getZ();
-    for (STLFacet const& f : m_facets)
-    {
-        if (f.getZMin() <= r && f.getZMax() >= r)
-            slice.addFacet(f);
-    }
-    slice.generateContour();
-    return !slice.getPaths().empty() && slice.allPathsAreCycles();
+    return slicercommon::ContourWithFacets(m_facets, slice);
 }
 
 void RadialSlicer::orientRingPaths(TivuRadialSlice& slice) const
@@ -555,12 +537,10 @@ std::vector<ProfileList> RadialSlicer::getSlices() const
 
 void RadialSlicer::saveContours(std::wstring const& folder, ContoursToSaveRadialSlicer which) const
 {
-    if (m_slices.empty() || m_allSlices.empty())
-        return;
     slicercommon::PictureSet const set = which == RadialSaveGoodContours  ? slicercommon::PictureSet::good
                                          : which == RadialSaveBadContours ? slicercommon::PictureSet::bad
                                                                           : slicercommon::PictureSet::all;
-    slicercommon::SavePictureSet(folder, m_allSlices, m_goodSlices.size(), &m_slices.front(), set);
+    slicercommon::SavePictureSet(folder, m_slices, m_allSlices, m_goodSlices.size(), set);
 }
 
 void RadialSlicer::saveContoursToBMap(std::wstring const& folder, std::size_t first, std::size_t end,
@@ -571,8 +551,5 @@ void RadialSlicer::saveContoursToBMap(std::wstring const& folder, std::size_t fi
 
 void RadialSlicer::saveSlices(std::wstring const& folder) const
 {
-    for (TivuRadialSlice const& slice : m_slices)
-        slice.saveToFile(folder + L"Layer " + slicercommon::Fixed(slice.getZ()) + L".stl");
-    for (SliceEntry const& e : m_failedSlices)
-        e.first->saveToFile(folder + L"Failed layer " + slicercommon::Fixed(e.second) + L".stl");
+    slicercommon::SaveSliceFiles(folder, m_slices, m_failedSlices);
 }

@@ -4,6 +4,7 @@
 // length at the radius, z the radius.
 #include "Slicer/STLFacet.h"
 #include "Slicer/Slice.h"
+#include "Slicer/SliceBitmapFrame.h"
 #include "Slicer/SlicerExport.h"
 #include "Slicer/TivuPath.h"
 #include "Slicer/TivuRadialSlice.h"
@@ -43,15 +44,7 @@ public:
     using Matrix3 = VectorEnt::Matrix3;
     using SliceEntry = std::pair<TivuRadialSlice*, double>;
 
-    struct bmapInfo
-    {
-        double minX = 0.0;
-        double minY = 0.0;
-        double maxX = 0.0;
-        double maxY = 0.0;
-        double rangeX = 0.0;
-        double rangeY = 0.0;
-    };
+    using bmapInfo = SliceBitmapFrame;
 
     RadialSlicer();
     // b2 is the slicing-solids setting; the debugger is accepted and not used.

@@ -409,30 +409,12 @@ void Slicer::contourSlices()
 
 void Slicer::contourSlice(std::queue<TivuSlice*>& queue)
 {
-    for (;;)
-    {
-        TivuSlice* slice = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_queueMutex);
-            if (queue.empty())
-                return;
-            slice = queue.front();
-            queue.pop();
-        }
-        slice->generateContour();
-    }
+    slicercommon::ContourQueued(queue, m_queueMutex);
 }
 
 bool Slicer::contourAt(TivuSlice& slice) const
 {
-    double const z = slice.getZ();
-    for (STLFacet const& f : m_facets)
-    {
-        if (f.getZMin() <= z && f.getZMax() >= z)
-            slice.addFacet(f);
-    }
-    slice.generateContour();
-    return !slice.getPaths().empty() && slice.allPathsAreCycles();
+    return slicercommon::ContourWithFacets(m_facets, slice);
 }
 
 void Slicer::classifyAndRepair(double step, MergeDirection direction)
@@ -547,12 +529,10 @@ std::vector<ProfileList> Slicer::getSlices() const
 
 void Slicer::saveContours(std::wstring const& directory, ContoursToSave which) const
 {
-    if (m_slices.empty() || m_allSlices.empty())
-        return;
     slicercommon::PictureSet const set = which == SaveGoodContours  ? slicercommon::PictureSet::good
                                          : which == SaveBadContours ? slicercommon::PictureSet::bad
                                                                     : slicercommon::PictureSet::all;
-    slicercommon::SavePictureSet(directory, m_allSlices, m_goodSlices.size(), &m_slices.front(), set);
+    slicercommon::SavePictureSet(directory, m_slices, m_allSlices, m_goodSlices.size(), set);
 }
 
 void Slicer::saveContoursToBMap(std::wstring const& directory, std::size_t first, std::size_t end,
@@ -563,8 +543,5 @@ void Slicer::saveContoursToBMap(std::wstring const& directory, std::size_t first
 
 void Slicer::saveSlices(std::wstring const& prefix) const
 {
-    for (TivuSlice const& slice : m_slices)
-        slice.saveToFile(prefix + L"Layer " + slicercommon::Fixed(slice.getZ()) + L".stl");
-    for (SliceEntry const& e : m_failedSlices)
-        e.first->saveToFile(prefix + L"Failed layer " + slicercommon::Fixed(e.second) + L".stl");
+    slicercommon::SaveSliceFiles(prefix, m_slices, m_failedSlices);
 }

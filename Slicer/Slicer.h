@@ -4,6 +4,7 @@
 // layers' closed, oriented and cleaned contours.
 #include "Slicer/STLFacet.h"
 #include "Slicer/Slice.h"
+#include "Slicer/SliceBitmapFrame.h"
 #include "Slicer/SlicerExport.h"
 #include "Slicer/TivuPath.h"
 #include "Slicer/TivuSlice.h"
@@ -30,15 +31,7 @@ public:
     using SliceEntry = std::pair<TivuSlice*, double>;
 
     // The frame shared by the pictures of one saveContours call.
-    struct bmapInfo
-    {
-        double minX = 0.0;
-        double minY = 0.0;
-        double maxX = 0.0;
-        double maxY = 0.0;
-        double rangeX = 0.0;
-        double rangeY = 0.0;
-    };
+    using bmapInfo = SliceBitmapFrame;
 
     Slicer();
     // The debugger is accepted and not used.

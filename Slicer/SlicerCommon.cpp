@@ -55,6 +55,18 @@ TivuPath ProfileToPath(Profile const& profile)
     return path;
 }
 
+bool ContourWithFacets(std::vector<STLFacet> const& facets, TivuSlice& slice)
+{
+    double const z = slice.getZ();
+    for (STLFacet const& f : facets)
+    {
+        if (f.getZMin() <= z && f.getZMax() >= z)
+            slice.addFacet(f);
+    }
+    slice.generateContour();
+    return !slice.getPaths().empty() && slice.allPathsAreCycles();
+}
+
 void InitializeLimits(double modelMin, double modelMax, bool halfStepFromBottom, double& step,
                       double layerHeight, double minZ, double& maxZ, double& zStart, double& zEnd,
                       bool sliceWholePart, bool& outOfRange)

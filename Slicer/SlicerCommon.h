@@ -1,7 +1,9 @@
 #pragma once
 // Work the planar and radial slicers share: threads, height limits, path and profile conversion, the layer
 // building steps and the debug pictures.
+#include "Slicer/STLFacet.h"
 #include "Slicer/Slice.h"
+#include "Slicer/SliceBitmapFrame.h"
 #include "Slicer/TivuPath.h"
 #include "Slicer/TivuSlice.h"
 #include "Tivu/Parallel.h"
@@ -12,6 +14,8 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <queue>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,10 +51,7 @@ void PlaceStartPoints(std::vector<Slice>& layers, double beadWidth);
 
 // The debug pictures of a range of slices (the good ones first, goodCount of them).
 using PictureEntry = std::pair<TivuSlice const*, double>;
-struct PictureFrame
-{
-    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0, rangeX = 0.0, rangeY = 0.0;
-};
+using PictureFrame = SliceBitmapFrame;
 void SavePictures(std::wstring const& directory, std::vector<PictureEntry> const& entries, std::size_t first,
                   std::size_t end, std::size_t goodCount, TivuSlice const* frameSlice);
 void SavePictureRange(std::wstring const& directory, std::vector<PictureEntry> const& entries,
@@ -78,10 +79,14 @@ enum class PictureSet
     good,
     bad,
 };
-template <class Entry>
-void SavePictureSet(std::wstring const& directory, std::vector<Entry> const& all, std::size_t goodCount,
-                    TivuSlice const* frameSlice, PictureSet which)
+// Nothing is drawn while there are no slices.
+template <class SliceT, class Entry>
+void SavePictureSet(std::wstring const& directory, std::vector<SliceT> const& slices,
+                    std::vector<Entry> const& all, std::size_t goodCount, PictureSet which)
 {
+    if (slices.empty() || all.empty())
+        return;
+    TivuSlice const* frameSlice = &slices.front();
     std::vector<PictureEntry> entries(all.begin(), all.end());
     std::size_t const good = std::min(goodCount, entries.size());
     std::size_t first = 0, end = entries.size();
@@ -92,14 +97,44 @@ void SavePictureSet(std::wstring const& directory, std::vector<Entry> const& all
     SavePictures(directory, entries, first, end, good, frameSlice);
 }
 // The pictures of slices first to end in a frame given by its extent and ranges.
-template <class Entry, class Frame>
+template <class Entry>
 void SavePictureSetRange(std::wstring const& directory, std::vector<Entry> const& all, std::size_t first,
-                         std::size_t end, std::size_t goodCount, Frame const& frame)
+                         std::size_t end, std::size_t goodCount, PictureFrame const& frame)
 {
     std::vector<PictureEntry> entries(all.begin(), all.end());
-    PictureFrame const f{frame.minX, frame.minY, frame.maxX, frame.maxY, frame.rangeX, frame.rangeY};
-    SavePictureRange(directory, entries, first, std::min(end, entries.size()), goodCount, f);
+    SavePictureRange(directory, entries, first, std::min(end, entries.size()), goodCount, frame);
 }
+
+// Each slice as "Layer <height>.stl", then each failed one as "Failed layer <height>.stl", after prefix.
+template <class SliceT, class Entry>
+void SaveSliceFiles(std::wstring const& prefix, std::vector<SliceT> const& slices,
+                    std::vector<Entry> const& failed)
+{
+    for (SliceT const& slice : slices)
+        slice.saveToFile(prefix + L"Layer " + Fixed(slice.getZ()) + L".stl");
+    for (Entry const& e : failed)
+        e.first->saveToFile(prefix + L"Failed layer " + Fixed(e.second) + L".stl");
+}
+
+// The worker of a contouring run: takes slices off the queue, which the mutex guards, until it is empty.
+template <class SliceT> void ContourQueued(std::queue<SliceT*>& queue, std::mutex& mutex)
+{
+    for (;;)
+    {
+        SliceT* slice = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (queue.empty())
+                return;
+            slice = queue.front();
+            queue.pop();
+        }
+        slice->generateContour();
+    }
+}
+
+// Gives the slice the facets spanning its height and contours it; true when it has paths, all closed.
+bool ContourWithFacets(std::vector<STLFacet> const& facets, TivuSlice& slice);
 
 // The consecutive pieces of count slices over threads: each the quotient of the slices left by the threads
 // left.

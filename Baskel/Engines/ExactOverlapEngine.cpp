@@ -106,25 +106,15 @@ bool ExactOverlapEngine::MakeToolpathGeometry()
     int const topLayers = m_exactOverlapParams.GetNumTopLayers();
     if (topLayers >= 1 && lastMade >= 0)
     {
-        SlicedLayer const& last = m_slicedLayers[static_cast<std::size_t>(lastMade)];
-        double const layerHeight = m_exactOverlapParams.LayerHeight();
-        double z = last.m_height + layerHeight;
-        for (int i = 0; i < topLayers; ++i)
-        {
-            if (DidUserCancel())
-                return false;
-            SlicedLayer copy = last.Clone();
-            double const dz = z - copy.m_height;
-            if (std::fabs(dz) >= 2e-5)
-            {
-                for (ProfileList& region : copy.m_regions)
-                    region.Translate(VectorEnt(0.0, 0.0, dz));
-                copy.m_height = z;
-            }
-            uint64_t index = static_cast<uint64_t>(lastMade);
-            MakeToolpathGeometryForLayer(copy, index, reverseDirection, reverseOrder, side);
-            z += layerHeight;
-        }
+        if (!MakeTopLayerCopies(
+                m_slicedLayers[static_cast<std::size_t>(lastMade)], topLayers,
+                m_exactOverlapParams.LayerHeight(), [this] { return DidUserCancel(); },
+                [&](SlicedLayer& copy)
+                {
+                    uint64_t index = static_cast<uint64_t>(lastMade);
+                    MakeToolpathGeometryForLayer(copy, index, reverseDirection, reverseOrder, side);
+                }))
+            return false;
     }
     DeleteEmptyGeometry();
     return !m_layerGeometries.empty();

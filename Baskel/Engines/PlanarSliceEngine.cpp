@@ -20,7 +20,9 @@
 #include <cmath>
 #include <cstdio>
 
+using seedsteps::AddInPlace;
 using seedsteps::NextSeeds;
+using seedsteps::ReverseSeed;
 using seedsteps::ReverseToolpathGeometry;
 using seedsteps::Union;
 
@@ -214,24 +216,12 @@ bool PlanarSliceEngine::MakeToolpathGeometry()
     int const topLayers = m_planarSliceParams.GetNumTopLayers();
     if (lastMade >= 0 && topLayers >= 1)
     {
-        SlicedLayer const& last = m_slicedLayers[static_cast<std::size_t>(lastMade)];
-        double const layerHeight = m_planarSliceParams.LayerHeight();
-        double z = last.m_height + layerHeight;
-        for (int i = 0; i < topLayers; ++i)
-        {
-            if (DidUserCancel())
-                return false;
-            SlicedLayer copy = last.Clone();
-            double const dz = z - copy.m_height;
-            if (std::fabs(dz) >= 2e-5)
-            {
-                for (ProfileList& region : copy.m_regions)
-                    region.Translate(VectorEnt(0.0, 0.0, dz));
-                copy.m_height = z;
-            }
-            MakeToolpathGeometryForLayer(copy, boundarySeams, fillSeams, fillAngle, reverse);
-            z += layerHeight;
-        }
+        if (!MakeTopLayerCopies(
+                m_slicedLayers[static_cast<std::size_t>(lastMade)], topLayers,
+                m_planarSliceParams.LayerHeight(), [this] { return DidUserCancel(); },
+                [&](SlicedLayer& copy)
+                { MakeToolpathGeometryForLayer(copy, boundarySeams, fillSeams, fillAngle, reverse); }))
+            return false;
     }
     return !m_layerGeometries.empty();
 }
@@ -537,17 +527,8 @@ PlanarSliceEngine::Seeds PlanarSliceEngine::MakeThinWallToolpaths(Seeds& seeds, 
         bool const took =
             Take(seed, CreateThinWallToolpath(nodes), toolpaths.m_thinWalls, coverage, CoverageRule::append);
         if (reverse)
-        {
-            ReverseToolpathGeometry(*seed);
-            seed->SetSeedFlag(true);
-        }
-        if (took)
-        {
-            auto const& areas = seed->GetRemainingSurfaceAreas();
-            next.insert(next.end(), areas.begin(), areas.end());
-        }
-        else
-            next.push_back(seed);
+            ReverseSeed(*seed);
+        AddInPlace(next, seed, took);
     }
     return next;
 }

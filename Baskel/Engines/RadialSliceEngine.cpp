@@ -20,7 +20,9 @@
 #include <cmath>
 #include <string>
 
+using seedsteps::AddInPlace;
 using seedsteps::NextSeeds;
+using seedsteps::ReverseSeed;
 using seedsteps::ReverseToolpathGeometry;
 using seedsteps::UniteCoverage;
 
@@ -256,17 +258,8 @@ RadialSliceEngine::Seeds RadialSliceEngine::MakeThinWallToolpaths(Seeds& seeds, 
         }
         coverage.Append(seed->GetMaterialCoverage());
         if (reverse)
-        {
-            ReverseToolpathGeometry(*seed);
-            seed->SetSeedFlag(true);
-        }
-        if (took)
-        {
-            auto const& areas = seed->GetRemainingSurfaceAreas();
-            next.insert(next.end(), areas.begin(), areas.end());
-        }
-        else
-            next.push_back(seed);
+            ReverseSeed(*seed);
+        AddInPlace(next, seed, took);
     }
     return next;
 }

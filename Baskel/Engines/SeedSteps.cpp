@@ -21,6 +21,23 @@ void ReverseToolpathGeometry(SeedGeometry& seed)
     }
 }
 
+void ReverseSeed(SeedGeometry& seed)
+{
+    ReverseToolpathGeometry(seed);
+    seed.SetSeedFlag(true);
+}
+
+void AddInPlace(Seeds& next, std::shared_ptr<Surface2DSeedGeometry> const& seed, bool took)
+{
+    if (took)
+    {
+        auto const& areas = seed->GetRemainingSurfaceAreas();
+        next.insert(next.end(), areas.begin(), areas.end());
+    }
+    else
+        next.push_back(seed);
+}
+
 void UniteCoverage(SeedGeometry const& seed, ProfileList& coverage)
 {
     ProfileList const covered = seed.GetMaterialCoverage();

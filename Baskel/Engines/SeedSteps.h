@@ -16,6 +16,13 @@ ProfileList Union(ProfileList const& a, ProfileList const& b);
 // Turns every profile of the seed's toolpath geometry round, for layers whose passes run the other way.
 void ReverseToolpathGeometry(SeedGeometry& seed);
 
+// Turns the seed's passes round and marks it as turned.
+void ReverseSeed(SeedGeometry& seed);
+
+// Puts in the seed's place its remaining areas when it was taken part of, else the seed itself: the seeds
+// keep their order.
+void AddInPlace(Seeds& next, std::shared_ptr<Surface2DSeedGeometry> const& seed, bool took);
+
 // Adds what the seed's strategies cover to the coverage of the layer.
 void UniteCoverage(SeedGeometry const& seed, ProfileList& coverage);
 

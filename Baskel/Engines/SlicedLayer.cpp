@@ -1,5 +1,7 @@
 #include "Baskel/Engines/SlicedLayer.h"
 
+#include <cmath>
+
 SlicedLayer SlicedLayer::Clone() const
 {
     SlicedLayer copy;
@@ -26,4 +28,26 @@ SlicedLayer SlicedLayer::Clone() const
     copy.m_origin = m_origin;
     copy.m_height = m_height;
     return copy;
+}
+
+bool MakeTopLayerCopies(SlicedLayer const& last, int count, double layerHeight,
+                        std::function<bool()> const& cancelled, std::function<void(SlicedLayer&)> const& make)
+{
+    double z = last.m_height + layerHeight;
+    for (int i = 0; i < count; ++i)
+    {
+        if (cancelled())
+            return false;
+        SlicedLayer copy = last.Clone();
+        double const dz = z - copy.m_height;
+        if (std::fabs(dz) >= 2e-5)
+        {
+            for (ProfileList& region : copy.m_regions)
+                region.Translate(VectorEnt(0.0, 0.0, dz));
+            copy.m_height = z;
+        }
+        make(copy);
+        z += layerHeight;
+    }
+    return true;
 }

@@ -6,6 +6,7 @@
 #include "Tivu/ProfileList.h"
 #include "Tivu/VectorEnt.h"
 
+#include <functional>
 #include <vector>
 
 class BASKEL_EXPORT SlicedLayer
@@ -23,3 +24,9 @@ public:
     VectorEnt m_origin;
     double m_height = 0.0;
 };
+
+// The extra top layers: count deep copies of the last layer made, a layer height apart above it, each handed
+// to make. False, and no more made, once cancelled answers true (asked before each copy).
+BASKEL_EXPORT bool MakeTopLayerCopies(SlicedLayer const& last, int count, double layerHeight,
+                                      std::function<bool()> const& cancelled,
+                                      std::function<void(SlicedLayer&)> const& make);

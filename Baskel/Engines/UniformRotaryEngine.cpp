@@ -13,7 +13,7 @@
 #include <cmath>
 #include <limits>
 
-using seedsteps::ReverseToolpathGeometry;
+using seedsteps::ReverseSeed;
 
 namespace
 {
@@ -228,10 +228,7 @@ void UniformRotaryEngine::AddPassLayer(ProfileList const& pass, bool deposition,
         if (seed->GetToolpathGeometry().empty())
             continue;
         if (flip)
-        {
-            ReverseToolpathGeometry(*seed);
-            seed->SetSeedFlag(true);
-        }
+            ReverseSeed(*seed);
         layer->AddSeedGeometry(seed);
     }
     if (!layer->GetSeedGeometries().empty())

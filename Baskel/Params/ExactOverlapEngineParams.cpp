@@ -1,6 +1,7 @@
 #include "Baskel/Params/ExactOverlapEngineParams.h"
 
 #include "Baskel/Params/ControllerParams.h"
+#include "Baskel/Params/SliceEngineParamsParts.h"
 #include "Baskel/Params/XmlImportRefusals.h"
 #include "Baskel/Strategies/ExactOverlapToolpathParams.h"
 #include "platform/xml/XmlLite.h"
@@ -14,9 +15,7 @@ ExactOverlapEngineParams::ExactOverlapEngineParams(bool metric)
 
 void ExactOverlapEngineParams::ExtractToolInformation(ToolInfo& info) const
 {
-    ToolpathParams const& passes = GetcExactOverlapParams();
-    info.beadWidth = passes.BeadWidth();
-    info.travelSpeed = passes.Controller().TravelSpeed();
+    sliceengineparts::ExtractToolInformation(GetcExactOverlapParams(), info);
 }
 
 std::vector<BeadParams const*> ExactOverlapEngineParams::PossibleBeadDimensions() const
@@ -36,10 +35,7 @@ void ExactOverlapEngineParams::Export(IXmlWriter& writer, std::wstring suffix)
     WriteAttributeString(L"reverseAlternatingLayerDir", writer, reverseAlternatingLayerDir);
     WriteAttributeString(L"reverseOrderEachLayer", writer, reverseOrderEachLayer);
     WriteAttributeString(L"offsetBeadsAlternatingLayer", writer, offsetBeadsAlternatingLayer);
-    ToolpathEngineParams::Export(writer, L"");
-    SlicerParams::Export(writer, L"");
-    TopLayerableParams::Export(writer, L"");
-    SeamAvoidableParams::Export(writer, L"");
+    sliceengineparts::ExportParts(*this, writer);
     writer.WriteEndElement();
 }
 
@@ -67,10 +63,7 @@ void ExactOverlapEngineParams::Import(IXmlReader& reader, std::wstring suffix)
     GetValue(L"reverseOrderEachLayer", map, reverseOrderEachLayer);
     GetValue(L"offsetBeadsAlternatingLayer", map, offsetBeadsAlternatingLayer);
     CallbackTable children;
-    children.emplace(ToolpathEngineParams::className, [&] { ToolpathEngineParams::Import(reader, L""); });
-    children.emplace(SlicerParams::className, [&] { SlicerParams::Import(reader, L""); });
-    children.emplace(TopLayerableParams::className, [&] { TopLayerableParams::Import(reader, L""); });
-    children.emplace(SeamAvoidableParams::className, [&] { SeamAvoidableParams::Import(reader, L""); });
+    sliceengineparts::AddPartImports(*this, reader, children);
     ImportChildren(reader, children);
     FinishImport(reader, name, true);
 }

@@ -1,6 +1,7 @@
 #include "Baskel/Params/PlanarSliceEngineParams.h"
 
 #include "Baskel/Params/ControllerParams.h"
+#include "Baskel/Params/SliceEngineParamsParts.h"
 #include "Baskel/Params/WordAttributes.h"
 #include "Baskel/Strategies/BoundaryToolpathParams.h"
 #include "Baskel/Strategies/Fill/FillToolpathParams.h"
@@ -8,8 +9,8 @@
 
 std::wstring const PlanarSliceEngineParams::className = L"PlanarSliceEngineParams";
 
+using wordattributes::ReadBoundaryFillOrder;
 using wordattributes::ReadFlag;
-using wordattributes::StartsWithWord;
 
 PlanarSliceEngineParams::PlanarSliceEngineParams(bool metric)
     : ToolpathEngineParams(metric), SlicerParams(true, metric), TopLayerableParams(), SeamAvoidableParams()
@@ -23,21 +24,12 @@ PlanarSliceEngineParams::~PlanarSliceEngineParams() = default;
 void PlanarSliceEngineParams::ExtractToolInformation(ToolInfo& info) const
 {
     ToolpathParams const& boundary = GetcBoundaryParams();
-    ToolpathParams const& chosen = boundary.DoToolpath() ? boundary : GetcFillParams();
-    info.beadWidth = chosen.BeadWidth();
-    info.travelSpeed = chosen.Controller().TravelSpeed();
+    sliceengineparts::ExtractToolInformation(boundary.DoToolpath() ? boundary : GetcFillParams(), info);
 }
 
 std::vector<BeadParams const*> PlanarSliceEngineParams::PossibleBeadDimensions() const
 {
-    std::vector<BeadParams const*> beads;
-    ToolpathParams const& boundary = GetcBoundaryParams();
-    ToolpathParams const& fill = GetcFillParams();
-    if (boundary.DoToolpath())
-        beads.push_back(&boundary.Bead());
-    if (fill.DoToolpath())
-        beads.push_back(&fill.Bead());
-    return beads;
+    return sliceengineparts::SwitchedOnBeads(GetcBoundaryParams(), GetcFillParams());
 }
 
 void PlanarSliceEngineParams::Export(IXmlWriter& writer, std::wstring suffix)
@@ -50,10 +42,7 @@ void PlanarSliceEngineParams::Export(IXmlWriter& writer, std::wstring suffix)
     WriteAttributeString(L"boundaryFillOrder", writer, m_boundaryFillOrder);
     WriteAttributeString(L"reverseToolpathOnEveryOtherLayer", writer, m_reverseToolpathOnEveryOtherLayer);
     WriteAttributeString(L"reverseOrderEachLayer", writer, m_reverseOrderEachLayer);
-    ToolpathEngineParams::Export(writer, L"");
-    SlicerParams::Export(writer, L"");
-    TopLayerableParams::Export(writer, L"");
-    SeamAvoidableParams::Export(writer, L"");
+    sliceengineparts::ExportParts(*this, writer);
     writer.WriteEndElement();
 }
 
@@ -69,18 +58,9 @@ void PlanarSliceEngineParams::Import(IXmlReader& reader, std::wstring suffix)
     ReadFlag(map, L"ignoreInners", m_ignoreInners);
     ReadFlag(map, L"reverseToolpathOnEveryOtherLayer", m_reverseToolpathOnEveryOtherLayer);
     ReadFlag(map, L"reverseOrderEachLayer", m_reverseOrderEachLayer);
-    if (auto const it = map.find(L"boundaryFillOrder"); it != map.end())
-    {
-        if (StartsWithWord(it->second, L"fillFirst"))
-            m_boundaryFillOrder = BoundaryFillOrderType::fillFirst;
-        else if (StartsWithWord(it->second, L"boundaryFirst"))
-            m_boundaryFillOrder = BoundaryFillOrderType::boundaryFirst;
-    }
+    ReadBoundaryFillOrder(map, L"boundaryFillOrder", m_boundaryFillOrder);
     CallbackTable children;
-    children.emplace(ToolpathEngineParams::className, [&] { ToolpathEngineParams::Import(reader, L""); });
-    children.emplace(SlicerParams::className, [&] { SlicerParams::Import(reader, L""); });
-    children.emplace(TopLayerableParams::className, [&] { TopLayerableParams::Import(reader, L""); });
-    children.emplace(SeamAvoidableParams::className, [&] { SeamAvoidableParams::Import(reader, L""); });
+    sliceengineparts::AddPartImports(*this, reader, children);
     ImportChildren(reader, children);
     FinishImport(reader, name, true);
 }

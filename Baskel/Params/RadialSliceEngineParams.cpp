@@ -1,5 +1,6 @@
 #include "Baskel/Params/RadialSliceEngineParams.h"
 
+#include "Baskel/Params/SliceEngineParamsParts.h"
 #include "Baskel/Params/WordAttributes.h"
 #include "Baskel/Strategies/BoundaryToolpathParams.h"
 #include "Baskel/Strategies/Fill/FillToolpathParams.h"
@@ -7,8 +8,8 @@
 
 std::wstring const RadialSliceEngineParams::className = L"RadialSliceEngineParams";
 
+using wordattributes::ReadBoundaryFillOrder;
 using wordattributes::ReadFlag;
-using wordattributes::StartsWithWord;
 
 RadialSliceEngineParams::RadialSliceEngineParams(bool metric)
     : ToolpathEngineParams(metric), SlicerParams(true, metric), SeamAvoidableParams(), TopLayerableParams()
@@ -43,14 +44,7 @@ void RadialSliceEngineParams::SetOuterOffset(double offset)
 
 std::vector<BeadParams const*> RadialSliceEngineParams::PossibleBeadDimensions() const
 {
-    std::vector<BeadParams const*> beads;
-    ToolpathParams const& boundary = GetcBoundaryParams();
-    ToolpathParams const& fill = GetcFillParams();
-    if (boundary.DoToolpath())
-        beads.push_back(&boundary.Bead());
-    if (fill.DoToolpath())
-        beads.push_back(&fill.Bead());
-    return beads;
+    return sliceengineparts::SwitchedOnBeads(GetcBoundaryParams(), GetcFillParams());
 }
 
 void RadialSliceEngineParams::Export(IXmlWriter& writer, std::wstring suffix)
@@ -90,18 +84,9 @@ void RadialSliceEngineParams::Import(IXmlReader& reader, std::wstring suffix)
     ReadFlag(map, L"reverseOrderEachLayer", reverseOrderEachLayer);
     ReadFlag(map, L"doIDDeposition", doIDDeposition);
     GetValue(L"radialTaper", map, radialTaper);
-    if (auto const it = map.find(L"boundaryFillOrder"); it != map.end())
-    {
-        if (StartsWithWord(it->second, L"fillFirst"))
-            boundaryFillOrder = BoundaryFillOrderType::fillFirst;
-        else if (StartsWithWord(it->second, L"boundaryFirst"))
-            boundaryFillOrder = BoundaryFillOrderType::boundaryFirst;
-    }
+    ReadBoundaryFillOrder(map, L"boundaryFillOrder", boundaryFillOrder);
     CallbackTable children;
-    children.emplace(ToolpathEngineParams::className, [&] { ToolpathEngineParams::Import(reader, L""); });
-    children.emplace(SlicerParams::className, [&] { SlicerParams::Import(reader, L""); });
-    children.emplace(SeamAvoidableParams::className, [&] { SeamAvoidableParams::Import(reader, L""); });
-    children.emplace(TopLayerableParams::className, [&] { TopLayerableParams::Import(reader, L""); });
+    sliceengineparts::AddPartImports(*this, reader, children);
     ImportChildren(reader, children);
     FinishImport(reader, name, true);
 }

@@ -1,6 +1,7 @@
 #include "Baskel/Params/SurfaceOutlineEngineParams.h"
 
 #include "Baskel/Params/ControllerParams.h"
+#include "Baskel/Params/SliceEngineParamsParts.h"
 #include "Baskel/Strategies/OutlineToolpathParams.h"
 #include "platform/xml/XmlLite.h"
 
@@ -15,9 +16,7 @@ SurfaceOutlineEngineParams::~SurfaceOutlineEngineParams() = default;
 
 void SurfaceOutlineEngineParams::ExtractToolInformation(ToolInfo& info) const
 {
-    ToolpathParams const& passes = GetcOutlineParams();
-    info.beadWidth = passes.BeadWidth();
-    info.travelSpeed = passes.Controller().TravelSpeed();
+    sliceengineparts::ExtractToolInformation(GetcOutlineParams(), info);
 }
 
 std::vector<BeadParams const*> SurfaceOutlineEngineParams::PossibleBeadDimensions() const
@@ -33,10 +32,7 @@ void SurfaceOutlineEngineParams::Export(IXmlWriter& writer, std::wstring suffix)
     WriteAttributeString(L"reverseAlternatingLayerDir", writer, reverseAlternatingLayerDir);
     WriteAttributeString(L"reverseOrderEachLayer", writer, reverseOrderEachLayer);
     WriteAttributeString(L"reverseContoursEachLayer", writer, reverseContoursEachLayer);
-    ToolpathEngineParams::Export(writer, L"");
-    SlicerParams::Export(writer, L"");
-    TopLayerableParams::Export(writer, L"");
-    SeamAvoidableParams::Export(writer, L"");
+    sliceengineparts::ExportParts(*this, writer);
     writer.WriteEndElement();
 }
 
@@ -51,10 +47,7 @@ void SurfaceOutlineEngineParams::Import(IXmlReader& reader, std::wstring suffix)
     GetValue(L"reverseOrderEachLayer", map, reverseOrderEachLayer);
     GetValue(L"reverseContoursEachLayer", map, reverseContoursEachLayer);
     CallbackTable children;
-    children.emplace(ToolpathEngineParams::className, [&] { ToolpathEngineParams::Import(reader, L""); });
-    children.emplace(SlicerParams::className, [&] { SlicerParams::Import(reader, L""); });
-    children.emplace(TopLayerableParams::className, [&] { TopLayerableParams::Import(reader, L""); });
-    children.emplace(SeamAvoidableParams::className, [&] { SeamAvoidableParams::Import(reader, L""); });
+    sliceengineparts::AddPartImports(*this, reader, children);
     ImportChildren(reader, children);
     FinishImport(reader, name, true);
 }

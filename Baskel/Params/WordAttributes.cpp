@@ -30,4 +30,16 @@ void ReadFlag(IXMLSavable::AttributeMap const& map, std::wstring const& name, bo
     else
         RefuseXmlValue(name, map, L"is neither true nor false");
 }
+
+void ReadBoundaryFillOrder(IXMLSavable::AttributeMap const& map, std::wstring const& name,
+                           BoundaryFillOrderType& order)
+{
+    auto const it = map.find(name);
+    if (it == map.end())
+        return;
+    if (StartsWithWord(it->second, L"fillFirst"))
+        order = BoundaryFillOrderType::fillFirst;
+    else if (StartsWithWord(it->second, L"boundaryFirst"))
+        order = BoundaryFillOrderType::boundaryFirst;
+}
 } // namespace wordattributes

@@ -12,4 +12,8 @@ bool StartsWithWord(std::wstring const& text, std::wstring const& word);
 
 // Sets the flag from an attribute starting with "true" or "false"; anything else leaves it as it is.
 void ReadFlag(IXMLSavable::AttributeMap const& map, std::wstring const& name, bool& flag);
+
+// Sets the order from an attribute starting with "fillFirst" or "boundaryFirst"; anything else leaves it.
+void ReadBoundaryFillOrder(IXMLSavable::AttributeMap const& map, std::wstring const& name,
+                           BoundaryFillOrderType& order);
 } // namespace wordattributes

@@ -1,5 +1,6 @@
 #include "Baskel/Strategies/BoundaryToolpathParams.h"
 
+#include "Baskel/Strategies/PassParamsParts.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const BoundaryToolpathParams::className = L"BoundaryToolpathParams";
@@ -54,10 +55,7 @@ void BoundaryToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
     GetValue(L"innerOuterBoundaryPasses", map, innerOuterBoundaryPasses);
     GetValue(L"doInnerPassesFirst", map, doInnerPassesFirst);
     CallbackTable children;
-    children.emplace(ToolpathParams::className, [&] { ToolpathParams::Import(reader, L""); });
-    children.emplace(SmoothableParams::className, [&] { SmoothableParams::Import(reader, L""); });
-    children.emplace(StartStopOverlapAdjustableParams::className,
-                     [&] { StartStopOverlapAdjustableParams::Import(reader, L""); });
+    passparamsparts::AddPartImports(*this, reader, children);
     ImportChildren(reader, children);
     FinishImport(reader, name, true);
 }
@@ -73,8 +71,6 @@ void BoundaryToolpathParams::Export(IXmlWriter& writer, std::wstring suffix)
     WriteAttributeString(L"direction", writer, direction);
     WriteAttributeString(L"innerOuterBoundaryPasses", writer, innerOuterBoundaryPasses);
     WriteAttributeString(L"doInnerPassesFirst", writer, doInnerPassesFirst);
-    ToolpathParams::Export(writer, L"");
-    SmoothableParams::Export(writer, L"");
-    StartStopOverlapAdjustableParams::Export(writer, L"");
+    passparamsparts::ExportParts(*this, writer);
     writer.WriteEndElement();
 }

@@ -1,5 +1,6 @@
 #include "Baskel/Strategies/OutlineToolpathParams.h"
 
+#include "Baskel/Strategies/PassParamsParts.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const OutlineToolpathParams::className = L"OutlineToolpathParams";
@@ -50,10 +51,7 @@ void OutlineToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
             offsetReference = OffsetReference::edge;
     }
     CallbackTable children;
-    children.emplace(ToolpathParams::className, [&] { ToolpathParams::Import(reader, L""); });
-    children.emplace(SmoothableParams::className, [&] { SmoothableParams::Import(reader, L""); });
-    children.emplace(StartStopOverlapAdjustableParams::className,
-                     [&] { StartStopOverlapAdjustableParams::Import(reader, L""); });
+    passparamsparts::AddPartImports(*this, reader, children);
     children.emplace(ExtensionBridgeableParams::className,
                      [&] { ExtensionBridgeableParams::Import(reader, L""); });
     children.emplace(BridgeableParams::className, [&] { BridgeableParams::Import(reader, L""); });
@@ -76,9 +74,7 @@ void OutlineToolpathParams::Export(IXmlWriter& writer, std::wstring suffix)
                                                    : (toolComp == ToolComp::right ? L"right" : L"left"));
     WriteAttributeString(L"offsetReference", writer,
                          offsetReference == OffsetReference::edge ? L"edge" : L"center");
-    ToolpathParams::Export(writer, L"");
-    SmoothableParams::Export(writer, L"");
-    StartStopOverlapAdjustableParams::Export(writer, L"");
+    passparamsparts::ExportParts(*this, writer);
     ExtensionBridgeableParams::Export(writer, L"");
     BridgeableParams::Export(writer, L"");
     writer.WriteEndElement();

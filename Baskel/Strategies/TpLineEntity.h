@@ -12,22 +12,12 @@
 class ControllerParams;
 class Profile;
 
-class BASKEL_EXPORT TpLineEntity : public LineEnt
+// What a finished line or arc carries for the segment builder beside its geometry.
+class BASKEL_EXPORT TpPassInfo
 {
 public:
-    TpLineEntity() = default;
-    TpLineEntity(VectorEnt const& start, VectorEnt const& end, int color, int level, int64_t passNumber)
-        : LineEnt(start, end, color, level), m_passNumber(passNumber)
-    {
-    }
-    // The line's level, colour and points with the given pass number.
-    TpLineEntity(LineEnt const& line, int64_t passNumber) : LineEnt(line), m_passNumber(passNumber) {}
-    // Shares the controller with the source.
-    TpLineEntity(TpLineEntity const&) = default;
-    TpLineEntity& operator=(TpLineEntity const&) = default;
-    ~TpLineEntity() override;
-
-    std::shared_ptr<ProfileEnt> Clone() const override;
+    TpPassInfo() = default;
+    explicit TpPassInfo(int64_t passNumber) : m_passNumber(passNumber) {}
 
     int64_t PassNumber() const { return m_passNumber; }
     void SetPassNumber(int64_t number) { m_passNumber = number; }
@@ -45,37 +35,40 @@ protected:
     int32_t m_tag = 0;
     // 1 for an ordinary deposition line; any other value marks the move made from it.
     int32_t m_kind = 1;
+};
+
+class BASKEL_EXPORT TpLineEntity : public LineEnt, public TpPassInfo
+{
+public:
+    TpLineEntity() = default;
+    TpLineEntity(VectorEnt const& start, VectorEnt const& end, int color, int level, int64_t passNumber)
+        : LineEnt(start, end, color, level), TpPassInfo(passNumber)
+    {
+    }
+    // The line's level, colour and points with the given pass number.
+    TpLineEntity(LineEnt const& line, int64_t passNumber) : LineEnt(line), TpPassInfo(passNumber) {}
+    // Shares the controller with the source.
+    TpLineEntity(TpLineEntity const&) = default;
+    TpLineEntity& operator=(TpLineEntity const&) = default;
+    ~TpLineEntity() override;
+
+    std::shared_ptr<ProfileEnt> Clone() const override;
 
 private:
     friend class cereal::access;
 };
 
-class BASKEL_EXPORT TpArcEntity : public ArcEnt
+class BASKEL_EXPORT TpArcEntity : public ArcEnt, public TpPassInfo
 {
 public:
     TpArcEntity() = default;
-    TpArcEntity(ArcEnt const& arc, int64_t passNumber) : ArcEnt(arc), m_passNumber(passNumber) {}
+    TpArcEntity(ArcEnt const& arc, int64_t passNumber) : ArcEnt(arc), TpPassInfo(passNumber) {}
     TpArcEntity(TpArcEntity const&) = default;
     TpArcEntity& operator=(TpArcEntity const&) = default;
     ~TpArcEntity() override;
 
     // The clone keeps pass number, tag and kind but not the controller.
     std::shared_ptr<ProfileEnt> Clone() const override;
-
-    int64_t PassNumber() const { return m_passNumber; }
-    void SetPassNumber(int64_t number) { m_passNumber = number; }
-    std::shared_ptr<ControllerParams> const& Controller() const { return m_controller; }
-    void SetController(std::shared_ptr<ControllerParams> controller) { m_controller = std::move(controller); }
-    int32_t Tag() const { return m_tag; }
-    void SetTag(int32_t tag) { m_tag = tag; }
-    int32_t Kind() const { return m_kind; }
-    void SetKind(int32_t kind) { m_kind = kind; }
-
-protected:
-    int64_t m_passNumber = -1;
-    std::shared_ptr<ControllerParams> m_controller;
-    int32_t m_tag = 0;
-    int32_t m_kind = 1;
 
 private:
     friend class cereal::access;

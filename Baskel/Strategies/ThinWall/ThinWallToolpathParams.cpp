@@ -1,5 +1,6 @@
 #include "Baskel/Strategies/ThinWall/ThinWallToolpathParams.h"
 
+#include "Baskel/Strategies/PassParamsParts.h"
 #include "platform/xml/XmlLite.h"
 
 #include <cmath>
@@ -77,10 +78,7 @@ void ThinWallToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
     GetValue(L"zigZagThinWall", map, m_zigZagThinWall);
     GetValue(L"extension", map, m_extensionDist);
     CallbackTable children;
-    children.emplace(ToolpathParams::className, [&] { ToolpathParams::Import(reader, L""); });
-    children.emplace(SmoothableParams::className, [&] { SmoothableParams::Import(reader, L""); });
-    children.emplace(StartStopOverlapAdjustableParams::className,
-                     [&] { StartStopOverlapAdjustableParams::Import(reader, L""); });
+    passparamsparts::AddPartImports(*this, reader, children);
     ImportChildren(reader, children);
     FinishImport(reader, name, true);
 }
@@ -99,8 +97,6 @@ void ThinWallToolpathParams::Export(IXmlWriter& writer, std::wstring suffix)
     WriteAttributeString(L"thinWallFilterTol", writer, m_filteringTol);
     WriteAttributeString(L"zigZagThinWall", writer, m_zigZagThinWall);
     WriteAttributeString(L"extension", writer, m_extensionDist);
-    ToolpathParams::Export(writer, L"");
-    SmoothableParams::Export(writer, L"");
-    StartStopOverlapAdjustableParams::Export(writer, L"");
+    passparamsparts::ExportParts(*this, writer);
     writer.WriteEndElement();
 }

@@ -106,21 +106,15 @@ void ToolpathPropPage::MapToDlg()
     m_comment.Set(m_op->Comment());
     m_clearanceRadio = m_params->clearanceIsAbsolute ? 1 : 0;
     m_layerTimingRadio = m_params->LayerTimingType() != 0 ? 1 : 0;
-    for (UILabel* label :
-         {&m_layerHeightUnits, &m_ctwDistanceUnits, &m_chordToleranceUnits, &m_clearanceUnits, &m_approachUnits})
-        DravinGeneric::SetLengthUnitsText(*label);
-    DravinGeneric::PaintLabelBackgrounds(m_layerHeightUnits, {&m_layerHeightUnits, &m_ctwDistanceUnits,
-                                                              &m_chordToleranceUnits, &m_clearanceUnits,
-                                                              &m_approachUnits});
+    DravinGeneric::ShowLengthUnits({&m_layerHeightUnits, &m_ctwDistanceUnits, &m_chordToleranceUnits,
+                                    &m_clearanceUnits, &m_approachUnits});
     UpdateData(FALSE);
 }
 
 void ToolpathPropPage::MapClearanceControlsToDlg()
 {
-    double const clearance = m_params->ClearanceHeight();
-    DravinGeneric::SetUpRealField(m_clearance, clearance, 0.0, 1e38);
-    DravinGeneric::SetUpRealField(m_approach, std::min(clearance, m_params->ApproachFeedLength()), 0.0,
-                                  m_clearance.GetValue());
+    DravinGeneric::SetUpClearanceFields(m_clearance, m_approach, m_params->ClearanceHeight(),
+                                        m_params->ApproachFeedLength());
 }
 
 void ToolpathPropPage::MapToParam()

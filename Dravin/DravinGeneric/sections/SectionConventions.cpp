@@ -9,6 +9,8 @@
 #include "platform/ui/UIButtons.h"
 #include "platform/ui/UILabel.h"
 
+#include <algorithm>
+
 namespace DravinGeneric
 {
 void SetUpRealField(MCReal& field, double value, double lower, double upper)
@@ -33,6 +35,20 @@ void PaintLabelBackgrounds(CWnd& control, std::initializer_list<UILabel*> labels
     for (UILabel* label : labels)
         label->SetBackgroundColor(colour);
     parent->ReleaseDC(context);
+}
+
+void ShowLengthUnits(std::initializer_list<UILabel*> labels)
+{
+    for (UILabel* label : labels)
+        SetLengthUnitsText(*label);
+    if (labels.size() > 0)
+        PaintLabelBackgrounds(**labels.begin(), labels);
+}
+
+void SetUpClearanceFields(MCReal& clearance, MCReal& approach, double clearanceHeight, double approachLength)
+{
+    SetUpRealField(clearance, clearanceHeight, 0.0, 1e38);
+    SetUpRealField(approach, std::min(clearanceHeight, approachLength), 0.0, clearance.GetValue());
 }
 
 void SetUpSelectionButtons(UIBitmapButton& select, UIBitmapButton& remove)

@@ -22,6 +22,11 @@ DRAVINGENERIC_EXPORT void SetLengthUnitsText(UILabel& label);
 // The background colour of the page that holds `control` goes to each label; nothing when the control has
 // no parent or the parent gives no device context.
 DRAVINGENERIC_EXPORT void PaintLabelBackgrounds(CWnd& control, std::initializer_list<UILabel*> labels);
+// The length units text on each label, then the page's background colour as the first label's page has it.
+DRAVINGENERIC_EXPORT void ShowLengthUnits(std::initializer_list<UILabel*> labels);
+// The clearance field, and the approach field, at most the clearance and bounded by the clearance field.
+DRAVINGENERIC_EXPORT void SetUpClearanceFields(MCReal& clearance, MCReal& approach, double clearanceHeight,
+                                               double approachLength);
 // Transparent with the colour key of the library's bitmaps, showing bitmap 18065 (select) and 18063 (delete)
 // of the library's resource module.
 DRAVINGENERIC_EXPORT void SetUpSelectionButtons(UIBitmapButton& select, UIBitmapButton& remove);

@@ -94,12 +94,8 @@ BOOL ThinWallPPSection::OnInitDialog(UIPNGImage* picture, CWnd* parent)
 
 void ThinWallPPSection::MapToDialog()
 {
-    for (UILabel* label : {&m_thicknessUnits, &m_singlePassUnits, &m_deviationUnits, &m_stitchUnits,
-                           &m_intersectionUnits, &m_filteringUnits, &m_extensionUnits})
-        DravinGeneric::SetLengthUnitsText(*label);
-    DravinGeneric::PaintLabelBackgrounds(m_thicknessUnits,
-                                         {&m_thicknessUnits, &m_singlePassUnits, &m_deviationUnits, &m_stitchUnits,
-                                          &m_intersectionUnits, &m_filteringUnits, &m_extensionUnits});
+    DravinGeneric::ShowLengthUnits({&m_thicknessUnits, &m_singlePassUnits, &m_deviationUnits, &m_stitchUnits,
+                                    &m_intersectionUnits, &m_filteringUnits, &m_extensionUnits});
     m_doThinWall = m_params->DoToolpath();
     m_doThinWallCheck.SetCheck(ThinWallCheckOf(m_doThinWall));
     if (m_params->MaxThinWallThickness() < kSmallestThickness)
