@@ -233,7 +233,9 @@ TEST_F(AddInScripts, PrintInformationWeighsTheMainJobsOperation)
     // cm^3 from mm^3 at g/cm^3.
     double const alongBeads = beadLength * section * density / 1000.0;
     double const expected = alongBeads + stops * beadEnd * density / 1000.0;
-    double const mass = std::stod(ShownControlText(out, 18008, "static"));
+    std::string const massText = ShownControlText(out, 18008, "static");
+    ASSERT_FALSE(massText.empty()) << out;
+    double const mass = std::stod(massText);
     // The summary's length is rounded to 0.1 mm, the mass to 0.01 g.
     double const tolerance = 0.05 * section * density / 1000.0 + 0.005 + 1e-9;
     EXPECT_GT(mass, alongBeads) << out;
