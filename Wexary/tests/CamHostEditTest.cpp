@@ -81,7 +81,7 @@ TEST_F(CamHostEditTest, CancelLeavesTheRecordsAsTheyWere)
     std::string const after = (folder / "after.nci.txt").string();
     std::string const script =
         "load WexaryFixture\nrun MakeFixture\nexport-nci 1 " + before +
-        "\nload Wexary\npage 1\npress 1003\npress 18049\npress 2\nrun m_main\nexport-nci 1 " + after + "\n";
+        "\nload Wexary\npage 1\npick 3\npress 18054\npress 18049\npress 2\nrun m_main\nexport-nci 1 " + after + "\n";
     ASSERT_EQ(RunScript(script), 0) << ReadText(folder / "err.txt");
     EXPECT_EQ(ReadText(after), ReadText(before));
     EXPECT_FALSE(ReadText(before).empty());

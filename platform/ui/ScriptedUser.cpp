@@ -10,6 +10,7 @@
 #include "platform/win/Help.h"
 #include "platform/win/KeyState.h"
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <stdexcept>
@@ -24,6 +25,8 @@ struct Script
     std::mutex mutex;
     bool active = false;
     bool ranDry = false;
+    // The first step that could not be done: its exception ends the dialog inside the program's own guard.
+    std::string failure;
     std::deque<std::function<void(HWND)>> steps;
     std::deque<int> answers;
 };
@@ -42,6 +45,11 @@ void AddStep(std::function<void(HWND)> step)
 
 [[noreturn]] void Fail(std::string const& what)
 {
+    {
+        std::lock_guard lock(TheScript().mutex);
+        if (TheScript().failure.empty())
+            TheScript().failure = what;
+    }
     throw std::logic_error("scripted user: " + what);
 }
 
@@ -107,6 +115,7 @@ ScriptedUser::ScriptedUser()
             throw std::logic_error("scripted user: one at a time");
         TheScript().active = true;
         TheScript().ranDry = false;
+        TheScript().failure.clear();
     }
     ClearMessageBoxLog();
     winstub::ClearHelpCalls();
@@ -427,6 +436,28 @@ std::size_t ScriptedUser::StepsLeft() const
 {
     std::lock_guard lock(TheScript().mutex);
     return TheScript().steps.size();
+}
+
+std::vector<ListRowState> InspectListRows(HWND list)
+{
+    std::vector<ListRowState> rows;
+    auto const* object = dynamic_cast<CListCtrl const*>(detail::ObjectOf(list));
+    if (!object)
+        return rows;
+    for (int row = 0; row < object->GetItemCount(); ++row)
+    {
+        ListRowState& state = rows.emplace_back();
+        for (int column = 0; column < std::max(object->GetColumnCount(), 1); ++column)
+            state.texts.emplace_back(object->GetItemText(row, column).GetString());
+        state.selected = (object->GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+    }
+    return rows;
+}
+
+std::string ScriptedUser::StepFailure() const
+{
+    std::lock_guard lock(TheScript().mutex);
+    return TheScript().failure;
 }
 } // namespace uistub
 

@@ -88,6 +88,15 @@ struct WindowState
 };
 
 WindowState InspectWindow(HWND window);
+
+// A row of a list view: its column texts and whether it is selected.
+struct ListRowState
+{
+    std::vector<std::wstring> texts;
+    bool selected = false;
+};
+// The rows of the list view's bound list control, top to bottom; none without one. On the dialog's thread.
+std::vector<ListRowState> InspectListRows(HWND list);
 // The innermost dialog open on any thread, null when none is.
 HWND ActiveDialog();
 // The controls shown in the dialog and in the child dialogs (pages) it shows, the dialog's own first.
@@ -175,5 +184,8 @@ public:
     bool RanDry() const;
     // Steps not taken yet.
     std::size_t StepsLeft() const;
+    // Why the first step that could not be done failed (no such control, a disabled one...), in words; empty
+    // while every step was done.
+    std::string StepFailure() const;
 };
 } // namespace uistub

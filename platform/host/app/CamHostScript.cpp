@@ -197,12 +197,15 @@ private:
         return AnswersMatched();
     }
 
-    // A question the script answered with an answer of another kind went unanswered: the script is wrong from
-    // there on.
+    // A question the script answered with an answer of another kind went unanswered, or a dialog step could not
+    // be done (its throw ended the dialog in the add-in's own guard): the script is wrong from there on.
     bool AnswersMatched()
     {
         std::wstring const mismatch = hostsdk::AnswerMismatch();
-        return mismatch.empty() || Fail(mismatch);
+        if (!mismatch.empty())
+            return Fail(mismatch);
+        std::string const failure = m_user.StepFailure();
+        return failure.empty() || Fail(L"a dialog step could not be done: " + winstub::Utf8ToWide(failure));
     }
 
     static Cnc::Tool::TpPartOpList& OpList() { return Cnc::Globals::Database::MainOpMgr().GetMainOpList(); }
@@ -447,9 +450,29 @@ private:
             uistub::WindowState const sheet = uistub::InspectWindow(dialog);
             SayLine(out, L"show: " + sheet.text);
             for (HWND control : uistub::VisibleControls(dialog))
-                SayLine(out, L"  " + ControlLine(uistub::InspectWindow(control)));
+            {
+                uistub::WindowState const state = uistub::InspectWindow(control);
+                SayLine(out, L"  " + ControlLine(state));
+                if (state.kind == uistub::WindowKind::ListView)
+                    ShowListRows(out, control);
+            }
         });
         return true;
+    }
+
+    // A list view's rows below its line: "row N \"COLUMN\"... [selected]".
+    static void ShowListRows(std::ostream& out, HWND list)
+    {
+        std::vector<uistub::ListRowState> const rows = uistub::InspectListRows(list);
+        for (std::size_t row = 0; row < rows.size(); ++row)
+        {
+            std::wstring line = L"    row " + std::to_wstring(row);
+            for (std::wstring const& text : rows[row].texts)
+                line += L" \"" + text + L"\"";
+            if (rows[row].selected)
+                line += L" selected";
+            SayLine(out, line);
+        }
     }
 
     // "ID KIND TEXT-OR-VALUE [disabled] [checked]".

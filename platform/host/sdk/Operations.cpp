@@ -156,6 +156,9 @@ void operation_manager(operation& record, int16_t mode, DB_LIST_ENT**, bool& suc
         if (!machine)
             return;
         record.tool.machine_group = machine->id;
+        // A new operation belongs to the active group, as in the host's operation manager: the lists that
+        // walk an operation's parent groups find its machine group through this field.
+        record.group = Cnc::OpMgr::OpGroupsAPI::GetActiveGroupPtr(false)->id;
         success = true;
         return;
     }

@@ -271,7 +271,7 @@ class TpGrpList;
 }
 
 // The operation manager on a record. Mode 10 prepares a new record (the active machine group written into its
-// tool information; fails without one); 2 replaces the listed record of the record's id (id 0: nothing); 1
+// tool information, the active group into its group field; fails without one); 2 replaces the listed record of the record's id (id 0: nothing); 1
 // lists the record under a new id, written into it, at the list's end (or where SetOperationInsertIndex
 // says); 11 lists it the same way. Other modes fail. `entities` has no effect here. Every call is recorded ("operation_manager": mode,
 // id).

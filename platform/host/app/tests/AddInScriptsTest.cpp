@@ -1,13 +1,17 @@
 // The toolpath add-ins end to end, as a user drives them through camhost scripts on a real operation (the
 // main job's bunny through the large-format add-in): the editor's unedited and edited OK, the Z-layer merge through its
-// dialog, and the simulator launch as the script's last line. Each run is a camhost process of its own.
+// dialog, the simulator launch as the script's last line, and print information. Each run is a camhost process of
+// its own.
 #include "platform/host/app/tests/CamHostTestSupport.h"
 
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -141,4 +145,117 @@ TEST_F(AddInScripts, ALaunchAsTheLastLineEndsTheHostCleanly)
         EXPECT_NE(Out().find("run AMSarnithLauncherEntry: "), std::string::npos) << Out();
         EXPECT_TRUE(std::filesystem::exists(Path("data") / "Orvex" / "Temp" / "Pyravue" / "Thermic.bin"));
     }
+}
+
+namespace
+{
+// The number that follows the first occurrence of the label; NaN without one.
+double ScriptNumberAfter(std::string const& text, std::string const& label)
+{
+    std::size_t const at = text.find(label);
+    if (at == std::string::npos)
+        return std::nan("");
+    std::istringstream in(text.substr(at + label.size()));
+    double value = std::nan("");
+    in >> value;
+    return value;
+}
+
+// The text of a control as `show` prints it ("  ID KIND \"TEXT\" ..."); empty without one.
+std::string ShownControlText(std::string const& out, int id, std::string const& kind)
+{
+    std::string const head = "\n  " + std::to_string(id) + " " + kind + " \"";
+    std::size_t const at = out.find(head);
+    if (at == std::string::npos)
+        return {};
+    std::size_t const begin = at + head.size();
+    return out.substr(begin, out.find('"', begin) - begin);
+}
+} // namespace
+
+// Print information on the main job's operation, its row selected as the user clicks it: the mass is the
+// deposited volume (bead length times the bead's section, plus a bead end at each deposition stop) at the
+// material's density, and the lengths are the run's.
+TEST_F(AddInScripts, PrintInformationWeighsTheMainJobsOperation)
+{
+    std::filesystem::create_directories(Path("data") / "Orvex" / "Temp");
+    std::ofstream(Path("data") / "Orvex" / "QUORMaterialsInfo.prm", std::ios::binary) << "Test material\r\n1.24\r\n";
+    // Grams in a metric host: the first row of the mass units.
+    std::ofstream(Path("data") / "Orvex" / "Temp" / "QUORPrintInfo.prm", std::ios::binary) << "3\r\n0\r\n0\r\n";
+    std::string const run = Path("run.txt").string();
+    ASSERT_EQ(RunScript(BunnyOperations(1) + "export-nci 1 " + run +
+                        "\nload QUORPrintInfo\nrows 18013 0\nshow\npress 1\nrun QUORPrintInfoEntry\n"),
+              0)
+        << Err() << Out();
+    std::string const out = Out();
+    ASSERT_NE(out.find("show: Print Information\n"), std::string::npos) << out;
+    // The operation listed and selected by the row's click.
+    EXPECT_NE(out.find("\n  18013 listview \"\"\n    row 0 \"1\" \""), std::string::npos) << out;
+    EXPECT_NE(out.find("\" selected\n  -1 static \"Material:\""), std::string::npos) << out;
+    EXPECT_EQ(ShownControlText(out, 18010, "combo"), "g") << out;
+    EXPECT_EQ(ShownControlText(out, 1002, "combo"), "Test material") << out;
+    EXPECT_EQ(ShownControlText(out, 1006, "static"), "1.24 g/cm^3") << out;
+
+    // The bead as the run's toolpath-info comments give it: every type alike on the main job.
+    std::string const records = camhosttest::ReadAll(run);
+    double width = 0.0, height = 0.0;
+    int beadTypes = 0, stops = 0;
+    for (std::string const& line : RecordLines(records))
+    {
+        std::istringstream fields(line);
+        std::string index, code, level, keyword, type, shape;
+        fields >> index >> code >> level >> keyword;
+        if (code == "1006" && keyword == "Glorin")
+        {
+            double w = 0.0, h = 0.0;
+            ASSERT_TRUE(fields >> type >> shape >> w >> h) << line;
+            ASSERT_EQ(shape, "Obround") << line;
+            if (beadTypes++ > 0)
+            {
+                EXPECT_EQ(w, width) << line;
+                EXPECT_EQ(h, height) << line;
+            }
+            width = w;
+            height = h;
+        }
+        if (code == "11" && line.find(" flags 2 ") != std::string::npos)
+            ++stops;
+    }
+    ASSERT_GT(beadTypes, 0) << records.substr(0, 2000);
+    ASSERT_GT(stops, 0);
+
+    double const beadLength = ScriptNumberAfter(out, "Bead length: ");
+    ASSERT_GT(beadLength, 1000.0) << out;
+    double const pi = 3.14159265358979323846;
+    double const section = (width - height) * height + pi * (height / 2.0) * (height / 2.0);
+    double const beadEnd = pi * (width / 2.0) * (width / 2.0) * height;
+    double const density = 1.24;
+    // cm^3 from mm^3 at g/cm^3.
+    double const alongBeads = beadLength * section * density / 1000.0;
+    double const expected = alongBeads + stops * beadEnd * density / 1000.0;
+    std::string const massText = ShownControlText(out, 18008, "static");
+    ASSERT_FALSE(massText.empty()) << out;
+    double const mass = std::stod(massText);
+    // The summary's length is rounded to 0.1 mm, the mass to 0.01 g.
+    double const tolerance = 0.05 * section * density / 1000.0 + 0.005 + 1e-9;
+    EXPECT_GT(mass, alongBeads) << out;
+    EXPECT_NEAR(mass, expected, tolerance) << out;
+
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "%.1f mm", beadLength);
+    EXPECT_EQ(ShownControlText(out, 18015, "static"), printed) << out;
+    double const total = ScriptNumberAfter(ShownControlText(out, 18009, "static"), "");
+    double const moving = ScriptNumberAfter(ShownControlText(out, 18014, "static"), "");
+    EXPECT_GT(moving, 0.0) << out;
+    EXPECT_NEAR(total, beadLength + moving, 0.1 + 1e-9) << out;
+}
+
+// A dialog step the dialog cannot take (a row of print information's list, empty and disabled without an
+// operation) ends the script with its reason, not with the add-in's guard box and success.
+TEST_F(AddInScripts, AStepTheDialogCannotTakeEndsTheScript)
+{
+    EXPECT_EQ(RunScript("load QUORPrintInfo\nshow\nrows 18013 0\npress 1\nrun QUORPrintInfoEntry\n"), 1) << Out();
+    EXPECT_NE(Out().find("\n  18013 listview \"\" disabled\n  -1 static"), std::string::npos) << Out();
+    EXPECT_NE(Err().find("camhost: a dialog step could not be done: list view 18013 is disabled"), std::string::npos)
+        << Err();
 }

@@ -52,6 +52,7 @@ TEST_F(OperationsTest, TheOperationManagerPreparesReplacesAndListsRecords)
     operation_manager(*record, 10, nullptr, success);
     EXPECT_TRUE(success);
     EXPECT_EQ(record->tool.machine_group, 1);
+    EXPECT_EQ(record->group, 1);
     // Not listed yet: replacing id 0 does nothing and succeeds.
     operation_manager(*record, 2, nullptr, success);
     EXPECT_TRUE(success);
@@ -187,6 +188,13 @@ TEST_F(OperationsTest, MachineGroupsAreTheActiveGroupOrItsRoot)
     EXPECT_EQ(Cnc::OpMgr::OpGroupsAPI::GetActiveGroupPtr(false)->id, grandchild);
     EXPECT_EQ(Cnc::OpMgr::OpGroupsAPI::GetRootGroupPtr(groups, grandchild)->id, machine);
     EXPECT_EQ(OMgetActiveMachineGroup(false)->id, machine);
+    // A new operation goes into the active group, under the machine group.
+    auto record = std::make_unique<operation>();
+    bool success = false;
+    operation_manager(*record, 10, nullptr, success);
+    ASSERT_TRUE(success);
+    EXPECT_EQ(record->tool.machine_group, machine);
+    EXPECT_EQ(record->group, grandchild);
     EXPECT_EQ(Cnc::OpMgr::OpGroupsAPI::GetRootGroupPtr(groups, 99), nullptr);
     using Ids = std::vector<int32_t>;
     EXPECT_EQ(Cnc::OpMgr::OpGroupsAPI::GetParentGroupIds(grandchild, false), (Ids{grandchild, child, machine}));
