@@ -2,6 +2,7 @@
 
 #include "Baskel/Strategies/Fill/FilletArc.h"
 #include "Baskel/Strategies/OffsetToBothSides.h"
+#include "Baskel/Strategies/ThinWall/ThinWallBoxGrid.h"
 #include "Baskel/Strategies/ThinWall/ParallelSection.h"
 #include "Baskel/Strategies/ThinWall/PerpendicularLine.h"
 #include "Tivu/ArcEnt.h"
@@ -421,6 +422,9 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
         known.clear();
     }
     ThinWallEdgeIndex const index(edges);
+    std::optional<ThinWallBoxGrid> wallBoxes;
+    if (walls)
+        wallBoxes.emplace(*walls);
     StartCursors cursors;
     Profiles paths;
     for (std::size_t n = 0; n < edges.size(); ++n)
@@ -439,7 +443,7 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
             pathEndNodes.push_back(start);
         std::shared_ptr<ThinWallGraphNode> const end =
             WalkBeadPath(start, index, paths, zigZag, beadWidth, overlapDistance, lastTier, filletCorners,
-                         chordTolerance, walls);
+                         chordTolerance, walls, wallBoxes ? &*wallBoxes : nullptr);
         if (!end->m_onWall)
             pathEndNodes.push_back(end);
     }
@@ -549,7 +553,8 @@ std::shared_ptr<ThinWallGraphNode> ThinWallGraph::WalkBeadPath(std::shared_ptr<T
                                                                Profiles& paths, bool zigZag, double beadWidth,
                                                                double overlapDistance, bool lastTier,
                                                                bool filletCorners, double chordTolerance,
-                                                               std::shared_ptr<Profiles> const& walls)
+                                                               std::shared_ptr<Profiles> const& walls,
+                                                               ThinWallBoxGrid const* wallBoxes)
 {
     double const pitch = beadWidth - overlapDistance;
     Profile path;
@@ -586,16 +591,24 @@ std::shared_ptr<ThinWallGraphNode> ThinWallGraph::WalkBeadPath(std::shared_ptr<T
     pieces.Add(std::make_shared<Profile>(path));
     if (walls)
     {
-        // A wall whose extents stay clear of the path's cannot cross it; the extents of the walls are kept
-        // by their profiles, so that a walk of many paths among many walls does not intersect every pair.
+        // A wall whose extents stay clear of the path's cannot cross it; the walls near the path come from the
+        // cells of a grid of their extents, so that a walk of many paths among many walls neither intersects
+        // nor compares every pair.
         VectorEnt const low = path.MinPt(), high = path.MaxPt();
         constexpr double Clear = 1e-3;
-        for (auto const& wall : *walls)
+        std::vector<uint32_t> near;
+        if (wallBoxes)
         {
-            VectorEnt const wallLow = wall->MinPt(), wallHigh = wall->MaxPt();
-            if (wallLow.x > high.x + Clear || wallHigh.x < low.x - Clear || wallLow.y > high.y + Clear ||
-                wallHigh.y < low.y - Clear)
-                continue;
+            wallBoxes->Near(low, high, Clear, near);
+        }
+        else
+        {
+            ThinWallBoxGrid const boxes(*walls);
+            boxes.Near(low, high, Clear, near);
+        }
+        for (uint32_t const w : near)
+        {
+            std::shared_ptr<Profile> const& wall = (*walls)[w];
             IntersectionPointList crossings;
             path.Intersect(*wall, crossings, false);
             if (crossings.size() == 0)
@@ -638,36 +651,6 @@ std::shared_ptr<ThinWallGraphNode> ThinWallGraph::WalkBeadPath(std::shared_ptr<T
     }
     start = node;
     return node;
-}
-
-std::shared_ptr<ThinWallGraph::Profiles> OrderPathsByNearestStart(ThinWallGraph::Profiles const& paths)
-{
-    auto result = std::make_shared<ThinWallGraph::Profiles>();
-    if (paths.size() < 2)
-    {
-        *result = paths;
-        return result;
-    }
-    std::vector<std::shared_ptr<Profile>> remaining(paths.begin() + 1, paths.end());
-    result->push_back(paths.front());
-    while (!remaining.empty())
-    {
-        VectorEnt const end = result->back()->EndPt();
-        std::size_t best = 0;
-        double bestDistance = (remaining[0]->StartPt() - end).Length();
-        for (std::size_t i = 1; i < remaining.size(); ++i)
-        {
-            double const d = (remaining[i]->StartPt() - end).Length();
-            if (d < bestDistance)
-            {
-                best = i;
-                bestDistance = d;
-            }
-        }
-        result->push_back(remaining[best]);
-        remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(best));
-    }
-    return result;
 }
 
 ThinWallGraph::Edges ThinWallGraph::RemoveZeroLengthEnds(Edges const& edges)

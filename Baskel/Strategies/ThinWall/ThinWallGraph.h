@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+class ThinWallBoxGrid;
+
 class BASKEL_EXPORT ThinWallGraph
 {
 public:
@@ -67,10 +69,12 @@ public:
                    ThinWallEdgeIndex const& edges, bool& stop);
     // Walks one bead path from the start through free edges, appends it (clipped, shortened where it meets
     // earlier paths) to the paths and answers the node where the walk stopped, also left in start.
+    // wallBoxes, when given, holds the extents of the walls for all walks among them.
     static std::shared_ptr<ThinWallGraphNode>
     WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start, ThinWallEdgeIndex const& edges, Profiles& paths,
                  bool zigZag, double beadWidth, double overlapDistance, bool lastTier, bool filletCorners,
-                 double chordTolerance, std::shared_ptr<Profiles> const& walls);
+                 double chordTolerance, std::shared_ptr<Profiles> const& walls,
+                 ThinWallBoxGrid const* wallBoxes = nullptr);
 
     // Makes nodes at one position one node: the later node's edges move onto the earlier one.
     static void MergeCoincidentNodes(Edges& edges);
