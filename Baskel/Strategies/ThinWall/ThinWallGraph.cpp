@@ -404,6 +404,8 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
                                 std::shared_ptr<Profiles> walls)
 {
     auto const graphNodes = GetNodes(edges);
+    ThinWallEndsLog* const log = ThinWallEndsLog::Current();
+    ThinWallEndsLog::Walk record;
     Nodes fresh, known;
     {
         ThinWallNearPoints ends;
@@ -413,6 +415,11 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
         {
             bool const isKnown = ends.AnyNearXY(node->m_point);
             (isKnown ? known : fresh).push_back(node);
+            if (log)
+            {
+                record.points.push_back(node->m_point);
+                record.known.push_back(isKnown ? 1 : 0);
+            }
         }
     }
     if (known.size() == graphNodes->size())
@@ -420,7 +427,9 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
         pathEndNodes.clear();
         fresh = known;
         known.clear();
+        record.cleared = true;
     }
+    std::size_t const kept = pathEndNodes.size();
     ThinWallEdgeIndex const index(edges);
     std::optional<ThinWallBoxGrid> wallBoxes;
     if (walls)
@@ -447,7 +456,53 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
         if (!end->m_onWall)
             pathEndNodes.push_back(end);
     }
+    if (log)
+    {
+        record.added.assign(pathEndNodes.begin() + static_cast<std::ptrdiff_t>(kept), pathEndNodes.end());
+        log->Record(std::move(record));
+    }
     return std::make_shared<Profiles>(paths);
+}
+
+namespace
+{
+thread_local ThinWallEndsLog* t_thinWallEndsLog = nullptr;
+} // namespace
+
+ThinWallEndsLog::Scope::Scope(ThinWallEndsLog& log) : m_outer(t_thinWallEndsLog)
+{
+    t_thinWallEndsLog = &log;
+}
+
+ThinWallEndsLog::Scope::~Scope()
+{
+    t_thinWallEndsLog = m_outer;
+}
+
+ThinWallEndsLog* ThinWallEndsLog::Current()
+{
+    return t_thinWallEndsLog;
+}
+
+bool ThinWallEndsLog::Replay(Nodes& ends) const
+{
+    Nodes list = ends;
+    for (Walk const& walk : m_walks)
+    {
+        ThinWallNearPoints near;
+        for (auto const& e : list)
+            near.Add(e->m_point, 0);
+        for (std::size_t i = 0; i < walk.points.size(); ++i)
+        {
+            if (near.AnyNearXY(walk.points[i]) != (walk.known[i] != 0))
+                return false;
+        }
+        if (walk.cleared)
+            list.clear();
+        list.insert(list.end(), walk.added.begin(), walk.added.end());
+    }
+    ends = std::move(list);
+    return true;
 }
 
 std::shared_ptr<ThinWallGraphNode> ThinWallGraph::ChooseStartNode(Nodes const& candidates,
