@@ -663,7 +663,8 @@ TEST(ThinWallPathOrder, NearestStartOrderMatchesThePlainScan)
     double const nan = std::numeric_limits<double>::quiet_NaN();
     double const inf = std::numeric_limits<double>::infinity();
     std::mt19937 random(69);
-    auto coarse = [&](int span) { return static_cast<double>(std::uniform_int_distribution<int>(0, span)(random)); };
+    auto coarse = [&](int span)
+    { return static_cast<double>(std::uniform_int_distribution<int>(0, span)(random)); };
     auto fine = [&](double span) { return std::uniform_real_distribution<double>(0.0, span)(random); };
     // Paths from start to end: a line, or a point where both are one.
     auto paths = [](std::vector<std::pair<VectorEnt, VectorEnt>> const& ends)
@@ -688,7 +689,8 @@ TEST(ThinWallPathOrder, NearestStartOrderMatchesThePlainScan)
     {
         Case c{"equal in the plane, apart in height", {}};
         for (int i = 0; i < 400; ++i)
-            c.ends.push_back({{coarse(6), coarse(6), coarse(3) * 0.5}, {coarse(6), coarse(6), coarse(3) * 0.5}});
+            c.ends.push_back(
+                {{coarse(6), coarse(6), coarse(3) * 0.5}, {coarse(6), coarse(6), coarse(3) * 0.5}});
         cases.push_back(c);
     }
     {

@@ -37,22 +37,16 @@ ThinWallBoxGrid::ThinWallBoxGrid(std::vector<std::shared_ptr<Profile>> const& pr
     double const w = x1 - x0, h = y1 - y0;
     double const n = static_cast<double>(std::max<std::size_t>(placed.size(), 1));
     // Cells about as wide as a typical box, but not many more cells than boxes.
-    double size = std::max({sideSum / n, w > 0.0 && h > 0.0 ? std::sqrt(w * h / (4.0 * n)) : 0.0,
-                            w / (4.0 * n), h / (4.0 * n)});
-    if (!(size > 0.0) || !std::isfinite(size))
-        size = 1.0;
-    m_x0 = x0;
-    m_y0 = y0;
-    m_size = size;
-    m_nx = std::max<int64_t>(1, static_cast<int64_t>(std::floor(w / size)) + 1);
-    m_ny = std::max<int64_t>(1, static_cast<int64_t>(std::floor(h / size)) + 1);
-    std::size_t const cells = static_cast<std::size_t>(m_nx * m_ny);
+    double const size = std::max(
+        {sideSum / n, w > 0.0 && h > 0.0 ? std::sqrt(w * h / (4.0 * n)) : 0.0, w / (4.0 * n), h / (4.0 * n)});
+    m_cells = ThinWallCells::Over(x0, y0, x1, y1, size);
+    std::size_t const cells = m_cells.Count();
     m_first.assign(cells + 1, 0);
     auto forCells = [&](Box const& b, auto const& visit)
     {
-        for (int64_t j = Row(b.y0); j <= Row(b.y1); ++j)
-            for (int64_t i = Column(b.x0); i <= Column(b.x1); ++i)
-                visit(static_cast<std::size_t>(j * m_nx + i));
+        for (int64_t j = m_cells.Row(b.y0); j <= m_cells.Row(b.y1); ++j)
+            for (int64_t i = m_cells.Column(b.x0); i <= m_cells.Column(b.x1); ++i)
+                visit(m_cells.Index(i, j));
     };
     for (uint32_t const p : placed)
         forCells(m_boxes[p], [&](std::size_t c) { ++m_first[c + 1]; });
@@ -64,17 +58,25 @@ ThinWallBoxGrid::ThinWallBoxGrid(std::vector<std::shared_ptr<Profile>> const& pr
         forCells(m_boxes[p], [&](std::size_t c) { m_entries[fill[c]++] = p; });
 }
 
-int64_t ThinWallBoxGrid::Column(double x) const
+ThinWallCells ThinWallCells::Over(double x0, double y0, double x1, double y1, double size)
 {
-    // Monotone in x, so a box that meets an interval shares a column with it.
-    double const f = std::clamp(std::floor((x - m_x0) / m_size), 0.0, static_cast<double>(m_nx - 1));
-    return static_cast<int64_t>(f);
+    ThinWallCells cells;
+    cells.x0 = x0;
+    cells.y0 = y0;
+    cells.size = size > 0.0 && std::isfinite(size) ? size : 1.0;
+    cells.nx = std::max<int64_t>(1, static_cast<int64_t>(std::floor((x1 - x0) / cells.size)) + 1);
+    cells.ny = std::max<int64_t>(1, static_cast<int64_t>(std::floor((y1 - y0) / cells.size)) + 1);
+    return cells;
 }
 
-int64_t ThinWallBoxGrid::Row(double y) const
+int64_t ThinWallCells::Column(double x) const
 {
-    double const f = std::clamp(std::floor((y - m_y0) / m_size), 0.0, static_cast<double>(m_ny - 1));
-    return static_cast<int64_t>(f);
+    return static_cast<int64_t>(std::clamp(std::floor((x - x0) / size), 0.0, static_cast<double>(nx - 1)));
+}
+
+int64_t ThinWallCells::Row(double y) const
+{
+    return static_cast<int64_t>(std::clamp(std::floor((y - y0) / size), 0.0, static_cast<double>(ny - 1)));
 }
 
 bool ThinWallBoxGrid::IsNear(Box const& b, VectorEnt const& low, VectorEnt const& high, double clear) const
@@ -106,10 +108,10 @@ void ThinWallBoxGrid::Near(VectorEnt const& low, VectorEnt const& high, double c
         if (IsNear(m_boxes[i], low, high, clear))
             out.push_back(i);
     }
-    for (int64_t j = Row(qy0); j <= Row(qy1); ++j)
-        for (int64_t i = Column(qx0); i <= Column(qx1); ++i)
+    for (int64_t j = m_cells.Row(qy0); j <= m_cells.Row(qy1); ++j)
+        for (int64_t i = m_cells.Column(qx0); i <= m_cells.Column(qx1); ++i)
         {
-            std::size_t const c = static_cast<std::size_t>(j * m_nx + i);
+            std::size_t const c = m_cells.Index(i, j);
             for (uint32_t k = m_first[c]; k < m_first[c + 1]; ++k)
             {
                 uint32_t const p = m_entries[k];

@@ -5,9 +5,29 @@
 #include "Baskel/BaskelExport.h"
 #include "Tivu/Profile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+// Square cells over the rectangle [x0, x1] x [y0, y1]: as many columns and rows of the side as cover it, at
+// least one of each; points outside it fall in the border cells.
+struct BASKEL_EXPORT ThinWallCells
+{
+    double x0 = 0.0, y0 = 0.0, size = 1.0;
+    int64_t nx = 1, ny = 1;
+
+    // A side that is not a positive number becomes 1.
+    static ThinWallCells Over(double x0, double y0, double x1, double y1, double size);
+    // Monotone in the coordinate, so that a box meeting an interval shares a column (row) with it.
+    int64_t Column(double x) const;
+    int64_t Row(double y) const;
+    std::size_t Count() const { return static_cast<std::size_t>(nx * ny); }
+    std::size_t Index(int64_t column, int64_t row) const
+    {
+        return static_cast<std::size_t>(row * nx + column);
+    }
+};
 
 class BASKEL_EXPORT ThinWallBoxGrid
 {
@@ -25,8 +45,6 @@ private:
         double x0, y0, x1, y1;
     };
     bool IsNear(Box const& b, VectorEnt const& low, VectorEnt const& high, double clear) const;
-    int64_t Column(double x) const;
-    int64_t Row(double y) const;
 
     std::vector<Box> m_boxes;
     // Boxes with a coordinate that is not finite, asked every time.
@@ -35,6 +53,5 @@ private:
     std::vector<uint32_t> m_entries;
     mutable std::vector<uint32_t> m_stamp;
     mutable uint32_t m_query = 0;
-    double m_x0 = 0.0, m_y0 = 0.0, m_size = 1.0;
-    int64_t m_nx = 1, m_ny = 1;
+    ThinWallCells m_cells;
 };

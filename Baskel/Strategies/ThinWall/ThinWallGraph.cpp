@@ -2,9 +2,9 @@
 
 #include "Baskel/Strategies/Fill/FilletArc.h"
 #include "Baskel/Strategies/OffsetToBothSides.h"
-#include "Baskel/Strategies/ThinWall/ThinWallBoxGrid.h"
 #include "Baskel/Strategies/ThinWall/ParallelSection.h"
 #include "Baskel/Strategies/ThinWall/PerpendicularLine.h"
+#include "Baskel/Strategies/ThinWall/ThinWallBoxGrid.h"
 #include "Tivu/ArcEnt.h"
 #include "Tivu/Intersector.h"
 #include "Tivu/ProfileList.h"
@@ -603,13 +603,11 @@ ThinWallGraph::ChooseNextEdge(std::shared_ptr<ThinWallGraphNode> const& node, Ve
     return {chosen.edge, chosen.other};
 }
 
-std::shared_ptr<ThinWallGraphNode> ThinWallGraph::WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start,
-                                                               ThinWallEdgeIndex const& edges,
-                                                               Profiles& paths, bool zigZag, double beadWidth,
-                                                               double overlapDistance, bool lastTier,
-                                                               bool filletCorners, double chordTolerance,
-                                                               std::shared_ptr<Profiles> const& walls,
-                                                               ThinWallBoxGrid const* wallBoxes)
+std::shared_ptr<ThinWallGraphNode>
+ThinWallGraph::WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start, ThinWallEdgeIndex const& edges,
+                            Profiles& paths, bool zigZag, double beadWidth, double overlapDistance,
+                            bool lastTier, bool filletCorners, double chordTolerance,
+                            std::shared_ptr<Profiles> const& walls, ThinWallBoxGrid const* wallBoxes)
 {
     double const pitch = beadWidth - overlapDistance;
     Profile path;
@@ -646,9 +644,9 @@ std::shared_ptr<ThinWallGraphNode> ThinWallGraph::WalkBeadPath(std::shared_ptr<T
     pieces.Add(std::make_shared<Profile>(path));
     if (walls)
     {
-        // A wall whose extents stay clear of the path's cannot cross it; the walls near the path come from the
-        // cells of a grid of their extents, so that a walk of many paths among many walls neither intersects
-        // nor compares every pair.
+        // A wall whose extents stay clear of the path's cannot cross it; the walls near the path come from
+        // the cells of a grid of their extents, so that a walk of many paths among many walls neither
+        // intersects nor compares every pair.
         VectorEnt const low = path.MinPt(), high = path.MaxPt();
         constexpr double Clear = 1e-3;
         std::vector<uint32_t> near;

@@ -2,6 +2,7 @@
 // nearest the end of the path taken last, the first of equals in list order, as a pass over the remaining
 // paths would; the starts are kept in a grid of XY cells so that a step looks at the cells around the end
 // only, rings of cells outwards until no unseen start can be as near as the best seen.
+#include "Baskel/Strategies/ThinWall/ThinWallBoxGrid.h"
 #include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ public:
             return best;
         auto visit = [&](int64_t i, int64_t j)
         {
-            std::size_t const c = static_cast<std::size_t>(j * m_nx + i);
+            std::size_t const c = m_cells.Index(i, j);
             for (uint32_t k = m_first[c]; k < m_first[c + 1]; ++k)
             {
                 uint32_t const s = m_entries[k].position;
@@ -60,44 +61,46 @@ public:
                 }
             }
         };
-        double const fx = (p.x - m_x0) / m_size, fy = (p.y - m_y0) / m_size;
+        double const fx = (p.x - m_cells.x0) / m_cells.size, fy = (p.y - m_cells.y0) / m_cells.size;
         if (!(std::fabs(fx) < 1e12 && std::fabs(fy) < 1e12))
         {
-            for (int64_t j = 0; j < m_ny; ++j)
-                for (int64_t i = 0; i < m_nx; ++i)
+            for (int64_t j = 0; j < m_cells.ny; ++j)
+                for (int64_t i = 0; i < m_cells.nx; ++i)
                     visit(i, j);
             return best;
         }
         int64_t const cx = static_cast<int64_t>(std::floor(fx)), cy = static_cast<int64_t>(std::floor(fy));
         // Rings nearer than the grid hold none of its cells.
-        int64_t const ring0 = std::max<int64_t>({int64_t{0}, -cx, cx - (m_nx - 1), -cy, cy - (m_ny - 1)});
-        int64_t const lastRing = std::max<int64_t>({cx, m_nx - 1 - cx, cy, m_ny - 1 - cy});
+        int64_t const ring0 =
+            std::max<int64_t>({int64_t{0}, -cx, cx - (m_cells.nx - 1), -cy, cy - (m_cells.ny - 1)});
+        int64_t const lastRing = std::max<int64_t>({cx, m_cells.nx - 1 - cx, cy, m_cells.ny - 1 - cy});
         // Rounding in the cell of a start and in the distances is far below this.
-        double const slack =
-            1e-9 * (m_size + std::fabs(p.x) + std::fabs(p.y) + std::fabs(m_x0) + std::fabs(m_y0));
+        double const slack = 1e-9 * (m_cells.size + std::fabs(p.x) + std::fabs(p.y) + std::fabs(m_cells.x0) +
+                                     std::fabs(m_cells.y0));
         for (int64_t r = ring0; r <= lastRing; ++r)
         {
-            int64_t const i0 = std::max<int64_t>(cx - r, 0), i1 = std::min<int64_t>(cx + r, m_nx - 1);
+            int64_t const i0 = std::max<int64_t>(cx - r, 0), i1 = std::min<int64_t>(cx + r, m_cells.nx - 1);
             for (int64_t const j : {cy - r, cy + r})
             {
-                if (j >= 0 && j < m_ny)
+                if (j >= 0 && j < m_cells.ny)
                     for (int64_t i = i0; i <= i1; ++i)
                         visit(i, j);
                 if (r == 0)
                     break;
             }
-            int64_t const j0 = std::max<int64_t>(cy - r + 1, 0), j1 = std::min<int64_t>(cy + r - 1, m_ny - 1);
+            int64_t const j0 = std::max<int64_t>(cy - r + 1, 0),
+                          j1 = std::min<int64_t>(cy + r - 1, m_cells.ny - 1);
             for (int64_t const i : {cx - r, cx + r})
             {
-                if (r > 0 && i >= 0 && i < m_nx)
+                if (r > 0 && i >= 0 && i < m_cells.nx)
                     for (int64_t j = j0; j <= j1; ++j)
                         visit(i, j);
             }
             // Every start outside the rings so far lies at least this far from p in XY.
-            double const gap = std::min({p.x - (m_x0 + static_cast<double>(cx - r) * m_size),
-                                         m_x0 + static_cast<double>(cx + r + 1) * m_size - p.x,
-                                         p.y - (m_y0 + static_cast<double>(cy - r) * m_size),
-                                         m_y0 + static_cast<double>(cy + r + 1) * m_size - p.y});
+            double const gap = std::min({p.x - (m_cells.x0 + static_cast<double>(cx - r) * m_cells.size),
+                                         m_cells.x0 + static_cast<double>(cx + r + 1) * m_cells.size - p.x,
+                                         p.y - (m_cells.y0 + static_cast<double>(cy - r) * m_cells.size),
+                                         m_cells.y0 + static_cast<double>(cy + r + 1) * m_cells.size - p.y});
             if (best != NoStart && bestDistance + slack < gap)
                 break;
         }
@@ -140,15 +143,10 @@ private:
         double const w = x1 - x0, h = y1 - y0;
         double const n = static_cast<double>(std::max<std::size_t>(positions.size(), 1));
         // About one start a cell, and at most about three cells a start however thin the extents are.
-        double size = std::max({w > 0.0 && h > 0.0 ? std::sqrt(w * h / n) : 0.0, w / (2.0 * n), h / (2.0 * n)});
-        if (!(size > 0.0) || !std::isfinite(size))
-            size = 1.0;
-        m_x0 = x0;
-        m_y0 = y0;
-        m_size = size;
-        m_nx = std::max<int64_t>(1, static_cast<int64_t>(std::floor(w / size)) + 1);
-        m_ny = std::max<int64_t>(1, static_cast<int64_t>(std::floor(h / size)) + 1);
-        std::size_t const cells = static_cast<std::size_t>(m_nx * m_ny);
+        m_cells = ThinWallCells::Over(
+            x0, y0, x1, y1,
+            std::max({w > 0.0 && h > 0.0 ? std::sqrt(w * h / n) : 0.0, w / (2.0 * n), h / (2.0 * n)}));
+        std::size_t const cells = m_cells.Count();
         m_first.assign(cells + 1, 0);
         for (uint32_t const s : positions)
             ++m_first[CellOf(m_starts[s]) + 1];
@@ -162,11 +160,7 @@ private:
 
     std::size_t CellOf(VectorEnt const& q) const
     {
-        int64_t const i =
-            std::clamp<int64_t>(static_cast<int64_t>(std::floor((q.x - m_x0) / m_size)), 0, m_nx - 1);
-        int64_t const j =
-            std::clamp<int64_t>(static_cast<int64_t>(std::floor((q.y - m_y0) / m_size)), 0, m_ny - 1);
-        return static_cast<std::size_t>(j * m_nx + i);
+        return m_cells.Index(m_cells.Column(q.x), m_cells.Row(q.y));
     }
 
     std::vector<VectorEnt> const& m_starts;
@@ -180,8 +174,7 @@ private:
     };
     std::vector<Entry> m_entries;
     std::size_t m_live = 0;
-    double m_x0 = 0.0, m_y0 = 0.0, m_size = 1.0;
-    int64_t m_nx = 1, m_ny = 1;
+    ThinWallCells m_cells;
 };
 } // namespace
 
