@@ -90,12 +90,11 @@ void ConcurrentOperation::Load()
 
 bool ConcurrentOperation::ReadLayerThickness()
 {
-    for (int64_t i = 0; i < m_nci->GetSize(); ++i)
+    // From comment to comment: a run without the thickness is searched to its end.
+    for (int64_t i = m_nci->FindGcode(NciCode::Comment, 0, 1, 0); i >= 0;
+         i = m_nci->FindGcode(NciCode::Comment, i + 1, 1, 0))
     {
-        nci_bin const record = m_nci->GetAt(i);
-        if (record.code != NciCode::Comment)
-            continue;
-        std::wstring const text = CommentText(record);
+        std::wstring const text = CommentText(m_nci->GetAt(i));
         if (!Holds(text, L"QUORLayerThickness"))
             continue;
         std::wistringstream stream(text);
@@ -173,11 +172,13 @@ void ConcurrentOperation::BuildLevels()
     m_cursor = 0;
     double const upper = m_upperZ - m_thickness;
     int64_t index = BodyStart();
+    std::shared_ptr<OpNciZLevel> previous;
     for (;;)
     {
-        auto level = std::make_shared<OpNciZLevel>(m_nci, m_plane, index);
+        auto level = std::make_shared<OpNciZLevel>(m_nci, m_plane, index, previous.get());
         if (level->NumSections() == 0)
             break;
+        previous = level;
         index = level->NextLevelStartIndex();
         double const z = level->ZDepth();
         if (z == DBL_MAX)

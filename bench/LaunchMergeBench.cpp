@@ -17,9 +17,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -49,8 +52,9 @@ operation& Listed(int32_t id)
 
 // A selected add-in operation of `owner` whose run holds about `records` records, laid out as the writer
 // lays them: levels of 0.5 of a toolpath-info comment, a layer message, a process comment, the start of
-// operation, 40 moves with the tool switched on and off, and a layer end.
-int32_t AddBenchOp(std::wstring const& owner, int64_t records, double x)
+// operation, 40 moves with the tool switched on and off, and a layer end. Without `infoEveryLevel` only the
+// first level has the toolpath-info comment, as the engines write it.
+int32_t AddBenchOp(std::wstring const& owner, int64_t records, double x, bool infoEveryLevel = true)
 {
     int32_t const id = hostsdk::AddOperation(16);
     operation& op = Listed(id);
@@ -66,7 +70,8 @@ int32_t AddBenchOp(std::wstring const& owner, int64_t records, double x)
     for (int64_t level = 0; level < levels; ++level)
     {
         double const z = 0.5 * static_cast<double>(level + 1);
-        put(MergeBenchComment(L"Glorin  Boundary  Obround  3.000000  1.000000", id));
+        if (infoEveryLevel || level == 0)
+            put(MergeBenchComment(L"Glorin  Boundary  Obround  3.000000  1.000000", id));
         put(MergeBenchComment(L"[OPRMSG(1,\"Print Layer: 1 of 1\",2,RGB(70,145,205))]", id));
         put(MergeBenchComment(L"QUOR 0 op" + std::to_wstring(id), id));
         put(MergeBenchRecord(NciCode::StartOfOperation, id));
@@ -87,13 +92,14 @@ int32_t AddBenchOp(std::wstring const& owner, int64_t records, double x)
 }
 
 // A fresh host with a data folder of its own and two operations sharing `records`.
-std::vector<int32_t> MakeHost(int64_t records, std::wstring const& owner, std::filesystem::path const& folder)
+std::vector<int32_t> MakeHost(int64_t records, std::wstring const& owner, std::filesystem::path const& folder,
+                              bool infoEveryLevel = true)
 {
     hostsdk::ResetHost();
     hostsdk::SetPostFile(L"");
     std::filesystem::create_directories(folder);
     winstub::SetHostDataFolder((folder / "").wstring());
-    return {AddBenchOp(owner, records / 2, 0.0), AddBenchOp(owner, records / 2, 100.0)};
+    return {AddBenchOp(owner, records / 2, 0.0, infoEveryLevel), AddBenchOp(owner, records / 2, 100.0, infoEveryLevel)};
 }
 
 std::filesystem::path BenchFolder()
@@ -108,6 +114,30 @@ int64_t RunRecords(std::vector<int32_t> const& ops)
     for (int32_t op : ops)
         total += CBnciReadWrite().ReadSection(op, false, 0);
     return total;
+}
+
+int64_t MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Freed memory goes back to the system before each step, so that every step touches fresh pages as the
+// first merge in a process does (a page's first touch costs about 20 us on this kind of machine): without
+// it a step reuses what the step before freed, and steps of a smaller run, which repeat more often, would
+// look cheaper a record.
+void ColdStep(benchmark::State& state)
+{
+    state.PauseTiming();
+    malloc_trim(0);
+    state.ResumeTiming();
+}
+
+// Page faults a step, counted from `since`.
+void CountFaults(benchmark::State& state, int64_t since)
+{
+    state.counters["faults"] = static_cast<double>(MinorFaults() - since) / static_cast<double>(state.iterations());
 }
 
 void CountRecords(benchmark::State& state, int64_t records)
@@ -169,11 +199,13 @@ int32_t AddMergedOp()
 void BM_Merge(benchmark::State& state)
 {
     std::filesystem::path const folder = BenchFolder();
-    std::vector<int32_t> const ops = MakeHost(state.range(0), L"DravinQUOR", folder);
+    std::vector<int32_t> const ops = MakeHost(state.range(0), L"DravinQUOR", folder, state.range(1) != 0);
     int32_t const merged = AddMergedOp();
     ConcurrentOpParams const params{ops, 0.0, 0.0, false};
+    int64_t const faults0 = MinorFaults();
     for (auto _ : state)
     {
+        ColdStep(state);
         hostsdk::BeginRun(merged);
         cur_op = Listed(merged);
         ConcurrentMerger merger(params);
@@ -181,6 +213,7 @@ void BM_Merge(benchmark::State& state)
             state.SkipWithError("nothing merged");
         hostsdk::CloseRun(merged);
     }
+    CountFaults(state, faults0);
     state.counters["written"] = static_cast<double>(RunRecords({merged}));
     CountRecords(state, RunRecords(ops));
     hostsdk::ResetHost();
@@ -191,10 +224,12 @@ void BM_Merge(benchmark::State& state)
 void BM_CopyIntoOneRun(benchmark::State& state)
 {
     std::filesystem::path const folder = BenchFolder();
-    std::vector<int32_t> const ops = MakeHost(state.range(0), L"DravinQUOR", folder);
+    std::vector<int32_t> const ops = MakeHost(state.range(0), L"DravinQUOR", folder, state.range(1) != 0);
     int32_t const merged = AddMergedOp();
+    int64_t const faults0 = MinorFaults();
     for (auto _ : state)
     {
+        ColdStep(state);
         hostsdk::BeginRun(merged);
         BnciFile& file = Cnc::Globals::Database::NciBinFileClass();
         bool written = false;
@@ -211,6 +246,7 @@ void BM_CopyIntoOneRun(benchmark::State& state)
         }
         hostsdk::CloseRun(merged);
     }
+    CountFaults(state, faults0);
     state.counters["written"] = static_cast<double>(RunRecords({merged}));
     CountRecords(state, RunRecords(ops));
     hostsdk::ResetHost();
@@ -220,7 +256,14 @@ void BM_CopyIntoOneRun(benchmark::State& state)
 
 BENCHMARK(BM_LaunchFile)->RangeMultiplier(10)->Range(100000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyRunsOnly)->RangeMultiplier(10)->Range(100000, 1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Merge)->RangeMultiplier(10)->Range(100000, 1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyIntoOneRun)->RangeMultiplier(10)->Range(100000, 1000000)->Unit(benchmark::kMillisecond);
+// The second argument: a toolpath-info comment in every level (1) or in the first only (0).
+BENCHMARK(BM_Merge)
+    ->ArgNames({"records", "info_every_level"})
+    ->ArgsProduct({{100000, 1000000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyIntoOneRun)
+    ->ArgNames({"records", "info_every_level"})
+    ->ArgsProduct({{100000, 1000000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -607,6 +607,32 @@ TEST_F(ThinWallGraphTest, CollinearDeadEndsJoinOnlyFacingEachOther)
     }
 }
 
+TEST_F(ThinWallGraphTest, RepairStepsStartFromTheEdgesAsMade)
+{
+    // Two pieces of one straight wall 5 apart, limits 6. A dead end is stitched halfway by the collinear
+    // step; one whose last entity has no length has no direction there, so the zero-length end goes only
+    // after that step, and the extension step carries the dead end straight on to the other piece.
+    struct Case
+    {
+        char const* name;
+        bool zeroLengthEnd;
+        double joint;
+    };
+    for (Case c : {Case{"plain end", false, 2.5}, Case{"zero-length end", true, 5.0}})
+    {
+        SCOPED_TRACE(c.name);
+        auto a = c.zeroLengthEnd ? Edge({{-10, 0, 0}, {0, 0, 0}, {0, 0, 0}}) : Edge({{-10, 0, 0}, {0, 0, 0}});
+        auto b = Edge({{5, 0, 0}, {15, 0, 0}});
+        Edges const result = ThinWallGraph::RepairEdges({}, {a, b}, 6.0, 6.0, 0.8);
+        ASSERT_EQ(result.size(), 1u);
+        Profile& p = *result[0]->GetProfile();
+        ASSERT_EQ(p.Size(), 2);
+        EXPECT_LT(p.StartPt().Distance(VectorEnt(-10, 0, 0)), 1e-9);
+        EXPECT_LT(p.GetAt(0)->EndPt().Distance(VectorEnt(c.joint, 0, 0)), 1e-9);
+        EXPECT_LT(p.EndPt().Distance(VectorEnt(15, 0, 0)), 1e-9);
+    }
+}
+
 TEST_F(ThinWallGraphTest, DeadEndsAreCarriedOntoEdgesWithinTheDistance)
 {
     // The dead end at (5, 0) points along +x at a wall piece across its way; the limit is 2.

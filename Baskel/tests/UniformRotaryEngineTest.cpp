@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace enginetest;
@@ -181,6 +182,19 @@ TEST(UniformRotaryEngine, RaisedInnerRadiusStaysInTheEngine)
     ASSERT_TRUE(engine.MakeToolpathGeometry());
     EXPECT_EQ(engine.m_layerGeometries.size(), count);
     EXPECT_DOUBLE_EQ(engine.EffectiveInnerRadius(), 12.5);
+    // Each regeneration makes a new engine on the same settings and the same two layers; a radius kept in
+    // the settings would climb by the offset every time and shave the part from below.
+    for (int regeneration = 0; regeneration < 3; ++regeneration)
+    {
+        SCOPED_TRACE(regeneration);
+        TestRotaryEngine again(params, Section({Rectangle(0, 12, 20, 14)}));
+        ASSERT_TRUE(again.MakeToolpathGeometry());
+        auto const passes = again.Passes();
+        ASSERT_EQ(passes.size(), 2u);
+        EXPECT_NEAR(passes[0][0]->StartPt().y, 12.5 * 1.0001, 1e-9);
+        EXPECT_NEAR(passes[1][0]->StartPt().y, 12.5 * 1.0001 + 1.0, 1e-9);
+        EXPECT_EQ(params.InnerRadius(), 10.0);
+    }
 
     // A section reaching below the inner radius is cut there first.
     TestRotaryEngine below(params, Section({Rectangle(0, 8, 20, 14)}));
@@ -268,6 +282,32 @@ TEST(UniformRotaryEngine, ShortSectionLinesRunOutOfEntities)
     ProfileList empty;
     empty.Add(Profile());
     EXPECT_NO_THROW(engine.CreateSurfaceSlices(empty, &out, ProfileList()));
+}
+
+TEST(UniformRotaryEngine, SectionWithoutSurfaceLineLeavesTheOthers)
+{
+    // Inside deposition over a bore section chamfered at both ends, whose inner side is one line on the inner
+    // radius, beside a plain one. The chamfered section's surface line goes whole and it gets nothing; the
+    // plain section keeps its four deposition lines and two surface passes.
+    TestRotaryParams inside;
+    inside.deposition.SetDoIDDeposition(true);
+    inside.SetInnerRadius(10.0);
+    inside.SetLayerHeight(1.0);
+    inside.SetNumSurfacePasses(2);
+    TestRotaryEngine bores(inside,
+                           Section({Polyline({{0, 10, 0}, {20, 10, 0}, {15, 16, 0}, {5, 16, 0}, {0, 10, 0}}),
+                                    Rectangle(30, 10, 50, 16)}));
+    bool made = false;
+    ASSERT_NO_THROW(made = bores.MakeToolpathGeometry());
+    ASSERT_TRUE(made);
+    auto const passes = bores.Passes();
+    ASSERT_EQ(passes.size(), 6u);
+    for (auto const& pass : passes)
+    {
+        ASSERT_EQ(pass.size(), 1u);
+        EXPECT_NEAR(std::min(pass[0]->StartPt().x, pass[0]->EndPt().x), 30.0, 1e-6);
+        EXPECT_NEAR(std::max(pass[0]->StartPt().x, pass[0]->EndPt().x), 50.0, 1e-6);
+    }
 }
 
 TEST(UniformRotaryEngine, StepThatIsNotPositiveMakesNothing)

@@ -339,27 +339,7 @@ void ThinWallGraph::BuildGraph(double maxThickness, double singlePassThickness, 
     MergeCoincidentNodes(edges);
     if (OptionOn(GraphEdgesRaw))
         PostEdges(edges, 183, m_rawEdgesLevel);
-    edges = RemoveZeroLengthEnds(edges);
-    edges = JoinCollinearDeadEnds(*m_wallProfiles, edges, stitchDistance);
-    edges = RemoveZeroLengthEnds(edges);
-    {
-        Edges const copy = edges;
-        for (auto const& e : copy)
-            ExtendDeadEndsToMeet(*m_wallProfiles, e, copy, stitchDistance);
-    }
-    edges = RemoveZeroLengthEnds(edges);
-    edges = ExtendDeadEndsToEdges(*m_wallProfiles, edges, intersectionDistance);
-    edges = RemoveZeroLengthEnds(edges);
-    RemoveShortJunctionEdges(edges, beadWidth);
-    edges = RemoveZeroLengthEnds(edges);
-    IntersectDeadEndsWithMinNodeEdges(*m_wallProfiles, edges, stitchDistance);
-    edges = RemoveZeroLengthEnds(edges);
-    MergeCoincidentNodes(edges);
-    edges = RemoveZeroLengthEnds(edges);
-    edges = SplitAllCrossingEdges(edges);
-    edges = RemoveZeroLengthEnds(edges);
-    edges = JoinEdgesThroughNodes(edges);
-    edges = RemoveZeroLengthEnds(edges);
+    edges = RepairEdges(*m_wallProfiles, edges, stitchDistance, intersectionDistance, beadWidth);
 
     for (auto const& edge : edges)
     {
@@ -386,6 +366,31 @@ void ThinWallGraph::BuildGraph(double maxThickness, double singlePassThickness, 
             widestBead = std::max(widestBead, edge->m_width);
     }
     m_graphEdges = std::make_shared<Edges>(edges);
+}
+
+ThinWallGraph::Edges ThinWallGraph::RepairEdges(Profiles const& walls, Edges edges, double stitchDistance,
+                                                double intersectionDistance, double beadWidth)
+{
+    edges = JoinCollinearDeadEnds(walls, edges, stitchDistance);
+    edges = RemoveZeroLengthEnds(edges);
+    {
+        Edges const copy = edges;
+        for (auto const& e : copy)
+            ExtendDeadEndsToMeet(walls, e, copy, stitchDistance);
+    }
+    edges = RemoveZeroLengthEnds(edges);
+    edges = ExtendDeadEndsToEdges(walls, edges, intersectionDistance);
+    edges = RemoveZeroLengthEnds(edges);
+    RemoveShortJunctionEdges(edges, beadWidth);
+    edges = RemoveZeroLengthEnds(edges);
+    IntersectDeadEndsWithMinNodeEdges(walls, edges, stitchDistance);
+    edges = RemoveZeroLengthEnds(edges);
+    MergeCoincidentNodes(edges);
+    edges = RemoveZeroLengthEnds(edges);
+    edges = SplitAllCrossingEdges(edges);
+    edges = RemoveZeroLengthEnds(edges);
+    edges = JoinEdgesThroughNodes(edges);
+    return RemoveZeroLengthEnds(edges);
 }
 
 void ThinWallGraph::ExtractBeadPaths(Nodes& pathEndNodes)

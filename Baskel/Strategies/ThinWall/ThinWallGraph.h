@@ -76,6 +76,11 @@ public:
                  double chordTolerance, std::shared_ptr<Profiles> const& walls,
                  ThinWallBoxGrid const* wallBoxes = nullptr);
 
+    // The repair and simplification steps over the edges made from the sections, in their order, each
+    // followed by the removal of zero-length ends. The first step sees the edges as they were made: a dead
+    // end whose end entity has no length is no collinear dead end, and is left to the later steps.
+    static Edges RepairEdges(Profiles const& walls, Edges edges, double stitchDistance,
+                             double intersectionDistance, double beadWidth);
     // Makes nodes at one position one node: the later node's edges move onto the earlier one.
     static void MergeCoincidentNodes(Edges& edges);
     // Removes edges not longer than maxLength between two junctions; true when one went.

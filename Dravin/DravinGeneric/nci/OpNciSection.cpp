@@ -96,10 +96,12 @@ P3D SectionTip(nci_bin const& record)
 }
 } // namespace
 
-OpNciSection::OpNciSection(std::shared_ptr<CBnciReadWrite> reader_, Matrix3 const& plane_, int64_t startIndex_)
+OpNciSection::OpNciSection(std::shared_ptr<CBnciReadWrite> reader_, Matrix3 const& plane_, int64_t startIndex_,
+                           OpNciSection const* previous)
     : reader(std::move(reader_)), startIndex(startIndex_), endIndex(startIndex_ - 1), plane(plane_)
 {
     InitFromNciMgr();
+    glorinContext = FindGlorinContext(previous);
 }
 
 void OpNciSection::InitFromNciMgr()
@@ -247,6 +249,11 @@ bool OpNciSection::GetToolpathLimits(VectorEnt& min, VectorEnt& max) const
 
 std::optional<std::pair<int64_t, int64_t>> OpNciSection::GetGlorinContext() const
 {
+    return glorinContext;
+}
+
+std::optional<std::pair<int64_t, int64_t>> OpNciSection::FindGlorinContext(OpNciSection const* previous) const
+{
     if (!reader)
         return std::nullopt;
     auto isGlorin = [this](int64_t i)
@@ -254,12 +261,14 @@ std::optional<std::pair<int64_t, int64_t>> OpNciSection::GetGlorinContext() cons
         nci_bin const record = reader->GetAt(i);
         return record.code == NciCode::Comment && SectionContains(SectionText(record), L"Glorin");
     };
+    bool const bounded = previous && previous->reader == reader && previous->startIndex <= startIndex;
+    int64_t const floor = bounded ? previous->startIndex : 0;
     // Only comments can be toolpath info, so the search steps from comment to comment.
     int64_t last = reader->FindGcode(NciCode::Comment, startIndex - 1, -1, 1);
-    while (last >= 0 && !isGlorin(last))
+    while (last >= floor && !isGlorin(last))
         last = reader->FindGcode(NciCode::Comment, last - 1, -1, 1);
-    if (last < 0)
-        return std::nullopt;
+    if (last < floor)
+        return bounded ? previous->glorinContext : std::nullopt;
     int64_t first = last;
     while (first > 0 && isGlorin(first - 1))
         --first;

@@ -23,8 +23,11 @@ class DRAVINGENERIC_EXPORT OpNciSection
 public:
     using Matrix3 = VectorEnt::Matrix3;
 
-    // Finds the section's end from the start index.
-    OpNciSection(std::shared_ptr<CBnciReadWrite> reader, Matrix3 const& plane, int64_t startIndex);
+    // Finds the section's end from the start index. `previous`, when given, is a section of the same reader
+    // that starts before this one: the search for the toolpath-info run in front stops at its start and
+    // takes its run when none lies between, so that sections built one after the other search the run once.
+    OpNciSection(std::shared_ptr<CBnciReadWrite> reader, Matrix3 const& plane, int64_t startIndex,
+                 OpNciSection const* previous = nullptr);
     OpNciSection(OpNciSection const& other) = default;
     OpNciSection& operator=(OpNciSection const&) = delete;
     virtual ~OpNciSection() = default;
@@ -80,6 +83,7 @@ public:
 
 private:
     void InitFromNciMgr();
+    std::optional<std::pair<int64_t, int64_t>> FindGlorinContext(OpNciSection const* previous) const;
     // False when the comment is dropped.
     bool ApplyCommentRules(nci_bin& record, bool writeLayerMarkers, int32_t regionKind, bool approach,
                            bool& zAdjustmentKept) const;
@@ -104,4 +108,5 @@ private:
     MCPoint adjustedFirstPosition{};
     bool isLargeFormat = false;
     int32_t firstOperationId = 0;
+    std::optional<std::pair<int64_t, int64_t>> glorinContext;
 };

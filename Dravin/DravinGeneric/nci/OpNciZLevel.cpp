@@ -6,18 +6,19 @@
 #include <cfloat>
 #include <cmath>
 
-OpNciZLevel::OpNciZLevel(std::shared_ptr<CBnciReadWrite> reader_, Matrix3 const& plane_, int64_t startIndex_)
+OpNciZLevel::OpNciZLevel(std::shared_ptr<CBnciReadWrite> reader_, Matrix3 const& plane_, int64_t startIndex_,
+                         OpNciZLevel const* previous)
     : reader(std::move(reader_)), plane(plane_), minPoint(DBL_MAX, DBL_MAX, DBL_MAX),
       maxPoint(-DBL_MAX, -DBL_MAX, -DBL_MAX), startIndex(startIndex_)
 {
-    Initialize();
+    Initialize(previous && !previous->sections.empty() ? previous->sections.back().get() : nullptr);
 }
 
-void OpNciZLevel::Initialize()
+void OpNciZLevel::Initialize(OpNciSection const* previous)
 {
     sections.clear();
     int64_t i = startIndex;
-    auto section = std::make_shared<OpNciSection>(reader, plane, i);
+    auto section = std::make_shared<OpNciSection>(reader, plane, i, previous);
     double const z0 = section->ZDepth();
     for (;;)
     {
@@ -32,7 +33,11 @@ void OpNciZLevel::Initialize()
         }
         sections.push_back(section);
         i = section->GetEndIndex() + 1;
-        section = std::make_shared<OpNciSection>(reader, plane, i);
+        // The depth from the next index is the next section's: a section at another depth, which starts the
+        // next level, is not built here only to be built again there.
+        if (std::fabs(section->ZDepth(i) - z0) >= nc_tol)
+            break;
+        section = std::make_shared<OpNciSection>(reader, plane, i, sections.back().get());
     }
     nextLevelStartIndex = i;
 }

@@ -16,8 +16,10 @@ public:
     using Matrix3 = VectorEnt::Matrix3;
 
     // Builds the level's sections from the start index on, as long as they lie within the host's NC
-    // tolerance of the first one's depth.
-    OpNciZLevel(std::shared_ptr<CBnciReadWrite> reader, Matrix3 const& plane, int64_t startIndex);
+    // tolerance of the first one's depth. `previous`, when given, is the level of the same reader just before
+    // this one (see OpNciSection's `previous`).
+    OpNciZLevel(std::shared_ptr<CBnciReadWrite> reader, Matrix3 const& plane, int64_t startIndex,
+                OpNciZLevel const* previous = nullptr);
     OpNciZLevel(OpNciZLevel const& other) = default;
     OpNciZLevel& operator=(OpNciZLevel const&) = delete;
     virtual ~OpNciZLevel() = default;
@@ -54,7 +56,7 @@ public:
     Profile CreateBeadPaths() const;
 
 private:
-    void Initialize();
+    void Initialize(OpNciSection const* previous);
 
     std::shared_ptr<CBnciReadWrite> reader;
     Matrix3 plane;

@@ -4,9 +4,16 @@
 
 bool WriteBnciToDisk(nci_bin const& record)
 {
+    bool written = false;
+    BnciFile& file = Cnc::Globals::Database::NciBinFileClass();
+    // Most records come stamped already: a whole record is only copied to stamp it.
+    if (record.op_idn == cur_op.op_idn)
+    {
+        bnci_write_to_disk(file, record, written);
+        return written;
+    }
     nci_bin stamped = record;
     stamped.op_idn = cur_op.op_idn;
-    bool written = false;
-    bnci_write_to_disk(Cnc::Globals::Database::NciBinFileClass(), stamped, written);
+    bnci_write_to_disk(file, stamped, written);
     return written;
 }

@@ -12,6 +12,18 @@ std::size_t NciUsedBytes(nci_bin const& record, std::size_t used)
 {
     unsigned char const* bytes = reinterpret_cast<unsigned char const*>(&record);
     std::size_t n = used < sizeof record ? used : sizeof record;
+    // A whole record of a move or a comment is mostly zeros: skip them 64 bytes at a time.
+    while (n >= 64)
+    {
+        uint64_t words[8];
+        std::memcpy(words, bytes + n - 64, sizeof words);
+        uint64_t any = 0;
+        for (uint64_t word : words)
+            any |= word;
+        if (any != 0)
+            break;
+        n -= 64;
+    }
     while (n >= 8)
     {
         uint64_t word;
@@ -73,11 +85,14 @@ void SetNciRunPositions(operation& listed, int64_t start, int64_t end)
 
 bool BnciFile::Read(int64_t position, nci_bin& record) const
 {
-    std::memset(&record, 0, sizeof record);
     if (position < 0 || position >= Size())
+    {
+        std::memset(&record, 0, sizeof record);
         return false;
+    }
     Entry const& entry = m_index[static_cast<std::size_t>(position)];
     std::memcpy(&record, m_blocks[entry.block].data() + entry.offset, entry.size);
+    std::memset(reinterpret_cast<unsigned char*>(&record) + entry.size, 0, sizeof record - entry.size);
     return true;
 }
 
@@ -150,7 +165,17 @@ bool BnciFile::ReadNext(nci_bin& record)
 
 int64_t BnciFile::Store(nci_bin const& record, std::size_t used)
 {
-    std::size_t const size = NciUsedBytes(record, used);
+    return StoreBytes(reinterpret_cast<unsigned char const*>(&record), NciUsedBytes(record, used));
+}
+
+int64_t BnciFile::AppendStored(BnciFile const& from, int64_t position)
+{
+    Entry const& entry = from.m_index[static_cast<std::size_t>(position)];
+    return StoreBytes(from.m_blocks[entry.block].data() + entry.offset, entry.size);
+}
+
+int64_t BnciFile::StoreBytes(unsigned char const* bytes, std::size_t size)
+{
     if (m_usedBlocks == 0 || m_blocks[m_usedBlocks - 1].size() + size > BlockSize)
     {
         if (m_usedBlocks == m_blocks.size())
@@ -163,7 +188,6 @@ int64_t BnciFile::Store(nci_bin const& record, std::size_t used)
     std::vector<uint8_t>& block = m_blocks[m_usedBlocks - 1];
     Entry const entry{static_cast<uint32_t>(m_usedBlocks - 1), static_cast<uint32_t>(block.size()),
                       static_cast<uint32_t>(size)};
-    unsigned char const* bytes = reinterpret_cast<unsigned char const*>(&record);
     block.insert(block.end(), bytes, bytes + size);
     m_index.push_back(entry);
     return Size() - 1;
@@ -264,12 +288,10 @@ int64_t CBnciReadWrite::ReadSection(int32_t operationId, bool, int)
         return 0;
     BnciFile const& file = Cnc::Globals::Database::NciBinFileClass();
     int64_t const last = end == -1 ? file.Size() - 1 : end;
-    nci_bin record;
+    // The stored bytes as they are: the file keeps no trailing zeros to find again.
+    m_records.Reserve(last - start + 1);
     for (int64_t i = start; i <= last; ++i)
-    {
-        file.Read(i, record);
-        m_records.Append(record);
-    }
+        m_records.AppendStored(file, i);
     return m_records.Size();
 }
 

@@ -197,6 +197,11 @@ public:
     int64_t Append(nci_bin const& record);
     // For writers that know their record is zero from `used` bytes on.
     int64_t Append(nci_bin const& record, std::size_t used);
+    // The record at the other file's position, copied as stored (no pending start placed); the position
+    // lies inside that file.
+    int64_t AppendStored(BnciFile const& from, int64_t position);
+    // Room for that many more records in the index.
+    void Reserve(int64_t records) { m_index.reserve(m_index.size() + static_cast<std::size_t>(records)); }
     // The start-of-operation record waits for the next process comment or move.
     void MarkStartPending(nci_bin const& start);
     bool StartPending() const { return m_startPending; }
@@ -216,6 +221,7 @@ public:
 
 private:
     int64_t Store(nci_bin const& record, std::size_t used);
+    int64_t StoreBytes(unsigned char const* bytes, std::size_t size);
     void PlacePendingStart();
 
     struct Entry

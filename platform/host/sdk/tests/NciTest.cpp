@@ -89,6 +89,47 @@ TEST_F(NciTest, RecordsComeBackWholeWhateverTheirTrailingBytes)
     }
 }
 
+// The stored length ends at the last nonzero byte wherever it lies, around the 8- and 64-byte steps of the
+// trailing-zero search among them; a reader's copy of the run gives the same records back, and reading
+// clears whatever the record held before.
+TEST_F(NciTest, TheLastNonzeroByteIsKeptWhereverItLies)
+{
+    std::size_t const positions[] = {0, 1, 7, 8, 9, 63, 64, 65, 127, 128, 143, 1000, 6303, 6304, 6305, 6366, 6367};
+    int32_t const op = hostsdk::AddOperation();
+    std::vector<nci_bin> records;
+    for (std::size_t position : positions)
+    {
+        nci_bin record{};
+        reinterpret_cast<unsigned char*>(&record)[position] = 0x5a;
+        records.push_back(record);
+    }
+    ASSERT_TRUE(hostsdk::AppendNci(op, records));
+    CBnciReadWrite reader;
+    ASSERT_EQ(reader.ReadSection(op, false, 0), static_cast<int64_t>(records.size()) + 2);
+    int64_t first = 0, last = 0;
+    ASSERT_TRUE(hostsdk::NciRunPositions(op, first, last));
+    BnciFile const& file = Cnc::Globals::Database::NciBinFileClass();
+    for (std::size_t i = 0; i < records.size(); ++i)
+    {
+        nci_bin back;
+        std::memset(&back, 0xff, sizeof back);
+        ASSERT_TRUE(file.Read(first + 1 + static_cast<int64_t>(i), back));
+        EXPECT_EQ(std::memcmp(&back, &records[i], sizeof back), 0) << "byte " << positions[i];
+        nci_bin const copied = reader.GetAt(static_cast<int64_t>(i) + 1);
+        EXPECT_EQ(std::memcmp(&copied, &records[i], sizeof copied), 0) << "byte " << positions[i] << ", reader";
+    }
+    // A writer that knows its record is zero from `used` on: a byte beyond it is not stored.
+    BnciFile own;
+    nci_bin cut{};
+    cut.code = NciCode::FiveAxisMove;
+    cut.u.bytes[200] = 1;
+    own.Append(cut, 100);
+    nci_bin back;
+    ASSERT_TRUE(own.Read(0, back));
+    EXPECT_EQ(back.code, NciCode::FiveAxisMove);
+    EXPECT_EQ(back.u.bytes[200], 0);
+}
+
 TEST_F(NciTest, ARunHoldsWhatIsWrittenBetweenItsStartAndEndRecords)
 {
     int32_t const first = hostsdk::AddOperation();
