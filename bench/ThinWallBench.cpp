@@ -8,6 +8,7 @@
 #include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
 #include "Baskel/Strategies/ThinWall/ThinWallGraphNode.h"
 #include "Baskel/Strategies/ThinWall/ThinWallToolpath.h"
+#include "Baskel/tests/PathOrderScan.h"
 #include "Slicer/Slicer.h"
 #include "Tivu/Surface.h"
 #include "platform/win/WideText.h"
@@ -16,7 +17,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -191,13 +194,52 @@ void BM_ThinWallFreeEdgeQueries(benchmark::State& state)
     state.counters["ns_per_node"] = seconds * 1e9 / static_cast<double>(state.iterations()) /
                                     static_cast<double>(std::max<std::size_t>(nodes->size(), 1));
 }
+// range(0): paths, short strokes of 1 to 3 in random places and directions, about one to every 9 square
+// units; range(1): 0 orders them by a pass over the remaining paths per step, 1 by the grid of starts.
+void BM_ThinWallPathOrder(benchmark::State& state)
+{
+    std::size_t const n = static_cast<std::size_t>(state.range(0));
+    std::mt19937 random(1);
+    std::uniform_real_distribution<double> place(0.0, 3.0 * std::sqrt(static_cast<double>(n)));
+    std::uniform_real_distribution<double> turn(0.0, 6.283185307179586), length(1.0, 3.0);
+    ThinWallGraph::Profiles paths;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        VectorEnt const from(place(random), place(random), 0.0);
+        double const a = turn(random), l = length(random);
+        auto p = std::make_shared<Profile>();
+        p->Add(std::make_shared<LineEnt>(from, from + VectorEnt(l * std::cos(a), l * std::sin(a), 0.0), 6,
+                                         1111));
+        paths.push_back(p);
+    }
+    std::size_t ordered = 0;
+    auto const start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        if (state.range(1) == 0)
+            ordered = pathorderscan::OrderPathsByScan(paths).size();
+        else
+            ordered = OrderPathsByNearestStart(paths)->size();
+        benchmark::DoNotOptimize(ordered);
+    }
+    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["ns_per_path"] =
+        seconds * 1e9 / static_cast<double>(state.iterations()) / static_cast<double>(n);
+}
 } // namespace
 
+BENCHMARK(BM_ThinWallPathOrder)
+    ->ArgNames({"paths", "grid"})
+    ->ArgsProduct({{1000, 4000, 16000}, {0, 1}})
+    ->Args({64000, 1})
+    ->Args({256000, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThinWallLatticeWalk)
     ->Arg(4)
     ->Arg(8)
     ->Arg(16)
     ->Arg(32)
+    ->Arg(64)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(BM_ThinWallFreeEdgeQueries)

@@ -9,6 +9,7 @@
 #include "Baskel/Strategies/LayerGeometry.h"
 #include "Baskel/Strategies/SeedGeometry.h"
 #include "Baskel/Strategies/SpiralToolpath.h"
+#include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
 #include "Baskel/Strategies/ThinWall/ThinWallToolpath.h"
 #include "Baskel/Strategies/VoidFillToolpath.h"
 #include "Baskel/Toolpath/TpLayer.h"
@@ -443,10 +444,17 @@ int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse
     }
     std::vector<MadeLayer> made(count);
     std::vector<std::shared_ptr<ThinWallNodes>> nodes(count);
+    // A layer's thin walls read the path ends of the layers before it. A layer made on an older list is
+    // carried onto the list of its turn when its walks would have read the same of it (the log replayed
+    // on the list it started from must give the list it made, and must replay on the new one); else it
+    // runs again, on a plan of its own.
+    std::vector<ThinWallNodes> bases(count);
+    std::vector<ThinWallEndsLog> logs(count);
+    std::vector<char> unchecked(count, 0);
+    std::vector<uint64_t> reruns(count, 0);
     std::vector<char> tried(count, 0);
     std::size_t committed = 0;
     std::size_t stored = 0;
-    uint64_t nodeChanges = 0;
     int64_t lastMade = -1;
 
     if (n > 0 && !DidUserCancel())
@@ -454,12 +462,30 @@ int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse
     tivu::OrderedLayerRun run;
     run.ahead = counted || thinWalls ? 2 * static_cast<std::size_t>(tivu::ThreadCount()) : 0;
     run.plan = [&](std::size_t k) -> uint64_t
-    { return nodeChanges << 32 | (counted ? stored + (k - committed) : 0); };
+    {
+        if (thinWalls && k == committed && unchecked[k])
+        {
+            unchecked[k] = 0;
+            if (bases[k] != m_thinWallNodes)
+            {
+                ThinWallNodes own = bases[k], carried = m_thinWallNodes;
+                if (logs[k].Replay(own) && own == *nodes[k] && logs[k].Replay(carried))
+                    *nodes[k] = std::move(carried);
+                else
+                    ++reruns[k];
+            }
+        }
+        return reruns[k] << 32 | (counted ? stored + (k - committed) : 0);
+    };
     run.stop = [this] { return DidUserCancel(); };
     run.begin = [&](std::size_t k, uint64_t)
     {
         if (thinWalls)
+        {
             nodes[k] = std::make_shared<ThinWallNodes>(m_thinWallNodes);
+            bases[k] = m_thinWallNodes;
+            logs[k].Clear();
+        }
     };
     run.work = [&](std::size_t k, uint64_t plan)
     {
@@ -476,8 +502,12 @@ int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse
         SpiralData::SeamAvoidanceLayerData boundarySeams, fillSeams;
         ThinWallNodes unused;
         bool const layerReverse = everyOther && before % 2 == 1 ? !firstReverse : firstReverse;
-        made[k] = MakeLayer(*layer, boundarySeams, fillSeams, angles[before], layerReverse,
-                            thinWalls ? *nodes[k] : unused);
+        {
+            ThinWallEndsLog::Scope const recording(logs[k]);
+            made[k] = MakeLayer(*layer, boundarySeams, fillSeams, angles[before], layerReverse,
+                                thinWalls ? *nodes[k] : unused);
+        }
+        unchecked[k] = 1;
         if (layer == &again)
             m_slicedLayers[k] = std::move(again);
     };
@@ -486,11 +516,9 @@ int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse
         EndProgressStep();
         if (thinWalls)
         {
-            if (*nodes[k] != m_thinWallNodes)
-            {
-                m_thinWallNodes = *nodes[k];
-                ++nodeChanges;
-            }
+            m_thinWallNodes = *nodes[k];
+            bases[k].clear();
+            logs[k].Clear();
             m_layerThinWallNodes.push_back(std::move(nodes[k]));
         }
         if (made[k].geometry)

@@ -1,5 +1,6 @@
 #include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
 
+#include "Baskel/tests/PathOrderScan.h"
 #include "Baskel/tests/StrategyTestSupport.h"
 #include "platform/win/DebugOutput.h"
 
@@ -7,7 +8,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -678,5 +681,94 @@ TEST_F(ThinWallGraphTest, DeadEndsAreCarriedOntoEdgesWithinTheDistance)
             auto const& at = *x->GetStartNode()->GetEdges();
             EXPECT_NE(std::find(at.begin(), at.end(), x), at.end());
         }
+    }
+}
+
+TEST(ThinWallPathOrder, NearestStartOrderMatchesThePlainScan)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    double const inf = std::numeric_limits<double>::infinity();
+    std::mt19937 random(69);
+    auto coarse = [&](int span)
+    { return static_cast<double>(std::uniform_int_distribution<int>(0, span)(random)); };
+    auto fine = [&](double span) { return std::uniform_real_distribution<double>(0.0, span)(random); };
+    // Paths from start to end: a line, or a point where both are one.
+    auto paths = [](std::vector<std::pair<VectorEnt, VectorEnt>> const& ends)
+    {
+        ThinWallGraph::Profiles result;
+        for (auto const& [from, to] : ends)
+            result.push_back(std::make_shared<Profile>(Polyline({from, to})));
+        return result;
+    };
+    struct Case
+    {
+        char const* name;
+        std::vector<std::pair<VectorEnt, VectorEnt>> ends;
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"a coarse lattice: equal distances and equal starts everywhere", {}};
+        for (int i = 0; i < 700; ++i)
+            c.ends.push_back({{coarse(12), coarse(12), 0}, {coarse(12), coarse(12), 0}});
+        cases.push_back(c);
+    }
+    {
+        Case c{"equal in the plane, apart in height", {}};
+        for (int i = 0; i < 400; ++i)
+            c.ends.push_back(
+                {{coarse(6), coarse(6), coarse(3) * 0.5}, {coarse(6), coarse(6), coarse(3) * 0.5}});
+        cases.push_back(c);
+    }
+    {
+        Case c{"clusters far apart and a stray path", {}};
+        for (int i = 0; i < 1500; ++i)
+        {
+            double const ox = (i % 3) * 500.0, oy = (i % 5) * 300.0;
+            c.ends.push_back({{ox + fine(4), oy + fine(4), 0}, {ox + fine(4), oy + fine(4), 0}});
+        }
+        c.ends.push_back({{-7000, 9000, 0}, {-7000, 9001, 0}});
+        cases.push_back(c);
+    }
+    {
+        Case c{"on one line, and all on one point", {}};
+        for (int i = 0; i < 300; ++i)
+            c.ends.push_back({{coarse(40) * 0.25, 3, 0}, {coarse(40) * 0.25, 3, 0}});
+        for (int i = 0; i < 50; ++i)
+            c.ends.push_back({{-2, -2, 0}, {-2, -2, 0}});
+        cases.push_back(c);
+    }
+    {
+        Case c{"far from the origin, and an end far beyond the starts", {}};
+        for (int i = 0; i < 300; ++i)
+            c.ends.push_back({{1e9 + coarse(20) * 0.1, -1e9 + coarse(20) * 0.1, 0},
+                              {1e9 + coarse(20) * 0.1, -1e9 + coarse(20) * 0.1, 0}});
+        c.ends.insert(c.ends.begin() + 100, {{1e9, -1e9, 0}, {1e22, 5, 0}});
+        cases.push_back(c);
+    }
+    {
+        Case c{"starts and ends that are not finite", {}};
+        for (int i = 0; i < 200; ++i)
+            c.ends.push_back({{coarse(8), coarse(8), 0}, {coarse(8), coarse(8), 0}});
+        c.ends[10].first = {nan, 1, 0};
+        c.ends[30].first = {inf, 1, 0};
+        c.ends[50].second = {nan, 0, 0};
+        c.ends[70].second = {2, -inf, 0};
+        c.ends[90].first = {3, 3, nan};
+        cases.push_back(c);
+    }
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ThinWallGraph::Profiles const input = paths(c.ends);
+        ThinWallGraph::Profiles const expected = pathorderscan::OrderPathsByScan(input);
+        auto const ordered = OrderPathsByNearestStart(input);
+        ASSERT_EQ(ordered->size(), expected.size());
+        std::size_t firstDifference = expected.size();
+        for (std::size_t i = 0; i < expected.size() && firstDifference == expected.size(); ++i)
+        {
+            if ((*ordered)[i] != expected[i])
+                firstDifference = i;
+        }
+        EXPECT_EQ(firstDifference, expected.size());
     }
 }

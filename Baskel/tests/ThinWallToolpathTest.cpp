@@ -245,3 +245,66 @@ TEST(ThinWallToolpath, ThinRingGivesOneClosedClockwiseBead)
                     std::fabs(p.y - 0.4) < 1e-6 || std::fabs(p.y - 19.6) < 1e-6);
     }
 }
+
+TEST(ThinWallToolpath, EndsLogCarriesWalksOntoListsTheyWouldReadAlike)
+{
+    // Square frames one wall thick, each walked as one closed bead whose start and end are recorded.
+    auto frame = [](double x)
+    {
+        ProfileList profiles;
+        profiles.Add(std::make_shared<Profile>(Rectangle(x, 0, x + 20, 20)));
+        profiles.Add(std::make_shared<Profile>(Rectangle(x + 0.8, 0.8, x + 19.2, 19.2)));
+        return GetFirstSurfaceFromProfiles(profiles, false);
+    };
+    ThinWallFixture f;
+    auto walk = [&](Surface const& region, ThinWallEndsLog& log)
+    {
+        ThinWallEndsLog::Scope const recording(log);
+        Surface2DSeedGeometry seed(region);
+        seed.AddToolpathStrategy(std::make_shared<TestThinWallToolpath>(f.params, f.ends, 0.0, 0.001));
+    };
+    ThinWallEndsLog first;
+    walk(frame(0), first);
+    ThinWallToolpath::PathEndNodes const afterFirst = f.ends;
+    ASSERT_FALSE(afterFirst.empty());
+    EXPECT_EQ(ThinWallEndsLog::Current(), nullptr);
+
+    ThinWallGraphArena arena;
+    auto const far = std::make_shared<ThinWallGraphNode>(VectorEnt(-50, -50, 0));
+    auto const onStart = std::make_shared<ThinWallGraphNode>(afterFirst.front()->GetPoint());
+    {
+        // Replayed on the list it started from, the log gives the list the walks made.
+        ThinWallToolpath::PathEndNodes own;
+        ASSERT_TRUE(first.Replay(own));
+        EXPECT_EQ(own, afterFirst);
+    }
+    {
+        // An end that no node of the frame lies on is read alike: the walk's ends go after it.
+        ThinWallToolpath::PathEndNodes list{far};
+        ASSERT_TRUE(first.Replay(list));
+        ThinWallToolpath::PathEndNodes expected{far};
+        expected.insert(expected.end(), afterFirst.begin(), afterFirst.end());
+        EXPECT_EQ(list, expected);
+    }
+    {
+        // An end on a node of the frame would have been read: the list stays as it was.
+        ThinWallToolpath::PathEndNodes list{far, onStart};
+        EXPECT_FALSE(first.Replay(list));
+        EXPECT_EQ(list, (ThinWallToolpath::PathEndNodes{far, onStart}));
+    }
+    {
+        // The frame walked again on its own ends finds every node on the list, which it empties first;
+        // the log carries that only onto a list on which every node lies too.
+        ThinWallEndsLog again;
+        walk(frame(0), again);
+        ThinWallToolpath::PathEndNodes const afterAgain = f.ends;
+        ASSERT_FALSE(afterAgain.empty());
+        EXPECT_EQ(std::find(afterAgain.begin(), afterAgain.end(), afterFirst.front()), afterAgain.end());
+        ThinWallToolpath::PathEndNodes list{far, onStart};
+        ASSERT_TRUE(again.Replay(list));
+        EXPECT_EQ(list, afterAgain);
+        ThinWallToolpath::PathEndNodes empty;
+        EXPECT_FALSE(again.Replay(empty));
+        EXPECT_TRUE(empty.empty());
+    }
+}

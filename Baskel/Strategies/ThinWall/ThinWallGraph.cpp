@@ -4,6 +4,7 @@
 #include "Baskel/Strategies/OffsetToBothSides.h"
 #include "Baskel/Strategies/ThinWall/ParallelSection.h"
 #include "Baskel/Strategies/ThinWall/PerpendicularLine.h"
+#include "Baskel/Strategies/ThinWall/ThinWallBoxGrid.h"
 #include "Tivu/ArcEnt.h"
 #include "Tivu/Intersector.h"
 #include "Tivu/ProfileList.h"
@@ -408,6 +409,8 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
                                 std::shared_ptr<Profiles> walls)
 {
     auto const graphNodes = GetNodes(edges);
+    ThinWallEndsLog* const log = ThinWallEndsLog::Current();
+    ThinWallEndsLog::Walk record;
     Nodes fresh, known;
     {
         ThinWallNearPoints ends;
@@ -417,6 +420,11 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
         {
             bool const isKnown = ends.AnyNearXY(node->m_point);
             (isKnown ? known : fresh).push_back(node);
+            if (log)
+            {
+                record.points.push_back(node->m_point);
+                record.known.push_back(isKnown ? 1 : 0);
+            }
         }
     }
     if (known.size() == graphNodes->size())
@@ -424,8 +432,13 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
         pathEndNodes.clear();
         fresh = known;
         known.clear();
+        record.cleared = true;
     }
+    std::size_t const kept = pathEndNodes.size();
     ThinWallEdgeIndex const index(edges);
+    std::optional<ThinWallBoxGrid> wallBoxes;
+    if (walls)
+        wallBoxes.emplace(*walls);
     StartCursors cursors;
     Profiles paths;
     for (std::size_t n = 0; n < edges.size(); ++n)
@@ -444,11 +457,57 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
             pathEndNodes.push_back(start);
         std::shared_ptr<ThinWallGraphNode> const end =
             WalkBeadPath(start, index, paths, zigZag, beadWidth, overlapDistance, lastTier, filletCorners,
-                         chordTolerance, walls);
+                         chordTolerance, walls, wallBoxes ? &*wallBoxes : nullptr);
         if (!end->m_onWall)
             pathEndNodes.push_back(end);
     }
+    if (log)
+    {
+        record.added.assign(pathEndNodes.begin() + static_cast<std::ptrdiff_t>(kept), pathEndNodes.end());
+        log->Record(std::move(record));
+    }
     return std::make_shared<Profiles>(paths);
+}
+
+namespace
+{
+thread_local ThinWallEndsLog* t_thinWallEndsLog = nullptr;
+} // namespace
+
+ThinWallEndsLog::Scope::Scope(ThinWallEndsLog& log) : m_outer(t_thinWallEndsLog)
+{
+    t_thinWallEndsLog = &log;
+}
+
+ThinWallEndsLog::Scope::~Scope()
+{
+    t_thinWallEndsLog = m_outer;
+}
+
+ThinWallEndsLog* ThinWallEndsLog::Current()
+{
+    return t_thinWallEndsLog;
+}
+
+bool ThinWallEndsLog::Replay(Nodes& ends) const
+{
+    Nodes list = ends;
+    for (Walk const& walk : m_walks)
+    {
+        ThinWallNearPoints near;
+        for (auto const& e : list)
+            near.Add(e->m_point, 0);
+        for (std::size_t i = 0; i < walk.points.size(); ++i)
+        {
+            if (near.AnyNearXY(walk.points[i]) != (walk.known[i] != 0))
+                return false;
+        }
+        if (walk.cleared)
+            list.clear();
+        list.insert(list.end(), walk.added.begin(), walk.added.end());
+    }
+    ends = std::move(list);
+    return true;
 }
 
 std::shared_ptr<ThinWallGraphNode> ThinWallGraph::ChooseStartNode(Nodes const& candidates,
@@ -549,12 +608,11 @@ ThinWallGraph::ChooseNextEdge(std::shared_ptr<ThinWallGraphNode> const& node, Ve
     return {chosen.edge, chosen.other};
 }
 
-std::shared_ptr<ThinWallGraphNode> ThinWallGraph::WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start,
-                                                               ThinWallEdgeIndex const& edges,
-                                                               Profiles& paths, bool zigZag, double beadWidth,
-                                                               double overlapDistance, bool lastTier,
-                                                               bool filletCorners, double chordTolerance,
-                                                               std::shared_ptr<Profiles> const& walls)
+std::shared_ptr<ThinWallGraphNode>
+ThinWallGraph::WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start, ThinWallEdgeIndex const& edges,
+                            Profiles& paths, bool zigZag, double beadWidth, double overlapDistance,
+                            bool lastTier, bool filletCorners, double chordTolerance,
+                            std::shared_ptr<Profiles> const& walls, ThinWallBoxGrid const* wallBoxes)
 {
     double const pitch = beadWidth - overlapDistance;
     Profile path;
@@ -591,16 +649,24 @@ std::shared_ptr<ThinWallGraphNode> ThinWallGraph::WalkBeadPath(std::shared_ptr<T
     pieces.Add(std::make_shared<Profile>(path));
     if (walls)
     {
-        // A wall whose extents stay clear of the path's cannot cross it; the extents of the walls are kept
-        // by their profiles, so that a walk of many paths among many walls does not intersect every pair.
+        // A wall whose extents stay clear of the path's cannot cross it; the walls near the path come from
+        // the cells of a grid of their extents, so that a walk of many paths among many walls neither
+        // intersects nor compares every pair.
         VectorEnt const low = path.MinPt(), high = path.MaxPt();
         constexpr double Clear = 1e-3;
-        for (auto const& wall : *walls)
+        std::vector<uint32_t> near;
+        if (wallBoxes)
         {
-            VectorEnt const wallLow = wall->MinPt(), wallHigh = wall->MaxPt();
-            if (wallLow.x > high.x + Clear || wallHigh.x < low.x - Clear || wallLow.y > high.y + Clear ||
-                wallHigh.y < low.y - Clear)
-                continue;
+            wallBoxes->Near(low, high, Clear, near);
+        }
+        else
+        {
+            ThinWallBoxGrid const boxes(*walls);
+            boxes.Near(low, high, Clear, near);
+        }
+        for (uint32_t const w : near)
+        {
+            std::shared_ptr<Profile> const& wall = (*walls)[w];
             IntersectionPointList crossings;
             path.Intersect(*wall, crossings, false);
             if (crossings.size() == 0)
@@ -643,36 +709,6 @@ std::shared_ptr<ThinWallGraphNode> ThinWallGraph::WalkBeadPath(std::shared_ptr<T
     }
     start = node;
     return node;
-}
-
-std::shared_ptr<ThinWallGraph::Profiles> OrderPathsByNearestStart(ThinWallGraph::Profiles const& paths)
-{
-    auto result = std::make_shared<ThinWallGraph::Profiles>();
-    if (paths.size() < 2)
-    {
-        *result = paths;
-        return result;
-    }
-    std::vector<std::shared_ptr<Profile>> remaining(paths.begin() + 1, paths.end());
-    result->push_back(paths.front());
-    while (!remaining.empty())
-    {
-        VectorEnt const end = result->back()->EndPt();
-        std::size_t best = 0;
-        double bestDistance = (remaining[0]->StartPt() - end).Length();
-        for (std::size_t i = 1; i < remaining.size(); ++i)
-        {
-            double const d = (remaining[i]->StartPt() - end).Length();
-            if (d < bestDistance)
-            {
-                best = i;
-                bestDistance = d;
-            }
-        }
-        result->push_back(remaining[best]);
-        remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(best));
-    }
-    return result;
 }
 
 ThinWallGraph::Edges ThinWallGraph::RemoveZeroLengthEnds(Edges const& edges)

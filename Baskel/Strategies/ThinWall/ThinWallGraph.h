@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+class ThinWallBoxGrid;
+
 class BASKEL_EXPORT ThinWallGraph
 {
 public:
@@ -67,10 +69,12 @@ public:
                    ThinWallEdgeIndex const& edges, bool& stop);
     // Walks one bead path from the start through free edges, appends it (clipped, shortened where it meets
     // earlier paths) to the paths and answers the node where the walk stopped, also left in start.
+    // wallBoxes, when given, holds the extents of the walls for all walks among them.
     static std::shared_ptr<ThinWallGraphNode>
     WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start, ThinWallEdgeIndex const& edges, Profiles& paths,
                  bool zigZag, double beadWidth, double overlapDistance, bool lastTier, bool filletCorners,
-                 double chordTolerance, std::shared_ptr<Profiles> const& walls);
+                 double chordTolerance, std::shared_ptr<Profiles> const& walls,
+                 ThinWallBoxGrid const* wallBoxes = nullptr);
 
     // The repair and simplification steps over the edges made from the sections, in their order, each
     // followed by the removal of zero-length ends. The first step sees the edges as they were made: a dead
@@ -178,6 +182,47 @@ private:
     bool m_zigZag;
     bool m_filletZigZagCorners;
     double m_chordTolerance;
+};
+
+// What the walks made on one thread read of the path end list (whether each graph node lies on a listed end)
+// and what they left in it, walk by walk: walks made on one list can then be carried onto another list on
+// which they would have read the same, without walking again.
+class BASKEL_EXPORT ThinWallEndsLog
+{
+public:
+    using Nodes = ThinWallGraph::Nodes;
+
+    // The walks of this thread record into the log while the scope lasts.
+    class BASKEL_EXPORT Scope
+    {
+    public:
+        explicit Scope(ThinWallEndsLog& log);
+        Scope(Scope const&) = delete;
+        Scope& operator=(Scope const&) = delete;
+        ~Scope();
+
+    private:
+        ThinWallEndsLog* m_outer;
+    };
+
+    // The log this thread's walks record into, or null.
+    static ThinWallEndsLog* Current();
+    void Clear() { m_walks.clear(); }
+    // The list the walks would have left had they started on `ends`, in place; false, with `ends` as it was,
+    // when a walk would have read it differently.
+    bool Replay(Nodes& ends) const;
+
+    struct Walk
+    {
+        std::vector<VectorEnt> points; // the graph's nodes, tested in this order
+        std::vector<char> known;       // whether each lay on a listed end
+        bool cleared = false;          // the list was emptied first, as every node lay on it
+        Nodes added;                   // what the walk appended
+    };
+    void Record(Walk walk) { m_walks.push_back(std::move(walk)); }
+
+private:
+    std::vector<Walk> m_walks;
 };
 
 // The paths reordered so that each starts nearest to where the one before ended; the first stays first.
