@@ -13,6 +13,10 @@
 #include <memory>
 #include <vector>
 
+class BoundaryToolpath;
+class SpiralToolpath;
+class ThinWallToolpath;
+
 namespace enginetest
 {
 class TestEngineParams : public ToolpathEngineParams
@@ -86,5 +90,29 @@ public:
     ToolpathParams const* strategyParams = nullptr;
     ToolpathStrategy strategy = ToolpathStrategy::planarSlice;
     std::function<void(TpLayer&)> onLayer;
+};
+
+// A slicing engine of the tests that makes no thin walls, no spirals and no boundaries from the fill
+// settings; `Engine` is one of the slicing engines.
+template <class Engine> class BoundaryAndFillOnly : public Engine
+{
+public:
+    using Engine::Engine;
+
+    std::shared_ptr<ThinWallToolpath> CreateThinWallToolpath(typename Engine::ThinWallNodes&) override
+    {
+        return nullptr;
+    }
+    std::shared_ptr<SpiralToolpath> CreateBoundarySpiralToolpath(std::shared_ptr<BoundaryToolpath>,
+                                                                 bool) override
+    {
+        return nullptr;
+    }
+    std::shared_ptr<SpiralToolpath> CreateFillSpiralToolpath(std::shared_ptr<BoundaryToolpath>, bool,
+                                                             bool) override
+    {
+        return nullptr;
+    }
+    std::shared_ptr<BoundaryToolpath> CreateBoundaryToolpathFromFillParams() override { return nullptr; }
 };
 } // namespace enginetest

@@ -6,6 +6,7 @@
 
 #include "Baskel/tests/EngineTestSupport.h"
 #include "Baskel/tests/FillFixtures.h"
+#include "Baskel/tests/SliceEngineFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,17 @@
 #include <mutex>
 
 using namespace enginetest;
-using strategytest::AddSegments;
 using strategytest::Rectangle;
+using strategytest::SegmentFill;
 using strategytest::TestBoundaryToolpath;
 using strategytest::TestController;
 
 namespace
 {
-class TestPlanarEngineParams : public PlanarSliceEngineParams
+class TestPlanarEngineParams : public slicetest::PlanarSets<PlanarSliceEngineParams, TestController>
 {
 public:
     TestPlanarEngineParams()
-        : PlanarSliceEngineParams(true), boundary(true, controller), boundarySpiral(true, controller),
-          fillSpiral(true, controller), thinWall(true, controller), voids(true, controller)
     {
         SetLayerHeight(1.0);
         boundary.SetNumBeads(1);
@@ -36,48 +35,14 @@ public:
         voids.SetDoToolpath(false);
         fill.SetDeltaAngle(90.0);
     }
-    BoundaryToolpathParams const& GetcBoundaryParams() const override { return boundary; }
-    BoundaryToolpathParams& GetBoundaryParams() override { return boundary; }
-    SpiralToolpathParams const& GetcBoundarySpiralParams() const override { return boundarySpiral; }
-    SpiralToolpathParams& GetBoundarySpiralParams() override { return boundarySpiral; }
-    SpiralToolpathParams const& GetcFillSpiralParams() const override { return fillSpiral; }
-    SpiralToolpathParams& GetFillSpiralParams() override { return fillSpiral; }
-    FillToolpathParams const& GetcFillParams() const override { return fill; }
-    FillToolpathParams& GetFillParams() override { return fill; }
-    VoidToolpathParams const& GetcVoidParams() const override { return voids; }
-    VoidToolpathParams& GetVoidParams() override { return voids; }
-    ThinWallToolpathParams const& GetcThinWallParams() const override { return thinWall; }
-    ThinWallToolpathParams& GetThinWallParams() override { return thinWall; }
-
-    TestController controller;
-    BoundaryToolpathParams boundary;
-    SpiralToolpathParams boundarySpiral;
-    SpiralToolpathParams fillSpiral;
-    filltest::TestFillParams fill;
-    ThinWallToolpathParams thinWall;
-    VoidToolpathParams voids;
-};
-
-class SegmentFill : public FillToolpath
-{
-public:
-    using FillToolpath::FillToolpath;
-    SegmentFill(SegmentFill const&) = default;
-    bool CanFillRegion(Surface2DSeedGeometry const&) override { return true; }
-    std::shared_ptr<TpSection> GenerateToolpathInstructions() override
-    {
-        AddSegments(*this, *m_toolpathGeometry);
-        return m_toolpath;
-    }
-    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<SegmentFill>(*this); }
 };
 
 // Boundary and fill strategies of the tests; records what the engine hands its factories.
-class TestPlanarEngine : public PlanarSliceEngine
+class TestPlanarEngine : public BoundaryAndFillOnly<PlanarSliceEngine>
 {
 public:
     TestPlanarEngine(TestPlanarEngineParams& params, std::vector<Slice> const& slices)
-        : PlanarSliceEngine(params, slices, {}, {}, {}, 1), m_test(params)
+        : BoundaryAndFillOnly(params, slices, {}, {}, {}, 1), m_test(params)
     {
     }
     bool IsPlanarOperation() override { return true; }
@@ -86,17 +51,6 @@ public:
     {
         ++boundaries;
         return std::make_shared<TestBoundaryToolpath>(m_test.boundary);
-    }
-    std::shared_ptr<ThinWallToolpath> CreateThinWallToolpath(ThinWallNodes&) override { return nullptr; }
-    std::shared_ptr<SpiralToolpath> CreateBoundarySpiralToolpath(std::shared_ptr<BoundaryToolpath>,
-                                                                 bool) override
-    {
-        return nullptr;
-    }
-    std::shared_ptr<SpiralToolpath> CreateFillSpiralToolpath(std::shared_ptr<BoundaryToolpath>, bool,
-                                                             bool) override
-    {
-        return nullptr;
     }
     std::shared_ptr<FillToolpath> CreateFillToolpath(double angle, ProfileList const& region,
                                                      ProfileList const& coverage,
@@ -120,7 +74,6 @@ public:
         return std::make_shared<SegmentFill>(m_test.fill, angle, 0.001, coverage, boundaryMade);
     }
     std::shared_ptr<VoidFillToolpath> CreateVoidToolpath(ProfileList const&) override { return nullptr; }
-    std::shared_ptr<BoundaryToolpath> CreateBoundaryToolpathFromFillParams() override { return nullptr; }
     int GetNumberOfRaftLayers() override { return rafts; }
 
     using PlanarSliceEngine::m_layerGeometries;

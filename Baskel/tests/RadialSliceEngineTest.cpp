@@ -5,6 +5,7 @@
 
 #include "Baskel/tests/EngineTestSupport.h"
 #include "Baskel/tests/FillFixtures.h"
+#include "Baskel/tests/SliceEngineFixtures.h"
 #include "Baskel/tests/ToolpathTestSupport.h"
 #include "Baskel/tests/XmlTestSupport.h"
 
@@ -13,9 +14,9 @@
 #include <cmath>
 
 using namespace enginetest;
-using strategytest::AddSegments;
 using strategytest::Polyline;
 using strategytest::Rectangle;
+using strategytest::SegmentFill;
 using strategytest::TestBoundaryToolpath;
 using strategytest::TestController;
 
@@ -23,12 +24,10 @@ namespace
 {
 using TivuNum::Pi;
 
-class TestRadialParams : public RadialSliceEngineParams
+class TestRadialParams : public slicetest::RadialSets<TestController>
 {
 public:
     TestRadialParams()
-        : RadialSliceEngineParams(true), boundary(true, controller), boundarySpiral(true, controller),
-          fillSpiral(true, controller), thinWall(true, controller)
     {
         SetLayerHeight(1.0);
         boundary.SetNumBeads(1);
@@ -39,50 +38,18 @@ public:
         fill.SetDeltaAngle(90.0);
     }
     void ExtractToolInformation(ToolInfo&) const override {}
-    ThinWallToolpathParams const& GetcThinWallParams() const override { return thinWall; }
-    ThinWallToolpathParams& GetThinWallParams() override { return thinWall; }
-    BoundaryToolpathParams const& GetcBoundaryParams() const override { return boundary; }
-    BoundaryToolpathParams& GetBoundaryParams() override { return boundary; }
-    FillToolpathParams const& GetcFillParams() const override { return fill; }
-    FillToolpathParams& GetFillParams() override { return fill; }
-    SpiralToolpathParams const& GetcBoundarySpiralParams() const override { return boundarySpiral; }
-    SpiralToolpathParams& GetBoundarySpiralParams() override { return boundarySpiral; }
-    SpiralToolpathParams const& GetcFillSpiralParams() const override { return fillSpiral; }
-    SpiralToolpathParams& GetFillSpiralParams() override { return fillSpiral; }
     using RadialSliceEngineParams::PossibleBeadDimensions;
-
-    TestController controller;
-    BoundaryToolpathParams boundary;
-    SpiralToolpathParams boundarySpiral;
-    SpiralToolpathParams fillSpiral;
-    filltest::TestFillParams fill;
-    ThinWallToolpathParams thinWall;
 };
 
-class RadialSegmentFill : public FillToolpath
-{
-public:
-    using FillToolpath::FillToolpath;
-    RadialSegmentFill(RadialSegmentFill const&) = default;
-    bool CanFillRegion(Surface2DSeedGeometry const&) override { return true; }
-    std::shared_ptr<TpSection> GenerateToolpathInstructions() override
-    {
-        AddSegments(*this, *m_toolpathGeometry);
-        return m_toolpath;
-    }
-    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<RadialSegmentFill>(*this); }
-};
-
-class TestRadialEngine : public RadialSliceEngine
+class TestRadialEngine : public BoundaryAndFillOnly<RadialSliceEngine>
 {
 public:
     TestRadialEngine(TestRadialParams& params, std::vector<Slice> const& slices,
                      std::vector<ProfileList> const& clips = {})
-        : RadialSliceEngine(params, slices, clips, 1), m_test(params)
+        : BoundaryAndFillOnly(params, slices, clips, 1), m_test(params)
     {
     }
     bool IsPlanarOperation() override { return false; }
-    std::shared_ptr<ThinWallToolpath> CreateThinWallToolpath(ThinWallNodes&) override { return nullptr; }
     std::shared_ptr<BoundaryToolpath> CreateBoundaryToolpath() override
     {
         return std::make_shared<TestBoundaryToolpath>(m_test.boundary);
@@ -92,19 +59,8 @@ public:
     {
         angles.push_back(angle);
         afterBoundaryFlags.push_back(afterBoundary);
-        return std::make_shared<RadialSegmentFill>(m_test.fill, angle, 0.001, coverage, afterBoundary);
+        return std::make_shared<SegmentFill>(m_test.fill, angle, 0.001, coverage, afterBoundary);
     }
-    std::shared_ptr<SpiralToolpath> CreateBoundarySpiralToolpath(std::shared_ptr<BoundaryToolpath>,
-                                                                 bool) override
-    {
-        return nullptr;
-    }
-    std::shared_ptr<SpiralToolpath> CreateFillSpiralToolpath(std::shared_ptr<BoundaryToolpath>, bool,
-                                                             bool) override
-    {
-        return nullptr;
-    }
-    std::shared_ptr<BoundaryToolpath> CreateBoundaryToolpathFromFillParams() override { return nullptr; }
 
     using RadialSliceEngine::AddDummyStartPt;
     using RadialSliceEngine::m_layerGeometries;

@@ -6,6 +6,7 @@
 
 #include "Baskel/tests/EngineTestSupport.h"
 #include "Baskel/tests/FillFixtures.h"
+#include "Baskel/tests/SliceEngineFixtures.h"
 #include "Baskel/tests/ToolpathTestSupport.h"
 #include "Baskel/tests/XmlTestSupport.h"
 
@@ -22,12 +23,10 @@ using strategytest::TestController;
 namespace
 {
 // Boundary passes only.
-class TestSpineParams : public SpineSliceEngineParams
+class TestSpineParams : public slicetest::PlanarSets<SpineSliceEngineParams, TestController>
 {
 public:
     TestSpineParams()
-        : SpineSliceEngineParams(true), boundary(true, controller), boundarySpiral(true, controller),
-          fillSpiral(true, controller), thinWall(true, controller), voids(true, controller)
     {
         SetLayerHeight(0.4);
         boundary.SetNumBeads(1);
@@ -37,26 +36,6 @@ public:
         voids.SetDoToolpath(false);
         fill.SetDoToolpath(false);
     }
-    BoundaryToolpathParams const& GetcBoundaryParams() const override { return boundary; }
-    BoundaryToolpathParams& GetBoundaryParams() override { return boundary; }
-    SpiralToolpathParams const& GetcBoundarySpiralParams() const override { return boundarySpiral; }
-    SpiralToolpathParams& GetBoundarySpiralParams() override { return boundarySpiral; }
-    SpiralToolpathParams const& GetcFillSpiralParams() const override { return fillSpiral; }
-    SpiralToolpathParams& GetFillSpiralParams() override { return fillSpiral; }
-    FillToolpathParams const& GetcFillParams() const override { return fill; }
-    FillToolpathParams& GetFillParams() override { return fill; }
-    VoidToolpathParams const& GetcVoidParams() const override { return voids; }
-    VoidToolpathParams& GetVoidParams() override { return voids; }
-    ThinWallToolpathParams const& GetcThinWallParams() const override { return thinWall; }
-    ThinWallToolpathParams& GetThinWallParams() override { return thinWall; }
-
-    TestController controller;
-    BoundaryToolpathParams boundary;
-    SpiralToolpathParams boundarySpiral;
-    SpiralToolpathParams fillSpiral;
-    filltest::TestFillParams fill;
-    ThinWallToolpathParams thinWall;
-    VoidToolpathParams voids;
 };
 
 // Boundary passes whose moves carry the given controller settings.
@@ -85,11 +64,11 @@ private:
     std::shared_ptr<ControllerParams> m_settings;
 };
 
-class TestSpineEngine : public SpineSliceEngine
+class TestSpineEngine : public BoundaryAndFillOnly<SpineSliceEngine>
 {
 public:
     TestSpineEngine(TestSpineParams& params, std::vector<Slice> const& slices, SpineGuide const& guide = {})
-        : SpineSliceEngine(params, slices, guide, {}, {}, {}, 1), m_test(params)
+        : BoundaryAndFillOnly(params, slices, guide, {}, {}, {}, 1), m_test(params)
     {
     }
     bool IsPlanarOperation() override { return true; }
@@ -97,24 +76,12 @@ public:
     {
         return std::make_shared<SettledBoundary>(m_test.boundary, m_settings);
     }
-    std::shared_ptr<ThinWallToolpath> CreateThinWallToolpath(ThinWallNodes&) override { return nullptr; }
-    std::shared_ptr<SpiralToolpath> CreateBoundarySpiralToolpath(std::shared_ptr<BoundaryToolpath>,
-                                                                 bool) override
-    {
-        return nullptr;
-    }
-    std::shared_ptr<SpiralToolpath> CreateFillSpiralToolpath(std::shared_ptr<BoundaryToolpath>, bool,
-                                                             bool) override
-    {
-        return nullptr;
-    }
     std::shared_ptr<FillToolpath> CreateFillToolpath(double, ProfileList const&, ProfileList const&,
                                                      std::vector<ProfileList> const&, bool) override
     {
         return nullptr;
     }
     std::shared_ptr<VoidFillToolpath> CreateVoidToolpath(ProfileList const&) override { return nullptr; }
-    std::shared_ptr<BoundaryToolpath> CreateBoundaryToolpathFromFillParams() override { return nullptr; }
     int GetNumberOfRaftLayers() override { return 0; }
 
     using SpineSliceEngine::m_tpLayers;

@@ -1,7 +1,8 @@
 #pragma once
-// Strategies for the tests: one that deposits given profiles, and a boundary strategy that makes one segment
-// per pass contour, as the concrete strategies of the large-format library do.
+// Strategies for the tests: one that deposits given profiles, and a boundary and a fill strategy that make one
+// segment per pass contour, as the concrete strategies of the large-format library do.
 #include "Baskel/Strategies/BoundaryToolpath.h"
+#include "Baskel/Strategies/Fill/FillToolpath.h"
 #include "Baskel/Strategies/Toolpath.h"
 #include "Baskel/Toolpath/TpSection.h"
 #include "Baskel/Toolpath/TpSegment.h"
@@ -70,5 +71,20 @@ public:
     std::shared_ptr<Toolpath> Clone() override { return std::make_shared<TestBoundaryToolpath>(*this); }
 
     using BoundaryToolpath::OrderPassesByDepth;
+};
+
+// A fill strategy that takes every region.
+class SegmentFill : public FillToolpath
+{
+public:
+    using FillToolpath::FillToolpath;
+    SegmentFill(SegmentFill const&) = default;
+    bool CanFillRegion(Surface2DSeedGeometry const&) override { return true; }
+    std::shared_ptr<TpSection> GenerateToolpathInstructions() override
+    {
+        AddSegments(*this, *m_toolpathGeometry);
+        return m_toolpath;
+    }
+    std::shared_ptr<Toolpath> Clone() override { return std::make_shared<SegmentFill>(*this); }
 };
 } // namespace strategytest

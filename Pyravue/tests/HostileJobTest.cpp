@@ -2,8 +2,7 @@
 // why, in a message box and on the standard error; an empty job; memory that grows only with what the file
 // really holds.
 #include "PyravueTestSupport.h"
-
-#include <sys/resource.h>
+#include "platform/tests/PeakMemoryTestSupport.h"
 
 #include <cmath>
 #include <limits>
@@ -176,28 +175,22 @@ TEST_F(HostileJob, FilesBeyondTheSizeLimitAreRefusedUnread)
 // process of its own, so that no earlier test's peak counts.
 TEST_F(HostileJob, MemoryGrowsWithTheRecordsReadNotWithTheCountClaimed)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::size_t const size = 64u << 20;
     auto const path = folder / "Thermic.bin";
     std::ofstream(path, std::ios::binary) << ClaimingFile(size - 256, 3, size);
-    auto const measure = [&]
-    {
-        bool refused = false;
-        try
-        {
-            ReadSimulationFile(path);
-        }
-        catch (SimulationFileError const&)
-        {
-            refused = true;
-        }
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        double const megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-        std::fprintf(stderr, "refused %d, peak %.0f MB\n", refused ? 1 : 0, megabytes);
-        std::_Exit(refused && megabytes < 400.0 ? 0 : 1);
-    };
-    EXPECT_EXIT(measure(), ::testing::ExitedWithCode(0), "refused 1, peak");
+    peaktest::ExpectRefusedWithin(400.0,
+                                  [&](std::string&)
+                                  {
+                                      try
+                                      {
+                                          ReadSimulationFile(path);
+                                      }
+                                      catch (SimulationFileError const&)
+                                      {
+                                          return true;
+                                      }
+                                      return false;
+                                  });
 }
 
 // 128 MB of null command records (4 bytes each, a 16-byte pointer each in memory, in a list that doubles)
@@ -205,28 +198,22 @@ TEST_F(HostileJob, MemoryGrowsWithTheRecordsReadNotWithTheCountClaimed)
 // size and 16 MiB. Measured in a process of its own.
 TEST_F(HostileJob, TinyRecordsAreRefusedBeforeTheyCostMoreThanTwiceTheFile)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::size_t const size = 128u << 20;
     std::size_t const records = (size - 256) / 4;
     auto const path = folder / "Thermic.bin";
     std::ofstream(path, std::ios::binary) << ClaimingFile(records, records, size);
-    auto const measure = [&]
-    {
-        std::string message;
-        try
-        {
-            ReadSimulationFile(path);
-        }
-        catch (SimulationFileError const& e)
-        {
-            message = e.what();
-        }
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        double const megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-        bool const refused = message.find(" bytes of memory, twice the file's size and 16 MiB") != std::string::npos;
-        std::fprintf(stderr, "refused %d, peak %.0f MB: %s\n", refused ? 1 : 0, megabytes, message.c_str());
-        std::_Exit(refused && megabytes < 450.0 ? 0 : 1);
-    };
-    EXPECT_EXIT(measure(), ::testing::ExitedWithCode(0), "refused 1, peak");
+    peaktest::ExpectRefusedWithin(450.0,
+                                  [&](std::string& message)
+                                  {
+                                      try
+                                      {
+                                          ReadSimulationFile(path);
+                                      }
+                                      catch (SimulationFileError const& e)
+                                      {
+                                          message = e.what();
+                                      }
+                                      return message.find(" bytes of memory, twice the file's size and 16 MiB") !=
+                                             std::string::npos;
+                                  });
 }

@@ -1,10 +1,8 @@
 #include "Pyravue/StlReader.h"
 #include "PyravueTestSupport.h"
+#include "platform/tests/PeakMemoryTestSupport.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <cstdio>
 
 using namespace pyravuetest;
 
@@ -240,7 +238,6 @@ TEST_F(StlReaderTest, RecordsGetFlatTrianglesAndMissingFilesAreReported)
 // A 40 MB line once took 1.14 GB; the reader holds one line of at most 4 KB. Measured in a process of its own.
 TEST_F(StlReaderTest, AHugeLineCostsNoMemoryAndAPipeIsNotWaitedOn)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string const path = (folder / "line.stl").string();
     {
         std::ofstream out(path, std::ios::binary);
@@ -250,25 +247,20 @@ TEST_F(StlReaderTest, AHugeLineCostsNoMemoryAndAPipeIsNotWaitedOn)
             out << block;
         out << "1 2 3\n";
     }
-    auto const measure = [&]
-    {
-        bool refused = false;
-        try
-        {
-            StlMesh mesh;
-            ReadStl(path, mesh);
-        }
-        catch (std::runtime_error const&)
-        {
-            refused = true;
-        }
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        double const megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-        std::fprintf(stderr, "refused %d, peak %.0f MB\n", refused ? 1 : 0, megabytes);
-        std::_Exit(refused && megabytes < 250.0 ? 0 : 1);
-    };
-    EXPECT_EXIT(measure(), ::testing::ExitedWithCode(0), "refused 1, peak");
+    peaktest::ExpectRefusedWithin(250.0,
+                                  [&](std::string&)
+                                  {
+                                      try
+                                      {
+                                          StlMesh mesh;
+                                          ReadStl(path, mesh);
+                                      }
+                                      catch (std::runtime_error const&)
+                                      {
+                                          return true;
+                                      }
+                                      return false;
+                                  });
 
     std::string const fifo = (folder / "tool.stl").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -5,6 +5,7 @@
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Operations.h"
+#include "platform/host/sdk/Solids.h"
 #include "platform/host/sdk/tests/HostFixture.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Wnd.h"
@@ -61,6 +62,23 @@ protected:
 
     std::filesystem::path m_folder;
 };
+
+// A closed axis-aligned cube of the side from the origin, twelve triangles with outward normals.
+inline hostsdk::Triangles CubeTriangles(double side)
+{
+    auto const c = [&](int x, int y, int z) { return P3D{x * side, y * side, z * side}; };
+    int const faces[6][4][3] = {{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+                                {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
+                                {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}};
+    hostsdk::Triangles out;
+    for (auto const& f : faces)
+    {
+        P3D const q[4] = {c(f[0][0], f[0][1], f[0][2]), c(f[1][0], f[1][1], f[1][2]), c(f[2][0], f[2][1], f[2][2]),
+                          c(f[3][0], f[3][1], f[3][2])};
+        out.insert(out.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+    }
+    return out;
+}
 
 // Stores an entity of the kind with the status bits added to those storing gives; answers its id.
 inline int32_t StoreOfKind(uint32_t kind, int32_t level = 1, uint16_t status = 0)

@@ -35,31 +35,12 @@ control = 18316 picture 180 8 100 100
 caption = Outline passes
 rect = 0 0 400 300
 background = 220 210 200
-control = 18254 radiogroup 8 8 60 20 Left
-control = 18255 radio 70 8 60 20 Right
-control = 18631 radiogroup 8 32 60 20 Center
-control = 18632 radio 70 32 60 20 Edge
-control = 18628 edit 8 56 80 20
-control = 18629 static 90 56 30 20
-control = 18630 picture 130 56 40 40
-control = 18259 edit 8 104 80 20
-control = 18260 edit 8 128 80 20
-control = 18373 static 90 128 120 20
-control = 18275 edit 8 152 80 20
-control = 18462 checkbox 8 176 100 20 Alternate
-control = 18463 checkbox 8 200 100 20 Link
-control = 18316 picture 280 8 100 100
+)") + kOutlinePassesControls + R"(control = 18316 picture 280 8 100 100
 # exact-overlap geometry page
 [dialog 7512]
 caption = Exact overlap geometry
 rect = 0 0 500 300
-control = 18319 static 8 8 40 20
-control = 18318 button 50 8 30 20
-control = 18321 button 82 8 30 20
-control = 18320 button 114 8 30 20
-control = 18415 edit 8 32 80 20
-control = 18416 static 90 32 30 20
-control = 18721 radiogroup 8 56 60 20 Chains
+)" + kSlicedGeometryControls + R"(control = 18721 radiogroup 8 56 60 20 Chains
 control = 18722 radio 70 56 60 20 Surfaces
 control = 18710 static 8 80 40 20
 control = 18711 button 50 80 30 20
@@ -100,7 +81,7 @@ rect = 0 0 300 200
 caption = Exact overlap toolpath
 rect = 0 0 500 400
 background = 200 210 220
-)") + kToolpathPageControls + R"(control = 18731 button 8 248 80 20 Misc values
+)" + kToolpathPageControls + R"(control = 18731 button 8 248 80 20 Misc values
 control = 18429 edit 220 32 80 20
 control = 18430 static 302 32 30 20
 control = 18317 edit 220 56 80 20
@@ -129,20 +110,13 @@ protected:
     {
         PageTest::SetUp();
         pageModule = AfxGetResourceHandle();
-        HINSTANCE module = uistub::LoadResourceText(DialogPageResources(), L"dialog-page-test.rsc");
-        ASSERT_NE(module, nullptr);
-        AfxSetResourceHandle(module);
+        UseTemplates(DialogPageResources(), L"dialog-page-test.rsc");
     }
     // Runs the pages in a sheet, the first shown; the steps end with the button given.
     INT_PTR RunPages(std::initializer_list<CPropertyPage*> pages, int closingButton = IDOK)
     {
-        user.Press(closingButton);
         CMFCPropertySheet sheet(L"Pages");
-        for (CPropertyPage* page : pages)
-            sheet.AddPage(page);
-        INT_PTR const result = sheet.DoModal();
-        EXPECT_FALSE(user.RanDry());
-        return result;
+        return RunSheet(sheet, pages, closingButton);
     }
 
     // The page fixture's templates (the common toolpath page's among them).

@@ -6,16 +6,18 @@
 #include "Baskel/Strategies/SpiralToolpathParams.h"
 #include "Dravin/DravinGeneric/binding/MCAMOp.h"
 #include "Dravin/DravinGeneric/dialogs/DravinPropSheet.h"
-#include "Dravin/DravinGeneric/tests/BindingTestSupport.h"
+#include "Dravin/DravinGeneric/tests/PageTemplateControls.h"
+#include "Dravin/DravinGeneric/tests/SheetTestSupport.h"
 #include "Dravin/DravinGeneric/tests/ToolpathFixtures.h"
-#include "platform/ui/ScriptedUser.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-inline constexpr char kFillPageTestResources[] = R"(
+inline std::string FillPageTestResources()
+{
+    return std::string(R"(
 [strings]
 7001 = Fill parameters
 # a fill page with every control of the fill pages
@@ -76,16 +78,11 @@ control = 2 button 210 160 80 26 Cancel
 [dialog 7420]
 caption = Process
 rect = 0 0 400 300
-control = 18024 checkbox 8 8 100 20 Detect voids
-control = 18309 checkbox 8 32 100 20 Long narrow
-control = 18308 edit 8 56 80 20
-control = 18201 static 90 56 30 20
-control = 18310 edit 8 80 80 20
-control = 18202 static 90 80 30 20
-control = 18311 edit 8 104 80 20
+)") + kVoidSectionControls + R"(control = 18311 edit 8 104 80 20
 control = 18344 static 90 104 80 20
 control = 18345 static 90 128 80 20
 )";
+}
 
 // Fill parameters with a passes controller at 1200 and a bridge controller at 500.
 class PageFillParams : public FillToolpathParams
@@ -102,41 +99,21 @@ public:
     toolpathtest::TestController m_bridge{500.0};
 };
 
-inline uistub::WindowState ControlState(CWnd const& page, int id)
-{
-    return uistub::InspectWindow(::GetDlgItem(page.m_hWnd, id));
-}
-
-class FillPageTest : public BindingTest
+class FillPageTest : public SheetTest
 {
 protected:
     void SetUp() override
     {
-        BindingTest::SetUp();
-        previous = AfxGetResourceHandle();
-        HINSTANCE module = uistub::LoadResourceText(kFillPageTestResources, L"fill-page-test.rsc");
-        ASSERT_NE(module, nullptr);
-        AfxSetResourceHandle(module);
-    }
-    void TearDown() override
-    {
-        AfxSetResourceHandle(previous);
-        BindingTest::TearDown();
+        SheetTest::SetUp();
+        UseTemplates(FillPageTestResources(), L"fill-page-test.rsc");
     }
     // Runs the pages in an operation sheet; the steps end with the button given.
     INT_PTR RunPages(std::vector<CPropertyPage*> const& pages, int closingButton = IDOK)
     {
-        user.Press(closingButton);
         DravinPropSheet sheet(7001);
-        for (CPropertyPage* page : pages)
-            sheet.AddPage(page);
-        INT_PTR const result = sheet.DoModal();
-        EXPECT_FALSE(user.RanDry());
-        return result;
+        return RunSheet(sheet, pages, closingButton);
     }
 
-    HINSTANCE previous = nullptr;
-    uistub::ScriptedUser user;
     PageFillParams fill;
     SpiralToolpathParams spiral{true, fill.m_passes};
     TestEngineParams engineParams;

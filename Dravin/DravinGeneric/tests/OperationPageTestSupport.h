@@ -21,30 +21,11 @@ caption = Spine boundary passes
 rect = 0 0 500 300
 control = 18489 checkbox 200 8 100 20 Outer
 control = 18488 checkbox 200 32 100 20 Inner
-control = 18259 edit 8 8 80 20
-control = 18260 edit 8 32 80 20
-control = 18373 static 90 32 100 20
-control = 18274 edit 8 56 80 20
-control = 18380 static 90 56 100 20
-control = 18275 edit 8 80 80 20
-control = 18273 checkbox 8 104 100 20 Inside out
-control = 18689 checkbox 8 128 100 20 By depth
-control = 32779 checkbox 8 152 100 20 Same direction
-control = 18475 radiogroup 8 176 60 20 Climb
-control = 18476 radio 70 176 60 20 Conventional
-control = 32775 checkbox 8 200 100 20 Spiral
-control = 18316 picture 380 8 100 100
-# spine-slice geometry: the sliced geometry and the spine-guide chains
+)") + kBoundaryPassesControls + R"(# spine-slice geometry: the sliced geometry and the spine-guide chains
 [dialog 7341]
 caption = Spine geometry
 rect = 0 0 500 300
-control = 18319 static 8 8 40 20
-control = 18318 button 50 8 30 20
-control = 18321 button 82 8 30 20
-control = 18320 button 114 8 30 20
-control = 18415 edit 8 32 80 20
-control = 18416 static 90 32 30 20
-control = 18427 static 8 56 40 20
+)" + kSlicedGeometryControls + R"(control = 18427 static 8 56 40 20
 control = 18421 button 50 56 30 20
 control = 18426 button 82 56 30 20
 control = 18316 picture 380 8 100 100
@@ -52,7 +33,7 @@ control = 18316 picture 380 8 100 100
 [dialog 7342]
 caption = Thin-wall passes
 rect = 0 0 500 400
-)") + kThinWallSectionControls + R"(control = 18260 edit 200 8 80 20
+)" + kThinWallSectionControls + R"(control = 18260 edit 200 8 80 20
 control = 18275 edit 200 32 80 20
 control = 18276 edit 200 56 80 20
 control = 18277 edit 200 80 80 20
@@ -61,19 +42,7 @@ control = 18316 picture 380 8 100 100
 [dialog 7343]
 caption = Rotary geometry
 rect = 0 0 500 300
-control = 18319 static 8 8 40 20
-control = 18318 button 50 8 30 20
-control = 18321 button 82 8 30 20
-control = 18320 button 114 8 30 20
-control = 18415 edit 8 32 80 20
-control = 18416 static 90 32 30 20
-control = 18461 checkbox 8 56 100 20 Part limits
-control = 18343 edit 8 80 80 20
-control = 18212 static 90 80 30 20
-control = 18344 edit 8 104 80 20
-control = 18213 static 90 104 30 20
-control = 18345 picture 130 80 40 40
-control = 18322 edit 200 8 80 20
+)" + kSlicedGeometryControls + kRotaryLimitsControls + R"(control = 18322 edit 200 8 80 20
 control = 18210 static 282 8 30 20
 control = 18323 edit 200 32 80 20
 control = 18211 static 282 32 30 20
@@ -118,20 +87,7 @@ control = 18316 picture 380 8 100 100
 [dialog 7347]
 caption = Surface outline passes
 rect = 0 0 400 300
-control = 18254 radiogroup 8 8 60 20 Left
-control = 18255 radio 70 8 60 20 Right
-control = 18631 radiogroup 8 32 60 20 Center
-control = 18632 radio 70 32 60 20 Edge
-control = 18628 edit 8 56 80 20
-control = 18629 static 90 56 30 20
-control = 18630 picture 130 56 40 40
-control = 18259 edit 8 104 80 20
-control = 18260 edit 8 128 80 20
-control = 18373 static 90 128 120 20
-control = 18275 edit 8 152 80 20
-control = 18462 checkbox 8 176 100 20 Alternate
-control = 18463 checkbox 8 200 100 20 Link
-control = 18464 radiogroup 200 8 60 20 Clockwise
+)" + kOutlinePassesControls + R"(control = 18464 radiogroup 200 8 60 20 Clockwise
 control = 18465 radio 262 8 60 20 Counter-clockwise
 control = 18316 picture 280 80 100 100
 # surface-outline process: no controls
@@ -166,43 +122,12 @@ protected:
     void SetUp() override
     {
         PageTest::SetUp();
-        HINSTANCE module = uistub::LoadResourceText(PageTestResources() + OperationPageResources(),
-                                                    L"operation-page-test.rsc");
-        ASSERT_NE(module, nullptr);
-        AfxSetResourceHandle(module);
+        UseTemplates(PageTestResources() + OperationPageResources(), L"operation-page-test.rsc");
     }
 };
 
 // The spine-slice settings with the planar-slice strategy sets of the page tests.
-class PageSpineParams : public SpineSliceEngineParams
-{
-public:
-    PageSpineParams()
-        : SpineSliceEngineParams(true), boundary(true, controller), boundarySpiral(true, controller),
-          fillSpiral(true, controller), thinWall(true, controller), voids(true, controller)
-    {
-    }
-    BoundaryToolpathParams const& GetcBoundaryParams() const override { return boundary; }
-    BoundaryToolpathParams& GetBoundaryParams() override { return boundary; }
-    SpiralToolpathParams const& GetcBoundarySpiralParams() const override { return boundarySpiral; }
-    SpiralToolpathParams& GetBoundarySpiralParams() override { return boundarySpiral; }
-    SpiralToolpathParams const& GetcFillSpiralParams() const override { return fillSpiral; }
-    SpiralToolpathParams& GetFillSpiralParams() override { return fillSpiral; }
-    FillToolpathParams const& GetcFillParams() const override { return fill; }
-    FillToolpathParams& GetFillParams() override { return fill; }
-    VoidToolpathParams const& GetcVoidParams() const override { return voids; }
-    VoidToolpathParams& GetVoidParams() override { return voids; }
-    ThinWallToolpathParams const& GetcThinWallParams() const override { return thinWall; }
-    ThinWallToolpathParams& GetThinWallParams() override { return thinWall; }
-
-    toolpathtest::TestController controller;
-    BoundaryToolpathParams boundary;
-    SpiralToolpathParams boundarySpiral;
-    SpiralToolpathParams fillSpiral;
-    filltest::TestFillParams fill;
-    ThinWallToolpathParams thinWall;
-    VoidToolpathParams voids;
-};
+using PageSpineParams = slicetest::PlanarSets<SpineSliceEngineParams, toolpathtest::TestController>;
 
 // The add-in's part of the uniform-rotary settings: the surface and the fill (deposition) passes.
 class PageRotaryParams : public UniformRotaryEngineParams

@@ -6,46 +6,6 @@
 
 #include <string>
 
-// The common toolpath page's controls and the thin-wall section's, in several of the tests' templates.
-inline constexpr char kToolpathPageControls[] = R"(control = 273 combo 8 8 120 20
-control = 18181 static 130 8 60 20
-control = 18378 edit 8 32 80 20
-control = 18379 static 90 32 30 20
-control = 18270 edit 8 56 80 20
-control = 18268 static 90 56 30 20
-control = 18456 edit 8 80 80 20
-control = 18457 static 90 80 30 20
-control = 18271 edit 8 104 80 20
-control = 18272 static 90 104 30 20
-control = 18469 edit 8 128 80 20
-control = 18470 static 90 128 30 20
-control = 18686 radiogroup 8 152 60 20 Relative
-control = 18687 radio 70 152 60 20 Absolute
-control = 18724 radiogroup 8 176 60 20 Dwell
-control = 18725 radio 70 176 60 20 Minimum
-control = 18618 edit 8 200 200 20
-control = 274 combo 8 224 200 20
-)";
-inline constexpr char kThinWallSectionControls[] = R"(control = 18278 checkbox 8 8 100 20 Thin walls
-control = 18284 checkbox 8 32 100 20 Automatic
-control = 18285 checkbox 8 56 100 20 Bead width
-control = 18401 edit 8 80 80 20
-control = 18425 static 90 80 30 20
-control = 18280 edit 8 104 80 20
-control = 18383 static 90 104 30 20
-control = 18281 edit 8 128 80 20
-control = 18384 static 90 128 30 20
-control = 18282 edit 8 152 80 20
-control = 18385 static 90 152 30 20
-control = 18283 edit 8 176 80 20
-control = 18386 static 90 176 30 20
-control = 18388 edit 8 200 80 20
-control = 18387 static 90 200 30 20
-control = 18389 edit 8 224 80 20
-control = 18390 static 90 224 30 20
-control = 18463 checkbox 8 248 100 20 Zig-zag
-)";
-
 inline std::string PageTestResources()
 {
     return std::string(R"(
@@ -76,13 +36,7 @@ rect = 0 0 400 400
 [dialog 7322]
 caption = Voids
 rect = 0 0 400 300
-control = 18024 checkbox 8 8 100 20 Detect voids
-control = 18309 checkbox 8 32 100 20 Long narrow
-control = 18308 edit 8 56 80 20
-control = 18201 static 90 56 30 20
-control = 18310 edit 8 80 80 20
-control = 18202 static 90 80 30 20
-control = 18311 edit 8 104 80 20
+)" + kVoidSectionControls + R"(control = 18311 edit 8 104 80 20
 control = 18344 static 90 104 80 20
 control = 18312 edit 8 128 80 20
 control = 18345 static 90 128 80 20
@@ -95,13 +49,7 @@ control = 18316 picture 280 8 100 100
 [dialog 7323]
 caption = Voids
 rect = 0 0 400 300
-control = 18024 checkbox 8 8 100 20 Detect voids
-control = 18309 checkbox 8 32 100 20 Long narrow
-control = 18308 edit 8 56 80 20
-control = 18201 static 90 56 30 20
-control = 18310 edit 8 80 80 20
-control = 18202 static 90 80 30 20
-control = 18344 static 90 104 80 20
+)" + kVoidSectionControls + R"(control = 18344 static 90 104 80 20
 control = 18345 static 90 128 80 20
 control = 18316 picture 280 8 100 100
 # the raft sections
@@ -132,13 +80,7 @@ control = 18316 picture 280 8 100 100
 [dialog 7325]
 caption = Geometry
 rect = 0 0 500 300
-control = 18319 static 8 8 40 20
-control = 18318 button 50 8 30 20
-control = 18321 button 82 8 30 20
-control = 18320 button 114 8 30 20
-control = 18415 edit 8 32 80 20
-control = 18416 static 90 32 30 20
-control = 18419 static 8 56 40 20
+)" + kSlicedGeometryControls + R"(control = 18419 static 8 56 40 20
 control = 18417 button 50 56 30 20
 control = 18418 button 82 56 30 20
 control = 18343 edit 8 80 80 20
@@ -154,20 +96,7 @@ control = 18316 picture 380 8 100 100
 [dialog 7326]
 caption = Boundary passes
 rect = 0 0 500 300
-control = 18259 edit 8 8 80 20
-control = 18260 edit 8 32 80 20
-control = 18373 static 90 32 100 20
-control = 18274 edit 8 56 80 20
-control = 18380 static 90 56 100 20
-control = 18275 edit 8 80 80 20
-control = 18273 checkbox 8 104 100 20 Inside out
-control = 18689 checkbox 8 128 100 20 By depth
-control = 32779 checkbox 8 152 100 20 Same direction
-control = 18475 radiogroup 8 176 60 20 Climb
-control = 18476 radio 70 176 60 20 Conventional
-control = 32775 checkbox 8 200 100 20 Spiral
-control = 18316 picture 380 8 100 100
-)";
+)" + kBoundaryPassesControls;
 }
 
 class PageTest : public ParameterSectionTest
@@ -176,24 +105,18 @@ protected:
     void SetUp() override
     {
         ParameterSectionTest::SetUp();
-        HINSTANCE module = uistub::LoadResourceText(PageTestResources(), L"page-test.rsc");
-        ASSERT_NE(module, nullptr);
-        AfxSetResourceHandle(module);
+        UseTemplates(PageTestResources(), L"page-test.rsc");
     }
     // Runs the page alone in a sheet; the steps end with the button given.
     INT_PTR RunOnePage(CPropertyPage& page, int closingButton = IDOK)
     {
-        user.Press(closingButton);
         CMFCPropertySheet sheet(L"Pages");
-        sheet.AddPage(&page);
-        INT_PTR const result = sheet.DoModal();
-        EXPECT_FALSE(user.RanDry());
-        return result;
+        return RunSheet(sheet, {&page}, closingButton);
     }
-    std::wstring TextOf(CWnd& page, int id) { return uistub::InspectWindow(::GetDlgItem(page.m_hWnd, id)).text; }
-    bool EnabledOf(CWnd& page, int id) { return uistub::InspectWindow(::GetDlgItem(page.m_hWnd, id)).enabled; }
+    std::wstring TextOf(CWnd& page, int id) { return ControlState(page, id).text; }
+    bool EnabledOf(CWnd& page, int id) { return ControlState(page, id).enabled; }
     bool VisibleOf(CWnd& page, int id) { return ::IsWindowVisible(::GetDlgItem(page.m_hWnd, id)) != FALSE; }
-    int CheckOf(CWnd& page, int id) { return uistub::InspectWindow(::GetDlgItem(page.m_hWnd, id)).checked; }
+    int CheckOf(CWnd& page, int id) { return ControlState(page, id).checked; }
 
     // The controller the tests' strategy parameters are bound to.
     toolpathtest::TestController controller;

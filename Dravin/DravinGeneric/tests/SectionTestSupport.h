@@ -3,17 +3,19 @@
 // and routes chosen notifications to handlers, and a fixture that puts the templates in force and runs one
 // page in a sheet, worked by the scripted user.
 #include "Dravin/DravinGeneric/sections/PPSection.h"
-#include "Dravin/DravinGeneric/tests/BindingTestSupport.h"
-#include "platform/ui/PropertySheet.h"
-#include "platform/ui/ScriptedUser.h"
+#include "Dravin/DravinGeneric/tests/PageTemplateControls.h"
+#include "Dravin/DravinGeneric/tests/SheetTestSupport.h"
 #include "platform/ui/UIPNGImage.h"
 
 #include <functional>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
-inline constexpr char kSectionTestResources[] = R"(
+inline std::string SectionTestResources()
+{
+    return std::string(R"(
 # Z limits (with the relative-to-part-origin box) and the page picture
 [dialog 7300]
 caption = Limits
@@ -59,13 +61,7 @@ control = 18692 combo 8 32 120 20
 [dialog 7304]
 caption = Geometry
 rect = 0 0 300 200
-control = 18319 static 8 8 40 20
-control = 18318 button 50 8 30 20
-control = 18321 button 82 8 30 20
-control = 18320 button 114 8 30 20
-control = 18415 edit 8 32 80 20
-control = 18416 static 90 32 30 20
-control = 18316 picture 180 8 100 100
+)") + kSlicedGeometryControls + R"(control = 18316 picture 180 8 100 100
 # drive geometry, containment chains and start points
 [dialog 7305]
 caption = Drive
@@ -87,20 +83,9 @@ control = 18316 picture 180 8 100 100
 [dialog 7306]
 caption = Rotary
 rect = 0 0 300 200
-control = 18319 static 8 8 40 20
-control = 18318 button 50 8 30 20
-control = 18321 button 82 8 30 20
-control = 18320 button 114 8 30 20
-control = 18415 edit 8 32 80 20
-control = 18416 static 90 32 30 20
-control = 18461 checkbox 8 56 100 20 Part limits
-control = 18343 edit 8 80 80 20
-control = 18212 static 90 80 30 20
-control = 18344 edit 8 104 80 20
-control = 18213 static 90 104 30 20
-control = 18345 picture 130 80 40 40
-control = 18316 picture 180 8 100 100
+)" + kSlicedGeometryControls + kRotaryLimitsControls + R"(control = 18316 picture 180 8 100 100
 )";
+}
 
 class SectionHostPage : public CMFCPropertyPage
 {
@@ -156,33 +141,18 @@ public:
     std::map<std::pair<int, UINT>, std::function<void()>> handlers;
 };
 
-class ParameterSectionTest : public BindingTest
+class ParameterSectionTest : public SheetTest
 {
 protected:
     void SetUp() override
     {
-        BindingTest::SetUp();
-        previous = AfxGetResourceHandle();
-        HINSTANCE module = uistub::LoadResourceText(kSectionTestResources, L"section-test.rsc");
-        ASSERT_NE(module, nullptr);
-        AfxSetResourceHandle(module);
-    }
-    void TearDown() override
-    {
-        AfxSetResourceHandle(previous);
-        BindingTest::TearDown();
+        SheetTest::SetUp();
+        UseTemplates(SectionTestResources(), L"section-test.rsc");
     }
     // Runs the page alone in a sheet; the steps end with the button given.
     INT_PTR RunPage(SectionHostPage& page, int closingButton = IDOK)
     {
-        user.Press(closingButton);
         CMFCPropertySheet sheet(L"Sections");
-        sheet.AddPage(&page);
-        INT_PTR const result = sheet.DoModal();
-        EXPECT_FALSE(user.RanDry());
-        return result;
+        return RunSheet(sheet, {&page}, closingButton);
     }
-
-    HINSTANCE previous = nullptr;
-    uistub::ScriptedUser user;
 };

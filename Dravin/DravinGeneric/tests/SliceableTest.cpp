@@ -42,23 +42,6 @@ SliceList OneSlice(std::vector<std::shared_ptr<Profile>> const& profiles)
     return slices;
 }
 
-// A closed axis-aligned cube's twelve triangles, outward normals.
-hostsdk::Triangles CubeTriangles(double size)
-{
-    auto const c = [&](int x, int y, int z) { return P3D{x * size, y * size, z * size}; };
-    int const faces[6][4][3] = {{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
-                                {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
-                                {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}};
-    hostsdk::Triangles out;
-    for (auto const& f : faces)
-    {
-        P3D const q[4] = {c(f[0][0], f[0][1], f[0][2]), c(f[1][0], f[1][1], f[1][2]), c(f[2][0], f[2][1], f[2][2]),
-                          c(f[3][0], f[3][1], f[3][2])};
-        out.insert(out.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
-    }
-    return out;
-}
-
 ent_assoc Association(int32_t op, uint32_t kind, int32_t entity, int16_t subKind = 9, uint32_t kind2 = 0,
                       int32_t face = 0)
 {

@@ -73,7 +73,7 @@ protected:
     // A planar slice of a 25 mm cube, created with the sheet accepted, made the host's current operation.
     int32_t CurrentCubeSlice()
     {
-        int32_t const cube = hostsdk::AddMesh(QUORCubeTriangles(25.0));
+        int32_t const cube = hostsdk::AddMesh(CubeTriangles(25.0));
         int32_t const id = CreateWith<QUORPlanarSliceOperation>({cube}, [](QUORPlanarSliceEngineParams& p)
                                                                 {
                                                                     p.SetLayerHeight(2.5);

@@ -16,23 +16,6 @@
 #include <type_traits>
 #include <utility>
 
-// A closed axis-aligned cube of the side from the origin, twelve triangles with outward normals.
-inline hostsdk::Triangles QUORCubeTriangles(double side)
-{
-    auto const c = [&](int x, int y, int z) { return P3D{x * side, y * side, z * side}; };
-    int const faces[6][4][3] = {{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
-                                {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
-                                {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}};
-    hostsdk::Triangles out;
-    for (auto const& f : faces)
-    {
-        P3D const q[4] = {c(f[0][0], f[0][1], f[0][2]), c(f[1][0], f[1][1], f[1][2]), c(f[2][0], f[2][1], f[2][2]),
-                          c(f[3][0], f[3][1], f[3][2])};
-        out.insert(out.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
-    }
-    return out;
-}
-
 // An operation whose sheet the user accepts at once, after the edit given (the accepted sheet's
 // reconciliation included).
 template <class Op>

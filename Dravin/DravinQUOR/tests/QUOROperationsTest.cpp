@@ -386,7 +386,7 @@ TEST_F(QUOROperations, AnOutlineStacksFromItsFirstChainAndNeverStretchesThroughT
 
 TEST_F(QUOROperations, APlanarSliceOfACubeRegeneratesLayerByLayerAndLeavesItsMiscValues)
 {
-    int32_t const cube = hostsdk::AddMesh(QUORCubeTriangles(25.0));
+    int32_t const cube = hostsdk::AddMesh(CubeTriangles(25.0));
     // Beads narrow enough for passes on a part this small, layers of 2.5.
     int32_t const id = CreateWith<QUORPlanarSliceOperation>({cube}, [](QUORPlanarSliceEngineParams& p)
                                                             {
@@ -428,7 +428,7 @@ TEST_F(QUOROperations, APlanarSliceOfACubeRegeneratesLayerByLayerAndLeavesItsMis
 
 TEST_F(QUOROperations, ASurfaceOutlineOfACubeAndAnOutlineOfASquareRegenerate)
 {
-    int32_t const cube = hostsdk::AddMesh(QUORCubeTriangles(25.0));
+    int32_t const cube = hostsdk::AddMesh(CubeTriangles(25.0));
     int32_t const surfaceId = CreateWith<QUORSurfaceOutlineOperation>({cube});
     ASSERT_NE(surfaceId, 0);
     QUORSurfaceOutlineOperation surface;
@@ -456,7 +456,7 @@ TEST_F(QUOROperations, ASurfaceOutlineOfACubeAndAnOutlineOfASquareRegenerate)
 TEST_F(QUOROperations, TheSheetHasNoApplyAndOnlyOKStoresTheReconciledSettings)
 {
     // Each kind over its own geometry: the cube for the sliced kinds, a square chain for the outline.
-    int32_t const cube = hostsdk::AddMesh(QUORCubeTriangles(25.0));
+    int32_t const cube = hostsdk::AddMesh(CubeTriangles(25.0));
     int32_t const square = DrawSquare(20.0, 0.0);
     struct Kind
     {

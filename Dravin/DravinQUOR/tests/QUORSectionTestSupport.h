@@ -83,9 +83,7 @@ protected:
     void SetUp() override
     {
         ParameterSectionTest::SetUp();
-        HINSTANCE templates = uistub::LoadResourceText(kQUORSectionTestResources, L"quor-section-test.rsc");
-        ASSERT_NE(templates, nullptr);
-        AfxSetResourceHandle(templates);
+        UseTemplates(kQUORSectionTestResources, L"quor-section-test.rsc");
         HINSTANCE addIn = uistub::LoadResourceFile(DRAVINQUOR_RESOURCES);
         ASSERT_NE(addIn, nullptr);
         DravinQUOR::SetResourceHandle(addIn);
@@ -99,12 +97,8 @@ protected:
     // Runs the page alone in a sheet; the steps end with the button given.
     INT_PTR RunPageAlone(CPropertyPage& page, int closingButton = IDOK)
     {
-        user.Press(closingButton);
         CMFCPropertySheet sheet(L"Large-format page");
-        sheet.AddPage(&page);
-        INT_PTR const result = sheet.DoModal();
-        EXPECT_FALSE(user.RanDry());
-        return result;
+        return RunSheet(sheet, {&page}, closingButton);
     }
 
     // The chains the user makes of single lines, attached to the operation under the type.
@@ -130,10 +124,10 @@ protected:
 
 inline std::wstring ControlText(CWnd& page, int id)
 {
-    return uistub::InspectWindow(::GetDlgItem(page.m_hWnd, id)).text;
+    return ControlState(page, id).text;
 }
 
 inline bool ControlEnabled(CWnd& page, int id)
 {
-    return uistub::InspectWindow(::GetDlgItem(page.m_hWnd, id)).enabled;
+    return ControlState(page, id).enabled;
 }

@@ -5,17 +5,17 @@
 #include "platform/zip/ZipUpdateArchive.h"
 #include "platform/zip/tests/ZipForgery.h"
 
+#include "platform/tests/PeakMemoryTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace
@@ -155,20 +155,14 @@ TEST_F(ZipLimitsTest, AnArchiveOfNoEntriesOpensAsEmpty)
 // The forged 4 GB claim once took 4.1 GB; measured in a process of its own.
 TEST_F(ZipLimitsTest, AForgedClaimCostsNoMemory)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto const path = m_root / "claim.zip";
     PatchZipSizes(path, LimitArchive(path, {{"a.xml", "abc"}}), false, 0xfffffff0u);
-    auto const measure = [&]
-    {
-        zipstub::ZipUpdateArchive archive;
-        bool const refused = !archive.Open(path);
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        double const megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-        std::fprintf(stderr, "refused %d, peak %.0f MB\n", refused ? 1 : 0, megabytes);
-        std::_Exit(refused && megabytes < 300.0 ? 0 : 1);
-    };
-    EXPECT_EXIT(measure(), ::testing::ExitedWithCode(0), "refused 1, peak");
+    peaktest::ExpectRefusedWithin(300.0,
+                                  [&](std::string&)
+                                  {
+                                      zipstub::ZipUpdateArchive archive;
+                                      return !archive.Open(path);
+                                  });
 }
 
 TEST_F(ZipLimitsTest, UnzippingDoesNotFollowLinksPlantedUnderTheFolder)
