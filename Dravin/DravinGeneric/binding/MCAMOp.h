@@ -86,8 +86,12 @@ public:
     bool LoadAMDataFromXMLFile();
     // Writes the parameter document (misc values included) to the path; false, logged, when it cannot.
     bool SaveDataToXML(std::wstring const& path);
-    // Reads the parameter document at the path into the parameters.
+    // Reads the parameter document at the path into the parameters. False also when the import refused
+    // values of the document (the parameters then hold what the import took); the refusals stay for
+    // ImportRefusals until the next load.
     bool LoadParameters(std::wstring const& path);
+    // The values the last LoadParameters refused, a line each; empty when it refused none.
+    std::wstring const& ImportRefusals() const { return m_importRefusals; }
     // Writes the operation into the host database; with refresh the host's record is taken first, keeping only
     // this record's tool slot.
     void SaveOperation(bool refresh);
@@ -256,6 +260,7 @@ protected:
     bool m_miscDefaults = true;
     std::wstring m_comment;
     std::wstring m_paramFilePath;
+    std::wstring m_importRefusals;
     // The template library's paths, its prefixes by family and kind and the operation words, filled by its
     // set-up.
     std::wstring m_templateArchivePath;

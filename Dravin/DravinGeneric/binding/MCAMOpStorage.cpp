@@ -1,6 +1,7 @@
 // The operation's parameter document, its archive inside the host record, and saving the record.
 #include "Dravin/DravinGeneric/binding/MCAMOp.h"
 
+#include "Baskel/Params/XmlImportRefusals.h"
 #include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
 #include "Dravin/DravinGeneric/operation/OperationLog.h"
 #include "MCTivu/DialogHelpers.h"
@@ -92,6 +93,7 @@ bool MCAMOp::SaveDataToXML(std::wstring const& path)
 
 bool MCAMOp::LoadParameters(std::wstring const& path)
 {
+    m_importRefusals.clear();
     IStream* raw = nullptr;
     if (FAILED(SHCreateStreamOnFileW(path.c_str(), STGM_READ, &raw)) || !raw)
         return false;
@@ -123,7 +125,20 @@ bool MCAMOp::LoadParameters(std::wstring const& path)
     m_params.SetMiscReals(reals);
     XmlNodeType node = XmlNodeType_None;
     reader->Read(&node);
-    m_params.Import(*reader, L"");
+    {
+        // A refused value keeps the parameter's previous one: the set is no longer the document's, and a
+        // toolpath or template made from it would pass for the document's.
+        XmlImportRefusals refusals;
+        m_params.Import(*reader, L"");
+        m_importRefusals = refusals.Text();
+    }
+    if (!m_importRefusals.empty())
+    {
+        DravinGeneric::LogLine(L"The additive parameters of " + path + L" hold values that cannot be used:\n" +
+                                   m_importRefusals,
+                               false);
+        return false;
+    }
     DravinGeneric::LogLine(L"End of additive parameters import", true);
     return true;
 }

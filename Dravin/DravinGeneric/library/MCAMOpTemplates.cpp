@@ -27,11 +27,12 @@ constexpr wchar_t const* kOperationWords[] = {L"Undefined",  L"PlanarSlice", L"O
                                               L"MultiAxis",  L"Rotary",      L"RadialSlice", L"SpineSlice",
                                               L"ExactOverlap", L"Skelbin"};
 
-void LogTemplateEvent(int level, wchar_t const* format, std::wstring const& path)
+// The detail says why, where the archive reader refused something.
+void LogTemplateEvent(int level, wchar_t const* format, std::wstring const& path, std::wstring const& detail = {})
 {
     CString message;
     message.Format(format, path.c_str());
-    LogMastercamEvent(level, L"Event Manager", message.GetString(), L"");
+    LogMastercamEvent(level, L"Event Manager", message.GetString(), detail.c_str());
 }
 
 // The attribute of the first node whose local name begins with the element name; the fallback when the file
@@ -162,8 +163,10 @@ std::vector<std::wstring> MCAMOp::StreamOperationTypeToFolder(CString const& arc
     LogMastercamEvent(0, L"Event Manager", L"Extracting..", L"");
     wchar_t const* archiveText = archive.GetString();
     wchar_t const* target = folderText.c_str();
-    // Whatever was extracted is used.
-    ExtractFilesFromZip(archiveText, target);
+    // Whatever was extracted is used; a refused archive says why, or the list would only come up short.
+    std::wstring refusal;
+    if (!ExtractFilesFromZip(archiveText, target, &refusal))
+        LogTemplateEvent(2, L"Failed to Extract Files, Path -> %s", archive.GetString(), refusal);
 
     std::vector<std::filesystem::path> files;
     for (std::filesystem::directory_iterator it(folderPath, ec), end; !ec && it != end; it.increment(ec))
@@ -264,8 +267,10 @@ void MCAMOp::AddEntryToZip(std::wstring const& archive, OperationType process, T
     RemoveFileFromZip(entry, archiveText);
     SaveDataToXML(temporary);
     wchar_t const* file = temporary.c_str();
-    bool const added = AddFileToZip(file, archiveText);
-    LogTemplateEvent(added ? 0 : 2, added ? L"Added File, Path -> %s" : L"Failed to Add File, Path -> %s", temporary);
+    std::wstring refusal;
+    bool const added = AddFileToZip(file, archiveText, &refusal);
+    LogTemplateEvent(added ? 0 : 2, added ? L"Added File, Path -> %s" : L"Failed to Add File, Path -> %s", temporary,
+                     added ? std::wstring() : refusal);
     std::error_code removeError;
     bool const removed = std::filesystem::remove(winstub::ToPath(temporary), removeError);
     LogTemplateEvent(removed ? 0 : 2, removed ? L"Deleted Temp File, Path -> %s" : L"Failed to Delete File, Path -> %s",

@@ -26,17 +26,35 @@ std::wstring EntryFileName(std::wstring const& name)
     std::size_t const cut = name.find_last_of(L"/\\");
     return cut == std::wstring::npos ? name : name.substr(cut + 1);
 }
+
+// False, with why for a caller that asked.
+bool RefusedBecause(std::wstring* reason, std::wstring const& why)
+{
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+bool ArchiveRefused(std::wstring* reason, zipstub::ZipUpdateArchive const& zip)
+{
+    return RefusedBecause(reason, winstub::Utf8ToWide(zip.Error()));
+}
+
+bool WrittenBack(std::wstring* reason, zipstub::ZipUpdateArchive& zip, std::filesystem::path const& path)
+{
+    return zip.WriteBack() || RefusedBecause(reason, winstub::FromPath(path) + L" cannot be written");
+}
 } // namespace
 
-bool ExtractFilesFromZip(wchar_t const*& archive, wchar_t const*& folder)
+bool ExtractFilesFromZip(wchar_t const*& archive, wchar_t const*& folder, std::wstring* reason)
 {
     if (!archive || !folder)
-        return false;
+        return RefusedBecause(reason, L"no archive or folder was given");
     try
     {
         zipstub::ZipUpdateArchive zip;
         if (!zip.Open(ZipPathOf(archive)))
-            return false;
+            return ArchiveRefused(reason, zip);
         std::filesystem::path const base = winstub::ToPath(folder);
         for (std::size_t i = 0; i < zip.EntryCount(); ++i)
         {
@@ -44,60 +62,63 @@ bool ExtractFilesFromZip(wchar_t const*& archive, wchar_t const*& folder)
             // Names that stand for folders would write outside the folder or over it.
             if (name.empty() || name == L"." || name == L"..")
                 continue;
-            std::ofstream out(base / winstub::ToPath(name), std::ios::binary | std::ios::trunc);
+            std::filesystem::path const target = base / winstub::ToPath(name);
+            std::ofstream out(target, std::ios::binary | std::ios::trunc);
             std::vector<char> const& bytes = zip.EntryBytes(i);
             if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-                return false;
+                return RefusedBecause(reason, winstub::FromPath(target) + L" cannot be written");
         }
         zip.Close();
         return true;
     }
-    catch (std::exception const&)
+    catch (std::exception const& fault)
     {
-        return false;
+        return RefusedBecause(reason, winstub::Utf8ToWide(fault.what()));
     }
 }
 
-bool RemoveFileFromZip(wchar_t const*& entryName, wchar_t const*& archive)
+bool RemoveFileFromZip(wchar_t const*& entryName, wchar_t const*& archive, std::wstring* reason)
 {
     if (!entryName || !archive)
-        return false;
+        return RefusedBecause(reason, L"no entry or archive was given");
     try
     {
         zipstub::ZipUpdateArchive zip;
-        if (!zip.Open(ZipPathOf(archive)))
-            return false;
+        std::filesystem::path const path = ZipPathOf(archive);
+        if (!zip.Open(path))
+            return ArchiveRefused(reason, zip);
         long const index = zip.Find(winstub::WideToUtf8(entryName));
         if (index >= 0)
             zip.Delete(static_cast<std::size_t>(index));
-        return zip.WriteBack();
+        return WrittenBack(reason, zip, path);
     }
-    catch (std::exception const&)
+    catch (std::exception const& fault)
     {
-        return false;
+        return RefusedBecause(reason, winstub::Utf8ToWide(fault.what()));
     }
 }
 
-bool AddFileToZip(wchar_t const*& filePath, wchar_t const*& archive)
+bool AddFileToZip(wchar_t const*& filePath, wchar_t const*& archive, std::wstring* reason)
 {
     if (!filePath || !archive)
-        return false;
+        return RefusedBecause(reason, L"no file or archive was given");
     try
     {
         std::ifstream in(winstub::ToPath(filePath), std::ios::binary);
         if (!in)
-            return false;
+            return RefusedBecause(reason, std::wstring(filePath) + L" cannot be read");
         std::vector<char> bytes(std::istreambuf_iterator<char>(in), {});
         if (in.bad())
-            return false;
+            return RefusedBecause(reason, std::wstring(filePath) + L" cannot be read");
         zipstub::ZipUpdateArchive zip;
-        if (!zip.Open(ZipPathOf(archive)))
-            return false;
+        std::filesystem::path const path = ZipPathOf(archive);
+        if (!zip.Open(path))
+            return ArchiveRefused(reason, zip);
         zip.AddStored(winstub::WideToUtf8(EntryFileName(filePath)), std::move(bytes));
-        return zip.WriteBack();
+        return WrittenBack(reason, zip, path);
     }
-    catch (std::exception const&)
+    catch (std::exception const& fault)
     {
-        return false;
+        return RefusedBecause(reason, winstub::Utf8ToWide(fault.what()));
     }
 }

@@ -92,6 +92,10 @@ void Operation::Create()
             OpList().DeleteListAndDB(static_cast<int32_t>(m_mcOp->OperationId()), true, false);
         return;
     }
+    // The model's document (a neighbour's or the defaults file's) held values the import refused: the sheet
+    // shows the parameters as read, as an edit of such an operation does.
+    if (!m_mcOp->ImportRefusals().empty())
+        post_warning(kWarningConversionFailed, DravinGeneric::GetChookResourceHandle(), nullptr, false);
     LogResourceString(119);
     if (!m_mcOp->InitToolpathMachineGroup())
         return;
@@ -147,12 +151,15 @@ void Operation::Edit()
 ConversionResult Operation::ConvertOperation(bool regenerating)
 {
     DravinGeneric::LogLine(L"\nStart of operation update or conversion. vq 90030");
-    ConversionResult const result = m_mcOp ? ConvertParameters(*m_mcOp) : ConversionResult::current;
+    ConversionResult result = m_mcOp ? ConvertParameters(*m_mcOp) : ConversionResult::current;
     if (result == ConversionResult::converted && m_mcOp->LoadParameters(m_mcOp->ParamFilePath()))
     {
         m_mcOp->LoadAMDataFromXMLFile();
         m_mcOp->SaveOperation(false);
     }
+    // A document whose values the import refused was not read as stored: the set holds a mixture.
+    if (m_mcOp && !m_mcOp->ImportRefusals().empty())
+        result = ConversionResult::failed;
     if (result == ConversionResult::failed)
         post_warning(regenerating ? kWarningUnreadableNotRegenerated : kWarningConversionFailed,
                      DravinGeneric::GetChookResourceHandle(), nullptr, false);

@@ -58,8 +58,8 @@ public:
 
     void Create();
     void Edit();
-    // A failure is posted as the warning that the stored parameters are used as they stand, or, when
-    // regenerating, that the operation was not regenerated.
+    // A failure, also a stored document whose values the import refused, is posted as the warning that the
+    // stored parameters are used as they stand, or, when regenerating, that the operation was not regenerated.
     ConversionResult ConvertOperation(bool regenerating = false);
     // Runs the sheet modally, keeping the host's construction plane; true when it ended with OK.
     bool RunGUIHelper(CMFCPropertySheet& sheet);

@@ -10,7 +10,11 @@
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/WinUser.h"
+#include "platform/win/FileSystem.h"
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <utility>
 
 namespace
@@ -221,5 +225,72 @@ TEST_F(OperationCommandsTest, TheSheetHelperAnswersWhetherTheSheetWasAccepted)
         CMFCPropertySheet sheet(L"Planar slice");
         EXPECT_EQ(op.RunGUIHelper(sheet), accepted);
         EXPECT_FALSE(user.RanDry());
+    }
+}
+
+// A stored document whose values the import refuses is not the operation's any more: editing says that the
+// parameters are used as read, regenerating stops before any toolpath is made from them.
+TEST_F(OperationCommandsTest, AStoredDocumentWithRefusedValuesWarnsOnEditAndIsNotRegenerated)
+{
+    struct Case
+    {
+        char const* what;
+        std::string attribute;
+        std::string value;
+    };
+    Case const cases[] = {
+        {"inch values for a metric set", "metric", "false"},
+        {"a layer height of 0", "layerHeight", "0"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TestEngineParams stored;
+        stored.minimumClearanceHeight = 6.35;
+        ScriptedOperation creator(stored);
+        Configure(creator);
+        creator.Create();
+        int32_t const id = static_cast<int32_t>(creator.Binding()->OperationId());
+        // The record's document as another session would have stored it.
+        TestEngineParams scratch;
+        scratch.minimumClearanceHeight = 6.35;
+        MCAMOp binding(*OpList().OpByID(id), scratch);
+        EXPECT_EQ(binding.ImportRefusals(), L"") << "the document as the set wrote it";
+        std::string document;
+        {
+            std::ifstream in(winstub::ToPath(binding.ParamFilePath()), std::ios::binary);
+            document.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        std::string changed = document;
+        std::size_t const at = changed.find(" " + c.attribute + "=\"");
+        ASSERT_NE(at, std::string::npos);
+        std::size_t const from = at + c.attribute.size() + 3;
+        changed.replace(from, changed.find('"', from) - from, c.value);
+        ASSERT_NE(changed, document);
+        std::ofstream(winstub::ToPath(binding.ParamFilePath()), std::ios::binary | std::ios::trunc) << changed;
+        ASSERT_TRUE(binding.LoadAMDataFromXMLFile());
+        operation const record = binding.Operation();
+
+        for (bool const regenerating : {false, true})
+        {
+            SCOPED_TRACE(regenerating ? "regenerating" : "editing");
+            cur_op = record;
+            hostsdk::ClearHostCalls();
+            TestEngineParams params;
+            params.minimumClearanceHeight = 6.35;
+            ScriptedOperation op(params);
+            if (regenerating)
+                op.Regen();
+            else
+                op.Edit();
+            std::vector<double> warnings;
+            for (auto const& call : hostsdk::HostCalls(L"post_warning"))
+                warnings.push_back(call.values.at(0));
+            // Regenerating stops there: no later step (the geometry count) is reached.
+            EXPECT_EQ(warnings, std::vector<double>{regenerating ? 72.0 : 71.0});
+            EXPECT_EQ(op.sheets, regenerating ? 0 : 1);
+            ASSERT_NE(op.Binding(), nullptr);
+            EXPECT_FALSE(op.Binding()->ImportRefusals().empty());
+        }
     }
 }

@@ -185,3 +185,23 @@ TEST_F(StrategyPropPageTest, ATemplateSharingItsNameWithAnotherFamilysIsListedLo
     EXPECT_EQ(boxes[1].text, L"The strategy could not be loaded: its template file cannot be read.");
     EXPECT_EQ(boxes[1].caption, L"Load strategy");
 }
+
+// A template whose values the import refuses was not loaded as it stands: the page says so.
+TEST_F(StrategyPropPageTest, ATemplateWithRefusedValuesIsNotCalledLoaded)
+{
+    m_op->SaveDataToXML(winstub::FromPath(m_folder / "doc.xml"));
+    std::string document = TplRead(m_folder / "doc.xml");
+    std::size_t const at = document.find(" layerHeight=\"");
+    ASSERT_NE(at, std::string::npos);
+    document.replace(at, document.find('"', at + 14) + 1 - at, " layerHeight=\"-2\"");
+    WriteTemplates({"LP_PlanarSlice_Refused.xml"}, {document});
+    auto page = NewPage();
+    m_user.ClickRow(18602, 0);
+    m_user.Press(18591);
+    m_user.AnswerMessageBox(IDOK);
+    RunStrategyPage(*page);
+    std::vector<uistub::MessageBoxRecord> const boxes = uistub::MessageBoxLog();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"The strategy could not be loaded: its template file cannot be read.");
+    EXPECT_NE(m_op->ImportRefusals().find(L"layerHeight=\"-2\""), std::wstring::npos) << m_op->ImportRefusals();
+}

@@ -1,6 +1,8 @@
 #include "Dravin/DravinGeneric/library/TemplateArchive.h"
 #include "Dravin/DravinGeneric/tests/LibraryTestSupport.h"
+#include "platform/win/WideText.h"
 #include "platform/zip/ZipUpdateArchive.h"
+#include "platform/zip/tests/ZipForgery.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -217,4 +220,58 @@ TEST_F(TemplateLibraryTest, RemovingFoldersAndEntries)
     WriteTemplates({"LP_PlanarSlice_A.xml", "LP_PlanarSlice_B.xml"});
     op->RemoveEntry(L"LP_PlanarSlice_A.xml", op->TemplateArchivePath());
     EXPECT_EQ(TplEntryNames(Archive()), (std::vector<std::string>{"LP_PlanarSlice_B.xml"}));
+}
+
+// An archive the reader refuses leaves the list empty and the entry unstored; the event log says which
+// archive and, in the entry's detail, why.
+TEST_F(TemplateLibraryTest, AnArchiveTheReaderRefusesIsLoggedWithItsReason)
+{
+    struct Case
+    {
+        char const* what;
+        int field; // 0: the file is no archive; 1 the unpacked size, 2 the packed size set to the value
+        std::uint32_t value;
+        std::wstring reason;
+    };
+    Case const cases[] = {
+        {"a stored entry claiming 4 GB", 1, 4000000000u,
+         L"entry \"LP_PlanarSlice_A.xml\" is stored, yet claims 4000000000 bytes for 20"},
+        {"an entry beyond the file", 2, 1u << 30, L"entry \"LP_PlanarSlice_A.xml\" claims 1073741824 packed bytes at"},
+        {"no archive", 0, 0, L"is not a zip archive"},
+    };
+    auto op = NewOp();
+    std::wstring const archive = winstub::FromPath(Archive());
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteTemplates({"LP_PlanarSlice_A.xml"});
+        if (c.field)
+            PatchZipSizes(Archive(), TplRead(Archive()), c.field == 2, c.value);
+        else
+            std::ofstream(Archive(), std::ios::binary | std::ios::trunc) << "PK but no archive at all";
+        std::string const before = TplRead(Archive());
+        hostsdk::ClearHostCalls();
+
+        EXPECT_TRUE(op->StreamOperationTypeToFolder(op->TemplateArchivePath(), OperationType::laserPowder,
+                                                    ToolpathOperation::planarSlice, op->TemplateFolderPath())
+                        .empty());
+        op->AddEntryToZip(archive, OperationType::laserPowder, ToolpathOperation::planarSlice, L"Mine");
+        std::wstring const temporary = winstub::FromPath(Orvex() / "LP_PlanarSlice_Mine.xml");
+        std::vector<std::pair<std::wstring, std::wstring>> errors;
+        for (hostsdk::HostCall const& call : hostsdk::HostCalls(L"LogMastercamEvent"))
+        {
+            std::size_t const text = call.text.find(L'\n') + 1;
+            std::size_t const detail = call.text.find(L'\n', text);
+            if (call.values.at(0) == 2.0)
+                errors.emplace_back(call.text.substr(text, detail - text), call.text.substr(detail + 1));
+        }
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_EQ(errors[0].first, L"Failed to Extract Files, Path -> " + archive);
+        EXPECT_EQ(errors[1].first, L"Failed to Add File, Path -> " + temporary);
+        for (auto const& [text, detail] : errors)
+        {
+            EXPECT_EQ(detail.rfind(archive + L" " + c.reason, 0), 0u) << winstub::WideToUtf8(detail);
+        }
+        EXPECT_EQ(TplRead(Archive()), before);
+    }
 }

@@ -3,6 +3,7 @@
 #include "platform/zip/ZipBridge.h"
 #include "platform/zip/ZipLimits.h"
 #include "platform/zip/ZipUpdateArchive.h"
+#include "platform/zip/tests/ZipForgery.h"
 
 #include "platform/tests/PeakMemoryTestSupport.h"
 
@@ -61,15 +62,6 @@ std::string LimitArchive(std::filesystem::path const& path, std::vector<LimitEnt
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Sets a 32-bit field of every local header and directory entry, as a forger would.
-void PatchSizes(std::filesystem::path const& path, std::string bytes, bool packed, std::uint32_t value)
-{
-    for (auto const& [signature, at] : {std::pair("PK\x03\x04", packed ? 18 : 22), std::pair("PK\x01\x02", packed ? 20 : 24)})
-        for (std::size_t p = bytes.find(signature); p != std::string::npos; p = bytes.find(signature, p + 4))
-            std::memcpy(bytes.data() + p + at, &value, 4);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 std::string Noise(std::size_t size, unsigned seed)
 {
     std::mt19937 random(seed);
@@ -111,7 +103,7 @@ TEST_F(ZipLimitsTest, ArchivesThatClaimMoreThanTheyHoldAreRefusedWithTheirReason
         auto const path = m_root / "t.zip";
         std::string const bytes = LimitArchive(path, c.entries);
         if (c.field)
-            PatchSizes(path, bytes, c.field == 2, c.value);
+            PatchZipSizes(path, bytes, c.field == 2, c.value);
         zipstub::ZipUpdateArchive archive;
         bool const opened = archive.Open(path);
         EXPECT_EQ(opened, std::string(c.error).empty()) << c.what << ": " << archive.Error();
@@ -164,7 +156,7 @@ TEST_F(ZipLimitsTest, AnArchiveOfNoEntriesOpensAsEmpty)
 TEST_F(ZipLimitsTest, AForgedClaimCostsNoMemory)
 {
     auto const path = m_root / "claim.zip";
-    PatchSizes(path, LimitArchive(path, {{"a.xml", "abc"}}), false, 0xfffffff0u);
+    PatchZipSizes(path, LimitArchive(path, {{"a.xml", "abc"}}), false, 0xfffffff0u);
     peaktest::ExpectRefusedWithin(300.0,
                                   [&](std::string&)
                                   {

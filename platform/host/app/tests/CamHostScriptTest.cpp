@@ -7,12 +7,14 @@
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
 #include "platform/win/WideText.h"
+#include "platform/zip/ZipBridge.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -391,6 +393,34 @@ TEST_F(CamHostScriptTest, SelectAndChainLinesRefuseEntitiesTheHostDoesNotHold)
     }
 }
 
+// The host's operation defaults hold a large-format operation made in inch: the add-in makes a new metric
+// operation from it, and says that the parameters it read are not as stored, rather than take inch values as
+// millimetres without a word.
+TEST_F(CamHostScriptTest, AnOperationMadeFromInchDefaultsWarnsThatItsParametersAreNotAsStored)
+{
+    std::vector<std::wstring> const make{L"-c", L"load DravinQUOR",     L"-c", L"import-stl " + BunnyStl(),
+                                         L"-c", L"select all",          L"-c", L"press 1",
+                                         L"-c", L"run QUORPSliceCreate"};
+    ASSERT_EQ(Run(make), CamHostExit::done) << m_err.str();
+    EXPECT_EQ(m_out.str().find("could not be brought up to date"), std::string::npos) << m_out.str();
+    operation model = *Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(1);
+    QUORPlanarSliceEngineParams inchSet(false);
+    std::wstring const document = Write("AMData.xml", camhosttest::ExportedParams(inchSet));
+    std::wstring const archive = WPath("AMData.zip");
+    ASSERT_TRUE(RunZipperFnc(archive, document, L"AMData.xml"));
+    std::string const bytes = camhosttest::ReadAll(Path("AMData.zip"));
+    ASSERT_LE(bytes.size(), sizeof model.archive);
+    std::memcpy(model.archive, bytes.data(), bytes.size());
+    model.archive_length = static_cast<int32_t>(bytes.size());
+    ASSERT_TRUE(hostsdk::WriteOperationLibrary(WPath("data") + L"/OpDefaults.oplib", {model}));
+
+    ASSERT_EQ(Run(make), CamHostExit::done) << m_err.str();
+    EXPECT_NE(m_out.str().find("post_warning: The operation's parameters could not be brought up to date; they are "
+                               "used as they were stored."),
+              std::string::npos)
+        << m_out.str();
+}
+
 // A parameter document stored in the large-format operation before its regeneration gives the add-in road
 // the direct road's toolpath at those settings; lines that cannot store it end the script.
 TEST_F(CamHostScriptTest, AParamsLineGivesTheOperationTheSettingsOfTheDocument)
@@ -431,14 +461,20 @@ TEST_F(CamHostScriptTest, AParamsLineGivesTheOperationTheSettingsOfTheDocument)
         char const* message;
     };
     std::wstring const notXml = Write("bad.xml", "layerHeight=2");
+    // Inch values would be taken as millimetres by the metric operation.
+    QUORPlanarSliceEngineParams inchSet(false);
+    std::wstring const inch = Write("inch.xml", camhosttest::ExportedParams(inchSet));
     for (Case const& c :
          {Case{L"params 2 " + document, "no operation 2"}, Case{L"params 1 " + notXml, "not usable"},
-          Case{L"params 1 " + WPath("absent.xml"), "cannot open"}, Case{L"params 1", "bad script line"}})
+          Case{L"params 1 " + WPath("absent.xml"), "cannot open"}, Case{L"params 1", "bad script line"},
+          Case{L"params 1 " + inch, "metric=\"false\" (line 1) gives inch values to a metric set"}})
     {
         SCOPED_TRACE(c.message);
         args = make;
-        args.insert(args.end(), {L"-c", c.line});
+        args.insert(args.end(), {L"-c", c.line, L"-c", L"regen 1"});
         EXPECT_EQ(Run(args), CamHostExit::failed);
         EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
+        // Nothing regenerated from a set the line could not store.
+        EXPECT_EQ(m_out.str().find("regen 1:"), std::string::npos) << m_out.str();
     }
 }
