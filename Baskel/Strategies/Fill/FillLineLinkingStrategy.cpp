@@ -504,9 +504,18 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
         return Singles(lines);
     std::vector<FillLineEnt> unique(lines);
     RemoveDuplicateLines(unique);
+    // The records and their profiles live in two arrays for the whole linking (nothing keeps them after it),
+    // not in two allocations a line; the pointers to them own nothing.
+    std::vector<Profile> profiles(unique.size());
+    std::vector<Record> records(unique.size());
     Records remaining;
-    for (FillLineEnt const& line : unique)
-        remaining.push_back(std::make_shared<Record>(Record{Holding(line), false}));
+    remaining.reserve(unique.size());
+    for (std::size_t i = 0; i < unique.size(); ++i)
+    {
+        profiles[i].Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(unique[i])));
+        records[i].profile = std::shared_ptr<Profile>(std::shared_ptr<Profile>(), &profiles[i]);
+        remaining.push_back(std::shared_ptr<Record>(std::shared_ptr<Record>(), &records[i]));
+    }
     if (remaining.empty())
         return Singles(lines);
 
@@ -514,7 +523,7 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
     ProfileList passes;
     auto pass = std::make_shared<Profile>();
     std::vector<FillLineEnt> deposited;
-    Records neighbours;
+    Records neighbours, candidates;
     int64_t passNumber = 1;
     double const span = m_linkBridgingStrategy ? m_linkBridgingStrategy->MaxRowGap() : 1.5 * w;
     double const yTol = 1.1 * span;
@@ -525,7 +534,7 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
         remaining.erase(std::find(remaining.begin(), remaining.end(), cur));
         Profile& curProfile = *cur->profile;
         double const curY = curProfile.YMin();
-        Records candidates;
+        candidates.clear();
         for (auto const& record : remaining)
         {
             if (std::fabs(record->profile->YMin() - curY) < yTol)
