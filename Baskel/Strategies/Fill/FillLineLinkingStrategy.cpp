@@ -39,6 +39,12 @@ std::vector<std::pair<double, double>>& SplitOverlapRanges()
     return ranges;
 }
 
+std::vector<Profile>& LinkingProfiles()
+{
+    thread_local std::vector<Profile> profiles;
+    return profiles;
+}
+
 std::shared_ptr<Profile> Holding(FillLineEnt const& line)
 {
     auto profile = std::make_shared<Profile>();
@@ -505,8 +511,16 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
     std::vector<FillLineEnt> unique(lines);
     RemoveDuplicateLines(unique);
     // The records and their profiles live in two arrays for the whole linking (nothing keeps them after it),
-    // not in two allocations a line; the pointers to them own nothing.
-    std::vector<Profile> profiles(unique.size());
+    // not in two allocations a line; the pointers to them own nothing. The profiles' array stays with the
+    // thread, so that they are made in memory already in use.
+    std::vector<Profile>& profiles = LinkingProfiles();
+    struct Release
+    {
+        std::vector<Profile>& profiles;
+        ~Release() { profiles.clear(); }
+    } const release{profiles};
+    profiles.clear();
+    profiles.resize(unique.size());
     std::vector<Record> records(unique.size());
     Records remaining;
     remaining.reserve(unique.size());
