@@ -163,8 +163,15 @@ Profile FillLineLinkingStrategy::SplitFillLineByOverlap(FillLineEnt const& line,
         double const lo = a.first - b.first, hi = a.second - b.second;
         return lo * lo < 1e-10 && hi * hi < 1e-10;
     };
+    // A line more than a bead away in y that cannot share the line's corners is passed over at once: only
+    // the lines of the neighbouring rows take the comparisons below.
+    double const lineYLo = line.MinPt().y - 2e-5, lineYHi = line.MaxPt().y + 2e-5;
+    double const workY = work.StartPt().y;
     for (FillLineEnt const& previous : previousLines)
     {
+        double const previousY = previous.StartPt().y;
+        if (!(std::fabs(workY - previousY) < beadWidth) && (previousY < lineYLo || previousY > lineYHi))
+            continue;
         if (CornersCoincide(previous, line, 1e-10))
         {
             OutputDebugStringW(L"Warning: comparing a fill line to identical line during splitting of fill "
