@@ -2,6 +2,22 @@
 
 #include "Baskel/Features/Approachable.h"
 #include "Baskel/Features/Retractable.h"
+#include "Tivu/Parallel.h"
+
+#include <algorithm>
+
+namespace
+{
+// Segments per task of the parallel linking steps: enough to outweigh the hand-over.
+constexpr std::size_t LinkerChunk = 256;
+
+void ForEachLinkerChunk(std::size_t count, std::function<void(std::size_t, std::size_t)> const& run)
+{
+    tivu::ParallelForEach((count + LinkerChunk - 1) / LinkerChunk,
+                          [&](std::size_t c)
+                          { run(c * LinkerChunk, std::min(count, (c + 1) * LinkerChunk)); });
+}
+} // namespace
 
 ToolpathLinker::ToolpathLinker(ToolpathStrategy strategy, ApproachableParams const& approach,
                                RetractableParams const& retract, double initialHeight, double clearanceHeight,
@@ -44,16 +60,49 @@ void ToolpathLinker::LinkToolpaths(LayerList& layers)
 
 void ToolpathLinker::AddRetracts(LayerList& layers)
 {
-    for (TpSegment* segment : Retractable::SegmentsToRetract(layers, m_retractRule))
-        MakeRetractForSegment(*segment);
+    // A retract reads and writes its own segment alone.
+    std::vector<TpSegment*> const chosen = Retractable::SegmentsToRetract(layers, m_retractRule);
+    ForEachLinkerChunk(chosen.size(),
+                       [&](std::size_t begin, std::size_t end)
+                       {
+                           for (std::size_t i = begin; i < end; ++i)
+                               MakeRetractForSegment(*chosen[i]);
+                       });
 }
 
 void ToolpathLinker::AddApproaches(LayerList& layers)
 {
-    Approachable::VisitApproaches(
-        layers, [this](TpSegment& segment) { MakeInitialApproachForSegment(segment); },
-        [this](VectorEnt const& from, VectorEnt const& toolVector, TpSegment& segment)
-        { MakeApproachForSegment(from, toolVector, segment); });
+    // The first segment gets the initial approach, every later one an approach from its predecessor's last
+    // move (null slots skipped). An approach adds moves to its own segment only and a last move is never an
+    // approach, so the approaches are independent of each other.
+    std::vector<TpSegment*> order;
+    for (auto const& layer : layers)
+    {
+        if (!layer)
+            continue;
+        for (auto const& section : layer->Sections())
+        {
+            if (!section)
+                continue;
+            for (auto const& segment : section->Segments())
+                if (segment)
+                    order.push_back(segment.get());
+        }
+    }
+    if (order.empty())
+        return;
+    MakeInitialApproachForSegment(*order.front());
+    ForEachLinkerChunk(order.size() - 1,
+                       [&](std::size_t begin, std::size_t end)
+                       {
+                           for (std::size_t i = begin; i < end; ++i)
+                           {
+                               TpMovement const* last = order[i]->LastMove();
+                               if (last)
+                                   MakeApproachForSegment(last->Geometry().EndPt(), last->toolVector,
+                                                          *order[i + 1]);
+                           }
+                       });
 }
 
 void ToolpathLinker::MakeRetractForSegment(TpSegment& segment)
