@@ -13,8 +13,7 @@ constexpr std::size_t LinkerChunk = 256;
 
 void ForEachLinkerChunk(std::size_t count, std::function<void(std::size_t, std::size_t)> const& run)
 {
-    tivu::ParallelForEach((count + LinkerChunk - 1) / LinkerChunk,
-                          [&](std::size_t c)
+    tivu::ParallelForEach((count + LinkerChunk - 1) / LinkerChunk, [&](std::size_t c)
                           { run(c * LinkerChunk, std::min(count, (c + 1) * LinkerChunk)); });
 }
 } // namespace

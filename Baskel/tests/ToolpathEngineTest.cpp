@@ -309,8 +309,8 @@ TEST(ToolpathLinker, ApproachesChainAcrossLayers)
     }
 }
 
-// Enough segments, over layers with and without any, that the linking runs in many pieces: each approach still
-// starts where its predecessor's retract ended, across every piece and layer boundary.
+// Enough segments, over layers with and without any, that the linking runs in many pieces: each approach
+// still starts where its predecessor's retract ended, across every piece and layer boundary.
 TEST(ToolpathLinker, ManySegmentsChainInOrder)
 {
     TestEngineParams params;
@@ -328,7 +328,8 @@ TEST(ToolpathLinker, ManySegmentsChainInOrder)
         if (i == 0)
             continue;
         ASSERT_FALSE(all[i]->approachMoves.empty()) << i;
-        EXPECT_EQ(all[i]->approachMoves.front()->Geometry().StartPt(), all[i - 1]->retractMove->Geometry().EndPt())
+        EXPECT_EQ(all[i]->approachMoves.front()->Geometry().StartPt(),
+                  all[i - 1]->retractMove->Geometry().EndPt())
             << i;
     }
 }
