@@ -71,36 +71,26 @@ void ToolpathLinker::AddRetracts(LayerList& layers)
 
 void ToolpathLinker::AddApproaches(LayerList& layers)
 {
-    // The first segment gets the initial approach, every later one an approach from its predecessor's last
-    // move (null slots skipped). An approach adds moves to its own segment only and a last move is never an
-    // approach, so the approaches are independent of each other.
-    std::vector<TpSegment*> order;
-    for (auto const& layer : layers)
+    // An approach adds moves to its own segment only and a last move is never an approach: the visit takes
+    // down where each approach starts, then the approaches are made on every processor.
+    struct Pending
     {
-        if (!layer)
-            continue;
-        for (auto const& section : layer->Sections())
-        {
-            if (!section)
-                continue;
-            for (auto const& segment : section->Segments())
-                if (segment)
-                    order.push_back(segment.get());
-        }
-    }
-    if (order.empty())
-        return;
-    MakeInitialApproachForSegment(*order.front());
-    ForEachLinkerChunk(order.size() - 1,
+        VectorEnt from;
+        VectorEnt toolVector;
+        TpSegment* segment;
+    };
+    std::vector<Pending> pending;
+    Approachable::VisitApproaches(
+        layers, [this](TpSegment& segment) { MakeInitialApproachForSegment(segment); },
+        [&pending](VectorEnt const& from, VectorEnt const& toolVector, TpSegment& segment) {
+            pending.push_back({from, toolVector, &segment});
+        });
+    ForEachLinkerChunk(pending.size(),
                        [&](std::size_t begin, std::size_t end)
                        {
                            for (std::size_t i = begin; i < end; ++i)
-                           {
-                               TpMovement const* last = order[i]->LastMove();
-                               if (last)
-                                   MakeApproachForSegment(last->Geometry().EndPt(), last->toolVector,
-                                                          *order[i + 1]);
-                           }
+                               MakeApproachForSegment(pending[i].from, pending[i].toolVector,
+                                                      *pending[i].segment);
                        });
 }
 
