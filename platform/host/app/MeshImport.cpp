@@ -6,6 +6,7 @@
 #include "Slicer/StlFile.h"
 #include "Tivu/Parallel.h"
 #include "platform/host/app/SlicerMessagesMuted.h"
+#include "platform/host/sdk/Solids.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/WideText.h"
 
@@ -208,8 +209,9 @@ bool SingleCornersOf(std::vector<STLFacet> const& facets, std::vector<float>& co
                                       double const v[3] = {p.getX(), p.getY(), p.getZ()};
                                       for (int k = 0; k < 3; ++k)
                                       {
-                                          out[k] = static_cast<float>(v[k]);
-                                          exact = exact && static_cast<double>(out[k]) == v[k];
+                                          bool const single = hostsdk::IsSinglePrecision(v[k]);
+                                          out[k] = single ? static_cast<float>(v[k]) : 0.0f;
+                                          exact = exact && single;
                                       }
                                   }
                               if (!exact)

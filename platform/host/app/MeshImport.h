@@ -17,6 +17,6 @@ bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std:
 bool ImportStlCorners(std::wstring const& path, std::vector<float>& coordinates, std::wstring& error,
                       std::vector<std::wstring>* warnings = nullptr);
 
-// The facets' corners in single precision, as ImportStlCorners gives them; false (the coordinates still
-// written) when a coordinate is not a single-precision number.
+// The facets' corners in single precision, as ImportStlCorners gives them; false when a coordinate is not a
+// single-precision number (the coordinates are then of no use).
 bool SingleCornersOf(std::vector<STLFacet> const& facets, std::vector<float>& coordinates);

@@ -3,7 +3,9 @@
 #include "platform/host/sdk/Geometry.h"
 #include "platform/host/sdk/SolidSurfaces.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 namespace
@@ -129,17 +131,21 @@ int32_t AddSolidOfSurfaces(std::vector<int32_t> const& surfaceIds, uint8_t color
     return id;
 }
 
-namespace
+bool IsSinglePrecision(double v)
 {
-bool CoordinateFitsSingle(double v)
-{
+    // Beyond the single range the conversion itself is undefined; an infinity is one in either precision.
+    if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max())))
+        return std::isinf(v);
     return static_cast<double>(static_cast<float>(v)) == v;
 }
+
+namespace
+{
 
 bool CornersFitSingle(Triangles const& corners)
 {
     for (P3D const& p : corners)
-        if (!CoordinateFitsSingle(p.x) || !CoordinateFitsSingle(p.y) || !CoordinateFitsSingle(p.z))
+        if (!IsSinglePrecision(p.x) || !IsSinglePrecision(p.y) || !IsSinglePrecision(p.z))
             return false;
     return true;
 }

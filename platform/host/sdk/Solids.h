@@ -30,6 +30,9 @@ namespace hostsdk
 // Triangle corners, three a triangle.
 using Triangles = std::vector<P3D>;
 
+// Whether the number is a single-precision one (converts to float and back unchanged).
+bool IsSinglePrecision(double v);
+
 // The corners a mesh or solid holds, three a triangle. Held in single precision while every coordinate is a
 // single-precision number (an STL file's are: a million-facet mesh then takes 36 MB in place of 72), in
 // double precision otherwise; either way a corner reads back as the very value stored.

@@ -49,10 +49,14 @@ bool ImportBothWays(std::wstring const& path, std::vector<STLFacet>& facets, std
         << winstub::WideToUtf8(path);
     EXPECT_EQ(cornersError, error) << winstub::WideToUtf8(path);
     if (warnings)
+    {
         EXPECT_EQ(cornersWarnings, *warnings) << winstub::WideToUtf8(path);
+    }
     std::vector<float> expected;
     if (ok)
+    {
         EXPECT_TRUE(SingleCornersOf(facets, expected));
+    }
     EXPECT_EQ(coordinates, expected) << winstub::WideToUtf8(path);
     return ok;
 }
