@@ -111,7 +111,7 @@ bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
             out << L"failed to reserve memory for " << expected << L" facets : " << path << std::endl;
             return false;
         }
-        tivu::AdviseLargePages(working.data() + first, expected * sizeof(STLFacet));
+        tivu::PrepareLargeBuffer(working.data() + first, expected * sizeof(STLFacet));
         return true;
     };
     auto const block = [&](char const* records, std::size_t at, std::size_t n)

@@ -74,7 +74,7 @@ std::wstring Sliceable::GenerateOperationSTL(MCAMOp& op, SlicerParams const& set
             total += source.MeshFacets() + source.tessellation.indices.size() / 3;
         std::size_t const before = facets->size();
         facets->reserve(total);
-        tivu::AdviseLargePages(facets->data() + before, (total - before) * sizeof(STLFacet));
+        tivu::PrepareLargeBuffer(facets->data() + before, (total - before) * sizeof(STLFacet));
         for (SliceableStlSource& source : sources)
         {
             if (std::size_t const count = source.MeshFacets())

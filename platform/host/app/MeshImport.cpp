@@ -4,6 +4,7 @@
 #include "Pyravue/StlReader.h"
 #include "Slicer/Slicer.h"
 #include "Slicer/StlFile.h"
+#include "Tivu/LargeBuffer.h"
 #include "Tivu/Parallel.h"
 #include "platform/host/app/SlicerMessagesMuted.h"
 #include "platform/host/sdk/Solids.h"
@@ -138,6 +139,8 @@ bool ImportStlCorners(std::wstring const& path, std::vector<float>& coordinates,
         {
             try
             {
+                coordinates.reserve(9 * count);
+                tivu::PrepareLargeBuffer(coordinates.data(), 9 * count * sizeof(float));
                 coordinates.resize(9 * count);
             }
             catch (std::exception const&)
