@@ -465,6 +465,16 @@ void BM_TorusFirstImport(benchmark::State& state)
 }
 BENCHMARK(BM_TorusFirstImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The settings as the parameter document `camhost --params` and the script's `params` line read.
+void WriteParamsDocument(QUORPlanarSliceEngineParams& params, std::filesystem::path const& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    auto writer = CreateXmlWriter();
+    writer->SetOutput(&out);
+    params.Export(*writer, L"");
+    writer->Flush();
+}
+
 // Every stage `camhost` runs on the model at the settings, on the processors the process may use, with each
 // stage's wall and processor time (all threads) and the peak resident size after it.
 void MeasureRoad(benchmark::State& state, std::wstring const& model, QUORPlanarSliceEngineParams const& settings)
@@ -475,6 +485,12 @@ void MeasureRoad(benchmark::State& state, std::wstring const& model, QUORPlanarS
     double importPeak = 0, slicePeak = 0, enginePeak = 0;
     std::size_t facetCount = 0, sliceCount = 0, layers = 0, segments = 0;
     double beadLength = 0.0;
+    // The settings' document, for running `camhost --params` on the same model as a process of its own.
+    if (char const* const keep = std::getenv("CAMHOSTBENCH_PARAMS_OUT"))
+    {
+        QUORPlanarSliceEngineParams params(settings);
+        WriteParamsDocument(params, keep);
+    }
     for (auto _ : state)
     {
         QUORPlanarSliceEngineParams params(settings);
@@ -616,13 +632,7 @@ void BM_TorusAddInRoad(benchmark::State& state)
     QUORPlanarSliceEngineParams params =
         RoadSettings(static_cast<double>(state.range(2)) / 100.0, static_cast<double>(state.range(3)) / 100.0);
     std::filesystem::path const document = folder / "params.xml";
-    {
-        std::ofstream out(document, std::ios::binary);
-        auto writer = CreateXmlWriter();
-        writer->SetOutput(&out);
-        params.Export(*writer, L"");
-        writer->Flush();
-    }
+    WriteParamsDocument(params, document);
     double wall = 0, cpu = 0;
     std::string summary;
     for (auto _ : state)

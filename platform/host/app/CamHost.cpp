@@ -80,7 +80,7 @@ bool WriteOutput(std::wstring const& folder, HostLayerList& layers, bool metric,
                  layers[written].reset();
              return true;
          }},
-        {L"ToolpathReport.txt", winstub::WideToUtf8(ToolpathReportText(layers, metric, Now())), {}},
+        {L"ToolpathReport.txt", ToolpathReportUtf8(layers, metric, Now()), {}},
         {L"APTNC.txt", header.HeaderText(), {}},
     };
     InterruptsHeldForOutput held;
