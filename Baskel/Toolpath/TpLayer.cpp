@@ -92,7 +92,8 @@ std::wstring TpLayer::LayerReport(double& length, double& time, bool metric) con
     for (auto const& section : sections)
     {
         double sectionLength = 0.0, sectionTime = 0.0;
-        std::wstring text = section ? section->SectionReport(sectionLength, sectionTime, metric) : std::wstring();
+        std::wstring text =
+            section ? section->SectionReport(sectionLength, sectionTime, metric) : std::wstring();
         blocks += L"Section ";
         blocks += IntegerText(number++);
         blocks += L":\n";

@@ -153,6 +153,6 @@ std::wstring TpSection::SectionReport(double& length, double& time, bool metric)
     }
     length = sum;
     return ToolpathTypeAsString() + L" section: \tlength: " + FixedText(length) + L" \t\tnumber of beads:" +
-           IntegerText(static_cast<long long>(segments.size())) + L"\t deposition time:" + FixedText(time) + L"\n" +
-           segmentTexts;
+           IntegerText(static_cast<long long>(segments.size())) + L"\t deposition time:" + FixedText(time) +
+           L"\n" + segmentTexts;
 }

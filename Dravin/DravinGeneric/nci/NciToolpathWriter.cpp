@@ -298,8 +298,8 @@ void NciToolpathWriter::WriteMove(TpMovement& move, MoveKind kind, ToolpathType 
     // (or an unusable) diameter writes unit vectors: the axis point must not fall on the tip, which would
     // lose the tool direction.
     constexpr double shortestToolVector = 1e-6;
-    double const length = toolVectorLength >= shortestToolVector && std::isfinite(toolVectorLength) ? toolVectorLength
-                                                                                                    : 1.0;
+    double const length =
+        toolVectorLength >= shortestToolVector && std::isfinite(toolVectorLength) ? toolVectorLength : 1.0;
     VectorEnt toolVector = move.toolVector;
     if (std::fabs(toolVector.Length() - length) >= 1e-8)
     {

@@ -25,8 +25,9 @@ std::wstring DepositionTimeText(double time, bool metric)
     t -= hours * 60.0 * 60.0;
     double const minutes = std::floor(t / 60.0);
     t -= minutes * 60.0;
-    return IntegerText(static_cast<long long>(hours)) + L" hours " + IntegerText(static_cast<long long>(minutes)) +
-           L" minutes " + IntegerText(static_cast<long long>(t)) + L" seconds ";
+    return IntegerText(static_cast<long long>(hours)) + L" hours " +
+           IntegerText(static_cast<long long>(minutes)) + L" minutes " +
+           IntegerText(static_cast<long long>(t)) + L" seconds ";
 }
 
 // The host's data folder (folder kind 3).
@@ -43,8 +44,8 @@ std::wstring ReportHeader(std::size_t layerCount, double totalLength, double tot
                           std::string const& timeStamp)
 {
     std::wstring const distanceUnit = metric ? L"millimeters" : L"inches";
-    std::wstring text = L"Report on additive tool path generation generated: " + winstub::Utf8ToWide(timeStamp) +
-                        L"\n" + std::wstring(89, L'=') + L"\n";
+    std::wstring text = L"Report on additive tool path generation generated: " +
+                        winstub::Utf8ToWide(timeStamp) + L"\n" + std::wstring(89, L'=') + L"\n";
     text += L"All distances are in " + distanceUnit + L".\n";
     text += L"All times (unless otherwise noted) are measured in ";
     text += metric ? L"seconds" : L"minutes";
@@ -58,8 +59,8 @@ std::wstring ReportHeader(std::size_t layerCount, double totalLength, double tot
 // The report in the caller's kind of text: every layer's block is turned into it as it is made, so the
 // report is never held twice.
 template <typename Text, typename Convert>
-Text ReportText(std::vector<std::shared_ptr<TpLayer>> const& layers, bool metric, std::string const& timeStamp,
-                Convert const& convert)
+Text ReportText(std::vector<std::shared_ptr<TpLayer>> const& layers, bool metric,
+                std::string const& timeStamp, Convert const& convert)
 {
     Text blocks;
     double totalLength = 0.0;
@@ -85,7 +86,8 @@ Text ReportText(std::vector<std::shared_ptr<TpLayer>> const& layers, bool metric
 std::wstring ToolPathReportText(std::vector<std::shared_ptr<TpLayer>> const& layers, bool metric,
                                 std::string const& timeStamp)
 {
-    return ReportText<std::wstring>(layers, metric, timeStamp, [](std::wstring&& text) { return std::move(text); });
+    return ReportText<std::wstring>(layers, metric, timeStamp,
+                                    [](std::wstring&& text) { return std::move(text); });
 }
 
 std::string ToolPathReportUtf8(std::vector<std::shared_ptr<TpLayer>> const& layers, bool metric,

@@ -12,15 +12,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <string_view>
-#include <type_traits>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -48,13 +48,13 @@ void AppendText(std::string& out, std::wstring const& text)
 // The text of one layer's block, written straight into the caller's string: numbers by std::to_chars (the
 // "%f" and "%d" texts std::to_wstring gives, without its locale and wide-character work per number), the
 // writers' words converted once per builder, and no string made per move.
-template <typename Char>
-class TextBuilder
+template <typename Char> class TextBuilder
 {
 public:
     using Text = std::basic_string<Char>;
 
-    TextBuilder(TpLayerList const& layers, int32_t operationId, Text& out) : m_words(operationId, layers), m_out(out)
+    TextBuilder(TpLayerList const& layers, int32_t operationId, Text& out)
+        : m_words(operationId, layers), m_out(out)
     {
         for (int p = 1; p < kPositions; ++p)
             AppendText(m_positions[p], m_words.GetPathPosition(static_cast<PathPosition>(p)));
@@ -94,7 +94,10 @@ private:
             m_out.append(text.begin(), text.end());
     }
 
-    void Chars(char const* first, char const* last) { Ascii(std::string_view(first, static_cast<std::size_t>(last - first))); }
+    void Chars(char const* first, char const* last)
+    {
+        Ascii(std::string_view(first, static_cast<std::size_t>(last - first)));
+    }
 
     void Integer(long long value)
     {
@@ -449,7 +452,8 @@ public:
             int const fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
             if (fd < 0)
             {
-                error = L"cannot lock the output folder " + winstub::FromPath(folder) + L": " + SystemText(errno);
+                error =
+                    L"cannot lock the output folder " + winstub::FromPath(folder) + L": " + SystemText(errno);
                 return false;
             }
             while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
@@ -596,8 +600,8 @@ bool WriteOutputSet(std::filesystem::path const& folder, std::vector<OutputFile>
         for (std::size_t j = 0; j < i; ++j)
         {
             std::filesystem::path const done = folder / winstub::ToPath(files[j].name);
-            restored = (previous[j].empty() ? ::unlink(done.c_str()) : ::rename(previous[j].c_str(), done.c_str())) ==
-                           0 &&
+            restored = (previous[j].empty() ? ::unlink(done.c_str())
+                                            : ::rename(previous[j].c_str(), done.c_str())) == 0 &&
                        restored;
             if (!previous[j].empty())
                 previous[j].clear();
