@@ -23,24 +23,27 @@ ProfileList Intersect(ProfileList const& geometry, ProfileList const& clip, bool
     return geometry.BooleanOp(ClipperLib::ctIntersection, clip, closed, false, ClipperLib::pftEvenOdd);
 }
 
+// The visit touches its own segment alone, so the layers are shared out among the processors.
 template <typename Visit>
-void ForEachSegment(std::vector<std::shared_ptr<TpLayer>> const& layers, Visit&& visit)
+void ForEachSegmentOnEveryProcessor(std::vector<std::shared_ptr<TpLayer>> const& layers, Visit const& visit)
 {
-    for (auto const& layer : layers)
-    {
-        if (!layer)
-            continue;
-        for (auto const& section : layer->Sections())
-        {
-            if (!section)
-                continue;
-            for (auto const& segment : section->Segments())
-            {
-                if (segment)
-                    visit(*layer, *segment);
-            }
-        }
-    }
+    tivu::ParallelForEach(layers.size(),
+                          [&](std::size_t l)
+                          {
+                              TpLayer* const layer = layers[l].get();
+                              if (!layer)
+                                  return;
+                              for (auto const& section : layer->Sections())
+                              {
+                                  if (!section)
+                                      continue;
+                                  for (auto const& segment : section->Segments())
+                                  {
+                                      if (segment)
+                                          visit(*layer, *segment);
+                                  }
+                              }
+                          });
 }
 
 void MarkPosition(TpMovementList const& moves, TpMovement::PathPosition position)
@@ -360,16 +363,17 @@ void ToolpathEngine::RemoveBoundaryPassesNotChosen(LayerList& layers, InnerOuter
 void ToolpathEngine::LowerSectionsAndNumberLayers(double dz)
 {
     VectorEnt const down(0.0, 0.0, -dz);
-    int32_t number = 1;
-    for (auto const& layer : m_tpLayers)
-    {
-        for (auto const& section : layer->Sections())
-        {
-            if (section)
-                section->Translate(down);
-        }
-        layer->layerNumber = number++;
-    }
+    tivu::ParallelForEach(m_tpLayers.size(),
+                          [&](std::size_t i)
+                          {
+                              TpLayer& layer = *m_tpLayers[i];
+                              for (auto const& section : layer.Sections())
+                              {
+                                  if (section)
+                                      section->Translate(down);
+                              }
+                              layer.layerNumber = static_cast<int32_t>(i + 1);
+                          });
 }
 
 void ToolpathEngine::AddDwellTime()
@@ -430,17 +434,18 @@ void ToolpathEngine::PrependDummyStartMove(VectorEnt (*from)(VectorEnt const& st
 
 void ToolpathEngine::SetPathPositions()
 {
-    ForEachSegment(m_tpLayers,
-                   [](TpLayer&, TpSegment& segment)
-                   {
-                       MarkPosition(segment.approachMoves, TpMovement::PathPosition::Approach);
-                       MarkPosition(segment.leadIns, TpMovement::PathPosition::LeadIn);
-                       MarkPosition(segment.contourMoves, TpMovement::PathPosition::Contour);
-                       MarkPosition(segment.leadOuts, TpMovement::PathPosition::LeadOut);
-                       if (segment.retractMove &&
-                           segment.retractMove->GetPathPosition() == TpMovement::PathPosition::Undefined)
-                           segment.retractMove->SetPathPosition(TpMovement::PathPosition::Retract);
-                   });
+    ForEachSegmentOnEveryProcessor(
+        m_tpLayers,
+        [](TpLayer&, TpSegment& segment)
+        {
+            MarkPosition(segment.approachMoves, TpMovement::PathPosition::Approach);
+            MarkPosition(segment.leadIns, TpMovement::PathPosition::LeadIn);
+            MarkPosition(segment.contourMoves, TpMovement::PathPosition::Contour);
+            MarkPosition(segment.leadOuts, TpMovement::PathPosition::LeadOut);
+            if (segment.retractMove &&
+                segment.retractMove->GetPathPosition() == TpMovement::PathPosition::Undefined)
+                segment.retractMove->SetPathPosition(TpMovement::PathPosition::Retract);
+        });
 }
 
 void ToolpathEngine::AdjustLeadOutsBelowMinZ(double minZ)
@@ -448,34 +453,41 @@ void ToolpathEngine::AdjustLeadOutsBelowMinZ(double minZ)
     if (m_tpLayers.empty())
         return;
     double const largest = std::numeric_limits<double>::max();
-    for (auto const& layer : m_tpLayers)
+    std::vector<double> lowestOfLayer(m_tpLayers.size());
+    tivu::ParallelForEach(m_tpLayers.size(),
+                          [&](std::size_t i)
+                          {
+                              TpLayer const& layer = *m_tpLayers[i];
+                              VectorEnt lowest(largest, largest, largest);
+                              for (auto const& section : layer.Sections())
+                              {
+                                  if (!section)
+                                      continue;
+                                  for (auto const& segment : section->Segments())
+                                  {
+                                      if (segment)
+                                          segment->GetMinPt(layer.buildPlane, lowest);
+                                  }
+                              }
+                              lowestOfLayer[i] = lowest.z;
+                          });
+    for (double const z : lowestOfLayer)
     {
-        VectorEnt lowest(largest, largest, largest);
-        for (auto const& section : layer->Sections())
-        {
-            if (!section)
-                continue;
-            for (auto const& segment : section->Segments())
-            {
-                if (segment)
-                    segment->GetMinPt(layer->buildPlane, lowest);
-            }
-        }
-        if (minZ > lowest.z)
-            minZ = lowest.z;
+        if (minZ > z)
+            minZ = z;
     }
     double const floor = minZ + 0.005;
     VectorEnt::Matrix3 const m = m_tpLayers.front()->buildPlane;
     VectorEnt const o = m_tpLayers.front()->origin;
-    ForEachSegment(m_tpLayers,
-                   [&](TpLayer&, TpSegment& segment)
-                   {
-                       for (int i = 0; i < MaxLeadOutAdjustments; ++i)
-                       {
-                           if (AdjustLeadOut(segment, floor, m, o))
-                               break;
-                       }
-                   });
+    ForEachSegmentOnEveryProcessor(m_tpLayers,
+                                   [&](TpLayer&, TpSegment& segment)
+                                   {
+                                       for (int i = 0; i < MaxLeadOutAdjustments; ++i)
+                                       {
+                                           if (AdjustLeadOut(segment, floor, m, o))
+                                               break;
+                                       }
+                                   });
 }
 
 void ToolpathEngine::ClipSlicesIntoLayers(std::vector<Slice> const& slices,

@@ -2,6 +2,21 @@
 
 #include "Baskel/Features/Approachable.h"
 #include "Baskel/Features/Retractable.h"
+#include "Tivu/Parallel.h"
+
+#include <algorithm>
+
+namespace
+{
+// Segments per task of the parallel linking steps: enough to outweigh the hand-over.
+constexpr std::size_t LinkerChunk = 256;
+
+void ForEachLinkerChunk(std::size_t count, std::function<void(std::size_t, std::size_t)> const& run)
+{
+    tivu::ParallelForEach((count + LinkerChunk - 1) / LinkerChunk, [&](std::size_t c)
+                          { run(c * LinkerChunk, std::min(count, (c + 1) * LinkerChunk)); });
+}
+} // namespace
 
 ToolpathLinker::ToolpathLinker(ToolpathStrategy strategy, ApproachableParams const& approach,
                                RetractableParams const& retract, double initialHeight, double clearanceHeight,
@@ -44,16 +59,39 @@ void ToolpathLinker::LinkToolpaths(LayerList& layers)
 
 void ToolpathLinker::AddRetracts(LayerList& layers)
 {
-    for (TpSegment* segment : Retractable::SegmentsToRetract(layers, m_retractRule))
-        MakeRetractForSegment(*segment);
+    // A retract reads and writes its own segment alone.
+    std::vector<TpSegment*> const chosen = Retractable::SegmentsToRetract(layers, m_retractRule);
+    ForEachLinkerChunk(chosen.size(),
+                       [&](std::size_t begin, std::size_t end)
+                       {
+                           for (std::size_t i = begin; i < end; ++i)
+                               MakeRetractForSegment(*chosen[i]);
+                       });
 }
 
 void ToolpathLinker::AddApproaches(LayerList& layers)
 {
+    // An approach adds moves to its own segment only and a last move is never an approach: the visit takes
+    // down where each approach starts, then the approaches are made on every processor.
+    struct Pending
+    {
+        VectorEnt from;
+        VectorEnt toolVector;
+        TpSegment* segment;
+    };
+    std::vector<Pending> pending;
     Approachable::VisitApproaches(
         layers, [this](TpSegment& segment) { MakeInitialApproachForSegment(segment); },
-        [this](VectorEnt const& from, VectorEnt const& toolVector, TpSegment& segment)
-        { MakeApproachForSegment(from, toolVector, segment); });
+        [&pending](VectorEnt const& from, VectorEnt const& toolVector, TpSegment& segment) {
+            pending.push_back({from, toolVector, &segment});
+        });
+    ForEachLinkerChunk(pending.size(),
+                       [&](std::size_t begin, std::size_t end)
+                       {
+                           for (std::size_t i = begin; i < end; ++i)
+                               MakeApproachForSegment(pending[i].from, pending[i].toolVector,
+                                                      *pending[i].segment);
+                       });
 }
 
 void ToolpathLinker::MakeRetractForSegment(TpSegment& segment)

@@ -1,5 +1,6 @@
 #include "Baskel/Toolpath/ToolMaterialTogglable.h"
 #include "Baskel/Toolpath/ToolOutputTogglable.h"
+#include "Tivu/Parallel.h"
 
 void ToolOutputTogglable::ToggleToolOutput(TpSegment& segment)
 {
@@ -29,11 +30,13 @@ void ToolOutputTogglable::ToggleToolOutput(TpLayer& layer)
 
 void ToolOutputTogglable::ToggleToolOutput(std::vector<std::shared_ptr<TpLayer>>& layers)
 {
-    for (auto const& layer : layers)
-    {
-        if (layer)
-            ToggleToolOutput(*layer);
-    }
+    // Each layer's instructions go on its own moves.
+    tivu::ParallelForEach(layers.size(),
+                          [&](std::size_t i)
+                          {
+                              if (layers[i])
+                                  ToggleToolOutput(*layers[i]);
+                          });
 }
 
 void ToolMaterialTogglable::ToggleMaterialBeginOn(TpSegment& segment)
@@ -88,9 +91,11 @@ void ToolMaterialTogglable::ToggleMaterial(TpLayer& layer)
 
 void ToolMaterialTogglable::ToggleMaterial(std::vector<std::shared_ptr<TpLayer>>& layers)
 {
-    for (auto const& layer : layers)
-    {
-        if (layer)
-            ToggleMaterial(*layer);
-    }
+    // The pairs join segments of one section: the layers are independent.
+    tivu::ParallelForEach(layers.size(),
+                          [&](std::size_t i)
+                          {
+                              if (layers[i])
+                                  ToggleMaterial(*layers[i]);
+                          });
 }

@@ -309,6 +309,31 @@ TEST(ToolpathLinker, ApproachesChainAcrossLayers)
     }
 }
 
+// Enough segments, over layers with and without any, that the linking runs in many pieces: each approach
+// still starts where its predecessor's retract ended, across every piece and layer boundary.
+TEST(ToolpathLinker, ManySegmentsChainInOrder)
+{
+    TestEngineParams params;
+    params.retractRule = RetractRule::perRapid;
+    auto layers = Layers({{300, 0, 250}, {}, {1}, {520, 3}});
+    ToolpathLinker(ToolpathStrategy::planarSlice, params, params, 10, 5, 1, 0, 0, false, false)
+        .LinkToolpaths(layers);
+    auto const all = EngineSegments(layers);
+    ASSERT_EQ(all.size(), 1074u);
+    ASSERT_FALSE(all[0]->approachMoves.empty());
+    EXPECT_GT(all[0]->approachMoves.front()->Geometry().StartPt().z, 2.0);
+    for (std::size_t i = 0; i < all.size(); ++i)
+    {
+        ASSERT_NE(all[i]->retractMove, nullptr) << i;
+        if (i == 0)
+            continue;
+        ASSERT_FALSE(all[i]->approachMoves.empty()) << i;
+        EXPECT_EQ(all[i]->approachMoves.front()->Geometry().StartPt(),
+                  all[i - 1]->retractMove->Geometry().EndPt())
+            << i;
+    }
+}
+
 TEST(ToolpathEngine, ToolpathInfoComment)
 {
     EngineRun run;

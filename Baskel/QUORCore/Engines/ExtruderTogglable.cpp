@@ -2,6 +2,7 @@
 
 #include "Baskel/QUORCore/Params/QUORControllerParams.h"
 #include "Baskel/Toolpath/TpInstruction.h"
+#include "Tivu/Parallel.h"
 
 namespace
 {
@@ -65,27 +66,31 @@ std::wstring ExtruderTogglable::FormatCodeNumber(double value)
 
 void ExtruderTogglable::ToggleExtruder(std::vector<std::shared_ptr<TpLayer>>& layers) const
 {
-    for (auto const& layer : layers)
-    {
-        if (!layer)
-            continue;
-        bool firstOfLayer = true;
-        for (auto const& section : layer->Sections())
-        {
-            if (!section)
-                continue;
-            for (auto const& segment : section->Segments())
-            {
-                if (!segment)
-                    continue;
-                QUORControllerParams const* settings =
-                    segment->passType == PassTypeFlag::fillPass && fillParams ? fillParams : defaultParams;
-                if (settings)
-                    ToggleSegment(*segment, *settings, firstOfLayer);
-                firstOfLayer = false;
-            }
-        }
-    }
+    // A layer's codes depend on that layer alone (its first segment primes longer).
+    tivu::ParallelForEach(layers.size(),
+                          [&](std::size_t l)
+                          {
+                              if (!layers[l])
+                                  return;
+                              bool firstOfLayer = true;
+                              for (auto const& section : layers[l]->Sections())
+                              {
+                                  if (!section)
+                                      continue;
+                                  for (auto const& segment : section->Segments())
+                                  {
+                                      if (!segment)
+                                          continue;
+                                      QUORControllerParams const* settings =
+                                          segment->passType == PassTypeFlag::fillPass && fillParams
+                                              ? fillParams
+                                              : defaultParams;
+                                      if (settings)
+                                          ToggleSegment(*segment, *settings, firstOfLayer);
+                                      firstOfLayer = false;
+                                  }
+                              }
+                          });
 }
 
 void AddMaterialMCodes(std::vector<std::shared_ptr<TpLayer>>& layers,

@@ -22,20 +22,19 @@ VectorEnt Flat(VectorEnt v)
     return v;
 }
 
-// Whether P lies on the line through A and E: their cross product vanishes. The length is taken after scaling
-// by the largest component so that tiny products do not underflow to a false zero.
+// Whether P lies on the line through A and E: their cross product vanishes. (A non-zero largest component h
+// never makes h times the length of the product scaled by 1/h zero, so the test is on h alone.)
 bool OnLine(VectorEnt const& a, VectorEnt const& e, VectorEnt const& p)
 {
     VectorEnt const c = (a - p).Cross(e - p);
     double const h = std::max({std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)});
-    return h == 0.0 || h * (c * (1.0 / h)).Length() == 0.0;
+    return h == 0.0;
 }
 
-// Nearest point to p of the unbounded line through a and e (a != e).
-VectorEnt NearestOnLine(VectorEnt const& a, VectorEnt const& e, VectorEnt const& p)
+// The largest component's size, as VectorEnt::Length scales by it: no length is below it.
+double WipeLargestComponent(VectorEnt const& v)
 {
-    VectorEnt const d = e - a;
-    return a + d * ((p - a).Dot(d) / d.Dot(d));
+    return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z)));
 }
 
 VectorEnt Turn(std::vector<std::shared_ptr<TpMovement>>& moves, double angle, VectorEnt const& centre)
@@ -68,7 +67,9 @@ void LeadOutWipeable::WipeLeadOuts(std::vector<std::shared_ptr<TpLayer>>& layers
 
 void LeadOutWipeable::WipeLeadOuts(TpLayer& layer) const
 {
-    ProfileList layerPaths;
+    // The lines of the layer's paths so far, in path order, as plain end points: every lead-out that finds no
+    // point of its own path scans them.
+    std::vector<PathLine> layerLines;
     for (auto const& section : layer.Sections())
     {
         if (!section)
@@ -77,21 +78,27 @@ void LeadOutWipeable::WipeLeadOuts(TpLayer& layer) const
         {
             if (!segment || segment->contourMoves.empty())
                 continue;
-            auto path = std::make_shared<Profile>();
-            path->SetLevel(1111);
             for (auto const& move : segment->contourMoves)
-                if (move)
-                    path->Add(move->Geometry().Clone());
-            layerPaths.Add(path);
+                if (move && move->Geometry().Type() == EntType::Line)
+                {
+                    VectorEnt const a = move->Geometry().StartPt();
+                    VectorEnt const d = move->Geometry().EndPt() - a;
+                    layerLines.push_back({a, move->Geometry().EndPt(), d, d.Dot(d)});
+                }
 
             int const kinds = segment->TypesOfLeadOut();
             if ((kinds & DirectionAdjusted) || segment->leadOuts.empty())
                 continue;
+            Profile path;
+            path.SetLevel(1111);
+            for (auto const& move : segment->contourMoves)
+                if (move)
+                    path.Add(move->Geometry().Clone());
             std::vector<std::shared_ptr<TpMovement>> turned;
             for (size_t i = (kinds & InitialLeadOutFirst) ? 1 : 0; i < segment->leadOuts.size(); ++i)
                 if (segment->leadOuts[i])
                     turned.push_back(segment->leadOuts[i]);
-            VectorEnt r = WipeLeadOut(turned, *path, layerPaths, segment->closeTolerance);
+            VectorEnt r = WipeLeadOut(turned, path, layerLines, segment->closeTolerance);
             if (r.Dot(r) >= 1e-10)
                 segment->SetLeadOuts(segment->leadOuts, kinds & ~LeadOutAdded);
             if (std::isnan(r.x))
@@ -103,7 +110,8 @@ void LeadOutWipeable::WipeLeadOuts(TpLayer& layer) const
 }
 
 VectorEnt LeadOutWipeable::WipeLeadOut(std::vector<std::shared_ptr<TpMovement>>& leadOuts,
-                                       Profile const& path, ProfileList const& layerPaths, double w) const
+                                       Profile const& path, std::vector<PathLine> const& layerLines,
+                                       double w) const
 {
     if (leadOuts.empty())
         return VectorEnt();
@@ -140,6 +148,8 @@ VectorEnt LeadOutWipeable::WipeLeadOut(std::vector<std::shared_ptr<TpMovement>>&
         {
             double squared = 0.0;
             VectorEnt const q = entity->ClosestPoint(p, squared);
+            if (WipeLargestComponent(q - p) >= reach)
+                continue;
             double const c = (q - p).Length();
             double const b = std::fabs(Angle(m, q - p));
             if (!(c < reach && c > w / 2 && b < angleLimit))
@@ -153,23 +163,17 @@ VectorEnt LeadOutWipeable::WipeLeadOut(std::vector<std::shared_ptr<TpMovement>>&
             }
         }
         // Otherwise a line of any path of the layer closer than a bead width.
-        for (auto const& other : layerPaths)
+        if (!found)
         {
-            if (found)
-                break;
-            if (!other)
-                continue;
-            for (auto const& entity : other->Entities())
+            for (PathLine const& line : layerLines)
             {
-                if (found)
-                    break;
-                if (!entity || entity->Type() != EntType::Line)
+                if (OnLine(line.a, line.e, p))
                     continue;
-                VectorEnt const a = entity->StartPt();
-                VectorEnt const e = entity->EndPt();
-                if (OnLine(a, e, p))
+                // The nearest point of the unbounded line.
+                VectorEnt const q = line.a + line.d * ((p - line.a).Dot(line.d) / line.squared);
+                // A length is never below its largest component: most lines are out of reach by that alone.
+                if (WipeLargestComponent(q - p) > reach)
                     continue;
-                VectorEnt const q = NearestOnLine(a, e, p);
                 double const dist = (q - p).Length();
                 if (dist <= reach && dist >= 1e-8)
                 {
@@ -178,6 +182,7 @@ VectorEnt LeadOutWipeable::WipeLeadOut(std::vector<std::shared_ptr<TpMovement>>&
                     {
                         d = q - p;
                         found = true;
+                        break;
                     }
                 }
             }

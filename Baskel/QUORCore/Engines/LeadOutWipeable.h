@@ -9,7 +9,6 @@
 #include <vector>
 
 class Profile;
-class ProfileList;
 
 class QUORCORE_EXPORT LeadOutWipeable
 {
@@ -30,9 +29,18 @@ public:
     double angleLimit;
 
 protected:
+    // A line of a path: its start and end, their difference and its squared length.
+    struct PathLine
+    {
+        VectorEnt a;
+        VectorEnt e;
+        VectorEnt d;
+        double squared;
+    };
+
     void WipeLeadOuts(TpLayer& layer) const;
     // Turns the moves about the start of the first and returns the displacement of the last one's end; the
     // zero vector when nothing was turned.
     VectorEnt WipeLeadOut(std::vector<std::shared_ptr<TpMovement>>& leadOuts, Profile const& path,
-                          ProfileList const& layerPaths, double w) const;
+                          std::vector<PathLine> const& layerLines, double w) const;
 };
