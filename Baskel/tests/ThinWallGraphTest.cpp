@@ -1,5 +1,6 @@
 #include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
 
+#include "Baskel/tests/CrossingSplitScan.h"
 #include "Baskel/tests/PathOrderScan.h"
 #include "Baskel/tests/StrategyTestSupport.h"
 #include "platform/win/DebugOutput.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -681,6 +683,82 @@ TEST_F(ThinWallGraphTest, DeadEndsAreCarriedOntoEdgesWithinTheDistance)
             auto const& at = *x->GetStartNode()->GetEdges();
             EXPECT_NE(std::find(at.begin(), at.end(), x), at.end());
         }
+    }
+}
+
+// The splits through the candidate grid against trying every pair, on graphs with many crossings: random
+// strokes on a coarse lattice (crossings at shared points and at entity joints, ends on other edges, strokes
+// along one another, and lines on one carrier whose directions differ in the last bit, which the segment
+// query may find meeting far apart), polylines through one small area, edges sharing nodes after the merge,
+// and an edge that is not finite. Same edges in the same order, same nodes and the same edges at every node.
+TEST_F(ThinWallGraphTest, CrossingSplitsMatchThePairwiseScan)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        char const* name;
+        std::function<Edges()> make;
+    };
+    // Integer corners for span > 0, corners anywhere in [0, -span] otherwise.
+    auto strokes = [](unsigned seed, int count, int span, int corners)
+    {
+        std::mt19937 random(seed);
+        auto at = [&]
+        {
+            return span > 0 ? static_cast<double>(std::uniform_int_distribution<int>(0, span)(random))
+                            : std::uniform_real_distribution<double>(0.0, -span)(random);
+        };
+        Edges edges;
+        for (int i = 0; i < count; ++i)
+        {
+            std::vector<VectorEnt> points{{at(), at(), 0}};
+            for (int c = 0; c < corners; ++c)
+                points.push_back({at(), at(), 0});
+            auto profile = std::make_shared<Profile>();
+            for (std::size_t k = 1; k < points.size(); ++k)
+                profile->Add(std::make_shared<LineEnt>(points[k - 1], points[k], 6, 1111));
+            auto e = std::make_shared<ThinWallGraphEdge>(profile, true, 0.8);
+            ThinWallGraphEdge::SetStartNode(e, std::make_shared<ThinWallGraphNode>(profile->StartPt()), true);
+            ThinWallGraphEdge::SetEndNode(e, std::make_shared<ThinWallGraphNode>(profile->EndPt()), true);
+            edges.push_back(e);
+        }
+        return edges;
+    };
+    Case const cases[] = {
+        {"strokes on a coarse lattice", [&] { return strokes(1, 60, 8, 1); }},
+        {"polylines of two legs through one small area", [&] { return strokes(2, 24, -5, 2); }},
+        {"strokes far apart and a few crossing many", [&]
+         {
+             Edges edges = strokes(3, 80, 400, 1);
+             Edges const across = strokes(4, 3, 400, 1);
+             edges.insert(edges.begin() + 30, across.begin(), across.end());
+             return edges;
+         }},
+        {"strokes sharing nodes", [&]
+         {
+             Edges edges = strokes(5, 50, 6, 1);
+             ThinWallGraph::MergeCoincidentNodes(edges);
+             return edges;
+         }},
+        {"an edge that is not finite", [&]
+         {
+             Edges edges = strokes(6, 30, 6, 1);
+             edges.insert(edges.begin() + 7, Edge({{nan, 1, 0}, {3, 3, 0}}));
+             return edges;
+         }},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Edges const pairwise = crossingsplitscan::SplitAllCrossingEdgesByPairs(c.make());
+        Edges const grid = ThinWallGraph::SplitAllCrossingEdges(c.make());
+        EXPECT_GT(pairwise.size(), 0u);
+        ASSERT_EQ(pairwise.size(), grid.size());
+        auto const a = GraphShape(pairwise), b = GraphShape(grid);
+        auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i)
+            EXPECT_TRUE(std::equal(a[i].begin(), a[i].end(), b[i].begin(), b[i].end(), same)) << "row " << i;
     }
 }
 
