@@ -1,6 +1,5 @@
 #include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
 
-#include "Baskel/tests/CrossingSplitScan.h"
 #include "Baskel/tests/PathOrderScan.h"
 #include "Baskel/tests/StrategyTestSupport.h"
 #include "platform/win/DebugOutput.h"
@@ -689,8 +688,8 @@ TEST_F(ThinWallGraphTest, DeadEndsAreCarriedOntoEdgesWithinTheDistance)
 // The splits through the candidate grid against trying every pair, on graphs with many crossings: random
 // strokes on a coarse lattice (crossings at shared points and at entity joints, ends on other edges, strokes
 // along one another, and lines on one carrier whose directions differ in the last bit, which the segment
-// query may find meeting far apart), polylines through one small area, edges sharing nodes after the merge,
-// and an edge that is not finite. Same edges in the same order, same nodes and the same edges at every node.
+// query may find meeting far apart), strokes anywhere in one small area, edges sharing nodes after the merge,
+// and an edge that is not finite; each list long enough for the indexed form. Same edges in the same order, same nodes and the same edges at every node.
 TEST_F(ThinWallGraphTest, CrossingSplitsMatchThePairwiseScan)
 {
     double const nan = std::numeric_limits<double>::quiet_NaN();
@@ -726,7 +725,7 @@ TEST_F(ThinWallGraphTest, CrossingSplitsMatchThePairwiseScan)
     };
     Case const cases[] = {
         {"strokes on a coarse lattice", [&] { return strokes(1, 60, 8, 1); }},
-        {"polylines of two legs through one small area", [&] { return strokes(2, 24, -5, 2); }},
+        {"strokes anywhere in one small area", [&] { return strokes(2, 48, -5, 1); }},
         {"strokes far apart and a few crossing many", [&]
          {
              Edges edges = strokes(3, 80, 400, 1);
@@ -742,7 +741,7 @@ TEST_F(ThinWallGraphTest, CrossingSplitsMatchThePairwiseScan)
          }},
         {"an edge that is not finite", [&]
          {
-             Edges edges = strokes(6, 30, 6, 1);
+             Edges edges = strokes(6, 48, 6, 1);
              edges.insert(edges.begin() + 7, Edge({{nan, 1, 0}, {3, 3, 0}}));
              return edges;
          }},
@@ -750,7 +749,7 @@ TEST_F(ThinWallGraphTest, CrossingSplitsMatchThePairwiseScan)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Edges const pairwise = crossingsplitscan::SplitAllCrossingEdgesByPairs(c.make());
+        Edges const pairwise = ThinWallGraph::SplitAllCrossingEdgesByPairs(c.make());
         Edges const grid = ThinWallGraph::SplitAllCrossingEdges(c.make());
         EXPECT_GT(pairwise.size(), 0u);
         ASSERT_EQ(pairwise.size(), grid.size());

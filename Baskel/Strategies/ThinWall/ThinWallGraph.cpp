@@ -1289,8 +1289,56 @@ private:
 };
 } // namespace
 
+ThinWallGraph::Edges ThinWallGraph::SplitAllCrossingEdgesByPairs(Edges const& edges)
+{
+    Edges result;
+    Edges work = edges;
+    bool changed = true;
+    while (changed)
+    {
+        changed = false;
+        std::unordered_set<ThinWallGraphEdge const*> used;
+        Edges next;
+        for (std::size_t i = 0; i < work.size(); ++i)
+        {
+            std::shared_ptr<ThinWallGraphEdge> const& a = work[i];
+            if (used.count(a.get()))
+                continue;
+            if (changed)
+            {
+                next.push_back(a);
+                continue;
+            }
+            bool split = false;
+            for (std::size_t j = i + 1; j < work.size() && !split; ++j)
+            {
+                std::shared_ptr<ThinWallGraphEdge> const& b = work[j];
+                if (used.count(b.get()))
+                    continue;
+                auto const pieces = SplitCrossingEdges(a, b);
+                if (pieces && !pieces->empty())
+                {
+                    changed = true;
+                    split = true;
+                    next.insert(next.end(), pieces->begin(), pieces->end());
+                    used.insert(a.get());
+                    used.insert(b.get());
+                }
+            }
+            if (!split)
+                result.push_back(a);
+        }
+        work = next;
+    }
+    return result;
+}
+
 ThinWallGraph::Edges ThinWallGraph::SplitAllCrossingEdges(Edges const& edges)
 {
+    // A few edges are quicker tried pair by pair than indexed.
+    constexpr std::size_t FewEdges = 48;
+    if (edges.size() < FewEdges)
+        return SplitAllCrossingEdgesByPairs(edges);
     // Every edge is tried, in list order, against the edges after it until its first split; an edge that
     // splits with none is done, and the pieces of a split go to the front of the list.
     Edges result;

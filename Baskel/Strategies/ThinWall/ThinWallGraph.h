@@ -85,8 +85,11 @@ public:
     static void MergeCoincidentNodes(Edges& edges);
     // Removes edges not longer than maxLength between two junctions; true when one went.
     static bool RemoveShortJunctionEdges(Edges& edges, double maxLength);
-    // Splits edges where they cross, pair by pair, until no pair crosses.
+    // Splits edges where they cross until no pair crosses: every edge in list order against the later ones
+    // until its first split, the pieces of a split first in the list. The pair-by-pair form tries every later
+    // edge; the other only those a split is possible with, for the same result.
     static Edges SplitAllCrossingEdges(Edges const& edges);
+    static Edges SplitAllCrossingEdgesByPairs(Edges const& edges);
     // Joins the two edges of every node of degree two into one, repeatedly.
     static Edges JoinEdgesThroughNodes(Edges const& edges);
     // The two pieces of the edge cut at P on entity k and the new node at P; empty for k past the end.
