@@ -6,10 +6,10 @@
 
 EntryRecord::EntryRecord(nci_bin const& record)
 {
-    std::memcpy(static_cast<EntryRecordHead*>(this), &record, InlineBytes);
+    std::memcpy(static_cast<EntryRecordHead*>(this), &record, EntryInlineBytes);
     unsigned char const* bytes = reinterpret_cast<unsigned char const*>(&record);
     std::size_t used = sizeof record;
-    while (used >= InlineBytes + 8)
+    while (used >= EntryInlineBytes + 8)
     {
         uint64_t word;
         std::memcpy(&word, bytes + used - 8, 8);
@@ -17,18 +17,18 @@ EntryRecord::EntryRecord(nci_bin const& record)
             break;
         used -= 8;
     }
-    while (used > InlineBytes && bytes[used - 1] == 0)
+    while (used > EntryInlineBytes && bytes[used - 1] == 0)
         --used;
-    if (used > InlineBytes)
-        tail.assign(bytes + InlineBytes, bytes + used);
+    if (used > EntryInlineBytes)
+        tail.assign(bytes + EntryInlineBytes, bytes + used);
 }
 
 nci_bin EntryRecord::Full() const
 {
     nci_bin record{};
-    std::memcpy(&record, static_cast<EntryRecordHead const*>(this), InlineBytes);
+    std::memcpy(&record, static_cast<EntryRecordHead const*>(this), EntryInlineBytes);
     if (!tail.empty())
-        std::memcpy(reinterpret_cast<unsigned char*>(&record) + InlineBytes, tail.data(), tail.size());
+        std::memcpy(reinterpret_cast<unsigned char*>(&record) + EntryInlineBytes, tail.data(), tail.size());
     return record;
 }
 

@@ -24,25 +24,17 @@ struct DisplaySegment
 // a move, a dwell or a start record) in the record's own layout, and the bytes after them up to the record's
 // last nonzero byte (a comment's text) apart. A move costs a few hundred bytes rather than the record's
 // 6368, so that an editor over millions of records fits in memory.
-struct EntryRecordHead
+inline constexpr std::size_t EntryInlineBytes = 160;
+union EntryInlinePayload
 {
-    static constexpr std::size_t InlineBytes = 160;
-    int16_t code;
-    uint8_t bytes2[2];
-    int32_t op_idn;
-    uint8_t bytes8[4];
-    uint8_t byte12;
-    uint8_t bytes13[19];
-    union
-    {
-        uint8_t bytes[InlineBytes - 32];
-        nci_five_axis move;
-        nci_reals reals;
-        nci_start start;
-        nci_layer_count layers;
-    } u;
+    uint8_t bytes[EntryInlineBytes - offsetof(nci_bin, u)];
+    nci_five_axis move;
+    nci_reals reals;
+    nci_start start;
+    nci_layer_count layers;
 };
-static_assert(sizeof(EntryRecordHead) == EntryRecordHead::InlineBytes);
+using EntryRecordHead = nci_record<EntryInlinePayload>;
+static_assert(sizeof(EntryRecordHead) == EntryInlineBytes);
 static_assert(offsetof(EntryRecordHead, u) == offsetof(nci_bin, u));
 
 struct EntryRecord : EntryRecordHead
@@ -51,7 +43,7 @@ struct EntryRecord : EntryRecordHead
     // The whole record again.
     nci_bin Full() const;
 
-    // Bytes from InlineBytes on, to the last nonzero one.
+    // Bytes from EntryInlineBytes on, to the last nonzero one.
     std::vector<uint8_t> tail;
 };
 

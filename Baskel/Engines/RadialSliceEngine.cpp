@@ -478,22 +478,7 @@ void RadialSliceEngine::LinkToolpaths()
 
 void RadialSliceEngine::AddDummyStartPt()
 {
-    if (m_tpLayers.empty() || m_tpLayers.front()->Sections().empty())
-        return;
-    auto const& section = m_tpLayers.front()->Sections().front();
-    if (!section || section->Segments().empty() || !section->Segments().front())
-        return;
-    TpSegment& segment = *section->Segments().front();
-    TpMovement* first = segment.FirstMove();
-    if (!first)
-        return;
-    VectorEnt const p = first->Geometry().StartPt();
-    auto move = std::make_shared<TpLinearMove>(LineEnt(VectorEnt(p.x + 1.0, p.y, p.z), p, 6, 1111),
-                                               first->toolVector, first->controllerParams, false);
-    if (TpInstructionList* pre = first->PreInstructions(); pre && !pre->empty())
-    {
-        move->AddPostInstructions(pre);
-        pre->clear();
-    }
-    segment.approachMoves.insert(segment.approachMoves.begin(), std::move(move));
+    // One unit along x, whatever the tool's direction.
+    PrependDummyStartMove([](VectorEnt const& start, VectorEnt const&)
+                          { return VectorEnt(start.x + 1.0, start.y, start.z); });
 }

@@ -403,6 +403,11 @@ void ToolpathEngine::LinkToolpaths()
 
 void ToolpathEngine::AddDummyStartPt()
 {
+    PrependDummyStartMove([](VectorEnt const& start, VectorEnt const& toolVector) { return start + toolVector; });
+}
+
+void ToolpathEngine::PrependDummyStartMove(VectorEnt (*from)(VectorEnt const& start, VectorEnt const& toolVector))
+{
     if (m_tpLayers.empty() || m_tpLayers.front()->Sections().empty())
         return;
     auto const& section = m_tpLayers.front()->Sections().front();
@@ -414,7 +419,7 @@ void ToolpathEngine::AddDummyStartPt()
         return;
     VectorEnt const p = first->Geometry().StartPt();
     VectorEnt const v = first->toolVector;
-    auto move = std::make_shared<TpLinearMove>(LineEnt(p + v, p, 6, 1111), v, first->controllerParams, false);
+    auto move = std::make_shared<TpLinearMove>(LineEnt(from(p, v), p, 6, 1111), v, first->controllerParams, false);
     if (TpInstructionList* pre = first->PreInstructions(); pre && !pre->empty())
     {
         move->AddPostInstructions(pre);

@@ -94,6 +94,9 @@ protected:
     virtual void GenerateLayerTpInstructions();
     virtual void LinkToolpaths();
     virtual void AddDummyStartPt();
+    // Puts a rapid from `from` to the first move's start in front of the first segment's approach, carrying
+    // that move's pre-instructions; nothing when there is no first move.
+    void PrependDummyStartMove(VectorEnt (*from)(VectorEnt const& start, VectorEnt const& toolVector));
 
     bool DidUserCancel() const;
     void AddDwellTime();

@@ -139,8 +139,11 @@ union nci_payload
     nci_layer_count layers;
 };
 
-// Members at their byte positions (host interface 2500); the bytes between are kept as given.
-struct nci_bin
+// A record's 32-byte head, members at their byte positions (host interface 2500), then its payload; the
+// bytes between are kept as given. The host's record has the whole payload; a reader may keep a shorter copy
+// of a record's first bytes in the same layout.
+template <class Payload>
+struct nci_record
 {
     int16_t code;
     uint8_t bytes2[2];
@@ -149,8 +152,10 @@ struct nci_bin
     // Cleared by every writer; its meaning is the host's.
     uint8_t byte12;
     uint8_t bytes13[19];
-    nci_payload u;
+    Payload u;
 };
+
+using nci_bin = nci_record<nci_payload>;
 static_assert(std::is_trivial_v<nci_bin> && std::is_standard_layout_v<nci_bin>);
 static_assert(sizeof(nci_bin) == 6368);
 static_assert(offsetof(nci_bin, code) == 0);
