@@ -130,6 +130,20 @@ void BuildLatticeGraph(ThinWallGraph& graph)
                      params.MaxIntersectionDistance(), bead, params.OverlapRatio(), false, widest);
 }
 
+// range(0): k. The graph's build alone (sections, repair steps, crossing splits), as the strategy makes it.
+void BM_ThinWallLatticeGraph(benchmark::State& state)
+{
+    int const k = static_cast<int>(state.range(0));
+    std::size_t edges = 0;
+    for (auto _ : state)
+    {
+        ThinWallGraph graph(LatticeWalls(k), false, false, 0.001);
+        BuildLatticeGraph(graph);
+        edges = graph.GetGraphEdges() ? graph.GetGraphEdges()->size() : 0;
+    }
+    state.counters["edges"] = static_cast<double>(edges);
+}
+
 // range(0): k. The walk alone (ExtractBeadPaths); the graph is built outside the timing.
 void BM_ThinWallLatticeWalk(benchmark::State& state)
 {
@@ -287,6 +301,7 @@ BENCHMARK(BM_ThinWallCrossingSplits)
     ->Args({32, 1})
     ->Args({64, 1})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThinWallLatticeGraph)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ThinWallLatticeWalk)
     ->Arg(4)
     ->Arg(8)

@@ -10,14 +10,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build/release}
-if [ -z "${FIGURES_SKIP_BUILD:-}" ]; then
-    ORVEX_TARGETS=CamHostBench bash "$root/scripts/build.sh" "$dir" Release -DORVEX_WERROR=OFF \
-        -DORVEX_BENCHMARKS=ON >/dev/null
-fi
-bench="$dir/bench/CamHostBench"
-cpus() {
-    python3 -c "import os,sys; print(','.join(map(str, sorted(os.sched_getaffinity(0))[:int(sys.argv[1])])))" "$1"
-}
+. "$root/bench/figures-common.sh"
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
 # One run: the benchmark's counters as "wall cpu peak load", or "- - - -" when it was skipped.
