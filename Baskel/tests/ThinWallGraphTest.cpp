@@ -1,7 +1,9 @@
 #include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
+#include "Baskel/Strategies/ThinWall/ThinWallLineGrid.h"
 
 #include "Baskel/tests/PathOrderScan.h"
 #include "Baskel/tests/StrategyTestSupport.h"
+#include "Tivu/ArcEnt.h"
 #include "platform/win/DebugOutput.h"
 
 #include <gtest/gtest.h>
@@ -758,6 +760,93 @@ TEST_F(ThinWallGraphTest, CrossingSplitsMatchThePairwiseScan)
         ASSERT_EQ(a.size(), b.size());
         for (std::size_t i = 0; i < a.size(); ++i)
             EXPECT_TRUE(std::equal(a[i].begin(), a[i].end(), b[i].begin(), b[i].end(), same)) << "row " << i;
+    }
+}
+
+// The walls a path crosses, from the grid of wall lines, against asking Profile::Intersect of every wall:
+// paths and walls of random lines on a coarse lattice (shared ends, lines along one another, lines on one
+// carrier with directions a bit apart), walls with arcs and a path through them, ends a hair apart, and lines
+// that are not finite.
+TEST(ThinWallLineGrid, CrossedWallsMatchTheProfileIntersection)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937 random(7);
+    auto at = [&](int span) { return static_cast<double>(std::uniform_int_distribution<int>(0, span)(random)); };
+    auto polyline = [&](int span, int lines)
+    {
+        auto p = std::make_shared<Profile>();
+        VectorEnt from(at(span), at(span), 0);
+        for (int i = 0; i < lines; ++i)
+        {
+            VectorEnt const to(at(span), at(span), 0);
+            p->Add(std::make_shared<LineEnt>(from, to, 6, 1111));
+            from = to;
+        }
+        return p;
+    };
+    struct Case
+    {
+        char const* name;
+        ThinWallGraph::Profiles walls, paths;
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"lines on a coarse lattice", {}, {}};
+        for (int i = 0; i < 60; ++i)
+            c.walls.push_back(polyline(12, 4));
+        for (int i = 0; i < 80; ++i)
+            c.paths.push_back(polyline(12, 3));
+        cases.push_back(c);
+    }
+    {
+        Case c{"rectangles and arcs, ends a hair apart", {}, {}};
+        for (int i = 0; i < 20; ++i)
+        {
+            double const x = 3.0 * (i % 5), y = 3.0 * (i / 5);
+            c.walls.push_back(std::make_shared<Profile>(Rectangle(x, y, x + 2, y + 2)));
+        }
+        auto arcs = std::make_shared<Profile>();
+        arcs->Add(std::make_shared<ArcEnt>(2.0, VectorEnt(7, 7, 0), 0.0, 3.0));
+        arcs->Add(std::make_shared<LineEnt>(VectorEnt(5, 7, 0), VectorEnt(9, 7, 0), 6, 1111));
+        c.walls.push_back(arcs);
+        for (int i = 0; i < 30; ++i)
+        {
+            double const y = 0.5 + 0.4 * i, e = (i % 3 - 1) * 0.9e-4;
+            c.paths.push_back(std::make_shared<Profile>(Polyline({{-1, y, 0}, {2 + e, y, 0}, {16, y + 0.01, 0}})));
+            c.paths.push_back(std::make_shared<Profile>(Polyline({{5 + e, y, 0}, {5 + e, y + 0.3, 0}})));
+        }
+        cases.push_back(c);
+    }
+    {
+        Case c{"lines that are not finite", {}, {}};
+        for (int i = 0; i < 30; ++i)
+            c.walls.push_back(polyline(8, 3));
+        c.walls.push_back(std::make_shared<Profile>(Polyline({{nan, 1, 0}, {3, 3, 0}})));
+        for (int i = 0; i < 30; ++i)
+            c.paths.push_back(polyline(8, 2));
+        c.paths.push_back(std::make_shared<Profile>(Polyline({{1, 1, 0}, {1, nan, 0}, {4, 4, 0}})));
+        cases.push_back(c);
+    }
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ThinWallLineGrid const grid(c.walls);
+        std::size_t crossings = 0;
+        for (auto const& path : c.paths)
+        {
+            std::vector<uint32_t> expected, crossed;
+            for (uint32_t w = 0; w < c.walls.size(); ++w)
+            {
+                IntersectionPointList list;
+                path->Intersect(*c.walls[w], list, false);
+                if (list.size() > 0)
+                    expected.push_back(w);
+            }
+            grid.Crossed(*path, crossed);
+            EXPECT_EQ(crossed, expected);
+            crossings += expected.size();
+        }
+        EXPECT_GT(crossings, 0u);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Baskel/Strategies/ThinWall/ParallelSection.h"
 #include "Baskel/Strategies/ThinWall/PerpendicularLine.h"
 #include "Baskel/Strategies/ThinWall/ThinWallBoxGrid.h"
+#include "Baskel/Strategies/ThinWall/ThinWallLineGrid.h"
 #include "Tivu/ArcEnt.h"
 #include "Tivu/Intersector.h"
 #include "Tivu/ProfileList.h"
@@ -438,9 +439,9 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
     }
     std::size_t const kept = pathEndNodes.size();
     ThinWallEdgeIndex const index(edges);
-    std::optional<ThinWallBoxGrid> wallBoxes;
+    std::optional<ThinWallLineGrid> wallLines;
     if (walls)
-        wallBoxes.emplace(*walls);
+        wallLines.emplace(*walls);
     StartCursors cursors;
     Profiles paths;
     for (std::size_t n = 0; n < edges.size(); ++n)
@@ -459,7 +460,7 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
             pathEndNodes.push_back(start);
         std::shared_ptr<ThinWallGraphNode> const end =
             WalkBeadPath(start, index, paths, zigZag, beadWidth, overlapDistance, lastTier, filletCorners,
-                         chordTolerance, walls, wallBoxes ? &*wallBoxes : nullptr);
+                         chordTolerance, walls, wallLines ? &*wallLines : nullptr);
         if (!end->m_onWall)
             pathEndNodes.push_back(end);
     }
@@ -614,7 +615,7 @@ std::shared_ptr<ThinWallGraphNode>
 ThinWallGraph::WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start, ThinWallEdgeIndex const& edges,
                             Profiles& paths, bool zigZag, double beadWidth, double overlapDistance,
                             bool lastTier, bool filletCorners, double chordTolerance,
-                            std::shared_ptr<Profiles> const& walls, ThinWallBoxGrid const* wallBoxes)
+                            std::shared_ptr<Profiles> const& walls, ThinWallLineGrid const* wallLines)
 {
     double const pitch = beadWidth - overlapDistance;
     Profile path;
@@ -651,28 +652,16 @@ ThinWallGraph::WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start, ThinWallE
     pieces.Add(std::make_shared<Profile>(path));
     if (walls)
     {
-        // A wall whose extents stay clear of the path's cannot cross it; the walls near the path come from
-        // the cells of a grid of their extents, so that a walk of many paths among many walls neither
-        // intersects nor compares every pair.
-        VectorEnt const low = path.MinPt(), high = path.MaxPt();
-        constexpr double Clear = 1e-3;
-        std::vector<uint32_t> near;
-        if (wallBoxes)
-        {
-            wallBoxes->Near(low, high, Clear, near);
-        }
+        // The walls the path crosses come from the wall lines near each of its lines, so that a walk of many
+        // paths among many walls meets neither every pair of paths and walls nor every line of a wall.
+        std::vector<uint32_t> crossed;
+        if (wallLines)
+            wallLines->Crossed(path, crossed);
         else
-        {
-            ThinWallBoxGrid const boxes(*walls);
-            boxes.Near(low, high, Clear, near);
-        }
-        for (uint32_t const w : near)
+            ThinWallLineGrid(*walls).Crossed(path, crossed);
+        for (uint32_t const w : crossed)
         {
             std::shared_ptr<Profile> const& wall = (*walls)[w];
-            IntersectionPointList crossings;
-            path.Intersect(*wall, crossings, false);
-            if (crossings.size() == 0)
-                continue;
             ProfileList subject, clip;
             subject.Add(path.Clone());
             clip.Add(wall);
