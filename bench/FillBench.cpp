@@ -1,6 +1,7 @@
 // Filling one layer of a real part with every fill style: the recycling-symbol plate, sliced at mid height,
 // its regions filled with a 0.4 bead at 50 % overlap (75 % at most) and at 0 and 45 degrees.
 #include "Baskel/Params/ControllerParams.h"
+#include "Baskel/Strategies/Fill/FillLineLinkingStrategy.h"
 #include "Baskel/Strategies/Fill/FillLineMaker.h"
 #include "Baskel/Strategies/Fill/FillRowCrossings.h"
 #include "Baskel/Strategies/Fill/FillToolpath.h"
@@ -163,8 +164,51 @@ void FillRows(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rowCount);
     state.counters["pieces"] = static_cast<double>(count);
 }
+// The overlap splitting of every fill line of the regions (bead 0.4, rows half a bead apart) against the lines
+// laid before it, in row order: range(0) 0 hands each split a copy of the lines laid so far, the simpler way;
+// 1 hands it the list itself, as the linking does.
+void SplitByOverlap(benchmark::State& state)
+{
+    std::vector<std::vector<FillLineEnt>> regions;
+    for (Surface const& region : Layer())
+    {
+        ProfileList boundary;
+        boundary.Add(region.m_outerProfile);
+        for (Profile const& inner : region.m_innerProfiles)
+            boundary.Add(inner);
+        ConstantOverlapFillLineMaker maker(false, boundary, ProfileList(), 0.0, 0.2, 0.16, 0.4, 0.4, 0.001, false);
+        double lo = 0.0, hi = 0.0;
+        maker.CalculateYLimits(lo, hi);
+        regions.push_back(maker.MakeLines(lo, hi, 0.2));
+    }
+    bool const copying = state.range(0) == 0;
+    AscendingOneWayStrategy const strategy(0.4);
+    int64_t lines = 0, stretches = 0;
+    std::vector<FillLineEnt> deposited;
+    for (auto _ : state)
+    {
+        lines = stretches = 0;
+        for (std::vector<FillLineEnt> const& region : regions)
+        {
+            deposited.clear();
+            for (FillLineEnt const& line : region)
+            {
+                Profile const split = copying ? strategy.SplitFillLineByOverlap(line, std::vector<FillLineEnt>(deposited), 0.4)
+                                              : strategy.SplitFillLineByOverlap(line, deposited, 0.4);
+                stretches += split.Size();
+                deposited.push_back(line);
+                ++lines;
+            }
+        }
+        benchmark::DoNotOptimize(stretches);
+    }
+    state.SetLabel(copying ? "a copy of the lines laid" : "the lines laid");
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["stretches"] = static_cast<double>(stretches);
+}
 } // namespace
 
+BENCHMARK(SplitByOverlap)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(FillRows)->ArgName("crossings")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FillLayer)
     ->ArgsProduct({{0, 1, 2, 3, 5, 7}, {0, 45}})

@@ -224,3 +224,45 @@ TEST(ExtensionFillBridgingStrategy, PerpendicularBridgesAndPassExtensions)
     EXPECT_EQ(passes[0]->StartPt(), VectorEnt(-0.7, 0, 0));
     EXPECT_EQ(passes[0]->EndPt(), VectorEnt(10.7, 0, 0));
 }
+
+TEST(StraightBridgingStrategy, TurnsTheNextLineRoundWithoutChangingIt)
+{
+    BridgeableParams params(true);
+    auto strategy = Straight(params, 0.4);
+    // A next row of two lines, running the same way as the current one.
+    Profile twoLines;
+    twoLines.Add(std::shared_ptr<ProfileEnt>(
+        std::make_shared<FillLineEnt>(LineEnt(VectorEnt(0, 0.5, 0), VectorEnt(4, 0.5, 0), 6, 1111))));
+    twoLines.Add(std::shared_ptr<ProfileEnt>(
+        std::make_shared<FillLineEnt>(LineEnt(VectorEnt(4, 0.5, 0), VectorEnt(10, 0.5, 0), 6, 1111))));
+    struct Case
+    {
+        char const* what;
+        Profile current, next;
+        VectorEnt lineStart, lineEnd;
+    };
+    // One after another, so that each bridge is made after one that turned its next line round or did not.
+    Case const cases[] = {
+        {"next running the same way", Row(0, 10, 0), Row(0, 10, 0.5), VectorEnt(10, 0, 0), VectorEnt(10, 0.5, 0)},
+        {"next running back", Row(0, 10, 1), Row(10, 0, 1.5), VectorEnt(10, 1, 0), VectorEnt(10, 1.5, 0)},
+        {"next of two lines", Row(0, 10, 0), twoLines, VectorEnt(10, 0, 0), VectorEnt(10, 0.5, 0)},
+        {"to the left", Row(10, 2, 2), Row(10, 2, 2.5), VectorEnt(2, 2, 0), VectorEnt(2, 2.5, 0)},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        VectorEnt const nextStart = c.next.StartPt(), nextEnd = c.next.EndPt();
+        auto const bridge = strategy.CreateTestBridge(c.current, c.next, Profile(), ProfileList());
+        ASSERT_TRUE(bridge);
+        ASSERT_EQ(bridge->Size(), 3);
+        // The fillets join the rows to the bridge's line, which runs from the current end to the next's.
+        EXPECT_LT(bridge->StartPt().Distance(c.lineStart), 0.2 + 1e-9);
+        EXPECT_LT(bridge->EndPt().Distance(c.lineEnd), 0.2 + 1e-9);
+        EXPECT_NEAR(bridge->StartPt().y, c.lineStart.y, 1e-9);
+        EXPECT_NEAR(bridge->EndPt().y, c.lineEnd.y, 1e-9);
+        // The profiles handed in are left as they were.
+        EXPECT_EQ(c.next.StartPt(), nextStart);
+        EXPECT_EQ(c.next.EndPt(), nextEnd);
+    }
+}
+

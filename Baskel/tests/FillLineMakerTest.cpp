@@ -216,6 +216,60 @@ TEST(FillLineMaker, SideOverlapTrimming)
     EXPECT_EQ(same[0]->EndPt(), VectorEnt(10, 0, 0));
 }
 
+TEST(ConstantOverlapFillLineMaker, RowsTrimmedForSideOverlapAsOneByOne)
+{
+    // A U: rows through the arms are two lines, rows below them one.
+    Profile u;
+    VectorEnt const corners[] = {VectorEnt(0, 0, 0),  VectorEnt(20, 0, 0), VectorEnt(20, 10, 0),
+                                 VectorEnt(14, 10, 0), VectorEnt(14, 4, 0), VectorEnt(6, 4, 0),
+                                 VectorEnt(6, 10, 0),  VectorEnt(0, 10, 0)};
+    for (std::size_t i = 0; i < std::size(corners); ++i)
+        u.Add(LineEnt(corners[i], corners[(i + 1) % std::size(corners)], 6, 1111));
+    ProfileList const boundary = ListOf({u});
+    // Side overlap 0.4, gaps wider than 1 split a line, end overlap at most 0.3, minimum length 1.
+    OpenMaker maker(false, boundary, ProfileList(), 0.5, 0.75, 0.2, 1.0, 1.0, 0.4, 1.0, 0.3, 0.001, false);
+    OpenMaker plain(false, boundary, ProfileList(), 0.5, 0.75, 0.2, 1.0, 1.0, 0.001, false);
+    std::vector<FillLineEnt> const lines = maker.MakeLines(0.7, 9.3, 0.5);
+    std::vector<FillLineEnt> const untrimmed = plain.MakeLines(0.7, 9.3, 0.5);
+
+    // The rows without side overlap, each trimmed as a row of one-line profiles by itself.
+    struct Piece
+    {
+        VectorEnt start, end;
+        int32_t row;
+        int color;
+    };
+    std::vector<Piece> expected;
+    bool twoLineRows = false;
+    for (std::size_t i = 0; i < untrimmed.size();)
+    {
+        int32_t const row = untrimmed[i].RowNumber();
+        ProfileList rowLines;
+        for (; i < untrimmed.size() && untrimmed[i].RowNumber() == row; ++i)
+        {
+            Profile one;
+            one.Add(static_cast<LineEnt const&>(untrimmed[i]));
+            rowLines.Add(one);
+        }
+        ProfileList const trimmed = maker.TrimFillLinesForSideOverlapWithBoundary(rowLines);
+        twoLineRows = twoLineRows || trimmed.Size() == 2;
+        for (auto const& piece : trimmed)
+        {
+            if (piece->GetLength() > 1.0 - 1e-5)
+                expected.push_back({piece->StartPt(), piece->EndPt(), row, piece->Entities()[0]->GetColor()});
+        }
+    }
+    EXPECT_TRUE(twoLineRows);
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        EXPECT_EQ(lines[i].StartPt(), expected[i].start) << i;
+        EXPECT_EQ(lines[i].EndPt(), expected[i].end) << i;
+        EXPECT_EQ(lines[i].RowNumber(), expected[i].row) << i;
+        EXPECT_EQ(lines[i].GetColor(), expected[i].color) << i;
+    }
+}
+
 TEST(FillLineOrderings, StartXAndRows)
 {
     std::vector<std::shared_ptr<ProfileEnt>> lines = {

@@ -221,6 +221,19 @@ TEST(LocalizedZigZagStrategy, TwoIslandsOneAfterTheOther)
     // The jump lands on the line nearest in y: the top line of island B.
     EXPECT_NEAR(bridged[1]->StartPt().y, 2.0, 1e-12);
 
+    // Linked again, on the same thread, the same lines give the same passes.
+    ProfileList const again = LocalizedZigZagStrategy(false, &bridging, 0.25, 1.0).LinkFillLines(lines);
+    ASSERT_EQ(again.Size(), bridged.Size());
+    for (int64_t i = 0; i < again.Size(); ++i)
+    {
+        ASSERT_EQ(again[i]->Size(), bridged[i]->Size()) << i;
+        for (int64_t k = 0; k < again[i]->Size(); ++k)
+        {
+            EXPECT_EQ(again[i]->Entities()[k]->StartPt(), bridged[i]->Entities()[k]->StartPt()) << i << k;
+            EXPECT_EQ(again[i]->Entities()[k]->EndPt(), bridged[i]->Entities()[k]->EndPt()) << i << k;
+        }
+    }
+
     // Without bridges every line is its own pass, still walked island by island.
     FakeBridging never(params, true);
     ProfileList const single = LocalizedZigZagStrategy(false, &never, 0.25, 1.0).LinkFillLines(lines);

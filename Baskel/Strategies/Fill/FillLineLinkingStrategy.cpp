@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <utility>
 
 namespace
 {
@@ -29,6 +30,19 @@ FillLineEnt Stretch(VectorEnt const& from, VectorEnt const& to, bool overlapping
     stretch.SetRowNumber(source.RowNumber());
     stretch.SetController(source.Controller());
     return stretch;
+}
+
+// The overlap splitting's working list, kept per thread so that splitting a line allocates only its stretches.
+std::vector<std::pair<double, double>>& SplitOverlapRanges()
+{
+    thread_local std::vector<std::pair<double, double>> ranges;
+    return ranges;
+}
+
+std::vector<Profile>& LinkingProfiles()
+{
+    thread_local std::vector<Profile> profiles;
+    return profiles;
 }
 
 std::shared_ptr<Profile> Holding(FillLineEnt const& line)
@@ -122,7 +136,7 @@ void FillLineLinkingStrategy::RemoveDuplicateLines(std::vector<FillLineEnt>& lin
 }
 
 Profile FillLineLinkingStrategy::SplitFillLineByOverlap(FillLineEnt const& line,
-                                                        std::vector<FillLineEnt> previousLines,
+                                                        std::vector<FillLineEnt> const& previousLines,
                                                         double beadWidth) const
 {
     Profile result;
@@ -140,9 +154,24 @@ Profile FillLineLinkingStrategy::SplitFillLineByOverlap(FillLineEnt const& line,
     double const y0 = std::min(work.StartPt().y, work.EndPt().y);
     double const z0 = std::min(work.StartPt().z, work.EndPt().z);
 
-    std::vector<FillLineEnt> overlaps;
+    // The overlapping stretches as x ranges on the line's row: every stretch carries the line's row and
+    // controller, so only its ends differ.
+    std::vector<std::pair<double, double>>& overlaps = SplitOverlapRanges();
+    overlaps.clear();
+    auto const coincide = [](std::pair<double, double> const& a, std::pair<double, double> const& b)
+    {
+        double const lo = a.first - b.first, hi = a.second - b.second;
+        return lo * lo < 1e-10 && hi * hi < 1e-10;
+    };
+    // A line more than a bead away in y that cannot share the line's corners is passed over at once: only
+    // the lines of the neighbouring rows take the comparisons below.
+    double const lineYLo = line.MinPt().y - 2e-5, lineYHi = line.MaxPt().y + 2e-5;
+    double const workY = work.StartPt().y;
     for (FillLineEnt const& previous : previousLines)
     {
+        double const previousY = previous.StartPt().y;
+        if (!(std::fabs(workY - previousY) < beadWidth) && (previousY < lineYLo || previousY > lineYHi))
+            continue;
         if (CornersCoincide(previous, line, 1e-10))
         {
             OutputDebugStringW(L"Warning: comparing a fill line to identical line during splitting of fill "
@@ -152,53 +181,48 @@ Profile FillLineLinkingStrategy::SplitFillLineByOverlap(FillLineEnt const& line,
         double const dy = std::fabs(work.StartPt().y - previous.StartPt().y);
         if (!(dy >= 1e-5 && dy < beadWidth))
             continue;
-        if (!(xlo < previous.XMax() && previous.XMin() < xhi))
+        double const pLo = previous.XMin(), pHi = previous.XMax();
+        if (!(xlo < pHi && pLo < xhi))
             continue;
-        FillLineEnt stretch = Stretch(VectorEnt(std::max(xlo, previous.XMin()), y0, z0),
-                                      VectorEnt(std::min(xhi, previous.XMax()), y0, z0), true, line);
-        bool const known =
-            std::any_of(overlaps.begin(), overlaps.end(),
-                        [&](FillLineEnt const& o) { return CornersCoincide(o, stretch, 1e-10); });
-        if (!known)
+        std::pair<double, double> const stretch(std::max(xlo, pLo), std::min(xhi, pHi));
+        if (std::none_of(overlaps.begin(), overlaps.end(), [&](auto const& o) { return coincide(o, stretch); }))
             overlaps.push_back(stretch);
     }
-    std::sort(overlaps.begin(), overlaps.end(),
-              [](FillLineEnt const& a, FillLineEnt const& b) { return a.StartPt().x < b.StartPt().x; });
+    std::sort(overlaps.begin(), overlaps.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
 
-    auto add = [&](FillLineEnt const& stretch)
-    { result.Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(stretch))); };
+    auto add = [&](double from, double to, bool overlapping)
+    {
+        result.Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(
+            Stretch(VectorEnt(from, y0, z0), VectorEnt(to, y0, z0), overlapping, line))));
+    };
     if (overlaps.empty())
     {
         work.SetOverlapping(false);
-        add(work);
+        result.Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(work)));
     }
     else
     {
-        if (overlaps.front().XMin() - xlo >= 0.001)
-            add(Stretch(VectorEnt(xlo, y0, z0), VectorEnt(overlaps.front().XMin(), y0, z0), false, line));
+        if (overlaps.front().first - xlo >= 0.001)
+            add(xlo, overlaps.front().first, false);
         std::size_t i = 0;
         while (i + 1 < overlaps.size())
         {
-            FillLineEnt& a = overlaps[i];
-            FillLineEnt const& b = overlaps[i + 1];
-            if (a.XMax() < b.XMin())
+            auto& a = overlaps[i];
+            auto const& b = overlaps[i + 1];
+            if (a.second < b.first)
             {
-                add(a);
-                add(Stretch(VectorEnt(a.XMax(), a.YMin(), a.ZMin()), VectorEnt(b.XMin(), a.YMin(), a.ZMin()),
-                            false, a));
+                add(a.first, a.second, true);
+                add(a.second, b.first, false);
                 ++i;
                 continue;
             }
-            double const end = std::max(a.XMax(), b.XMax());
-            FillLineEnt joined = Stretch(a.StartPt(), VectorEnt(end, a.YMin(), a.ZMin()), true, a);
-            joined.Set(VectorEnt(a.StartPt().x, a.YMin(), a.ZMin()), VectorEnt(end, a.YMin(), a.ZMin()));
-            overlaps[i] = joined;
+            a.second = std::max(a.second, b.second);
             overlaps.erase(overlaps.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         }
-        FillLineEnt const& last = overlaps.back();
-        add(last);
-        if (xhi - last.XMax() >= 0.001)
-            add(Stretch(VectorEnt(last.XMax(), y0, z0), VectorEnt(xhi, y0, z0), false, last));
+        auto const& last = overlaps.back();
+        add(last.first, last.second, true);
+        if (xhi - last.second >= 0.001)
+            add(last.second, xhi, false);
     }
     if (!forward)
         result.Reverse();
@@ -206,13 +230,13 @@ Profile FillLineLinkingStrategy::SplitFillLineByOverlap(FillLineEnt const& line,
 }
 
 Profile FillLineLinkingStrategy::SplitPassByOverlap(Profile const& pass,
-                                                    std::vector<FillLineEnt> previousLines,
+                                                    std::vector<FillLineEnt> const& previousLines,
                                                     double beadWidth) const
 {
     Profile result;
     for (auto const& ent : pass.Entities())
     {
-        auto const fill = std::dynamic_pointer_cast<FillLineEnt>(ent);
+        auto const* fill = dynamic_cast<FillLineEnt const*>(ent.get());
         if (!fill)
         {
             result.Add(ent);
@@ -493,9 +517,26 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
         return Singles(lines);
     std::vector<FillLineEnt> unique(lines);
     RemoveDuplicateLines(unique);
+    // The records and their profiles live in two arrays for the whole linking (nothing keeps them after it),
+    // not in two allocations a line; the pointers to them own nothing. The profiles' array stays with the
+    // thread, so that they are made in memory already in use.
+    std::vector<Profile>& profiles = LinkingProfiles();
+    struct Release
+    {
+        std::vector<Profile>& profiles;
+        ~Release() { profiles.clear(); }
+    } const release{profiles};
+    profiles.clear();
+    profiles.resize(unique.size());
+    std::vector<Record> records(unique.size());
     Records remaining;
-    for (FillLineEnt const& line : unique)
-        remaining.push_back(std::make_shared<Record>(Record{Holding(line), false}));
+    remaining.reserve(unique.size());
+    for (std::size_t i = 0; i < unique.size(); ++i)
+    {
+        profiles[i].Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(unique[i])));
+        records[i].profile = std::shared_ptr<Profile>(std::shared_ptr<Profile>(), &profiles[i]);
+        remaining.push_back(std::shared_ptr<Record>(std::shared_ptr<Record>(), &records[i]));
+    }
     if (remaining.empty())
         return Singles(lines);
 
@@ -503,7 +544,7 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
     ProfileList passes;
     auto pass = std::make_shared<Profile>();
     std::vector<FillLineEnt> deposited;
-    Records neighbours;
+    Records neighbours, candidates;
     int64_t passNumber = 1;
     double const span = m_linkBridgingStrategy ? m_linkBridgingStrategy->MaxRowGap() : 1.5 * w;
     double const yTol = 1.1 * span;
@@ -514,7 +555,7 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
         remaining.erase(std::find(remaining.begin(), remaining.end(), cur));
         Profile& curProfile = *cur->profile;
         double const curY = curProfile.YMin();
-        Records candidates;
+        candidates.clear();
         for (auto const& record : remaining)
         {
             if (std::fabs(record->profile->YMin() - curY) < yTol)

@@ -26,11 +26,11 @@ public:
     virtual std::vector<FillLineEnt> OrderFillLines(std::vector<FillLineEnt> const& lines) const = 0;
     // Every fill line of the pass split by SplitFillLineByOverlap, the stretches in order; other entities are
     // carried over as they are.
-    virtual Profile SplitPassByOverlap(Profile const& pass, std::vector<FillLineEnt> previousLines,
+    virtual Profile SplitPassByOverlap(Profile const& pass, std::vector<FillLineEnt> const& previousLines,
                                        double beadWidth) const;
     // The line as consecutive stretches in its own direction: free ones, and overlapping ones where a line of
     // a neighbouring row (less than a bead width away) lies beside it.
-    virtual Profile SplitFillLineByOverlap(FillLineEnt const& line, std::vector<FillLineEnt> previousLines,
+    virtual Profile SplitFillLineByOverlap(FillLineEnt const& line, std::vector<FillLineEnt> const& previousLines,
                                            double beadWidth) const;
 
     double BeadWidth() const { return m_beadWidth; }

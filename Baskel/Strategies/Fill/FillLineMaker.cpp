@@ -106,6 +106,7 @@ ProfileList FillLineMaker::TrimFillLinesForSideOverlapWithBoundary(ProfileList c
     if (!m_hasSideOverlap || rowLines.Size() == 0)
         return ProfileList(*rowLines.AllocateCopy());
     ProfileList result;
+    std::vector<LineEnt> pieces;
     for (auto const& profile : rowLines)
     {
         VectorEnt start, end;
@@ -114,29 +115,34 @@ ProfileList FillLineMaker::TrimFillLinesForSideOverlapWithBoundary(ProfileList c
             start = profile->Entities().front()->StartPt();
             end = profile->Entities().back()->EndPt();
         }
-        LineEnt line(start, end, 10, 1);
-        IntersectionPointList points;
-        for (auto const& boundary : m_sideOverlapBoundary)
-        {
-            IntersectionPointList found;
-            boundary->Intersect(line, found, false);
-            points.Append(found, false);
-        }
-        if (!(profile->GetLength() > 0.0) || points.size() < 2)
-        {
-            Profile whole;
-            whole.Add(line);
-            result.Add(whole);
-            continue;
-        }
-        for (auto const& piece : TrimFillLineBySideOverlapsWithBoundary(line, points))
+        pieces.clear();
+        AppendSideOverlapPieces(LineEnt(start, end, 10, 1), profile->GetLength() > 0.0, pieces);
+        for (LineEnt const& piece : pieces)
         {
             auto one = std::make_shared<Profile>();
-            one->Add(std::shared_ptr<ProfileEnt>(piece));
+            one->Add(std::make_shared<LineEnt>(piece));
             result.Add(one);
         }
     }
     return result;
+}
+
+void FillLineMaker::AppendSideOverlapPieces(LineEnt const& line, bool hasLength, std::vector<LineEnt>& pieces)
+{
+    IntersectionPointList& points = m_sidePoints;
+    points.m_points.clear();
+    for (auto const& boundary : m_sideOverlapBoundary)
+    {
+        boundary->Intersect(line, m_sideFound, false);
+        points.Append(m_sideFound, false);
+    }
+    if (!hasLength || points.size() < 2)
+    {
+        pieces.push_back(line);
+        return;
+    }
+    for (auto const& piece : TrimFillLineBySideOverlapsWithBoundary(line, points))
+        pieces.push_back(*piece);
 }
 
 std::vector<std::shared_ptr<LineEnt>>
@@ -290,7 +296,9 @@ std::vector<FillLineEnt> ConstantOverlapFillLineMaker::MakeLines(double yStart, 
         return result;
     std::vector<LineEnt> const scans =
         MakeLinesAtSpacing(yStart, yEnd, m_boundary.XMin() - w, m_boundary.XMax() + w, spacing);
-    std::vector<ProfileList> rows;
+    // Every row's lines in one array, rows ending at rowEnds: no profile is made per line.
+    std::vector<LineEnt> lines;
+    std::vector<std::size_t> rowEnds;
     FillRowCrossings area(m_placementArea);
     std::vector<std::pair<double, double>> pieces;
     std::vector<std::pair<double, double>> merged;
@@ -311,42 +319,46 @@ std::vector<FillLineEnt> ConstantOverlapFillLineMaker::MakeLines(double yStart, 
         }
         if (merged.empty())
             continue;
-        ProfileList row;
         for (auto const& [from, to] : merged)
         {
-            auto one = std::make_shared<Profile>();
-            one->Add(std::make_shared<LineEnt>(VectorEnt(from, y, z), VectorEnt(to, y, z), 6, 1111));
-            row.Add(one);
+            LineEnt const line(VectorEnt(from, y, z), VectorEnt(to, y, z), 6, 1111);
+            if (m_hasSideOverlap)
+                AppendSideOverlapPieces(LineEnt(line.StartPt(), line.EndPt(), 10, 1), line.Length() > 0.0,
+                                        lines);
+            else
+                lines.push_back(line);
         }
-        rows.push_back(TrimFillLinesForSideOverlapWithBoundary(row));
+        rowEnds.push_back(lines.size());
     }
-    if (!m_useSideOverlapBoundary && !rows.empty() && rows.back().Size() > 0 && m_extraFillLineAtTop)
+    auto const rowStart = [&](std::size_t row) { return row == 0 ? std::size_t(0) : rowEnds[row - 1]; };
+    if (!m_useSideOverlapBoundary && !rowEnds.empty() && rowStart(rowEnds.size() - 1) < lines.size() &&
+        m_extraFillLineAtTop)
     {
-        auto const& first = rows.back()[0];
-        double const yLast = first->Size() > 0 ? first->Entities().front()->StartPt().y : 0.0;
+        std::size_t const from = rowStart(rowEnds.size() - 1), to = lines.size();
+        double const yLast = lines[from].StartPt().y;
         double const top = m_boundary.YMax();
         if (yLast + 0.5 * w < top || std::fabs(yLast + 0.5 * w - top) <= 0.001 * w)
         {
-            ProfileList extra(*rows.back().AllocateCopy());
-            extra.Translate(VectorEnt(0.0, spacing, 0.0));
-            rows.push_back(extra);
+            for (std::size_t i = from; i < to; ++i)
+            {
+                LineEnt extra(lines[i]);
+                extra.Translate(VectorEnt(0.0, spacing, 0.0));
+                lines.push_back(extra);
+            }
+            rowEnds.push_back(lines.size());
         }
     }
-    int32_t rowNumber = 0;
-    for (ProfileList const& row : rows)
+    result.reserve(lines.size());
+    for (std::size_t row = 0; row < rowEnds.size(); ++row)
     {
-        ++rowNumber;
-        for (auto const& profile : row)
+        for (std::size_t i = rowStart(row); i < rowEnds[row]; ++i)
         {
-            if (profile->Size() != 1 || profile->Entities().front()->Type() != EntType::Line)
-                continue;
-            auto const& line = static_cast<LineEnt const&>(*profile->Entities().front());
+            LineEnt const& line = lines[i];
             double const length = line.Length();
             if (length > m_minFillLength || std::fabs(length - m_minFillLength) < 1e-5)
             {
-                FillLineEnt fill(line);
-                fill.SetRowNumber(rowNumber);
-                result.push_back(fill);
+                result.emplace_back(line);
+                result.back().SetRowNumber(static_cast<int32_t>(row) + 1);
             }
             else
                 OutputDebugStringW(L"Filtered out a fill line that is too short.");

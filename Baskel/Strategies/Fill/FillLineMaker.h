@@ -46,6 +46,9 @@ protected:
     // The pieces of one line between its crossings with the side-overlap boundary, in the line's direction.
     std::vector<std::shared_ptr<LineEnt>>
     TrimFillLineBySideOverlapsWithBoundary(LineEnt const& line, IntersectionPointList& points);
+    // The pieces of one row line (colour 10, level 1) between its crossings with the side-overlap boundary,
+    // appended to pieces in order; the whole line when it is crossed fewer than twice or has no length.
+    void AppendSideOverlapPieces(LineEnt const& line, bool hasLength, std::vector<LineEnt>& pieces);
     void TrimStartForSideOverlap(LineEnt& line, IntersectionPoint const& point) const;
     void TrimEndForSideOverlap(LineEnt& line, IntersectionPoint const& point) const;
 
@@ -64,6 +67,9 @@ protected:
     double m_boundarySideOverlapDistance = 0.0;
     double m_maxSideOverlapDistance = 0.0;
     double m_maxEndOverlapDistance = 0.0;
+    // The crossings of the line being trimmed, kept to spare their allocation per line.
+    IntersectionPointList m_sidePoints;
+    IntersectionPointList m_sideFound;
 
 private:
     void InitCommonSurfaces();

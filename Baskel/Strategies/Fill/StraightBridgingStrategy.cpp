@@ -6,6 +6,31 @@
 namespace
 {
 double const kBridgePi = std::numbers::pi;
+
+struct StraightBridgeEnds
+{
+    Profile current;
+    Profile next;
+};
+
+StraightBridgeEnds& StraightBridgeEndsOfThread()
+{
+    thread_local StraightBridgeEnds ends = []
+    {
+        StraightBridgeEnds made;
+        made.current.Add(std::make_shared<LineEnt>(VectorEnt(0.0, 0.0, 0.0), VectorEnt(1.0, 0.0, 0.0), 6, 1111));
+        made.next.Add(std::make_shared<LineEnt>(VectorEnt(0.0, 0.0, 0.0), VectorEnt(1.0, 0.0, 0.0), 6, 1111));
+        return made;
+    }();
+    return ends;
+}
+
+// The stand-in's one line from the profile's start to its end.
+void SetEnds(Profile& standIn, Profile const& profile)
+{
+    static_cast<LineEnt&>(*standIn.Entities().front()).Set(profile.StartPt(), profile.EndPt());
+    standIn.InvalidateCache();
+}
 } // namespace
 
 std::shared_ptr<Profile> StraightBridgingStrategy::CreateTestBridge(Profile const& current,
@@ -17,9 +42,22 @@ std::shared_ptr<Profile> StraightBridgingStrategy::CreateTestBridge(Profile cons
     if (std::fabs(current.MinPt().y - next.MinPt().y) > m_maxRowGap || current.GetLength() < m_beadWidth ||
         next.GetLength() < m_beadWidth)
         return nullptr;
-    std::shared_ptr<Profile> const p = current.Clone();
-    std::shared_ptr<Profile> const n = next.Clone();
-    auto bridge = std::make_shared<Profile>();
+    // The bridge is chosen from the two lines' ends alone (the next one may be turned round), so one-line
+    // stand-ins kept per thread take the place of copies of both; a next profile of more than one line is
+    // copied, as its length is summed in the order it is turned to.
+    StraightBridgeEnds& ends = StraightBridgeEndsOfThread();
+    Profile* const p = &ends.current;
+    SetEnds(ends.current, current);
+    std::shared_ptr<Profile> nextCopy;
+    Profile* n = &ends.next;
+    if (next.Size() == 1 && next.Entities().front()->Type() == EntType::Line)
+        SetEnds(ends.next, next);
+    else
+    {
+        nextCopy = next.Clone();
+        n = nextCopy.get();
+    }
+    double const currentLength = current.GetLength();
     double const rowStep = std::fabs(current.EndPt().y - next.EndPt().y);
 
     LineEnt const candidateIfReversed(p->EndPt(), n->EndPt(), 6, 1111);
@@ -35,8 +73,11 @@ std::shared_ptr<Profile> StraightBridgingStrategy::CreateTestBridge(Profile cons
     if (addLine && m_hasPreviousCoverage && CheckFillLineAgainstPreviousSurfaceCoverage(line) &&
         std::fabs(angle - kBridgePi / 2.0) >= kBridgePi / 8.0)
         addLine = false;
+    // Without the line no entity goes into the bridge.
+    if (!addLine)
+        return nullptr;
     bool firstMade = false, secondMade = false;
-    if (addLine && m_bridgeRadiusRatio > 0.0 && p->GetLength() > m_beadWidth && n->GetLength() > m_beadWidth)
+    if (m_bridgeRadiusRatio > 0.0 && currentLength > m_beadWidth && n->GetLength() > m_beadWidth)
     {
         double r = m_bridgeRadiusRatio * rowStep;
         if (sameDirection)
@@ -53,7 +94,7 @@ std::shared_ptr<Profile> StraightBridgingStrategy::CreateTestBridge(Profile cons
         }
         if (addLine)
         {
-            double const r1 = r > 0.25 * p->GetLength() ? 0.25 * p->GetLength() : r;
+            double const r1 = r > 0.25 * currentLength ? 0.25 * currentLength : r;
             double const r2 = r > 0.25 * n->GetLength() ? 0.25 * n->GetLength() : r;
             LineEnt chordCurrent(p->StartPt(), p->EndPt(), 6, 1111);
             LineEnt chordNext(n->StartPt(), n->EndPt(), 6, 1111);
@@ -61,6 +102,7 @@ std::shared_ptr<Profile> StraightBridgingStrategy::CreateTestBridge(Profile cons
             secondMade = FilletLines(r2, line, chordNext, second);
         }
     }
+    auto bridge = std::make_shared<Profile>();
     AddEntitiesToBridgeProfile(firstMade, addLine, bridge, first, line, secondMade, second);
     if (bridge->Size() == 0)
         return nullptr;
