@@ -1022,24 +1022,14 @@ public:
 
     explicit SplitCrossingCandidates(ThinWallGraph::Edges const& edges)
     {
-        double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0, sideSum = 0.0;
-        std::size_t placed = 0;
+        ThinWallCellsFit fit;
         for (auto const& e : edges)
         {
             Box const b = Extents(*e);
-            if (!b.placed)
-                continue;
-            x0 = placed ? std::min(x0, b.x0) : b.x0;
-            y0 = placed ? std::min(y0, b.y0) : b.y0;
-            x1 = placed ? std::max(x1, b.x1) : b.x1;
-            y1 = placed ? std::max(y1, b.y1) : b.y1;
-            sideSum += std::max(b.x1 - b.x0, b.y1 - b.y0);
-            ++placed;
+            if (b.placed)
+                fit.Add(b.x0, b.y0, b.x1, b.y1);
         }
-        double const w = x1 - x0, h = y1 - y0, n = static_cast<double>(std::max<std::size_t>(placed, 1));
-        double const size = std::max({sideSum / n, w > 0.0 && h > 0.0 ? std::sqrt(w * h / (4.0 * n)) : 0.0,
-                                      w / (4.0 * n), h / (4.0 * n)});
-        m_cells = ThinWallCells::Over(x0, y0, x1, y1, size);
+        m_cells = fit.Cells();
         m_cellItems.resize(m_cells.Count());
         for (std::size_t i = 0; i < edges.size(); ++i)
             Add(edges[i], static_cast<int64_t>(i));

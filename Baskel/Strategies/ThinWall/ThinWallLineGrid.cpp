@@ -29,8 +29,7 @@ LineGridBox LineGridBoxOf(ProfileEnt const& e)
 ThinWallLineGrid::ThinWallLineGrid(std::vector<std::shared_ptr<Profile>> const& walls)
 {
     std::vector<LineGridBox> boxes;
-    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0, sideSum = 0.0;
-    std::size_t placed = 0;
+    ThinWallCellsFit fit;
     for (uint32_t w = 0; w < walls.size(); ++w)
     {
         if (!walls[w])
@@ -43,20 +42,11 @@ ThinWallLineGrid::ThinWallLineGrid(std::vector<std::shared_ptr<Profile>> const& 
             LineGridBox const b = LineGridBoxOf(*e);
             m_lines.push_back({e.get(), w});
             boxes.push_back(b);
-            if (!b.finite)
-                continue;
-            x0 = placed ? std::min(x0, b.x0) : b.x0;
-            y0 = placed ? std::min(y0, b.y0) : b.y0;
-            x1 = placed ? std::max(x1, b.x1) : b.x1;
-            y1 = placed ? std::max(y1, b.y1) : b.y1;
-            sideSum += std::max(b.x1 - b.x0, b.y1 - b.y0);
-            ++placed;
+            if (b.finite)
+                fit.Add(b.x0, b.y0, b.x1, b.y1);
         }
     }
-    double const w = x1 - x0, h = y1 - y0, n = static_cast<double>(std::max<std::size_t>(placed, 1));
-    double const size = std::max({sideSum / n, w > 0.0 && h > 0.0 ? std::sqrt(w * h / (4.0 * n)) : 0.0,
-                                  w / (4.0 * n), h / (4.0 * n), 4.0 * LineGridReach});
-    m_cells = ThinWallCells::Over(x0, y0, x1, y1, size);
+    m_cells = fit.Cells(4.0 * LineGridReach);
     m_first.assign(m_cells.Count() + 1, 0);
     auto forCells = [&](LineGridBox const& b, auto const& visit)
     {
