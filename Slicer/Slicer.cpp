@@ -174,6 +174,13 @@ bool Slicer::sliceModel(double layerHeight, Matrix3 const& plane, VectorEnt cons
         return false;
     }
 
+    if (m_releaseFacetsOnceContoured)
+    {
+        std::vector<STLFacet>().swap(m_facets);
+        std::vector<STLFacet>().swap(m_referenceFacets);
+        for (TivuSlice& slice : m_recoverySlices)
+            slice.releaseFacets();
+    }
     m_allSlices = m_goodSlices;
     bool const result = !m_allSlices.empty();
     std::stable_sort(m_goodSlices.begin(), m_goodSlices.end(),
@@ -402,8 +409,11 @@ void Slicer::contourSlices()
     slicercommon::ParallelForEach(m_slices.size(),
                                   [this](std::size_t i)
                                   {
-                                      if (!Cancelled())
-                                          m_slices[i].generateContour();
+                                      if (Cancelled())
+                                          return;
+                                      m_slices[i].generateContour();
+                                      if (m_releaseFacetsOnceContoured)
+                                          m_slices[i].releaseFacets();
                                   });
 }
 

@@ -117,6 +117,10 @@ public:
 
     // Set by the caller before slicing: the first height moves onto the layer grid; cleared afterwards.
     bool m_snapStartToLayerGrid = false;
+    // Set by a caller that only takes the layers afterwards (no debug output of the model or the slices'
+    // facets): each slice's list of facets goes once it is contoured, and the model once the slices are
+    // repaired, so that a large part's facets are not held while its layers are built.
+    bool m_releaseFacetsOnceContoured = false;
 
 private:
     void classifyAndRepair(double step, MergeDirection direction);

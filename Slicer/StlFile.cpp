@@ -18,6 +18,8 @@ namespace
 {
 std::size_t const HeaderSize = 80;
 std::size_t const RecordSize = 50;
+// Records read at a time: one buffer of them, never the whole file.
+std::size_t const StlRecordBlock = 65536;
 
 void Extend(STLFacet const& f, double& zMin, double& zMax)
 {
@@ -85,12 +87,89 @@ bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
         return true;
     }
 
+    // Block by block into the facets, turned into facets on all processors as each block arrives: no copy of
+    // the whole file is held. A read that fails or is cancelled takes back the facets it added; a count
+    // beyond the records the file holds fails once those are taken, as a record-by-record read fails at the
+    // first missing one.
+    std::size_t const first = working.size();
+    std::size_t const chunk = 8192;
+    std::vector<std::pair<double, double>> limits;
+    auto const begin = [&](std::size_t expected)
+    {
+        try
+        {
+            working.reserve(working.size() + expected);
+            limits.resize((std::min(StlRecordBlock, expected) + chunk - 1) / chunk);
+        }
+        catch (std::bad_alloc const&)
+        {
+            out << L"failed to reserve memory for " << expected << L" facets : " << path << std::endl;
+            return false;
+        }
+        catch (std::length_error const&)
+        {
+            out << L"failed to reserve memory for " << expected << L" facets : " << path << std::endl;
+            return false;
+        }
+        tivu::PrepareLargeBuffer(working.data() + first, expected * sizeof(STLFacet));
+        return true;
+    };
+    auto const block = [&](char const* records, std::size_t at, std::size_t n)
+    {
+        working.resize(first + at + n);
+        STLFacet* const facets = working.data() + first + at;
+        std::size_t const chunks = (n + chunk - 1) / chunk;
+        std::fill(limits.begin(), limits.end(), std::make_pair(zMin, zMax));
+        tivu::ParallelForEach(chunks,
+                              [&](std::size_t c)
+                              {
+                                  std::size_t const stop = std::min(n, (c + 1) * chunk);
+                                  for (std::size_t i = c * chunk; i < stop; ++i)
+                                  {
+                                      char const* r = records + i * RecordSize;
+                                      float v[12];
+                                      std::memcpy(v, r, sizeof v);
+                                      uint16_t attribute = 0;
+                                      std::memcpy(&attribute, r + sizeof v, 2);
+                                      STLFacet& f = facets[i];
+                                      f = STLFacet(Point3D(v[0], v[1], v[2]), Point3D(v[3], v[4], v[5]),
+                                                   Point3D(v[6], v[7], v[8]), Point3D(v[9], v[10], v[11]),
+                                                   attribute);
+                                      Extend(f, limits[c].first, limits[c].second);
+                                  }
+                              });
+        for (std::size_t c = 0; c < chunks; ++c)
+        {
+            zMin = std::min(zMin, limits[c].first);
+            zMax = std::max(zMax, limits[c].second);
+        }
+    };
+    StlRecordsRead const read = ReadStlRecords(path, cancel, begin, block);
+    if (read == StlRecordsRead::Refused)
+    {
+        working.resize(first);
+        return false;
+    }
+    if (read == StlRecordsRead::Short)
+        return false;
+    // Only the facets of this file join the reference: the working model may be transformed by now.
+    if (reference)
+        reference->insert(reference->end(), working.begin() + static_cast<std::ptrdiff_t>(first),
+                          working.end());
+    return true;
+}
+
+StlRecordsRead ReadStlRecords(std::wstring const& path, std::atomic<bool> const* cancel,
+                              std::function<bool(std::size_t)> const& begin,
+                              std::function<void(char const*, std::size_t, std::size_t)> const& block)
+{
+    std::wostream& out = SlicerMessages();
     // Only a regular file: opening a FIFO would wait for a writer.
     std::ifstream in;
     if (!winstub::OpenRegularFile(winstub::ToPath(path), in))
     {
         out << L"input stream failed to open " << path << std::endl;
-        return false;
+        return StlRecordsRead::Refused;
     }
     uint64_t const size = StreamSize(in);
     // A file too short for its header and count is unreadable; the expected count must not wrap around.
@@ -99,15 +178,15 @@ bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
     if (size < HeaderSize + 4 || !in.read(header, HeaderSize))
     {
         out << L"IO Error!" << std::endl;
-        return false;
+        return StlRecordsRead::Refused;
     }
     if (LooksLikeText(header))
-        return false;
+        return StlRecordsRead::Refused;
     char countBytes[4];
     if (!in.read(countBytes, 4))
     {
         out << L"IO Error!" << std::endl;
-        return false;
+        return StlRecordsRead::Refused;
     }
     std::memcpy(&count, countBytes, 4);
     // Exporters often write trailing bytes or a stale count: the mismatch is reported and the file's count
@@ -116,96 +195,39 @@ bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
     if (count != room)
         out << L"number of facets does not correspond to file size : " << path << std::endl;
     if (count == 0)
-        return false;
+        return StlRecordsRead::Refused;
     // Never more room than the file has records for: a count beyond them ends at the first missing record.
     std::size_t const expected = static_cast<std::size_t>(std::min<uint64_t>(count, room));
+    if (!begin(expected))
+        return StlRecordsRead::Refused;
+    std::unique_ptr<char[]> records;
     try
     {
-        working.reserve(working.size() + expected);
+        records.reset(new char[std::min(StlRecordBlock, expected) * RecordSize]);
     }
     catch (std::bad_alloc const&)
     {
         out << L"failed to reserve memory for " << expected << L" facets : " << path << std::endl;
-        return false;
+        return StlRecordsRead::Refused;
     }
-    catch (std::length_error const&)
+    for (std::size_t at = 0; at < expected; at += StlRecordBlock)
     {
-        out << L"failed to reserve memory for " << expected << L" facets : " << path << std::endl;
-        return false;
-    }
-    // The records read block by block into one buffer and turned into facets on all processors as each
-    // block arrives: no copy of the whole file is held. A read that fails or is cancelled takes back the
-    // facets it added; a count beyond the records the file holds fails once those are taken, as a
-    // record-by-record read fails at the first missing one.
-    std::size_t const first = working.size();
-    {
-        std::size_t const block = std::size_t(65536);
-        std::unique_ptr<char[]> records;
-        try
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return StlRecordsRead::Refused;
+        std::size_t const n = std::min(StlRecordBlock, expected - at);
+        if (!in.read(records.get(), static_cast<std::streamsize>(n * RecordSize)))
         {
-            records.reset(new char[std::min(block, expected) * RecordSize]);
+            out << L"IO Error!" << std::endl;
+            return StlRecordsRead::Refused;
         }
-        catch (std::bad_alloc const&)
-        {
-            out << L"failed to reserve memory for " << expected << L" facets : " << path << std::endl;
-            return false;
-        }
-        tivu::AdviseLargePages(working.data() + first, expected * sizeof(STLFacet));
-        std::size_t const chunk = 8192;
-        std::vector<std::pair<double, double>> limits((block + chunk - 1) / chunk);
-        for (std::size_t at = 0; at < expected; at += block)
-        {
-            if (cancel && cancel->load(std::memory_order_relaxed))
-            {
-                working.resize(first);
-                return false;
-            }
-            std::size_t const n = std::min(block, expected - at);
-            if (!in.read(records.get(), static_cast<std::streamsize>(n * RecordSize)))
-            {
-                working.resize(first);
-                out << L"IO Error!" << std::endl;
-                return false;
-            }
-            working.resize(first + at + n);
-            STLFacet* const facets = working.data() + first + at;
-            std::size_t const chunks = (n + chunk - 1) / chunk;
-            std::fill(limits.begin(), limits.end(), std::make_pair(zMin, zMax));
-            tivu::ParallelForEach(chunks,
-                                  [&](std::size_t c)
-                                  {
-                                      std::size_t const stop = std::min(n, (c + 1) * chunk);
-                                      for (std::size_t i = c * chunk; i < stop; ++i)
-                                      {
-                                          char const* r = records.get() + i * RecordSize;
-                                          float v[12];
-                                          std::memcpy(v, r, sizeof v);
-                                          uint16_t attribute = 0;
-                                          std::memcpy(&attribute, r + sizeof v, 2);
-                                          STLFacet& f = facets[i];
-                                          f = STLFacet(Point3D(v[0], v[1], v[2]), Point3D(v[3], v[4], v[5]),
-                                                       Point3D(v[6], v[7], v[8]), Point3D(v[9], v[10], v[11]),
-                                                       attribute);
-                                          Extend(f, limits[c].first, limits[c].second);
-                                      }
-                                  });
-            for (std::size_t c = 0; c < chunks; ++c)
-            {
-                zMin = std::min(zMin, limits[c].first);
-                zMax = std::max(zMax, limits[c].second);
-            }
-        }
+        block(records.get(), at, n);
     }
     if (count > expected)
     {
         out << L"IO Error!" << std::endl;
-        return false;
+        return StlRecordsRead::Short;
     }
-    // Only the facets of this file join the reference: the working model may be transformed by now.
-    if (reference)
-        reference->insert(reference->end(), working.begin() + static_cast<std::ptrdiff_t>(first),
-                          working.end());
-    return true;
+    return StlRecordsRead::Read;
 }
 
 bool OpenStlForWriting(std::wstring const& path, std::ofstream& out, uint32_t count)

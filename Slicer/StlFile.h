@@ -4,11 +4,30 @@
 #include "Slicer/SlicerExport.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+// How a read of a binary file's records ended.
+enum class StlRecordsRead
+{
+    // Every record the count names.
+    Read,
+    // Nothing read, or the read given up (unreadable, text, no count, a missing block, cancelled, refused).
+    Refused,
+    // Every record the file holds, fewer than its count names.
+    Short,
+};
+// The binary file's 50-byte records, block by block: `begin(n)` once the number of records to read is known
+// (false refuses the read), then `block(records, first, count)` for each block of `count` records from record
+// `first` on. The header, count and messages follow ReadStlModel, which reads through it.
+SLICER_EXPORT StlRecordsRead ReadStlRecords(
+    std::wstring const& path, std::atomic<bool> const* cancel, std::function<bool(std::size_t)> const& begin,
+    std::function<void(char const*, std::size_t, std::size_t)> const& block);
 
 // Loads facets into the working model (and, when given, the reference model), extending the height limits.
 // With facets given the file is not touched. Messages go to the slicer's stream. Once the cancel flag is set

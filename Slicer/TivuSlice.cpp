@@ -35,6 +35,11 @@ void TivuSlice::addFacet(STLFacet const& facet)
         m_angle = facet.getAngle();
 }
 
+void TivuSlice::releaseFacets()
+{
+    std::vector<STLFacet const*>().swap(m_facets);
+}
+
 void TivuSlice::generateContour()
 {
     ContourGraph graph;

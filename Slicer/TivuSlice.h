@@ -32,6 +32,8 @@ public:
     std::vector<STLFacet const*> const& getFacets() const { return m_facets; }
     // The facet must outlive the slice.
     void addFacet(STLFacet const& facet);
+    // Gives back the list's memory; the paths stay.
+    void releaseFacets();
 
     std::vector<TivuPath>& getPaths() { return m_paths; }
     std::vector<TivuPath> const& getPaths() const { return m_paths; }

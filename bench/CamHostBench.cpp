@@ -571,19 +571,33 @@ QUORPlanarSliceEngineParams RoadSettings(double layer, double bead, double overl
     return params;
 }
 
-// range(0), range(1): the torus's facets around the axis and around the tube (2 x around x tube facets);
-// range(2): layer height in 1/100 mm; range(3): bead width in 1/100 mm, boundary and fill passes; range(4):
-// the processors the process may use.
+// A torus row of either road. range(0), range(1): the torus's facets around the axis and around the tube
+// (2 x around x tube facets); range(2): layer height in 1/100 mm; range(3): bead width in 1/100 mm, boundary
+// and fill passes; range(4): the processors the process may use, from the torus's writing on while the row
+// lives. An empty model: the torus cannot be written and the benchmark is skipped.
+class TorusRow
+{
+public:
+    explicit TorusRow(benchmark::State& state)
+        : model(TorusFileOrSkip(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))),
+          settings(RoadSettings(static_cast<double>(state.range(2)) / 100.0,
+                                static_cast<double>(state.range(3)) / 100.0)),
+          m_processors(static_cast<int>(state.range(4)))
+    {
+    }
+
+    std::wstring const model;
+    QUORPlanarSliceEngineParams const settings;
+
+private:
+    ProcessorLimit m_processors;
+};
+
 void BM_TorusRoad(benchmark::State& state)
 {
-    int const around = static_cast<int>(state.range(0));
-    int const tube = static_cast<int>(state.range(1));
-    std::wstring const model = TorusFileOrSkip(state, around, tube);
-    if (model.empty())
-        return;
-    ProcessorLimit processors(static_cast<int>(state.range(4)));
-    MeasureRoad(state, model,
-                RoadSettings(static_cast<double>(state.range(2)) / 100.0, static_cast<double>(state.range(3)) / 100.0));
+    TorusRow const row(state);
+    if (!row.model.empty())
+        MeasureRoad(state, row.model, row.settings);
 }
 BENCHMARK(BM_TorusRoad)
     ->ArgNames({"around", "tube", "h", "bead", "processors"})
@@ -604,17 +618,14 @@ BENCHMARK(BM_TorusRoad)
 // Beside BM_TorusRoad at the same arguments; wall time, processor time and peak memory of the whole script.
 void BM_TorusAddInRoad(benchmark::State& state)
 {
-    int const around = static_cast<int>(state.range(0));
-    int const tube = static_cast<int>(state.range(1));
-    std::wstring const model = TorusFileOrSkip(state, around, tube);
-    if (model.empty())
+    TorusRow const row(state);
+    if (row.model.empty())
         return;
-    ProcessorLimit processors(static_cast<int>(state.range(4)));
+    std::wstring const& model = row.model;
     std::filesystem::path const folder =
         std::filesystem::temp_directory_path() / ("camhostbench-torus-addin-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    QUORPlanarSliceEngineParams params =
-        RoadSettings(static_cast<double>(state.range(2)) / 100.0, static_cast<double>(state.range(3)) / 100.0);
+    QUORPlanarSliceEngineParams params(row.settings);
     std::filesystem::path const document = folder / "params.xml";
     {
         std::ofstream out(document, std::ios::binary);
@@ -663,6 +674,10 @@ void BM_TorusAddInRoad(benchmark::State& state)
         summary = at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
     }
     std::error_code ignored;
+    // The NCI as text, outside the timing, for comparing builds and roads byte for byte.
+    if (char const* const keep = std::getenv("CAMHOSTBENCH_TEXT_OUT"))
+        std::filesystem::copy_file(folder / "Toolpath.nci.txt", keep,
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
     std::filesystem::remove_all(folder, ignored);
     std::size_t layers = 0;
     std::sscanf(summary.c_str(), "Layers: %zu", &layers);

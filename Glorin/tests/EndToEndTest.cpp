@@ -70,8 +70,8 @@ HeightRange BeadTips(std::vector<nci_bin> const& records, double& beadHeight)
 HeightRange MeshHeights(int32_t id)
 {
     HeightRange range;
-    if (hostsdk::Triangles const* triangles = hostsdk::EntityTriangles(id))
-        for (P3D const& corner : *triangles)
+    if (hostsdk::MeshCorners const* triangles = hostsdk::EntityTriangles(id))
+        for (P3D const corner : *triangles)
             range.Add(corner.z);
     return range;
 }

@@ -265,3 +265,58 @@ TEST(SpineSlicerTest, NothingToCutAlongIsAFailure)
     EXPECT_FALSE(unreadable.SliceTheModel(0.025, nullptr));
     EXPECT_TRUE(unreadable.slices.empty());
 }
+
+// A slicer that lets the facets go as soon as they are read makes the very layers one that keeps them: on
+// closed parts, on a ring open at one end (its slices fail and are repaired from the facets), and with the
+// model moved onto a tilted plane; afterwards it holds no facet.
+TEST(LayersTest, LayersAreTheSameWhenTheFacetsGoOnceContoured)
+{
+    double const c = std::cos(0.3), s = std::sin(0.3);
+    VectorEnt::Matrix3 tilted = Identity();
+    tilted(1, 1) = c;
+    tilted(1, 2) = -s;
+    tilted(2, 1) = s;
+    tilted(2, 2) = c;
+    struct Case
+    {
+        char const* what;
+        std::vector<STLFacet> mesh;
+        bool solids;
+        VectorEnt::Matrix3 plane;
+    };
+    Case const cases[] = {
+        {"box", Box(0, 0, 0, 10, 10, 10), true, Identity()},
+        {"tube", meshutil::Tube(3, 5, 0, 4, 48), true, Identity()},
+        {"sphere, tilted", meshutil::Sphere(5, 16, 24), true, tilted},
+        {"open ring as a solid", Ring(0.5), true, Identity()},
+        {"open ring", Ring(0.5), false, Identity()},
+    };
+    auto const outline = [](std::vector<Slice> const& layers)
+    {
+        std::vector<std::vector<double>> points;
+        for (Slice const& layer : layers)
+        {
+            points.push_back({layer.m_z, layer.m_failed ? 1.0 : 0.0});
+            for (auto const& p : layer.m_profiles)
+                for (auto const& e : p->Entities())
+                    points.back().insert(points.back().end(), {e->StartPt().x, e->StartPt().y, e->EndPt().x,
+                                                               e->EndPt().y});
+        }
+        return points;
+    };
+    for (Case const& k : cases)
+    {
+        std::vector<std::vector<double>> made[2];
+        for (bool release : {false, true})
+        {
+            MessageCapture quiet;
+            Slicer slicer(0.01, 0.4, false, nullptr, k.solids, false);
+            slicer.m_releaseFacetsOnceContoured = release;
+            slicer.sliceModel(L"", 0.3, k.plane, VectorEnt(), true, 0, 0, MergeFromBoth, &k.mesh);
+            EXPECT_EQ(slicer.getFacets().empty(), release) << k.what;
+            made[release] = outline(slicer.getLayers(0.001, 0.025, false));
+        }
+        EXPECT_FALSE(made[0].empty()) << k.what;
+        EXPECT_EQ(made[1], made[0]) << k.what;
+    }
+}

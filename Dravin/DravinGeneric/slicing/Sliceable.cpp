@@ -88,6 +88,7 @@ SliceList Sliceable::SliceTheModel(std::wstring const& stlPath, SlicerParams con
                       : std::make_unique<Slicer>(tolerance, beadWidth, settings.unionForStock, nullptr,
                                                  setup.slicingSolids, false);
     slicer->m_snapStartToLayerGrid = sliceRelativeToPartOrigin;
+    slicer->m_releaseFacetsOnceContoured = !setup.savePictures;
     // A failed slicing yields no layers, which the engine's owner judges.
     // Given facets move into the slicer, which would otherwise copy them.
     if (facets)
@@ -220,6 +221,11 @@ void Sliceable::stlPointsToFacets(std::vector<int>& indices, std::vector<std::ar
 void Sliceable::AppendFacet(double const (&p0)[3], double const (&p1)[3], double const (&p2)[3],
                             std::vector<STLFacet>& facets)
 {
+    facets.push_back(FacetOf(p0, p1, p2));
+}
+
+STLFacet Sliceable::FacetOf(double const (&p0)[3], double const (&p1)[3], double const (&p2)[3])
+{
     double const ux = p1[0] - p0[0], uy = p1[1] - p0[1], uz = p1[2] - p0[2];
     double const vx = p2[0] - p0[0], vy = p2[1] - p0[1], vz = p2[2] - p0[2];
     double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
@@ -232,6 +238,6 @@ void Sliceable::AppendFacet(double const (&p0)[3], double const (&p1)[3], double
     }
     else
         nx = ny = nz = 0.0;
-    facets.emplace_back(Point3D(nx, ny, nz), Point3D(p0[0], p0[1], p0[2]), Point3D(p1[0], p1[1], p1[2]),
-                        Point3D(p2[0], p2[1], p2[2]), uint16_t{0});
+    return STLFacet(Point3D(nx, ny, nz), Point3D(p0[0], p0[1], p0[2]), Point3D(p1[0], p1[1], p1[2]),
+                    Point3D(p2[0], p2[1], p2[2]), uint16_t{0});
 }

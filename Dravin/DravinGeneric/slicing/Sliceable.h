@@ -100,6 +100,7 @@ protected:
     static void stlPointsToFacets(std::vector<int>& indices, std::vector<std::array<double, 3>>& points,
                                   std::vector<STLFacet>* facets);
     // The facet of the triangle, its unit normal from the corners' order (zero for a degenerate one).
+    static STLFacet FacetOf(double const (&p0)[3], double const (&p1)[3], double const (&p2)[3]);
     static void AppendFacet(double const (&p0)[3], double const (&p1)[3], double const (&p2)[3],
                             std::vector<STLFacet>& facets);
 

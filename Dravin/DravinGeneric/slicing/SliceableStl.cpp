@@ -3,12 +3,14 @@
 #include "Dravin/DravinGeneric/binding/MCAMOp.h"
 #include "Dravin/DravinGeneric/slicing/Sliceable.h"
 #include "MCTivu/HostDatabase.h"
+#include "Tivu/LargeBuffer.h"
+#include "Tivu/Parallel.h"
 #include "platform/host/sdk/Solids.h"
 #include "platform/host/sdk/Tessellation.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <span>
 
 namespace
 {
@@ -17,16 +19,19 @@ using HostTessellation = Cnc::Tessellation::Tessellation;
 // One entity's triangles: a mesh's own, read in place, or a tessellation.
 struct SliceableStlSource
 {
-    std::span<P3D const> mesh;
+    hostsdk::MeshCorners const* mesh = nullptr;
     HostTessellation tessellation;
+
+    std::size_t MeshFacets() const { return mesh ? mesh->size() / 3 : 0; }
 };
 
 // The entity's triangles; false when it has none.
 bool SliceableStlTriangles(ent const& e, double const* tolerance, SliceableStlSource& source)
 {
     source.mesh = Cnc::Tessellation::MeshTriangles(e);
-    if (!source.mesh.empty())
+    if (source.mesh && !source.mesh->empty())
         return true;
+    source.mesh = nullptr;
     return Cnc::Tessellation::TessellateEntity(e, nullptr, tolerance, true, false, source.tessellation);
 }
 
@@ -66,18 +71,34 @@ std::wstring Sliceable::GenerateOperationSTL(MCAMOp& op, SlicerParams const& set
     {
         std::size_t total = facets->size();
         for (SliceableStlSource const& source : sources)
-            total += source.mesh.size() / 3 + source.tessellation.indices.size() / 3;
+            total += source.MeshFacets() + source.tessellation.indices.size() / 3;
+        std::size_t const before = facets->size();
         facets->reserve(total);
+        tivu::PrepareLargeBuffer(facets->data() + before, (total - before) * sizeof(STLFacet));
         for (SliceableStlSource& source : sources)
         {
-            std::span<P3D const> const corners = source.mesh;
-            for (std::size_t k = 0; 3 * k + 2 < corners.size(); ++k)
+            if (std::size_t const count = source.MeshFacets())
             {
-                P3D const& a = corners[3 * k];
-                P3D const& b = corners[3 * k + 1];
-                P3D const& c = corners[3 * k + 2];
-                double const p0[3] = {a.x, a.y, a.z}, p1[3] = {b.x, b.y, b.z}, p2[3] = {c.x, c.y, c.z};
-                AppendFacet(p0, p1, p2, *facets);
+                std::size_t const first = facets->size();
+                facets->resize(first + count);
+                // On all processors: the normals and slopes of a million facets take one processor most of
+                // a second.
+                STLFacet* const out = facets->data() + first;
+                hostsdk::MeshCorners const& corners = *source.mesh;
+                std::size_t const chunk = 8192;
+                tivu::ParallelForEach((count + chunk - 1) / chunk,
+                                      [&](std::size_t c)
+                                      {
+                                          std::size_t const stop = std::min(count, (c + 1) * chunk);
+                                          for (std::size_t k = c * chunk; k < stop; ++k)
+                                          {
+                                              P3D const a = corners[3 * k], b = corners[3 * k + 1],
+                                                        d = corners[3 * k + 2];
+                                              double const p0[3] = {a.x, a.y, a.z}, p1[3] = {b.x, b.y, b.z},
+                                                           p2[3] = {d.x, d.y, d.z};
+                                              out[k] = FacetOf(p0, p1, p2);
+                                          }
+                                      });
             }
             if (!source.tessellation.indices.empty())
                 stlPointsToFacets(source.tessellation.indices, source.tessellation.points, facets);

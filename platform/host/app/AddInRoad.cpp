@@ -1,5 +1,6 @@
 #include "platform/host/app/AddInRoad.h"
 
+#include "platform/host/app/MeshImport.h"
 #include "platform/host/app/SlicerMessagesMuted.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Messages.h"
@@ -93,6 +94,12 @@ bool NciRunHasMoves(int32_t operationId)
 
 int32_t AddMeshOfFacets(std::vector<STLFacet> const& facets, int32_t level)
 {
+    // An STL file's corners are single-precision numbers, and so held they take half the memory; a corner
+    // that is not one keeps the whole mesh in double precision.
+    std::vector<float> coordinates;
+    if (SingleCornersOf(facets, coordinates))
+        return hostsdk::AddMesh(hostsdk::MeshCorners::OfSingles(std::move(coordinates)), main_color, level);
+    std::vector<float>().swap(coordinates);
     hostsdk::Triangles corners;
     corners.reserve(facets.size() * 3);
     for (STLFacet const& facet : facets)

@@ -248,22 +248,25 @@ private:
         int32_t level = main_level;
         if (words.size() == 4 && !ParseInt(words[3], level))
             return Fail(L"bad level " + words[3]);
-        std::vector<STLFacet> facets;
+        std::vector<float> coordinates;
         std::wstring error;
         std::vector<std::wstring> warnings;
         // A regeneration ends with the cancel flag set, and the import stops on that flag: an import after a
         // regeneration starts with it cleared.
         g_endTivuToolpathProcessing.store(false);
-        bool const imported = ImportStlMesh(words[1], facets, error, &warnings);
+        // The file's corners become the mesh as they are: no facets made only to be taken apart again.
+        bool const imported = ImportStlCorners(words[1], coordinates, error, &warnings);
         for (std::wstring const& warning : warnings)
             SayLine(m_err, L"camhost: warning: " + warning);
         if (!imported)
             return Fail(error.empty() ? L"the import of " + words[1] + L" was stopped" : error);
-        int32_t const id = AddMeshOfFacets(facets, level);
+        std::size_t const facets = coordinates.size() / 9;
+        int32_t const id =
+            hostsdk::AddMesh(hostsdk::MeshCorners::OfSingles(std::move(coordinates)), main_color, level);
         if (id == 0)
             return Fail(L"the host refused the mesh of " + words[1]);
         SayLine(m_out, L"import-stl " + words[1] + L": entity " + std::to_wstring(id) + L", " +
-                           std::to_wstring(facets.size()) + L" facets");
+                           std::to_wstring(facets) + L" facets");
         return true;
     }
 

@@ -4,11 +4,17 @@
 #include "Pyravue/StlReader.h"
 #include "Slicer/Slicer.h"
 #include "Slicer/StlFile.h"
+#include "Tivu/LargeBuffer.h"
+#include "Tivu/Parallel.h"
 #include "platform/host/app/SlicerMessagesMuted.h"
+#include "platform/host/sdk/Solids.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/WideText.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -117,4 +123,102 @@ bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std:
         }
     }
     return true;
+}
+
+bool ImportStlCorners(std::wstring const& path, std::vector<float>& coordinates, std::wstring& error,
+                      std::vector<std::wstring>* warnings)
+{
+    coordinates.clear();
+    std::error_code code;
+    std::filesystem::path const file = winstub::ToPath(path);
+    if (std::filesystem::is_regular_file(file, code) && !IsAsciiStl(file.string()))
+    {
+        SlicerMessagesMuted muted;
+        std::atomic<bool> finite{true};
+        auto const begin = [&](std::size_t count)
+        {
+            try
+            {
+                coordinates.reserve(9 * count);
+                tivu::PrepareLargeBuffer(coordinates.data(), 9 * count * sizeof(float));
+                coordinates.resize(9 * count);
+            }
+            catch (std::exception const&)
+            {
+                return false;
+            }
+            return true;
+        };
+        auto const block = [&](char const* records, std::size_t first, std::size_t count)
+        {
+            std::size_t const chunk = 8192;
+            tivu::ParallelForEach((count + chunk - 1) / chunk,
+                                  [&](std::size_t c)
+                                  {
+                                      bool all = true;
+                                      std::size_t const stop = std::min(count, (c + 1) * chunk);
+                                      for (std::size_t i = c * chunk; i < stop; ++i)
+                                      {
+                                          // A record: the normal, the three corners, the attribute word.
+                                          float* const out = &coordinates[9 * (first + i)];
+                                          std::memcpy(out, records + 50 * i + 12, 9 * sizeof(float));
+                                          for (int k = 0; k < 9; ++k)
+                                              all = all && std::isfinite(out[k]);
+                                      }
+                                      if (!all)
+                                          finite.store(false, std::memory_order_relaxed);
+                                  });
+        };
+        StlRecordsRead const read = ReadStlRecords(path, &g_endTivuToolpathProcessing, begin, block);
+        if (g_endTivuToolpathProcessing.load())
+        {
+            coordinates.clear();
+            error.clear();
+            return false;
+        }
+        if (read == StlRecordsRead::Read && finite.load())
+        {
+            if (warnings)
+                AddCountMismatch(muted.Text(), *warnings);
+            return true;
+        }
+        coordinates.clear();
+        coordinates.shrink_to_fit();
+    }
+    // Text files, and files the direct read refuses: the facets' import says why, or reads them its way.
+    std::vector<STLFacet> facets;
+    if (!ImportStlMesh(path, facets, error, warnings))
+        return false;
+    SingleCornersOf(facets, coordinates);
+    return true;
+}
+
+bool SingleCornersOf(std::vector<STLFacet> const& facets, std::vector<float>& coordinates)
+{
+    coordinates.assign(9 * facets.size(), 0.0f);
+    std::atomic<bool> single{true};
+    std::size_t const chunk = 16384;
+    tivu::ParallelForEach((facets.size() + chunk - 1) / chunk,
+                          [&](std::size_t c)
+                          {
+                              std::size_t const stop = std::min(facets.size(), (c + 1) * chunk);
+                              bool exact = true;
+                              for (std::size_t f = c * chunk; f < stop; ++f)
+                                  for (int i = 0; i < 3; ++i)
+                                  {
+                                      Point3D const p = facets[f].getV(i);
+                                      float* const out =
+                                          &coordinates[9 * f + 3 * static_cast<std::size_t>(i)];
+                                      double const v[3] = {p.getX(), p.getY(), p.getZ()};
+                                      for (int k = 0; k < 3; ++k)
+                                      {
+                                          bool const single = hostsdk::IsSinglePrecision(v[k]);
+                                          out[k] = single ? static_cast<float>(v[k]) : 0.0f;
+                                          exact = exact && single;
+                                      }
+                                  }
+                              if (!exact)
+                                  single.store(false, std::memory_order_relaxed);
+                          });
+    return single.load();
 }

@@ -11,3 +11,12 @@
 // reading polls the toolpath library's cancel flag: a cancelled import answers false with an empty message.
 bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std::wstring& error,
                    std::vector<std::wstring>* warnings = nullptr);
+
+// The file's corners, x, y, z each, three corners a facet, as the file holds them in single precision: under
+// the rules and with the messages of ImportStlMesh, a binary file read straight into them (no facets made).
+bool ImportStlCorners(std::wstring const& path, std::vector<float>& coordinates, std::wstring& error,
+                      std::vector<std::wstring>* warnings = nullptr);
+
+// The facets' corners in single precision, as ImportStlCorners gives them; false when a coordinate is not a
+// single-precision number (the coordinates are then of no use).
+bool SingleCornersOf(std::vector<STLFacet> const& facets, std::vector<float>& coordinates);

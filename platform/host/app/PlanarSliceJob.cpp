@@ -198,6 +198,7 @@ std::vector<Slice> SliceWithPartSlicer(QUORPlanarSliceEngineParams const& params
     Slicer slicer(params.SurfaceTolerance(), params.GetSmallestBeadWidth(), params.unionForStock, nullptr,
                   params.slicingSolids, false);
     slicer.m_snapStartToLayerGrid = params.sliceRelativeToPartOrigin;
+    slicer.m_releaseFacetsOnceContoured = true;
     slicer.SetCancelFlag(&g_endTivuToolpathProcessing);
     std::vector<Slice> slices;
     // A slicing that fails simply gives no layer.

@@ -463,11 +463,10 @@ bool rotate_silent(ent& e, bool, bool, P3D const& origin, double angle, ViewNo v
     case EntKind::Mesh:
     case EntKind::Solid:
     {
-        hostsdk::Triangles* triangles = hostsdk::detail::MutableTriangles(e.id);
+        hostsdk::MeshCorners* triangles = hostsdk::detail::MutableTriangles(e.id);
         if (!triangles)
             return false;
-        for (P3D& p : *triangles)
-            rotate(p);
+        triangles->Transform(rotate);
         break;
     }
     default:

@@ -3,7 +3,9 @@
 #include "platform/host/sdk/Geometry.h"
 #include "platform/host/sdk/SolidSurfaces.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 namespace
@@ -18,7 +20,7 @@ struct HeldSolid
 
 struct SolidStore
 {
-    std::map<int32_t, hostsdk::Triangles> triangles;
+    std::map<int32_t, hostsdk::MeshCorners> triangles;
     std::map<int32_t, HeldSolid> solids;
     // Tag to {solid id, face index; -1 for the body}.
     std::map<int, std::pair<int32_t, int>> tags;
@@ -129,11 +131,89 @@ int32_t AddSolidOfSurfaces(std::vector<int32_t> const& surfaceIds, uint8_t color
     return id;
 }
 
+bool IsSinglePrecision(double v)
+{
+    // Beyond the single range the conversion itself is undefined; an infinity is one in either precision.
+    if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max())))
+        return std::isinf(v);
+    return static_cast<double>(static_cast<float>(v)) == v;
+}
+
+namespace
+{
+
+bool CornersFitSingle(Triangles const& corners)
+{
+    for (P3D const& p : corners)
+        if (!IsSinglePrecision(p.x) || !IsSinglePrecision(p.y) || !IsSinglePrecision(p.z))
+            return false;
+    return true;
+}
+} // namespace
+
+MeshCorners::MeshCorners(Triangles corners)
+{
+    if (!CornersFitSingle(corners))
+    {
+        m_double = std::move(corners);
+        return;
+    }
+    m_single.reserve(3 * corners.size());
+    for (P3D const& p : corners)
+        m_single.insert(m_single.end(),
+                        {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+}
+
+MeshCorners MeshCorners::OfSingles(std::vector<float> coordinates)
+{
+    MeshCorners held;
+    held.m_single = std::move(coordinates);
+    held.m_single.resize(held.m_single.size() / 3 * 3);
+    return held;
+}
+
+Triangles MeshCorners::Corners() const
+{
+    if (m_single.empty())
+        return m_double;
+    Triangles corners;
+    corners.reserve(size());
+    for (P3D const p : *this)
+        corners.push_back(p);
+    return corners;
+}
+
+void MeshCorners::Transform(std::function<void(P3D&)> const& move)
+{
+    Triangles corners = Corners();
+    for (P3D& p : corners)
+        move(p);
+    *this = MeshCorners(std::move(corners));
+}
+
+bool operator==(MeshCorners const& held, Triangles const& corners)
+{
+    if (held.size() != corners.size())
+        return false;
+    for (std::size_t i = 0; i < corners.size(); ++i)
+    {
+        P3D const p = held[i];
+        if (p.x != corners[i].x || p.y != corners[i].y || p.z != corners[i].z)
+            return false;
+    }
+    return true;
+}
+
 int32_t AddMesh(Triangles triangles, uint8_t color, int32_t level)
+{
+    return AddMesh(MeshCorners(std::move(triangles)), color, level);
+}
+
+int32_t AddMesh(MeshCorners corners, uint8_t color, int32_t level)
 {
     int32_t const id = StoreKind(EntKind::Mesh, color, level);
     if (id)
-        Solids().triangles[id] = std::move(triangles);
+        Solids().triangles[id] = std::move(corners);
     return id;
 }
 
@@ -155,11 +235,11 @@ int32_t AddSolid(std::vector<Triangles> faces, uint8_t color, int32_t level)
         all.insert(all.end(), faces[i].begin(), faces[i].end());
     }
     store.solids[id] = std::move(held);
-    store.triangles[id] = std::move(all);
+    store.triangles[id] = MeshCorners(std::move(all));
     return id;
 }
 
-Triangles const* EntityTriangles(int32_t id)
+MeshCorners const* EntityTriangles(int32_t id)
 {
     auto const found = Solids().triangles.find(id);
     return found == Solids().triangles.end() ? nullptr : &found->second;
@@ -191,7 +271,7 @@ surf_type const* FaceSurfaceRecord(int32_t solidId, int32_t faceId)
     return &found->second.faceSurfaces[static_cast<std::size_t>(faceId - 1)];
 }
 
-Triangles* MutableTriangles(int32_t id)
+MeshCorners* MutableTriangles(int32_t id)
 {
     auto const found = Solids().triangles.find(id);
     return found == Solids().triangles.end() ? nullptr : &found->second;

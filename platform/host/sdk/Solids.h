@@ -4,7 +4,10 @@
 // gives back for them.
 #include "platform/host/sdk/Entities.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 // The body tag of a solid entity; 0 for any other entity.
@@ -26,7 +29,76 @@ namespace hostsdk
 {
 // Triangle corners, three a triangle.
 using Triangles = std::vector<P3D>;
+
+// Whether the number is a single-precision one (converts to float and back unchanged).
+bool IsSinglePrecision(double v);
+
+// The corners a mesh or solid holds, three a triangle. Held in single precision while every coordinate is a
+// single-precision number (an STL file's are: a million-facet mesh then takes 36 MB in place of 72), in
+// double precision otherwise; either way a corner reads back as the very value stored.
+class MeshCorners
+{
+public:
+    class Iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = P3D;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = P3D;
+        Iterator() = default;
+        Iterator(MeshCorners const* corners, std::size_t at) : m_corners(corners), m_at(at) {}
+        P3D operator*() const { return (*m_corners)[m_at]; }
+        Iterator& operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator const was = *this;
+            ++m_at;
+            return was;
+        }
+        bool operator==(Iterator const& other) const { return m_at == other.m_at; }
+
+    private:
+        MeshCorners const* m_corners = nullptr;
+        std::size_t m_at = 0;
+    };
+
+    MeshCorners() = default;
+    explicit MeshCorners(Triangles corners);
+    // Coordinates x, y, z a corner, as an STL file holds them.
+    static MeshCorners OfSingles(std::vector<float> coordinates);
+
+    std::size_t size() const { return m_single.empty() ? m_double.size() : m_single.size() / 3; }
+    bool empty() const { return size() == 0; }
+    P3D operator[](std::size_t i) const
+    {
+        if (m_single.empty())
+            return m_double[i];
+        float const* c = &m_single[3 * i];
+        return P3D{c[0], c[1], c[2]};
+    }
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, size()); }
+    // A copy in double precision.
+    Triangles Corners() const;
+    // Moves every corner (a rigid transform of the host's); the precision follows the new values.
+    void Transform(std::function<void(P3D&)> const& move);
+    // The bytes the corners take.
+    std::size_t Bytes() const { return m_single.size() * sizeof(float) + m_double.size() * sizeof(P3D); }
+
+private:
+    std::vector<float> m_single;
+    Triangles m_double;
+};
+bool operator==(MeshCorners const& held, Triangles const& corners);
+
 int32_t AddMesh(Triangles triangles, uint8_t color = 10, int32_t level = 1);
+int32_t AddMesh(MeshCorners corners, uint8_t color = 10, int32_t level = 1);
 // A solid of the faces given; answers its id.
 int32_t AddSolid(std::vector<Triangles> faces, uint8_t color = 10, int32_t level = 1);
 // A solid whose faces are the surfaces given (their records are copied; the surface entities themselves leave
@@ -34,7 +106,7 @@ int32_t AddSolid(std::vector<Triangles> faces, uint8_t color = 10, int32_t level
 // 0 when a surface is missing or the store refuses.
 int32_t AddSolidOfSurfaces(std::vector<int32_t> const& surfaceIds, uint8_t color = 10, int32_t level = 1);
 // The triangles of a mesh, or of every face of a solid; null for any other id.
-Triangles const* EntityTriangles(int32_t id);
+MeshCorners const* EntityTriangles(int32_t id);
 // The tag of a solid's face (counted from 1); 0 for none.
 int FaceTag(int32_t solidId, int32_t faceId);
 void ResetSolids();
@@ -46,5 +118,5 @@ namespace hostsdk::detail
 surf_type const* FaceSurfaceRecord(int32_t solidId, int32_t faceId);
 
 // The stored triangles of a mesh or solid, for the host's transforms; null for any other id.
-Triangles* MutableTriangles(int32_t id);
+MeshCorners* MutableTriangles(int32_t id);
 } // namespace hostsdk::detail

@@ -14,10 +14,10 @@ namespace Cnc::Tessellation
 {
 bool TessellateEntity(ent const& e, std::vector<uint8_t>* colours, double const*, bool, bool, Tessellation& out)
 {
-    hostsdk::Triangles const* triangles = hostsdk::EntityTriangles(e.id);
+    hostsdk::MeshCorners const* triangles = hostsdk::EntityTriangles(e.id);
     if (!triangles || triangles->empty())
         return false;
-    for (P3D const& p : *triangles)
+    for (P3D const p : *triangles)
     {
         out.indices.push_back(static_cast<int>(out.points.size()));
         out.points.push_back({p.x, p.y, p.z});
@@ -27,12 +27,9 @@ bool TessellateEntity(ent const& e, std::vector<uint8_t>* colours, double const*
     return true;
 }
 
-std::span<P3D const> MeshTriangles(ent const& e)
+hostsdk::MeshCorners const* MeshTriangles(ent const& e)
 {
-    if (e.kind != EntKind::Mesh)
-        return {};
-    hostsdk::Triangles const* triangles = hostsdk::EntityTriangles(e.id);
-    return triangles ? std::span<P3D const>(*triangles) : std::span<P3D const>();
+    return e.kind == EntKind::Mesh ? hostsdk::EntityTriangles(e.id) : nullptr;
 }
 } // namespace Cnc::Tessellation
 
@@ -76,14 +73,14 @@ bool wr_stl(double, SysFile& file, std::wstring const&, int, bool, bool)
     {
         if (!sel_bit_is_on(e, SelBit::Selected))
             continue;
-        hostsdk::Triangles const* triangles = hostsdk::EntityTriangles(e.id);
+        hostsdk::MeshCorners const* triangles = hostsdk::EntityTriangles(e.id);
         if (!triangles)
             continue;
         for (std::size_t i = 0; i + 2 < triangles->size(); i += 3)
         {
-            P3D const& a = (*triangles)[i];
-            P3D const& b = (*triangles)[i + 1];
-            P3D const& c = (*triangles)[i + 2];
+            P3D const a = (*triangles)[i];
+            P3D const b = (*triangles)[i + 1];
+            P3D const c = (*triangles)[i + 2];
             double nx = (b.y - a.y) * (c.z - a.z) - (b.z - a.z) * (c.y - a.y);
             double ny = (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z);
             double nz = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);

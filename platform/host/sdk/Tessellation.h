@@ -2,11 +2,11 @@
 // Triangles of host entities (meshes and solids), the host's file object and its STL writer of the selected
 // entities.
 #include "platform/host/sdk/Entities.h"
+#include "platform/host/sdk/Solids.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -27,8 +27,8 @@ bool TessellateEntity(ent const& e, std::vector<uint8_t>* colours, double const*
                       Tessellation& out);
 // The triangles a mesh entity holds, three corners a triangle, read where the host keeps them (valid while
 // the mesh is neither changed nor deleted): a mesh is its triangles, which its tessellation would only copy.
-// Empty for any other entity.
-std::span<P3D const> MeshTriangles(ent const& e);
+// Null for any other entity.
+hostsdk::MeshCorners const* MeshTriangles(ent const& e);
 } // namespace Cnc::Tessellation
 
 // A file the host opens for its writers.

@@ -18,6 +18,7 @@
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/Nci.h"
+#include "platform/host/sdk/Solids.h"
 #include "platform/ui/ScriptedUser.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/WideText.h"
@@ -119,6 +120,31 @@ protected:
     uistub::ScriptedUser m_user;
     std::unique_ptr<camhosttest::LoadedAddIn> m_host;
 };
+
+// Facets become a mesh of their corners exactly: an STL file's in single precision (half the memory), others
+// in double precision.
+TEST_F(AddInRoad, FacetsBecomeAMeshOfTheirOwnCorners)
+{
+    std::vector<STLFacet> file;
+    std::wstring error;
+    ASSERT_TRUE(ImportStlMesh(camhosttest::BoxStl(), file, error)) << winstub::WideToUtf8(error);
+    std::vector<STLFacet> moved;
+    auto const shifted = [](Point3D const& p) { return Point3D(p.getX() + 0.1, p.getY(), p.getZ()); };
+    for (STLFacet const& f : file)
+        moved.emplace_back(f.getNormal(), shifted(f.getV1()), shifted(f.getV2()), shifted(f.getV3()), 0);
+    for (auto const& [facets, bytesPerCorner] :
+         {std::pair{&file, 3 * sizeof(float)}, std::pair{&moved, sizeof(P3D)}})
+    {
+        hostsdk::MeshCorners const* corners = hostsdk::EntityTriangles(AddMeshOfFacets(*facets, main_level));
+        ASSERT_NE(corners, nullptr);
+        EXPECT_EQ(corners->Bytes(), 3 * facets->size() * bytesPerCorner);
+        hostsdk::Triangles expected;
+        for (STLFacet const& f : *facets)
+            for (int i = 0; i < 3; ++i)
+                expected.push_back(P3D{f.getV(i).getX(), f.getV(i).getY(), f.getV(i).getZ()});
+        EXPECT_TRUE(*corners == expected);
+    }
+}
 
 TEST_F(AddInRoad, CubePlanarSliceHasTheDirectRoadsLayersCoverageBeadLengthAndMiscValues)
 {

@@ -1,11 +1,13 @@
 #include "platform/host/app/CamHost.h"
 #include "platform/host/app/CamHostScriptFile.h"
+#include "platform/host/app/MeshImport.h"
 #include "platform/host/app/tests/CamHostTestSupport.h"
 #include "platform/host/sdk/Associations.h"
 #include "platform/host/sdk/Chains.h"
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
+#include "platform/host/sdk/Solids.h"
 #include "platform/win/WideText.h"
 #include "platform/zip/ZipBridge.h"
 
@@ -240,6 +242,28 @@ TEST_F(CamHostScriptTest, AnOperationWithoutGeometryFailsItsRegenerationAndAMesh
     ent mesh;
     ASSERT_TRUE(get_raw_ent(true, &entry, mesh, 0x100000, 0));
     EXPECT_EQ(mesh.level, 7);
+}
+
+// The file's corners become the mesh as the file holds them, in single precision: half the memory of
+// double-precision corners, the same triangles.
+TEST_F(CamHostScriptTest, AnImportedMeshHoldsTheFilesCornersInSinglePrecision)
+{
+    ASSERT_EQ(Run({L"-c", L"import-stl " + BunnyStl()}), CamHostExit::done) << m_err.str();
+    std::vector<STLFacet> facets;
+    std::wstring error;
+    ASSERT_TRUE(ImportStlMesh(BunnyStl(), facets, error)) << winstub::WideToUtf8(error);
+    DB_LIST_ENT* entry = nullptr;
+    ent mesh;
+    ASSERT_TRUE(get_raw_ent(true, &entry, mesh, 0x100000, 0));
+    hostsdk::MeshCorners const* corners = hostsdk::EntityTriangles(mesh.id);
+    ASSERT_NE(corners, nullptr);
+    ASSERT_EQ(corners->size(), 3 * facets.size());
+    EXPECT_EQ(corners->Bytes(), 9 * sizeof(float) * facets.size());
+    hostsdk::Triangles expected;
+    for (STLFacet const& f : facets)
+        for (int i = 0; i < 3; ++i)
+            expected.push_back(P3D{f.getV(i).getX(), f.getV(i).getY(), f.getV(i).getZ()});
+    EXPECT_TRUE(*corners == expected);
 }
 
 // Only what the add-in itself defines is one of its entries (the C library it pulled in is not), and an

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -35,6 +36,31 @@ std::string AsciiStl(std::vector<STLFacet> const& facets)
     return out.str();
 }
 
+// The facets' import, checked against the corners' import of the same file: the same outcome, error,
+// warnings and corners.
+bool ImportBothWays(std::wstring const& path, std::vector<STLFacet>& facets, std::wstring& error,
+                    std::vector<std::wstring>* warnings = nullptr)
+{
+    bool const ok = ImportStlMesh(path, facets, error, warnings);
+    std::vector<float> coordinates(9, 1.0f);
+    std::wstring cornersError;
+    std::vector<std::wstring> cornersWarnings;
+    EXPECT_EQ(ImportStlCorners(path, coordinates, cornersError, warnings ? &cornersWarnings : nullptr), ok)
+        << winstub::WideToUtf8(path);
+    EXPECT_EQ(cornersError, error) << winstub::WideToUtf8(path);
+    if (warnings)
+    {
+        EXPECT_EQ(cornersWarnings, *warnings) << winstub::WideToUtf8(path);
+    }
+    std::vector<float> expected;
+    if (ok)
+    {
+        EXPECT_TRUE(SingleCornersOf(facets, expected));
+    }
+    EXPECT_EQ(coordinates, expected) << winstub::WideToUtf8(path);
+    return ok;
+}
+
 class MeshImport : public camhosttest::ScratchTest
 {
 };
@@ -43,11 +69,11 @@ TEST_F(MeshImport, BinaryAndAsciiFormsOfOneMeshGiveTheSameFacets)
 {
     std::vector<STLFacet> binary;
     std::wstring error;
-    ASSERT_TRUE(ImportStlMesh(BoxStl(), binary, error)) << winstub::WideToUtf8(error);
+    ASSERT_TRUE(ImportBothWays(BoxStl(), binary, error)) << winstub::WideToUtf8(error);
     ASSERT_EQ(binary.size(), 12u);
 
     std::vector<STLFacet> ascii;
-    ASSERT_TRUE(ImportStlMesh(Write("box-ascii.stl", AsciiStl(binary)), ascii, error))
+    ASSERT_TRUE(ImportBothWays(Write("box-ascii.stl", AsciiStl(binary)), ascii, error))
         << winstub::WideToUtf8(error);
     ASSERT_EQ(ascii.size(), binary.size());
     // The text reader merges corners, so facets keep their corners but compare as sets of points.
@@ -68,7 +94,7 @@ TEST_F(MeshImport, BinaryFileWhoseHeaderSaysSolidIsStillRead)
     std::memcpy(bytes.data(), "solid but binary", 16);
     std::vector<STLFacet> facets;
     std::wstring error;
-    ASSERT_TRUE(ImportStlMesh(Write("solid-header.stl", bytes), facets, error)) << winstub::WideToUtf8(error);
+    ASSERT_TRUE(ImportBothWays(Write("solid-header.stl", bytes), facets, error)) << winstub::WideToUtf8(error);
     EXPECT_EQ(facets.size(), 12u);
 }
 
@@ -103,7 +129,7 @@ TEST_F(MeshImport, CountThatDisagreesWithTheFileSizeIsAWarningUnlessRecordsAreMi
         std::wstring error;
         std::vector<std::wstring> warnings;
         std::wstring const path = Write("counted.stl", c.bytes);
-        EXPECT_EQ(ImportStlMesh(path, facets, error, &warnings), c.ok)
+        EXPECT_EQ(ImportBothWays(path, facets, error, &warnings), c.ok)
             << c.what << ": " << winstub::WideToUtf8(error);
         EXPECT_EQ(facets.size(), c.facets) << c.what;
         ASSERT_EQ(warnings.size(), c.warned ? 1u : 0u) << c.what;
@@ -122,6 +148,10 @@ TEST_F(MeshImport, BadFilesAreRefusedWithAMessageNamingTheFault)
 {
     std::string const box = ReadAll(camhosttest::DataFolder() / "box.stl");
     std::string emptyBinary(84, '\0');
+    // The second facet's second corner's y.
+    std::string notANumber = box;
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(notANumber.data() + 84 + 50 + 12 + 12 + 4, &nan, sizeof nan);
     struct Case
     {
         char const* what;
@@ -140,12 +170,13 @@ TEST_F(MeshImport, BadFilesAreRefusedWithAMessageNamingTheFault)
          Write("two.stl", "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nendloop\n"
                           "endfacet\nendsolid t\n"),
          "cannot read"},
+        {"binary corner not a number", Write("nan.stl", notANumber), "facet 2 has a corner that is not a finite"},
     };
     for (Case const& c : cases)
     {
         std::vector<STLFacet> facets(1);
         std::wstring error;
-        EXPECT_FALSE(ImportStlMesh(c.path, facets, error)) << c.what;
+        EXPECT_FALSE(ImportBothWays(c.path, facets, error)) << c.what;
         EXPECT_TRUE(facets.empty()) << c.what;
         EXPECT_NE(winstub::WideToUtf8(error).find(c.expected), std::string::npos)
             << c.what << ": " << winstub::WideToUtf8(error);

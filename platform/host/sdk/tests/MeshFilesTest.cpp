@@ -54,9 +54,9 @@ TEST_F(MeshFilesTest, AnImportedFileIsATemporaryMeshOfTheTransformedTriangles)
     ASSERT_EQ(get_ent_from_eptr(entry, mesh), 0);
     EXPECT_EQ(mesh.kind, EntKind::Mesh);
     EXPECT_TRUE(sel_bit_is_on(mesh, SelBit::Temporary));
-    hostsdk::Triangles const* triangles = hostsdk::EntityTriangles(mesh.id);
+    hostsdk::MeshCorners const* triangles = hostsdk::EntityTriangles(mesh.id);
     ASSERT_NE(triangles, nullptr);
-    EXPECT_EQ(*triangles, (hostsdk::Triangles{P3D{10, 0, -2}, P3D{11, 0, -2}, P3D{10, 1, -2}}));
+    EXPECT_EQ(triangles->Corners(), (hostsdk::Triangles{P3D{10, 0, -2}, P3D{11, 0, -2}, P3D{10, 1, -2}}));
 
     // A file shorter than its count says, or none at all, stores nothing.
     std::size_t const before = hostsdk::LiveEntities().size();

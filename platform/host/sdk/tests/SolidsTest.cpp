@@ -4,6 +4,7 @@
 #include "platform/host/sdk/Solids.h"
 #include "platform/host/sdk/tests/HostFixture.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -89,4 +90,43 @@ TEST_F(SolidsTest, ADeletedFaceSurfaceIsMadeAgainByTheNextWrite)
     EXPECT_NE(hostsdk::FaceSurface(solid, 1), first);
     EXPECT_EQ(ReadScratchFile().size(), 1u);
     EXPECT_EQ(LiveSurfaceCount(), 1);
+}
+
+// A mesh of single-precision corners (an STL file's) is held in half the memory; any other corner keeps the
+// whole mesh in double precision; both read back exactly as given, and a rotation's corners are its own.
+TEST_F(SolidsTest, AMeshReadsBackItsCornersExactlyAndHoldsSinglesInHalfTheMemory)
+{
+    struct Case
+    {
+        char const* what;
+        hostsdk::Triangles corners;
+        std::size_t bytesPerCorner;
+    };
+    Case const cases[] = {
+        {"singles", {P3D{0, 0, 0}, P3D{1.5, -2.25, 0}, P3D{0.125f, 3e7, -0.0}}, 3 * sizeof(float)},
+        {"a tenth", {P3D{0, 0, 0}, P3D{0.1, 0, 0}, P3D{0, 1, 0}}, sizeof(P3D)},
+        {"beyond single range", {P3D{0, 0, 0}, P3D{1e300, 0, 0}, P3D{0, 1, 0}}, sizeof(P3D)},
+    };
+    for (Case const& c : cases)
+    {
+        int32_t const id = hostsdk::AddMesh(c.corners);
+        hostsdk::MeshCorners const* held = hostsdk::EntityTriangles(id);
+        ASSERT_NE(held, nullptr) << c.what;
+        EXPECT_EQ(held->Corners(), c.corners) << c.what;
+        EXPECT_TRUE(*held == c.corners) << c.what;
+        EXPECT_EQ(held->Bytes(), c.corners.size() * c.bytesPerCorner) << c.what;
+        EXPECT_TRUE(std::signbit((*held)[2].z) == std::signbit(c.corners[2].z)) << c.what;
+    }
+
+    // Rotated by 30 degrees about the top view's axis, (1, 0, 0) is (cos 30, sin 30, 0) in double precision.
+    int32_t const id = hostsdk::AddMesh(hostsdk::MeshCorners::OfSingles({1, 0, 0, 0, 1, 0, 0, 0, 1}));
+    ASSERT_EQ(hostsdk::EntityTriangles(id)->Bytes(), 9 * sizeof(float));
+    ent mesh;
+    ASSERT_TRUE(GetEntityByID(id, mesh));
+    ASSERT_TRUE(rotate_silent(mesh, false, false, P3D{0, 0, 0}, 30.0, 1));
+    double const radians = 30.0 * std::acos(-1.0) / 180.0;
+    P3D const turned = (*hostsdk::EntityTriangles(id))[0];
+    EXPECT_EQ(turned.x, std::cos(radians));
+    EXPECT_EQ(turned.y, std::sin(radians));
+    EXPECT_EQ(turned.z, 0.0);
 }
