@@ -11,6 +11,7 @@
 #include "bench/TorusMesh.h"
 #include "Baskel/BaskelGlobals.h"
 #include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
+#include "Baskel/Toolpath/TpLayer.h"
 #include "platform/host/app/AddInRoad.h"
 #include "platform/host/app/CamHost.h"
 #include "platform/host/app/MeshImport.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/ScriptedUser.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/HostFolders.h"
+#include "platform/win/WideText.h"
 #include "platform/xml/XmlWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -136,7 +138,7 @@ void BM_WholeRoad(benchmark::State& state)
         }
         t = std::chrono::steady_clock::now();
         std::string const text = ToolpathTextUtf8(result, CamHostOperationId);
-        std::wstring const report = ToolpathReportText(result, true, "now");
+        std::string const report = ToolpathReportUtf8(result, true, "now");
         benchmark::DoNotOptimize(text.data());
         benchmark::DoNotOptimize(report.data());
         outputTime = Seconds(t);
@@ -465,6 +467,41 @@ void BM_TorusFirstImport(benchmark::State& state)
 }
 BENCHMARK(BM_TorusFirstImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The moves of the toolpath and those whose feed settings are their own.
+void FeedCopies(HostLayerList const& layers, std::size_t& moves, std::size_t& copies)
+{
+    moves = copies = 0;
+    auto const count = [&](std::shared_ptr<TpMovement> const& move)
+    {
+        if (!move)
+            return;
+        ++moves;
+        copies += move->feedControllerParams.IsCopied() ? 1 : 0;
+    };
+    for (auto const& layer : layers)
+        for (auto const& section : layer ? layer->Sections() : std::vector<std::shared_ptr<TpSection>>())
+            for (auto const& segment : section ? section->Segments() : std::vector<std::shared_ptr<TpSegment>>())
+            {
+                if (!segment)
+                    continue;
+                for (auto const* list :
+                     {&segment->approachMoves, &segment->leadIns, &segment->contourMoves, &segment->leadOuts})
+                    for (auto const& move : *list)
+                        count(move);
+                count(segment->retractMove);
+            }
+}
+
+// The settings as the parameter document `camhost --params` and the script's `params` line read.
+void WriteParamsDocument(QUORPlanarSliceEngineParams& params, std::filesystem::path const& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    auto writer = CreateXmlWriter();
+    writer->SetOutput(&out);
+    params.Export(*writer, L"");
+    writer->Flush();
+}
+
 // Every stage `camhost` runs on the model at the settings, on the processors the process may use, with each
 // stage's wall and processor time (all threads) and the peak resident size after it.
 void MeasureRoad(benchmark::State& state, std::wstring const& model, QUORPlanarSliceEngineParams const& settings)
@@ -473,8 +510,14 @@ void MeasureRoad(benchmark::State& state, std::wstring const& model, QUORPlanarS
     // The processor time of each stage (all threads): the steady figure on a shared machine.
     double importCpu = 0, sliceCpu = 0, engineCpu = 0, outputCpu = 0;
     double importPeak = 0, slicePeak = 0, enginePeak = 0;
-    std::size_t facetCount = 0, sliceCount = 0, layers = 0, segments = 0;
+    std::size_t facetCount = 0, sliceCount = 0, layers = 0, segments = 0, moves = 0, feedCopies = 0;
     double beadLength = 0.0;
+    // The settings' document, for running `camhost --params` on the same model as a process of its own.
+    if (char const* const keep = std::getenv("CAMHOSTBENCH_PARAMS_OUT"))
+    {
+        QUORPlanarSliceEngineParams params(settings);
+        WriteParamsDocument(params, keep);
+    }
     for (auto _ : state)
     {
         QUORPlanarSliceEngineParams params(settings);
@@ -514,13 +557,14 @@ void MeasureRoad(benchmark::State& state, std::wstring const& model, QUORPlanarS
             return;
         }
         ToolpathTotals const totals = SumToolpath(result);
+        FeedCopies(result, moves, feedCopies);
         layers = totals.layers;
         segments = totals.segments;
         beadLength = totals.beadLength;
         stageCpu = CpuSeconds();
         t = std::chrono::steady_clock::now();
         std::string const text = ToolpathTextUtf8(result, CamHostOperationId);
-        std::wstring const report = ToolpathReportText(result, true, "now");
+        std::string const report = ToolpathReportUtf8(result, true, "now");
         benchmark::DoNotOptimize(text.data());
         benchmark::DoNotOptimize(report.data());
         outputTime = Seconds(t);
@@ -536,6 +580,10 @@ void MeasureRoad(benchmark::State& state, std::wstring const& model, QUORPlanarS
     state.counters["slices"] = static_cast<double>(sliceCount);
     state.counters["layers"] = static_cast<double>(layers);
     state.counters["beads"] = static_cast<double>(segments);
+    // Moves, and those whose feed settings are no longer their segment's (copied where a step changed them,
+    // or replaced by a step): a copy made for every move at its making would be as many as the moves.
+    state.counters["moves"] = static_cast<double>(moves);
+    state.counters["feed_copies"] = static_cast<double>(feedCopies);
     state.counters["bead_mm"] = beadLength;
     state.counters["wall_s"] = wall;
     state.counters["cpu_s"] = cpu;
@@ -627,13 +675,7 @@ void BM_TorusAddInRoad(benchmark::State& state)
     std::filesystem::create_directories(folder);
     QUORPlanarSliceEngineParams params(row.settings);
     std::filesystem::path const document = folder / "params.xml";
-    {
-        std::ofstream out(document, std::ios::binary);
-        auto writer = CreateXmlWriter();
-        writer->SetOutput(&out);
-        params.Export(*writer, L"");
-        writer->Flush();
-    }
+    WriteParamsDocument(params, document);
     double wall = 0, cpu = 0;
     std::string summary;
     for (auto _ : state)
@@ -732,6 +774,51 @@ void BM_ModelRoad(benchmark::State& state)
     MeasureRoad(state, model, RoadSettings(0.2, 0.45, 0.0));
 }
 BENCHMARK(BM_ModelRoad)->ArgName("processors")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The bunny's toolpath text and report (abutting fill, its layers made once, outside the timing) on one
+// processor: range(0) 0 composes both in wide characters and converts them to UTF-8 (the simpler way), 1
+// writes the UTF-8 bytes directly. The bytes are the same.
+void BM_BunnyText(benchmark::State& state)
+{
+    static HostLayerList const layers = []
+    {
+        QUORPlanarSliceEngineParams params = RoadSettings(0.2, 0.45, 0.0);
+        std::vector<STLFacet> facets;
+        std::wstring error;
+        HostLayerList made;
+        if (!ImportStlMesh(std::filesystem::path(CAMHOST_MODELS "/bunny.stl").wstring(), facets, error))
+            return made;
+        std::vector<Slice> const slices = SlicePart(std::move(facets), params);
+        winstub::DebugOutputCapture quiet([](wchar_t const*) {}, false);
+        RunLargeFormatEngine(params, slices, CamHostOperationId, made, error);
+        return made;
+    }();
+    if (layers.empty())
+    {
+        state.SkipWithError("no toolpath for the bunny");
+        return;
+    }
+    ProcessorLimit one(1);
+    bool const direct = state.range(0) == 1;
+    std::size_t bytes = 0;
+    double cpu = 0.0;
+    for (auto _ : state)
+    {
+        double const start = CpuSeconds();
+        std::string text = direct ? ToolpathTextUtf8(layers, CamHostOperationId)
+                                  : winstub::WideToUtf8(ToolpathText(layers, CamHostOperationId));
+        std::string report = direct ? ToolpathReportUtf8(layers, true, "now")
+                                    : winstub::WideToUtf8(ToolpathReportText(layers, true, "now"));
+        cpu = CpuSeconds() - start;
+        bytes = text.size() + report.size();
+        benchmark::DoNotOptimize(text.data());
+        benchmark::DoNotOptimize(report.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["cpu_ms"] = cpu * 1000.0;
+    state.counters["load"] = LoadAverage();
+}
+BENCHMARK(BM_BunnyText)->ArgName("direct")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The peer on the same model at the same layer, bead and full rectilinear fill, run as a program of its own
 // (Debian's prusa-slicer, when installed; skipped otherwise): its wall time, processor time and peak resident

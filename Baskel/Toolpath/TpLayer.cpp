@@ -1,4 +1,5 @@
 #include "Baskel/Toolpath/TpLayer.h"
+#include "Baskel/Toolpath/TpWritingEngine.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -91,15 +92,18 @@ std::wstring TpLayer::LayerReport(double& length, double& time, bool metric) con
     for (auto const& section : sections)
     {
         double sectionLength = 0.0, sectionTime = 0.0;
-        std::wstring text = section ? section->SectionReport(sectionLength, sectionTime, metric) : std::wstring();
-        blocks += L"Section " + std::to_wstring(number++) + L":\n" + text;
+        std::wstring text =
+            section ? section->SectionReport(sectionLength, sectionTime, metric) : std::wstring();
+        blocks += L"Section ";
+        blocks += IntegerText(number++);
+        blocks += L":\n";
+        blocks += text;
         sum += sectionLength;
         time += sectionTime;
     }
     length = sum;
-    return L"-----------------------------------\n\nLayer " + std::to_wstring(layerNumber) +
-           L": \tzHeight: " + std::to_wstring(zHeight) + L"\t\t tool path length: " +
-           std::to_wstring(length) + L"\n" + L"\t number of toolpath sections:" +
-           std::to_wstring(sections.size()) + L"\t deposition time: " + std::to_wstring(time) + L"\n\n" +
-           blocks;
+    return L"-----------------------------------\n\nLayer " + IntegerText(layerNumber) + L": \tzHeight: " +
+           FixedText(zHeight) + L"\t\t tool path length: " + FixedText(length) + L"\n" +
+           L"\t number of toolpath sections:" + IntegerText(static_cast<long long>(sections.size())) +
+           L"\t deposition time: " + FixedText(time) + L"\n\n" + blocks;
 }

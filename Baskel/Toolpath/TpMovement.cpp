@@ -1,10 +1,9 @@
 #include "Baskel/Toolpath/TpMovement.h"
 
 TpMovement::TpMovement(VectorEnt const& toolVector_, std::shared_ptr<ControllerParams> settings, bool feed)
-    : controllerParams(std::move(settings)), toolVector(toolVector_), isFeedMove(feed)
+    : controllerParams(std::move(settings)), feedControllerParams(controllerParams), toolVector(toolVector_),
+      isFeedMove(feed)
 {
-    if (controllerParams)
-        feedControllerParams = controllerParams->Clone();
 }
 
 TpMovement::~TpMovement() = default;

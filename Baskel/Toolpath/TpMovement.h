@@ -4,6 +4,7 @@
 #include "Baskel/BaskelExport.h"
 #include "Baskel/Params/ControllerParams.h"
 #include "Baskel/Toolpath/PrePostInstructable.h"
+#include "Baskel/Toolpath/PrivateControllerParams.h"
 #include "Tivu/ArcEnt.h"
 #include "Tivu/LineEnt.h"
 
@@ -25,9 +26,11 @@ public:
         Retract = 5,
     };
 
-    // feedControllerParams becomes a private clone of the settings (null for null settings).
+    // feedControllerParams becomes the move's own copy of the settings, made when first changed (null for
+    // null settings).
     TpMovement(VectorEnt const& toolVector, std::shared_ptr<ControllerParams> controllerParams, bool feed);
-    // Shares both settings objects and the instruction objects with the source.
+    // Shares both settings objects and the instruction objects with the source (the feed settings' own copy
+    // made first).
     TpMovement(TpMovement const&) = default;
     TpMovement& operator=(TpMovement const&) = default;
     virtual ~TpMovement() = 0;
@@ -46,7 +49,7 @@ public:
     void SetPathPosition(PathPosition const& position);
 
     std::shared_ptr<ControllerParams> controllerParams;
-    std::shared_ptr<ControllerParams> feedControllerParams;
+    PrivateControllerParams feedControllerParams;
     VectorEnt toolVector;
     VectorEnt secondaryToolVector{0.0, 0.0, 1.0};
     VectorEnt auxiliaryVector;

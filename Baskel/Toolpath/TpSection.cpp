@@ -1,4 +1,5 @@
 #include "Baskel/Toolpath/TpSection.h"
+#include "Baskel/Toolpath/TpWritingEngine.h"
 
 #include <algorithm>
 
@@ -151,7 +152,7 @@ std::wstring TpSection::SectionReport(double& length, double& time, bool metric)
         time += segmentTime;
     }
     length = sum;
-    return ToolpathTypeAsString() + L" section: \tlength: " + std::to_wstring(length) +
-           L" \t\tnumber of beads:" + std::to_wstring(segments.size()) + L"\t deposition time:" +
-           std::to_wstring(time) + L"\n" + segmentTexts;
+    return ToolpathTypeAsString() + L" section: \tlength: " + FixedText(length) + L" \t\tnumber of beads:" +
+           IntegerText(static_cast<long long>(segments.size())) + L"\t deposition time:" + FixedText(time) +
+           L"\n" + segmentTexts;
 }

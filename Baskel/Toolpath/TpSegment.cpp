@@ -1,4 +1,5 @@
 #include "Baskel/Toolpath/TpSegment.h"
+#include "Baskel/Toolpath/TpWritingEngine.h"
 
 #include "Baskel/Kernel/Fanning.h"
 #include "Baskel/Strategies/TpLineEntity.h"
@@ -333,5 +334,5 @@ std::wstring TpSegment::SegmentReport(double& length, double& time, bool metric)
     length = sum;
     double const minutes = speed > 1e-8 ? sum / speed : 0.0;
     time = metric ? minutes * 60.0 : minutes;
-    return L"Bead length: " + std::to_wstring(length) + L" time: " + std::to_wstring(time) + L"\n";
+    return L"Bead length: " + FixedText(length) + L" time: " + FixedText(time) + L"\n";
 }

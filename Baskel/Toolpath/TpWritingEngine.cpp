@@ -2,15 +2,31 @@
 
 #include <charconv>
 
+char* FixedChars(char* digits, double value)
+{
+    return std::to_chars(digits, digits + FixedCharsSize, value, std::chars_format::fixed, 6).ptr;
+}
+
+std::wstring FixedText(double value)
+{
+    char digits[FixedCharsSize];
+    char* const end = FixedChars(digits, value);
+    return std::wstring(digits, end);
+}
+
+std::wstring IntegerText(long long value)
+{
+    char digits[24];
+    char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::wstring(digits, end);
+}
+
 namespace
 {
-// The "%f" text of a number (what std::to_wstring gives) appended without the wide-character printf, which
-// converts its format per call: a toolpath has three numbers a point and millions of points.
 void AppendFixed(std::wstring& text, double value)
 {
-    char digits[400];
-    auto const end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6).ptr;
-    text.append(digits, end);
+    char digits[FixedCharsSize];
+    text.append(digits, FixedChars(digits, value));
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 using tptest::Move;
@@ -151,6 +152,42 @@ TEST(TpWritingEngine, Words)
         EXPECT_EQ(writer.GetPathPosition(static_cast<PathPosition>(i)), positions[i]) << i;
     EXPECT_FALSE(writer.GenerateToolpath());
     EXPECT_FALSE(writer.WriteOutSection(TpSection(ToolpathType::fill)));
+}
+
+TEST(TpWritingEngine, NumberTextsAreThoseOfToWstring)
+{
+    // The writers' numbers must stay byte for byte what std::to_wstring ("%f", "%lld") gives.
+    double const reals[] = {0.0,
+                            -0.0,
+                            1.0,
+                            -2.5,
+                            0.0000005,
+                            0.0000015,
+                            123456.7890125,
+                            1e-7,
+                            -1e-7,
+                            1e20,
+                            -3.3e15,
+                            1e300,
+                            5e-324,
+                            0.1 + 0.2,
+                            2.675,
+                            1.0 / 3,
+                            999999.9999995,
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::max()};
+    for (double const value : reals)
+        EXPECT_EQ(FixedText(value), std::to_wstring(value)) << value;
+    long long const integers[] = {0,
+                                  7,
+                                  -1,
+                                  535,
+                                  -2147483648LL,
+                                  std::numeric_limits<long long>::max(),
+                                  std::numeric_limits<long long>::min()};
+    for (long long const value : integers)
+        EXPECT_EQ(IntegerText(value), std::to_wstring(value)) << value;
 }
 
 class APTHeader : public ::testing::Test

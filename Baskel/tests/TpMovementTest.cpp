@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using tptest::ExpectNear;
 using tptest::Move;
 
@@ -52,6 +54,43 @@ TEST(TpMovement, CopiesShareBothSettingsAndClonesKeepEveryValue)
     EXPECT_EQ(clone->PostInstructions()->front().get(), move->PostInstructions()->front().get());
     clone->Geometry().SetEndPt(VectorEnt(9, 0, 0));
     EXPECT_EQ(move->Geometry().EndPt().x, 2.0);
+}
+
+TEST(TpMovement, FeedSettingsAreCopiedWhenFirstChangedAndCopiesOfAMoveShareThatCopy)
+{
+    auto settings = tptest::Speed(600.0);
+    auto a = Move(VectorEnt(0, 0, 0), VectorEnt(1, 0, 0), settings);
+    auto b = Move(VectorEnt(1, 0, 0), VectorEnt(2, 0, 0), settings);
+    // Reading makes no copy.
+    TpMovement const& readA = *a;
+    EXPECT_EQ(readA.feedControllerParams->TravelSpeed(), 600.0);
+    EXPECT_FALSE(a->feedControllerParams.IsCopied());
+    EXPECT_FALSE(a->feedControllerParams == settings) << "stands for a copy of its own";
+
+    // A change reaches neither the settings nor the other move made from them.
+    a->feedControllerParams->SetTravelSpeed(900.0);
+    EXPECT_TRUE(a->feedControllerParams.IsCopied());
+    EXPECT_EQ(readA.feedControllerParams->TravelSpeed(), 900.0);
+    EXPECT_EQ(settings->TravelSpeed(), 600.0);
+    EXPECT_EQ(std::as_const(*b).feedControllerParams->TravelSpeed(), 600.0);
+
+    // A copy of a move not yet changed and the move share one copy: a change through either shows in both.
+    TpLinearMove copy(*b);
+    copy.feedControllerParams->SetTravelSpeed(750.0);
+    EXPECT_EQ(std::as_const(*b).feedControllerParams->TravelSpeed(), 750.0);
+    EXPECT_EQ(settings->TravelSpeed(), 600.0);
+    EXPECT_TRUE(copy.feedControllerParams == b->feedControllerParams);
+
+    // Settings given to the move become its own as they are.
+    auto replacement = tptest::Speed(1200.0);
+    b->controllerParams = b->feedControllerParams = replacement;
+    EXPECT_TRUE(b->feedControllerParams == replacement);
+    EXPECT_EQ(b->controllerParams, replacement);
+    EXPECT_EQ(std::as_const(copy).feedControllerParams->TravelSpeed(), 750.0);
+
+    TpLinearMove bare(LineEnt(), VectorEnt(0, 0, 1), nullptr, true);
+    EXPECT_FALSE(bare.feedControllerParams);
+    EXPECT_EQ(bare.feedControllerParams.get(), nullptr);
 }
 
 TEST(TpMovement, PathPositionOnceSetIsKept)

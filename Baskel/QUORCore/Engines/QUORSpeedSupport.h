@@ -19,7 +19,8 @@ inline std::shared_ptr<ControllerParams> Replacement(ControllerParamsManager& ma
         found = move.controllerParams->Clone();
         found->SetTravelSpeed(speed);
         manager.AddNewParam(move.controllerParams.get(), found);
-        if (registerBoth && move.feedControllerParams)
+        // Feed settings not yet copied are a copy no other move holds: nothing can look them up.
+        if (registerBoth && move.feedControllerParams.IsCopied() && move.feedControllerParams)
             manager.AddNewParam(move.feedControllerParams.get(), found);
     }
     return found;

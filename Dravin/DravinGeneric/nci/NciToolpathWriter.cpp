@@ -298,8 +298,8 @@ void NciToolpathWriter::WriteMove(TpMovement& move, MoveKind kind, ToolpathType 
     // (or an unusable) diameter writes unit vectors: the axis point must not fall on the tip, which would
     // lose the tool direction.
     constexpr double shortestToolVector = 1e-6;
-    double const length = toolVectorLength >= shortestToolVector && std::isfinite(toolVectorLength) ? toolVectorLength
-                                                                                                    : 1.0;
+    double const length =
+        toolVectorLength >= shortestToolVector && std::isfinite(toolVectorLength) ? toolVectorLength : 1.0;
     VectorEnt toolVector = move.toolVector;
     if (std::fabs(toolVector.Length() - length) >= 1e-8)
     {
@@ -310,9 +310,10 @@ void NciToolpathWriter::WriteMove(TpMovement& move, MoveKind kind, ToolpathType 
     double feed = -2.0;
     if (move.isFeedMove)
     {
-        if (move.feedControllerParams)
+        // Read through a const holder: the move's own copy of its settings is not made for reading.
+        if (PrivateControllerParams const& settings = move.feedControllerParams)
         {
-            feed = move.feedControllerParams->TravelSpeed();
+            feed = settings->TravelSpeed();
             lastFeed = feed;
         }
         else
@@ -421,8 +422,9 @@ bool NciToolpathWriter::WriteStartOfOperation()
         if (section && !section->Segments().empty() && section->Segments().front())
         {
             auto const& moves = section->Segments().front()->contourMoves;
-            if (!moves.empty() && moves.front() && moves.front()->feedControllerParams)
-                speed = moves.front()->feedControllerParams->TravelSpeed();
+            if (!moves.empty() && moves.front())
+                if (PrivateControllerParams const& settings = moves.front()->feedControllerParams)
+                    speed = settings->TravelSpeed();
         }
     }
     hostsdk::SetOpFirstTravelSpeed(cur_op, speed);

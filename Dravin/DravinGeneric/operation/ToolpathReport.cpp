@@ -2,6 +2,7 @@
 
 #include "Baskel/BaskelGlobals.h"
 #include "Baskel/Toolpath/TpLayer.h"
+#include "Baskel/Toolpath/TpWritingEngine.h"
 #include "Tivu/TivuLogger.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/win/FileSystem.h"
@@ -9,9 +10,7 @@
 #include "platform/win/WideText.h"
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 
 namespace
 {
@@ -26,9 +25,9 @@ std::wstring DepositionTimeText(double time, bool metric)
     t -= hours * 60.0 * 60.0;
     double const minutes = std::floor(t / 60.0);
     t -= minutes * 60.0;
-    return std::to_wstring(static_cast<long long>(hours)) + L" hours " +
-           std::to_wstring(static_cast<long long>(minutes)) + L" minutes " +
-           std::to_wstring(static_cast<long long>(t)) + L" seconds ";
+    return IntegerText(static_cast<long long>(hours)) + L" hours " +
+           IntegerText(static_cast<long long>(minutes)) + L" minutes " +
+           IntegerText(static_cast<long long>(t)) + L" seconds ";
 }
 
 // The host's data folder (folder kind 3).
@@ -38,11 +37,32 @@ std::filesystem::path ReportDataFolder()
 }
 } // namespace
 
-std::wstring ToolPathReportText(std::vector<std::shared_ptr<TpLayer>> const& layers, bool metric,
-                                std::string const& timeStamp)
+namespace
+{
+// The lines above the layer blocks.
+std::wstring ReportHeader(std::size_t layerCount, double totalLength, double totalTime, bool metric,
+                          std::string const& timeStamp)
 {
     std::wstring const distanceUnit = metric ? L"millimeters" : L"inches";
-    std::wstring blocks;
+    std::wstring text = L"Report on additive tool path generation generated: " +
+                        winstub::Utf8ToWide(timeStamp) + L"\n" + std::wstring(89, L'=') + L"\n";
+    text += L"All distances are in " + distanceUnit + L".\n";
+    text += L"All times (unless otherwise noted) are measured in ";
+    text += metric ? L"seconds" : L"minutes";
+    text += L".\n\n";
+    text += L"Number of layers: " + IntegerText(static_cast<long long>(layerCount)) + L"\n";
+    text += L"Total tool path length: " + FixedText(totalLength) + distanceUnit + L"\n";
+    text += L"Estimated deposition time: " + DepositionTimeText(totalTime, metric) + L" \n\n";
+    return text;
+}
+
+// The report in the caller's kind of text: every layer's block is turned into it as it is made, so the
+// report is never held twice.
+template <typename Text, typename Convert>
+Text ReportText(std::vector<std::shared_ptr<TpLayer>> const& layers, bool metric,
+                std::string const& timeStamp, Convert const& convert)
+{
+    Text blocks;
     double totalLength = 0.0;
     double totalTime = 0.0;
     for (auto const& layer : layers)
@@ -51,31 +71,36 @@ std::wstring ToolPathReportText(std::vector<std::shared_ptr<TpLayer>> const& lay
             continue;
         double length = 0.0;
         double time = 0.0;
-        blocks += layer->LayerReport(length, time, metric);
+        blocks += convert(layer->LayerReport(length, time, metric));
         totalLength += length;
         totalTime += time;
     }
-    wchar_t length[64];
-    std::swprintf(length, 64, L"%f", totalLength);
+    Text text = convert(ReportHeader(layers.size(), totalLength, totalTime, metric, timeStamp));
+    text.reserve(text.size() + blocks.size() + 1);
+    text += blocks;
+    text += '\n';
+    return text;
+}
+} // namespace
 
-    std::wostringstream text;
-    text << L"Report on additive tool path generation generated: " << winstub::Utf8ToWide(timeStamp) << L"\n"
-         << std::wstring(89, L'=') << L"\n"
-         << L"All distances are in " << distanceUnit << L".\n"
-         << L"All times (unless otherwise noted) are measured in " << (metric ? L"seconds" : L"minutes")
-         << L".\n\n"
-         << L"Number of layers: " << layers.size() << L"\n"
-         << L"Total tool path length: " << length << distanceUnit << L"\n"
-         << L"Estimated deposition time: " << DepositionTimeText(totalTime, metric) << L" \n\n"
-         << blocks << L"\n";
-    return text.str();
+std::wstring ToolPathReportText(std::vector<std::shared_ptr<TpLayer>> const& layers, bool metric,
+                                std::string const& timeStamp)
+{
+    return ReportText<std::wstring>(layers, metric, timeStamp,
+                                    [](std::wstring&& text) { return std::move(text); });
+}
+
+std::string ToolPathReportUtf8(std::vector<std::shared_ptr<TpLayer>> const& layers, bool metric,
+                               std::string const& timeStamp)
+{
+    return ReportText<std::string>(layers, metric, timeStamp,
+                                   [](std::wstring const& text) { return winstub::WideToUtf8(text); });
 }
 
 bool CreateToolPathReport(std::vector<std::shared_ptr<TpLayer>> layers)
 {
     std::filesystem::path const path = ReportDataFolder() / "Orvex" / "ToolpathReport.txt";
-    std::string const bytes =
-        winstub::WideToUtf8(ToolPathReportText(layers, IsMetric(), BaskelLogger().GetTime()));
+    std::string const bytes = ToolPathReportUtf8(layers, IsMetric(), BaskelLogger().GetTime());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
         return false;

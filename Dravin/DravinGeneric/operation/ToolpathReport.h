@@ -14,5 +14,8 @@ class TpLayer;
 // seconds, inch reports in minutes.
 DRAVINGENERIC_EXPORT std::wstring ToolPathReportText(std::vector<std::shared_ptr<TpLayer>> const& layers,
                                                      bool metric, std::string const& timeStamp);
+// The same text as the UTF-8 bytes of the file, made without the whole report in wide characters.
+DRAVINGENERIC_EXPORT std::string ToolPathReportUtf8(std::vector<std::shared_ptr<TpLayer>> const& layers,
+                                                    bool metric, std::string const& timeStamp);
 // False when the file cannot be created or written.
 DRAVINGENERIC_EXPORT bool CreateToolPathReport(std::vector<std::shared_ptr<TpLayer>> layers);

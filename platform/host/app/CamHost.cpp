@@ -5,8 +5,8 @@
 #include "Baskel/Toolpath/APTWritingEngine.h"
 #include "Tivu/Parallel.h"
 #include "platform/host/app/CamHostOptions.h"
-#include "platform/host/app/CancelSignal.h"
 #include "platform/host/app/CamHostScript.h"
+#include "platform/host/app/CancelSignal.h"
 #include "platform/host/app/MeshImport.h"
 #include "platform/host/app/PlanarSliceJob.h"
 #include "platform/host/app/ProgressLines.h"
@@ -80,7 +80,7 @@ bool WriteOutput(std::wstring const& folder, HostLayerList& layers, bool metric,
                  layers[written].reset();
              return true;
          }},
-        {L"ToolpathReport.txt", winstub::WideToUtf8(ToolpathReportText(layers, metric, Now())), {}},
+        {L"ToolpathReport.txt", ToolpathReportUtf8(layers, metric, Now()), {}},
         {L"APTNC.txt", header.HeaderText(), {}},
     };
     InterruptsHeldForOutput held;

@@ -13,26 +13,64 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace
 {
-class TextBuilder
+// Appends wide text to the output as it stands (wide output) or as its UTF-8 bytes.
+void AppendText(std::wstring& out, std::wstring const& text)
+{
+    out += text;
+}
+
+void AppendText(std::string& out, std::wstring const& text)
+{
+    bool ascii = true;
+    for (wchar_t const c : text)
+        ascii = ascii && static_cast<unsigned long>(c) < 0x80;
+    if (!ascii)
+    {
+        out += winstub::WideToUtf8(text);
+        return;
+    }
+    for (wchar_t const c : text)
+        out += static_cast<char>(c);
+}
+
+// The text of one layer's block, written straight into the caller's string: numbers by std::to_chars (the
+// "%f" and "%d" texts std::to_wstring gives, without its locale and wide-character work per number), the
+// writers' words converted once per builder, and no string made per move.
+template <typename Char> class TextBuilder
 {
 public:
-    TextBuilder(TpLayerList const& layers, int32_t operationId) : m_words(operationId, layers) {}
+    using Text = std::basic_string<Char>;
+
+    TextBuilder(TpLayerList const& layers, int32_t operationId, Text& out)
+        : m_words(operationId, layers), m_out(out)
+    {
+        for (int p = 1; p < kPositions; ++p)
+            AppendText(m_positions[p], m_words.GetPathPosition(static_cast<PathPosition>(p)));
+        AppendText(m_positions[0], L"Retract");
+        AppendText(m_move, L"Move");
+    }
 
     // The block of one layer; blocks depend on no other layer.
-    std::wstring Build(TpLayer const& layer)
+    void Build(TpLayer const& layer)
     {
-        Line(0,
-             L"Layer " + std::to_wstring(layer.layerNumber) + L" zHeight: " + std::to_wstring(layer.zHeight));
+        Indent(0);
+        Ascii("Layer ");
+        Integer(layer.layerNumber);
+        Ascii(" zHeight: ");
+        Fixed(layer.zHeight);
+        Ascii("\n");
         Instructions(1, layer.PreInstructions());
         int sectionNumber = 0;
         for (auto const& section : layer.Sections())
@@ -41,18 +79,67 @@ public:
                 Section(*section, ++sectionNumber);
         }
         Instructions(1, layer.PostInstructions());
-        return m_text.str();
     }
 
 private:
+    static constexpr int kPositions = 11;
+
+    void Indent(int depth) { m_out.append(static_cast<std::size_t>(2 * depth), Char(' ')); }
+
+    void Ascii(std::string_view text)
+    {
+        if constexpr (std::is_same_v<Char, char>)
+            m_out.append(text);
+        else
+            m_out.append(text.begin(), text.end());
+    }
+
+    void Chars(char const* first, char const* last)
+    {
+        Ascii(std::string_view(first, static_cast<std::size_t>(last - first)));
+    }
+
+    void Integer(long long value)
+    {
+        char digits[24];
+        Chars(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    }
+
+    void Fixed(double value)
+    {
+        char digits[FixedCharsSize];
+        Chars(digits, FixedChars(digits, value));
+    }
+
+    // "( x, y, z)", as TpWritingEngine::GetPoint gives it.
+    void Point(VectorEnt const& p)
+    {
+        Ascii("( ");
+        Fixed(p.x);
+        Ascii(", ");
+        Fixed(p.y);
+        Ascii(", ");
+        Fixed(p.z);
+        Ascii(")");
+    }
+
     void Line(int depth, std::wstring const& text)
     {
-        m_text << std::wstring(2 * depth, L' ') << text << L'\n';
+        if (text.empty())
+            return;
+        Indent(depth);
+        AppendText(m_out, text);
+        m_out += Char('\n');
     }
 
     void Section(TpSection const& section, int number)
     {
-        Line(1, L"Section " + std::to_wstring(number) + L": " + section.ToolpathTypeAsString());
+        Indent(1);
+        Ascii("Section ");
+        Integer(number);
+        Ascii(": ");
+        AppendText(m_out, section.ToolpathTypeAsString());
+        m_out += Char('\n');
         Instructions(2, section.PreInstructions());
         int segmentNumber = 0;
         for (auto const& segment : section.Segments())
@@ -66,7 +153,15 @@ private:
     void Segment(TpSegment const& segment, int number)
     {
         std::wstring const pass = m_words.GetPassTypeFlag(segment.passType);
-        Line(2, L"Segment " + std::to_wstring(number) + (pass.empty() ? L"" : L": " + pass));
+        Indent(2);
+        Ascii("Segment ");
+        Integer(number);
+        if (!pass.empty())
+        {
+            Ascii(": ");
+            AppendText(m_out, pass);
+        }
+        m_out += Char('\n');
         Instructions(3, segment.PreInstructions());
         bool const fill = segment.passType == PassTypeFlag::fillPass;
         auto moves = [&](TpMovementList const& list, bool contour)
@@ -89,32 +184,36 @@ private:
     void Move(TpMovement const& move, bool fill, bool lastContourMove)
     {
         Instructions(3, move.PreInstructions());
-        std::wstring word;
         int const shift = fill ? 1 : 0;
+        Text const* word = &m_move;
         switch (move.GetPathPosition())
         {
         case TpMovement::PathPosition::Approach:
-            word = m_words.GetPathPosition(static_cast<PathPosition>(1 + shift));
+            word = &m_positions[1 + shift];
             break;
         case TpMovement::PathPosition::LeadIn:
-            word = m_words.GetPathPosition(static_cast<PathPosition>(3 + shift));
+            word = &m_positions[3 + shift];
             break;
         case TpMovement::PathPosition::Contour:
-            word = m_words.GetPathPosition(static_cast<PathPosition>((lastContourMove ? 7 : 5) + shift));
+            word = &m_positions[(lastContourMove ? 7 : 5) + shift];
             break;
         case TpMovement::PathPosition::LeadOut:
-            word = m_words.GetPathPosition(static_cast<PathPosition>(9 + shift));
+            word = &m_positions[9 + shift];
             break;
         case TpMovement::PathPosition::Retract:
-            word = L"Retract";
+            word = &m_positions[0];
             break;
         case TpMovement::PathPosition::Undefined:
-            word = L"Move";
             break;
         }
         ProfileEnt const& geometry = move.Geometry();
-        Line(3, word + (move.isFeedMove ? L" feed " : L" rapid ") + m_words.GetPoint(geometry.StartPt()) +
-                    L" " + m_words.GetPoint(geometry.EndPt()));
+        Indent(3);
+        m_out += *word;
+        Ascii(move.isFeedMove ? " feed " : " rapid ");
+        Point(geometry.StartPt());
+        m_out += Char(' ');
+        Point(geometry.EndPt());
+        m_out += Char('\n');
         Instructions(3, move.PostInstructions());
     }
 
@@ -124,51 +223,61 @@ private:
             return;
         for (auto const& instruction : *list)
         {
-            if (!instruction)
-                continue;
-            std::wstring const text = InstructionText(*instruction);
-            if (!text.empty())
-                Line(depth, text);
+            if (instruction)
+                Instruction(depth, *instruction);
         }
     }
 
-    std::wstring InstructionText(TpInstruction const& instruction) const
+    void Instruction(int depth, TpInstruction const& instruction)
     {
         switch (instruction.Type())
         {
         case TpInstructionType::comment:
-            return L"(" + std::wstring(static_cast<TpComment const&>(instruction).comment.GetString()) + L")";
+            Indent(depth);
+            m_out += Char('(');
+            AppendText(m_out, std::wstring(static_cast<TpComment const&>(instruction).comment.GetString()));
+            Ascii(")\n");
+            return;
         case TpInstructionType::toolOnOff:
-            return m_words.GetControlFlags(static_cast<TpToolOnOff const&>(instruction).on
-                                               ? ControlFlags::laserOn
-                                               : ControlFlags::laserOff);
+            Line(depth, m_words.GetControlFlags(static_cast<TpToolOnOff const&>(instruction).on
+                                                    ? ControlFlags::laserOn
+                                                    : ControlFlags::laserOff));
+            return;
         case TpInstructionType::materialFeedOnOff:
-            return m_words.GetControlFlags(static_cast<TpMaterialFeedONOFF const&>(instruction).on
-                                               ? ControlFlags::feedOn
-                                               : ControlFlags::feedOff);
+            Line(depth, m_words.GetControlFlags(static_cast<TpMaterialFeedONOFF const&>(instruction).on
+                                                    ? ControlFlags::feedOn
+                                                    : ControlFlags::feedOff));
+            return;
         case TpInstructionType::laserPower:
-            return L"LaserPower " + std::to_wstring(static_cast<TpLaserPower const&>(instruction).laserPower);
+            Indent(depth);
+            Ascii("LaserPower ");
+            Fixed(static_cast<TpLaserPower const&>(instruction).laserPower);
+            m_out += Char('\n');
+            return;
         case TpInstructionType::materialDwell:
-            return L"Dwell " + std::to_wstring(static_cast<TpMaterialDwell const&>(instruction).dwellTime);
+            Indent(depth);
+            Ascii("Dwell ");
+            Fixed(static_cast<TpMaterialDwell const&>(instruction).dwellTime);
+            m_out += Char('\n');
+            return;
         default:
-            return L"";
+            return;
         }
     }
 
     TpWritingEngine m_words;
-    std::wostringstream m_text;
+    Text& m_out;
+    // The position words by the writers' PathPosition value; [0] the retract's.
+    Text m_positions[kPositions];
+    Text m_move;
 };
 
-} // namespace
-
-namespace
+// The blocks of `count` layers from `first` on, each made into a string of its own, joined in order.
+template <typename Char>
+std::basic_string<Char> JoinedBlocks(TpLayerList const& layers, int32_t operationId, std::size_t first = 0,
+                                     std::size_t count = static_cast<std::size_t>(-1))
 {
-// The blocks of `count` layers from `first` on, each made on its own and turned into a string of the caller's
-// kind, joined in order.
-template <typename Text, typename Convert>
-Text JoinedBlocks(TpLayerList const& layers, int32_t operationId, Convert const& convert, std::size_t first = 0,
-                  std::size_t count = static_cast<std::size_t>(-1))
-{
+    using Text = std::basic_string<Char>;
     first = std::min(first, layers.size());
     count = std::min(count, layers.size() - first);
     std::vector<Text> blocks(count);
@@ -176,7 +285,7 @@ Text JoinedBlocks(TpLayerList const& layers, int32_t operationId, Convert const&
                           [&](std::size_t i)
                           {
                               if (layers[first + i])
-                                  blocks[i] = convert(TextBuilder(layers, operationId).Build(*layers[first + i]));
+                                  TextBuilder<Char>(layers, operationId, blocks[i]).Build(*layers[first + i]);
                           });
     std::size_t size = 0;
     for (Text const& block : blocks)
@@ -194,26 +303,28 @@ Text JoinedBlocks(TpLayerList const& layers, int32_t operationId, Convert const&
 
 std::wstring ToolpathText(TpLayerList const& layers, int32_t operationId)
 {
-    return JoinedBlocks<std::wstring>(layers, operationId,
-                                      [](std::wstring&& block) { return std::move(block); });
+    return JoinedBlocks<wchar_t>(layers, operationId);
 }
 
 std::string ToolpathTextUtf8(TpLayerList const& layers, int32_t operationId)
 {
-    return JoinedBlocks<std::string>(layers, operationId,
-                                     [](std::wstring const& block) { return winstub::WideToUtf8(block); });
+    return JoinedBlocks<char>(layers, operationId);
 }
 
 std::string ToolpathTextUtf8(TpLayerList const& layers, int32_t operationId, std::size_t first,
                              std::size_t count)
 {
-    return JoinedBlocks<std::string>(
-        layers, operationId, [](std::wstring const& block) { return winstub::WideToUtf8(block); }, first, count);
+    return JoinedBlocks<char>(layers, operationId, first, count);
 }
 
 std::wstring ToolpathReportText(TpLayerList const& layers, bool metric, std::string const& timeStamp)
 {
     return ToolPathReportText(layers, metric, timeStamp);
+}
+
+std::string ToolpathReportUtf8(TpLayerList const& layers, bool metric, std::string const& timeStamp)
+{
+    return ToolPathReportUtf8(layers, metric, timeStamp);
 }
 
 namespace
@@ -341,7 +452,8 @@ public:
             int const fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
             if (fd < 0)
             {
-                error = L"cannot lock the output folder " + winstub::FromPath(folder) + L": " + SystemText(errno);
+                error =
+                    L"cannot lock the output folder " + winstub::FromPath(folder) + L": " + SystemText(errno);
                 return false;
             }
             while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
@@ -488,8 +600,8 @@ bool WriteOutputSet(std::filesystem::path const& folder, std::vector<OutputFile>
         for (std::size_t j = 0; j < i; ++j)
         {
             std::filesystem::path const done = folder / winstub::ToPath(files[j].name);
-            restored = (previous[j].empty() ? ::unlink(done.c_str()) : ::rename(previous[j].c_str(), done.c_str())) ==
-                           0 &&
+            restored = (previous[j].empty() ? ::unlink(done.c_str())
+                                            : ::rename(previous[j].c_str(), done.c_str())) == 0 &&
                        restored;
             if (!previous[j].empty())
                 previous[j].clear();

@@ -20,6 +20,8 @@ std::string ToolpathTextUtf8(TpLayerList const& layers, int32_t operationId, std
 // The report: time stamp, units, layer count, total length and deposition time, then every layer's report
 // block. Metric reports count the time in seconds, inch reports in minutes.
 std::wstring ToolpathReportText(TpLayerList const& layers, bool metric, std::string const& timeStamp);
+// The report as the UTF-8 bytes of its file.
+std::string ToolpathReportUtf8(TpLayerList const& layers, bool metric, std::string const& timeStamp);
 
 // One file of an output set: its name in the folder and its bytes, or, where `next` is set, the bytes it
 // hands over piece by piece (answering false when there are no more), so that the whole file need not be

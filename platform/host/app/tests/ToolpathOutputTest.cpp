@@ -2,6 +2,7 @@
 
 #include "Baskel/QUORCore/Params/QUORControllerParams.h"
 #include "Baskel/Toolpath/TpInstruction.h"
+#include "platform/win/WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,39 @@ TEST(ToolpathOutput, TextListsInstructionsAndMovesInOutputOrderWithTheWritersWor
     EXPECT_EQ(ToolpathText(SmallLayer(), 1), expected);
 }
 
+TEST(ToolpathOutput, EveryInstructionKindAndTextBeyondAsciiComeOutTheSameInBothForms)
+{
+    TpLayerList layers = SmallLayer();
+    auto const& fill = layers[0]->Sections()[0]->Segments()[1];
+    auto& move = *fill->contourMoves[0];
+    move.AddPreInstruction(std::make_shared<TpLaserPower>(0.0000015));
+    move.AddPreInstruction(std::make_shared<TpMaterialDwell>(3));
+    move.AddPostInstruction(std::make_shared<TpMaterialFeedONOFF>(true));
+    move.AddPostInstruction(std::make_shared<TpComment>(CString(L"n\u00e9 \u5c42 \U0001F600")));
+    // Kinds with no line of their own.
+    move.AddPostInstruction(std::make_shared<TpStartOfSection>());
+    auto stray = std::make_shared<TpLinearMove>(LineEnt({1, 2, 3}, {-4, 5.5, 6}, 10, 1), VectorEnt(0, 0, 1),
+                                                nullptr, false);
+    fill->leadOuts.push_back(stray);
+    std::string const expected =
+        "    Segment 2: Fill Pass\n"
+        "      Dwell 3.000000\n"
+        "      LaserPower 0.000002\n"
+        "      EndOfContour_Fill feed ( 0.000000, 1.000000, 2.000000) "
+        "( 5.000000, 1.000000, 2.000000)\n"
+        "      FeedON\n"
+        "      (n\xc3\xa9 \xe5\xb1\x82 \xf0\x9f\x98\x80)\n"
+        "      Move rapid ( 1.000000, 2.000000, 3.000000) ( -4.000000, 5.500000, 6.000000)\n"
+        "  LaserOFF\n";
+    std::string const text = ToolpathTextUtf8(layers, 1);
+    ASSERT_GE(text.size(), expected.size());
+    EXPECT_EQ(text.substr(text.find("    Segment 2:")), expected);
+    EXPECT_TRUE(text == winstub::WideToUtf8(ToolpathText(layers, 1)));
+    // A piece of the layers is the same bytes as the whole.
+    EXPECT_TRUE(ToolpathTextUtf8(layers, 1, 0, 5) == text);
+    EXPECT_TRUE(ToolpathTextUtf8(layers, 1, 1, 5).empty());
+}
+
 TEST(ToolpathOutput, ReportSumsTheLayerBlocksUnderTheHeader)
 {
     TpLayerList const layers = SmallLayer();
@@ -103,6 +137,8 @@ TEST(ToolpathOutput, ReportSumsTheLayerBlocksUnderTheHeader)
             L"Total tool path length: 12.000000" + unit + L"\n" +
             L"Estimated deposition time: 0 hours 6 minutes 0 seconds  \n\n" + block + L"\n";
         EXPECT_EQ(ToolpathReportText(layers, c.metric, "Tue Dec 15 12:00:00 2026"), expected);
+        EXPECT_EQ(ToolpathReportUtf8(layers, c.metric, "Tue Dec 15 12:00:00 2026"),
+                  winstub::WideToUtf8(expected));
     }
 }
 
