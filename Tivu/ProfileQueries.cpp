@@ -2,6 +2,7 @@
 #include "Tivu/Intersector.h"
 #include "Tivu/Profile.h"
 #include "Tivu/ProfileList.h"
+#include "Tivu/ProfileCrossing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -143,20 +144,19 @@ bool IsInside(Profile const* p, Profile const& container)
     return p && container.Encompasses(*p);
 }
 
-void Profile::Intersect(ProfileEnt const& ent, IntersectionPointList& result, bool keepDuplicates) const
+bool ProfileExtentsReach(VectorEnt const& lo, VectorEnt const& hi, ProfileEnt const& ent)
 {
-    result.m_points.clear();
-    VectorEnt const lo = MinPt();
-    VectorEnt const hi = MaxPt();
-    if (IsGreater(lo.x, ent.XMax(), 1e-8) || IsGreater(ent.XMin(), hi.x, 1e-8) ||
-        IsGreater(lo.y, ent.YMax(), 1e-8) || IsGreater(ent.YMin(), hi.y, 1e-8))
-        return;
-    Intersector intersector(1e-5);
+    return !(IsGreater(lo.x, ent.XMax(), 1e-8) || IsGreater(ent.XMin(), hi.x, 1e-8) ||
+             IsGreater(lo.y, ent.YMax(), 1e-8) || IsGreater(ent.YMin(), hi.y, 1e-8));
+}
+
+void IntersectProfileEntity(Intersector& intersector, ProfileEnt const& mine, ProfileEnt const& ent)
+{
+    intersector.m_points.m_points.clear();
     // A line whose XY box lies farther from the other line's than every tolerance of the line intersection
     // (1e-5 at most) cannot meet it: most lines of a long profile are passed over without the query.
-    bool const line = ent.Type() == EntType::Line;
     double const margin = 1e-4;
-    auto const apart = [&](ProfileEnt const& mine)
+    auto const apart = [&]
     {
         VectorEnt const& s = mine.StartPt();
         VectorEnt const& e = mine.EndPt();
@@ -167,24 +167,29 @@ void Profile::Intersect(ProfileEnt const& ent, IntersectionPointList& result, bo
                std::min(s.y, e.y) > std::max(os.y, oe.y) + margin ||
                std::min(os.y, oe.y) > std::max(s.y, e.y) + margin;
     };
+    if (ent.Type() == EntType::Line && mine.Type() == EntType::Line && apart())
+        return;
+    intersector.m_type = Unset;
+    intersector.m_bounded = true;
+    intersector.m_xyOnly = true;
+    if (mine.Type() == EntType::Line && ent.Type() == EntType::Line)
+        intersector.IntersectLines(static_cast<LineEnt const&>(mine), static_cast<LineEnt const&>(ent));
+    else if (mine.Type() == EntType::Line && ent.Type() == EntType::Arc)
+        intersector.IntersectLineArc(static_cast<LineEnt const&>(mine), static_cast<ArcEnt const&>(ent));
+}
+
+void Profile::Intersect(ProfileEnt const& ent, IntersectionPointList& result, bool keepDuplicates) const
+{
+    result.m_points.clear();
+    if (!ProfileExtentsReach(MinPt(), MaxPt(), ent))
+        return;
+    Intersector intersector(1e-5);
     int64_t i = 0;
     for (auto const& mine : m_entities)
     {
         if (!mine)
             continue;
-        if (line && mine->Type() == EntType::Line && apart(*mine))
-        {
-            ++i;
-            continue;
-        }
-        intersector.m_type = Unset;
-        intersector.m_points.m_points.clear();
-        intersector.m_bounded = true;
-        intersector.m_xyOnly = true;
-        if (mine->Type() == EntType::Line && ent.Type() == EntType::Line)
-            intersector.IntersectLines(static_cast<LineEnt const&>(*mine), static_cast<LineEnt const&>(ent));
-        else if (mine->Type() == EntType::Line && ent.Type() == EntType::Arc)
-            intersector.IntersectLineArc(static_cast<LineEnt const&>(*mine), static_cast<ArcEnt const&>(ent));
+        IntersectProfileEntity(intersector, *mine, ent);
         for (IntersectionPoint point : intersector.m_points)
         {
             point.m_index1 = i;

@@ -753,6 +753,28 @@ BENCHMARK(BM_BunnyRoad)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// The model file CAMHOSTBENCH_MODEL names, or an empty name with the benchmark skipped.
+std::wstring ModelFromEnvironmentOrSkip(benchmark::State& state)
+{
+    char const* const model = std::getenv("CAMHOSTBENCH_MODEL");
+    if (model && *model)
+        return std::filesystem::path(model).wstring();
+    state.SkipWithError("CAMHOSTBENCH_MODEL names no model");
+    return std::wstring();
+}
+
+// BM_BunnyRoad's abutting-fill road on the model CAMHOSTBENCH_MODEL names (bench/models-figures.sh runs it
+// on every model beside the peer); range(0): the processors.
+void BM_ModelRoad(benchmark::State& state)
+{
+    std::wstring const model = ModelFromEnvironmentOrSkip(state);
+    if (model.empty())
+        return;
+    ProcessorLimit processors(static_cast<int>(state.range(0)));
+    MeasureRoad(state, model, RoadSettings(0.2, 0.45, 0.0));
+}
+BENCHMARK(BM_ModelRoad)->ArgName("processors")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The bunny's toolpath text and report (abutting fill, its layers made once, outside the timing) on one
 // processor: range(0) 0 composes both in wide characters and converts them to UTF-8 (the simpler way), 1
 // writes the UTF-8 bytes directly. The bytes are the same.
@@ -800,7 +822,8 @@ BENCHMARK(BM_BunnyText)->ArgName("direct")->Arg(0)->Arg(1)->Unit(benchmark::kMil
 
 // The peer on the same model at the same layer, bead and full rectilinear fill, run as a program of its own
 // (Debian's prusa-slicer, when installed; skipped otherwise): its wall time, processor time and peak resident
-// size. range(0): 0 the bunny, 1 the 1 036 800-facet torus; range(1): the processors it may use.
+// size. range(0): 0 the bunny, 1 the 1 036 800-facet torus, 2 the model CAMHOSTBENCH_MODEL names; range(1): the
+// processors it may use.
 std::string PeerProgram()
 {
     char const* const path = std::getenv("PATH");
@@ -822,9 +845,9 @@ void BM_PeerSlicer(benchmark::State& state)
         state.SkipWithError("prusa-slicer is not installed");
         return;
     }
-    std::wstring const model = state.range(0) == 0
-                                   ? std::filesystem::path(CAMHOST_MODELS "/bunny.stl").wstring()
-                                   : TorusFileOrSkip(state, 1440, 360);
+    std::wstring const model = state.range(0) == 0   ? std::filesystem::path(CAMHOST_MODELS "/bunny.stl").wstring()
+                               : state.range(0) == 1 ? TorusFileOrSkip(state, 1440, 360)
+                                                     : ModelFromEnvironmentOrSkip(state);
     if (model.empty())
         return;
     ProcessorLimit processors(static_cast<int>(state.range(1)));
@@ -877,6 +900,8 @@ BENCHMARK(BM_PeerSlicer)
     ->Args({0, 8})
     ->Args({1, 1})
     ->Args({1, 8})
+    ->Args({2, 1})
+    ->Args({2, 8})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 } // namespace

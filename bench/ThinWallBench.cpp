@@ -3,6 +3,7 @@
 // as the planar-slice engine does, with one shared list of path ends. And the walk of a growing graph: a
 // lattice of thin walls between k x k square holes, whose graph has about 2k(k+1) edges; the walk's time per
 // edge stays flat as k grows, while asking the edge list itself for a node's free edges grows with the graph.
+// And the crossing splits of a mesh of k x k crossings, pair by pair beside the grid of candidates.
 #include "Baskel/Params/ControllerParams.h"
 #include "Baskel/Strategies/SeedGeometry.h"
 #include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
@@ -129,6 +130,20 @@ void BuildLatticeGraph(ThinWallGraph& graph)
                      params.MaxIntersectionDistance(), bead, params.OverlapRatio(), false, widest);
 }
 
+// range(0): k. The graph's build alone (sections, repair steps, crossing splits), as the strategy makes it.
+void BM_ThinWallLatticeGraph(benchmark::State& state)
+{
+    int const k = static_cast<int>(state.range(0));
+    std::size_t edges = 0;
+    for (auto _ : state)
+    {
+        ThinWallGraph graph(LatticeWalls(k), false, false, 0.001);
+        BuildLatticeGraph(graph);
+        edges = graph.GetGraphEdges() ? graph.GetGraphEdges()->size() : 0;
+    }
+    state.counters["edges"] = static_cast<double>(edges);
+}
+
 // range(0): k. The walk alone (ExtractBeadPaths); the graph is built outside the timing.
 void BM_ThinWallLatticeWalk(benchmark::State& state)
 {
@@ -226,6 +241,52 @@ void BM_ThinWallPathOrder(benchmark::State& state)
     state.counters["ns_per_path"] =
         seconds * 1e9 / static_cast<double>(state.iterations()) / static_cast<double>(n);
 }
+// A mesh of k wavy lines across and k up, 3 apart, each of 4k short entities whose directions all differ:
+// k x k crossings, edges as the graph makes them (fresh end nodes).
+ThinWallGraph::Edges CrossingMesh(int k)
+{
+    ThinWallGraph::Edges edges;
+    double const pitch = 3.0, span = pitch * (k + 1);
+    int const steps = 4 * k;
+    for (int up = 0; up < 2; ++up)
+        for (int i = 1; i <= k; ++i)
+        {
+            auto p = std::make_shared<Profile>();
+            auto at = [&](int j)
+            {
+                double const along = span * j / steps, across = pitch * i + 0.2 * std::sin(0.7 * j + i);
+                return up ? VectorEnt(across, along, 0.0) : VectorEnt(along, across, 0.0);
+            };
+            for (int j = 0; j < steps; ++j)
+                p->Add(std::make_shared<LineEnt>(at(j), at(j + 1), 6, 1111));
+            auto e = std::make_shared<ThinWallGraphEdge>(p, true, 0.45);
+            ThinWallGraphEdge::SetStartNode(e, std::make_shared<ThinWallGraphNode>(p->StartPt()), true);
+            ThinWallGraphEdge::SetEndNode(e, std::make_shared<ThinWallGraphNode>(p->EndPt()), true);
+            edges.push_back(e);
+        }
+    return edges;
+}
+
+// range(0): k; range(1): 0 tries every pair pass after pass, 1 asks the grid of extents and directions.
+void BM_ThinWallCrossingSplits(benchmark::State& state)
+{
+    int const k = static_cast<int>(state.range(0));
+    std::size_t pieces = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            ThinWallGraphArena arena;
+            ThinWallGraph::Edges const edges = CrossingMesh(k);
+            state.ResumeTiming();
+            pieces = state.range(1) == 0 ? ThinWallGraph::SplitAllCrossingEdgesByPairs(edges).size()
+                                         : ThinWallGraph::SplitAllCrossingEdges(edges).size();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["pieces"] = static_cast<double>(pieces);
+}
 } // namespace
 
 BENCHMARK(BM_ThinWallPathOrder)
@@ -234,6 +295,13 @@ BENCHMARK(BM_ThinWallPathOrder)
     ->Args({64000, 1})
     ->Args({256000, 1})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThinWallCrossingSplits)
+    ->ArgNames({"k", "grid"})
+    ->ArgsProduct({{4, 8, 16}, {0, 1}})
+    ->Args({32, 1})
+    ->Args({64, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThinWallLatticeGraph)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ThinWallLatticeWalk)
     ->Arg(4)
     ->Arg(8)

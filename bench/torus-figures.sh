@@ -7,15 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build/release}
-if [ -z "${FIGURES_SKIP_BUILD:-}" ]; then
-    ORVEX_TARGETS=CamHostBench bash "$root/scripts/build.sh" "$dir" Release -DORVEX_WERROR=OFF \
-        -DORVEX_BENCHMARKS=ON >/dev/null
-fi
-bench="$dir/bench/CamHostBench"
-# The first n processors this shell may use, as a taskset list.
-cpus() {
-    python3 -c "import os,sys; print(','.join(map(str, sorted(os.sched_getaffinity(0))[:int(sys.argv[1])])))" "$1"
-}
+. "$root/bench/figures-common.sh"
 runs=(
     "1440 360 20 1" "1440 360 20 2" "1440 360 20 4" "1440 360 20 8"
     "720 180 20 8" "360 90 20 8" "1440 360 40 8" "1440 360 10 8"

@@ -1,12 +1,15 @@
 #include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
+#include "Baskel/Strategies/ThinWall/ThinWallLineGrid.h"
 
 #include "Baskel/tests/PathOrderScan.h"
 #include "Baskel/tests/StrategyTestSupport.h"
+#include "Tivu/ArcEnt.h"
 #include "platform/win/DebugOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -681,6 +684,169 @@ TEST_F(ThinWallGraphTest, DeadEndsAreCarriedOntoEdgesWithinTheDistance)
             auto const& at = *x->GetStartNode()->GetEdges();
             EXPECT_NE(std::find(at.begin(), at.end(), x), at.end());
         }
+    }
+}
+
+// The splits through the candidate grid against trying every pair, on graphs with many crossings: random
+// strokes on a coarse lattice (crossings at shared points and at entity joints, ends on other edges, strokes
+// along one another, and lines on one carrier whose directions differ in the last bit, which the segment
+// query may find meeting far apart), strokes anywhere in one small area, edges sharing nodes after the merge,
+// and an edge that is not finite; each list long enough for the indexed form. Same edges in the same order, same nodes and the same edges at every node.
+TEST_F(ThinWallGraphTest, CrossingSplitsMatchThePairwiseScan)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        char const* name;
+        std::function<Edges()> make;
+    };
+    // Integer corners for span > 0, corners anywhere in [0, -span] otherwise.
+    auto strokes = [](unsigned seed, int count, int span, int corners)
+    {
+        std::mt19937 random(seed);
+        auto at = [&]
+        {
+            return span > 0 ? static_cast<double>(std::uniform_int_distribution<int>(0, span)(random))
+                            : std::uniform_real_distribution<double>(0.0, -span)(random);
+        };
+        Edges edges;
+        for (int i = 0; i < count; ++i)
+        {
+            std::vector<VectorEnt> points{{at(), at(), 0}};
+            for (int c = 0; c < corners; ++c)
+                points.push_back({at(), at(), 0});
+            auto profile = std::make_shared<Profile>();
+            for (std::size_t k = 1; k < points.size(); ++k)
+                profile->Add(std::make_shared<LineEnt>(points[k - 1], points[k], 6, 1111));
+            auto e = std::make_shared<ThinWallGraphEdge>(profile, true, 0.8);
+            ThinWallGraphEdge::SetStartNode(e, std::make_shared<ThinWallGraphNode>(profile->StartPt()), true);
+            ThinWallGraphEdge::SetEndNode(e, std::make_shared<ThinWallGraphNode>(profile->EndPt()), true);
+            edges.push_back(e);
+        }
+        return edges;
+    };
+    Case const cases[] = {
+        {"strokes on a coarse lattice", [&] { return strokes(1, 60, 8, 1); }},
+        {"strokes anywhere in one small area", [&] { return strokes(2, 48, -5, 1); }},
+        {"strokes far apart and a few crossing many", [&]
+         {
+             Edges edges = strokes(3, 80, 400, 1);
+             Edges const across = strokes(4, 3, 400, 1);
+             edges.insert(edges.begin() + 30, across.begin(), across.end());
+             return edges;
+         }},
+        {"strokes sharing nodes", [&]
+         {
+             Edges edges = strokes(5, 50, 6, 1);
+             ThinWallGraph::MergeCoincidentNodes(edges);
+             return edges;
+         }},
+        {"an edge that is not finite", [&]
+         {
+             Edges edges = strokes(6, 48, 6, 1);
+             edges.insert(edges.begin() + 7, Edge({{nan, 1, 0}, {3, 3, 0}}));
+             return edges;
+         }},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Edges const pairwise = ThinWallGraph::SplitAllCrossingEdgesByPairs(c.make());
+        Edges const grid = ThinWallGraph::SplitAllCrossingEdges(c.make());
+        EXPECT_GT(pairwise.size(), 0u);
+        ASSERT_EQ(pairwise.size(), grid.size());
+        auto const a = GraphShape(pairwise), b = GraphShape(grid);
+        auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i)
+            EXPECT_TRUE(std::equal(a[i].begin(), a[i].end(), b[i].begin(), b[i].end(), same)) << "row " << i;
+    }
+}
+
+// The walls a path crosses, from the grid of wall lines, against asking Profile::Intersect of every wall:
+// paths and walls of random lines on a coarse lattice (shared ends, lines along one another, lines on one
+// carrier with directions a bit apart), walls with arcs and a path through them, ends a hair apart, and lines
+// that are not finite.
+TEST(ThinWallLineGrid, CrossedWallsMatchTheProfileIntersection)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937 random(7);
+    auto at = [&](int span) { return static_cast<double>(std::uniform_int_distribution<int>(0, span)(random)); };
+    auto polyline = [&](int span, int lines)
+    {
+        auto p = std::make_shared<Profile>();
+        VectorEnt from(at(span), at(span), 0);
+        for (int i = 0; i < lines; ++i)
+        {
+            VectorEnt const to(at(span), at(span), 0);
+            p->Add(std::make_shared<LineEnt>(from, to, 6, 1111));
+            from = to;
+        }
+        return p;
+    };
+    struct Case
+    {
+        char const* name;
+        ThinWallGraph::Profiles walls, paths;
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"lines on a coarse lattice", {}, {}};
+        for (int i = 0; i < 60; ++i)
+            c.walls.push_back(polyline(12, 4));
+        for (int i = 0; i < 80; ++i)
+            c.paths.push_back(polyline(12, 3));
+        cases.push_back(c);
+    }
+    {
+        Case c{"rectangles and arcs, ends a hair apart", {}, {}};
+        for (int i = 0; i < 20; ++i)
+        {
+            double const x = 3.0 * (i % 5), y = 3.0 * (i / 5);
+            c.walls.push_back(std::make_shared<Profile>(Rectangle(x, y, x + 2, y + 2)));
+        }
+        auto arcs = std::make_shared<Profile>();
+        arcs->Add(std::make_shared<ArcEnt>(2.0, VectorEnt(7, 7, 0), 0.0, 3.0));
+        arcs->Add(std::make_shared<LineEnt>(VectorEnt(5, 7, 0), VectorEnt(9, 7, 0), 6, 1111));
+        c.walls.push_back(arcs);
+        for (int i = 0; i < 30; ++i)
+        {
+            double const y = 0.5 + 0.4 * i, e = (i % 3 - 1) * 0.9e-4;
+            c.paths.push_back(std::make_shared<Profile>(Polyline({{-1, y, 0}, {2 + e, y, 0}, {16, y + 0.01, 0}})));
+            c.paths.push_back(std::make_shared<Profile>(Polyline({{5 + e, y, 0}, {5 + e, y + 0.3, 0}})));
+        }
+        cases.push_back(c);
+    }
+    {
+        Case c{"lines that are not finite", {}, {}};
+        for (int i = 0; i < 30; ++i)
+            c.walls.push_back(polyline(8, 3));
+        c.walls.push_back(std::make_shared<Profile>(Polyline({{nan, 1, 0}, {3, 3, 0}})));
+        for (int i = 0; i < 30; ++i)
+            c.paths.push_back(polyline(8, 2));
+        c.paths.push_back(std::make_shared<Profile>(Polyline({{1, 1, 0}, {1, nan, 0}, {4, 4, 0}})));
+        cases.push_back(c);
+    }
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ThinWallLineGrid const grid(c.walls);
+        std::size_t crossings = 0;
+        for (auto const& path : c.paths)
+        {
+            std::vector<uint32_t> expected, crossed;
+            for (uint32_t w = 0; w < c.walls.size(); ++w)
+            {
+                IntersectionPointList list;
+                path->Intersect(*c.walls[w], list, false);
+                if (list.size() > 0)
+                    expected.push_back(w);
+            }
+            grid.Crossed(*path, crossed);
+            EXPECT_EQ(crossed, expected);
+            crossings += expected.size();
+        }
+        EXPECT_GT(crossings, 0u);
     }
 }
 

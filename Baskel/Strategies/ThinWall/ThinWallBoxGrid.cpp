@@ -15,7 +15,7 @@ ThinWallBoxGrid::ThinWallBoxGrid(std::vector<std::shared_ptr<Profile>> const& pr
 {
     m_boxes.reserve(profiles.size());
     std::vector<uint32_t> placed;
-    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0, sideSum = 0.0;
+    ThinWallCellsFit fit;
     for (uint32_t i = 0; i < profiles.size(); ++i)
     {
         VectorEnt const low = profiles[i]->MinPt(), high = profiles[i]->MaxPt();
@@ -26,20 +26,11 @@ ThinWallBoxGrid::ThinWallBoxGrid(std::vector<std::shared_ptr<Profile>> const& pr
             m_unplaced.push_back(i);
             continue;
         }
-        x0 = placed.empty() ? b.x0 : std::min(x0, b.x0);
-        y0 = placed.empty() ? b.y0 : std::min(y0, b.y0);
-        x1 = placed.empty() ? b.x1 : std::max(x1, b.x1);
-        y1 = placed.empty() ? b.y1 : std::max(y1, b.y1);
-        sideSum += std::max(b.x1 - b.x0, b.y1 - b.y0);
+        fit.Add(b.x0, b.y0, b.x1, b.y1);
         placed.push_back(i);
     }
     m_stamp.assign(m_boxes.size(), 0);
-    double const w = x1 - x0, h = y1 - y0;
-    double const n = static_cast<double>(std::max<std::size_t>(placed.size(), 1));
-    // Cells about as wide as a typical box, but not many more cells than boxes.
-    double const size = std::max(
-        {sideSum / n, w > 0.0 && h > 0.0 ? std::sqrt(w * h / (4.0 * n)) : 0.0, w / (4.0 * n), h / (4.0 * n)});
-    m_cells = ThinWallCells::Over(x0, y0, x1, y1, size);
+    m_cells = fit.Cells();
     std::size_t const cells = m_cells.Count();
     m_first.assign(cells + 1, 0);
     auto forCells = [&](Box const& b, auto const& visit)
@@ -56,6 +47,25 @@ ThinWallBoxGrid::ThinWallBoxGrid(std::vector<std::shared_ptr<Profile>> const& pr
     std::vector<uint32_t> fill(m_first.begin(), m_first.end() - 1);
     for (uint32_t const p : placed)
         forCells(m_boxes[p], [&](std::size_t c) { m_entries[fill[c]++] = p; });
+}
+
+void ThinWallCellsFit::Add(double bx0, double by0, double bx1, double by1)
+{
+    x0 = count ? std::min(x0, bx0) : bx0;
+    y0 = count ? std::min(y0, by0) : by0;
+    x1 = count ? std::max(x1, bx1) : bx1;
+    y1 = count ? std::max(y1, by1) : by1;
+    sideSum += std::max(bx1 - bx0, by1 - by0);
+    ++count;
+}
+
+ThinWallCells ThinWallCellsFit::Cells(double minSize) const
+{
+    double const w = x1 - x0, h = y1 - y0;
+    double const n = static_cast<double>(std::max<std::size_t>(count, 1));
+    double const size = std::max({sideSum / n, w > 0.0 && h > 0.0 ? std::sqrt(w * h / (4.0 * n)) : 0.0,
+                                  w / (4.0 * n), h / (4.0 * n), minSize});
+    return ThinWallCells::Over(x0, y0, x1, y1, size);
 }
 
 ThinWallCells ThinWallCells::Over(double x0, double y0, double x1, double y1, double size)

@@ -29,6 +29,18 @@ struct BASKEL_EXPORT ThinWallCells
     }
 };
 
+// The cells for a set of boxes: about as wide as a typical box, but not many more cells than boxes.
+struct BASKEL_EXPORT ThinWallCellsFit
+{
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0, sideSum = 0.0;
+    std::size_t count = 0;
+
+    // A box with finite coordinates.
+    void Add(double bx0, double by0, double bx1, double by1);
+    // Cells of at least minSize.
+    ThinWallCells Cells(double minSize = 0.0) const;
+};
+
 class BASKEL_EXPORT ThinWallBoxGrid
 {
 public:

@@ -5,6 +5,7 @@
 #include "Baskel/Strategies/ThinWall/ParallelSection.h"
 #include "Baskel/Strategies/ThinWall/PerpendicularLine.h"
 #include "Baskel/Strategies/ThinWall/ThinWallBoxGrid.h"
+#include "Baskel/Strategies/ThinWall/ThinWallLineGrid.h"
 #include "Tivu/ArcEnt.h"
 #include "Tivu/Intersector.h"
 #include "Tivu/ProfileList.h"
@@ -14,8 +15,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -436,9 +439,9 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
     }
     std::size_t const kept = pathEndNodes.size();
     ThinWallEdgeIndex const index(edges);
-    std::optional<ThinWallBoxGrid> wallBoxes;
+    std::optional<ThinWallLineGrid> wallLines;
     if (walls)
-        wallBoxes.emplace(*walls);
+        wallLines.emplace(*walls);
     StartCursors cursors;
     Profiles paths;
     for (std::size_t n = 0; n < edges.size(); ++n)
@@ -457,7 +460,7 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
             pathEndNodes.push_back(start);
         std::shared_ptr<ThinWallGraphNode> const end =
             WalkBeadPath(start, index, paths, zigZag, beadWidth, overlapDistance, lastTier, filletCorners,
-                         chordTolerance, walls, wallBoxes ? &*wallBoxes : nullptr);
+                         chordTolerance, walls, wallLines ? &*wallLines : nullptr);
         if (!end->m_onWall)
             pathEndNodes.push_back(end);
     }
@@ -612,7 +615,7 @@ std::shared_ptr<ThinWallGraphNode>
 ThinWallGraph::WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start, ThinWallEdgeIndex const& edges,
                             Profiles& paths, bool zigZag, double beadWidth, double overlapDistance,
                             bool lastTier, bool filletCorners, double chordTolerance,
-                            std::shared_ptr<Profiles> const& walls, ThinWallBoxGrid const* wallBoxes)
+                            std::shared_ptr<Profiles> const& walls, ThinWallLineGrid const* wallLines)
 {
     double const pitch = beadWidth - overlapDistance;
     Profile path;
@@ -649,28 +652,16 @@ ThinWallGraph::WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start, ThinWallE
     pieces.Add(std::make_shared<Profile>(path));
     if (walls)
     {
-        // A wall whose extents stay clear of the path's cannot cross it; the walls near the path come from
-        // the cells of a grid of their extents, so that a walk of many paths among many walls neither
-        // intersects nor compares every pair.
-        VectorEnt const low = path.MinPt(), high = path.MaxPt();
-        constexpr double Clear = 1e-3;
-        std::vector<uint32_t> near;
-        if (wallBoxes)
-        {
-            wallBoxes->Near(low, high, Clear, near);
-        }
+        // The walls the path crosses come from the wall lines near each of its lines, so that a walk of many
+        // paths among many walls meets neither every pair of paths and walls nor every line of a wall.
+        std::vector<uint32_t> crossed;
+        if (wallLines)
+            wallLines->Crossed(path, crossed);
         else
-        {
-            ThinWallBoxGrid const boxes(*walls);
-            boxes.Near(low, high, Clear, near);
-        }
-        for (uint32_t const w : near)
+            ThinWallLineGrid(*walls).Crossed(path, crossed);
+        for (uint32_t const w : crossed)
         {
             std::shared_ptr<Profile> const& wall = (*walls)[w];
-            IntersectionPointList crossings;
-            path.Intersect(*wall, crossings, false);
-            if (crossings.size() == 0)
-                continue;
             ProfileList subject, clip;
             subject.Add(path.Clone());
             clip.Add(wall);
@@ -1016,7 +1007,268 @@ bool ThinWallGraph::RemoveShortJunctionEdges(Edges& edges, double maxLength)
     return changed;
 }
 
-ThinWallGraph::Edges ThinWallGraph::SplitAllCrossingEdges(Edges const& edges)
+namespace
+{
+// The edges of the crossing splits by the cells their extents cover and by the directions of their lines. A
+// try that does not split changes nothing, so an edge need only be tried against the later edges a split is
+// possible with: those whose extents come within the intersection tolerance of its own, and those with a line
+// almost but not exactly parallel to one of its lines (the segment query divides by the sine between them and
+// may place a crossing of such lines anywhere). Edges with arcs are tried against all. In list order.
+class SplitCrossingCandidates
+{
+public:
+    // Extents of an edge's entities and nodes (a split moves an end onto a node) widened by this much.
+    static constexpr double Clear = 1e-3;
+
+    explicit SplitCrossingCandidates(ThinWallGraph::Edges const& edges)
+    {
+        ThinWallCellsFit fit;
+        for (auto const& e : edges)
+        {
+            Box const b = Extents(*e);
+            if (b.placed)
+                fit.Add(b.x0, b.y0, b.x1, b.y1);
+        }
+        m_cells = fit.Cells();
+        m_cellItems.resize(m_cells.Count());
+        for (std::size_t i = 0; i < edges.size(); ++i)
+            Add(edges[i], static_cast<int64_t>(i));
+    }
+
+    // The edge at the list position `key`; the positions of the live edges give their order.
+    void Add(std::shared_ptr<ThinWallGraphEdge> const& edge, int64_t key)
+    {
+        uint32_t const item = static_cast<uint32_t>(m_items.size());
+        Item it{edge, Extents(*edge), key, true};
+        m_items.push_back(it);
+        m_stamp.push_back(0);
+        m_order.emplace(key, item);
+        if (!it.box.splits)
+            return;
+        if (!it.box.placed)
+        {
+            m_unplaced.push_back(item);
+            return;
+        }
+        ForCells(it.box, [&](std::size_t c) { m_cellItems[c].push_back(item); });
+        for (auto const& entity : edge->m_profile->Entities())
+        {
+            Direction d;
+            if (DirectionOf(*entity, d))
+                m_directions[{d.bucket, d.offset}][{d.x, d.y}].push_back(item);
+        }
+    }
+    bool Empty() const { return m_order.empty(); }
+    // The live edge first in the list.
+    uint32_t First() const { return m_order.begin()->second; }
+    std::shared_ptr<ThinWallGraphEdge> const& EdgeOf(uint32_t item) const { return m_items[item].edge; }
+    void Remove(uint32_t item)
+    {
+        m_items[item].live = false;
+        m_order.erase({m_items[item].key, item});
+    }
+    // The list position before every live edge.
+    int64_t FrontKey() const { return m_order.empty() ? 0 : m_order.begin()->first - 1; }
+
+    // The live edges after the item in the list whose extents come near its own, in list order.
+    void Later(uint32_t item, std::vector<uint32_t>& out)
+    {
+        out.clear();
+        Item const& a = m_items[item];
+        if (!a.box.splits)
+            return;
+        if (++m_query == 0)
+        {
+            std::fill(m_stamp.begin(), m_stamp.end(), 0);
+            m_query = 1;
+        }
+        auto consider = [&](uint32_t b)
+        {
+            Item const& c = m_items[b];
+            if (m_stamp[b] == m_query || !c.live || !(c.key > a.key) || !c.box.splits)
+                return;
+            if (a.box.placed && c.box.placed && !Near(a.box, c.box))
+                return;
+            m_stamp[b] = m_query;
+            out.push_back(b);
+        };
+        for (uint32_t const b : m_unplaced)
+            consider(b);
+        if (a.box.placed)
+        {
+            ForCells(a.box, [&](std::size_t cell)
+                     {
+                         for (uint32_t const b : m_cellItems[cell])
+                             consider(b);
+                     });
+            auto considerAll = [&](uint32_t b)
+            {
+                Item const& c = m_items[b];
+                if (m_stamp[b] != m_query && c.live && c.key > a.key)
+                {
+                    m_stamp[b] = m_query;
+                    out.push_back(b);
+                }
+            };
+            for (auto const& entity : a.edge->m_profile->Entities())
+            {
+                Direction d;
+                if (!DirectionOf(*entity, d))
+                    continue;
+                for (int64_t step = -1; step <= 1; ++step)
+                    for (int64_t shift = -1; shift <= 1; ++shift)
+                    {
+                        // Turning a line across the wrap of the angle turns its offset's sign.
+                        int64_t const turned = d.bucket + step;
+                        bool const wraps = turned < 0 || turned >= DirectionBuckets;
+                        auto const bucket = m_directions.find(
+                            {(turned + DirectionBuckets) % DirectionBuckets, (wraps ? -d.offset : d.offset) + shift});
+                        if (bucket == m_directions.end())
+                            continue;
+                        for (auto const& [direction, items] : bucket->second)
+                        {
+                            if (direction.first == d.x && direction.second == d.y)
+                                continue; // exactly parallel: the query's bounded branches
+                            for (uint32_t const b : items)
+                                considerAll(b);
+                        }
+                    }
+            }
+        }
+        else
+        {
+            for (uint32_t b = 0; b < m_items.size(); ++b)
+                consider(b);
+        }
+        std::sort(out.begin(), out.end(), [&](uint32_t l, uint32_t r) { return m_items[l].key < m_items[r].key; });
+    }
+
+private:
+    struct Box
+    {
+        double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+        bool splits = false; // an edge without geometry or without both nodes never splits
+        bool placed = false; // finite extents
+    };
+    struct Item
+    {
+        std::shared_ptr<ThinWallGraphEdge> edge;
+        Box box;
+        int64_t key;
+        bool live;
+    };
+
+    // A line's direction as the segment query normalises it, turned to x > 0 (or x = 0, y > 0), its bucket
+    // of angle and the bucket of its carrier's signed distance from the origin; false for a line of no length,
+    // which the query takes as a point. Lines whose directions differ too little for the query's division to
+    // be sound meet there only where their carriers all but coincide: same or neighbouring buckets of both.
+    struct Direction
+    {
+        double x = 0.0, y = 0.0;
+        int64_t bucket = 0, offset = 0;
+    };
+    struct BucketHash
+    {
+        std::size_t operator()(std::pair<int64_t, int64_t> const& k) const
+        {
+            return std::hash<int64_t>()(k.first * 1000003 + k.second);
+        }
+    };
+    static constexpr double BucketAngle = 1e-3;
+    static constexpr int64_t DirectionBuckets = static_cast<int64_t>(std::numbers::pi / BucketAngle) + 1;
+    static bool DirectionOf(ProfileEnt const& entity, Direction& d)
+    {
+        auto const* line = dynamic_cast<LineEnt const*>(&entity);
+        if (!line)
+            return false;
+        mathkit::Vector2d centre, direction;
+        double extent = 0.0;
+        ToSegment2(*line).GetCenteredForm(centre, direction, extent);
+        if (!(extent > 0.0) || !std::isfinite(direction[0]) || !std::isfinite(direction[1]))
+            return false;
+        d.x = direction[0];
+        d.y = direction[1];
+        if (d.x < 0.0 || (d.x == 0.0 && d.y < 0.0))
+        {
+            d.x = -d.x;
+            d.y = -d.y;
+        }
+        double const angle = std::atan2(d.y, d.x) + 0.5 * std::numbers::pi; // [0, pi]
+        d.bucket = std::clamp<int64_t>(static_cast<int64_t>(angle / BucketAngle), 0, DirectionBuckets - 1);
+        double const offset = std::floor((d.x * centre[1] - d.y * centre[0]) / Clear);
+        d.offset = std::isfinite(offset) ? static_cast<int64_t>(std::clamp(offset, -1e15, 1e15)) : 0;
+        return true;
+    }
+    // A line too far out for its buckets: its edge is tried against all.
+    static bool Unindexed(ProfileEnt const& entity)
+    {
+        Direction d;
+        if (!DirectionOf(entity, d))
+            return false;
+        double const offset = d.x * entity.StartPt().y - d.y * entity.StartPt().x;
+        return !std::isfinite(offset) || std::fabs(offset) > 1e11;
+    }
+
+    static Box Extents(ThinWallGraphEdge const& e)
+    {
+        Box b;
+        if (!e.m_profile || e.m_profile->Size() == 0 || !e.m_startNode || !e.m_endNode)
+            return b;
+        b.splits = true;
+        for (auto const& entity : e.m_profile->Entities())
+        {
+            if (!dynamic_cast<LineEnt const*>(entity.get()) || Unindexed(*entity))
+                return b; // tried against all
+        }
+        VectorEnt low = e.m_startNode->m_point, high = low;
+        auto take = [&](VectorEnt const& p)
+        {
+            low.x = std::min(low.x, p.x);
+            low.y = std::min(low.y, p.y);
+            high.x = std::max(high.x, p.x);
+            high.y = std::max(high.y, p.y);
+        };
+        take(e.m_endNode->m_point);
+        // From the entities, not the profile's kept extents: a split moves the end of an entity.
+        for (auto const& entity : e.m_profile->Entities())
+        {
+            take(entity->MinPt());
+            take(entity->MaxPt());
+        }
+        b.x0 = low.x - Clear;
+        b.y0 = low.y - Clear;
+        b.x1 = high.x + Clear;
+        b.y1 = high.y + Clear;
+        b.placed = std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1);
+        return b;
+    }
+    static bool Near(Box const& a, Box const& b)
+    {
+        return !(a.x0 > b.x1 || b.x0 > a.x1 || a.y0 > b.y1 || b.y0 > a.y1);
+    }
+    template <typename Visit>
+    void ForCells(Box const& b, Visit const& visit) const
+    {
+        for (int64_t j = m_cells.Row(b.y0); j <= m_cells.Row(b.y1); ++j)
+            for (int64_t i = m_cells.Column(b.x0); i <= m_cells.Column(b.x1); ++i)
+                visit(m_cells.Index(i, j));
+    }
+
+    std::vector<Item> m_items;
+    std::set<std::pair<int64_t, uint32_t>> m_order;
+    std::vector<std::vector<uint32_t>> m_cellItems;
+    std::vector<uint32_t> m_unplaced;
+    // Lines by bucket of angle, then by their exact direction.
+    std::unordered_map<std::pair<int64_t, int64_t>, std::map<std::pair<double, double>, std::vector<uint32_t>>,
+                       BucketHash>
+        m_directions;
+    std::vector<uint32_t> m_stamp;
+    uint32_t m_query = 0;
+    ThinWallCells m_cells;
+};
+} // namespace
+
+ThinWallGraph::Edges ThinWallGraph::SplitAllCrossingEdgesByPairs(Edges const& edges)
 {
     Edges result;
     Edges work = edges;
@@ -1056,6 +1308,48 @@ ThinWallGraph::Edges ThinWallGraph::SplitAllCrossingEdges(Edges const& edges)
                 result.push_back(a);
         }
         work = next;
+    }
+    return result;
+}
+
+ThinWallGraph::Edges ThinWallGraph::SplitAllCrossingEdges(Edges const& edges)
+{
+    // A few edges are quicker tried pair by pair than indexed.
+    constexpr std::size_t FewEdges = 48;
+    if (edges.size() < FewEdges)
+        return SplitAllCrossingEdgesByPairs(edges);
+    // Every edge is tried, in list order, against the edges after it until its first split; an edge that
+    // splits with none is done, and the pieces of a split go to the front of the list.
+    Edges result;
+    SplitCrossingCandidates list(edges);
+    std::vector<uint32_t> later;
+    while (!list.Empty())
+    {
+        uint32_t const a = list.First();
+        list.Later(a, later);
+        std::shared_ptr<Edges> pieces;
+        uint32_t partner = 0;
+        for (uint32_t const b : later)
+        {
+            pieces = SplitCrossingEdges(list.EdgeOf(a), list.EdgeOf(b));
+            if (pieces && !pieces->empty())
+            {
+                partner = b;
+                break;
+            }
+            pieces.reset();
+        }
+        if (!pieces)
+        {
+            result.push_back(list.EdgeOf(a));
+            list.Remove(a);
+            continue;
+        }
+        list.Remove(a);
+        list.Remove(partner);
+        int64_t key = list.FrontKey() - static_cast<int64_t>(pieces->size()) + 1;
+        for (auto const& piece : *pieces)
+            list.Add(piece, key++);
     }
     return result;
 }

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-class ThinWallBoxGrid;
+class ThinWallLineGrid;
 
 class BASKEL_EXPORT ThinWallGraph
 {
@@ -69,12 +69,12 @@ public:
                    ThinWallEdgeIndex const& edges, bool& stop);
     // Walks one bead path from the start through free edges, appends it (clipped, shortened where it meets
     // earlier paths) to the paths and answers the node where the walk stopped, also left in start.
-    // wallBoxes, when given, holds the extents of the walls for all walks among them.
+    // wallLines, when given, holds the lines of the walls for all walks among them.
     static std::shared_ptr<ThinWallGraphNode>
     WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start, ThinWallEdgeIndex const& edges, Profiles& paths,
                  bool zigZag, double beadWidth, double overlapDistance, bool lastTier, bool filletCorners,
                  double chordTolerance, std::shared_ptr<Profiles> const& walls,
-                 ThinWallBoxGrid const* wallBoxes = nullptr);
+                 ThinWallLineGrid const* wallLines = nullptr);
 
     // The repair and simplification steps over the edges made from the sections, in their order, each
     // followed by the removal of zero-length ends. The first step sees the edges as they were made: a dead
@@ -85,8 +85,11 @@ public:
     static void MergeCoincidentNodes(Edges& edges);
     // Removes edges not longer than maxLength between two junctions; true when one went.
     static bool RemoveShortJunctionEdges(Edges& edges, double maxLength);
-    // Splits edges where they cross, pair by pair, until no pair crosses.
+    // Splits edges where they cross until no pair crosses: every edge in list order against the later ones
+    // until its first split, the pieces of a split first in the list. The pair-by-pair form tries every later
+    // edge; the other only those a split is possible with, for the same result.
     static Edges SplitAllCrossingEdges(Edges const& edges);
+    static Edges SplitAllCrossingEdgesByPairs(Edges const& edges);
     // Joins the two edges of every node of degree two into one, repeatedly.
     static Edges JoinEdgesThroughNodes(Edges const& edges);
     // The two pieces of the edge cut at P on entity k and the new node at P; empty for k past the end.
