@@ -371,46 +371,59 @@ void Approachable::VisitApproaches(
     LayerList const& layers, std::function<void(TpSegment&)> const& initial,
     std::function<void(VectorEnt const&, VectorEnt const&, TpSegment&)> const& approach)
 {
-    if (layers.empty())
-        return;
-    bool initialMade = false;
-    auto const& firstLayer = layers.front();
-    if (firstLayer && !firstLayer->Sections().empty() && firstLayer->Sections().front() &&
-        !firstLayer->Sections().front()->Segments().empty() &&
-        firstLayer->Sections().front()->Segments().front())
+    ApproachJoint joint;
+    for (std::size_t l = 0; l < layers.size(); ++l)
     {
-        initial(*firstLayer->Sections().front()->Segments().front());
-        initialMade = true;
+        if (layers[l])
+            VisitLayerApproaches(*layers[l], l == 0, joint, initial, approach);
+    }
+}
+
+void Approachable::VisitLayerApproaches(
+    TpLayer& layer, bool firstLayer, ApproachJoint& joint, std::function<void(TpSegment&)> const& initial,
+    std::function<void(VectorEnt const&, VectorEnt const&, TpSegment&)> const& approach)
+{
+    if (firstLayer && !layer.Sections().empty() && layer.Sections().front() &&
+        !layer.Sections().front()->Segments().empty() && layer.Sections().front()->Segments().front())
+    {
+        initial(*layer.Sections().front()->Segments().front());
+        joint.initialMade = true;
     }
     TpSegment* previous = nullptr;
-    for (auto const& layer : layers)
+    for (auto const& section : layer.Sections())
     {
-        if (!layer)
+        if (!section)
             continue;
-        for (auto const& section : layer->Sections())
+        for (auto const& segment : section->Segments())
         {
-            if (!section)
+            if (!segment)
                 continue;
-            for (auto const& segment : section->Segments())
+            if (previous)
             {
-                if (!segment)
-                    continue;
-                if (previous)
-                {
-                    if (TpMovement const* last = previous->LastMove())
-                    {
-                        VectorEnt const from = last->Geometry().EndPt();
-                        VectorEnt const toolVector = last->toolVector;
-                        approach(from, toolVector, *segment);
-                    }
-                }
-                else if (!initialMade)
-                {
-                    initial(*segment);
-                    initialMade = true;
-                }
-                previous = segment.get();
+                if (TpMovement const* last = previous->LastMove())
+                    approach(last->Geometry().EndPt(), last->toolVector, *segment);
             }
+            else if (joint.previous)
+            {
+                if (joint.previousMoves)
+                    approach(joint.from, joint.toolVector, *segment);
+            }
+            else if (!joint.initialMade)
+            {
+                initial(*segment);
+                joint.initialMade = true;
+            }
+            previous = segment.get();
         }
+    }
+    if (!previous)
+        return;
+    joint.previous = true;
+    TpMovement const* last = previous->LastMove();
+    joint.previousMoves = last != nullptr;
+    if (last)
+    {
+        joint.from = last->Geometry().EndPt();
+        joint.toolVector = last->toolVector;
     }
 }

@@ -9,7 +9,20 @@ QUORLeadOutSuperFast::~QUORLeadOutSuperFast() = default;
 void QUORLeadOutSuperFast::SetLeadOutSpeed(std::vector<std::shared_ptr<TpLayer>>& layers) const
 {
     ControllerParamsManager manager;
-    ForEachSegment(layers,
+    for (auto const& layer : layers)
+        if (layer)
+            SetLeadOutSpeed(*layer, manager);
+}
+
+void QUORLeadOutSuperFast::SetLeadOutSpeed(TpLayer& layer) const
+{
+    ControllerParamsManager manager;
+    SetLeadOutSpeed(layer, manager);
+}
+
+void QUORLeadOutSuperFast::SetLeadOutSpeed(TpLayer& layer, ControllerParamsManager& manager) const
+{
+    ForEachSegment(layer,
                    [&](TpSegment& segment)
                    {
                        for (auto const& move : segment.leadOuts)

@@ -26,15 +26,12 @@ inline std::shared_ptr<ControllerParams> Replacement(ControllerParamsManager& ma
     return found;
 }
 
-template <typename Visit>
-inline void ForEachSegment(std::vector<std::shared_ptr<TpLayer>>& layers, Visit&& visit)
+template <typename Visit> inline void ForEachSegment(TpLayer& layer, Visit&& visit)
 {
-    for (auto const& layer : layers)
-        if (layer)
-            for (auto const& section : layer->Sections())
-                if (section)
-                    for (auto const& segment : section->Segments())
-                        if (segment)
-                            visit(*segment);
+    for (auto const& section : layer.Sections())
+        if (section)
+            for (auto const& segment : section->Segments())
+                if (segment)
+                    visit(*segment);
 }
 } // namespace quorspeed

@@ -11,7 +11,20 @@ QUORZApproachSpeedable::~QUORZApproachSpeedable() = default;
 void QUORZApproachSpeedable::SetZDescentSpeed(std::vector<std::shared_ptr<TpLayer>>& layers) const
 {
     ControllerParamsManager manager;
-    ForEachSegment(layers,
+    for (auto const& layer : layers)
+        if (layer)
+            SetZDescentSpeed(*layer, manager);
+}
+
+void QUORZApproachSpeedable::SetZDescentSpeed(TpLayer& layer) const
+{
+    ControllerParamsManager manager;
+    SetZDescentSpeed(layer, manager);
+}
+
+void QUORZApproachSpeedable::SetZDescentSpeed(TpLayer& layer, ControllerParamsManager& manager) const
+{
+    ForEachSegment(layer,
                    [&](TpSegment& segment)
                    {
                        if (segment.approachMoves.empty() || segment.contourMoves.empty() ||
