@@ -304,7 +304,6 @@ ToolpathEngine::LayerList ToolpathEngine::GenerateToolpathInstructions()
 bool ToolpathEngine::StreamToolpathInstructions(TpLayerConsumer& consumer)
 {
     LayerList layers = GenerateToolpathInstructions();
-    m_tpLayers.clear();
     for (std::size_t i = 0; i < layers.size(); ++i)
     {
         if (DidUserCancel() || consumer.Failed())

@@ -56,11 +56,11 @@ public:
     virtual void AddStockOffset(ProfileList& geometry, double outerOffset, double innerOffset);
     // The shared run; the answer shares its layers with the engine.
     virtual LayerList GenerateToolpathInstructions();
-    // The same layers handed to the consumer as they are finished, in order, the engine keeping none of them
-    // (the layer count and the limits of the whole toolpath come as pending comments, set before the answer:
-    // see TpLayerConsumer). False when the cancel flag or the consumer stopped the stream: the layers before
-    // the stop were handed over. Here the whole list is made first; an engine whose steps after generation
-    // go layer by layer hands each layer over as soon as it has passed them.
+    // The same layers handed to the consumer as they are finished, in order (the layer count and the limits
+    // of the whole toolpath come as pending comments, set before the answer: see TpLayerConsumer). False when
+    // the cancel flag or the consumer stopped the stream: the layers before the stop were handed over. Here
+    // the whole list is made (and kept) first; an engine whose steps after generation go layer by layer hands
+    // each layer over as soon as it has passed them and keeps none (GetTpLayers is then empty).
     virtual bool StreamToolpathInstructions(TpLayerConsumer& consumer);
     virtual bool IsEmpty() = 0;
     virtual bool IsPlanarOperation() = 0;

@@ -104,7 +104,7 @@ std::string ToolPathReportUtf8(std::vector<std::shared_ptr<TpLayer>> const& laye
 
 bool CreateToolPathReport(std::vector<std::shared_ptr<TpLayer>> layers)
 {
-    return CreateToolPathReport(ToolPathReportUtf8(layers, IsMetric(), ToolPathReportTimeStamp()));
+    return WriteToolPathReportFile(ToolPathReportUtf8(layers, IsMetric(), ToolPathReportTimeStamp()));
 }
 
 std::string ToolPathReportHeaderUtf8(std::size_t layerCount, double totalLength, double totalTime,
@@ -118,7 +118,7 @@ std::string ToolPathReportBlockUtf8(TpLayer const& layer, bool metric, double& t
     return winstub::WideToUtf8(LayerBlock(layer, metric, totalLength, totalTime));
 }
 
-bool CreateToolPathReport(std::string const& bytes)
+bool WriteToolPathReportFile(std::string const& bytes)
 {
     std::filesystem::path const path = ReportDataFolder() / "Orvex" / "ToolpathReport.txt";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

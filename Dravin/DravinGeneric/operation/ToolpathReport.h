@@ -30,6 +30,6 @@ DRAVINGENERIC_EXPORT std::string ToolPathReportHeaderUtf8(std::size_t layerCount
 DRAVINGENERIC_EXPORT std::string ToolPathReportBlockUtf8(TpLayer const& layer, bool metric,
                                                          double& totalLength, double& totalTime);
 // The report file of CreateToolPathReport with these bytes, the time stamp being the log's.
-DRAVINGENERIC_EXPORT bool CreateToolPathReport(std::string const& bytes);
+DRAVINGENERIC_EXPORT bool WriteToolPathReportFile(std::string const& bytes);
 // The time stamp CreateToolPathReport writes.
 DRAVINGENERIC_EXPORT std::string ToolPathReportTimeStamp();

@@ -376,15 +376,29 @@ bool OutputSetWriter::Finish(std::atomic<bool> const& cancel, std::wstring& erro
         if (fd < 0)
             return abandon(L"cannot write " + winstub::FromPath(final) + L": " + SystemText(errno));
         written.push_back(temporary);
-        // The scratch bytes with the later pieces in their places.
+        // The scratch bytes with the later pieces in their places. The disk starts on what is written every
+        // few megabytes, so that the sync at the end has little left to wait for.
         int code = 0;
         bool whole = true;
         std::uint64_t at = 0;
+        std::uint64_t done = 0;
+        std::uint64_t started = 0;
+        auto const flush = [&]
+        {
+            if (done - started < (std::uint64_t(4) << 20))
+                return;
+            ::sync_file_range(fd, static_cast<off64_t>(started), static_cast<off64_t>(done - started),
+                              SYNC_FILE_RANGE_WRITE);
+            started = done;
+        };
         for (Later const& later : file.later)
         {
+            std::string const piece = later.make();
             whole = whole && CopyBytes(file.scratch, at, later.offset - at, fd, cancel, code) &&
-                    WriteBytes(fd, later.make(), cancel, code);
+                    WriteBytes(fd, piece, cancel, code);
+            done += later.offset - at + piece.size();
             at = later.offset;
+            flush();
         }
         whole = whole && CopyBytes(file.scratch, at, file.size - at, fd, cancel, code);
         if (whole && ::fsync(fd) != 0 && errno != EINVAL)

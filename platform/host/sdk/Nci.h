@@ -210,6 +210,8 @@ public:
     // The start-of-operation record waits for the next process comment or move.
     void MarkStartPending(nci_bin const& start);
     bool StartPending() const { return m_startPending; }
+    // The start of operation that waits, while StartPending: for a file of records handed on to another.
+    nci_bin const& PendingStartRecord() const { return m_pendingStart; }
     // No records, no start pending, no read position.
     void Clear();
     // Where the next record goes: writes always append, so this is the file's end.
