@@ -78,9 +78,11 @@ public:
     using ToolpathEngine::AddDummyStartPt;
     using ToolpathEngine::AddDwellTime;
     using ToolpathEngine::AddGlorinToolpathInfo;
+    using ToolpathEngine::AdjustLeadOuts;
     using ToolpathEngine::AdjustLeadOutsBelowMinZ;
     using ToolpathEngine::ClipGeometry;
     using ToolpathEngine::DidUserCancel;
+    using ToolpathEngine::LeadOutsStayUnder;
     using ToolpathEngine::LinkToolpaths;
     using ToolpathEngine::m_layerGeometries;
     using ToolpathEngine::m_tpLayers;
