@@ -50,10 +50,10 @@ CString LayerMessage(int number, int count)
     return message;
 }
 
-// A comment whose text the whole toolpath gives; until then it reads as its first words.
-std::shared_ptr<TpComment> Pending(CString const& firstWords)
+// A comment whose text the whole toolpath gives; until then it reads as the guess.
+std::shared_ptr<TpComment> Pending(CString const& guess)
 {
-    auto comment = Comment(firstWords);
+    auto comment = Comment(guess);
     comment->pending = true;
     return comment;
 }
@@ -100,6 +100,13 @@ CString VerticalPosition(ToolpathEngineParams const& settings, double d, double 
 }
 } // namespace
 
+void QUORNCMarkers::Expect(std::size_t layerCount, VectorEnt const& lo, VectorEnt const& hi)
+{
+    m_expectedCount = layerCount;
+    m_expectedLo = lo;
+    m_expectedHi = hi;
+}
+
 void QUORNCMarkers::AddLayerMarkers(TpLayer& layer, std::size_t index, VectorEnt const& lo,
                                     VectorEnt const& hi)
 {
@@ -109,7 +116,7 @@ void QUORNCMarkers::AddLayerMarkers(TpLayer& layer, std::size_t index, VectorEnt
         CString thickness;
         thickness.Format(L"QUORLayerThickness %f", m_settings.LayerHeight());
         layer.AddPreInstruction(Comment(thickness));
-        auto const limits = Pending(L"QUORToolpathLimits");
+        auto const limits = Pending(Limits(L"QUORToolpathLimits", m_expectedLo, m_expectedHi));
         layer.AddPreInstruction(limits);
         layer.AddPreInstruction(Comment(PlaneKeyword(m_settings.BuildPlane())));
         CString approach;
@@ -134,11 +141,12 @@ void QUORNCMarkers::AddLayerMarkers(TpLayer& layer, std::size_t index, VectorEnt
     {
         int const number = static_cast<int>(index + 1);
         CString const limits = Limits(L"QUORLayerLimits", lo, hi);
-        auto const before = Pending(L"[OPRMSG(1,");
+        CString const guess = LayerMessage(number, static_cast<int>(m_expectedCount));
+        auto const before = Pending(guess);
         std::shared_ptr<TpComment> after;
         if (auto const approach = FirstApproach(**found))
         {
-            after = Pending(L"[OPRMSG(1,");
+            after = Pending(guess);
             approach->AddPreInstruction(before);
             approach->AddPreInstruction(Comment(limits));
             approach->AddPostInstruction(after);
@@ -188,7 +196,7 @@ void QUORNCMarkers::AddLayerMarkers(TpLayer& layer, std::size_t index, VectorEnt
                                Comment(VerticalPosition(m_settings, d, (layer.layerNumber + 1) * h / d)));
         return;
     }
-    auto const position = Pending(L"VLP X");
+    auto const position = Pending(VerticalPosition(m_settings, d, (layer.layerNumber + 1) * h / d));
     AppendAfterLastSegment(layer, position);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_positions.push_back({position, index, layer.layerNumber});
@@ -252,6 +260,7 @@ void QUORNCMarkers::AddNCMarkers(LayerList& allLayers, ToolpathEngineParams cons
         AddExtents(lo, hi, extents.back().first, extents.back().second);
     }
     QUORNCMarkers markers(settings);
+    markers.Expect(layers.size(), lo, hi);
     for (std::size_t i = 0; i < layers.size(); ++i)
         markers.AddLayerMarkers(*layers[i], i, extents[i].first, extents[i].second);
     markers.Finish(layers.size(), lo, hi);

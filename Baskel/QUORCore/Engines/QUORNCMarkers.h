@@ -35,6 +35,9 @@ public:
     QUORNCMarkers(QUORNCMarkers const&) = delete;
     QUORNCMarkers& operator=(QUORNCMarkers const&) = delete;
 
+    // A guess of what Finish will be given, before the first layer: the pending comments read as that guess
+    // would make them until then, so that a writer that leaves their room can mostly leave the right room.
+    void Expect(std::size_t layerCount, VectorEnt const& lo, VectorEnt const& hi);
     // The markers of the layer at `index` (from 0) of the final toolpath, whose contour extents are lo and hi
     // (TpLayer::MinPt, MaxPt); on any thread, the layers in any order.
     void AddLayerMarkers(TpLayer& layer, std::size_t index, VectorEnt const& lo, VectorEnt const& hi);
@@ -59,6 +62,9 @@ private:
 
     ToolpathEngineParams const& m_settings;
     std::mutex m_mutex;
+    std::size_t m_expectedCount = 0;
+    VectorEnt m_expectedLo;
+    VectorEnt m_expectedHi;
     std::shared_ptr<TpComment> m_limits;
     int32_t m_firstLayerNumber = 0;
     std::vector<Message> m_messages;

@@ -442,6 +442,20 @@ void QUORPlanarSliceEngine::AddStreamSteps(std::vector<StreamStep>& steps, std::
 {
     m_stream = std::make_unique<Stream>(m_quorParams, count);
     Stream& stream = *m_stream;
+    // The layer count and the limits come only with the last layer; until then the markers read as the
+    // layer geometries suggest: every layer kept, the limits those of the regions' outlines.
+    double const big = std::numeric_limits<double>::max();
+    VectorEnt lo(big, big, big), hi(-big, -big, -big);
+    VectorEnt const down(0.0, 0.0, -GetLayerZOffset());
+    for (auto const& geometry : m_layerGeometries)
+        for (auto const& seed : geometry ? geometry->GetSeedGeometries() : LayerGeometry::SeedGeometries())
+            if (auto const* surface = dynamic_cast<Surface2DSeedGeometry const*>(seed.get()))
+                for (auto const& entity : surface->GetOriginalSurface().m_outerProfile.Entities())
+                {
+                    VectorEnt const p = (entity->StartPt() + down).Transform(geometry->GetSlicePlane());
+                    QUORNCMarkers::AddExtents(lo, hi, p, p);
+                }
+    stream.markers.Expect(count, lo, hi);
     steps.push_back({true, [&stream](std::size_t k, StreamLayer& slot)
                      {
                          if (!stream.drop.Keep(slot.layer))

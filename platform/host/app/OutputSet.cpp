@@ -71,9 +71,11 @@ bool WriteBytes(int fd, std::string const& bytes, std::atomic<bool> const& cance
 }
 
 // A file of no name in the folder, on the file system of the files it will become; -1 with errno set.
-int CreateScratch(std::filesystem::path const& folder, std::wstring const& name)
+// `unnamed` tells whether it can be linked into the folder later (a named file unlinked at once cannot).
+int CreateScratch(std::filesystem::path const& folder, std::wstring const& name, bool& unnamed)
 {
     int const fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    unnamed = fd >= 0;
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT))
         return fd;
     // Where the file system makes no unnamed files: a named one, unlinked at once.
@@ -82,6 +84,54 @@ int CreateScratch(std::filesystem::path const& folder, std::wstring const& name)
     if (named >= 0)
         ::unlink(path.c_str());
     return named;
+}
+
+// The unnamed file under a new temporary name beside the final one, with the usual mode; false when the
+// system would not link it.
+bool LinkUnnamed(int fd, std::filesystem::path const& final, std::filesystem::path& temporary)
+{
+    mode_t const mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, 0666 & ~mask) != 0)
+        return false;
+    std::string const self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        std::filesystem::path name;
+        int const probe = CreateTemporary(final, name);
+        if (probe < 0)
+            return false;
+        ::close(probe);
+        ::unlink(name.c_str());
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        {
+            temporary = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// Bytes at an offset, whole; EINTR is retried.
+bool WriteAt(int fd, std::string const& bytes, std::uint64_t offset, int& code)
+{
+    std::size_t done = 0;
+    while (done < bytes.size())
+    {
+        ssize_t const n =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off64_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            code = n < 0 ? errno : EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 // `length` bytes of `from` at `offset` appended to `to`: in the kernel where it can, else through a buffer.
@@ -291,7 +341,7 @@ bool OutputSetWriter::Open(std::wstring& error)
     {
         if (file.scratch >= 0)
             continue;
-        file.scratch = CreateScratch(m_folder, file.name);
+        file.scratch = CreateScratch(m_folder, file.name, file.unnamed);
         if (file.scratch < 0)
         {
             Fail(file, errno);
@@ -330,12 +380,93 @@ void OutputSetWriter::Append(std::size_t index, std::string_view bytes)
         done += static_cast<std::size_t>(n);
     }
     file.size += bytes.size();
+    // A file that may stay as written goes to the disk every few megabytes, so that the sync at the end has
+    // little left to wait for.
+    std::uint64_t const stretch = std::uint64_t(8) << 20;
+    if (file.unnamed && !file.insertions && file.size - file.started >= stretch)
+    {
+        ::sync_file_range(file.scratch, static_cast<off64_t>(file.started),
+                          static_cast<off64_t>(file.size - file.started), SYNC_FILE_RANGE_WRITE);
+        file.started = file.size;
+    }
 }
 
 void OutputSetWriter::AppendLater(std::size_t index, std::function<std::string()> make)
 {
     File& file = m_files[index];
-    file.later.push_back({file.size, std::move(make)});
+    file.later.push_back({file.size, 0, std::move(make)});
+    file.insertions = true;
+}
+
+void OutputSetWriter::AppendPlaceholder(std::size_t index, std::string_view guess,
+                                        std::function<std::string()> make)
+{
+    File& file = m_files[index];
+    std::uint64_t const offset = file.size;
+    Append(index, guess);
+    file.later.push_back({offset, guess.size(), std::move(make)});
+}
+
+bool OutputSetWriter::Finish(File& file, std::filesystem::path& temporary, std::atomic<bool> const& cancel,
+                             int& code)
+{
+    std::filesystem::path const final = m_folder / winstub::ToPath(file.name);
+    std::vector<std::string> pieces;
+    pieces.reserve(file.later.size());
+    bool inPlace = file.unnamed;
+    for (Later const& later : file.later)
+    {
+        pieces.push_back(later.make());
+        inPlace = inPlace && pieces.back().size() == later.replaced;
+    }
+    if (inPlace)
+    {
+        bool whole = true;
+        for (std::size_t i = 0; whole && i < pieces.size(); ++i)
+            whole = WriteAt(file.scratch, pieces[i], file.later[i].offset, code);
+        if (whole && ::fsync(file.scratch) != 0 && errno != EINVAL)
+        {
+            code = errno;
+            whole = false;
+        }
+        if (!whole)
+            return false;
+        if (LinkUnnamed(file.scratch, final, temporary))
+            return true;
+        // Not to be linked here: put together anew below, the pieces now in place.
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            pieces[i].clear();
+        for (Later& later : file.later)
+            later.replaced = 0;
+    }
+    int const fd = CreateTemporary(final, temporary);
+    if (fd < 0)
+    {
+        code = errno;
+        return false;
+    }
+    // The scratch bytes with the pieces in their places.
+    bool whole = true;
+    std::uint64_t at = 0;
+    for (std::size_t i = 0; whole && i < pieces.size(); ++i)
+    {
+        Later const& later = file.later[i];
+        whole = CopyBytes(file.scratch, at, later.offset - at, fd, cancel, code) &&
+                WriteBytes(fd, pieces[i], cancel, code);
+        at = later.offset + later.replaced;
+    }
+    whole = whole && CopyBytes(file.scratch, at, file.size - at, fd, cancel, code);
+    if (whole && ::fsync(fd) != 0 && errno != EINVAL)
+    {
+        code = errno;
+        whole = false;
+    }
+    if (::close(fd) != 0 && whole)
+    {
+        code = errno;
+        whole = false;
+    }
+    return whole;
 }
 
 bool OutputSetWriter::Finish(std::atomic<bool> const& cancel, std::wstring& error)
@@ -368,50 +499,18 @@ bool OutputSetWriter::Finish(std::atomic<bool> const& cancel, std::wstring& erro
         error = message;
         return false;
     };
-    for (File const& file : m_files)
+    for (File& file : m_files)
     {
-        std::filesystem::path const final = m_folder / winstub::ToPath(file.name);
         std::filesystem::path temporary;
-        int const fd = CreateTemporary(final, temporary);
-        if (fd < 0)
-            return abandon(L"cannot write " + winstub::FromPath(final) + L": " + SystemText(errno));
-        written.push_back(temporary);
-        // The scratch bytes with the later pieces in their places. The disk starts on what is written every
-        // few megabytes, so that the sync at the end has little left to wait for.
         int code = 0;
-        bool whole = true;
-        std::uint64_t at = 0;
-        std::uint64_t done = 0;
-        std::uint64_t started = 0;
-        auto const flush = [&]
-        {
-            if (done - started < (std::uint64_t(4) << 20))
-                return;
-            ::sync_file_range(fd, static_cast<off64_t>(started), static_cast<off64_t>(done - started),
-                              SYNC_FILE_RANGE_WRITE);
-            started = done;
-        };
-        for (Later const& later : file.later)
-        {
-            std::string const piece = later.make();
-            whole = whole && CopyBytes(file.scratch, at, later.offset - at, fd, cancel, code) &&
-                    WriteBytes(fd, piece, cancel, code);
-            done += later.offset - at + piece.size();
-            at = later.offset;
-            flush();
-        }
-        whole = whole && CopyBytes(file.scratch, at, file.size - at, fd, cancel, code);
-        if (whole && ::fsync(fd) != 0 && errno != EINVAL)
-        {
-            code = errno;
-            whole = false;
-        }
-        if (::close(fd) != 0 && whole)
-            code = errno;
+        bool const whole = Finish(file, temporary, cancel, code);
+        if (!temporary.empty())
+            written.push_back(temporary);
         if (code == ECANCELED)
             return abandon(L"");
-        if (!whole || code != 0)
-            return abandon(L"cannot write " + winstub::FromPath(final) + L": " + SystemText(code));
+        if (!whole)
+            return abandon(L"cannot write " + winstub::FromPath(m_folder / winstub::ToPath(file.name)) +
+                           L": " + SystemText(code));
     }
     if (cancel.load())
         return abandon(L"");

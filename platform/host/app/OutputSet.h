@@ -45,26 +45,40 @@ public:
     void Append(std::size_t file, std::string_view bytes);
     // A piece made by `make` when the set is finished, in the file's place as it stands now.
     void AppendLater(std::size_t file, std::function<std::string()> make);
+    // The guessed bytes now, for `make` to replace when the set is finished: in place where its bytes are as
+    // many, so that a file whose every guess was right stays as written (the disk starts on it as it grows)
+    // and is not put together anew.
+    void AppendPlaceholder(std::size_t file, std::string_view guess, std::function<std::string()> make);
     // Whether a write failed; safe to ask from any thread.
     bool Failed() const { return m_failed.load(); }
     // False with a message; a cancelled set answers false with an empty message.
     bool Finish(std::atomic<bool> const& cancel, std::wstring& error);
 
 private:
+    // A piece made at the end, replacing the `replaced` bytes written at `offset` (none for an insertion).
     struct Later
     {
         std::uint64_t offset;
+        std::uint64_t replaced;
         std::function<std::string()> make;
     };
     struct File
     {
         std::wstring name;
         int scratch = -1;
+        // The scratch file has no name of its own (a file that can be linked into the folder as it is).
+        bool unnamed = false;
         std::uint64_t size = 0;
+        // Bytes already handed to the disk.
+        std::uint64_t started = 0;
+        bool insertions = false;
         std::vector<Later> later;
     };
 
     void Fail(File const& file, int code);
+    // The file under a temporary name beside its final one, put together anew or, where every piece fits
+    // its place, the scratch file itself with the pieces written over their guesses. False with the code.
+    bool Finish(File& file, std::filesystem::path& temporary, std::atomic<bool> const& cancel, int& code);
 
     std::filesystem::path m_folder;
     std::vector<File> m_files;

@@ -227,10 +227,11 @@ private:
             auto const& comment = static_cast<TpComment const&>(instruction);
             Indent(depth);
             m_out += Char('(');
+            std::size_t const at = m_out.size();
+            AppendText(m_out, std::wstring(comment.comment.GetString()));
             if (comment.pending && m_pending)
-                m_pending->push_back({m_out.size(), std::static_pointer_cast<TpComment const>(held)});
-            else
-                AppendText(m_out, std::wstring(comment.comment.GetString()));
+                m_pending->push_back(
+                    {at, m_out.size() - at, std::static_pointer_cast<TpComment const>(held)});
             Ascii(")\n");
             return;
         }

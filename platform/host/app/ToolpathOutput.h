@@ -18,14 +18,16 @@ std::string ToolpathTextUtf8(TpLayerList const& layers, int32_t operationId);
 // The bytes of `count` layers from `first` on (as many as there are), each layer's block made on its own.
 std::string ToolpathTextUtf8(TpLayerList const& layers, int32_t operationId, std::size_t first,
                              std::size_t count);
-// A comment whose text waits for the whole toolpath (TpComment::pending), and its place in a layer's text.
+// A comment whose text waits for the whole toolpath (TpComment::pending), and where its text stands for now
+// in a layer's text.
 struct PendingText
 {
     std::size_t offset;
+    std::size_t length;
     std::shared_ptr<TpComment const> comment;
 };
-// One layer's block as ToolpathTextUtf8 writes it, but for the texts of pending comments: their places go to
-// `pending` (offsets in the block), for CommentTextUtf8 to fill once the toolpath is whole.
+// One layer's block as ToolpathTextUtf8 writes it, the pending comments' texts as they stand for now: their
+// places go to `pending` (in the block), for CommentTextUtf8 to write over once the toolpath is whole.
 std::string ToolpathLayerUtf8(TpLayer const& layer, int32_t operationId, std::vector<PendingText>& pending);
 std::string CommentTextUtf8(TpComment const& comment);
 // The report: time stamp, units, layer count, total length and deposition time, then every layer's report

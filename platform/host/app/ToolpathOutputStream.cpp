@@ -63,8 +63,9 @@ void ToolpathOutputStream::Take(std::size_t index, std::shared_ptr<TpLayer> laye
     for (PendingText const& pending : prepared.pending)
     {
         m_set.Append(toolpath, text.substr(at, pending.offset - at));
-        m_set.AppendLater(toolpath, [comment = pending.comment] { return CommentTextUtf8(*comment); });
-        at = pending.offset;
+        m_set.AppendPlaceholder(toolpath, text.substr(pending.offset, pending.length),
+                                [comment = pending.comment] { return CommentTextUtf8(*comment); });
+        at = pending.offset + pending.length;
     }
     m_set.Append(toolpath, text.substr(at));
     m_set.Append(report, prepared.report);
