@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -39,14 +40,28 @@ std::wstring Bunny()
     return std::filesystem::path(CAMHOST_MODELS "/bunny.stl").wstring();
 }
 
-// Layers upright (sliced along world Y) where asked: the lead-out turns act only where the layers are not
-// level.
-QUORPlanarSliceEngineParams Settings(double layer, double bead, bool rafts = false, bool upright = false)
+enum class Plane
+{
+    level,
+    // Sliced along world Y: the lead-out turns act only where the layers are not level.
+    upright,
+    // The planes the markers give vertical positions on: the layers' own, and those frozen past the least X.
+    side,
+    tilted,
+};
+
+QUORPlanarSliceEngineParams Settings(double layer, double bead, bool rafts = false,
+                                     Plane plane = Plane::level)
 {
     QUORPlanarSliceEngineParams params(true);
     params.SetLayerHeight(layer);
-    if (upright)
+    double const c = std::cos(TivuNum::Pi / 4), s = std::sin(TivuNum::Pi / 4);
+    if (plane == Plane::upright)
         params.SetBuildPlane(VectorEnt::Matrix3{1, 0, 0, 0, 0, -1, 0, 1, 0});
+    else if (plane == Plane::side)
+        params.SetBuildPlane(VectorEnt::Matrix3{0, -1, 0, 0, 0, 1, -1, 0, 0});
+    else if (plane == Plane::tilted)
+        params.SetBuildPlane(VectorEnt::Matrix3{0, -1, 0, c, 0, s, -c, 0, s});
     for (ToolpathParams* pass : {static_cast<ToolpathParams*>(&params.GetBoundaryParams()),
                                  static_cast<ToolpathParams*>(&params.GetFillParams())})
     {
@@ -228,16 +243,18 @@ TEST_F(StreamRoad, LayersHandedOverOneAtATimeAreThoseOfTheWholeListSteps)
         double layer;
         double bead;
         bool rafts;
-        bool upright;
+        Plane plane;
         std::function<void(TpLayer&)> change;
     } const cases[] = {
-        {"coarse, layers without a toolpath", 5.08, 21.0, false, false, {}},
-        {"rafts and top layers", 5.08, 14.0, true, false, {}},
-        {"fine fill", 2.0, 4.0, false, false, {}},
-        {"upright layers", 5.08, 14.0, false, true, {}},
-        {"lead-outs diving from the third layer on", 5.08, 14.0, false, true,
+        {"coarse, layers without a toolpath", 5.08, 21.0, false, Plane::level, {}},
+        {"rafts and top layers", 5.08, 14.0, true, Plane::level, {}},
+        {"fine fill", 2.0, 4.0, false, Plane::level, {}},
+        {"upright layers", 5.08, 14.0, false, Plane::upright, {}},
+        {"side layers, each its own vertical position", 5.08, 14.0, false, Plane::side, {}},
+        {"tilted layers, vertical positions frozen past the least X", 5.08, 14.0, false, Plane::tilted, {}},
+        {"lead-outs diving from the third layer on", 5.08, 14.0, false, Plane::upright,
          [](TpLayer& l) { DiveInLayers(l, 3, 6); }},
-        {"diving from the third layer on, the ninth far lower", 5.08, 14.0, false, true,
+        {"diving from the third layer on, the ninth far lower", 5.08, 14.0, false, Plane::upright,
          [](TpLayer& l)
          {
              DiveInLayers(l, 3, 6);
@@ -249,8 +266,8 @@ TEST_F(StreamRoad, LayersHandedOverOneAtATimeAreThoseOfTheWholeListSteps)
         for (int processors : {1, static_cast<int>(tivu::ThreadCount())})
         {
             ProcessorLimit limit(processors);
-            QUORPlanarSliceEngineParams wholeSettings = Settings(c.layer, c.bead, c.rafts, c.upright);
-            QUORPlanarSliceEngineParams streamSettings = Settings(c.layer, c.bead, c.rafts, c.upright);
+            QUORPlanarSliceEngineParams wholeSettings = Settings(c.layer, c.bead, c.rafts, c.plane);
+            QUORPlanarSliceEngineParams streamSettings = Settings(c.layer, c.bead, c.rafts, c.plane);
             std::vector<Slice> const slices = SliceBunny(wholeSettings);
             ASSERT_FALSE(slices.empty());
             ChangedEngine whole(wholeSettings, slices, c.change);
@@ -258,6 +275,8 @@ TEST_F(StreamRoad, LayersHandedOverOneAtATimeAreThoseOfTheWholeListSteps)
             ASSERT_TRUE(whole.MakeToolpathGeometry());
             ASSERT_TRUE(streamed.MakeToolpathGeometry());
             std::string const expected = TextAndSpeeds(whole.WholeListSteps());
+            bool const positions = c.plane == Plane::side || c.plane == Plane::tilted;
+            EXPECT_EQ(positions, expected.find("(VLP X ") != std::string::npos) << c.name;
             EXPECT_TRUE(expected == TextAndSpeeds(streamed.GenerateToolpathInstructions()))
                 << c.name << " on " << processors << " processors";
         }
