@@ -7,6 +7,7 @@
 #include "Baskel/tests/EngineTestSupport.h"
 #include "Baskel/tests/FillFixtures.h"
 #include "Baskel/tests/SliceEngineFixtures.h"
+#include "Baskel/tests/WholeListSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ public:
 };
 
 // Boundary and fill strategies of the tests; records what the engine hands its factories.
-class TestPlanarEngine : public BoundaryAndFillOnly<PlanarSliceEngine>
+class TestPlanarEngine : public BoundaryAndFillOnly<WholeListSteps<PlanarSliceEngine>>
 {
 public:
     TestPlanarEngine(TestPlanarEngineParams& params, std::vector<Slice> const& slices)
@@ -82,27 +83,6 @@ public:
     int GetNumberOfRaftLayers() override { return rafts; }
 
     using PlanarSliceEngine::m_layerGeometries;
-
-    // The steps after generation over the whole list, one after another, as the engine ran them before it
-    // handed its layers over one at a time: what the stream must give.
-    LayerList WholeListSteps()
-    {
-        ApplySeamAvoidance(m_layerGeometries, ToolpathType::boundary);
-        ApplySeamAvoidance(m_layerGeometries, ToolpathType::thinWall);
-        ToolpathEngine::GenerateToolpathInstructions();
-        for (auto const& layer : m_tpLayers)
-            MarkReversedSegments(*layer);
-        LowerSectionsAndNumberLayers(GetLayerZOffset());
-        AddGlorinToolpathInfo(ToolpathType::thinWall, m_test.GetThinWallParams());
-        AddGlorinToolpathInfo(ToolpathType::boundary, m_test.GetBoundaryParams());
-        AddGlorinToolpathInfo(ToolpathType::fill, m_test.GetFillParams());
-        AddGlorinToolpathInfo(ToolpathType::voidFill, m_test.GetVoidParams());
-        return m_tpLayers;
-    }
-    void RemoveUnusedToolpaths() override
-    {
-        RemoveBoundaryPassesNotChosen(m_tpLayers, m_test.GetcBoundaryParams().InnerOuterBoundaryPasses());
-    }
 
     TestPlanarEngineParams& m_test;
     int rafts = 0;
@@ -362,7 +342,7 @@ TEST(PlanarSliceEngine, TheStreamGivesWhatTheWholeListStepsGive)
             slices[2].m_profiles.Add(Rectangle(40, 0, 60, 20, 3));
             TestPlanarEngine engine(params, slices);
             EXPECT_TRUE(engine.MakeToolpathGeometry());
-            return Written(stream ? engine.GenerateToolpathInstructions() : engine.WholeListSteps());
+            return Written(stream ? engine.GenerateToolpathInstructions() : engine.PlanarSliceSteps());
         };
         std::string const whole = run(false);
         EXPECT_EQ(whole.empty(), c.passes == InnerOuterBoundaryType::inner) << c.name;

@@ -8,16 +8,14 @@ QUORLeadOutSuperFast::~QUORLeadOutSuperFast() = default;
 
 void QUORLeadOutSuperFast::SetLeadOutSpeed(std::vector<std::shared_ptr<TpLayer>>& layers) const
 {
-    ControllerParamsManager manager;
-    for (auto const& layer : layers)
-        if (layer)
-            SetLeadOutSpeed(*layer, manager);
+    WithOneManager(layers, [this](TpLayer& layer, ControllerParamsManager& manager)
+                   { SetLeadOutSpeed(layer, manager); });
 }
 
 void QUORLeadOutSuperFast::SetLeadOutSpeed(TpLayer& layer) const
 {
-    ControllerParamsManager manager;
-    SetLeadOutSpeed(layer, manager);
+    WithOneManager(layer,
+                   [this](TpLayer& one, ControllerParamsManager& manager) { SetLeadOutSpeed(one, manager); });
 }
 
 void QUORLeadOutSuperFast::SetLeadOutSpeed(TpLayer& layer, ControllerParamsManager& manager) const

@@ -26,6 +26,23 @@ inline std::shared_ptr<ControllerParams> Replacement(ControllerParamsManager& ma
     return found;
 }
 
+// The step on the layers with one manager of replacements, so that moves that shared settings before share
+// one copy after; on one layer alone, a manager of its own.
+template <typename Step>
+inline void WithOneManager(std::vector<std::shared_ptr<TpLayer>>& layers, Step const& step)
+{
+    ControllerParamsManager manager;
+    for (auto const& layer : layers)
+        if (layer)
+            step(*layer, manager);
+}
+
+template <typename Step> inline void WithOneManager(TpLayer& layer, Step const& step)
+{
+    ControllerParamsManager manager;
+    step(layer, manager);
+}
+
 template <typename Visit> inline void ForEachSegment(TpLayer& layer, Visit&& visit)
 {
     for (auto const& section : layer.Sections())

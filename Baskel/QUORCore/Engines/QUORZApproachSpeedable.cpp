@@ -10,16 +10,14 @@ QUORZApproachSpeedable::~QUORZApproachSpeedable() = default;
 
 void QUORZApproachSpeedable::SetZDescentSpeed(std::vector<std::shared_ptr<TpLayer>>& layers) const
 {
-    ControllerParamsManager manager;
-    for (auto const& layer : layers)
-        if (layer)
-            SetZDescentSpeed(*layer, manager);
+    WithOneManager(layers, [this](TpLayer& layer, ControllerParamsManager& manager)
+                   { SetZDescentSpeed(layer, manager); });
 }
 
 void QUORZApproachSpeedable::SetZDescentSpeed(TpLayer& layer) const
 {
-    ControllerParamsManager manager;
-    SetZDescentSpeed(layer, manager);
+    WithOneManager(layer, [this](TpLayer& one, ControllerParamsManager& manager)
+                   { SetZDescentSpeed(one, manager); });
 }
 
 void QUORZApproachSpeedable::SetZDescentSpeed(TpLayer& layer, ControllerParamsManager& manager) const

@@ -44,20 +44,25 @@ int CreateTemporary(std::filesystem::path const& final, std::filesystem::path& t
     return fd;
 }
 
-// The bytes whole on disk, or the reason they are not; EINTR (an interrupt arriving) is retried. The cancel
-// flag is polled between pieces of a large file.
-bool WriteBytes(int fd, std::string const& bytes, std::atomic<bool> const& cancel, int& code)
+// The bytes whole on disk, at the file's end or, where given, at `offset`; or the reason they are not. EINTR
+// (an interrupt arriving) is retried; the cancel flag, where given, is polled between pieces of a large file.
+bool WriteBytes(int fd, std::string_view bytes, std::atomic<bool> const* cancel, int& code,
+                std::int64_t offset = -1)
 {
     std::size_t const piece = std::size_t(1) << 20;
     std::size_t done = 0;
     while (done < bytes.size())
     {
-        if (cancel.load())
+        if (cancel && cancel->load())
         {
             code = ECANCELED;
             return false;
         }
-        ssize_t const n = ::write(fd, bytes.data() + done, std::min(piece, bytes.size() - done));
+        std::size_t const want = std::min(piece, bytes.size() - done);
+        ssize_t const n = offset < 0
+                              ? ::write(fd, bytes.data() + done, want)
+                              : ::pwrite(fd, bytes.data() + done, want,
+                                         static_cast<off64_t>(offset + static_cast<std::int64_t>(done)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -114,26 +119,6 @@ bool LinkUnnamed(int fd, std::filesystem::path const& final, std::filesystem::pa
     return false;
 }
 
-// Bytes at an offset, whole; EINTR is retried.
-bool WriteAt(int fd, std::string const& bytes, std::uint64_t offset, int& code)
-{
-    std::size_t done = 0;
-    while (done < bytes.size())
-    {
-        ssize_t const n =
-            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off64_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            code = n < 0 ? errno : EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // `length` bytes of `from` at `offset` appended to `to`: in the kernel where it can, else through a buffer.
 // The cancel flag is polled between pieces.
 bool CopyBytes(int from, std::uint64_t offset, std::uint64_t length, int to, std::atomic<bool> const& cancel,
@@ -168,7 +153,7 @@ bool CopyBytes(int from, std::uint64_t offset, std::uint64_t length, int to, std
             if (n > 0)
             {
                 std::string_view const read(buffer.data(), static_cast<std::size_t>(n));
-                if (!WriteBytes(to, std::string(read), cancel, code))
+                if (!WriteBytes(to, read, &cancel, code))
                     return false;
                 in += n;
             }
@@ -366,18 +351,11 @@ void OutputSetWriter::Append(std::size_t index, std::string_view bytes)
     File& file = m_files[index];
     if (m_failed.load() || bytes.empty())
         return;
-    std::size_t done = 0;
-    while (done < bytes.size())
+    int code = 0;
+    if (!WriteBytes(file.scratch, bytes, nullptr, code))
     {
-        ssize_t const n = ::write(file.scratch, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            Fail(file, n < 0 ? errno : EIO);
-            return;
-        }
-        done += static_cast<std::size_t>(n);
+        Fail(file, code);
+        return;
     }
     file.size += bytes.size();
     // A file that may stay as written goes to the disk every few megabytes, so that the sync at the end has
@@ -423,7 +401,8 @@ bool OutputSetWriter::Finish(File& file, std::filesystem::path& temporary, std::
     {
         bool whole = true;
         for (std::size_t i = 0; whole && i < pieces.size(); ++i)
-            whole = WriteAt(file.scratch, pieces[i], file.later[i].offset, code);
+            whole = WriteBytes(file.scratch, pieces[i], nullptr, code,
+                               static_cast<std::int64_t>(file.later[i].offset));
         if (whole && ::fsync(file.scratch) != 0 && errno != EINVAL)
         {
             code = errno;
@@ -452,7 +431,7 @@ bool OutputSetWriter::Finish(File& file, std::filesystem::path& temporary, std::
     {
         Later const& later = file.later[i];
         whole = CopyBytes(file.scratch, at, later.offset - at, fd, cancel, code) &&
-                WriteBytes(fd, pieces[i], cancel, code);
+                WriteBytes(fd, pieces[i], &cancel, code);
         at = later.offset + later.replaced;
     }
     whole = whole && CopyBytes(file.scratch, at, file.size - at, fd, cancel, code);

@@ -7,6 +7,8 @@
 #include "platform/host/app/ToolpathOutputStream.h"
 #include "platform/host/app/tests/CamHostTestSupport.h"
 
+#include "Baskel/tests/WholeListSteps.h"
+
 #include "Baskel/BaskelGlobals.h"
 #include "Baskel/Engines/TpLayerConsumer.h"
 #include "Baskel/QUORCore/Engines/LeadOutWipeable.h"
@@ -95,30 +97,21 @@ std::vector<Slice> SliceBunny(QUORPlanarSliceEngineParams const& params)
 // The large-format engine as the program makes it, with a change to the layers (where given) right after the
 // planar-slice steps, and those steps and the large-format ones also over the whole list, one after another,
 // as the engine ran them before it handed its layers over one at a time.
-class ChangedEngine : public QUORPlanarSliceEngine
+class ChangedEngine : public enginetest::WholeListSteps<QUORPlanarSliceEngine>
 {
 public:
     ChangedEngine(QUORPlanarSliceEngineParams& params, std::vector<Slice> const& slices,
                   std::function<void(TpLayer&)> change)
-        : QUORPlanarSliceEngine(params, slices, {}, {}, Seams(params, slices), ProfileList(),
-                                Volumes(params, slices), std::make_shared<std::vector<Slice>>(),
-                                CamHostOperationId),
+        : enginetest::WholeListSteps<QUORPlanarSliceEngine>(
+              params, slices, {}, {}, Seams(params, slices), ProfileList(), Volumes(params, slices),
+              std::make_shared<std::vector<Slice>>(), CamHostOperationId),
           m_change(std::move(change))
     {
     }
 
-    LayerList WholeListSteps()
+    LayerList WholeList()
     {
-        ApplySeamAvoidance(m_layerGeometries, ToolpathType::boundary);
-        ApplySeamAvoidance(m_layerGeometries, ToolpathType::thinWall);
-        ToolpathEngine::GenerateToolpathInstructions();
-        for (auto const& layer : m_tpLayers)
-            MarkReversedSegments(*layer);
-        LowerSectionsAndNumberLayers(GetLayerZOffset());
-        AddGlorinToolpathInfo(ToolpathType::thinWall, m_quorParams.GetThinWallParams());
-        AddGlorinToolpathInfo(ToolpathType::boundary, m_quorParams.GetBoundaryParams());
-        AddGlorinToolpathInfo(ToolpathType::fill, m_quorParams.GetFillParams());
-        AddGlorinToolpathInfo(ToolpathType::voidFill, m_quorParams.GetVoidParams());
+        PlanarSliceSteps();
         if (m_change)
             for (auto const& layer : m_tpLayers)
                 m_change(*layer);
@@ -135,11 +128,6 @@ public:
     }
 
 protected:
-    void RemoveUnusedToolpaths() override
-    {
-        RemoveBoundaryPassesNotChosen(m_tpLayers,
-                                      m_quorParams.GetcBoundaryParams().InnerOuterBoundaryPasses());
-    }
     void AddStreamSteps(std::vector<StreamStep>& steps, std::size_t count) override
     {
         if (m_change)
@@ -274,7 +262,7 @@ TEST_F(StreamRoad, LayersHandedOverOneAtATimeAreThoseOfTheWholeListSteps)
             ChangedEngine streamed(streamSettings, slices, c.change);
             ASSERT_TRUE(whole.MakeToolpathGeometry());
             ASSERT_TRUE(streamed.MakeToolpathGeometry());
-            std::string const expected = TextAndSpeeds(whole.WholeListSteps());
+            std::string const expected = TextAndSpeeds(whole.WholeList());
             bool const positions = c.plane == Plane::side || c.plane == Plane::tilted;
             EXPECT_EQ(positions, expected.find("(VLP X ") != std::string::npos) << c.name;
             EXPECT_TRUE(expected == TextAndSpeeds(streamed.GenerateToolpathInstructions()))
