@@ -467,7 +467,9 @@ TEST(ToolpathEngine, LeadOutsTheFloorCannotTurnAreKnownBeforeTheFloor)
                 bool const turned = (end - c.end).Length() > 1e-12;
                 turnedSomewhere = turnedSomewhere || turned;
                 if (stays)
+                {
                     EXPECT_FALSE(turned) << c.name << ", known floor " << known << ", floor " << floor;
+                }
             }
         }
         // Only a lead-out whose end lies below its start can be turned at all.
