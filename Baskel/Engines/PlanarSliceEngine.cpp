@@ -9,6 +9,7 @@
 #include "Baskel/Strategies/LayerGeometry.h"
 #include "Baskel/Strategies/SeedGeometry.h"
 #include "Baskel/Strategies/SpiralToolpath.h"
+#include "Baskel/Strategies/ThinWall/ThinWallEndPoints.h"
 #include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
 #include "Baskel/Strategies/ThinWall/ThinWallToolpath.h"
 #include "Baskel/Strategies/VoidFillToolpath.h"
@@ -443,13 +444,21 @@ int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse
             pristine.push_back(layer.Clone());
     }
     std::vector<MadeLayer> made(count);
+    // A layer's thin walls read the path ends of the layers before it. Its walks list only what they add;
+    // the ends before come from a shared set of their points, as committed when the layer began. At the
+    // layer's turn it is carried onto the ends committed since when its walks would have read the same of
+    // them; else it runs again, on a plan of its own.
     std::vector<std::shared_ptr<ThinWallNodes>> nodes(count);
-    // A layer's thin walls read the path ends of the layers before it. A layer made on an older list is
-    // carried onto the list of its turn when its walks would have read the same of it (the log replayed
-    // on the list it started from must give the list it made, and must replay on the new one); else it
-    // runs again, on a plan of its own.
-    std::vector<ThinWallNodes> bases(count);
     std::vector<ThinWallEndsLog> logs(count);
+    std::vector<std::size_t> bases(count, 0);
+    auto committedEnds = std::make_shared<ThinWallEndPoints>();
+    if (thinWalls && !m_thinWallNodes.empty())
+    {
+        std::vector<VectorEnt> points;
+        for (auto const& e : m_thinWallNodes)
+            points.push_back(e->m_point);
+        committedEnds->Add(std::move(points));
+    }
     std::vector<char> unchecked(count, 0);
     std::vector<uint64_t> reruns(count, 0);
     std::vector<char> tried(count, 0);
@@ -466,14 +475,8 @@ int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse
         if (thinWalls && k == committed && unchecked[k])
         {
             unchecked[k] = 0;
-            if (bases[k] != m_thinWallNodes)
-            {
-                ThinWallNodes own = bases[k], carried = m_thinWallNodes;
-                if (logs[k].Replay(own) && own == *nodes[k] && logs[k].Replay(carried))
-                    *nodes[k] = std::move(carried);
-                else
-                    ++reruns[k];
-            }
+            if (bases[k] != committed && !logs[k].ReadsAlike(*committedEnds))
+                ++reruns[k];
         }
         return reruns[k] << 32 | (counted ? stored + (k - committed) : 0);
     };
@@ -482,9 +485,9 @@ int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse
     {
         if (thinWalls)
         {
-            nodes[k] = std::make_shared<ThinWallNodes>(m_thinWallNodes);
-            bases[k] = m_thinWallNodes;
-            logs[k].Clear();
+            nodes[k] = std::make_shared<ThinWallNodes>();
+            bases[k] = committed;
+            logs[k].Begin(committedEnds);
         }
     };
     run.work = [&](std::size_t k, uint64_t plan)
@@ -516,8 +519,23 @@ int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse
         EndProgressStep();
         if (thinWalls)
         {
-            m_thinWallNodes = *nodes[k];
-            bases[k].clear();
+            ThinWallNodes const& added = *nodes[k];
+            if (logs[k].Cleared())
+            {
+                m_thinWallNodes = added;
+                committedEnds = std::make_shared<ThinWallEndPoints>();
+            }
+            else
+            {
+                m_thinWallNodes.insert(m_thinWallNodes.end(), added.begin(), added.end());
+                // The layers under way share the set they began with.
+                committedEnds = std::make_shared<ThinWallEndPoints>(*committedEnds);
+            }
+            std::vector<VectorEnt> points;
+            points.reserve(added.size());
+            for (auto const& e : added)
+                points.push_back(e->m_point);
+            committedEnds->Add(std::move(points));
             logs[k].Clear();
             m_layerThinWallNodes.push_back(std::move(nodes[k]));
         }

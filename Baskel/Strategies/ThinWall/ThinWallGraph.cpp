@@ -6,6 +6,7 @@
 #include "Baskel/Strategies/ThinWall/PerpendicularLine.h"
 #include "Baskel/Strategies/ThinWall/ThinWallBoxGrid.h"
 #include "Baskel/Strategies/ThinWall/ThinWallLineGrid.h"
+#include "Baskel/Strategies/ThinWall/ThinWallSegments.h"
 #include "Tivu/ArcEnt.h"
 #include "Tivu/Intersector.h"
 #include "Tivu/ProfileList.h"
@@ -66,6 +67,19 @@ void PostDebug(ProfileList const& list, int color, int32_t level)
 bool NodesCoincide(VectorEnt const& a, VectorEnt const& b)
 {
     return a.DistanceSquared(b) < 1e-10;
+}
+
+// Whether the edges cannot be split at a crossing: one lacks geometry or a node, or an end of one lies on an
+// end of the other.
+bool EndsCoincide(ThinWallGraphEdge const& e1, ThinWallGraphEdge const& e2)
+{
+    if (!e1.m_profile || !e2.m_profile || !e1.m_startNode || !e1.m_endNode || !e2.m_startNode || !e2.m_endNode)
+        return true;
+    VectorEnt const& s1 = e1.m_startNode->m_point;
+    VectorEnt const& f1 = e1.m_endNode->m_point;
+    VectorEnt const& s2 = e2.m_startNode->m_point;
+    VectorEnt const& f2 = e2.m_endNode->m_point;
+    return NodesCoincide(s1, s2) || NodesCoincide(s1, f2) || NodesCoincide(f1, s2) || NodesCoincide(f1, f2);
 }
 
 double EntityLengthSum(Profile const& p)
@@ -416,18 +430,32 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
     ThinWallEndsLog::Walk record;
     Nodes fresh, known;
     {
-        ThinWallNearPoints ends;
-        for (auto const& e : pathEndNodes)
-            ends.Add(e->m_point, 0);
+        // The list's ends are looked up in cells of the graph's nodes, so that a walk reads the list once
+        // however long it grows.
+        std::vector<VectorEnt> points;
+        points.reserve(graphNodes->size());
         for (auto const& node : *graphNodes)
+            points.push_back(node->m_point);
+        std::vector<char> own(points.size(), 0);
+        if (!pathEndNodes.empty())
         {
-            bool const isKnown = ends.AnyNearXY(node->m_point);
-            (isKnown ? known : fresh).push_back(node);
-            if (log)
-            {
-                record.points.push_back(node->m_point);
-                record.known.push_back(isKnown ? 1 : 0);
-            }
+            ThinWallPointCells const cells(points);
+            for (auto const& e : pathEndNodes)
+                cells.ForEachNear(e->m_point, [&](uint32_t i) { own[i] = 1; });
+        }
+        std::vector<char> before(points.size(), 0);
+        if (log)
+        {
+            for (std::size_t i = 0; i < points.size(); ++i)
+                before[i] = log->BeforeNear(points[i]) ? 1 : 0;
+        }
+        for (std::size_t i = 0; i < points.size(); ++i)
+            (own[i] || before[i] ? known : fresh).push_back((*graphNodes)[i]);
+        if (log)
+        {
+            record.points = std::move(points);
+            record.before = std::move(before);
+            record.own = std::move(own);
         }
     }
     if (known.size() == graphNodes->size())
@@ -437,7 +465,6 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
         known.clear();
         record.cleared = true;
     }
-    std::size_t const kept = pathEndNodes.size();
     ThinWallEdgeIndex const index(edges);
     std::optional<ThinWallLineGrid> wallLines;
     if (walls)
@@ -465,10 +492,7 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
             pathEndNodes.push_back(end);
     }
     if (log)
-    {
-        record.added.assign(pathEndNodes.begin() + static_cast<std::ptrdiff_t>(kept), pathEndNodes.end());
         log->Record(std::move(record));
-    }
     return std::make_shared<Profiles>(paths);
 }
 
@@ -492,24 +516,38 @@ ThinWallEndsLog* ThinWallEndsLog::Current()
     return t_thinWallEndsLog;
 }
 
-bool ThinWallEndsLog::Replay(Nodes& ends) const
+void ThinWallEndsLog::Begin(std::shared_ptr<ThinWallEndPoints const> before)
 {
-    Nodes list = ends;
+    m_walks.clear();
+    m_before = std::move(before);
+    m_cleared = false;
+}
+
+bool ThinWallEndsLog::BeforeNear(VectorEnt const& p) const
+{
+    return m_before && !m_cleared && m_before->AnyNearXY(p);
+}
+
+void ThinWallEndsLog::Record(Walk walk)
+{
+    bool const cleared = walk.cleared;
+    // Walks after the list was emptied read only what was added since: nothing of them need be replayed.
+    if (!m_cleared)
+        m_walks.push_back(std::move(walk));
+    m_cleared = m_cleared || cleared;
+}
+
+bool ThinWallEndsLog::ReadsAlike(ThinWallEndPoints const& before) const
+{
     for (Walk const& walk : m_walks)
     {
-        ThinWallNearPoints near;
-        for (auto const& e : list)
-            near.Add(e->m_point, 0);
         for (std::size_t i = 0; i < walk.points.size(); ++i)
         {
-            if (near.AnyNearXY(walk.points[i]) != (walk.known[i] != 0))
+            // A node on an end of the list reads the same whatever lies before it.
+            if (!walk.own[i] && before.AnyNearXY(walk.points[i]) != (walk.before[i] != 0))
                 return false;
         }
-        if (walk.cleared)
-            list.clear();
-        list.insert(list.end(), walk.added.begin(), walk.added.end());
     }
-    ends = std::move(list);
     return true;
 }
 
@@ -1031,6 +1069,7 @@ public:
         }
         m_cells = fit.Cells();
         m_cellItems.resize(m_cells.Count());
+        m_placedAtFit = std::max<std::size_t>(fit.count, 1);
         for (std::size_t i = 0; i < edges.size(); ++i)
             Add(edges[i], static_cast<int64_t>(i));
     }
@@ -1038,8 +1077,12 @@ public:
     // The edge at the list position `key`; the positions of the live edges give their order.
     void Add(std::shared_ptr<ThinWallGraphEdge> const& edge, int64_t key)
     {
-        uint32_t const item = static_cast<uint32_t>(m_items.size());
         Item it{edge, Extents(*edge), key, true};
+        // Pieces are much smaller than the edges the cells were fitted to: fit them again to the live edges
+        // as they multiply (which edges a query answers does not depend on the cells).
+        if (it.box.splits && it.box.placed && ++m_placedSinceFit > 2 * m_placedAtFit + 64)
+            Refit();
+        uint32_t const item = static_cast<uint32_t>(m_items.size());
         m_items.push_back(it);
         m_stamp.push_back(0);
         m_order.emplace(key, item);
@@ -1098,7 +1141,10 @@ public:
         {
             ForCells(a.box, [&](std::size_t cell)
                      {
-                         for (uint32_t const b : m_cellItems[cell])
+                         // Edges that left the list leave the cells as the cells are read.
+                         std::vector<uint32_t>& items = m_cellItems[cell];
+                         std::erase_if(items, [&](uint32_t b) { return !m_items[b].live; });
+                         for (uint32_t const b : items)
                              consider(b);
                      });
             auto considerAll = [&](uint32_t b)
@@ -1125,10 +1171,11 @@ public:
                             {(turned + DirectionBuckets) % DirectionBuckets, (wraps ? -d.offset : d.offset) + shift});
                         if (bucket == m_directions.end())
                             continue;
-                        for (auto const& [direction, items] : bucket->second)
+                        for (auto& [direction, items] : bucket->second)
                         {
                             if (direction.first == d.x && direction.second == d.y)
                                 continue; // exactly parallel: the query's bounded branches
+                            std::erase_if(items, [&](uint32_t b) { return !m_items[b].live; });
                             for (uint32_t const b : items)
                                 considerAll(b);
                         }
@@ -1246,6 +1293,25 @@ private:
     {
         return !(a.x0 > b.x1 || b.x0 > a.x1 || a.y0 > b.y1 || b.y0 > a.y1);
     }
+    void Refit()
+    {
+        ThinWallCellsFit fit;
+        for (Item const& it : m_items)
+        {
+            if (it.live && it.box.splits && it.box.placed)
+                fit.Add(it.box.x0, it.box.y0, it.box.x1, it.box.y1);
+        }
+        m_cells = fit.Cells();
+        m_cellItems.assign(m_cells.Count(), {});
+        for (uint32_t i = 0; i < m_items.size(); ++i)
+        {
+            Item const& it = m_items[i];
+            if (it.live && it.box.splits && it.box.placed)
+                ForCells(it.box, [&](std::size_t c) { m_cellItems[c].push_back(i); });
+        }
+        m_placedAtFit = std::max<std::size_t>(fit.count, 1);
+        m_placedSinceFit = 0;
+    }
     template <typename Visit>
     void ForCells(Box const& b, Visit const& visit) const
     {
@@ -1265,6 +1331,8 @@ private:
     std::vector<uint32_t> m_stamp;
     uint32_t m_query = 0;
     ThinWallCells m_cells;
+    std::size_t m_placedAtFit = 1;
+    std::size_t m_placedSinceFit = 0;
 };
 } // namespace
 
@@ -1329,8 +1397,11 @@ ThinWallGraph::Edges ThinWallGraph::SplitAllCrossingEdges(Edges const& edges)
         list.Later(a, later);
         std::shared_ptr<Edges> pieces;
         uint32_t partner = 0;
+        ThinWallGraphEdge const& first = *list.EdgeOf(a);
         for (uint32_t const b : later)
         {
+            if (EndsCoincide(first, *list.EdgeOf(b)))
+                continue; // the try would give nothing
             pieces = SplitCrossingEdges(list.EdgeOf(a), list.EdgeOf(b));
             if (pieces && !pieces->empty())
             {
@@ -1362,6 +1433,10 @@ ThinWallGraph::Edges ThinWallGraph::JoinEdgesThroughNodes(Edges const& edges)
     {
         joined = false;
         auto const nodes = GetNodes(list);
+        std::unordered_set<ThinWallGraphNode const*> passNodes;
+        passNodes.reserve(nodes->size());
+        for (auto const& n : *nodes)
+            passNodes.insert(n.get());
         for (auto const& n : *nodes)
         {
             if (n->m_edges->size() != 2)
@@ -1381,8 +1456,15 @@ ThinWallGraph::Edges ThinWallGraph::JoinEdgesThroughNodes(Edges const& edges)
             }
             list.push_back(j);
             joined = true;
-            for (auto const& other : *nodes)
+            // Only the nodes at their ends list the two edges; of those, the nodes of this pass let them go
+            // (an edge that starts and ends at one node leaves one of its two entries there).
+            ThinWallGraphNode* const ends[] = {e1->m_startNode.get(), e1->m_endNode.get(), e2->m_startNode.get(),
+                                               e2->m_endNode.get()};
+            for (std::size_t i = 0; i < 4; ++i)
             {
+                ThinWallGraphNode* const other = ends[i];
+                if (!other || std::find(ends, ends + i, other) != ends + i || !passNodes.count(other))
+                    continue;
                 other->RemoveEdge(e1);
                 other->RemoveEdge(e2);
             }
@@ -1438,13 +1520,7 @@ std::shared_ptr<ThinWallGraph::Edges>
 ThinWallGraph::SplitCrossingEdges(std::shared_ptr<ThinWallGraphEdge> const& e1,
                                   std::shared_ptr<ThinWallGraphEdge> const& e2)
 {
-    if (!e1->m_profile || !e2->m_profile || !e1->m_startNode || !e1->m_endNode || !e2->m_startNode ||
-        !e2->m_endNode)
-        return nullptr;
-    auto near = [](std::shared_ptr<ThinWallGraphNode> const& a, std::shared_ptr<ThinWallGraphNode> const& b)
-    { return NodesCoincide(a->m_point, b->m_point); };
-    if (near(e1->m_startNode, e2->m_startNode) || near(e1->m_startNode, e2->m_endNode) ||
-        near(e1->m_endNode, e2->m_startNode) || near(e1->m_endNode, e2->m_endNode))
+    if (EndsCoincide(*e1, *e2))
         return nullptr;
     auto nearEnd = [](VectorEnt const& p, ThinWallGraphEdge const& e)
     { return NodesCoincide(p, e.m_startNode->m_point) || NodesCoincide(p, e.m_endNode->m_point); };
@@ -1463,6 +1539,9 @@ ThinWallGraph::SplitCrossingEdges(std::shared_ptr<ThinWallGraphEdge> const& e1,
         {
             std::shared_ptr<ProfileEnt> const b = p2.GetAt(j);
             if (a->Type() != 1 && b->Type() != 1)
+                continue;
+            if (a->Type() == 1 && b->Type() == 1 &&
+                SegmentsApartXY(a->StartPt(), a->EndPt(), b->StartPt(), b->EndPt()))
                 continue;
             intersector.Intersect(*a, *b, true, true);
             if (intersector.m_points.m_points.empty())
@@ -1635,6 +1714,8 @@ void ThinWallGraph::ExtendDeadEndToMeet(Profiles const& walls, std::shared_ptr<T
             VectorEnt const v =
                 (startSide ? y->StartPt() - y->EndPt() : y->EndPt() - y->StartPt()).Normalized();
             LineEnt const z(q0, q0 + v * d, 6, 1111);
+            if (SegmentsApartXY(z.StartPt(), z.EndPt(), x.StartPt(), x.EndPt()))
+                continue;
             intersector.Intersect(z, x, true, true);
             if (intersector.m_points.m_points.empty())
                 continue;
@@ -1823,8 +1904,8 @@ void ThinWallGraph::IntersectEdgeWithMinNodeEdges(Profiles const& walls,
     {
         if (m == node)
             continue;
-        ThinWallGraphNode::EdgeList const at = *m->m_edges;
-        for (auto const& o : at)
+        // Nothing changes in the graph while the nodes are read.
+        for (auto const& o : *m->m_edges)
         {
             if (!o->m_profile || o->m_profile->Size() == 0)
                 continue;
@@ -1847,6 +1928,8 @@ void ThinWallGraph::IntersectEdgeWithMinNodeEdges(Profiles const& walls,
             LineEnt const extension = fromStart
                                           ? LineEnt(y->StartPt(), y->StartPt() - v * (d / length), 6, 1111)
                                           : LineEnt(y->EndPt(), y->EndPt() + v * (d / length), 6, 1111);
+            if (SegmentsApartXY(ray.StartPt(), ray.EndPt(), extension.StartPt(), extension.EndPt()))
+                continue;
             intersector.Intersect(ray, extension, true, true);
             if (intersector.m_points.m_points.empty())
                 continue;
