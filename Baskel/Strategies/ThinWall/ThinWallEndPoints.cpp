@@ -126,9 +126,10 @@ void ThinWallEndPoints::Add(std::vector<VectorEnt> points)
     if (points.empty())
         return;
     m_size += points.size();
-    // Blocks of falling sizes, each at least twice the next: a few blocks for any number of points, and each
-    // point copied into a new block a few times over.
-    while (!m_blocks.empty() && 2 * points.size() >= m_blocks.back()->Points().size())
+    // Blocks of falling sizes, as the digits of a binary count: a block takes the one before it in when it
+    // is as large, so that there are few blocks for any number of points and each point is copied into a
+    // new block a few times over.
+    while (!m_blocks.empty() && m_blocks.back()->Points().size() <= points.size())
     {
         std::vector<VectorEnt> const& older = m_blocks.back()->Points();
         points.insert(points.begin(), older.begin(), older.end());

@@ -697,12 +697,15 @@ ThinWallGraph::WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start, ThinWallE
             wallLines->Crossed(path, crossed);
         else
             ThinWallLineGrid(*walls).Crossed(path, crossed);
-        for (uint32_t const w : crossed)
+        // Each crossed wall gives the pieces afresh, so only the last one is clipped; the others are readied
+        // as the clip readies them (their entity ends joined up).
+        for (std::size_t k = 0; k + 1 < crossed.size(); ++k)
+            (*walls)[crossed[k]]->ConnectEntityEnds();
+        if (!crossed.empty())
         {
-            std::shared_ptr<Profile> const& wall = (*walls)[w];
             ProfileList subject, clip;
             subject.Add(path.Clone());
-            clip.Add(wall);
+            clip.Add((*walls)[crossed.back()]);
             pieces =
                 subject.BooleanOp(ClipperLib::ctIntersection, clip, false, false, ClipperLib::pftEvenOdd);
         }
@@ -1054,6 +1057,8 @@ namespace
 // may place a crossing of such lines anywhere). Edges with arcs are tried against all. In list order.
 class SplitCrossingCandidates
 {
+    struct Shape;
+
 public:
     // Extents of an edge's entities and nodes (a split moves an end onto a node) widened by this much.
     static constexpr double Clear = 1e-3;
@@ -1061,9 +1066,11 @@ public:
     explicit SplitCrossingCandidates(ThinWallGraph::Edges const& edges)
     {
         ThinWallCellsFit fit;
-        for (auto const& e : edges)
+        std::vector<Shape> shapes(edges.size());
+        for (std::size_t i = 0; i < edges.size(); ++i)
         {
-            Box const b = Extents(*e);
+            shapes[i] = ShapeOf(*edges[i]);
+            Box const& b = shapes[i].box;
             if (b.placed)
                 fit.Add(b.x0, b.y0, b.x1, b.y1);
         }
@@ -1071,13 +1078,14 @@ public:
         m_cellItems.resize(m_cells.Count());
         m_placedAtFit = std::max<std::size_t>(fit.count, 1);
         for (std::size_t i = 0; i < edges.size(); ++i)
-            Add(edges[i], static_cast<int64_t>(i));
+            Add(edges[i], static_cast<int64_t>(i), shapes[i]);
     }
 
     // The edge at the list position `key`; the positions of the live edges give their order.
-    void Add(std::shared_ptr<ThinWallGraphEdge> const& edge, int64_t key)
+    void Add(std::shared_ptr<ThinWallGraphEdge> const& edge, int64_t key) { Add(edge, key, ShapeOf(*edge)); }
+    void Add(std::shared_ptr<ThinWallGraphEdge> const& edge, int64_t key, Shape const& shape)
     {
-        Item it{edge, Extents(*edge), key, true};
+        Item it{edge, shape.box, key, true};
         // Pieces are much smaller than the edges the cells were fitted to: fit them again to the live edges
         // as they multiply (which edges a query answers does not depend on the cells).
         if (it.box.splits && it.box.placed && ++m_placedSinceFit > 2 * m_placedAtFit + 64)
@@ -1094,12 +1102,8 @@ public:
             return;
         }
         ForCells(it.box, [&](std::size_t c) { m_cellItems[c].push_back(item); });
-        for (auto const& entity : edge->m_profile->Entities())
-        {
-            Direction d;
-            if (DirectionOf(*entity, d))
-                m_directions[{d.bucket, d.offset}][{d.x, d.y}].push_back(item);
-        }
+        for (Direction const& d : shape.directions)
+            m_directions[{d.bucket, d.offset}].push_back({d.x, d.y, item});
     }
     bool Empty() const { return m_order.empty(); }
     // The live edge first in the list.
@@ -1171,13 +1175,13 @@ public:
                             {(turned + DirectionBuckets) % DirectionBuckets, (wraps ? -d.offset : d.offset) + shift});
                         if (bucket == m_directions.end())
                             continue;
-                        for (auto& [direction, items] : bucket->second)
+                        std::vector<Line>& lines = bucket->second;
+                        std::erase_if(lines, [&](Line const& l) { return !m_items[l.item].live; });
+                        for (Line const& l : lines)
                         {
-                            if (direction.first == d.x && direction.second == d.y)
+                            if (l.x == d.x && l.y == d.y)
                                 continue; // exactly parallel: the query's bounded branches
-                            std::erase_if(items, [&](uint32_t b) { return !m_items[b].live; });
-                            for (uint32_t const b : items)
-                                considerAll(b);
+                            considerAll(l.item);
                         }
                     }
             }
@@ -1214,6 +1218,11 @@ private:
         double x = 0.0, y = 0.0;
         int64_t bucket = 0, offset = 0;
     };
+    struct Shape
+    {
+        Box box;
+        std::vector<Direction> directions;
+    };
     struct BucketHash
     {
         std::size_t operator()(std::pair<int64_t, int64_t> const& k) const
@@ -1226,11 +1235,13 @@ private:
     static bool DirectionOf(ProfileEnt const& entity, Direction& d)
     {
         auto const* line = dynamic_cast<LineEnt const*>(&entity);
-        if (!line)
-            return false;
+        return line && DirectionOf(*line, d);
+    }
+    static bool DirectionOf(LineEnt const& line, Direction& d)
+    {
         mathkit::Vector2d centre, direction;
         double extent = 0.0;
-        ToSegment2(*line).GetCenteredForm(centre, direction, extent);
+        ToSegment2(line).GetCenteredForm(centre, direction, extent);
         if (!(extent > 0.0) || !std::isfinite(direction[0]) || !std::isfinite(direction[1]))
             return false;
         d.x = direction[0];
@@ -1246,26 +1257,32 @@ private:
         d.offset = std::isfinite(offset) ? static_cast<int64_t>(std::clamp(offset, -1e15, 1e15)) : 0;
         return true;
     }
-    // A line too far out for its buckets: its edge is tried against all.
-    static bool Unindexed(ProfileEnt const& entity)
+    // A line too far out for its buckets (d its direction): its edge is tried against all.
+    static bool Unindexed(LineEnt const& line, Direction const& d)
     {
-        Direction d;
-        if (!DirectionOf(entity, d))
-            return false;
-        double const offset = d.x * entity.StartPt().y - d.y * entity.StartPt().x;
+        double const offset = d.x * line.StartPt().y - d.y * line.StartPt().x;
         return !std::isfinite(offset) || std::fabs(offset) > 1e11;
     }
 
-    static Box Extents(ThinWallGraphEdge const& e)
+    // The extents of an edge and, when they are placed, the directions of its lines.
+    static Shape ShapeOf(ThinWallGraphEdge const& e)
     {
-        Box b;
+        Shape shape;
+        Box& b = shape.box;
         if (!e.m_profile || e.m_profile->Size() == 0 || !e.m_startNode || !e.m_endNode)
-            return b;
+            return shape;
         b.splits = true;
         for (auto const& entity : e.m_profile->Entities())
         {
-            if (!dynamic_cast<LineEnt const*>(entity.get()) || Unindexed(*entity))
-                return b; // tried against all
+            auto const* line = dynamic_cast<LineEnt const*>(entity.get());
+            if (!line)
+                return {b, {}}; // tried against all
+            Direction d;
+            if (!DirectionOf(*line, d))
+                continue;
+            if (Unindexed(*line, d))
+                return {b, {}};
+            shape.directions.push_back(d);
         }
         VectorEnt low = e.m_startNode->m_point, high = low;
         auto take = [&](VectorEnt const& p)
@@ -1287,7 +1304,9 @@ private:
         b.x1 = high.x + Clear;
         b.y1 = high.y + Clear;
         b.placed = std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1);
-        return b;
+        if (!b.placed)
+            shape.directions.clear();
+        return shape;
     }
     static bool Near(Box const& a, Box const& b)
     {
@@ -1324,10 +1343,13 @@ private:
     std::set<std::pair<int64_t, uint32_t>> m_order;
     std::vector<std::vector<uint32_t>> m_cellItems;
     std::vector<uint32_t> m_unplaced;
-    // Lines by bucket of angle, then by their exact direction.
-    std::unordered_map<std::pair<int64_t, int64_t>, std::map<std::pair<double, double>, std::vector<uint32_t>>,
-                       BucketHash>
-        m_directions;
+    // Lines by bucket of angle, with their exact directions.
+    struct Line
+    {
+        double x, y;
+        uint32_t item;
+    };
+    std::unordered_map<std::pair<int64_t, int64_t>, std::vector<Line>, BucketHash> m_directions;
     std::vector<uint32_t> m_stamp;
     uint32_t m_query = 0;
     ThinWallCells m_cells;
@@ -1532,16 +1554,21 @@ ThinWallGraph::SplitCrossingEdges(std::shared_ptr<ThinWallGraphEdge> const& e1,
     Intersector intersector(1e-5);
     Profile& p1 = *e1->m_profile;
     Profile& p2 = *e2->m_profile;
+    // The entity lists stay as they are while the pairs are tried (a split only makes new profiles); each
+    // entity is read in place, the profile's kept extents dropped as GetAt drops them.
     for (int64_t i = 0; i < p1.Size(); ++i)
     {
-        std::shared_ptr<ProfileEnt> const a = p1.GetAt(i);
+        p1.InvalidateCache();
+        ProfileEnt const* const a = p1.Entities()[static_cast<std::size_t>(i)].get();
+        bool const aLine = a->Type() == 1;
         for (int64_t j = 0; j < p2.Size(); ++j)
         {
-            std::shared_ptr<ProfileEnt> const b = p2.GetAt(j);
-            if (a->Type() != 1 && b->Type() != 1)
+            p2.InvalidateCache();
+            ProfileEnt const* const b = p2.Entities()[static_cast<std::size_t>(j)].get();
+            bool const bLine = b->Type() == 1;
+            if (!aLine && !bLine)
                 continue;
-            if (a->Type() == 1 && b->Type() == 1 &&
-                SegmentsApartXY(a->StartPt(), a->EndPt(), b->StartPt(), b->EndPt()))
+            if (aLine && bLine && SegmentsApartXY(a->StartPt(), a->EndPt(), b->StartPt(), b->EndPt()))
                 continue;
             intersector.Intersect(*a, *b, true, true);
             if (intersector.m_points.m_points.empty())
@@ -2209,6 +2236,10 @@ namespace
 {
 bool CollinearWithin(VectorEnt const& u, VectorEnt const& v)
 {
+    // A sine well above that of 0.1 turns the directions too far apart, whatever the angle's rounding.
+    double const cross = u.x * v.y - u.y * v.x, dot = u.x * v.x + u.y * v.y;
+    if (std::fabs(cross) > 0.101 * std::sqrt(cross * cross + dot * dot))
+        return false;
     double const a = std::fabs(u.SignedAngleXY(v));
     return a < 0.1 || std::fabs(a - std::numbers::pi) < 0.1;
 }
