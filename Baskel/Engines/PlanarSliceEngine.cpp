@@ -436,13 +436,10 @@ int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse
     for (std::size_t p = 1; p <= count; ++p)
         angles[p] = angles[p - 1] + delta;
     bool const firstReverse = reverse;
-    std::vector<SlicedLayer> pristine;
-    if (counted || thinWalls)
-    {
-        pristine.reserve(count);
-        for (SlicedLayer const& layer : m_slicedLayers)
-            pristine.push_back(layer.Clone());
-    }
+    // A layer handed over while layers before it are still under way may run again; its input is copied
+    // first, on its own thread. One handed over in its turn runs on what is final.
+    std::vector<SlicedLayer> pristine(counted || thinWalls ? count : 0);
+    std::vector<char> guessed(count, 0);
     std::vector<MadeLayer> made(count);
     // A layer's thin walls read the path ends of the layers before it. Its walks list only what they add;
     // the ends before come from a shared set of their points, as committed when the layer began. At the
@@ -483,6 +480,7 @@ int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse
     run.stop = [this] { return DidUserCancel(); };
     run.begin = [&](std::size_t k, uint64_t)
     {
+        guessed[k] = guessed[k] || k != committed ? 1 : 0;
         if (thinWalls)
         {
             nodes[k] = std::make_shared<ThinWallNodes>();
@@ -498,6 +496,10 @@ int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse
         {
             again = pristine[k].Clone();
             layer = &again;
+        }
+        else if (guessed[k] && !pristine.empty())
+        {
+            pristine[k] = m_slicedLayers[k].Clone();
         }
         tried[k] = 1;
         uint64_t const before = plan & 0xffffffffu;

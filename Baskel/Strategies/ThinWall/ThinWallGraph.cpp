@@ -751,6 +751,14 @@ ThinWallGraph::Edges ThinWallGraph::RemoveZeroLengthEnds(Edges const& edges)
         if (!edge->m_profile)
             continue;
         Profile& p = *edge->m_profile;
+        if (p.Entities().empty())
+            continue;
+        // Most edges have nothing to strip: no copy of their entities then.
+        if (!(std::fabs(p.Entities().front()->Length()) < 1e-8) && !(std::fabs(p.Entities().back()->Length()) < 1e-8))
+        {
+            result.push_back(edge);
+            continue;
+        }
         Profile::EntityVector c = p.Entities();
         auto strip = [&](bool front)
         {
@@ -1736,8 +1744,12 @@ void ThinWallGraph::ExtendDeadEndToMeet(Profiles const& walls, std::shared_ptr<T
             if (f == edge && startSide == atStart)
                 continue;
             Profile& fp = *f->m_profile;
-            std::shared_ptr<ProfileEnt> const y = startSide ? fp.GetAt(0) : fp.GetAt(fp.Size() - 1);
+            fp.InvalidateCache(); // as GetAt
+            ProfileEnt const* const y = (startSide ? fp.Entities().front() : fp.Entities().back()).get();
             VectorEnt const q0 = startSide ? y->StartPt() : y->EndPt();
+            // The two legs to the crossing add up to no less than the way between the two ends.
+            if (deadEnd->m_point.Distance(q0) > d * (1.0 + 1e-9))
+                continue;
             VectorEnt const v =
                 (startSide ? y->StartPt() - y->EndPt() : y->EndPt() - y->StartPt()).Normalized();
             LineEnt const z(q0, q0 + v * d, 6, 1111);
@@ -1931,6 +1943,8 @@ void ThinWallGraph::IntersectEdgeWithMinNodeEdges(Profiles const& walls,
     {
         if (m == node)
             continue;
+        // Both legs of a corner to m add up to no less than the way from the dead end to m.
+        bool const far = deadEnd->m_point.Distance(m->m_point) > d * (1.0 + 1e-9);
         // Nothing changes in the graph while the nodes are read.
         for (auto const& o : *m->m_edges)
         {
@@ -1952,6 +1966,8 @@ void ThinWallGraph::IntersectEdgeWithMinNodeEdges(Profiles const& walls,
                     L"Warning: vector is zero length in ThinWallGraph::IntersectEdgeWithMinNodeEdges.\n");
                 continue;
             }
+            if (far)
+                continue;
             LineEnt const extension = fromStart
                                           ? LineEnt(y->StartPt(), y->StartPt() - v * (d / length), 6, 1111)
                                           : LineEnt(y->EndPt(), y->EndPt() + v * (d / length), 6, 1111);
@@ -2284,7 +2300,7 @@ void ThinWallGraph::JoinCollinearDeadEnd(Profiles const& walls, Edges const& edg
     {
         VectorEnt const q = fStart ? lf.StartPt() : lf.EndPt();
         bool const ignoreEnds = !fStart;
-        if (!CollinearWithin(dirL, lf.EndPt() - lf.StartPt()) || !(p.Distance(q) < d))
+        if (!(p.Distance(q) < d) || !CollinearWithin(dirL, lf.EndPt() - lf.StartPt()))
             return std::nullopt;
         // The two ends must point at each other, and the joint must not turn either end line round: a dead
         // end behind the other, along its own edge, would fold the two edges back over each other. Ends
@@ -2309,14 +2325,17 @@ void ThinWallGraph::JoinCollinearDeadEnd(Profiles const& walls, Edges const& edg
             continue;
         Profile& fp = *f->m_profile;
         std::optional<VectorEnt> startCandidate, endCandidate;
+        // The end entities are read in place, the profile's kept extents dropped as GetAt drops them.
         if (f->m_startNode && f->m_startNode->Degree() == 1 && (f != edge || !atStart))
         {
-            if (auto const* lf = dynamic_cast<LineEnt const*>(fp.GetAt(0).get()))
+            fp.InvalidateCache();
+            if (auto const* lf = dynamic_cast<LineEnt const*>(fp.Entities().front().get()))
                 startCandidate = candidate(*lf, true);
         }
         if (f->m_endNode && f->m_endNode->Degree() == 1 && (f != edge || atStart))
         {
-            if (auto const* lf = dynamic_cast<LineEnt const*>(fp.GetAt(fp.Size() - 1).get()))
+            fp.InvalidateCache();
+            if (auto const* lf = dynamic_cast<LineEnt const*>(fp.Entities().back().get()))
                 endCandidate = candidate(*lf, false);
         }
         if (startCandidate)
