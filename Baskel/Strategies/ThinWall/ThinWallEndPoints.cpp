@@ -49,16 +49,53 @@ ThinWallPointCells::ThinWallPointCells(std::vector<VectorEnt> points) : m_points
     }
     std::sort(entries.begin(), entries.end(),
               [](Entry const& a, Entry const& b) { return a.key < b.key || (a.key == b.key && a.number < b.number); });
+    m_key.resize(entries.size());
     m_x.resize(entries.size());
     m_y.resize(entries.size());
     m_number.resize(entries.size());
-    std::size_t cells = 0;
     for (std::size_t k = 0; k < entries.size(); ++k)
     {
+        m_key[k] = entries[k].key;
         m_x[k] = m_points[entries[k].number].x;
         m_y[k] = m_points[entries[k].number].y;
         m_number[k] = entries[k].number;
-        if (k == 0 || entries[k].key != entries[k - 1].key)
+    }
+    MakeSlots();
+}
+
+ThinWallPointCells::ThinWallPointCells(ThinWallPointCells const& first, ThinWallPointCells const& second)
+{
+    m_points.reserve(first.m_points.size() + second.m_points.size());
+    m_points = first.m_points;
+    m_points.insert(m_points.end(), second.m_points.begin(), second.m_points.end());
+    uint32_t const offset = static_cast<uint32_t>(first.m_points.size());
+    std::size_t const n = first.m_key.size() + second.m_key.size();
+    m_key.reserve(n);
+    m_x.reserve(n);
+    m_y.reserve(n);
+    m_number.reserve(n);
+    // Both lists are in order of cell, the first's numbers below the second's: merged, they are in order too.
+    std::size_t i = 0, j = 0;
+    while (i < first.m_key.size() || j < second.m_key.size())
+    {
+        bool const fromFirst = j == second.m_key.size() || (i < first.m_key.size() && first.m_key[i] <= second.m_key[j]);
+        ThinWallPointCells const& from = fromFirst ? first : second;
+        std::size_t& k = fromFirst ? i : j;
+        m_key.push_back(from.m_key[k]);
+        m_x.push_back(from.m_x[k]);
+        m_y.push_back(from.m_y[k]);
+        m_number.push_back(from.m_number[k] + (fromFirst ? 0 : offset));
+        ++k;
+    }
+    MakeSlots();
+}
+
+void ThinWallPointCells::MakeSlots()
+{
+    std::size_t cells = 0;
+    for (std::size_t k = 0; k < m_key.size(); ++k)
+    {
+        if (k == 0 || m_key[k] != m_key[k - 1])
             ++cells;
     }
     int bits = 1;
@@ -69,12 +106,12 @@ ThinWallPointCells::ThinWallPointCells(std::vector<VectorEnt> points) : m_points
     m_slotKey.assign(std::size_t{1} << bits, 0);
     m_slotBegin.assign(std::size_t{1} << bits, 0);
     m_slotEnd.assign(std::size_t{1} << bits, 0);
-    for (std::size_t k = 0; k < entries.size();)
+    for (std::size_t k = 0; k < m_key.size();)
     {
         std::size_t end = k + 1;
-        while (end < entries.size() && entries[end].key == entries[k].key)
+        while (end < m_key.size() && m_key[end] == m_key[k])
             ++end;
-        uint64_t const key = entries[k].key;
+        uint64_t const key = m_key[k];
         for (uint64_t slot = (key * 0x9E3779B97F4A7C15ull) >> m_shift;; slot = (slot + 1) & m_mask)
         {
             if (m_slotEnd[slot] == m_slotBegin[slot])
@@ -129,13 +166,13 @@ void ThinWallEndPoints::Add(std::vector<VectorEnt> points)
     // Blocks of falling sizes, as the digits of a binary count: a block takes the one before it in when it
     // is as large, so that there are few blocks for any number of points and each point is copied into a
     // new block a few times over.
-    while (!m_blocks.empty() && m_blocks.back()->Points().size() <= points.size())
+    auto block = std::make_shared<ThinWallPointCells const>(std::move(points));
+    while (!m_blocks.empty() && m_blocks.back()->Points().size() <= block->Points().size())
     {
-        std::vector<VectorEnt> const& older = m_blocks.back()->Points();
-        points.insert(points.begin(), older.begin(), older.end());
+        block = std::make_shared<ThinWallPointCells const>(*m_blocks.back(), *block);
         m_blocks.pop_back();
     }
-    m_blocks.push_back(std::make_shared<ThinWallPointCells const>(std::move(points)));
+    m_blocks.push_back(std::move(block));
 }
 
 bool ThinWallEndPoints::AnyNearXY(VectorEnt const& p) const

@@ -17,6 +17,8 @@ public:
     ThinWallPointCells() = default;
     // Point i gets the number i; points with a coordinate that is not finite lie near nothing.
     explicit ThinWallPointCells(std::vector<VectorEnt> points);
+    // The points of the first, then those of the second numbered on after them.
+    ThinWallPointCells(ThinWallPointCells const& first, ThinWallPointCells const& second);
 
     // Calls visit(i) for every point i with (x_i - p.x)^2 + (y_i - p.y)^2 < 1e-10, in no set order; a point
     // may come more than once.
@@ -38,10 +40,13 @@ public:
 private:
     // The entries of p's cell, [first, last); false when there are none.
     bool Cell(VectorEnt const& p, std::size_t& first, std::size_t& last) const;
+    // The table of the cells from the entries, which are in order of cell.
+    void MakeSlots();
 
     std::vector<VectorEnt> m_points;
     // The entries, by cell: each point is entered in every cell that a disc a little wider than the distance
     // around it reaches, so that a query reads its own cell only.
+    std::vector<uint64_t> m_key;
     std::vector<double> m_x, m_y;
     std::vector<uint32_t> m_number;
     // Open addressing over the cells that hold entries: the cell's key and its entries [begin, end).
