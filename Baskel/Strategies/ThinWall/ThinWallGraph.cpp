@@ -1463,10 +1463,7 @@ ThinWallGraph::Edges ThinWallGraph::JoinEdgesThroughNodes(Edges const& edges)
     {
         joined = false;
         auto const nodes = GetNodes(list);
-        std::unordered_set<ThinWallGraphNode const*> passNodes;
-        passNodes.reserve(nodes->size());
-        for (auto const& n : *nodes)
-            passNodes.insert(n.get());
+        std::unordered_set<ThinWallGraphNode const*> passNodes; // made at the pass's first join
         for (auto const& n : *nodes)
         {
             if (n->m_edges->size() != 2)
@@ -1488,6 +1485,12 @@ ThinWallGraph::Edges ThinWallGraph::JoinEdgesThroughNodes(Edges const& edges)
             joined = true;
             // Only the nodes at their ends list the two edges; of those, the nodes of this pass let them go
             // (an edge that starts and ends at one node leaves one of its two entries there).
+            if (passNodes.empty())
+            {
+                passNodes.reserve(nodes->size());
+                for (auto const& node : *nodes)
+                    passNodes.insert(node.get());
+            }
             ThinWallGraphNode* const ends[] = {e1->m_startNode.get(), e1->m_endNode.get(), e2->m_startNode.get(),
                                                e2->m_endNode.get()};
             for (std::size_t i = 0; i < 4; ++i)
@@ -1510,17 +1513,19 @@ ThinWallGraph::SplitEdgeAt(std::shared_ptr<ThinWallGraphEdge> const& edge, int64
         return {};
     Profile& p = *edge->m_profile;
     int64_t const n = p.Size();
-    Profile first, second;
+    // Made in place: the pieces' profiles are what copies of them would be.
+    auto first = std::make_shared<Profile>();
+    auto second = std::make_shared<Profile>();
     for (int64_t i = 0; i < n; ++i)
     {
         std::shared_ptr<ProfileEnt> const e = p.GetAt(i);
         if (i < k)
         {
-            first.Add(e);
+            first->Add(e);
         }
         else if (i > k)
         {
-            second.Add(e);
+            second->Add(e);
         }
         else
         {
@@ -1528,15 +1533,13 @@ ThinWallGraph::SplitEdgeAt(std::shared_ptr<ThinWallGraphEdge> const& edge, int64
             VectorEnt const from = k == 0 && edge->m_startNode ? edge->m_startNode->m_point : e->StartPt();
             VectorEnt const to = k == n - 1 ? (edge->m_endNode ? edge->m_endNode->m_point : e->EndPt())
                                             : p.GetAt(k + 1)->StartPt();
-            first.Add(std::make_shared<LineEnt>(from, cut, 6, 1111));
-            second.Add(std::make_shared<LineEnt>(cut, to, 6, 1111));
+            first->Add(std::make_shared<LineEnt>(from, cut, 6, 1111));
+            second->Add(std::make_shared<LineEnt>(cut, to, 6, 1111));
         }
     }
     auto node = std::make_shared<ThinWallGraphNode>(point);
-    auto e1 = std::make_shared<ThinWallGraphEdge>(std::make_shared<Profile>(first),
-                                                  edge->m_sidesOnSameProfile, edge->m_width);
-    auto e2 = std::make_shared<ThinWallGraphEdge>(std::make_shared<Profile>(second),
-                                                  edge->m_sidesOnSameProfile, edge->m_width);
+    auto e1 = std::make_shared<ThinWallGraphEdge>(first, edge->m_sidesOnSameProfile, edge->m_width);
+    auto e2 = std::make_shared<ThinWallGraphEdge>(second, edge->m_sidesOnSameProfile, edge->m_width);
     if (edge->m_startNode)
         ThinWallGraphEdge::SetStartNode(e1, edge->m_startNode, true);
     ThinWallGraphEdge::SetEndNode(e1, node, true);
