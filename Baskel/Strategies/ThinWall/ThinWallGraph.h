@@ -33,7 +33,8 @@ public:
     void BuildGraph(double maxThickness, double singlePassThickness, double maxDeviation,
                     double stitchDistance, double intersectionDistance, double beadWidth,
                     double overlapFraction, bool zigZag, double& widestBead);
-    // Walks the graph into bead paths; records their start and end nodes off the walls in pathEndNodes.
+    // Walks the graph into bead paths; records their start and end nodes off the walls in pathEndNodes. On a
+    // thread whose ends log holds ends before the list (ThinWallEndsLog::Begin), the walks read those too.
     void ExtractBeadPaths(Nodes& pathEndNodes);
     std::shared_ptr<Profiles> GetBeadPaths() const { return m_beadPaths; }
     std::shared_ptr<Edges> GetGraphEdges() const { return m_graphEdges; }
