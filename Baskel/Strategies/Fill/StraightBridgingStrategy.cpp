@@ -113,10 +113,12 @@ std::shared_ptr<Profile> StraightBridgingStrategy::CreateTestBridge(Profile cons
 bool StraightBridgingStrategy::CheckFillLineAgainstPreviousSurfaceCoverage(LineEnt const& line) const
 {
     VectorEnt const dL = line.EndPt() - line.StartPt();
-    for (auto const& outline : m_previousCoverage)
+    ProfileRowIndex const& rows = PreviousCoverageRows();
+    IntersectionPointList points;
+    for (std::size_t i = 0; i < rows.Size(); ++i)
     {
-        IntersectionPointList points;
-        outline->Intersect(line, points, false);
+        auto const& outline = m_previousCoverage[static_cast<int64_t>(i)];
+        rows.Intersect(i, line, points, false);
         if (points.size() != 1)
             continue;
         IntersectionPoint const& point = points[0];
