@@ -528,17 +528,36 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
     } const release{profiles};
     profiles.clear();
     profiles.resize(unique.size());
-    std::vector<Record> records(unique.size());
-    Records remaining;
-    remaining.reserve(unique.size());
-    for (std::size_t i = 0; i < unique.size(); ++i)
+    std::size_t const count = unique.size();
+    std::vector<Record> records(count);
+    Records handles;
+    handles.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
     {
         profiles[i].Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(unique[i])));
         records[i].profile = std::shared_ptr<Profile>(std::shared_ptr<Profile>(), &profiles[i]);
-        remaining.push_back(std::shared_ptr<Record>(std::shared_ptr<Record>(), &records[i]));
+        handles.push_back(std::shared_ptr<Record>(std::shared_ptr<Record>(), &records[i]));
     }
-    if (remaining.empty())
+    if (handles.empty())
         return Singles(lines);
+    // The lines still to lay are the records not yet visited, in their order. A line keeps its lowest y
+    // until it is laid (only the line the walk moves to is changed), so the lines within reach in y of the
+    // current one are found among the records sorted by it, not among all the lines left.
+    std::vector<std::pair<double, uint32_t>> byY(count);
+    for (std::size_t i = 0; i < count; ++i)
+        byY[i] = {profiles[i].YMin(), static_cast<uint32_t>(i)};
+    std::sort(byY.begin(), byY.end());
+    std::vector<uint32_t> near;
+    auto const remainingRecords = [&]
+    {
+        Records remaining;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            if (!records[i].visited)
+                remaining.push_back(handles[i]);
+        }
+        return remaining;
+    };
 
     double const w = m_beadWidth;
     ProfileList passes;
@@ -548,19 +567,25 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
     int64_t passNumber = 1;
     double const span = m_linkBridgingStrategy ? m_linkBridgingStrategy->MaxRowGap() : 1.5 * w;
     double const yTol = 1.1 * span;
-    std::shared_ptr<Record> cur = remaining.front();
+    std::shared_ptr<Record> cur = handles.front();
     while (cur)
     {
         cur->visited = true;
-        remaining.erase(std::find(remaining.begin(), remaining.end(), cur));
         Profile& curProfile = *cur->profile;
         double const curY = curProfile.YMin();
-        candidates.clear();
-        for (auto const& record : remaining)
+        // Twice the reach on either side of the sorted heights, then the test itself on each record.
+        near.clear();
+        auto const from = std::lower_bound(byY.begin(), byY.end(), std::make_pair(curY - 2.0 * yTol, uint32_t(0)));
+        for (auto it = from; it != byY.end() && !(it->first > curY + 2.0 * yTol); ++it)
         {
-            if (std::fabs(record->profile->YMin() - curY) < yTol)
-                candidates.push_back(record);
+            Record const& record = records[it->second];
+            if (!record.visited && std::fabs(record.profile->YMin() - curY) < yTol)
+                near.push_back(it->second);
         }
+        std::sort(near.begin(), near.end());
+        candidates.clear();
+        for (uint32_t const i : near)
+            candidates.push_back(handles[i]);
         neighbours.erase(std::remove(neighbours.begin(), neighbours.end(), cur), neighbours.end());
         for (auto const& candidate : candidates)
         {
@@ -604,7 +629,7 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
                 found = FindClosestProfileInY(curProfile, neighbours, next);
             if (!found)
             {
-                found = FindClosestProfileInY(curProfile, remaining, next);
+                found = FindClosestProfileInY(curProfile, remainingRecords(), next);
                 neighbours.clear();
             }
             if (found)
