@@ -16,8 +16,9 @@ void LineEnt::Translate(VectorEnt const& offset)
 
 void LineEnt::RotateXY(double angle, VectorEnt const& centre)
 {
-    m_startPt.RotateXY(angle, centre);
-    m_endPt.RotateXY(angle, centre);
+    XYRotation const rotation(angle, centre);
+    rotation.Apply(m_startPt);
+    rotation.Apply(m_endPt);
 }
 
 void LineEnt::Round(int digits)
