@@ -9,6 +9,7 @@
 #include "Baskel/Strategies/SeedGeometry.h"
 #include "Baskel/Toolpath/TpSection.h"
 #include "Slicer/Slicer.h"
+#include "Tivu/ProfileRowIndex.h"
 #include "Tivu/Surface.h"
 #include "platform/win/WideText.h"
 
@@ -16,6 +17,7 @@
 
 #include <iostream>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -206,8 +208,96 @@ void SplitByOverlap(benchmark::State& state)
     state.counters["lines"] = static_cast<double>(lines);
     state.counters["stretches"] = static_cast<double>(stretches);
 }
+
+// Rows a fifth of a millimetre apart across every region met with the region's outlines, as the fill meets its
+// rows with the side-overlap boundary and its test bridges with the earlier coverage: range(0) 0 meets each
+// row with every outline (Profile::Intersect), the simpler way; 1 through a ProfileRowIndex of the outlines,
+// made once per region as the fill makes it.
+void RowsAgainstOutlines(benchmark::State& state)
+{
+    std::vector<ProfileList> outlines;
+    for (Surface const& region : Layer())
+        outlines.push_back(region.AsProfileList());
+    bool const banded = state.range(0) == 1;
+    IntersectionPointList points;
+    int64_t rows = 0, found = 0;
+    for (auto _ : state)
+    {
+        rows = found = 0;
+        for (ProfileList const& list : outlines)
+        {
+            std::optional<ProfileRowIndex> index;
+            if (banded)
+                index.emplace(list);
+            for (double y = list.YMin(); y <= list.YMax(); y += 0.2)
+            {
+                ++rows;
+                LineEnt const row(VectorEnt(list.XMin() - 1.0, y, 0.0), VectorEnt(list.XMax() + 1.0, y, 0.0), 6, 1111);
+                for (std::size_t i = 0; i < static_cast<std::size_t>(list.Size()); ++i)
+                {
+                    if (banded)
+                        index->Intersect(i, row, points, false);
+                    else
+                        list[static_cast<int64_t>(i)]->Intersect(row, points, false);
+                    found += points.size();
+                }
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetLabel(banded ? "by bands of y" : "every outline line");
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["points"] = static_cast<double>(found);
+}
+
+// A filled region's coverage, the union of its own and its remaining areas' (bead 0.4, passes half a bead
+// apart): range(0) 0 unites the coverage with every remaining area, the simpler way; 1 as the region reads
+// it, passing over the areas that cover nothing once a union gives back what it was given.
+void RegionCoverage(benchmark::State& state)
+{
+    BenchFillParams params;
+    params.SetStyle(FillStyle::LocalZZ);
+    std::vector<std::shared_ptr<Surface2DSeedGeometry>> seeds;
+    for (Surface const& region : Layer())
+    {
+        auto seed = std::make_shared<Surface2DSeedGeometry>(region);
+        seed->AddToolpathStrategy(std::make_shared<BenchFill>(params, 0.0, 0.001, ProfileList(), false));
+        seed->GetRemainingSurfaceAreas();
+        seeds.push_back(seed);
+    }
+    bool const settling = state.range(0) == 1;
+    int64_t areas = 0, profiles = 0, entities = 0;
+    for (auto _ : state)
+    {
+        areas = profiles = entities = 0;
+        for (auto const& seed : seeds)
+        {
+            ProfileList coverage;
+            if (settling)
+                coverage = seed->GetMaterialCoverage();
+            else
+            {
+                coverage = seed->SeedGeometry::GetMaterialCoverage();
+                for (auto const& area : seed->GetRemainingSurfaceAreas())
+                    coverage = coverage.BooleanOp(ClipperLib::ctUnion, area->GetMaterialCoverage(), true, false,
+                                                  ClipperLib::pftEvenOdd);
+            }
+            areas += static_cast<int64_t>(seed->GetRemainingSurfaceAreas().size());
+            profiles += coverage.Size();
+            for (auto const& profile : coverage)
+                entities += profile->Size();
+        }
+        benchmark::DoNotOptimize(entities);
+    }
+    state.SetLabel(settling ? "until the union settles" : "every remaining area");
+    state.counters["areas"] = static_cast<double>(areas);
+    state.counters["profiles"] = static_cast<double>(profiles);
+    state.counters["entities"] = static_cast<double>(entities);
+}
 } // namespace
 
+BENCHMARK(RowsAgainstOutlines)->ArgName("banded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RegionCoverage)->ArgName("settling")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(SplitByOverlap)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(FillRows)->ArgName("crossings")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FillLayer)
