@@ -42,6 +42,8 @@ bool LineEnt::IsEqual(ProfileEnt const& other) const
     return (m_startPt == s && m_endPt == e) || (m_startPt == e && m_endPt == s);
 }
 
+LineBlock::LineBlock(std::size_t count) : m_lines(std::make_shared<LineEnt[]>(count)) {}
+
 std::shared_ptr<ProfileEnt> LineEnt::Clone() const
 {
     return std::make_shared<LineEnt>(*this);

@@ -8,6 +8,7 @@
 #include "Tivu/TivuClipperFunctions.h"
 #include "Tivu/TivuGrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -75,29 +76,79 @@ std::shared_ptr<Profile> ProfileFromPath(ClipperLib::Path const& path, double z,
 {
     auto profile = std::make_shared<Profile>();
     auto& entities = profile->Entities();
-    entities.reserve(path.size() + (closed ? 1 : 0));
-    VectorEnt previous = path.empty() ? VectorEnt() : FromIntPoint(path.front(), z);
+    std::size_t const between = path.empty() ? 0 : path.size() - 1;
+    // Consecutive lines share their points exactly, so the largest gap is the closing one: a closing line is
+    // added where the path does not come back to its start (or has fewer than two lines).
+    bool closing = false;
+    if (closed && !path.empty())
+    {
+        double const closingGap = (FromIntPoint(path.front(), z) - FromIntPoint(path.back(), z)).Length();
+        bool const closes = closingGap < ClosedTol || std::fabs(closingGap - ClosedTol) < 1e-8;
+        closing = between < 2 || !closes;
+    }
+    std::size_t const count = between + (closing ? 1 : 0);
+    if (count == 0)
+    {
+        profile->InvalidateCache();
+        return profile;
+    }
+    LineBlock lines(count);
+    entities.reserve(count);
+    VectorEnt previous = FromIntPoint(path.front(), z);
     for (size_t i = 1; i < path.size(); ++i)
     {
         VectorEnt const next = FromIntPoint(path[i], z);
-        entities.push_back(std::make_shared<LineEnt>(previous, next, 6, 1111));
+        lines[i - 1] = LineEnt(previous, next, 6, 1111);
+        entities.push_back(lines.Share(i - 1));
         previous = next;
     }
-    if (closed && !path.empty())
+    if (closing)
     {
-        // Consecutive lines share their points exactly, so the largest gap is the closing one.
-        VectorEnt const first = FromIntPoint(path.front(), z);
-        double const closingGap = (first - previous).Length();
-        bool const closes = closingGap < ClosedTol || std::fabs(closingGap - ClosedTol) < 1e-8;
-        if (entities.size() < 2 || !closes)
-            entities.push_back(std::make_shared<LineEnt>(previous, first, 6, 1111));
-        if (!(entities.front()->StartPt().DistanceSquared(entities.back()->EndPt()) <
-              TivuNum::PointTolSquared))
-            entities.back()->SetEndPt(entities.front()->StartPt());
+        lines[between] = LineEnt(previous, FromIntPoint(path.front(), z), 6, 1111);
+        entities.push_back(lines.Share(between));
     }
+    if (closed && !(entities.front()->StartPt().DistanceSquared(entities.back()->EndPt()) < TivuNum::PointTolSquared))
+        entities.back()->SetEndPt(entities.front()->StartPt());
     profile->InvalidateCache();
     return profile;
 }
+
+// The box of the paths' points on the clipping grid. Only boxes of points within the library's range are
+// compared: a point beyond it is the library's to refuse.
+struct GridBox
+{
+    explicit GridBox(ClipperLib::Paths const& paths)
+    {
+        ClipperLib::cInt const range = 0x3FFFFFFFFFFFFFFFLL;
+        for (ClipperLib::Path const& path : paths)
+        {
+            for (ClipperLib::IntPoint const& p : path)
+            {
+                if (p.X > range || p.X < -range || p.Y > range || p.Y < -range)
+                    inRange = false;
+                if (!any)
+                {
+                    x0 = x1 = p.X;
+                    y0 = y1 = p.Y;
+                    any = true;
+                }
+                x0 = std::min(x0, p.X);
+                x1 = std::max(x1, p.X);
+                y0 = std::min(y0, p.Y);
+                y1 = std::max(y1, p.Y);
+            }
+        }
+    }
+    bool Apart(GridBox const& other) const
+    {
+        return any && other.any && inRange && other.inRange &&
+               (x1 < other.x0 || other.x1 < x0 || y1 < other.y0 || other.y1 < y0);
+    }
+
+    ClipperLib::cInt x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    bool inRange = true;
+};
 
 // The XY distance of p from the line through a and b (from a when they coincide).
 double DistanceFromLineXY(VectorEnt const& p, VectorEnt const& a, VectorEnt const& b)
@@ -269,11 +320,16 @@ ProfileList ProfileList::BooleanOp(ClipperLib::ClipType clipType, ProfileList co
     if (subjectCopy.Size() == 0)
         return result;
 
+    ClipperLib::Paths const clipPaths = clipCopy.ToClipperPaths();
+    ClipperLib::Paths subjectPaths = subjectCopy.ToClipperPaths();
+    // Subjects and clips whose boxes on the clipping grid lie apart have nothing in common.
+    if (clipType == ClipperLib::ctIntersection && GridBox(clipPaths).Apart(GridBox(subjectPaths)))
+        return result;
     ClipperLib::Clipper clipper(0);
     clipper.StrictlySimple(true);
-    for (ClipperLib::Path const& path : clipCopy.ToClipperPaths())
+    for (ClipperLib::Path const& path : clipPaths)
         clipper.AddPath(path, ClipperLib::ptClip, true);
-    for (ClipperLib::Path& path : subjectCopy.ToClipperPaths())
+    for (ClipperLib::Path& path : subjectPaths)
     {
         if (path.empty())
             continue;
