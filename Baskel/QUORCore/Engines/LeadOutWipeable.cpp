@@ -89,11 +89,12 @@ void LeadOutWipeable::WipeLeadOuts(TpLayer& layer) const
             int const kinds = segment->TypesOfLeadOut();
             if ((kinds & DirectionAdjusted) || segment->leadOuts.empty())
                 continue;
+            // The path is only read: it holds the moves' own curves, not copies of them.
             Profile path;
             path.SetLevel(1111);
             for (auto const& move : segment->contourMoves)
                 if (move)
-                    path.Add(move->Geometry().Clone());
+                    path.Add(std::shared_ptr<ProfileEnt>(move, &move->Geometry()));
             std::vector<std::shared_ptr<TpMovement>> turned;
             for (size_t i = (kinds & InitialLeadOutFirst) ? 1 : 0; i < segment->leadOuts.size(); ++i)
                 if (segment->leadOuts[i])
