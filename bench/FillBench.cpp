@@ -168,7 +168,8 @@ void FillRows(benchmark::State& state)
 }
 // The overlap splitting of every fill line of the regions (bead 0.4, rows half a bead apart) against the lines
 // laid before it, in row order: range(0) 0 hands each split a copy of the lines laid so far, the simpler way;
-// 1 hands it the list itself, as the linking does.
+// 1 hands it the list itself; 2 the lines laid with their heights in order, as the linking does, so that only
+// the lines near each line are compared.
 void SplitByOverlap(benchmark::State& state)
 {
     std::vector<std::vector<FillLineEnt>> regions;
@@ -183,7 +184,7 @@ void SplitByOverlap(benchmark::State& state)
         maker.CalculateYLimits(lo, hi);
         regions.push_back(maker.MakeLines(lo, hi, 0.2));
     }
-    bool const copying = state.range(0) == 0;
+    int64_t const way = state.range(0);
     AscendingOneWayStrategy const strategy(0.4);
     int64_t lines = 0, stretches = 0;
     std::vector<FillLineEnt> deposited;
@@ -193,18 +194,24 @@ void SplitByOverlap(benchmark::State& state)
         for (std::vector<FillLineEnt> const& region : regions)
         {
             deposited.clear();
+            LaidFillLines laid;
             for (FillLineEnt const& line : region)
             {
-                Profile const split = copying ? strategy.SplitFillLineByOverlap(line, std::vector<FillLineEnt>(deposited), 0.4)
-                                              : strategy.SplitFillLineByOverlap(line, deposited, 0.4);
+                Profile const split =
+                    way == 0   ? strategy.SplitFillLineByOverlap(line, std::vector<FillLineEnt>(deposited), 0.4)
+                    : way == 1 ? strategy.SplitFillLineByOverlap(line, deposited, 0.4)
+                               : strategy.SplitFillLineByOverlap(line, laid, 0.4);
                 stretches += split.Size();
-                deposited.push_back(line);
+                if (way == 2)
+                    laid.Add(line);
+                else
+                    deposited.push_back(line);
                 ++lines;
             }
         }
         benchmark::DoNotOptimize(stretches);
     }
-    state.SetLabel(copying ? "a copy of the lines laid" : "the lines laid");
+    state.SetLabel(way == 0 ? "a copy of the lines laid" : way == 1 ? "the lines laid" : "the lines laid, by height");
     state.counters["lines"] = static_cast<double>(lines);
     state.counters["stretches"] = static_cast<double>(stretches);
 }
@@ -298,7 +305,7 @@ void RegionCoverage(benchmark::State& state)
 
 BENCHMARK(RowsAgainstOutlines)->ArgName("banded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RegionCoverage)->ArgName("settling")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(SplitByOverlap)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SplitByOverlap)->ArgName("way")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(FillRows)->ArgName("crossings")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FillLayer)
     ->ArgsProduct({{0, 1, 2, 3, 5, 7}, {0, 45}})

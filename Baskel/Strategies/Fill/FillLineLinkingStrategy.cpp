@@ -39,6 +39,109 @@ std::vector<std::pair<double, double>>& SplitOverlapRanges()
     return ranges;
 }
 
+// The overlap splitting of one line; eachPrevious(visit) hands every laid line that may lie beside it to visit,
+// in the order they were laid (anyLaid: whether any line was laid at all).
+template <typename EachPrevious>
+Profile SplitByOverlap(FillLineEnt const& line, bool anyLaid, EachPrevious const& eachPrevious, double beadWidth)
+{
+    Profile result;
+    if (!anyLaid)
+    {
+        result.Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(line)));
+        return result;
+    }
+    FillLineEnt work(line);
+    bool const forward = line.EndPt().x > line.StartPt().x;
+    if (!forward)
+        work.Set(line.EndPt(), line.StartPt());
+    double const xlo = std::min(work.StartPt().x, work.EndPt().x);
+    double const xhi = std::max(work.StartPt().x, work.EndPt().x);
+    double const y0 = std::min(work.StartPt().y, work.EndPt().y);
+    double const z0 = std::min(work.StartPt().z, work.EndPt().z);
+
+    // The overlapping stretches as x ranges on the line's row: every stretch carries the line's row and
+    // controller, so only its ends differ.
+    std::vector<std::pair<double, double>>& overlaps = SplitOverlapRanges();
+    overlaps.clear();
+    auto const coincide = [](std::pair<double, double> const& a, std::pair<double, double> const& b)
+    {
+        double const lo = a.first - b.first, hi = a.second - b.second;
+        return lo * lo < 1e-10 && hi * hi < 1e-10;
+    };
+    // A line more than a bead away in y that cannot share the line's corners is passed over at once: only
+    // the lines of the neighbouring rows take the comparisons below.
+    double const lineYLo = line.MinPt().y - 2e-5, lineYHi = line.MaxPt().y + 2e-5;
+    double const workY = work.StartPt().y;
+    eachPrevious(
+        [&](FillLineEnt const& previous)
+        {
+            double const previousY = previous.StartPt().y;
+            if (!(std::fabs(workY - previousY) < beadWidth) && (previousY < lineYLo || previousY > lineYHi))
+                return;
+            if (CornersCoincide(previous, line, 1e-10))
+            {
+                OutputDebugStringW(L"Warning: comparing a fill line to identical line during splitting of fill "
+                                   L"line by overlap.\n");
+                return;
+            }
+            double const dy = std::fabs(work.StartPt().y - previous.StartPt().y);
+            if (!(dy >= 1e-5 && dy < beadWidth))
+                return;
+            double const pLo = previous.XMin(), pHi = previous.XMax();
+            if (!(xlo < pHi && pLo < xhi))
+                return;
+            std::pair<double, double> const stretch(std::max(xlo, pLo), std::min(xhi, pHi));
+            if (std::none_of(overlaps.begin(), overlaps.end(), [&](auto const& o) { return coincide(o, stretch); }))
+                overlaps.push_back(stretch);
+        });
+    std::sort(overlaps.begin(), overlaps.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+
+    auto add = [&](double from, double to, bool overlapping)
+    {
+        result.Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(
+            Stretch(VectorEnt(from, y0, z0), VectorEnt(to, y0, z0), overlapping, line))));
+    };
+    if (overlaps.empty())
+    {
+        work.SetOverlapping(false);
+        result.Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(work)));
+    }
+    else
+    {
+        if (overlaps.front().first - xlo >= 0.001)
+            add(xlo, overlaps.front().first, false);
+        std::size_t i = 0;
+        while (i + 1 < overlaps.size())
+        {
+            auto& a = overlaps[i];
+            auto const& b = overlaps[i + 1];
+            if (a.second < b.first)
+            {
+                add(a.first, a.second, true);
+                add(a.second, b.first, false);
+                ++i;
+                continue;
+            }
+            a.second = std::max(a.second, b.second);
+            overlaps.erase(overlaps.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+        auto const& last = overlaps.back();
+        add(last.first, last.second, true);
+        if (xhi - last.second >= 0.001)
+            add(last.second, xhi, false);
+    }
+    if (!forward)
+        result.Reverse();
+    return result;
+}
+
+// The positions of the laid lines near the line being split, kept per thread.
+std::vector<uint32_t>& SplitNearLines()
+{
+    thread_local std::vector<uint32_t> near;
+    return near;
+}
+
 std::vector<Profile>& LinkingProfiles()
 {
     thread_local std::vector<Profile> profiles;
@@ -67,7 +170,7 @@ void NumberFillLines(Profile& profile, int64_t passNumber)
 {
     for (auto const& ent : profile.Entities())
     {
-        if (auto fill = std::dynamic_pointer_cast<FillLineEnt>(ent))
+        if (auto* fill = dynamic_cast<FillLineEnt*>(ent.get()))
             fill->SetPassNumber(passNumber);
     }
 }
@@ -139,94 +242,33 @@ Profile FillLineLinkingStrategy::SplitFillLineByOverlap(FillLineEnt const& line,
                                                         std::vector<FillLineEnt> const& previousLines,
                                                         double beadWidth) const
 {
-    Profile result;
-    if (previousLines.empty())
-    {
-        result.Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(line)));
-        return result;
-    }
-    FillLineEnt work(line);
-    bool const forward = line.EndPt().x > line.StartPt().x;
-    if (!forward)
-        work.Set(line.EndPt(), line.StartPt());
-    double const xlo = std::min(work.StartPt().x, work.EndPt().x);
-    double const xhi = std::max(work.StartPt().x, work.EndPt().x);
-    double const y0 = std::min(work.StartPt().y, work.EndPt().y);
-    double const z0 = std::min(work.StartPt().z, work.EndPt().z);
-
-    // The overlapping stretches as x ranges on the line's row: every stretch carries the line's row and
-    // controller, so only its ends differ.
-    std::vector<std::pair<double, double>>& overlaps = SplitOverlapRanges();
-    overlaps.clear();
-    auto const coincide = [](std::pair<double, double> const& a, std::pair<double, double> const& b)
-    {
-        double const lo = a.first - b.first, hi = a.second - b.second;
-        return lo * lo < 1e-10 && hi * hi < 1e-10;
-    };
-    // A line more than a bead away in y that cannot share the line's corners is passed over at once: only
-    // the lines of the neighbouring rows take the comparisons below.
-    double const lineYLo = line.MinPt().y - 2e-5, lineYHi = line.MaxPt().y + 2e-5;
-    double const workY = work.StartPt().y;
-    for (FillLineEnt const& previous : previousLines)
-    {
-        double const previousY = previous.StartPt().y;
-        if (!(std::fabs(workY - previousY) < beadWidth) && (previousY < lineYLo || previousY > lineYHi))
-            continue;
-        if (CornersCoincide(previous, line, 1e-10))
+    return SplitByOverlap(
+        line, !previousLines.empty(),
+        [&](auto const& visit)
         {
-            OutputDebugStringW(L"Warning: comparing a fill line to identical line during splitting of fill "
-                               L"line by overlap.\n");
-            continue;
-        }
-        double const dy = std::fabs(work.StartPt().y - previous.StartPt().y);
-        if (!(dy >= 1e-5 && dy < beadWidth))
-            continue;
-        double const pLo = previous.XMin(), pHi = previous.XMax();
-        if (!(xlo < pHi && pLo < xhi))
-            continue;
-        std::pair<double, double> const stretch(std::max(xlo, pLo), std::min(xhi, pHi));
-        if (std::none_of(overlaps.begin(), overlaps.end(), [&](auto const& o) { return coincide(o, stretch); }))
-            overlaps.push_back(stretch);
-    }
-    std::sort(overlaps.begin(), overlaps.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+            for (FillLineEnt const& previous : previousLines)
+                visit(previous);
+        },
+        beadWidth);
+}
 
-    auto add = [&](double from, double to, bool overlapping)
-    {
-        result.Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(
-            Stretch(VectorEnt(from, y0, z0), VectorEnt(to, y0, z0), overlapping, line))));
-    };
-    if (overlaps.empty())
-    {
-        work.SetOverlapping(false);
-        result.Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(work)));
-    }
-    else
-    {
-        if (overlaps.front().first - xlo >= 0.001)
-            add(xlo, overlaps.front().first, false);
-        std::size_t i = 0;
-        while (i + 1 < overlaps.size())
+Profile FillLineLinkingStrategy::SplitFillLineByOverlap(FillLineEnt const& line, LaidFillLines const& laid,
+                                                        double beadWidth) const
+{
+    // Every line the splitting compares starts within a bead of the line's start in y or within the line's
+    // own extent in y: the window is wider on both sides, and the comparisons decide as before.
+    std::vector<uint32_t>& near = SplitNearLines();
+    double const reach = 2.0 * std::fabs(beadWidth) + 1e-4;
+    double const y0 = std::min(line.StartPt().y, line.EndPt().y), y1 = std::max(line.StartPt().y, line.EndPt().y);
+    laid.Near(y0 - reach, y1 + reach, near);
+    return SplitByOverlap(
+        line, !laid.Lines().empty(),
+        [&](auto const& visit)
         {
-            auto& a = overlaps[i];
-            auto const& b = overlaps[i + 1];
-            if (a.second < b.first)
-            {
-                add(a.first, a.second, true);
-                add(a.second, b.first, false);
-                ++i;
-                continue;
-            }
-            a.second = std::max(a.second, b.second);
-            overlaps.erase(overlaps.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-        }
-        auto const& last = overlaps.back();
-        add(last.first, last.second, true);
-        if (xhi - last.second >= 0.001)
-            add(last.second, xhi, false);
-    }
-    if (!forward)
-        result.Reverse();
-    return result;
+            for (uint32_t const i : near)
+                visit(laid.Lines()[i]);
+        },
+        beadWidth);
 }
 
 Profile FillLineLinkingStrategy::SplitPassByOverlap(Profile const& pass,
@@ -248,6 +290,56 @@ Profile FillLineLinkingStrategy::SplitPassByOverlap(Profile const& pass,
     return result;
 }
 
+Profile FillLineLinkingStrategy::SplitPassByOverlap(Profile const& pass, LaidFillLines const& laid,
+                                                    double beadWidth) const
+{
+    Profile result;
+    for (auto const& ent : pass.Entities())
+    {
+        auto const* fill = dynamic_cast<FillLineEnt const*>(ent.get());
+        if (!fill)
+        {
+            result.Add(ent);
+            continue;
+        }
+        Profile const stretches = SplitFillLineByOverlap(*fill, laid, beadWidth);
+        result.Append(stretches);
+    }
+    return result;
+}
+
+void LaidFillLines::Add(FillLineEnt line)
+{
+    double const y = line.StartPt().y;
+    auto const i = static_cast<uint32_t>(m_lines.size());
+    if (std::isnan(y))
+        m_unordered.push_back(i);
+    else
+    {
+        std::pair<double, uint32_t> const key(y, i);
+        m_byY.insert(std::upper_bound(m_byY.begin(), m_byY.end(), key), key);
+    }
+    m_lines.push_back(std::move(line));
+}
+
+void LaidFillLines::Near(double lo, double hi, std::vector<uint32_t>& out) const
+{
+    out.clear();
+    // A window that is not a number reaches every line, as does a line whose start is not a number.
+    if (std::isnan(lo) || std::isnan(hi))
+    {
+        for (uint32_t i = 0; i < m_lines.size(); ++i)
+            out.push_back(i);
+        return;
+    }
+    auto it = std::lower_bound(m_byY.begin(), m_byY.end(), lo,
+                               [](std::pair<double, uint32_t> const& e, double y) { return e.first < y; });
+    for (; it != m_byY.end() && !(it->first > hi); ++it)
+        out.push_back(it->second);
+    out.insert(out.end(), m_unordered.begin(), m_unordered.end());
+    std::sort(out.begin(), out.end());
+}
+
 ProfileList OneWayLinkingStrategy::LinkFillLines(std::vector<FillLineEnt> const& lines)
 {
     std::vector<FillLineEnt> copies(lines);
@@ -262,12 +354,11 @@ ProfileList OneWayLinkingStrategy::LinkFillLines(std::vector<FillLineEnt> const&
 ProfileList OneWayLinkingStrategy::MakeOneWayPasses(std::vector<FillLineEnt> const& orderedLines)
 {
     ProfileList result;
-    std::vector<FillLineEnt> deposited;
-    deposited.reserve(orderedLines.size());
+    LaidFillLines deposited;
     for (FillLineEnt const& line : orderedLines)
     {
         Profile const pass = SplitFillLineByOverlap(line, deposited, m_beadWidth);
-        deposited.push_back(line);
+        deposited.Add(line);
         result.Add(pass);
     }
     return result;
@@ -321,7 +412,7 @@ ProfileList AscendingZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
     double const w = m_beadWidth;
     ProfileList passes;
     auto pass = std::make_shared<Profile>();
-    std::vector<FillLineEnt> deposited;
+    LaidFillLines deposited;
     auto closePass = [&]
     {
         if (pass->Size() > 0)
@@ -349,7 +440,7 @@ ProfileList AscendingZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
             else
                 pass->AppendConnected(*bridge);
         }
-        deposited.push_back(DepositedLine(*prev));
+        deposited.Add(DepositedLine(*prev));
         prev = cur;
     }
     pass->AppendConnected(SplitPassByOverlap(*prev, deposited, w));
@@ -504,8 +595,8 @@ bool LocalizedZigZagStrategy::ChooseBridgeTarget(Profile& cur, Records const& ca
         }
     }
     next = accepted[chosen].first;
-    bridge = std::make_shared<Profile>();
-    *bridge = *accepted[chosen].second;
+    // The accepted bridges are this call's own: the chosen one is handed on, not copied.
+    bridge = std::move(accepted[chosen].second);
     if (next->profile->Size() > 0 && bridge->Size() > 0)
         return m_linkBridgingStrategy->AdjustFillLines(cur, bridge, *next->profile);
     return false;
@@ -562,7 +653,7 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
     double const w = m_beadWidth;
     ProfileList passes;
     auto pass = std::make_shared<Profile>();
-    std::vector<FillLineEnt> deposited;
+    LaidFillLines deposited;
     Records neighbours, candidates;
     int64_t passNumber = 1;
     double const span = m_linkBridgingStrategy ? m_linkBridgingStrategy->MaxRowGap() : 1.5 * w;
@@ -646,7 +737,7 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
                 next.reset();
         }
         if (curProfile.StartPt().Distance(curProfile.EndPt()) > 1e-5)
-            deposited.push_back(DepositedLine(curProfile));
+            deposited.Add(DepositedLine(curProfile));
         if (next && next->profile->StartPt().y > curProfile.StartPt().y)
             ++passNumber;
         cur = next;
