@@ -1,5 +1,7 @@
 #include "Baskel/Strategies/Fill/StraightBridgingStrategy.h"
 
+#include "Baskel/Strategies/Fill/FillLineEnt.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -102,11 +104,22 @@ std::shared_ptr<Profile> StraightBridgingStrategy::CreateTestBridge(Profile cons
             secondMade = FilletLines(r2, line, chordNext, second);
         }
     }
-    auto bridge = std::make_shared<Profile>();
-    AddEntitiesToBridgeProfile(firstMade, addLine, bridge, first, line, secondMade, second);
-    if (bridge->Size() == 0)
+    if (!addLine)
         return nullptr;
-    ConvertToBridgeEntities(bridge);
+    // The bridge entities AddEntitiesToBridgeProfile and ConvertToBridgeEntities would make, without the
+    // profile of plain copies between them: an arc as its clone makes it, the line as it is.
+    auto bridge = std::make_shared<Profile>();
+    auto const addArc = [&](ArcEnt const& arc)
+    {
+        ArcEnt copy;
+        copy.CopyFrom(arc);
+        bridge->Add(BridgeArcEnt(copy));
+    };
+    if (firstMade)
+        addArc(first);
+    bridge->Add(BridgeLineEnt(line));
+    if (secondMade)
+        addArc(second);
     return bridge;
 }
 
