@@ -8,7 +8,6 @@
 #include "Tivu/TivuClipperFunctions.h"
 #include "Tivu/TivuGrid.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -112,43 +111,6 @@ std::shared_ptr<Profile> ProfileFromPath(ClipperLib::Path const& path, double z,
     profile->InvalidateCache();
     return profile;
 }
-
-// The box of the paths' points on the clipping grid. Only boxes of points within the library's range are
-// compared: a point beyond it is the library's to refuse.
-struct GridBox
-{
-    explicit GridBox(ClipperLib::Paths const& paths)
-    {
-        ClipperLib::cInt const range = 0x3FFFFFFFFFFFFFFFLL;
-        for (ClipperLib::Path const& path : paths)
-        {
-            for (ClipperLib::IntPoint const& p : path)
-            {
-                if (p.X > range || p.X < -range || p.Y > range || p.Y < -range)
-                    inRange = false;
-                if (!any)
-                {
-                    x0 = x1 = p.X;
-                    y0 = y1 = p.Y;
-                    any = true;
-                }
-                x0 = std::min(x0, p.X);
-                x1 = std::max(x1, p.X);
-                y0 = std::min(y0, p.Y);
-                y1 = std::max(y1, p.Y);
-            }
-        }
-    }
-    bool Apart(GridBox const& other) const
-    {
-        return any && other.any && inRange && other.inRange &&
-               (x1 < other.x0 || other.x1 < x0 || y1 < other.y0 || other.y1 < y0);
-    }
-
-    ClipperLib::cInt x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool any = false;
-    bool inRange = true;
-};
 
 // The XY distance of p from the line through a and b (from a when they coincide).
 double DistanceFromLineXY(VectorEnt const& p, VectorEnt const& a, VectorEnt const& b)
@@ -320,16 +282,11 @@ ProfileList ProfileList::BooleanOp(ClipperLib::ClipType clipType, ProfileList co
     if (subjectCopy.Size() == 0)
         return result;
 
-    ClipperLib::Paths const clipPaths = clipCopy.ToClipperPaths();
-    ClipperLib::Paths subjectPaths = subjectCopy.ToClipperPaths();
-    // Subjects and clips whose boxes on the clipping grid lie apart have nothing in common.
-    if (clipType == ClipperLib::ctIntersection && GridBox(clipPaths).Apart(GridBox(subjectPaths)))
-        return result;
     ClipperLib::Clipper clipper(0);
     clipper.StrictlySimple(true);
-    for (ClipperLib::Path const& path : clipPaths)
+    for (ClipperLib::Path const& path : clipCopy.ToClipperPaths())
         clipper.AddPath(path, ClipperLib::ptClip, true);
-    for (ClipperLib::Path& path : subjectPaths)
+    for (ClipperLib::Path& path : subjectCopy.ToClipperPaths())
     {
         if (path.empty())
             continue;
