@@ -109,7 +109,10 @@ public:
     explicit LineBlock(std::size_t count);
 
     LineEnt& operator[](std::size_t i) { return m_lines[i]; }
-    std::shared_ptr<ProfileEnt> Share(std::size_t i) const { return std::shared_ptr<ProfileEnt>(m_lines, &m_lines[i]); }
+    std::shared_ptr<ProfileEnt> Share(std::size_t i) const
+    {
+        return std::shared_ptr<ProfileEnt>(m_lines, &m_lines[i]);
+    }
 
 private:
     std::shared_ptr<LineEnt[]> m_lines;

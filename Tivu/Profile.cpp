@@ -93,8 +93,8 @@ std::shared_ptr<Profile> Profile::Clone() const
     copy->m_entities.reserve(m_entities.size());
     // Plain lines are copied into one block; every other kind clones itself.
     auto const plain = [](ProfileEnt const& ent) { return typeid(ent) == typeid(LineEnt); };
-    std::size_t const lineCount = static_cast<std::size_t>(
-        std::count_if(m_entities.begin(), m_entities.end(), [&](auto const& ent) { return ent && plain(*ent); }));
+    std::size_t const lineCount = static_cast<std::size_t>(std::count_if(
+        m_entities.begin(), m_entities.end(), [&](auto const& ent) { return ent && plain(*ent); }));
     std::optional<LineBlock> lines;
     if (lineCount > 0)
         lines.emplace(lineCount);

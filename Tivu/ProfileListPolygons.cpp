@@ -106,7 +106,8 @@ std::shared_ptr<Profile> ProfileFromPath(ClipperLib::Path const& path, double z,
         lines[between] = LineEnt(previous, FromIntPoint(path.front(), z), 6, 1111);
         entities.push_back(lines.Share(between));
     }
-    if (closed && !(entities.front()->StartPt().DistanceSquared(entities.back()->EndPt()) < TivuNum::PointTolSquared))
+    if (closed &&
+        !(entities.front()->StartPt().DistanceSquared(entities.back()->EndPt()) < TivuNum::PointTolSquared))
         entities.back()->SetEndPt(entities.front()->StartPt());
     profile->InvalidateCache();
     return profile;

@@ -7,7 +7,8 @@
 
 namespace
 {
-// Wider than the line intersection's widest reach (1e-4), so that every line pair it could meet shares a band.
+// Wider than the line intersection's widest reach (1e-4), so that every line pair it could meet shares a
+// band.
 constexpr double RowIndexReach = 2e-4;
 // Profiles with fewer entities are met line by line.
 constexpr std::size_t RowIndexLeast = 16;

@@ -308,8 +308,8 @@ private:
     }
 };
 
-// A turn by one angle about one centre in the XY plane, its cosine and sine taken once: what turning many points
-// alike costs, each point coming out as VectorEnt::RotateXY turns it.
+// A turn by one angle about one centre in the XY plane, its cosine and sine taken once: what turning many
+// points alike costs, each point coming out as VectorEnt::RotateXY turns it.
 class XYRotation
 {
 public:

@@ -166,10 +166,10 @@ void FillRows(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rowCount);
     state.counters["pieces"] = static_cast<double>(count);
 }
-// The overlap splitting of every fill line of the regions (bead 0.4, rows half a bead apart) against the lines
-// laid before it, in row order: range(0) 0 hands each split a copy of the lines laid so far, the simpler way;
-// 1 hands it the list itself; 2 the lines laid with their heights in order, as the linking does, so that only
-// the lines near each line are compared.
+// The overlap splitting of every fill line of the regions (bead 0.4, rows half a bead apart) against the
+// lines laid before it, in row order: range(0) 0 hands each split a copy of the lines laid so far, the
+// simpler way; 1 hands it the list itself; 2 the lines laid with their heights in order, as the linking does,
+// so that only the lines near each line are compared.
 void SplitByOverlap(benchmark::State& state)
 {
     std::vector<std::vector<FillLineEnt>> regions;
@@ -198,7 +198,7 @@ void SplitByOverlap(benchmark::State& state)
             for (FillLineEnt const& line : region)
             {
                 Profile const split =
-                    way == 0   ? strategy.SplitFillLineByOverlap(line, std::vector<FillLineEnt>(deposited), 0.4)
+                    way == 0 ? strategy.SplitFillLineByOverlap(line, std::vector<FillLineEnt>(deposited), 0.4)
                     : way == 1 ? strategy.SplitFillLineByOverlap(line, deposited, 0.4)
                                : strategy.SplitFillLineByOverlap(line, laid, 0.4);
                 stretches += split.Size();
@@ -211,15 +211,17 @@ void SplitByOverlap(benchmark::State& state)
         }
         benchmark::DoNotOptimize(stretches);
     }
-    state.SetLabel(way == 0 ? "a copy of the lines laid" : way == 1 ? "the lines laid" : "the lines laid, by height");
+    state.SetLabel(way == 0   ? "a copy of the lines laid"
+                   : way == 1 ? "the lines laid"
+                              : "the lines laid, by height");
     state.counters["lines"] = static_cast<double>(lines);
     state.counters["stretches"] = static_cast<double>(stretches);
 }
 
-// Rows a fifth of a millimetre apart across every region met with the region's outlines, as the fill meets its
-// rows with the side-overlap boundary and its test bridges with the earlier coverage: range(0) 0 meets each
-// row with every outline (Profile::Intersect), the simpler way; 1 through a ProfileRowIndex of the outlines,
-// made once per region as the fill makes it.
+// Rows a fifth of a millimetre apart across every region met with the region's outlines, as the fill meets
+// its rows with the side-overlap boundary and its test bridges with the earlier coverage: range(0) 0 meets
+// each row with every outline (Profile::Intersect), the simpler way; 1 through a ProfileRowIndex of the
+// outlines, made once per region as the fill makes it.
 void RowsAgainstOutlines(benchmark::State& state)
 {
     std::vector<ProfileList> outlines;
@@ -239,7 +241,8 @@ void RowsAgainstOutlines(benchmark::State& state)
             for (double y = list.YMin(); y <= list.YMax(); y += 0.2)
             {
                 ++rows;
-                LineEnt const row(VectorEnt(list.XMin() - 1.0, y, 0.0), VectorEnt(list.XMax() + 1.0, y, 0.0), 6, 1111);
+                LineEnt const row(VectorEnt(list.XMin() - 1.0, y, 0.0), VectorEnt(list.XMax() + 1.0, y, 0.0),
+                                  6, 1111);
                 for (std::size_t i = 0; i < static_cast<std::size_t>(list.Size()); ++i)
                 {
                     if (banded)
@@ -286,8 +289,8 @@ void RegionCoverage(benchmark::State& state)
             {
                 coverage = seed->SeedGeometry::GetMaterialCoverage();
                 for (auto const& area : seed->GetRemainingSurfaceAreas())
-                    coverage = coverage.BooleanOp(ClipperLib::ctUnion, area->GetMaterialCoverage(), true, false,
-                                                  ClipperLib::pftEvenOdd);
+                    coverage = coverage.BooleanOp(ClipperLib::ctUnion, area->GetMaterialCoverage(), true,
+                                                  false, ClipperLib::pftEvenOdd);
             }
             areas += static_cast<int64_t>(seed->GetRemainingSurfaceAreas().size());
             profiles += coverage.Size();

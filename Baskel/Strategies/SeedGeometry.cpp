@@ -37,16 +37,17 @@ bool SameLines(ProfileList const& a, ProfileList const& b)
         Profile const& p = *a[i];
         Profile const& q = *b[i];
         if (p.Size() != q.Size() || p.Level() != q.Level() || p.Color() != q.Color() ||
-            p.AltColor() != q.AltColor() || p.Attribute() != q.Attribute() || !(p.ViewMatrix() == q.ViewMatrix()) ||
-            !samePoint(p.Origin(), q.Origin()) || p.Tolerance() != q.Tolerance())
+            p.AltColor() != q.AltColor() || p.Attribute() != q.Attribute() ||
+            !(p.ViewMatrix() == q.ViewMatrix()) || !samePoint(p.Origin(), q.Origin()) ||
+            p.Tolerance() != q.Tolerance())
             return false;
         for (int64_t k = 0; k < p.Size(); ++k)
         {
             ProfileEnt const& e = *p.Entities()[static_cast<std::size_t>(k)];
             ProfileEnt const& f = *q.Entities()[static_cast<std::size_t>(k)];
-            if (typeid(e) != typeid(LineEnt) || typeid(f) != typeid(LineEnt) || e.GetLevel() != f.GetLevel() ||
-                e.GetColor() != f.GetColor() || !samePoint(e.StartPt(), f.StartPt()) ||
-                !samePoint(e.EndPt(), f.EndPt()))
+            if (typeid(e) != typeid(LineEnt) || typeid(f) != typeid(LineEnt) ||
+                e.GetLevel() != f.GetLevel() || e.GetColor() != f.GetColor() ||
+                !samePoint(e.StartPt(), f.StartPt()) || !samePoint(e.EndPt(), f.EndPt()))
                 return false;
         }
     }

@@ -100,7 +100,8 @@ TEST(ProfileEdit, EditingCases)
         {"merge several runs of one unbroken chain of lines, and the lines after an arc",
          []
          {
-             Profile p = Polyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 0}, {4, 2, 0}});
+             Profile p =
+                 Polyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 0}, {4, 2, 0}});
              p.Add(Arc({4, 2, 0}, {6, 2, 0}, {5, 2, 0}, true));
              p.Append(Polyline({{6, 2, 0}, {7, 2, 0}, {8, 2, 0}, {8, 3, 0}}));
              return p;

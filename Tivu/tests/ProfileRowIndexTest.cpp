@@ -75,7 +75,8 @@ TEST(ProfileRowIndex, FindsWhatTheProfileFinds)
     // Horizontal lines at the rows' heights, an arc and a line that is not finite among them.
     auto mixed = std::make_shared<Profile>();
     for (int i = 0; i < 30; ++i)
-        mixed->Add(Line(VectorEnt(-20.0 + i, 0.5 * (i / 3), 0.0), VectorEnt(-19.0 + i, 0.5 * ((i + 1) / 3), 0.0)));
+        mixed->Add(
+            Line(VectorEnt(-20.0 + i, 0.5 * (i / 3), 0.0), VectorEnt(-19.0 + i, 0.5 * ((i + 1) / 3), 0.0)));
     mixed->Add(Arc(VectorEnt(10.0, 5.0, 0.0), VectorEnt(8.0, 7.0, 0.0), VectorEnt(8.0, 5.0, 0.0), false));
     double const nan = std::numeric_limits<double>::quiet_NaN();
     mixed->Entities().push_back(
@@ -90,9 +91,11 @@ TEST(ProfileRowIndex, FindsWhatTheProfileFinds)
     // Rows a hair beyond the extents of the square (its lines reach within the intersection's tolerance).
     for (double const d : {1e-9, 5e-6, 5e-5, 1.5e-4, 3e-4})
     {
-        ExpectSameAs(list, index, LineEnt(VectorEnt(-3.0, 18.0 + d, 0.0), VectorEnt(3.0, 18.0 + d, 0.0), 6, 1111),
+        ExpectSameAs(list, index,
+                     LineEnt(VectorEnt(-3.0, 18.0 + d, 0.0), VectorEnt(3.0, 18.0 + d, 0.0), 6, 1111),
                      "above the square by " + std::to_string(d));
-        ExpectSameAs(list, index, LineEnt(VectorEnt(-3.0, 14.0 - d, 0.0), VectorEnt(3.0, 14.0 - d, 0.0), 6, 1111),
+        ExpectSameAs(list, index,
+                     LineEnt(VectorEnt(-3.0, 14.0 - d, 0.0), VectorEnt(3.0, 14.0 - d, 0.0), 6, 1111),
                      "below the square by " + std::to_string(d));
     }
     for (int i = 0; i < 200; ++i)
@@ -100,7 +103,8 @@ TEST(ProfileRowIndex, FindsWhatTheProfileFinds)
         double const x = -25.0 + 0.4 * i, y = -22.0 + 0.23 * i;
         ExpectSameAs(list, index, LineEnt(VectorEnt(x, y, 0.0), VectorEnt(x + 1.3, y + 0.9, 0.0), 6, 1111),
                      "slanted line " + std::to_string(i));
-        ExpectSameAs(list, index, LineEnt(VectorEnt(x + 40.0, -30.0, 0.0), VectorEnt(x + 40.0, 30.0, 0.0), 6, 1111),
+        ExpectSameAs(list, index,
+                     LineEnt(VectorEnt(x + 40.0, -30.0, 0.0), VectorEnt(x + 40.0, 30.0, 0.0), 6, 1111),
                      "vertical line " + std::to_string(i));
     }
     ExpectSameAs(list, index, *Arc(VectorEnt(12.0, 0.0, 0.0), VectorEnt(-12.0, 0.0, 0.0), VectorEnt(), false),
@@ -109,8 +113,8 @@ TEST(ProfileRowIndex, FindsWhatTheProfileFinds)
                  "line that is not finite");
     ExpectSameAs(list, index, LineEnt(VectorEnt(7.0, 7.0, 0.0), VectorEnt(7.0, 7.0, 0.0), 6, 1111), "point");
 
-    // Short upright lines between whole heights, the bands' boundaries among them: rows a hair below and above
-    // the lines' ends.
+    // Short upright lines between whole heights, the bands' boundaries among them: rows a hair below and
+    // above the lines' ends.
     ProfileList steps;
     auto upright = std::make_shared<Profile>();
     for (int k = 0; k < 64; ++k)
@@ -119,7 +123,8 @@ TEST(ProfileRowIndex, FindsWhatTheProfileFinds)
     ProfileRowIndex const stepIndex(steps);
     for (int j = 0; j <= 16; ++j)
         for (double const d : {-5e-6, 5e-6})
-            ExpectSameAs(steps, stepIndex, LineEnt(VectorEnt(-1.0, j + d, 0.0), VectorEnt(70.0, j + d, 0.0), 6, 1111),
+            ExpectSameAs(steps, stepIndex,
+                         LineEnt(VectorEnt(-1.0, j + d, 0.0), VectorEnt(70.0, j + d, 0.0), 6, 1111),
                          "row by a step end at " + std::to_string(j + d));
 
     ProfileRowIndex const none{ProfileList()};

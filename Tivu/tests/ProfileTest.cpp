@@ -121,7 +121,8 @@ TEST(Profile, ClonedLinesOutliveTheirProfile)
         hole.Translate(VectorEnt(1, 1, 0));
         square.Add(hole);
         square.Add(Square(3.0));
-        ProfileList const ring = square.BooleanOp(ClipperLib::ctUnion, ProfileList(), true, false, ClipperLib::pftEvenOdd);
+        ProfileList const ring =
+            square.BooleanOp(ClipperLib::ctUnion, ProfileList(), true, false, ClipperLib::pftEvenOdd);
         ASSERT_EQ(ring.Size(), 2);
         line = ring[1]->Entities().front();
     }

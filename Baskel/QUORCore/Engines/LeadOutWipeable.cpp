@@ -53,11 +53,11 @@ VectorEnt ScaledTo(VectorEnt d, double length)
 }
 } // namespace
 
-// The lines by the direction of their XY projection, folded into 64 sectors of a half turn, and within a sector
-// by their offset along the sector's middle normal. A point lies no nearer to a line's unbounded XY line than
-// its offset difference less its distance to the line's start times the sector's half width, and no nearer to
-// the line itself: the lines that may lie within reach of a point are those with offsets near its own, in
-// every sector.
+// The lines by the direction of their XY projection, folded into 64 sectors of a half turn, and within a
+// sector by their offset along the sector's middle normal. A point lies no nearer to a line's unbounded XY
+// line than its offset difference less its distance to the line's start times the sector's half width, and no
+// nearer to the line itself: the lines that may lie within reach of a point are those with offsets near its
+// own, in every sector.
 class LeadOutWipeable::LayerLines
 {
 public:
@@ -69,7 +69,8 @@ public:
         m_lines.push_back(line);
         VectorEnt const& a = line.a;
         double const dx = line.d.x, dy = line.d.y;
-        bool const finite = std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(dx) && std::isfinite(dy);
+        bool const finite =
+            std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(dx) && std::isfinite(dy);
         if (!finite || (dx == 0.0 && dy == 0.0))
         {
             // Upright lines and lines that are not finite are met with every point.
@@ -103,10 +104,9 @@ public:
     std::vector<uint32_t> const& Near(VectorEnt const& p, double reach) const
     {
         m_near.clear();
-        double const farthest =
-            m_boxed ? std::sqrt(std::max(Squared(p.x - m_x0), Squared(p.x - m_x1)) +
-                                std::max(Squared(p.y - m_y0), Squared(p.y - m_y1)))
-                    : 0.0;
+        double const farthest = m_boxed ? std::sqrt(std::max(Squared(p.x - m_x0), Squared(p.x - m_x1)) +
+                                                    std::max(Squared(p.y - m_y0), Squared(p.y - m_y1)))
+                                        : 0.0;
         double const window = reach + farthest * (TivuNum::Pi / (2.0 * Sectors)) * 1.01 + 1e-6;
         if (!(window < std::numeric_limits<double>::max()) || !std::isfinite(p.x) || !std::isfinite(p.y))
         {

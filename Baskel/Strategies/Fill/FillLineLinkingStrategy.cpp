@@ -39,10 +39,11 @@ std::vector<std::pair<double, double>>& SplitOverlapRanges()
     return ranges;
 }
 
-// The overlap splitting of one line; eachPrevious(visit) hands every laid line that may lie beside it to visit,
-// in the order they were laid (anyLaid: whether any line was laid at all).
+// The overlap splitting of one line; eachPrevious(visit) hands every laid line that may lie beside it to
+// visit, in the order they were laid (anyLaid: whether any line was laid at all).
 template <typename EachPrevious>
-Profile SplitByOverlap(FillLineEnt const& line, bool anyLaid, EachPrevious const& eachPrevious, double beadWidth)
+Profile SplitByOverlap(FillLineEnt const& line, bool anyLaid, EachPrevious const& eachPrevious,
+                       double beadWidth)
 {
     Profile result;
     if (!anyLaid)
@@ -80,8 +81,9 @@ Profile SplitByOverlap(FillLineEnt const& line, bool anyLaid, EachPrevious const
                 return;
             if (CornersCoincide(previous, line, 1e-10))
             {
-                OutputDebugStringW(L"Warning: comparing a fill line to identical line during splitting of fill "
-                                   L"line by overlap.\n");
+                OutputDebugStringW(
+                    L"Warning: comparing a fill line to identical line during splitting of fill "
+                    L"line by overlap.\n");
                 return;
             }
             double const dy = std::fabs(work.StartPt().y - previous.StartPt().y);
@@ -91,10 +93,12 @@ Profile SplitByOverlap(FillLineEnt const& line, bool anyLaid, EachPrevious const
             if (!(xlo < pHi && pLo < xhi))
                 return;
             std::pair<double, double> const stretch(std::max(xlo, pLo), std::min(xhi, pHi));
-            if (std::none_of(overlaps.begin(), overlaps.end(), [&](auto const& o) { return coincide(o, stretch); }))
+            if (std::none_of(overlaps.begin(), overlaps.end(),
+                             [&](auto const& o) { return coincide(o, stretch); }))
                 overlaps.push_back(stretch);
         });
-    std::sort(overlaps.begin(), overlaps.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+    std::sort(overlaps.begin(), overlaps.end(),
+              [](auto const& a, auto const& b) { return a.first < b.first; });
 
     auto add = [&](double from, double to, bool overlapping)
     {
@@ -259,7 +263,8 @@ Profile FillLineLinkingStrategy::SplitFillLineByOverlap(FillLineEnt const& line,
     // own extent in y: the window is wider on both sides, and the comparisons decide as before.
     std::vector<uint32_t>& near = SplitNearLines();
     double const reach = 2.0 * std::fabs(beadWidth) + 1e-4;
-    double const y0 = std::min(line.StartPt().y, line.EndPt().y), y1 = std::max(line.StartPt().y, line.EndPt().y);
+    double const y0 = std::min(line.StartPt().y, line.EndPt().y),
+                 y1 = std::max(line.StartPt().y, line.EndPt().y);
     laid.Near(y0 - reach, y1 + reach, near);
     return SplitByOverlap(
         line, !laid.Lines().empty(),
@@ -666,7 +671,8 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
         double const curY = curProfile.YMin();
         // Twice the reach on either side of the sorted heights, then the test itself on each record.
         near.clear();
-        auto const from = std::lower_bound(byY.begin(), byY.end(), std::make_pair(curY - 2.0 * yTol, uint32_t(0)));
+        auto const from =
+            std::lower_bound(byY.begin(), byY.end(), std::make_pair(curY - 2.0 * yTol, uint32_t(0)));
         for (auto it = from; it != byY.end() && !(it->first > curY + 2.0 * yTol); ++it)
         {
             Record const& record = records[it->second];

@@ -52,7 +52,8 @@ public:
                                            double beadWidth) const;
     // The same splittings against the lines laid, comparing only those near each line.
     Profile SplitPassByOverlap(Profile const& pass, LaidFillLines const& laid, double beadWidth) const;
-    Profile SplitFillLineByOverlap(FillLineEnt const& line, LaidFillLines const& laid, double beadWidth) const;
+    Profile SplitFillLineByOverlap(FillLineEnt const& line, LaidFillLines const& laid,
+                                   double beadWidth) const;
 
     double BeadWidth() const { return m_beadWidth; }
 
