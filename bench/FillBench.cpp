@@ -59,24 +59,32 @@ public:
     bool CanFillRegion(Surface2DSeedGeometry const&) override { return true; }
 };
 
-// The regions of the plate's section at mid height, sliced once.
+// The regions of a model's section, sliced once.
+std::vector<Surface> SlicedRegions(char const* model, double z)
+{
+    std::ostringstream quiet;
+    std::streambuf* old = std::cout.rdbuf(quiet.rdbuf());
+    Slicer slicer(0.01, 0.4, false, nullptr, true, false);
+    std::wstring const path = winstub::Utf8ToWide(std::string(ORVEX_BENCH_DATA) + "/" + model);
+    bool const ok = slicer.sliceModelAtZ(path, 0.2, VectorEnt::Matrix3::Identity(), VectorEnt(), z, nullptr);
+    std::cout.rdbuf(old);
+    auto const slices = slicer.getSlices();
+    if (!ok || slices.empty())
+        throw std::runtime_error("the model did not slice");
+    return GetSurfacesFromProfiles(slices.front(), false);
+}
+
+// The regions of the plate's section at mid height.
 std::vector<Surface> const& Layer()
 {
-    static std::vector<Surface> const regions = []
-    {
-        std::ostringstream quiet;
-        std::streambuf* old = std::cout.rdbuf(quiet.rdbuf());
-        Slicer slicer(0.01, 0.4, false, nullptr, true, false);
-        std::wstring const path =
-            winstub::Utf8ToWide(std::string(ORVEX_BENCH_DATA) + "/PLA_recycling_symbol.stl");
-        bool const ok =
-            slicer.sliceModelAtZ(path, 0.2, VectorEnt::Matrix3::Identity(), VectorEnt(), 0.7, nullptr);
-        std::cout.rdbuf(old);
-        auto const slices = slicer.getSlices();
-        if (!ok || slices.empty())
-            throw std::runtime_error("the plate did not slice");
-        return GetSurfacesFromProfiles(slices.front(), false);
-    }();
+    static std::vector<Surface> const regions = SlicedRegions("PLA_recycling_symbol.stl", 0.7);
+    return regions;
+}
+
+// The bunny's body a third of the way up: one region of some 110 rows a bead apart.
+std::vector<Surface> const& BunnyLayer()
+{
+    static std::vector<Surface> const regions = SlicedRegions("bunny.stl", 35.0);
     return regions;
 }
 
@@ -166,14 +174,14 @@ void FillRows(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rowCount);
     state.counters["pieces"] = static_cast<double>(count);
 }
-// The overlap splitting of every fill line of the regions (bead 0.4, rows half a bead apart) against the
-// lines laid before it, in row order: range(0) 0 hands each split a copy of the lines laid so far, the
-// simpler way; 1 hands it the list itself; 2 the lines laid with their heights in order, as the linking does,
-// so that only the lines near each line are compared.
+// The overlap splitting of every fill line of the regions (bead 0.4) against the lines laid before it, in row
+// order, rows half a bead apart: range(0) 0 hands each split a copy of the lines laid so far, the simpler
+// way; 1 hands it the list itself; 2 the lines laid with their heights in order, as the linking does, so that
+// only the lines near each line are compared. range(1): 0 the plate's six regions, 1 the bunny's body.
 void SplitByOverlap(benchmark::State& state)
 {
     std::vector<std::vector<FillLineEnt>> regions;
-    for (Surface const& region : Layer())
+    for (Surface const& region : state.range(1) == 1 ? BunnyLayer() : Layer())
     {
         ProfileList boundary;
         boundary.Add(region.m_outerProfile);
@@ -308,7 +316,10 @@ void RegionCoverage(benchmark::State& state)
 
 BENCHMARK(RowsAgainstOutlines)->ArgName("banded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RegionCoverage)->ArgName("settling")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(SplitByOverlap)->ArgName("way")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(SplitByOverlap)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"way", "bunny"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(FillRows)->ArgName("crossings")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FillLayer)
     ->ArgsProduct({{0, 1, 2, 3, 5, 7}, {0, 45}})
