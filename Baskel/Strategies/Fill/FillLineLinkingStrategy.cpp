@@ -276,9 +276,10 @@ Profile FillLineLinkingStrategy::SplitFillLineByOverlap(FillLineEnt const& line,
         beadWidth);
 }
 
-Profile FillLineLinkingStrategy::SplitPassByOverlap(Profile const& pass,
-                                                    std::vector<FillLineEnt> const& previousLines,
-                                                    double beadWidth) const
+// Every fill line of the pass split against the laid lines; other entities carried over as they are.
+template <typename Laid>
+Profile SplitEveryFillLine(FillLineLinkingStrategy const& strategy, Profile const& pass, Laid const& laid,
+                           double beadWidth)
 {
     Profile result;
     for (auto const& ent : pass.Entities())
@@ -289,28 +290,23 @@ Profile FillLineLinkingStrategy::SplitPassByOverlap(Profile const& pass,
             result.Add(ent);
             continue;
         }
-        Profile const stretches = SplitFillLineByOverlap(*fill, previousLines, beadWidth);
+        Profile const stretches = strategy.SplitFillLineByOverlap(*fill, laid, beadWidth);
         result.Append(stretches);
     }
     return result;
 }
 
+Profile FillLineLinkingStrategy::SplitPassByOverlap(Profile const& pass,
+                                                    std::vector<FillLineEnt> const& previousLines,
+                                                    double beadWidth) const
+{
+    return SplitEveryFillLine(*this, pass, previousLines, beadWidth);
+}
+
 Profile FillLineLinkingStrategy::SplitPassByOverlap(Profile const& pass, LaidFillLines const& laid,
                                                     double beadWidth) const
 {
-    Profile result;
-    for (auto const& ent : pass.Entities())
-    {
-        auto const* fill = dynamic_cast<FillLineEnt const*>(ent.get());
-        if (!fill)
-        {
-            result.Add(ent);
-            continue;
-        }
-        Profile const stretches = SplitFillLineByOverlap(*fill, laid, beadWidth);
-        result.Append(stretches);
-    }
-    return result;
+    return SplitEveryFillLine(*this, pass, laid, beadWidth);
 }
 
 void LaidFillLines::Add(FillLineEnt line)
