@@ -16,8 +16,9 @@ void LineEnt::Translate(VectorEnt const& offset)
 
 void LineEnt::RotateXY(double angle, VectorEnt const& centre)
 {
-    m_startPt.RotateXY(angle, centre);
-    m_endPt.RotateXY(angle, centre);
+    XYRotation const rotation(angle, centre);
+    rotation.Apply(m_startPt);
+    rotation.Apply(m_endPt);
 }
 
 void LineEnt::Round(int digits)
@@ -40,6 +41,8 @@ bool LineEnt::IsEqual(ProfileEnt const& other) const
     VectorEnt const& e = other.EndPt();
     return (m_startPt == s && m_endPt == e) || (m_startPt == e && m_endPt == s);
 }
+
+LineBlock::LineBlock(std::size_t count) : m_lines(std::make_shared<LineEnt[]>(count)) {}
 
 std::shared_ptr<ProfileEnt> LineEnt::Clone() const
 {

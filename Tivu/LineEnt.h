@@ -99,3 +99,21 @@ private:
     // The point of the segment nearest to the projection parameter t.
     VectorEnt ClampedPoint(double t) const;
 };
+
+// Lines made in one allocation, each handed out under the block's shared ownership: a profile's lines made at
+// once cost one allocation and no control block of their own. The lines start as LineEnt() makes them; the
+// block stays while any line of it is held.
+class TIVU_EXPORT LineBlock
+{
+public:
+    explicit LineBlock(std::size_t count);
+
+    LineEnt& operator[](std::size_t i) { return m_lines[i]; }
+    std::shared_ptr<ProfileEnt> Share(std::size_t i) const
+    {
+        return std::shared_ptr<ProfileEnt>(m_lines, &m_lines[i]);
+    }
+
+private:
+    std::shared_ptr<LineEnt[]> m_lines;
+};

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <typeinfo>
 
 namespace
 {
@@ -89,11 +91,24 @@ std::shared_ptr<Profile> Profile::Clone() const
 {
     auto copy = std::make_shared<Profile>();
     copy->m_entities.reserve(m_entities.size());
+    // Plain lines are copied into one block; every other kind clones itself.
+    auto const plain = [](ProfileEnt const& ent) { return typeid(ent) == typeid(LineEnt); };
+    std::size_t const lineCount = static_cast<std::size_t>(std::count_if(
+        m_entities.begin(), m_entities.end(), [&](auto const& ent) { return ent && plain(*ent); }));
+    std::optional<LineBlock> lines;
+    if (lineCount > 0)
+        lines.emplace(lineCount);
+    std::size_t next = 0;
     for (auto const& ent : m_entities)
     {
         if (!ent)
             continue;
-        if (auto c = ent->Clone())
+        if (plain(*ent))
+        {
+            (*lines)[next] = static_cast<LineEnt const&>(*ent);
+            copy->Add(lines->Share(next++));
+        }
+        else if (auto c = ent->Clone())
             copy->Add(std::move(c));
     }
     return copy;

@@ -102,6 +102,9 @@ void Profile::MergeColinearLines(double tol)
     std::size_t const n = m_entities.size();
     std::vector<std::pair<std::size_t, std::size_t>> runs;
     std::size_t i = 0;
+    // The last line of the unbroken sequence of lines that holds i: found once for every run in it.
+    std::size_t last = 0;
+    bool lastFound = false;
     while (i + 1 < n)
     {
         if (!IsLineEnt(m_entities[i]))
@@ -109,9 +112,13 @@ void Profile::MergeColinearLines(double tol)
             ++i;
             continue;
         }
-        std::size_t last = i;
-        while (last + 1 < n && IsLineEnt(m_entities[last + 1]))
-            ++last;
+        if (!lastFound || last < i)
+        {
+            last = i;
+            while (last + 1 < n && IsLineEnt(m_entities[last + 1]))
+                ++last;
+            lastFound = true;
+        }
         std::size_t best = i;
         VectorEnt const origin = m_entities[i]->StartPt();
         for (std::size_t k = i + 1; k <= last; ++k)

@@ -75,26 +75,40 @@ std::shared_ptr<Profile> ProfileFromPath(ClipperLib::Path const& path, double z,
 {
     auto profile = std::make_shared<Profile>();
     auto& entities = profile->Entities();
-    entities.reserve(path.size() + (closed ? 1 : 0));
-    VectorEnt previous = path.empty() ? VectorEnt() : FromIntPoint(path.front(), z);
+    std::size_t const between = path.empty() ? 0 : path.size() - 1;
+    // Consecutive lines share their points exactly, so the largest gap is the closing one: a closing line is
+    // added where the path does not come back to its start (or has fewer than two lines).
+    bool closing = false;
+    if (closed && !path.empty())
+    {
+        double const closingGap = (FromIntPoint(path.front(), z) - FromIntPoint(path.back(), z)).Length();
+        bool const closes = closingGap < ClosedTol || std::fabs(closingGap - ClosedTol) < 1e-8;
+        closing = between < 2 || !closes;
+    }
+    std::size_t const count = between + (closing ? 1 : 0);
+    if (count == 0)
+    {
+        profile->InvalidateCache();
+        return profile;
+    }
+    LineBlock lines(count);
+    entities.reserve(count);
+    VectorEnt previous = FromIntPoint(path.front(), z);
     for (size_t i = 1; i < path.size(); ++i)
     {
         VectorEnt const next = FromIntPoint(path[i], z);
-        entities.push_back(std::make_shared<LineEnt>(previous, next, 6, 1111));
+        lines[i - 1] = LineEnt(previous, next, 6, 1111);
+        entities.push_back(lines.Share(i - 1));
         previous = next;
     }
-    if (closed && !path.empty())
+    if (closing)
     {
-        // Consecutive lines share their points exactly, so the largest gap is the closing one.
-        VectorEnt const first = FromIntPoint(path.front(), z);
-        double const closingGap = (first - previous).Length();
-        bool const closes = closingGap < ClosedTol || std::fabs(closingGap - ClosedTol) < 1e-8;
-        if (entities.size() < 2 || !closes)
-            entities.push_back(std::make_shared<LineEnt>(previous, first, 6, 1111));
-        if (!(entities.front()->StartPt().DistanceSquared(entities.back()->EndPt()) <
-              TivuNum::PointTolSquared))
-            entities.back()->SetEndPt(entities.front()->StartPt());
+        lines[between] = LineEnt(previous, FromIntPoint(path.front(), z), 6, 1111);
+        entities.push_back(lines.Share(between));
     }
+    if (closed &&
+        !(entities.front()->StartPt().DistanceSquared(entities.back()->EndPt()) < TivuNum::PointTolSquared))
+        entities.back()->SetEndPt(entities.front()->StartPt());
     profile->InvalidateCache();
     return profile;
 }

@@ -223,14 +223,7 @@ public:
         return std::atan2(x * o.y - y * o.x, x * o.x + y * o.y);
     }
 
-    void RotateXY(double angle, VectorEnt const& centre)
-    {
-        double t = NormalizeAngle(angle, false, false);
-        double c = std::cos(t), s = std::sin(t);
-        double dx = x - centre.x, dy = y - centre.y;
-        x = dx * c - dy * s + centre.x;
-        y = dx * s + dy * c + centre.y;
-    }
+    void RotateXY(double angle, VectorEnt const& centre);
     VectorEnt RotatedXY(double angle, VectorEnt const& centre) const
     {
         VectorEnt v(*this);
@@ -314,6 +307,34 @@ private:
                          m(2, 0) * x + m(2, 1) * y + m(2, 2) * z);
     }
 };
+
+// A turn by one angle about one centre in the XY plane, its cosine and sine taken once: what turning many
+// points alike costs, each point coming out as VectorEnt::RotateXY turns it.
+class XYRotation
+{
+public:
+    XYRotation(double angle, VectorEnt const& centre) : m_centre(centre)
+    {
+        double const t = NormalizeAngle(angle, false, false);
+        m_c = std::cos(t);
+        m_s = std::sin(t);
+    }
+    void Apply(VectorEnt& p) const
+    {
+        double dx = p.x - m_centre.x, dy = p.y - m_centre.y;
+        p.x = dx * m_c - dy * m_s + m_centre.x;
+        p.y = dx * m_s + dy * m_c + m_centre.y;
+    }
+
+private:
+    double m_c = 1.0, m_s = 0.0;
+    VectorEnt m_centre;
+};
+
+inline void VectorEnt::RotateXY(double angle, VectorEnt const& centre)
+{
+    XYRotation(angle, centre).Apply(*this);
+}
 
 inline VectorEnt operator+(VectorEnt a, VectorEnt const& b)
 {

@@ -88,11 +88,16 @@ double LoadAverage()
     return load;
 }
 
-// Beads of one width for boundary and fill, the least pass as long as a bead.
+// Beads of one width for every pass, the least pass as long as a bead. A pass left at the large-format bead
+// would treat a whole narrow ring as a thin wall of that bead (the thin walls read their own bead width).
 void SetBead(QUORPlanarSliceEngineParams& params, double bead)
 {
     for (ToolpathParams* pass : {static_cast<ToolpathParams*>(&params.GetBoundaryParams()),
-                                 static_cast<ToolpathParams*>(&params.GetFillParams())})
+                                 static_cast<ToolpathParams*>(&params.GetBoundarySpiralParams()),
+                                 static_cast<ToolpathParams*>(&params.GetThinWallParams()),
+                                 static_cast<ToolpathParams*>(&params.GetFillParams()),
+                                 static_cast<ToolpathParams*>(&params.GetFillSpiralParams()),
+                                 static_cast<ToolpathParams*>(&params.GetVoidParams())})
     {
         pass->Bead().width = bead;
         pass->Bead().minWidth = std::min(pass->Bead().minWidth, bead);

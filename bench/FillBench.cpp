@@ -9,6 +9,7 @@
 #include "Baskel/Strategies/SeedGeometry.h"
 #include "Baskel/Toolpath/TpSection.h"
 #include "Slicer/Slicer.h"
+#include "Tivu/ProfileRowIndex.h"
 #include "Tivu/Surface.h"
 #include "platform/win/WideText.h"
 
@@ -16,6 +17,7 @@
 
 #include <iostream>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -57,24 +59,32 @@ public:
     bool CanFillRegion(Surface2DSeedGeometry const&) override { return true; }
 };
 
-// The regions of the plate's section at mid height, sliced once.
+// The regions of a model's section, sliced once.
+std::vector<Surface> SlicedRegions(char const* model, double z)
+{
+    std::ostringstream quiet;
+    std::streambuf* old = std::cout.rdbuf(quiet.rdbuf());
+    Slicer slicer(0.01, 0.4, false, nullptr, true, false);
+    std::wstring const path = winstub::Utf8ToWide(std::string(ORVEX_BENCH_DATA) + "/" + model);
+    bool const ok = slicer.sliceModelAtZ(path, 0.2, VectorEnt::Matrix3::Identity(), VectorEnt(), z, nullptr);
+    std::cout.rdbuf(old);
+    auto const slices = slicer.getSlices();
+    if (!ok || slices.empty())
+        throw std::runtime_error("the model did not slice");
+    return GetSurfacesFromProfiles(slices.front(), false);
+}
+
+// The regions of the plate's section at mid height.
 std::vector<Surface> const& Layer()
 {
-    static std::vector<Surface> const regions = []
-    {
-        std::ostringstream quiet;
-        std::streambuf* old = std::cout.rdbuf(quiet.rdbuf());
-        Slicer slicer(0.01, 0.4, false, nullptr, true, false);
-        std::wstring const path =
-            winstub::Utf8ToWide(std::string(ORVEX_BENCH_DATA) + "/PLA_recycling_symbol.stl");
-        bool const ok =
-            slicer.sliceModelAtZ(path, 0.2, VectorEnt::Matrix3::Identity(), VectorEnt(), 0.7, nullptr);
-        std::cout.rdbuf(old);
-        auto const slices = slicer.getSlices();
-        if (!ok || slices.empty())
-            throw std::runtime_error("the plate did not slice");
-        return GetSurfacesFromProfiles(slices.front(), false);
-    }();
+    static std::vector<Surface> const regions = SlicedRegions("PLA_recycling_symbol.stl", 0.7);
+    return regions;
+}
+
+// The bunny's body a third of the way up: one region of some 110 rows a bead apart.
+std::vector<Surface> const& BunnyLayer()
+{
+    static std::vector<Surface> const regions = SlicedRegions("bunny.stl", 35.0);
     return regions;
 }
 
@@ -164,13 +174,14 @@ void FillRows(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rowCount);
     state.counters["pieces"] = static_cast<double>(count);
 }
-// The overlap splitting of every fill line of the regions (bead 0.4, rows half a bead apart) against the lines
-// laid before it, in row order: range(0) 0 hands each split a copy of the lines laid so far, the simpler way;
-// 1 hands it the list itself, as the linking does.
+// The overlap splitting of every fill line of the regions (bead 0.4) against the lines laid before it, in row
+// order, rows half a bead apart: range(0) 0 hands each split a copy of the lines laid so far, the simpler
+// way; 1 hands it the list itself; 2 the lines laid with their heights in order, as the linking does, so that
+// only the lines near each line are compared. range(1): 0 the plate's six regions, 1 the bunny's body.
 void SplitByOverlap(benchmark::State& state)
 {
     std::vector<std::vector<FillLineEnt>> regions;
-    for (Surface const& region : Layer())
+    for (Surface const& region : state.range(1) == 1 ? BunnyLayer() : Layer())
     {
         ProfileList boundary;
         boundary.Add(region.m_outerProfile);
@@ -181,7 +192,7 @@ void SplitByOverlap(benchmark::State& state)
         maker.CalculateYLimits(lo, hi);
         regions.push_back(maker.MakeLines(lo, hi, 0.2));
     }
-    bool const copying = state.range(0) == 0;
+    int64_t const way = state.range(0);
     AscendingOneWayStrategy const strategy(0.4);
     int64_t lines = 0, stretches = 0;
     std::vector<FillLineEnt> deposited;
@@ -191,24 +202,124 @@ void SplitByOverlap(benchmark::State& state)
         for (std::vector<FillLineEnt> const& region : regions)
         {
             deposited.clear();
+            LaidFillLines laid;
             for (FillLineEnt const& line : region)
             {
-                Profile const split = copying ? strategy.SplitFillLineByOverlap(line, std::vector<FillLineEnt>(deposited), 0.4)
-                                              : strategy.SplitFillLineByOverlap(line, deposited, 0.4);
+                Profile const split =
+                    way == 0 ? strategy.SplitFillLineByOverlap(line, std::vector<FillLineEnt>(deposited), 0.4)
+                    : way == 1 ? strategy.SplitFillLineByOverlap(line, deposited, 0.4)
+                               : strategy.SplitFillLineByOverlap(line, laid, 0.4);
                 stretches += split.Size();
-                deposited.push_back(line);
+                if (way == 2)
+                    laid.Add(line);
+                else
+                    deposited.push_back(line);
                 ++lines;
             }
         }
         benchmark::DoNotOptimize(stretches);
     }
-    state.SetLabel(copying ? "a copy of the lines laid" : "the lines laid");
+    state.SetLabel(way == 0   ? "a copy of the lines laid"
+                   : way == 1 ? "the lines laid"
+                              : "the lines laid, by height");
     state.counters["lines"] = static_cast<double>(lines);
     state.counters["stretches"] = static_cast<double>(stretches);
 }
+
+// Rows a fifth of a millimetre apart across every region met with the region's outlines, as the fill meets
+// its rows with the side-overlap boundary and its test bridges with the earlier coverage: range(0) 0 meets
+// each row with every outline (Profile::Intersect), the simpler way; 1 through a ProfileRowIndex of the
+// outlines, made once per region as the fill makes it.
+void RowsAgainstOutlines(benchmark::State& state)
+{
+    std::vector<ProfileList> outlines;
+    for (Surface const& region : Layer())
+        outlines.push_back(region.AsProfileList());
+    bool const banded = state.range(0) == 1;
+    IntersectionPointList points;
+    int64_t rows = 0, found = 0;
+    for (auto _ : state)
+    {
+        rows = found = 0;
+        for (ProfileList const& list : outlines)
+        {
+            std::optional<ProfileRowIndex> index;
+            if (banded)
+                index.emplace(list);
+            for (double y = list.YMin(); y <= list.YMax(); y += 0.2)
+            {
+                ++rows;
+                LineEnt const row(VectorEnt(list.XMin() - 1.0, y, 0.0), VectorEnt(list.XMax() + 1.0, y, 0.0),
+                                  6, 1111);
+                for (std::size_t i = 0; i < static_cast<std::size_t>(list.Size()); ++i)
+                {
+                    if (banded)
+                        index->Intersect(i, row, points, false);
+                    else
+                        list[static_cast<int64_t>(i)]->Intersect(row, points, false);
+                    found += points.size();
+                }
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetLabel(banded ? "by bands of y" : "every outline line");
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["points"] = static_cast<double>(found);
+}
+
+// A filled region's coverage, the union of its own and its remaining areas' (bead 0.4, passes half a bead
+// apart): range(0) 0 unites the coverage with every remaining area, the simpler way; 1 as the region reads
+// it, passing over the areas that cover nothing once a union gives back what it was given.
+void RegionCoverage(benchmark::State& state)
+{
+    BenchFillParams params;
+    params.SetStyle(FillStyle::LocalZZ);
+    std::vector<std::shared_ptr<Surface2DSeedGeometry>> seeds;
+    for (Surface const& region : Layer())
+    {
+        auto seed = std::make_shared<Surface2DSeedGeometry>(region);
+        seed->AddToolpathStrategy(std::make_shared<BenchFill>(params, 0.0, 0.001, ProfileList(), false));
+        seed->GetRemainingSurfaceAreas();
+        seeds.push_back(seed);
+    }
+    bool const settling = state.range(0) == 1;
+    int64_t areas = 0, profiles = 0, entities = 0;
+    for (auto _ : state)
+    {
+        areas = profiles = entities = 0;
+        for (auto const& seed : seeds)
+        {
+            ProfileList coverage;
+            if (settling)
+                coverage = seed->GetMaterialCoverage();
+            else
+            {
+                coverage = seed->SeedGeometry::GetMaterialCoverage();
+                for (auto const& area : seed->GetRemainingSurfaceAreas())
+                    coverage = coverage.BooleanOp(ClipperLib::ctUnion, area->GetMaterialCoverage(), true,
+                                                  false, ClipperLib::pftEvenOdd);
+            }
+            areas += static_cast<int64_t>(seed->GetRemainingSurfaceAreas().size());
+            profiles += coverage.Size();
+            for (auto const& profile : coverage)
+                entities += profile->Size();
+        }
+        benchmark::DoNotOptimize(entities);
+    }
+    state.SetLabel(settling ? "until the union settles" : "every remaining area");
+    state.counters["areas"] = static_cast<double>(areas);
+    state.counters["profiles"] = static_cast<double>(profiles);
+    state.counters["entities"] = static_cast<double>(entities);
+}
 } // namespace
 
-BENCHMARK(SplitByOverlap)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RowsAgainstOutlines)->ArgName("banded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RegionCoverage)->ArgName("settling")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SplitByOverlap)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"way", "bunny"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(FillRows)->ArgName("crossings")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FillLayer)
     ->ArgsProduct({{0, 1, 2, 3, 5, 7}, {0, 45}})

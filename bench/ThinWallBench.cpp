@@ -8,9 +8,11 @@
 #include "Baskel/Strategies/SeedGeometry.h"
 #include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
 #include "Baskel/Strategies/ThinWall/ThinWallGraphNode.h"
+#include "Baskel/Strategies/ThinWall/ThinWallSegments.h"
 #include "Baskel/Strategies/ThinWall/ThinWallToolpath.h"
 #include "Baskel/tests/PathOrderScan.h"
 #include "Slicer/Slicer.h"
+#include "Tivu/Intersector.h"
 #include "Tivu/Surface.h"
 #include "platform/win/WideText.h"
 
@@ -287,8 +289,94 @@ void BM_ThinWallCrossingSplits(benchmark::State& state)
     }
     state.counters["pieces"] = static_cast<double>(pieces);
 }
+// The path ends of a part whose layers each add `ends` ends that no later node lies on (as on the small
+// torus, whose list grows by about 1 500 a layer): each layer's two walks ask for each of their `nodes` nodes
+// whether it lies on an end. range(0): layers; range(1): 0 puts the whole list in cells for every walk, as
+// each walk once did, 1 keeps the ends in shared blocks that each layer adds to.
+void BM_ThinWallPathEnds(benchmark::State& state)
+{
+    int const layers = static_cast<int>(state.range(0));
+    std::size_t const ends = 1500, nodes = 800;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> place(-15.0, 15.0);
+    std::vector<std::vector<VectorEnt>> added(static_cast<std::size_t>(layers)), asked(added.size());
+    for (std::size_t k = 0; k < added.size(); ++k)
+    {
+        for (std::size_t i = 0; i < ends; ++i)
+            added[k].push_back({place(random), place(random), 0.2 * static_cast<double>(k)});
+        for (std::size_t i = 0; i < nodes; ++i)
+            asked[k].push_back({place(random), place(random), 0.2 * static_cast<double>(k)});
+    }
+    std::size_t known = 0;
+    for (auto _ : state)
+    {
+        known = 0;
+        std::vector<VectorEnt> list;
+        ThinWallEndPoints blocks;
+        for (std::size_t k = 0; k < added.size(); ++k)
+        {
+            for (int walk = 0; walk < 2; ++walk)
+            {
+                if (state.range(1) == 0)
+                {
+                    ThinWallPointCells const cells(list);
+                    for (VectorEnt const& p : asked[k])
+                        known += cells.AnyNear(p) ? 1 : 0;
+                }
+                else
+                {
+                    for (VectorEnt const& p : asked[k])
+                        known += blocks.AnyNearXY(p) ? 1 : 0;
+                }
+            }
+            list.insert(list.end(), added[k].begin(), added[k].end());
+            if (state.range(1) != 0)
+                blocks.Add(added[k]);
+        }
+        benchmark::DoNotOptimize(known);
+    }
+    state.counters["known"] = static_cast<double>(known);
+}
+
+// Pairs of short random segments in a small area, as the repair steps and the crossing splits try them;
+// range(0): 0 asks the segment query of every pair, 1 first passes over the pairs certainly apart.
+void BM_ThinWallSegmentPairs(benchmark::State& state)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> place(0.0, 10.0), step(-1.0, 1.0);
+    std::vector<LineEnt> lines;
+    for (int i = 0; i < 400; ++i)
+    {
+        VectorEnt const a(place(random), place(random), 0.0);
+        lines.emplace_back(a, a + VectorEnt(step(random), step(random), 0.0), 6, 1111);
+    }
+    Intersector intersector(1e-5);
+    std::size_t met = 0;
+    for (auto _ : state)
+    {
+        met = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            for (std::size_t j = i + 1; j < lines.size(); ++j)
+            {
+                LineEnt const& a = lines[i];
+                LineEnt const& b = lines[j];
+                if (state.range(0) != 0 && SegmentsApartXY(a.StartPt(), a.EndPt(), b.StartPt(), b.EndPt()))
+                    continue;
+                intersector.Intersect(a, b, true, true);
+                met += intersector.m_points.m_points.empty() ? 0 : 1;
+            }
+        benchmark::DoNotOptimize(met);
+    }
+    state.counters["met"] = static_cast<double>(met);
+    state.counters["pairs"] = static_cast<double>(lines.size() * (lines.size() - 1) / 2);
+}
 } // namespace
 
+BENCHMARK(BM_ThinWallPathEnds)
+    ->ArgNames({"layers", "blocks"})
+    ->ArgsProduct({{28, 112}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThinWallSegmentPairs)->ArgName("apart")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThinWallPathOrder)
     ->ArgNames({"paths", "grid"})
     ->ArgsProduct({{1000, 4000, 16000}, {0, 1}})

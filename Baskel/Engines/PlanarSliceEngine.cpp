@@ -10,6 +10,7 @@
 #include "Baskel/Strategies/LayerGeometry.h"
 #include "Baskel/Strategies/SeedGeometry.h"
 #include "Baskel/Strategies/SpiralToolpath.h"
+#include "Baskel/Strategies/ThinWall/ThinWallEndPoints.h"
 #include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
 #include "Baskel/Strategies/ThinWall/ThinWallToolpath.h"
 #include "Baskel/Strategies/VoidFillToolpath.h"
@@ -437,21 +438,26 @@ int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse
     for (std::size_t p = 1; p <= count; ++p)
         angles[p] = angles[p - 1] + delta;
     bool const firstReverse = reverse;
-    std::vector<SlicedLayer> pristine;
-    if (counted || thinWalls)
-    {
-        pristine.reserve(count);
-        for (SlicedLayer const& layer : m_slicedLayers)
-            pristine.push_back(layer.Clone());
-    }
+    // A layer handed over while layers before it are still under way may run again; its input is copied
+    // first, on its own thread. One handed over in its turn runs on what is final.
+    std::vector<SlicedLayer> pristine(counted || thinWalls ? count : 0);
+    std::vector<char> guessed(count, 0);
     std::vector<MadeLayer> made(count);
+    // A layer's thin walls read the path ends of the layers before it. Its walks list only what they add;
+    // the ends before come from a shared set of their points, as committed when the layer began. At the
+    // layer's turn it is carried onto the ends committed since when its walks would have read the same of
+    // them; else it runs again, on a plan of its own.
     std::vector<std::shared_ptr<ThinWallNodes>> nodes(count);
-    // A layer's thin walls read the path ends of the layers before it. A layer made on an older list is
-    // carried onto the list of its turn when its walks would have read the same of it (the log replayed
-    // on the list it started from must give the list it made, and must replay on the new one); else it
-    // runs again, on a plan of its own.
-    std::vector<ThinWallNodes> bases(count);
     std::vector<ThinWallEndsLog> logs(count);
+    std::vector<std::size_t> bases(count, 0);
+    auto committedEnds = std::make_shared<ThinWallEndPoints>();
+    if (thinWalls && !m_thinWallNodes.empty())
+    {
+        std::vector<VectorEnt> points;
+        for (auto const& e : m_thinWallNodes)
+            points.push_back(e->m_point);
+        committedEnds->Add(std::move(points));
+    }
     std::vector<char> unchecked(count, 0);
     std::vector<uint64_t> reruns(count, 0);
     std::vector<char> tried(count, 0);
@@ -468,25 +474,20 @@ int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse
         if (thinWalls && k == committed && unchecked[k])
         {
             unchecked[k] = 0;
-            if (bases[k] != m_thinWallNodes)
-            {
-                ThinWallNodes own = bases[k], carried = m_thinWallNodes;
-                if (logs[k].Replay(own) && own == *nodes[k] && logs[k].Replay(carried))
-                    *nodes[k] = std::move(carried);
-                else
-                    ++reruns[k];
-            }
+            if (bases[k] != committed && !logs[k].ReadsAlike(*committedEnds))
+                ++reruns[k];
         }
         return reruns[k] << 32 | (counted ? stored + (k - committed) : 0);
     };
     run.stop = [this] { return DidUserCancel(); };
     run.begin = [&](std::size_t k, uint64_t)
     {
+        guessed[k] = guessed[k] || k != committed ? 1 : 0;
         if (thinWalls)
         {
-            nodes[k] = std::make_shared<ThinWallNodes>(m_thinWallNodes);
-            bases[k] = m_thinWallNodes;
-            logs[k].Clear();
+            nodes[k] = std::make_shared<ThinWallNodes>();
+            bases[k] = committed;
+            logs[k].Begin(committedEnds);
         }
     };
     run.work = [&](std::size_t k, uint64_t plan)
@@ -497,6 +498,10 @@ int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse
         {
             again = pristine[k].Clone();
             layer = &again;
+        }
+        else if (guessed[k] && !pristine.empty())
+        {
+            pristine[k] = m_slicedLayers[k].Clone();
         }
         tried[k] = 1;
         uint64_t const before = plan & 0xffffffffu;
@@ -518,8 +523,23 @@ int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse
         EndProgressStep();
         if (thinWalls)
         {
-            m_thinWallNodes = *nodes[k];
-            bases[k].clear();
+            ThinWallNodes const& added = *nodes[k];
+            if (logs[k].Cleared())
+            {
+                m_thinWallNodes = added;
+                committedEnds = std::make_shared<ThinWallEndPoints>();
+            }
+            else
+            {
+                m_thinWallNodes.insert(m_thinWallNodes.end(), added.begin(), added.end());
+                // The layers under way share the set they began with.
+                committedEnds = std::make_shared<ThinWallEndPoints>(*committedEnds);
+            }
+            std::vector<VectorEnt> points;
+            points.reserve(added.size());
+            for (auto const& e : added)
+                points.push_back(e->m_point);
+            committedEnds->Add(std::move(points));
             logs[k].Clear();
             m_layerThinWallNodes.push_back(std::move(nodes[k]));
         }

@@ -9,6 +9,8 @@
 #include "Baskel/Strategies/Toolpath.h"
 #include "Baskel/Toolpath/TpSection.h"
 
+#include <typeinfo>
+
 namespace
 {
 // The z of the first point of the first bead path, 0 when that path has no entity.
@@ -21,6 +23,35 @@ double FirstBeadPathZ(Toolpath const& strategy)
     if (!first || first->Size() == 0)
         return 0.0;
     return first->Entities().front()->StartPt().z;
+}
+
+// Whether both lists hold the same profiles of plain lines, point for point and attribute for attribute.
+bool SameLines(ProfileList const& a, ProfileList const& b)
+{
+    if (a.Size() != b.Size())
+        return false;
+    auto const samePoint = [](VectorEnt const& p, VectorEnt const& q)
+    { return p.x == q.x && p.y == q.y && p.z == q.z; };
+    for (int64_t i = 0; i < a.Size(); ++i)
+    {
+        Profile const& p = *a[i];
+        Profile const& q = *b[i];
+        if (p.Size() != q.Size() || p.Level() != q.Level() || p.Color() != q.Color() ||
+            p.AltColor() != q.AltColor() || p.Attribute() != q.Attribute() ||
+            !(p.ViewMatrix() == q.ViewMatrix()) || !samePoint(p.Origin(), q.Origin()) ||
+            p.Tolerance() != q.Tolerance())
+            return false;
+        for (int64_t k = 0; k < p.Size(); ++k)
+        {
+            ProfileEnt const& e = *p.Entities()[static_cast<std::size_t>(k)];
+            ProfileEnt const& f = *q.Entities()[static_cast<std::size_t>(k)];
+            if (typeid(e) != typeid(LineEnt) || typeid(f) != typeid(LineEnt) ||
+                e.GetLevel() != f.GetLevel() || e.GetColor() != f.GetColor() ||
+                !samePoint(e.StartPt(), f.StartPt()) || !samePoint(e.EndPt(), f.EndPt()))
+                return false;
+        }
+    }
+    return true;
 }
 
 bool HasBeadPaths(Toolpath const& strategy)
@@ -302,9 +333,20 @@ ProfileList Surface2DSeedGeometry::GetMaterialCoverage() const
     if (m_remainingSurfaceAreas.empty())
         return m_materialCoverage;
     ProfileList coverage = m_materialCoverage;
+    // An area that covers nothing (most remaining areas have no strategy) unites the coverage with nothing,
+    // which depends on the coverage alone: once such a union gives back the lines it was given, every later
+    // one would give them back again and is passed over.
+    bool settled = false;
     for (auto const& area : m_remainingSurfaceAreas)
-        coverage = coverage.BooleanOp(ClipperLib::ctUnion, area->GetMaterialCoverage(), true, false,
-                                      ClipperLib::pftEvenOdd);
+    {
+        ProfileList const more = area->GetMaterialCoverage();
+        if (settled && more.Size() == 0)
+            continue;
+        ProfileList united =
+            coverage.BooleanOp(ClipperLib::ctUnion, more, true, false, ClipperLib::pftEvenOdd);
+        settled = more.Size() == 0 && SameLines(united, coverage);
+        coverage = std::move(united);
+    }
     return coverage;
 }
 

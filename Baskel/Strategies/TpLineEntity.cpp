@@ -1,9 +1,24 @@
 #include "Baskel/Strategies/TpLineEntity.h"
 
 #include "Baskel/Params/ControllerParams.h"
+#include "Baskel/Strategies/Fill/FillLineEnt.h"
 #include "Tivu/Profile.h"
 
+#include <typeinfo>
+
 TpLineEntity::~TpLineEntity() = default;
+
+TpLineEntity* AsTpLineEntity(ProfileEnt* ent)
+{
+    if (!ent)
+        return nullptr;
+    std::type_info const& type = typeid(*ent);
+    if (type == typeid(LineEnt))
+        return nullptr;
+    if (type == typeid(FillLineEnt) || type == typeid(BridgeLineEnt) || type == typeid(TpLineEntity))
+        return static_cast<TpLineEntity*>(static_cast<LineEnt*>(ent));
+    return dynamic_cast<TpLineEntity*>(ent);
+}
 
 std::shared_ptr<ProfileEnt> TpLineEntity::Clone() const
 {

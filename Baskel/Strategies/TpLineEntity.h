@@ -74,6 +74,10 @@ private:
     friend class cereal::access;
 };
 
+// The entity as a toolpath line, else null: what dynamic_cast answers, told by the type alone for the kinds
+// passes are made of.
+BASKEL_EXPORT TpLineEntity* AsTpLineEntity(ProfileEnt* ent);
+
 // The lines of a profile as toolpath lines of one pass, up to the first entity that is not a line (the rest
 // is left out).
 BASKEL_EXPORT Profile ConvertToTpLineEntities(Profile const& lines, int passNumber);

@@ -65,10 +65,10 @@ TpSegment::TpSegment(ProcessInstructionFunctor functor, Profile& profile,
     }
 
     // Plain lines among toolpath lines become copies of the first toolpath line, so they carry its values.
-    std::shared_ptr<TpLineEntity> firstTpLine;
+    TpLineEntity const* firstTpLine = nullptr;
     for (auto const& ent : entities)
     {
-        firstTpLine = std::dynamic_pointer_cast<TpLineEntity>(ent);
+        firstTpLine = AsTpLineEntity(ent.get());
         if (firstTpLine)
             break;
     }
@@ -77,7 +77,7 @@ TpSegment::TpSegment(ProcessInstructionFunctor functor, Profile& profile,
         bool replaced = false;
         for (auto& ent : entities)
         {
-            if (ent->Type() != EntType::Line || std::dynamic_pointer_cast<TpLineEntity>(ent))
+            if (ent->Type() != EntType::Line || AsTpLineEntity(ent.get()))
                 continue;
             auto copy = firstTpLine->Clone();
             copy->SetStartPt(ent->StartPt());
@@ -98,14 +98,14 @@ TpSegment::TpSegment(ProcessInstructionFunctor functor, Profile& profile,
     {
         auto move = std::make_shared<TpLinearMove>(LineEnt(ent->StartPt(), ent->EndPt(), 6, 1111), up,
                                                    settings, true);
-        if (auto tpLine = std::dynamic_pointer_cast<TpLineEntity>(ent))
+        if (auto* tpLine = AsTpLineEntity(ent.get()))
         {
             move->passNumber = tpLine->PassNumber();
             if (tpLine->Controller())
                 move->controllerParams = tpLine->Controller();
             move->lineKind = tpLine->Kind() == 1 ? 0 : 1;
-            AddProcessSpecificInstructions(tpLine, move);
-            recent = tpLine.get();
+            AddProcessSpecificInstructions(std::shared_ptr<TpLineEntity>(ent, tpLine), move);
+            recent = tpLine;
         }
         else if (recent)
         {

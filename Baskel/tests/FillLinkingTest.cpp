@@ -105,14 +105,26 @@ TEST(FillLineLinkingStrategy, SplitByOverlap)
         {"same row", line, {Line(2, 4, 1.0 + 5e-6)}, {{0, 10, false}}},
         {"tiny leading gap", line, {Line(0.0005, 10, 0.5)}, {{0.0005, 10, true}}},
         {"reversed", Line(10, 0, 1.0), {Line(2, 4, 0.5)}, {{10, 4, false}, {4, 2, true}, {2, 0, false}}},
+        {"far rows and a start that is not a number among the neighbours",
+         line,
+         {Line(0, 10, -40.0), Line(2, 4, 0.1), Line(0, 10, std::nan("")), Line(0, 10, 30.0), Line(5, 6, 1.5),
+          Line(0, 10, 2.0 + 1e-9), Line(0, 10, -0.5)},
+         {{0, 2, false}, {2, 4, true}, {4, 5, false}, {5, 6, true}, {6, 10, false}}},
     };
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Profile const split = strategy.SplitFillLineByOverlap(c.line, c.previous, 1.0);
-        ExpectStretches(split, c.stretches);
-        for (auto const& ent : split.Entities())
-            EXPECT_EQ(std::dynamic_pointer_cast<FillLineEnt>(ent)->RowNumber(), c.line.RowNumber());
+        // Against the list, and against the same lines laid one by one, which compares only those near.
+        LaidFillLines laid;
+        for (FillLineEnt const& previous : c.previous)
+            laid.Add(previous);
+        for (Profile const& split : {strategy.SplitFillLineByOverlap(c.line, c.previous, 1.0),
+                                     strategy.SplitFillLineByOverlap(c.line, laid, 1.0)})
+        {
+            ExpectStretches(split, c.stretches);
+            for (auto const& ent : split.Entities())
+                EXPECT_EQ(std::dynamic_pointer_cast<FillLineEnt>(ent)->RowNumber(), c.line.RowNumber());
+        }
     }
 
     winstub::DebugOutputCapture capture;

@@ -1,9 +1,11 @@
 #include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
 #include "Baskel/Strategies/ThinWall/ThinWallLineGrid.h"
+#include "Baskel/Strategies/ThinWall/ThinWallSegments.h"
 
 #include "Baskel/tests/PathOrderScan.h"
 #include "Baskel/tests/StrategyTestSupport.h"
 #include "Tivu/ArcEnt.h"
+#include "Tivu/Intersector.h"
 #include "platform/win/DebugOutput.h"
 
 #include <gtest/gtest.h>
@@ -761,6 +763,64 @@ TEST_F(ThinWallGraphTest, CrossingSplitsMatchThePairwiseScan)
         for (std::size_t i = 0; i < a.size(); ++i)
             EXPECT_TRUE(std::equal(a[i].begin(), a[i].end(), b[i].begin(), b[i].end(), same)) << "row " << i;
     }
+}
+
+// The quick test that lets the graph steps skip the segment query never skips a pair the query would meet:
+// random segments, segments through shared and nearby ends, nearly parallel and nearly collinear ones, one
+// end just off the other's carrier, tiny and long ones; and it does skip pairs that are clearly apart.
+TEST(ThinWallSegments, ApartOnlyWhereTheQueryFindsNothing)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> place(-5.0, 5.0), unit(-1.0, 1.0), tiny(-1e-4, 1e-4);
+    std::uniform_int_distribution<int> kind(0, 6);
+    Intersector intersector(1e-5);
+    int apart = 0, met = 0;
+    for (int i = 0; i < 200000; ++i)
+    {
+        VectorEnt const a0(place(random), place(random), 0.0);
+        VectorEnt a1(place(random), place(random), 0.0);
+        VectorEnt b0(place(random), place(random), 0.0);
+        VectorEnt b1(place(random), place(random), 0.0);
+        VectorEnt const u = a1 - a0;
+        switch (kind(random))
+        {
+        case 0: // sharing an end, or nearly
+            b0 = a1 + VectorEnt(tiny(random), tiny(random), 0.0) * (i % 2);
+            break;
+        case 1: // nearly parallel, nearby
+            b0 = a0 + VectorEnt(-u.y, u.x, 0.0) * (1e-3 * unit(random)) + u * unit(random);
+            b1 = b0 + u * (1.0 + 1e-6 * unit(random)) + VectorEnt(-u.y, u.x, 0.0) * (1e-7 * unit(random));
+            break;
+        case 2: // an end on or just off the other's carrier
+            b0 = a0 + u * (1.5 * unit(random)) + VectorEnt(-u.y, u.x, 0.0).Normalized() * (2e-4 * unit(random));
+            break;
+        case 3: // tiny
+            a1 = a0 + VectorEnt(tiny(random), tiny(random), 0.0);
+            b1 = b0 + VectorEnt(tiny(random), tiny(random), 0.0) * 1e-2;
+            break;
+        case 4: // long, far out
+            a1 = a0 + VectorEnt(90.0 * unit(random), 90.0 * unit(random), 0.0);
+            b0 = b0 + VectorEnt(9000.0, -9000.0, 0.0);
+            b1 = b1 + VectorEnt(9000.0, -9000.0, 0.0);
+            break;
+        default:
+            break;
+        }
+        bool const skip = SegmentsApartXY(a0, a1, b0, b1);
+        LineEnt const a(a0, a1, 6, 1111), b(b0, b1, 6, 1111);
+        intersector.Intersect(a, b, true, true);
+        bool const meets = !intersector.m_points.m_points.empty();
+        intersector.Intersect(b, a, true, true);
+        bool const meetsBack = !intersector.m_points.m_points.empty();
+        ASSERT_FALSE(skip && (meets || meetsBack)) << i;
+        apart += skip ? 1 : 0;
+        met += meets ? 1 : 0;
+    }
+    EXPECT_GT(apart, 50000);
+    EXPECT_GT(met, 20000);
+    VectorEnt const nan(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0);
+    EXPECT_FALSE(SegmentsApartXY(nan, {1, 1, 0}, {5, 5, 0}, {6, 5, 0}));
+    EXPECT_TRUE(SegmentsApartXY({0, 0, 0}, {1, 1, 0}, {5, 5, 0}, {6, 5, 0}));
 }
 
 // The walls a path crosses, from the grid of wall lines, against asking Profile::Intersect of every wall:

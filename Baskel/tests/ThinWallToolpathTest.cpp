@@ -246,7 +246,7 @@ TEST(ThinWallToolpath, ThinRingGivesOneClosedClockwiseBead)
     }
 }
 
-TEST(ThinWallToolpath, EndsLogCarriesWalksOntoListsTheyWouldReadAlike)
+TEST(ThinWallToolpath, EndsLogCarriesWalksOntoEndsTheyWouldReadAlike)
 {
     // Square frames one wall thick, each walked as one closed bead whose start and end are recorded.
     auto frame = [](double x)
@@ -257,54 +257,67 @@ TEST(ThinWallToolpath, EndsLogCarriesWalksOntoListsTheyWouldReadAlike)
         return GetFirstSurfaceFromProfiles(profiles, false);
     };
     ThinWallFixture f;
-    auto walk = [&](Surface const& region, ThinWallEndsLog& log)
+    auto walk = [&](Surface const& region, ThinWallEndsLog& log, ThinWallToolpath::PathEndNodes& list)
     {
         ThinWallEndsLog::Scope const recording(log);
         Surface2DSeedGeometry seed(region);
-        seed.AddToolpathStrategy(std::make_shared<TestThinWallToolpath>(f.params, f.ends, 0.0, 0.001));
+        auto strategy = std::make_shared<TestThinWallToolpath>(f.params, list, 0.0, 0.001);
+        seed.AddToolpathStrategy(strategy);
+        return strategy->GetBeadPaths();
+    };
+    auto pointsOf = [](ThinWallToolpath::PathEndNodes const& list)
+    {
+        std::vector<VectorEnt> points;
+        for (auto const& e : list)
+            points.push_back(e->GetPoint());
+        return points;
+    };
+    auto endsAt = [](std::vector<VectorEnt> points)
+    {
+        auto ends = std::make_shared<ThinWallEndPoints>();
+        ends->Add(std::move(points));
+        return ends;
     };
     ThinWallEndsLog first;
-    walk(frame(0), first);
+    walk(frame(0), first, f.ends);
     ThinWallToolpath::PathEndNodes const afterFirst = f.ends;
     ASSERT_FALSE(afterFirst.empty());
     EXPECT_EQ(ThinWallEndsLog::Current(), nullptr);
+    EXPECT_FALSE(first.Cleared());
 
-    ThinWallGraphArena arena;
-    auto const far = std::make_shared<ThinWallGraphNode>(VectorEnt(-50, -50, 0));
-    auto const onStart = std::make_shared<ThinWallGraphNode>(afterFirst.front()->GetPoint());
+    VectorEnt const far(-50, -50, 0);
+    VectorEnt const onStart = afterFirst.front()->GetPoint();
+    // Ends that no node of the frame lies on are read alike; an end on a node would have been read.
+    EXPECT_TRUE(first.ReadsAlike(ThinWallEndPoints()));
+    EXPECT_TRUE(first.ReadsAlike(*endsAt({far})));
+    EXPECT_FALSE(first.ReadsAlike(*endsAt({far, onStart})));
+
+    // The frame walked again with the first walk's ends before its list finds every node on them: it
+    // empties its list, which drops them, as a walk of one list holding them does; the log carries that
+    // only onto ends on which every node lies too.
+    ThinWallEndsLog again;
+    again.Begin(endsAt(pointsOf(afterFirst)));
+    ThinWallToolpath::PathEndNodes added;
+    auto const pathsAgain = walk(frame(0), again, added);
+    EXPECT_TRUE(again.Cleared());
+    ThinWallEndsLog serial;
+    ThinWallToolpath::PathEndNodes whole = afterFirst;
+    auto const pathsWhole = walk(frame(0), serial, whole);
+    EXPECT_TRUE(serial.Cleared());
+    ASSERT_FALSE(added.empty());
+    EXPECT_EQ(std::find(added.begin(), added.end(), afterFirst.front()), added.end());
+    EXPECT_EQ(pointsOf(added), pointsOf(whole));
+    ASSERT_EQ(pathsAgain->Size(), pathsWhole->Size());
+    for (int64_t i = 0; i < pathsAgain->Size(); ++i)
     {
-        // Replayed on the list it started from, the log gives the list the walks made.
-        ThinWallToolpath::PathEndNodes own;
-        ASSERT_TRUE(first.Replay(own));
-        EXPECT_EQ(own, afterFirst);
+        ASSERT_EQ(pathsAgain->GetAt(i)->Size(), pathsWhole->GetAt(i)->Size());
+        for (int64_t j = 0; j < pathsAgain->GetAt(i)->Size(); ++j)
+        {
+            EXPECT_EQ(pathsAgain->GetAt(i)->GetAt(j)->StartPt(), pathsWhole->GetAt(i)->GetAt(j)->StartPt());
+            EXPECT_EQ(pathsAgain->GetAt(i)->GetAt(j)->EndPt(), pathsWhole->GetAt(i)->GetAt(j)->EndPt());
+        }
     }
-    {
-        // An end that no node of the frame lies on is read alike: the walk's ends go after it.
-        ThinWallToolpath::PathEndNodes list{far};
-        ASSERT_TRUE(first.Replay(list));
-        ThinWallToolpath::PathEndNodes expected{far};
-        expected.insert(expected.end(), afterFirst.begin(), afterFirst.end());
-        EXPECT_EQ(list, expected);
-    }
-    {
-        // An end on a node of the frame would have been read: the list stays as it was.
-        ThinWallToolpath::PathEndNodes list{far, onStart};
-        EXPECT_FALSE(first.Replay(list));
-        EXPECT_EQ(list, (ThinWallToolpath::PathEndNodes{far, onStart}));
-    }
-    {
-        // The frame walked again on its own ends finds every node on the list, which it empties first;
-        // the log carries that only onto a list on which every node lies too.
-        ThinWallEndsLog again;
-        walk(frame(0), again);
-        ThinWallToolpath::PathEndNodes const afterAgain = f.ends;
-        ASSERT_FALSE(afterAgain.empty());
-        EXPECT_EQ(std::find(afterAgain.begin(), afterAgain.end(), afterFirst.front()), afterAgain.end());
-        ThinWallToolpath::PathEndNodes list{far, onStart};
-        ASSERT_TRUE(again.Replay(list));
-        EXPECT_EQ(list, afterAgain);
-        ThinWallToolpath::PathEndNodes empty;
-        EXPECT_FALSE(again.Replay(empty));
-        EXPECT_TRUE(empty.empty());
-    }
+    EXPECT_TRUE(again.ReadsAlike(*endsAt({far, onStart})));
+    EXPECT_FALSE(again.ReadsAlike(ThinWallEndPoints()));
+    EXPECT_FALSE(again.ReadsAlike(*endsAt({far})));
 }

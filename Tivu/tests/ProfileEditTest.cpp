@@ -97,6 +97,17 @@ TEST(ProfileEdit, EditingCases)
          },
          [](Profile& p) { p.MergeColinearLines(0.01); },
          {{-2, 0, 0}, {-1, 0, 0}, {1, 0, 0}, {2, 0, 0}}},
+        {"merge several runs of one unbroken chain of lines, and the lines after an arc",
+         []
+         {
+             Profile p =
+                 Polyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 0}, {4, 2, 0}});
+             p.Add(Arc({4, 2, 0}, {6, 2, 0}, {5, 2, 0}, true));
+             p.Append(Polyline({{6, 2, 0}, {7, 2, 0}, {8, 2, 0}, {8, 3, 0}}));
+             return p;
+         },
+         [](Profile& p) { p.MergeColinearLines(0.01); },
+         {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {4, 1, 0}, {4, 2, 0}, {6, 2, 0}, {8, 2, 0}, {8, 3, 0}}},
         {"trim 5 from the start",
          Lengths345,
          [](Profile& p) { p.TrimByLength(5.0); },

@@ -1,5 +1,6 @@
 #include "Tivu/Profile.h"
 #include "Tivu/EllipseEnt.h"
+#include "Tivu/ProfileList.h"
 
 #include "ProfileTestUtil.h"
 
@@ -7,6 +8,7 @@
 
 #include <climits>
 #include <limits>
+#include <typeinfo>
 
 using namespace ProfileTestUtil;
 
@@ -70,6 +72,61 @@ TEST(Profile, CopiesShareEntitiesWhileCloneDoesNot)
     EXPECT_EQ(assigned.Entities()[1], source.Entities()[1]);
     assigned = assigned;
     EXPECT_EQ(assigned.Size(), 4);
+}
+
+namespace
+{
+// A line kind of its own: a clone must stay of it.
+class MarkedLine : public LineEnt
+{
+public:
+    using LineEnt::LineEnt;
+    std::shared_ptr<ProfileEnt> Clone() const override { return std::make_shared<MarkedLine>(*this); }
+};
+} // namespace
+
+// A clone copies plain lines together and lets every other kind clone itself; a line taken from a clone (or
+// from a list operation's result, made the same way) stays whole after the profile it came from is gone.
+TEST(Profile, ClonedLinesOutliveTheirProfile)
+{
+    Profile source = Polyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    source.Add(std::make_shared<MarkedLine>(VectorEnt(1, 1, 0), VectorEnt(0, 1, 0), 3, 7));
+    source.Add(Arc({0, 1, 0}, {0, 0, 0}, {0, 0.5, 0}, false));
+    source.Add(Line({0, 0, 0}, {0.5, 0.5, 0}));
+    std::shared_ptr<ProfileEnt> kept, marked;
+    {
+        std::shared_ptr<Profile> const clone = source.Clone();
+        ASSERT_EQ(clone->Size(), 5);
+        for (int64_t i = 0; i < clone->Size(); ++i)
+        {
+            ProfileEnt const& a = *clone->Entities()[static_cast<std::size_t>(i)];
+            ProfileEnt const& b = *source.Entities()[static_cast<std::size_t>(i)];
+            EXPECT_EQ(typeid(a), typeid(b)) << i;
+            EXPECT_TRUE(a.IsEqual(b)) << i;
+            EXPECT_EQ(a.GetLevel(), b.GetLevel()) << i;
+            EXPECT_EQ(a.GetColor(), b.GetColor()) << i;
+        }
+        kept = clone->Entities().back();
+        marked = clone->Entities()[2];
+    }
+    ExpectPoint(kept->EndPt(), 0.5, 0.5);
+    EXPECT_NE(dynamic_cast<MarkedLine*>(marked.get()), nullptr);
+    kept->SetEndPt(VectorEnt(2, 2, 0));
+    ExpectPoint(source.EndPt(), 0.5, 0.5);
+
+    std::shared_ptr<ProfileEnt> line;
+    {
+        ProfileList square;
+        Profile hole = UnitSquare();
+        hole.Translate(VectorEnt(1, 1, 0));
+        square.Add(hole);
+        square.Add(Square(3.0));
+        ProfileList const ring =
+            square.BooleanOp(ClipperLib::ctUnion, ProfileList(), true, false, ClipperLib::pftEvenOdd);
+        ASSERT_EQ(ring.Size(), 2);
+        line = ring[1]->Entities().front();
+    }
+    EXPECT_NEAR(line->Length(), 1.0, 1e-9);
 }
 
 TEST(Profile, AttributesAndTheirEffectOnEntities)

@@ -5,6 +5,7 @@
 #include "Tivu/ProfileList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -52,6 +53,116 @@ VectorEnt ScaledTo(VectorEnt d, double length)
 }
 } // namespace
 
+// The lines by the direction of their XY projection, folded into 64 sectors of a half turn, and within a
+// sector by their offset along the sector's middle normal. A point lies no nearer to a line's unbounded XY
+// line than its offset difference less its distance to the line's start times the sector's half width, and no
+// nearer to the line itself: the lines that may lie within reach of a point are those with offsets near its
+// own, in every sector.
+class LeadOutWipeable::LayerLines
+{
+public:
+    static constexpr int Sectors = 64;
+
+    void Add(PathLine const& line)
+    {
+        auto const i = static_cast<uint32_t>(m_lines.size());
+        m_lines.push_back(line);
+        VectorEnt const& a = line.a;
+        double const dx = line.d.x, dy = line.d.y;
+        bool const finite =
+            std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(dx) && std::isfinite(dy);
+        if (!finite || (dx == 0.0 && dy == 0.0))
+        {
+            // Upright lines and lines that are not finite are met with every point.
+            m_always.push_back(i);
+            return;
+        }
+        double angle = std::atan2(dy, dx);
+        if (angle < 0.0)
+            angle += TivuNum::Pi;
+        int const sector = std::clamp(static_cast<int>(angle / TivuNum::Pi * Sectors), 0, Sectors - 1);
+        Entry const entry{Offset(sector, a), i};
+        auto& entries = m_sectors[static_cast<std::size_t>(sector)];
+        entries.insert(std::upper_bound(entries.begin(), entries.end(), entry,
+                                        [](Entry const& x, Entry const& y) { return x.offset < y.offset; }),
+                       entry);
+        if (!m_boxed)
+        {
+            m_x0 = m_x1 = a.x;
+            m_y0 = m_y1 = a.y;
+            m_boxed = true;
+        }
+        m_x0 = std::min(m_x0, a.x);
+        m_x1 = std::max(m_x1, a.x);
+        m_y0 = std::min(m_y0, a.y);
+        m_y1 = std::max(m_y1, a.y);
+    }
+
+    std::vector<PathLine> const& Lines() const { return m_lines; }
+
+    // The positions, ascending, of the lines whose unbounded line may come within reach of p.
+    std::vector<uint32_t> const& Near(VectorEnt const& p, double reach) const
+    {
+        m_near.clear();
+        double const farthest = m_boxed ? std::sqrt(std::max(Squared(p.x - m_x0), Squared(p.x - m_x1)) +
+                                                    std::max(Squared(p.y - m_y0), Squared(p.y - m_y1)))
+                                        : 0.0;
+        double const window = reach + farthest * (TivuNum::Pi / (2.0 * Sectors)) * 1.01 + 1e-6;
+        if (!(window < std::numeric_limits<double>::max()) || !std::isfinite(p.x) || !std::isfinite(p.y))
+        {
+            for (uint32_t i = 0; i < m_lines.size(); ++i)
+                m_near.push_back(i);
+            return m_near;
+        }
+        for (int sector = 0; sector < Sectors; ++sector)
+        {
+            auto const& entries = m_sectors[static_cast<std::size_t>(sector)];
+            if (entries.empty())
+                continue;
+            double const at = Offset(sector, p);
+            auto it = std::lower_bound(entries.begin(), entries.end(), at - window,
+                                       [](Entry const& x, double v) { return x.offset < v; });
+            for (; it != entries.end() && !(it->offset > at + window); ++it)
+                m_near.push_back(it->index);
+        }
+        m_near.insert(m_near.end(), m_always.begin(), m_always.end());
+        std::sort(m_near.begin(), m_near.end());
+        return m_near;
+    }
+
+private:
+    struct Entry
+    {
+        double offset;
+        uint32_t index;
+    };
+
+    static double Squared(double v) { return v * v; }
+    // The point's offset along the middle normal of the sector.
+    static double Offset(int sector, VectorEnt const& p)
+    {
+        static std::array<std::pair<double, double>, Sectors> const normals = []
+        {
+            std::array<std::pair<double, double>, Sectors> made{};
+            for (int k = 0; k < Sectors; ++k)
+            {
+                double const middle = (k + 0.5) * TivuNum::Pi / Sectors;
+                made[static_cast<std::size_t>(k)] = {-std::sin(middle), std::cos(middle)};
+            }
+            return made;
+        }();
+        auto const& [nx, ny] = normals[static_cast<std::size_t>(sector)];
+        return nx * p.x + ny * p.y;
+    }
+
+    std::vector<PathLine> m_lines;
+    std::array<std::vector<Entry>, Sectors> m_sectors;
+    std::vector<uint32_t> m_always;
+    double m_x0 = 0.0, m_y0 = 0.0, m_x1 = 0.0, m_y1 = 0.0;
+    bool m_boxed = false;
+    mutable std::vector<uint32_t> m_near;
+};
+
 LeadOutWipeable::~LeadOutWipeable() = default;
 
 void LeadOutWipeable::WipeLeadOuts(std::vector<std::shared_ptr<TpLayer>>& layers) const
@@ -69,7 +180,7 @@ void LeadOutWipeable::WipeLeadOuts(TpLayer& layer) const
 {
     // The lines of the layer's paths so far, in path order, as plain end points: every lead-out that finds no
     // point of its own path scans them.
-    std::vector<PathLine> layerLines;
+    LayerLines layerLines;
     for (auto const& section : layer.Sections())
     {
         if (!section)
@@ -83,17 +194,18 @@ void LeadOutWipeable::WipeLeadOuts(TpLayer& layer) const
                 {
                     VectorEnt const a = move->Geometry().StartPt();
                     VectorEnt const d = move->Geometry().EndPt() - a;
-                    layerLines.push_back({a, move->Geometry().EndPt(), d, d.Dot(d)});
+                    layerLines.Add({a, move->Geometry().EndPt(), d, d.Dot(d)});
                 }
 
             int const kinds = segment->TypesOfLeadOut();
             if ((kinds & DirectionAdjusted) || segment->leadOuts.empty())
                 continue;
+            // The path is only read: it holds the moves' own curves, not copies of them.
             Profile path;
             path.SetLevel(1111);
             for (auto const& move : segment->contourMoves)
                 if (move)
-                    path.Add(move->Geometry().Clone());
+                    path.Add(std::shared_ptr<ProfileEnt>(move, &move->Geometry()));
             std::vector<std::shared_ptr<TpMovement>> turned;
             for (size_t i = (kinds & InitialLeadOutFirst) ? 1 : 0; i < segment->leadOuts.size(); ++i)
                 if (segment->leadOuts[i])
@@ -110,8 +222,7 @@ void LeadOutWipeable::WipeLeadOuts(TpLayer& layer) const
 }
 
 VectorEnt LeadOutWipeable::WipeLeadOut(std::vector<std::shared_ptr<TpMovement>>& leadOuts,
-                                       Profile const& path, std::vector<PathLine> const& layerLines,
-                                       double w) const
+                                       Profile const& path, LayerLines const& layerLines, double w) const
 {
     if (leadOuts.empty())
         return VectorEnt();
@@ -165,8 +276,9 @@ VectorEnt LeadOutWipeable::WipeLeadOut(std::vector<std::shared_ptr<TpMovement>>&
         // Otherwise a line of any path of the layer closer than a bead width.
         if (!found)
         {
-            for (PathLine const& line : layerLines)
+            for (uint32_t const i : layerLines.Near(p, reach))
             {
+                PathLine const& line = layerLines.Lines()[i];
                 if (OnLine(line.a, line.e, p))
                     continue;
                 // The nearest point of the unbounded line.

@@ -38,9 +38,12 @@ protected:
         double squared;
     };
 
+    // The lines of a layer's paths so far, in path order, found by the direction and offset of their lines.
+    class LayerLines;
+
     void WipeLeadOuts(TpLayer& layer) const;
     // Turns the moves about the start of the first and returns the displacement of the last one's end; the
     // zero vector when nothing was turned.
     VectorEnt WipeLeadOut(std::vector<std::shared_ptr<TpMovement>>& leadOuts, Profile const& path,
-                          std::vector<PathLine> const& layerLines, double w) const;
+                          LayerLines const& layerLines, double w) const;
 };

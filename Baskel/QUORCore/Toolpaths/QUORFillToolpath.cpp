@@ -99,15 +99,24 @@ std::shared_ptr<TpSegment> QUORFillToolpath::GenerateToolpathInstructions(
     // Without settings of its own the path runs with the fill's.
     if (!controller)
         controller = m_controllerParams;
-    auto const bridge = std::make_shared<QUORControllerParams>(*controller);
-    if (!m_quorFillParams->BridgeTravelSpeedEqualToPass())
-        bridge->SetTravelSpeed(m_quorFillParams->GetcBridgeProcessParams().TravelSpeed());
+    // The bridges' settings, made for the first bridge entity: most passes have none.
+    std::shared_ptr<QUORControllerParams> bridge;
+    auto const bridgeSettings = [&]
+    {
+        if (!bridge)
+        {
+            bridge = std::make_shared<QUORControllerParams>(*controller);
+            if (!m_quorFillParams->BridgeTravelSpeedEqualToPass())
+                bridge->SetTravelSpeed(m_quorFillParams->GetcBridgeProcessParams().TravelSpeed());
+        }
+        return bridge;
+    };
     for (auto const& ent : profile.Entities())
     {
         if (auto* line = dynamic_cast<BridgeLineEnt*>(ent.get()))
-            line->SetController(bridge);
+            line->SetController(bridgeSettings());
         else if (auto* arc = dynamic_cast<BridgeArcEnt*>(ent.get()))
-            arc->SetController(bridge);
+            arc->SetController(bridgeSettings());
     }
     return std::make_shared<TpSegment>(nullptr, profile, controller, PassTypeFlag::fillPass, m_tolerance,
                                        m_fillParams.BeadWidth());

@@ -105,6 +105,26 @@ TEST(LeadOutWipeable, FallsBackToTheNearestLineOfAnEarlierPathInReach)
     EXPECT_EQ(s->TypesOfLeadOut(), 0);
 }
 
+// The earlier lines are those whose unbounded line passes in reach, however far their ends, among many lines
+// of every direction out of reach: the first in path order closer than a bead width is wiped towards.
+TEST(LeadOutWipeable, FindsTheFirstEarlierLineInReachAmongLinesOfEveryDirection)
+{
+    std::vector<VectorEnt> ring;
+    for (int i = 0; i <= 200; ++i)
+    {
+        double const a = 2.0 * TivuNum::Pi * i / 200.0;
+        ring.emplace_back(60.0 * std::cos(a), 60.0 * std::sin(a), 0.0);
+    }
+    auto const around = Segment(ring, false);
+    auto const inReach = Segment({{30, -3.5, 0}, {40, -3.5, 0}}, false);
+    auto const first = Segment({{40, 1.5, 0}, {50, 1.5, 0}}, false);
+    auto const later = Segment({{30, -1, 0}, {35, -1, 0}}, false);
+    auto s = WipeBead({{-20, 0, 0}, {0, 0, 0}}, {{{0, 0, 0}, {5, 0, 0}}});
+    Wipe({around, inReach, first, later, s});
+    ExpectNear(s->leadOuts[0]->Geometry().EndPt(), {0, 5, 0});
+    ExpectNear(s->retractMove->Geometry().StartPt(), {0, 5, 0});
+}
+
 TEST(LeadOutWipeable, PrefersAPointOfTheOwnPathCloserThanABeadWidth)
 {
     // The start is out of reach; the path passes 4 (ahead-left), 4 (straight ahead) and 1.5 (right) from the

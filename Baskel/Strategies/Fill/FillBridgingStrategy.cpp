@@ -60,6 +60,13 @@ FillBridgingStrategy::FillBridgingStrategy(FillBridgingStrategy const& other)
 
 FillBridgingStrategy::~FillBridgingStrategy() = default;
 
+ProfileRowIndex const& FillBridgingStrategy::PreviousCoverageRows() const
+{
+    if (!m_previousCoverageRows)
+        m_previousCoverageRows.emplace(m_previousCoverage);
+    return *m_previousCoverageRows;
+}
+
 void FillBridgingStrategy::ApplyPostLinkingBridgeOperations(ProfileList&) {}
 
 bool FillBridgingStrategy::InitializeBridgeVariables(bool& currentRunsRight, Profile& current,

@@ -10,8 +10,10 @@
 #include "Tivu/LineEnt.h"
 #include "Tivu/Profile.h"
 #include "Tivu/ProfileList.h"
+#include "Tivu/ProfileRowIndex.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 class BASKEL_EXPORT FillBridgingStrategy : public Bridgeable
@@ -62,8 +64,13 @@ public:
     BridgeableParams const& Params() const { return m_params; }
 
 protected:
+    // The earlier coverage's lines by rows, made when first read (never copied: a copy's coverage is its
+    // own). One thread at a time, as the strategy.
+    ProfileRowIndex const& PreviousCoverageRows() const;
+
     bool m_hasPreviousCoverage;
     ProfileList m_previousCoverage;
+    mutable std::optional<ProfileRowIndex> m_previousCoverageRows;
     double m_minRowGap;
     double m_maxRowGap;
     double m_bridgeRadiusRatio;

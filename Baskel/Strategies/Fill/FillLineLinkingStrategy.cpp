@@ -39,6 +39,113 @@ std::vector<std::pair<double, double>>& SplitOverlapRanges()
     return ranges;
 }
 
+// The overlap splitting of one line; eachPrevious(visit) hands every laid line that may lie beside it to
+// visit, in the order they were laid (anyLaid: whether any line was laid at all).
+template <typename EachPrevious>
+Profile SplitByOverlap(FillLineEnt const& line, bool anyLaid, EachPrevious const& eachPrevious,
+                       double beadWidth)
+{
+    Profile result;
+    if (!anyLaid)
+    {
+        result.Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(line)));
+        return result;
+    }
+    FillLineEnt work(line);
+    bool const forward = line.EndPt().x > line.StartPt().x;
+    if (!forward)
+        work.Set(line.EndPt(), line.StartPt());
+    double const xlo = std::min(work.StartPt().x, work.EndPt().x);
+    double const xhi = std::max(work.StartPt().x, work.EndPt().x);
+    double const y0 = std::min(work.StartPt().y, work.EndPt().y);
+    double const z0 = std::min(work.StartPt().z, work.EndPt().z);
+
+    // The overlapping stretches as x ranges on the line's row: every stretch carries the line's row and
+    // controller, so only its ends differ.
+    std::vector<std::pair<double, double>>& overlaps = SplitOverlapRanges();
+    overlaps.clear();
+    auto const coincide = [](std::pair<double, double> const& a, std::pair<double, double> const& b)
+    {
+        double const lo = a.first - b.first, hi = a.second - b.second;
+        return lo * lo < 1e-10 && hi * hi < 1e-10;
+    };
+    // A line more than a bead away in y that cannot share the line's corners is passed over at once: only
+    // the lines of the neighbouring rows take the comparisons below.
+    double const lineYLo = line.MinPt().y - 2e-5, lineYHi = line.MaxPt().y + 2e-5;
+    double const workY = work.StartPt().y;
+    eachPrevious(
+        [&](FillLineEnt const& previous)
+        {
+            double const previousY = previous.StartPt().y;
+            if (!(std::fabs(workY - previousY) < beadWidth) && (previousY < lineYLo || previousY > lineYHi))
+                return;
+            if (CornersCoincide(previous, line, 1e-10))
+            {
+                OutputDebugStringW(
+                    L"Warning: comparing a fill line to identical line during splitting of fill "
+                    L"line by overlap.\n");
+                return;
+            }
+            double const dy = std::fabs(work.StartPt().y - previous.StartPt().y);
+            if (!(dy >= 1e-5 && dy < beadWidth))
+                return;
+            double const pLo = previous.XMin(), pHi = previous.XMax();
+            if (!(xlo < pHi && pLo < xhi))
+                return;
+            std::pair<double, double> const stretch(std::max(xlo, pLo), std::min(xhi, pHi));
+            if (std::none_of(overlaps.begin(), overlaps.end(),
+                             [&](auto const& o) { return coincide(o, stretch); }))
+                overlaps.push_back(stretch);
+        });
+    std::sort(overlaps.begin(), overlaps.end(),
+              [](auto const& a, auto const& b) { return a.first < b.first; });
+
+    auto add = [&](double from, double to, bool overlapping)
+    {
+        result.Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(
+            Stretch(VectorEnt(from, y0, z0), VectorEnt(to, y0, z0), overlapping, line))));
+    };
+    if (overlaps.empty())
+    {
+        work.SetOverlapping(false);
+        result.Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(work)));
+    }
+    else
+    {
+        if (overlaps.front().first - xlo >= 0.001)
+            add(xlo, overlaps.front().first, false);
+        std::size_t i = 0;
+        while (i + 1 < overlaps.size())
+        {
+            auto& a = overlaps[i];
+            auto const& b = overlaps[i + 1];
+            if (a.second < b.first)
+            {
+                add(a.first, a.second, true);
+                add(a.second, b.first, false);
+                ++i;
+                continue;
+            }
+            a.second = std::max(a.second, b.second);
+            overlaps.erase(overlaps.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+        auto const& last = overlaps.back();
+        add(last.first, last.second, true);
+        if (xhi - last.second >= 0.001)
+            add(last.second, xhi, false);
+    }
+    if (!forward)
+        result.Reverse();
+    return result;
+}
+
+// The positions of the laid lines near the line being split, kept per thread.
+std::vector<uint32_t>& SplitNearLines()
+{
+    thread_local std::vector<uint32_t> near;
+    return near;
+}
+
 std::vector<Profile>& LinkingProfiles()
 {
     thread_local std::vector<Profile> profiles;
@@ -67,7 +174,7 @@ void NumberFillLines(Profile& profile, int64_t passNumber)
 {
     for (auto const& ent : profile.Entities())
     {
-        if (auto fill = std::dynamic_pointer_cast<FillLineEnt>(ent))
+        if (auto* fill = dynamic_cast<FillLineEnt*>(ent.get()))
             fill->SetPassNumber(passNumber);
     }
 }
@@ -139,99 +246,40 @@ Profile FillLineLinkingStrategy::SplitFillLineByOverlap(FillLineEnt const& line,
                                                         std::vector<FillLineEnt> const& previousLines,
                                                         double beadWidth) const
 {
-    Profile result;
-    if (previousLines.empty())
-    {
-        result.Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(line)));
-        return result;
-    }
-    FillLineEnt work(line);
-    bool const forward = line.EndPt().x > line.StartPt().x;
-    if (!forward)
-        work.Set(line.EndPt(), line.StartPt());
-    double const xlo = std::min(work.StartPt().x, work.EndPt().x);
-    double const xhi = std::max(work.StartPt().x, work.EndPt().x);
-    double const y0 = std::min(work.StartPt().y, work.EndPt().y);
-    double const z0 = std::min(work.StartPt().z, work.EndPt().z);
-
-    // The overlapping stretches as x ranges on the line's row: every stretch carries the line's row and
-    // controller, so only its ends differ.
-    std::vector<std::pair<double, double>>& overlaps = SplitOverlapRanges();
-    overlaps.clear();
-    auto const coincide = [](std::pair<double, double> const& a, std::pair<double, double> const& b)
-    {
-        double const lo = a.first - b.first, hi = a.second - b.second;
-        return lo * lo < 1e-10 && hi * hi < 1e-10;
-    };
-    // A line more than a bead away in y that cannot share the line's corners is passed over at once: only
-    // the lines of the neighbouring rows take the comparisons below.
-    double const lineYLo = line.MinPt().y - 2e-5, lineYHi = line.MaxPt().y + 2e-5;
-    double const workY = work.StartPt().y;
-    for (FillLineEnt const& previous : previousLines)
-    {
-        double const previousY = previous.StartPt().y;
-        if (!(std::fabs(workY - previousY) < beadWidth) && (previousY < lineYLo || previousY > lineYHi))
-            continue;
-        if (CornersCoincide(previous, line, 1e-10))
+    return SplitByOverlap(
+        line, !previousLines.empty(),
+        [&](auto const& visit)
         {
-            OutputDebugStringW(L"Warning: comparing a fill line to identical line during splitting of fill "
-                               L"line by overlap.\n");
-            continue;
-        }
-        double const dy = std::fabs(work.StartPt().y - previous.StartPt().y);
-        if (!(dy >= 1e-5 && dy < beadWidth))
-            continue;
-        double const pLo = previous.XMin(), pHi = previous.XMax();
-        if (!(xlo < pHi && pLo < xhi))
-            continue;
-        std::pair<double, double> const stretch(std::max(xlo, pLo), std::min(xhi, pHi));
-        if (std::none_of(overlaps.begin(), overlaps.end(), [&](auto const& o) { return coincide(o, stretch); }))
-            overlaps.push_back(stretch);
-    }
-    std::sort(overlaps.begin(), overlaps.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
-
-    auto add = [&](double from, double to, bool overlapping)
-    {
-        result.Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(
-            Stretch(VectorEnt(from, y0, z0), VectorEnt(to, y0, z0), overlapping, line))));
-    };
-    if (overlaps.empty())
-    {
-        work.SetOverlapping(false);
-        result.Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(work)));
-    }
-    else
-    {
-        if (overlaps.front().first - xlo >= 0.001)
-            add(xlo, overlaps.front().first, false);
-        std::size_t i = 0;
-        while (i + 1 < overlaps.size())
-        {
-            auto& a = overlaps[i];
-            auto const& b = overlaps[i + 1];
-            if (a.second < b.first)
-            {
-                add(a.first, a.second, true);
-                add(a.second, b.first, false);
-                ++i;
-                continue;
-            }
-            a.second = std::max(a.second, b.second);
-            overlaps.erase(overlaps.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-        }
-        auto const& last = overlaps.back();
-        add(last.first, last.second, true);
-        if (xhi - last.second >= 0.001)
-            add(last.second, xhi, false);
-    }
-    if (!forward)
-        result.Reverse();
-    return result;
+            for (FillLineEnt const& previous : previousLines)
+                visit(previous);
+        },
+        beadWidth);
 }
 
-Profile FillLineLinkingStrategy::SplitPassByOverlap(Profile const& pass,
-                                                    std::vector<FillLineEnt> const& previousLines,
-                                                    double beadWidth) const
+Profile FillLineLinkingStrategy::SplitFillLineByOverlap(FillLineEnt const& line, LaidFillLines const& laid,
+                                                        double beadWidth) const
+{
+    // Every line the splitting compares starts within a bead of the line's start in y or within the line's
+    // own extent in y: the window is wider on both sides, and the comparisons decide as before.
+    std::vector<uint32_t>& near = SplitNearLines();
+    double const reach = 2.0 * std::fabs(beadWidth) + 1e-4;
+    double const y0 = std::min(line.StartPt().y, line.EndPt().y),
+                 y1 = std::max(line.StartPt().y, line.EndPt().y);
+    laid.Near(y0 - reach, y1 + reach, near);
+    return SplitByOverlap(
+        line, !laid.Lines().empty(),
+        [&](auto const& visit)
+        {
+            for (uint32_t const i : near)
+                visit(laid.Lines()[i]);
+        },
+        beadWidth);
+}
+
+// Every fill line of the pass split against the laid lines; other entities carried over as they are.
+template <typename Laid>
+Profile SplitEveryFillLine(FillLineLinkingStrategy const& strategy, Profile const& pass, Laid const& laid,
+                           double beadWidth)
 {
     Profile result;
     for (auto const& ent : pass.Entities())
@@ -242,10 +290,55 @@ Profile FillLineLinkingStrategy::SplitPassByOverlap(Profile const& pass,
             result.Add(ent);
             continue;
         }
-        Profile const stretches = SplitFillLineByOverlap(*fill, previousLines, beadWidth);
+        Profile const stretches = strategy.SplitFillLineByOverlap(*fill, laid, beadWidth);
         result.Append(stretches);
     }
     return result;
+}
+
+Profile FillLineLinkingStrategy::SplitPassByOverlap(Profile const& pass,
+                                                    std::vector<FillLineEnt> const& previousLines,
+                                                    double beadWidth) const
+{
+    return SplitEveryFillLine(*this, pass, previousLines, beadWidth);
+}
+
+Profile FillLineLinkingStrategy::SplitPassByOverlap(Profile const& pass, LaidFillLines const& laid,
+                                                    double beadWidth) const
+{
+    return SplitEveryFillLine(*this, pass, laid, beadWidth);
+}
+
+void LaidFillLines::Add(FillLineEnt line)
+{
+    double const y = line.StartPt().y;
+    auto const i = static_cast<uint32_t>(m_lines.size());
+    if (std::isnan(y))
+        m_unordered.push_back(i);
+    else
+    {
+        std::pair<double, uint32_t> const key(y, i);
+        m_byY.insert(std::upper_bound(m_byY.begin(), m_byY.end(), key), key);
+    }
+    m_lines.push_back(std::move(line));
+}
+
+void LaidFillLines::Near(double lo, double hi, std::vector<uint32_t>& out) const
+{
+    out.clear();
+    // A window that is not a number reaches every line, as does a line whose start is not a number.
+    if (std::isnan(lo) || std::isnan(hi))
+    {
+        for (uint32_t i = 0; i < m_lines.size(); ++i)
+            out.push_back(i);
+        return;
+    }
+    auto it = std::lower_bound(m_byY.begin(), m_byY.end(), lo,
+                               [](std::pair<double, uint32_t> const& e, double y) { return e.first < y; });
+    for (; it != m_byY.end() && !(it->first > hi); ++it)
+        out.push_back(it->second);
+    out.insert(out.end(), m_unordered.begin(), m_unordered.end());
+    std::sort(out.begin(), out.end());
 }
 
 ProfileList OneWayLinkingStrategy::LinkFillLines(std::vector<FillLineEnt> const& lines)
@@ -262,12 +355,11 @@ ProfileList OneWayLinkingStrategy::LinkFillLines(std::vector<FillLineEnt> const&
 ProfileList OneWayLinkingStrategy::MakeOneWayPasses(std::vector<FillLineEnt> const& orderedLines)
 {
     ProfileList result;
-    std::vector<FillLineEnt> deposited;
-    deposited.reserve(orderedLines.size());
+    LaidFillLines deposited;
     for (FillLineEnt const& line : orderedLines)
     {
         Profile const pass = SplitFillLineByOverlap(line, deposited, m_beadWidth);
-        deposited.push_back(line);
+        deposited.Add(line);
         result.Add(pass);
     }
     return result;
@@ -321,7 +413,7 @@ ProfileList AscendingZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
     double const w = m_beadWidth;
     ProfileList passes;
     auto pass = std::make_shared<Profile>();
-    std::vector<FillLineEnt> deposited;
+    LaidFillLines deposited;
     auto closePass = [&]
     {
         if (pass->Size() > 0)
@@ -349,7 +441,7 @@ ProfileList AscendingZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
             else
                 pass->AppendConnected(*bridge);
         }
-        deposited.push_back(DepositedLine(*prev));
+        deposited.Add(DepositedLine(*prev));
         prev = cur;
     }
     pass->AppendConnected(SplitPassByOverlap(*prev, deposited, w));
@@ -504,8 +596,8 @@ bool LocalizedZigZagStrategy::ChooseBridgeTarget(Profile& cur, Records const& ca
         }
     }
     next = accepted[chosen].first;
-    bridge = std::make_shared<Profile>();
-    *bridge = *accepted[chosen].second;
+    // The accepted bridges are this call's own: the chosen one is handed on, not copied.
+    bridge = std::move(accepted[chosen].second);
     if (next->profile->Size() > 0 && bridge->Size() > 0)
         return m_linkBridgingStrategy->AdjustFillLines(cur, bridge, *next->profile);
     return false;
@@ -528,39 +620,65 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
     } const release{profiles};
     profiles.clear();
     profiles.resize(unique.size());
-    std::vector<Record> records(unique.size());
-    Records remaining;
-    remaining.reserve(unique.size());
-    for (std::size_t i = 0; i < unique.size(); ++i)
+    std::size_t const count = unique.size();
+    std::vector<Record> records(count);
+    Records handles;
+    handles.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
     {
         profiles[i].Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(unique[i])));
         records[i].profile = std::shared_ptr<Profile>(std::shared_ptr<Profile>(), &profiles[i]);
-        remaining.push_back(std::shared_ptr<Record>(std::shared_ptr<Record>(), &records[i]));
+        handles.push_back(std::shared_ptr<Record>(std::shared_ptr<Record>(), &records[i]));
     }
-    if (remaining.empty())
+    if (handles.empty())
         return Singles(lines);
+    // The lines still to lay are the records not yet visited, in their order. A line keeps its lowest y
+    // until it is laid (only the line the walk moves to is changed), so the lines within reach in y of the
+    // current one are found among the records sorted by it, not among all the lines left.
+    std::vector<std::pair<double, uint32_t>> byY(count);
+    for (std::size_t i = 0; i < count; ++i)
+        byY[i] = {profiles[i].YMin(), static_cast<uint32_t>(i)};
+    std::sort(byY.begin(), byY.end());
+    std::vector<uint32_t> near;
+    auto const remainingRecords = [&]
+    {
+        Records remaining;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            if (!records[i].visited)
+                remaining.push_back(handles[i]);
+        }
+        return remaining;
+    };
 
     double const w = m_beadWidth;
     ProfileList passes;
     auto pass = std::make_shared<Profile>();
-    std::vector<FillLineEnt> deposited;
+    LaidFillLines deposited;
     Records neighbours, candidates;
     int64_t passNumber = 1;
     double const span = m_linkBridgingStrategy ? m_linkBridgingStrategy->MaxRowGap() : 1.5 * w;
     double const yTol = 1.1 * span;
-    std::shared_ptr<Record> cur = remaining.front();
+    std::shared_ptr<Record> cur = handles.front();
     while (cur)
     {
         cur->visited = true;
-        remaining.erase(std::find(remaining.begin(), remaining.end(), cur));
         Profile& curProfile = *cur->profile;
         double const curY = curProfile.YMin();
-        candidates.clear();
-        for (auto const& record : remaining)
+        // Twice the reach on either side of the sorted heights, then the test itself on each record.
+        near.clear();
+        auto const from =
+            std::lower_bound(byY.begin(), byY.end(), std::make_pair(curY - 2.0 * yTol, uint32_t(0)));
+        for (auto it = from; it != byY.end() && !(it->first > curY + 2.0 * yTol); ++it)
         {
-            if (std::fabs(record->profile->YMin() - curY) < yTol)
-                candidates.push_back(record);
+            Record const& record = records[it->second];
+            if (!record.visited && std::fabs(record.profile->YMin() - curY) < yTol)
+                near.push_back(it->second);
         }
+        std::sort(near.begin(), near.end());
+        candidates.clear();
+        for (uint32_t const i : near)
+            candidates.push_back(handles[i]);
         neighbours.erase(std::remove(neighbours.begin(), neighbours.end(), cur), neighbours.end());
         for (auto const& candidate : candidates)
         {
@@ -604,7 +722,7 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
                 found = FindClosestProfileInY(curProfile, neighbours, next);
             if (!found)
             {
-                found = FindClosestProfileInY(curProfile, remaining, next);
+                found = FindClosestProfileInY(curProfile, remainingRecords(), next);
                 neighbours.clear();
             }
             if (found)
@@ -621,7 +739,7 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
                 next.reset();
         }
         if (curProfile.StartPt().Distance(curProfile.EndPt()) > 1e-5)
-            deposited.push_back(DepositedLine(curProfile));
+            deposited.Add(DepositedLine(curProfile));
         if (next && next->profile->StartPt().y > curProfile.StartPt().y)
             ++passNumber;
         cur = next;

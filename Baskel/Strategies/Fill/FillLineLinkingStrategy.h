@@ -8,10 +8,28 @@
 #include "Tivu/Profile.h"
 #include "Tivu/ProfileList.h"
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class FillBridgingStrategy;
+
+// The lines laid so far, and their heights in order: the overlap splitting of a line compares only the laid
+// lines within reach of it in y, in the order they were laid.
+class BASKEL_EXPORT LaidFillLines
+{
+public:
+    void Add(FillLineEnt line);
+    std::vector<FillLineEnt> const& Lines() const { return m_lines; }
+    // The positions of the lines whose start lies at y in [lo, hi], ascending; out is cleared first.
+    void Near(double lo, double hi, std::vector<uint32_t>& out) const;
+
+private:
+    std::vector<FillLineEnt> m_lines;
+    std::vector<std::pair<double, uint32_t>> m_byY;
+    std::vector<uint32_t> m_unordered; // lines whose start y is not a number
+};
 
 class BASKEL_EXPORT FillLineLinkingStrategy
 {
@@ -32,6 +50,10 @@ public:
     // a neighbouring row (less than a bead width away) lies beside it.
     virtual Profile SplitFillLineByOverlap(FillLineEnt const& line, std::vector<FillLineEnt> const& previousLines,
                                            double beadWidth) const;
+    // The same splittings against the lines laid, comparing only those near each line.
+    Profile SplitPassByOverlap(Profile const& pass, LaidFillLines const& laid, double beadWidth) const;
+    Profile SplitFillLineByOverlap(FillLineEnt const& line, LaidFillLines const& laid,
+                                   double beadWidth) const;
 
     double BeadWidth() const { return m_beadWidth; }
 

@@ -54,6 +54,7 @@ FillLineMaker::FillLineMaker(bool useSideOverlapBoundary, ProfileList const& bou
     if (m_useSideOverlapBoundary)
         m_sideOverlapBoundary =
             OffsetRegion(m_placementArea, m_boundarySideOverlapDistance - m_boundaryEndOverlapDistance);
+    m_sideOverlapRows = ProfileRowIndex(m_sideOverlapBoundary);
 }
 
 FillLineMaker::~FillLineMaker() = default;
@@ -131,9 +132,9 @@ void FillLineMaker::AppendSideOverlapPieces(LineEnt const& line, bool hasLength,
 {
     IntersectionPointList& points = m_sidePoints;
     points.m_points.clear();
-    for (auto const& boundary : m_sideOverlapBoundary)
+    for (std::size_t i = 0; i < m_sideOverlapRows.Size(); ++i)
     {
-        boundary->Intersect(line, m_sideFound, false);
+        m_sideOverlapRows.Intersect(i, line, m_sideFound, false);
         points.Append(m_sideFound, false);
     }
     if (!hasLength || points.size() < 2)

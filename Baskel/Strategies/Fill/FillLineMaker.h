@@ -7,6 +7,7 @@
 #include "Baskel/Strategies/Fill/FillLineEnt.h"
 #include "Tivu/IntersectionPoint.h"
 #include "Tivu/ProfileList.h"
+#include "Tivu/ProfileRowIndex.h"
 
 #include <memory>
 #include <vector>
@@ -64,6 +65,8 @@ protected:
     double m_minFillLength = 0.0;
     bool m_hasSideOverlap = false;
     ProfileList m_sideOverlapBoundary;
+    // The side-overlap boundary's lines by rows, which every row line is met with.
+    ProfileRowIndex m_sideOverlapRows;
     double m_boundarySideOverlapDistance = 0.0;
     double m_maxSideOverlapDistance = 0.0;
     double m_maxEndOverlapDistance = 0.0;

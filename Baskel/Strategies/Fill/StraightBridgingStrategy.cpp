@@ -1,5 +1,7 @@
 #include "Baskel/Strategies/Fill/StraightBridgingStrategy.h"
 
+#include "Baskel/Strategies/Fill/FillLineEnt.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -102,21 +104,34 @@ std::shared_ptr<Profile> StraightBridgingStrategy::CreateTestBridge(Profile cons
             secondMade = FilletLines(r2, line, chordNext, second);
         }
     }
-    auto bridge = std::make_shared<Profile>();
-    AddEntitiesToBridgeProfile(firstMade, addLine, bridge, first, line, secondMade, second);
-    if (bridge->Size() == 0)
+    if (!addLine)
         return nullptr;
-    ConvertToBridgeEntities(bridge);
+    // The bridge entities AddEntitiesToBridgeProfile and ConvertToBridgeEntities would make, without the
+    // profile of plain copies between them: an arc as its clone makes it, the line as it is.
+    auto bridge = std::make_shared<Profile>();
+    auto const addArc = [&](ArcEnt const& arc)
+    {
+        ArcEnt copy;
+        copy.CopyFrom(arc);
+        bridge->Add(BridgeArcEnt(copy));
+    };
+    if (firstMade)
+        addArc(first);
+    bridge->Add(BridgeLineEnt(line));
+    if (secondMade)
+        addArc(second);
     return bridge;
 }
 
 bool StraightBridgingStrategy::CheckFillLineAgainstPreviousSurfaceCoverage(LineEnt const& line) const
 {
     VectorEnt const dL = line.EndPt() - line.StartPt();
-    for (auto const& outline : m_previousCoverage)
+    ProfileRowIndex const& rows = PreviousCoverageRows();
+    IntersectionPointList points;
+    for (std::size_t i = 0; i < rows.Size(); ++i)
     {
-        IntersectionPointList points;
-        outline->Intersect(line, points, false);
+        auto const& outline = m_previousCoverage[static_cast<int64_t>(i)];
+        rows.Intersect(i, line, points, false);
         if (points.size() != 1)
             continue;
         IntersectionPoint const& point = points[0];

@@ -1,6 +1,7 @@
 #include "Baskel/Strategies/ThinWall/ParallelSection.h"
 
 #include "Baskel/Strategies/ThinWall/PerpendicularLine.h"
+#include "Baskel/Strategies/ThinWall/ThinWallSegments.h"
 #include "Tivu/Intersector.h"
 #include "Tivu/VectorEnt.h"
 #include "platform/mathkit/DistSegment3Segment3.h"
@@ -297,7 +298,7 @@ void ParallelSection::RemoveCrossingLines()
                 double const angle = (l->m_side2Pt - l->m_side1Pt).SignedAngleXY(k->m_side2Pt - k->m_side1Pt);
                 refused = std::fabs(angle) < Pi / 64.0;
             }
-            else
+            else if (!SegmentsApartXY(l->m_side1Pt, l->m_side2Pt, k->m_side1Pt, k->m_side2Pt))
             {
                 intersector.Intersect(lineL, k->ToLineEnt(), true, true);
                 for (auto const& p : intersector.m_points)

@@ -6,6 +6,7 @@
 #include "Baskel/Strategies/ThinWall/PerpendicularLine.h"
 #include "Baskel/Strategies/ThinWall/ThinWallBoxGrid.h"
 #include "Baskel/Strategies/ThinWall/ThinWallLineGrid.h"
+#include "Baskel/Strategies/ThinWall/ThinWallSegments.h"
 #include "Tivu/ArcEnt.h"
 #include "Tivu/Intersector.h"
 #include "Tivu/ProfileList.h"
@@ -66,6 +67,19 @@ void PostDebug(ProfileList const& list, int color, int32_t level)
 bool NodesCoincide(VectorEnt const& a, VectorEnt const& b)
 {
     return a.DistanceSquared(b) < 1e-10;
+}
+
+// Whether the edges cannot be split at a crossing: one lacks geometry or a node, or an end of one lies on an
+// end of the other.
+bool EndsCoincide(ThinWallGraphEdge const& e1, ThinWallGraphEdge const& e2)
+{
+    if (!e1.m_profile || !e2.m_profile || !e1.m_startNode || !e1.m_endNode || !e2.m_startNode || !e2.m_endNode)
+        return true;
+    VectorEnt const& s1 = e1.m_startNode->m_point;
+    VectorEnt const& f1 = e1.m_endNode->m_point;
+    VectorEnt const& s2 = e2.m_startNode->m_point;
+    VectorEnt const& f2 = e2.m_endNode->m_point;
+    return NodesCoincide(s1, s2) || NodesCoincide(s1, f2) || NodesCoincide(f1, s2) || NodesCoincide(f1, f2);
 }
 
 double EntityLengthSum(Profile const& p)
@@ -416,18 +430,32 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
     ThinWallEndsLog::Walk record;
     Nodes fresh, known;
     {
-        ThinWallNearPoints ends;
-        for (auto const& e : pathEndNodes)
-            ends.Add(e->m_point, 0);
+        // The list's ends are looked up in cells of the graph's nodes, so that a walk reads the list once
+        // however long it grows.
+        std::vector<VectorEnt> points;
+        points.reserve(graphNodes->size());
         for (auto const& node : *graphNodes)
+            points.push_back(node->m_point);
+        std::vector<char> own(points.size(), 0);
+        if (!pathEndNodes.empty())
         {
-            bool const isKnown = ends.AnyNearXY(node->m_point);
-            (isKnown ? known : fresh).push_back(node);
-            if (log)
-            {
-                record.points.push_back(node->m_point);
-                record.known.push_back(isKnown ? 1 : 0);
-            }
+            ThinWallPointCells const cells(points);
+            for (auto const& e : pathEndNodes)
+                cells.ForEachNear(e->m_point, [&](uint32_t i) { own[i] = 1; });
+        }
+        std::vector<char> before(points.size(), 0);
+        if (log)
+        {
+            for (std::size_t i = 0; i < points.size(); ++i)
+                before[i] = log->BeforeNear(points[i]) ? 1 : 0;
+        }
+        for (std::size_t i = 0; i < points.size(); ++i)
+            (own[i] || before[i] ? known : fresh).push_back((*graphNodes)[i]);
+        if (log)
+        {
+            record.points = std::move(points);
+            record.before = std::move(before);
+            record.own = std::move(own);
         }
     }
     if (known.size() == graphNodes->size())
@@ -437,7 +465,6 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
         known.clear();
         record.cleared = true;
     }
-    std::size_t const kept = pathEndNodes.size();
     ThinWallEdgeIndex const index(edges);
     std::optional<ThinWallLineGrid> wallLines;
     if (walls)
@@ -465,10 +492,7 @@ ThinWallGraph::WalkAllBeadPaths(Edges const& edges, Nodes& pathEndNodes, bool zi
             pathEndNodes.push_back(end);
     }
     if (log)
-    {
-        record.added.assign(pathEndNodes.begin() + static_cast<std::ptrdiff_t>(kept), pathEndNodes.end());
         log->Record(std::move(record));
-    }
     return std::make_shared<Profiles>(paths);
 }
 
@@ -492,24 +516,38 @@ ThinWallEndsLog* ThinWallEndsLog::Current()
     return t_thinWallEndsLog;
 }
 
-bool ThinWallEndsLog::Replay(Nodes& ends) const
+void ThinWallEndsLog::Begin(std::shared_ptr<ThinWallEndPoints const> before)
 {
-    Nodes list = ends;
+    m_walks.clear();
+    m_before = std::move(before);
+    m_cleared = false;
+}
+
+bool ThinWallEndsLog::BeforeNear(VectorEnt const& p) const
+{
+    return m_before && !m_cleared && m_before->AnyNearXY(p);
+}
+
+void ThinWallEndsLog::Record(Walk walk)
+{
+    bool const cleared = walk.cleared;
+    // Walks after the list was emptied read only what was added since: nothing of them need be replayed.
+    if (!m_cleared)
+        m_walks.push_back(std::move(walk));
+    m_cleared = m_cleared || cleared;
+}
+
+bool ThinWallEndsLog::ReadsAlike(ThinWallEndPoints const& before) const
+{
     for (Walk const& walk : m_walks)
     {
-        ThinWallNearPoints near;
-        for (auto const& e : list)
-            near.Add(e->m_point, 0);
         for (std::size_t i = 0; i < walk.points.size(); ++i)
         {
-            if (near.AnyNearXY(walk.points[i]) != (walk.known[i] != 0))
+            // A node on an end of the list reads the same whatever lies before it.
+            if (!walk.own[i] && before.AnyNearXY(walk.points[i]) != (walk.before[i] != 0))
                 return false;
         }
-        if (walk.cleared)
-            list.clear();
-        list.insert(list.end(), walk.added.begin(), walk.added.end());
     }
-    ends = std::move(list);
     return true;
 }
 
@@ -659,12 +697,15 @@ ThinWallGraph::WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start, ThinWallE
             wallLines->Crossed(path, crossed);
         else
             ThinWallLineGrid(*walls).Crossed(path, crossed);
-        for (uint32_t const w : crossed)
+        // Each crossed wall gives the pieces afresh, so only the last one is clipped; the others are readied
+        // as the clip readies them (their entity ends joined up).
+        for (std::size_t k = 0; k + 1 < crossed.size(); ++k)
+            (*walls)[crossed[k]]->ConnectEntityEnds();
+        if (!crossed.empty())
         {
-            std::shared_ptr<Profile> const& wall = (*walls)[w];
             ProfileList subject, clip;
             subject.Add(path.Clone());
-            clip.Add(wall);
+            clip.Add((*walls)[crossed.back()]);
             pieces =
                 subject.BooleanOp(ClipperLib::ctIntersection, clip, false, false, ClipperLib::pftEvenOdd);
         }
@@ -710,6 +751,14 @@ ThinWallGraph::Edges ThinWallGraph::RemoveZeroLengthEnds(Edges const& edges)
         if (!edge->m_profile)
             continue;
         Profile& p = *edge->m_profile;
+        if (p.Entities().empty())
+            continue;
+        // Most edges have nothing to strip: no copy of their entities then.
+        if (!(std::fabs(p.Entities().front()->Length()) < 1e-8) && !(std::fabs(p.Entities().back()->Length()) < 1e-8))
+        {
+            result.push_back(edge);
+            continue;
+        }
         Profile::EntityVector c = p.Entities();
         auto strip = [&](bool front)
         {
@@ -1016,6 +1065,8 @@ namespace
 // may place a crossing of such lines anywhere). Edges with arcs are tried against all. In list order.
 class SplitCrossingCandidates
 {
+    struct Shape;
+
 public:
     // Extents of an edge's entities and nodes (a split moves an end onto a node) widened by this much.
     static constexpr double Clear = 1e-3;
@@ -1023,23 +1074,31 @@ public:
     explicit SplitCrossingCandidates(ThinWallGraph::Edges const& edges)
     {
         ThinWallCellsFit fit;
-        for (auto const& e : edges)
+        std::vector<Shape> shapes(edges.size());
+        for (std::size_t i = 0; i < edges.size(); ++i)
         {
-            Box const b = Extents(*e);
+            shapes[i] = ShapeOf(*edges[i]);
+            Box const& b = shapes[i].box;
             if (b.placed)
                 fit.Add(b.x0, b.y0, b.x1, b.y1);
         }
         m_cells = fit.Cells();
         m_cellItems.resize(m_cells.Count());
+        m_placedAtFit = std::max<std::size_t>(fit.count, 1);
         for (std::size_t i = 0; i < edges.size(); ++i)
-            Add(edges[i], static_cast<int64_t>(i));
+            Add(edges[i], static_cast<int64_t>(i), shapes[i]);
     }
 
     // The edge at the list position `key`; the positions of the live edges give their order.
-    void Add(std::shared_ptr<ThinWallGraphEdge> const& edge, int64_t key)
+    void Add(std::shared_ptr<ThinWallGraphEdge> const& edge, int64_t key) { Add(edge, key, ShapeOf(*edge)); }
+    void Add(std::shared_ptr<ThinWallGraphEdge> const& edge, int64_t key, Shape const& shape)
     {
+        Item it{edge, shape.box, key, true};
+        // Pieces are much smaller than the edges the cells were fitted to: fit them again to the live edges
+        // as they multiply (which edges a query answers does not depend on the cells).
+        if (it.box.splits && it.box.placed && ++m_placedSinceFit > 2 * m_placedAtFit + 64)
+            Refit();
         uint32_t const item = static_cast<uint32_t>(m_items.size());
-        Item it{edge, Extents(*edge), key, true};
         m_items.push_back(it);
         m_stamp.push_back(0);
         m_order.emplace(key, item);
@@ -1051,12 +1110,8 @@ public:
             return;
         }
         ForCells(it.box, [&](std::size_t c) { m_cellItems[c].push_back(item); });
-        for (auto const& entity : edge->m_profile->Entities())
-        {
-            Direction d;
-            if (DirectionOf(*entity, d))
-                m_directions[{d.bucket, d.offset}][{d.x, d.y}].push_back(item);
-        }
+        for (Direction const& d : shape.directions)
+            m_directions[{d.bucket, d.offset}].push_back({d.x, d.y, item});
     }
     bool Empty() const { return m_order.empty(); }
     // The live edge first in the list.
@@ -1098,7 +1153,10 @@ public:
         {
             ForCells(a.box, [&](std::size_t cell)
                      {
-                         for (uint32_t const b : m_cellItems[cell])
+                         // Edges that left the list leave the cells as the cells are read.
+                         std::vector<uint32_t>& items = m_cellItems[cell];
+                         std::erase_if(items, [&](uint32_t b) { return !m_items[b].live; });
+                         for (uint32_t const b : items)
                              consider(b);
                      });
             auto considerAll = [&](uint32_t b)
@@ -1125,12 +1183,13 @@ public:
                             {(turned + DirectionBuckets) % DirectionBuckets, (wraps ? -d.offset : d.offset) + shift});
                         if (bucket == m_directions.end())
                             continue;
-                        for (auto const& [direction, items] : bucket->second)
+                        std::vector<Line>& lines = bucket->second;
+                        std::erase_if(lines, [&](Line const& l) { return !m_items[l.item].live; });
+                        for (Line const& l : lines)
                         {
-                            if (direction.first == d.x && direction.second == d.y)
+                            if (l.x == d.x && l.y == d.y)
                                 continue; // exactly parallel: the query's bounded branches
-                            for (uint32_t const b : items)
-                                considerAll(b);
+                            considerAll(l.item);
                         }
                     }
             }
@@ -1167,6 +1226,11 @@ private:
         double x = 0.0, y = 0.0;
         int64_t bucket = 0, offset = 0;
     };
+    struct Shape
+    {
+        Box box;
+        std::vector<Direction> directions;
+    };
     struct BucketHash
     {
         std::size_t operator()(std::pair<int64_t, int64_t> const& k) const
@@ -1179,11 +1243,13 @@ private:
     static bool DirectionOf(ProfileEnt const& entity, Direction& d)
     {
         auto const* line = dynamic_cast<LineEnt const*>(&entity);
-        if (!line)
-            return false;
+        return line && DirectionOf(*line, d);
+    }
+    static bool DirectionOf(LineEnt const& line, Direction& d)
+    {
         mathkit::Vector2d centre, direction;
         double extent = 0.0;
-        ToSegment2(*line).GetCenteredForm(centre, direction, extent);
+        ToSegment2(line).GetCenteredForm(centre, direction, extent);
         if (!(extent > 0.0) || !std::isfinite(direction[0]) || !std::isfinite(direction[1]))
             return false;
         d.x = direction[0];
@@ -1199,26 +1265,32 @@ private:
         d.offset = std::isfinite(offset) ? static_cast<int64_t>(std::clamp(offset, -1e15, 1e15)) : 0;
         return true;
     }
-    // A line too far out for its buckets: its edge is tried against all.
-    static bool Unindexed(ProfileEnt const& entity)
+    // A line too far out for its buckets (d its direction): its edge is tried against all.
+    static bool Unindexed(LineEnt const& line, Direction const& d)
     {
-        Direction d;
-        if (!DirectionOf(entity, d))
-            return false;
-        double const offset = d.x * entity.StartPt().y - d.y * entity.StartPt().x;
+        double const offset = d.x * line.StartPt().y - d.y * line.StartPt().x;
         return !std::isfinite(offset) || std::fabs(offset) > 1e11;
     }
 
-    static Box Extents(ThinWallGraphEdge const& e)
+    // The extents of an edge and, when they are placed, the directions of its lines.
+    static Shape ShapeOf(ThinWallGraphEdge const& e)
     {
-        Box b;
+        Shape shape;
+        Box& b = shape.box;
         if (!e.m_profile || e.m_profile->Size() == 0 || !e.m_startNode || !e.m_endNode)
-            return b;
+            return shape;
         b.splits = true;
         for (auto const& entity : e.m_profile->Entities())
         {
-            if (!dynamic_cast<LineEnt const*>(entity.get()) || Unindexed(*entity))
-                return b; // tried against all
+            auto const* line = dynamic_cast<LineEnt const*>(entity.get());
+            if (!line)
+                return {b, {}}; // tried against all
+            Direction d;
+            if (!DirectionOf(*line, d))
+                continue;
+            if (Unindexed(*line, d))
+                return {b, {}};
+            shape.directions.push_back(d);
         }
         VectorEnt low = e.m_startNode->m_point, high = low;
         auto take = [&](VectorEnt const& p)
@@ -1240,11 +1312,32 @@ private:
         b.x1 = high.x + Clear;
         b.y1 = high.y + Clear;
         b.placed = std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1);
-        return b;
+        if (!b.placed)
+            shape.directions.clear();
+        return shape;
     }
     static bool Near(Box const& a, Box const& b)
     {
         return !(a.x0 > b.x1 || b.x0 > a.x1 || a.y0 > b.y1 || b.y0 > a.y1);
+    }
+    void Refit()
+    {
+        ThinWallCellsFit fit;
+        for (Item const& it : m_items)
+        {
+            if (it.live && it.box.splits && it.box.placed)
+                fit.Add(it.box.x0, it.box.y0, it.box.x1, it.box.y1);
+        }
+        m_cells = fit.Cells();
+        m_cellItems.assign(m_cells.Count(), {});
+        for (uint32_t i = 0; i < m_items.size(); ++i)
+        {
+            Item const& it = m_items[i];
+            if (it.live && it.box.splits && it.box.placed)
+                ForCells(it.box, [&](std::size_t c) { m_cellItems[c].push_back(i); });
+        }
+        m_placedAtFit = std::max<std::size_t>(fit.count, 1);
+        m_placedSinceFit = 0;
     }
     template <typename Visit>
     void ForCells(Box const& b, Visit const& visit) const
@@ -1258,13 +1351,18 @@ private:
     std::set<std::pair<int64_t, uint32_t>> m_order;
     std::vector<std::vector<uint32_t>> m_cellItems;
     std::vector<uint32_t> m_unplaced;
-    // Lines by bucket of angle, then by their exact direction.
-    std::unordered_map<std::pair<int64_t, int64_t>, std::map<std::pair<double, double>, std::vector<uint32_t>>,
-                       BucketHash>
-        m_directions;
+    // Lines by bucket of angle, with their exact directions.
+    struct Line
+    {
+        double x, y;
+        uint32_t item;
+    };
+    std::unordered_map<std::pair<int64_t, int64_t>, std::vector<Line>, BucketHash> m_directions;
     std::vector<uint32_t> m_stamp;
     uint32_t m_query = 0;
     ThinWallCells m_cells;
+    std::size_t m_placedAtFit = 1;
+    std::size_t m_placedSinceFit = 0;
 };
 } // namespace
 
@@ -1329,8 +1427,11 @@ ThinWallGraph::Edges ThinWallGraph::SplitAllCrossingEdges(Edges const& edges)
         list.Later(a, later);
         std::shared_ptr<Edges> pieces;
         uint32_t partner = 0;
+        ThinWallGraphEdge const& first = *list.EdgeOf(a);
         for (uint32_t const b : later)
         {
+            if (EndsCoincide(first, *list.EdgeOf(b)))
+                continue; // the try would give nothing
             pieces = SplitCrossingEdges(list.EdgeOf(a), list.EdgeOf(b));
             if (pieces && !pieces->empty())
             {
@@ -1362,6 +1463,7 @@ ThinWallGraph::Edges ThinWallGraph::JoinEdgesThroughNodes(Edges const& edges)
     {
         joined = false;
         auto const nodes = GetNodes(list);
+        std::unordered_set<ThinWallGraphNode const*> passNodes; // made at the pass's first join
         for (auto const& n : *nodes)
         {
             if (n->m_edges->size() != 2)
@@ -1381,8 +1483,21 @@ ThinWallGraph::Edges ThinWallGraph::JoinEdgesThroughNodes(Edges const& edges)
             }
             list.push_back(j);
             joined = true;
-            for (auto const& other : *nodes)
+            // Only the nodes at their ends list the two edges; of those, the nodes of this pass let them go
+            // (an edge that starts and ends at one node leaves one of its two entries there).
+            if (passNodes.empty())
             {
+                passNodes.reserve(nodes->size());
+                for (auto const& node : *nodes)
+                    passNodes.insert(node.get());
+            }
+            ThinWallGraphNode* const ends[] = {e1->m_startNode.get(), e1->m_endNode.get(), e2->m_startNode.get(),
+                                               e2->m_endNode.get()};
+            for (std::size_t i = 0; i < 4; ++i)
+            {
+                ThinWallGraphNode* const other = ends[i];
+                if (!other || std::find(ends, ends + i, other) != ends + i || !passNodes.count(other))
+                    continue;
                 other->RemoveEdge(e1);
                 other->RemoveEdge(e2);
             }
@@ -1398,17 +1513,19 @@ ThinWallGraph::SplitEdgeAt(std::shared_ptr<ThinWallGraphEdge> const& edge, int64
         return {};
     Profile& p = *edge->m_profile;
     int64_t const n = p.Size();
-    Profile first, second;
+    // Made in place: the pieces' profiles are what copies of them would be.
+    auto first = std::make_shared<Profile>();
+    auto second = std::make_shared<Profile>();
     for (int64_t i = 0; i < n; ++i)
     {
         std::shared_ptr<ProfileEnt> const e = p.GetAt(i);
         if (i < k)
         {
-            first.Add(e);
+            first->Add(e);
         }
         else if (i > k)
         {
-            second.Add(e);
+            second->Add(e);
         }
         else
         {
@@ -1416,15 +1533,13 @@ ThinWallGraph::SplitEdgeAt(std::shared_ptr<ThinWallGraphEdge> const& edge, int64
             VectorEnt const from = k == 0 && edge->m_startNode ? edge->m_startNode->m_point : e->StartPt();
             VectorEnt const to = k == n - 1 ? (edge->m_endNode ? edge->m_endNode->m_point : e->EndPt())
                                             : p.GetAt(k + 1)->StartPt();
-            first.Add(std::make_shared<LineEnt>(from, cut, 6, 1111));
-            second.Add(std::make_shared<LineEnt>(cut, to, 6, 1111));
+            first->Add(std::make_shared<LineEnt>(from, cut, 6, 1111));
+            second->Add(std::make_shared<LineEnt>(cut, to, 6, 1111));
         }
     }
     auto node = std::make_shared<ThinWallGraphNode>(point);
-    auto e1 = std::make_shared<ThinWallGraphEdge>(std::make_shared<Profile>(first),
-                                                  edge->m_sidesOnSameProfile, edge->m_width);
-    auto e2 = std::make_shared<ThinWallGraphEdge>(std::make_shared<Profile>(second),
-                                                  edge->m_sidesOnSameProfile, edge->m_width);
+    auto e1 = std::make_shared<ThinWallGraphEdge>(first, edge->m_sidesOnSameProfile, edge->m_width);
+    auto e2 = std::make_shared<ThinWallGraphEdge>(second, edge->m_sidesOnSameProfile, edge->m_width);
     if (edge->m_startNode)
         ThinWallGraphEdge::SetStartNode(e1, edge->m_startNode, true);
     ThinWallGraphEdge::SetEndNode(e1, node, true);
@@ -1438,13 +1553,7 @@ std::shared_ptr<ThinWallGraph::Edges>
 ThinWallGraph::SplitCrossingEdges(std::shared_ptr<ThinWallGraphEdge> const& e1,
                                   std::shared_ptr<ThinWallGraphEdge> const& e2)
 {
-    if (!e1->m_profile || !e2->m_profile || !e1->m_startNode || !e1->m_endNode || !e2->m_startNode ||
-        !e2->m_endNode)
-        return nullptr;
-    auto near = [](std::shared_ptr<ThinWallGraphNode> const& a, std::shared_ptr<ThinWallGraphNode> const& b)
-    { return NodesCoincide(a->m_point, b->m_point); };
-    if (near(e1->m_startNode, e2->m_startNode) || near(e1->m_startNode, e2->m_endNode) ||
-        near(e1->m_endNode, e2->m_startNode) || near(e1->m_endNode, e2->m_endNode))
+    if (EndsCoincide(*e1, *e2))
         return nullptr;
     auto nearEnd = [](VectorEnt const& p, ThinWallGraphEdge const& e)
     { return NodesCoincide(p, e.m_startNode->m_point) || NodesCoincide(p, e.m_endNode->m_point); };
@@ -1456,13 +1565,21 @@ ThinWallGraph::SplitCrossingEdges(std::shared_ptr<ThinWallGraphEdge> const& e1,
     Intersector intersector(1e-5);
     Profile& p1 = *e1->m_profile;
     Profile& p2 = *e2->m_profile;
+    // The entity lists stay as they are while the pairs are tried (a split only makes new profiles); each
+    // entity is read in place, the profile's kept extents dropped as GetAt drops them.
     for (int64_t i = 0; i < p1.Size(); ++i)
     {
-        std::shared_ptr<ProfileEnt> const a = p1.GetAt(i);
+        p1.InvalidateCache();
+        ProfileEnt const* const a = p1.Entities()[static_cast<std::size_t>(i)].get();
+        bool const aLine = a->Type() == 1;
         for (int64_t j = 0; j < p2.Size(); ++j)
         {
-            std::shared_ptr<ProfileEnt> const b = p2.GetAt(j);
-            if (a->Type() != 1 && b->Type() != 1)
+            p2.InvalidateCache();
+            ProfileEnt const* const b = p2.Entities()[static_cast<std::size_t>(j)].get();
+            bool const bLine = b->Type() == 1;
+            if (!aLine && !bLine)
+                continue;
+            if (aLine && bLine && SegmentsApartXY(a->StartPt(), a->EndPt(), b->StartPt(), b->EndPt()))
                 continue;
             intersector.Intersect(*a, *b, true, true);
             if (intersector.m_points.m_points.empty())
@@ -1630,11 +1747,17 @@ void ThinWallGraph::ExtendDeadEndToMeet(Profiles const& walls, std::shared_ptr<T
             if (f == edge && startSide == atStart)
                 continue;
             Profile& fp = *f->m_profile;
-            std::shared_ptr<ProfileEnt> const y = startSide ? fp.GetAt(0) : fp.GetAt(fp.Size() - 1);
+            fp.InvalidateCache(); // as GetAt
+            ProfileEnt const* const y = (startSide ? fp.Entities().front() : fp.Entities().back()).get();
             VectorEnt const q0 = startSide ? y->StartPt() : y->EndPt();
+            // The two legs to the crossing add up to no less than the way between the two ends.
+            if (deadEnd->m_point.Distance(q0) > d * (1.0 + 1e-9))
+                continue;
             VectorEnt const v =
                 (startSide ? y->StartPt() - y->EndPt() : y->EndPt() - y->StartPt()).Normalized();
             LineEnt const z(q0, q0 + v * d, 6, 1111);
+            if (SegmentsApartXY(z.StartPt(), z.EndPt(), x.StartPt(), x.EndPt()))
+                continue;
             intersector.Intersect(z, x, true, true);
             if (intersector.m_points.m_points.empty())
                 continue;
@@ -1823,8 +1946,10 @@ void ThinWallGraph::IntersectEdgeWithMinNodeEdges(Profiles const& walls,
     {
         if (m == node)
             continue;
-        ThinWallGraphNode::EdgeList const at = *m->m_edges;
-        for (auto const& o : at)
+        // Both legs of a corner to m add up to no less than the way from the dead end to m.
+        bool const far = deadEnd->m_point.Distance(m->m_point) > d * (1.0 + 1e-9);
+        // Nothing changes in the graph while the nodes are read.
+        for (auto const& o : *m->m_edges)
         {
             if (!o->m_profile || o->m_profile->Size() == 0)
                 continue;
@@ -1844,9 +1969,13 @@ void ThinWallGraph::IntersectEdgeWithMinNodeEdges(Profiles const& walls,
                     L"Warning: vector is zero length in ThinWallGraph::IntersectEdgeWithMinNodeEdges.\n");
                 continue;
             }
+            if (far)
+                continue;
             LineEnt const extension = fromStart
                                           ? LineEnt(y->StartPt(), y->StartPt() - v * (d / length), 6, 1111)
                                           : LineEnt(y->EndPt(), y->EndPt() + v * (d / length), 6, 1111);
+            if (SegmentsApartXY(ray.StartPt(), ray.EndPt(), extension.StartPt(), extension.EndPt()))
+                continue;
             intersector.Intersect(ray, extension, true, true);
             if (intersector.m_points.m_points.empty())
                 continue;
@@ -2126,6 +2255,10 @@ namespace
 {
 bool CollinearWithin(VectorEnt const& u, VectorEnt const& v)
 {
+    // A sine well above that of 0.1 turns the directions too far apart, whatever the angle's rounding.
+    double const cross = u.x * v.y - u.y * v.x, dot = u.x * v.x + u.y * v.y;
+    if (std::fabs(cross) > 0.101 * std::sqrt(cross * cross + dot * dot))
+        return false;
     double const a = std::fabs(u.SignedAngleXY(v));
     return a < 0.1 || std::fabs(a - std::numbers::pi) < 0.1;
 }
@@ -2170,7 +2303,7 @@ void ThinWallGraph::JoinCollinearDeadEnd(Profiles const& walls, Edges const& edg
     {
         VectorEnt const q = fStart ? lf.StartPt() : lf.EndPt();
         bool const ignoreEnds = !fStart;
-        if (!CollinearWithin(dirL, lf.EndPt() - lf.StartPt()) || !(p.Distance(q) < d))
+        if (!(p.Distance(q) < d) || !CollinearWithin(dirL, lf.EndPt() - lf.StartPt()))
             return std::nullopt;
         // The two ends must point at each other, and the joint must not turn either end line round: a dead
         // end behind the other, along its own edge, would fold the two edges back over each other. Ends
@@ -2195,14 +2328,17 @@ void ThinWallGraph::JoinCollinearDeadEnd(Profiles const& walls, Edges const& edg
             continue;
         Profile& fp = *f->m_profile;
         std::optional<VectorEnt> startCandidate, endCandidate;
+        // The end entities are read in place, the profile's kept extents dropped as GetAt drops them.
         if (f->m_startNode && f->m_startNode->Degree() == 1 && (f != edge || !atStart))
         {
-            if (auto const* lf = dynamic_cast<LineEnt const*>(fp.GetAt(0).get()))
+            fp.InvalidateCache();
+            if (auto const* lf = dynamic_cast<LineEnt const*>(fp.Entities().front().get()))
                 startCandidate = candidate(*lf, true);
         }
         if (f->m_endNode && f->m_endNode->Degree() == 1 && (f != edge || atStart))
         {
-            if (auto const* lf = dynamic_cast<LineEnt const*>(fp.GetAt(fp.Size() - 1).get()))
+            fp.InvalidateCache();
+            if (auto const* lf = dynamic_cast<LineEnt const*>(fp.Entities().back().get()))
                 endCandidate = candidate(*lf, false);
         }
         if (startCandidate)

@@ -6,6 +6,7 @@
 // the nodes the path end list still holds.
 #include "Baskel/BaskelExport.h"
 #include "Baskel/Strategies/ThinWall/ThinWallEdgeIndex.h"
+#include "Baskel/Strategies/ThinWall/ThinWallEndPoints.h"
 #include "Baskel/Strategies/ThinWall/ThinWallGraphNode.h"
 #include "Tivu/Profile.h"
 
@@ -32,7 +33,8 @@ public:
     void BuildGraph(double maxThickness, double singlePassThickness, double maxDeviation,
                     double stitchDistance, double intersectionDistance, double beadWidth,
                     double overlapFraction, bool zigZag, double& widestBead);
-    // Walks the graph into bead paths; records their start and end nodes off the walls in pathEndNodes.
+    // Walks the graph into bead paths; records their start and end nodes off the walls in pathEndNodes. On a
+    // thread whose ends log holds ends before the list (ThinWallEndsLog::Begin), the walks read those too.
     void ExtractBeadPaths(Nodes& pathEndNodes);
     std::shared_ptr<Profiles> GetBeadPaths() const { return m_beadPaths; }
     std::shared_ptr<Edges> GetGraphEdges() const { return m_graphEdges; }
@@ -187,9 +189,10 @@ private:
     double m_chordTolerance;
 };
 
-// What the walks made on one thread read of the path end list (whether each graph node lies on a listed end)
-// and what they left in it, walk by walk: walks made on one list can then be carried onto another list on
-// which they would have read the same, without walking again.
+// What the walks made on one thread read of the path ends, walk by walk, and the ends listed before their
+// list: walks made while the ends before their list were one set can then be carried onto another set on
+// which they would have read the same, without walking again. The walks' list holds only what they added
+// (emptied when a walk finds every node on a listed end, which drops the ends before it too).
 class BASKEL_EXPORT ThinWallEndsLog
 {
 public:
@@ -210,22 +213,29 @@ public:
 
     // The log this thread's walks record into, or null.
     static ThinWallEndsLog* Current();
-    void Clear() { m_walks.clear(); }
-    // The list the walks would have left had they started on `ends`, in place; false, with `ends` as it was,
-    // when a walk would have read it differently.
-    bool Replay(Nodes& ends) const;
+    // Forgets the walks; the walks to come read `before` (null: nothing) ahead of their list.
+    void Begin(std::shared_ptr<ThinWallEndPoints const> before);
+    void Clear() { Begin(nullptr); }
+    // Whether a walk emptied the list, and with it the ends before it.
+    bool Cleared() const { return m_cleared; }
+    // Whether every walk would have read the same had the ends before the list been `before`.
+    bool ReadsAlike(ThinWallEndPoints const& before) const;
 
+    // For the walk: whether a point lies on an end before the list (none once a walk emptied the list).
+    bool BeforeNear(VectorEnt const& p) const;
     struct Walk
     {
         std::vector<VectorEnt> points; // the graph's nodes, tested in this order
-        std::vector<char> known;       // whether each lay on a listed end
-        bool cleared = false;          // the list was emptied first, as every node lay on it
-        Nodes added;                   // what the walk appended
+        std::vector<char> before;      // whether each lay on an end before the list
+        std::vector<char> own;         // whether each lay on an end of the list
+        bool cleared = false;          // the list was emptied first, as every node lay on an end
     };
-    void Record(Walk walk) { m_walks.push_back(std::move(walk)); }
+    void Record(Walk walk);
 
 private:
     std::vector<Walk> m_walks;
+    std::shared_ptr<ThinWallEndPoints const> m_before;
+    bool m_cleared = false;
 };
 
 // The paths reordered so that each starts nearest to where the one before ended; the first stays first.
