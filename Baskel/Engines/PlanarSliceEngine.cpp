@@ -750,7 +750,7 @@ bool PlanarSliceEngine::StreamToolpathInstructions(TpLayerConsumer& consumer)
              bool const first = numbered == 0;
              layer.layerNumber = ++numbered;
              slot.index = static_cast<std::size_t>(numbered - 1);
-             linker.VisitApproaches(layer, first, joint, slot.approaches);
+             linker.JoinLayer(layer, first, joint, slot.approaches);
              if (first)
              {
                  firstDeposits = FirstSegmentDeposits(layer);
@@ -767,6 +767,7 @@ bool PlanarSliceEngine::StreamToolpathInstructions(TpLayerConsumer& consumer)
     steps.push_back({false, [&](std::size_t, StreamLayer& slot)
                      {
                          TpLayer& layer = *slot.layer;
+                         linker.VisitApproachesWithin(layer, slot.approaches);
                          linker.MakeApproaches(slot.approaches);
                          std::vector<ToolpathLinker::PendingApproach>().swap(slot.approaches);
                          if (layer.layerNumber == 1 && firstDeposits)

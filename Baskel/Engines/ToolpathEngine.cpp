@@ -538,15 +538,14 @@ void ToolpathEngine::LowerFloorTo(double& minZ, double lowest)
         minZ = lowest;
 }
 
-bool ToolpathEngine::LeadOutsStayUnder(TpLayer const& layer, double floor, VectorEnt::Matrix3 const& m,
-                                       VectorEnt const& o)
+double ToolpathEngine::LowestDivingLeadOut(TpLayer const& layer, VectorEnt::Matrix3 const& m,
+                                           VectorEnt const& o)
 {
-    // AdjustLeadOut turns a lead-out only where its start lies at or above the floor and an end below it.
-    bool stay = true;
+    double lowest = std::numeric_limits<double>::max();
     ForEachSegment(const_cast<TpLayer&>(layer),
                    [&](TpSegment& segment)
                    {
-                       if (!stay || segment.leadOuts.empty() || !segment.leadOuts.front())
+                       if (segment.leadOuts.empty() || !segment.leadOuts.front())
                            return;
                        double const start = Height(segment.leadOuts.front()->Geometry().StartPt(), m, o);
                        for (auto const& move : segment.leadOuts)
@@ -554,11 +553,11 @@ bool ToolpathEngine::LeadOutsStayUnder(TpLayer const& layer, double floor, Vecto
                            if (!move)
                                continue;
                            double const end = move->Geometry().EndPt().MapFromView(m, o).z;
-                           if (end < floor && end < start)
-                               stay = false;
+                           if (end < start && end < lowest)
+                               lowest = end;
                        }
                    });
-    return stay;
+    return lowest;
 }
 
 void ToolpathEngine::AdjustLeadOuts(TpLayer& layer, double floor, VectorEnt::Matrix3 const& m,

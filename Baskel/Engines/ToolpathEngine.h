@@ -128,11 +128,11 @@ protected:
     static double LowestContourZ(TpLayer const& layer);
     static void LowerFloorTo(double& minZ, double lowest);
     static double LeadOutFloor(double minZ) { return minZ + 0.005; }
-    // Whether the layer's lead-outs stay as they are under every floor at or below `floor`: each either
-    // starts below the floor or has every end at or above the floor or its start. A layer can then be
-    // finished before the floor of the whole toolpath is known, which only ever lies lower.
-    static bool LeadOutsStayUnder(TpLayer const& layer, double floor, VectorEnt::Matrix3 const& m,
-                                  VectorEnt const& o);
+    // The lowest lead-out end that lies below its lead-out's start (the largest double when none does). A
+    // turn needs a start at or above the floor and an end below it: under every floor at or below this
+    // height the layer's lead-outs stay as they are. A layer can then be finished before the floor of the
+    // whole toolpath is known, which only ever lies lower.
+    static double LowestDivingLeadOut(TpLayer const& layer, VectorEnt::Matrix3 const& m, VectorEnt const& o);
     // The turns with the floor in the plane (m, o) of the toolpath's first layer.
     static void AdjustLeadOuts(TpLayer& layer, double floor, VectorEnt::Matrix3 const& m, VectorEnt const& o);
     // Heads the first layer with the strategy comment of one kind of toolpath.

@@ -77,8 +77,10 @@ void ToolpathLinker::AddApproaches(LayerList& layers)
     Approachable::ApproachJoint joint;
     for (std::size_t l = 0; l < layers.size(); ++l)
     {
-        if (layers[l])
-            VisitApproaches(*layers[l], l == 0, joint, pending);
+        if (!layers[l])
+            continue;
+        JoinLayer(*layers[l], l == 0, joint, pending);
+        VisitApproachesWithin(*layers[l], pending);
     }
     MakeApproaches(pending);
 }
@@ -96,11 +98,21 @@ void ToolpathLinker::AddRetracts(TpLayer& layer)
         MakeRetractForSegment(*segment);
 }
 
-void ToolpathLinker::VisitApproaches(TpLayer& layer, bool firstLayer, Approachable::ApproachJoint& joint,
-                                     std::vector<PendingApproach>& pending)
+void ToolpathLinker::JoinLayer(TpLayer& layer, bool firstLayer, Approachable::ApproachJoint& joint,
+                               std::vector<PendingApproach>& pending)
 {
-    Approachable::VisitLayerApproaches(
+    Approachable::EnterLayer(
         layer, firstLayer, joint, [this](TpSegment& segment) { MakeInitialApproachForSegment(segment); },
+        [&pending](VectorEnt const& from, VectorEnt const& toolVector, TpSegment& segment) {
+            pending.push_back({from, toolVector, &segment});
+        });
+    Approachable::LeaveLayer(layer, joint);
+}
+
+void ToolpathLinker::VisitApproachesWithin(TpLayer& layer, std::vector<PendingApproach>& pending)
+{
+    Approachable::VisitWithinLayer(
+        layer,
         [&pending](VectorEnt const& from, VectorEnt const& toolVector, TpSegment& segment) {
             pending.push_back({from, toolVector, &segment});
         });

@@ -42,9 +42,11 @@ public:
     bool EachLayerRetracts() const;
     void AddRetracts(TpLayer& layer);
     // In layer order, after the layer's retracts: makes the initial approach where it falls and takes down
-    // the layer's other approaches (MakeApproaches makes them; they need no other layer).
-    void VisitApproaches(TpLayer& layer, bool firstLayer, Approachable::ApproachJoint& joint,
-                         std::vector<PendingApproach>& pending);
+    // the approach of the layer's first segment and the layer's last move for the next layer. Then, on any
+    // thread, the layer's other approaches are taken down and all of them made (they need no other layer).
+    void JoinLayer(TpLayer& layer, bool firstLayer, Approachable::ApproachJoint& joint,
+                   std::vector<PendingApproach>& pending);
+    void VisitApproachesWithin(TpLayer& layer, std::vector<PendingApproach>& pending);
     void MakeApproaches(std::vector<PendingApproach> const& pending);
 
 private:

@@ -383,47 +383,100 @@ void Approachable::VisitLayerApproaches(
     TpLayer& layer, bool firstLayer, ApproachJoint& joint, std::function<void(TpSegment&)> const& initial,
     std::function<void(VectorEnt const&, VectorEnt const&, TpSegment&)> const& approach)
 {
-    if (firstLayer && !layer.Sections().empty() && layer.Sections().front() &&
-        !layer.Sections().front()->Segments().empty() && layer.Sections().front()->Segments().front())
-    {
-        initial(*layer.Sections().front()->Segments().front());
-        joint.initialMade = true;
-    }
-    TpSegment* previous = nullptr;
+    EnterLayer(layer, firstLayer, joint, initial, approach);
+    VisitWithinLayer(layer, approach);
+    LeaveLayer(layer, joint);
+}
+
+namespace
+{
+template <typename Visit> void ForEachLayerSegment(TpLayer& layer, Visit const& visit)
+{
     for (auto const& section : layer.Sections())
     {
         if (!section)
             continue;
         for (auto const& segment : section->Segments())
         {
-            if (!segment)
-                continue;
-            if (previous)
-            {
-                if (TpMovement const* last = previous->LastMove())
-                    approach(last->Geometry().EndPt(), last->toolVector, *segment);
-            }
-            else if (joint.previous)
-            {
-                if (joint.previousMoves)
-                    approach(joint.from, joint.toolVector, *segment);
-            }
-            else if (!joint.initialMade)
-            {
-                initial(*segment);
-                joint.initialMade = true;
-            }
-            previous = segment.get();
+            if (segment)
+                visit(*segment);
         }
     }
-    if (!previous)
+}
+
+TpSegment* FirstSegmentOf(TpLayer& layer)
+{
+    for (auto const& section : layer.Sections())
+        if (section)
+            for (auto const& segment : section->Segments())
+                if (segment)
+                    return segment.get();
+    return nullptr;
+}
+
+TpSegment* LastSegmentOf(TpLayer& layer)
+{
+    for (auto s = layer.Sections().rbegin(); s != layer.Sections().rend(); ++s)
+        if (*s)
+            for (auto g = (*s)->Segments().rbegin(); g != (*s)->Segments().rend(); ++g)
+                if (*g)
+                    return g->get();
+    return nullptr;
+}
+} // namespace
+
+void Approachable::EnterLayer(
+    TpLayer& layer, bool firstLayer, ApproachJoint& joint, std::function<void(TpSegment&)> const& initial,
+    std::function<void(VectorEnt const&, VectorEnt const&, TpSegment&)> const& approach)
+{
+    if (firstLayer && !layer.Sections().empty() && layer.Sections().front() &&
+        !layer.Sections().front()->Segments().empty() && layer.Sections().front()->Segments().front())
+    {
+        initial(*layer.Sections().front()->Segments().front());
+        joint.initialMade = true;
+    }
+    TpSegment* const first = FirstSegmentOf(layer);
+    if (!first)
+        return;
+    if (joint.previous)
+    {
+        if (joint.previousMoves)
+            approach(joint.from, joint.toolVector, *first);
+    }
+    else if (!joint.initialMade)
+    {
+        initial(*first);
+        joint.initialMade = true;
+    }
+}
+
+void Approachable::VisitWithinLayer(
+    TpLayer& layer, std::function<void(VectorEnt const&, VectorEnt const&, TpSegment&)> const& approach)
+{
+    TpSegment* previous = nullptr;
+    ForEachLayerSegment(layer,
+                        [&](TpSegment& segment)
+                        {
+                            if (previous)
+                            {
+                                if (TpMovement const* last = previous->LastMove())
+                                    approach(last->Geometry().EndPt(), last->toolVector, segment);
+                            }
+                            previous = &segment;
+                        });
+}
+
+void Approachable::LeaveLayer(TpLayer& layer, ApproachJoint& joint)
+{
+    TpSegment const* const last = LastSegmentOf(layer);
+    if (!last)
         return;
     joint.previous = true;
-    TpMovement const* last = previous->LastMove();
-    joint.previousMoves = last != nullptr;
-    if (last)
+    TpMovement const* move = last->LastMove();
+    joint.previousMoves = move != nullptr;
+    if (move)
     {
-        joint.from = last->Geometry().EndPt();
-        joint.toolVector = last->toolVector;
+        joint.from = move->Geometry().EndPt();
+        joint.toolVector = move->toolVector;
     }
 }

@@ -79,6 +79,18 @@ public:
     VisitLayerApproaches(TpLayer& layer, bool firstLayer, ApproachJoint& joint,
                          std::function<void(TpSegment&)> const& initial,
                          std::function<void(VectorEnt const&, VectorEnt const&, TpSegment&)> const& approach);
+    // Its three parts. Entering: the initial approach where it falls and the approach of the layer's first
+    // segment. Within: the approaches of its later segments, which need no other layer. Leaving: the joint
+    // takes down the layer's last move. With approaches only taken down for later (none made during the
+    // walk), a layer may be left before the walk within it.
+    static void
+    EnterLayer(TpLayer& layer, bool firstLayer, ApproachJoint& joint,
+               std::function<void(TpSegment&)> const& initial,
+               std::function<void(VectorEnt const&, VectorEnt const&, TpSegment&)> const& approach);
+    static void
+    VisitWithinLayer(TpLayer& layer,
+                     std::function<void(VectorEnt const&, VectorEnt const&, TpSegment&)> const& approach);
+    static void LeaveLayer(TpLayer& layer, ApproachJoint& joint);
 
 protected:
     ApproachableParams& m_params;

@@ -82,8 +82,8 @@ public:
     using ToolpathEngine::AdjustLeadOutsBelowMinZ;
     using ToolpathEngine::ClipGeometry;
     using ToolpathEngine::DidUserCancel;
-    using ToolpathEngine::LeadOutsStayUnder;
     using ToolpathEngine::LinkToolpaths;
+    using ToolpathEngine::LowestDivingLeadOut;
     using ToolpathEngine::m_layerGeometries;
     using ToolpathEngine::m_tpLayers;
     using ToolpathEngine::SetPathPositions;

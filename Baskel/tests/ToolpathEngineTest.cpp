@@ -460,7 +460,7 @@ TEST(ToolpathEngine, LeadOutsTheFloorCannotTurnAreKnownBeforeTheFloor)
         bool turnedSomewhere = false;
         for (double known : {-10.0, -7.5, -5.0, -1.0, 0.5, 3.0})
         {
-            bool const stays = TestEngine::LeadOutsStayUnder(*makeLayer(), known, upright, VectorEnt());
+            bool const stays = !(TestEngine::LowestDivingLeadOut(*makeLayer(), upright, VectorEnt()) < known);
             for (double floor : {known, known - 0.25, known - 2.0, known - 50.0})
             {
                 VectorEnt const end = endAfter(floor);

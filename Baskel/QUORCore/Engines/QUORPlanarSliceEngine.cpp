@@ -414,8 +414,8 @@ bool QUORPlanarSliceEngine::EmptyLayerDrop::Keep(std::shared_ptr<TpLayer> const&
 struct QUORPlanarSliceEngine::Stream
 {
     Stream(QUORPlanarSliceEngineParams const& params, std::size_t count)
-        : minZ(0.5 * params.GetcFillParams().BeadWidth()), kept(count, 0), lowest(count), lo(count),
-          hi(count), markers(params)
+        : minZ(0.5 * params.GetcFillParams().BeadWidth()), kept(count, 0), lowest(count), diving(count),
+          lo(count), hi(count), markers(params)
     {
     }
 
@@ -433,6 +433,8 @@ struct QUORPlanarSliceEngine::Stream
     // By the stream's layer: handed over; the lowest contour point; the contour extents.
     std::vector<char> kept;
     std::vector<double> lowest;
+    // The lowest lead-out end below its start: a floor above it turns the layer's lead-outs.
+    std::vector<double> diving;
     std::vector<VectorEnt> lo;
     std::vector<VectorEnt> hi;
     QUORNCMarkers markers;
@@ -481,6 +483,7 @@ void QUORPlanarSliceEngine::AddStreamSteps(std::vector<StreamStep>& steps, std::
                          SetZDescentSpeed(layer);
                          WipeLeadOuts(layer);
                          stream.lowest[k] = LowestContourZ(layer);
+                         stream.diving[k] = LowestDivingLeadOut(layer, stream.plane, stream.origin);
                      }});
     std::size_t const floorStep = steps.size();
     steps.push_back({true, [&stream, floorStep](std::size_t k, StreamLayer& slot)
@@ -491,9 +494,7 @@ void QUORPlanarSliceEngine::AddStreamSteps(std::vector<StreamStep>& steps, std::
                              return;
                          }
                          LowerFloorTo(stream.minZ, stream.lowest[k]);
-                         stream.holding =
-                             stream.holding || !LeadOutsStayUnder(*slot.layer, LeadOutFloor(stream.minZ),
-                                                                  stream.plane, stream.origin);
+                         stream.holding = stream.holding || stream.diving[k] < LeadOutFloor(stream.minZ);
                          if (stream.holding)
                              Hold(slot, floorStep);
                      }});

@@ -12,9 +12,16 @@
 #include "platform/ui/Resources.h"
 #include "platform/win/DebugOutput.h"
 
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string_view>
 
 namespace
 {
@@ -120,20 +127,171 @@ template <typename Visit> void ForEachMoveInOrder(TpSegment& segment, Visit&& vi
 } // namespace
 
 // The records of a layer-at-a-time write: layers wait for the move after them; records wait in files of the
-// writer's own (a new one every so many records, so that handing them over needs little beside them).
+// writer's own, a new one every so many records, and each full one goes to a scratch file on disk (where one
+// can be made), so that the records held need no memory beside the host's file they end in.
 struct NciToolpathWriter::Session
 {
     static constexpr int64_t RecordsAFile = 16384;
 
     struct Slot
     {
-        std::size_t file;
+        // Counted over all records held.
         int64_t position;
         std::shared_ptr<TpComment const> comment;
     };
 
+    Session()
+    {
+        std::filesystem::path const folder = std::filesystem::temp_directory_path();
+        spill = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    }
+    ~Session()
+    {
+        if (spill >= 0)
+            ::close(spill);
+    }
+    Session(Session const&) = delete;
+    Session& operator=(Session const&) = delete;
+
+    // The file that takes the next record: a new one once the last is full, which goes to disk (or, where it
+    // cannot, stays in memory).
+    BnciFile& Current()
+    {
+        if (current && current->Size() >= RecordsAFile)
+        {
+            auto next = std::make_unique<BnciFile>();
+            if (current->StartPending())
+                next->MarkStartPending(current->PendingStartRecord());
+            if (!Spill(*current))
+                kept.push_back(std::move(current));
+            current = std::move(next);
+        }
+        if (!current)
+            current = std::make_unique<BnciFile>();
+        return *current;
+    }
+
+    int64_t Held() const
+    {
+        int64_t held = spilled + (current ? current->Size() : 0);
+        for (auto const& file : kept)
+            held += file->Size();
+        return held;
+    }
+
+    // Each record as its size and its stored bytes, in one write.
+    bool Spill(BnciFile const& file)
+    {
+        if (spill < 0 || !kept.empty())
+            return false;
+        std::string bytes;
+        for (int64_t i = 0; i < file.Size(); ++i)
+        {
+            std::string_view const stored = file.Stored(i);
+            auto const size = static_cast<uint32_t>(stored.size());
+            bytes.append(reinterpret_cast<char const*>(&size), sizeof size);
+            bytes.append(stored);
+        }
+        std::size_t done = 0;
+        while (done < bytes.size())
+        {
+            ssize_t const n = ::write(spill, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                // The records on disk so far are read back; this file and the rest stay in memory.
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        spilled += file.Size();
+        return true;
+    }
+
+    // The records held, in their order, appended to the host's file with the pending comments' records in
+    // their places (made by `comment`).
+    void HandOver(BnciFile& host, std::function<void(TpComment const&)> const& comment)
+    {
+        int64_t position = 0;
+        std::size_t slot = 0;
+        auto const placeSlots = [&]
+        {
+            for (; slot < slots.size() && slots[slot].position == position; ++slot)
+                comment(*slots[slot].comment);
+        };
+        if (spill >= 0 && spilled > 0)
+        {
+            auto record = std::make_unique<nci_bin>();
+            std::memset(record.get(), 0, sizeof(nci_bin));
+            std::string buffer;
+            std::size_t at = 0;
+            off_t offset = 0;
+            std::size_t const piece = std::size_t(4) << 20;
+            // At least `bytes` unread bytes in the buffer, refilled a piece at a time.
+            auto const need = [&](std::size_t bytes)
+            {
+                while (buffer.size() - at < bytes)
+                {
+                    buffer.erase(0, at);
+                    at = 0;
+                    std::size_t const had = buffer.size();
+                    buffer.resize(had + piece);
+                    ssize_t const n = ::pread(spill, buffer.data() + had, piece, offset);
+                    buffer.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+                    if (n <= 0)
+                        return false;
+                    offset += n;
+                }
+                return true;
+            };
+            for (; position < spilled; ++position)
+            {
+                uint32_t size = 0;
+                if (!need(sizeof size))
+                    break;
+                std::memcpy(&size, buffer.data() + at, sizeof size);
+                at += sizeof size;
+                if (size > sizeof(nci_bin) || !need(size))
+                    break;
+                placeSlots();
+                std::memcpy(record.get(), buffer.data() + at, size);
+                host.Append(*record, size);
+                std::memset(record.get(), 0, size);
+                at += size;
+            }
+        }
+        auto const handOn = [&](std::unique_ptr<BnciFile>& file)
+        {
+            for (int64_t i = 0; i < file->Size(); ++i, ++position)
+            {
+                placeSlots();
+                host.AppendStored(*file, i);
+            }
+        };
+        for (auto& file : kept)
+        {
+            handOn(file);
+            file.reset();
+        }
+        if (current)
+        {
+            handOn(current);
+            placeSlots();
+            // A start still pending waits in the host's file as it waited in the writer's.
+            if (current->StartPending())
+                host.MarkStartPending(current->PendingStartRecord());
+            current.reset();
+        }
+        else
+            placeSlots();
+    }
+
     bool hold = false;
-    std::vector<std::unique_ptr<BnciFile>> files;
+    int spill = -1;
+    int64_t spilled = 0;
+    std::vector<std::unique_ptr<BnciFile>> kept;
+    std::unique_ptr<BnciFile> current;
     std::vector<Slot> slots;
     std::vector<std::pair<std::shared_ptr<TpLayer>, int32_t>> waiting;
     TpMovement* lastMove = nullptr;
@@ -274,39 +432,22 @@ bool NciToolpathWriter::Finish()
     Session& s = *session;
     WriteWaitingLayers(nullptr);
     s.lastMove = nullptr;
+    // The layers' memory went back to the threads that made them, to their own arenas: returned now, the
+    // host's file can take the records in it rather than beside it.
     if (s.hold)
-    {
-        BnciFile& host = Cnc::Globals::Database::NciBinFileClass();
-        std::size_t slot = 0;
-        auto const placeSlots = [&](std::size_t file, int64_t position)
-        {
-            for (; slot < s.slots.size() && s.slots[slot].file == file && s.slots[slot].position == position;
-                 ++slot)
-            {
-                nci_bin record;
-                std::memset(&record, 0, sizeof record);
-                record.code = NciCode::Comment;
-                record.op_idn = operationId;
-                SetText(record.u.text, std::wstring(s.slots[slot].comment->comment.GetString()));
-                bool written = false;
-                bnci_write_to_disk(host, record, written);
-            }
-        };
-        for (std::size_t f = 0; f < s.files.size(); ++f)
-        {
-            BnciFile const& file = *s.files[f];
-            for (int64_t position = 0; position < file.Size(); ++position)
-            {
-                placeSlots(f, position);
-                host.AppendStored(file, position);
-            }
-            placeSlots(f, file.Size());
-            // A start still pending waits in the host's file as it waited in this one.
-            if (f + 1 == s.files.size() && file.StartPending())
-                host.MarkStartPending(file.PendingStartRecord());
-            s.files[f].reset();
-        }
-    }
+        ::malloc_trim(0);
+    if (s.hold)
+        s.HandOver(Cnc::Globals::Database::NciBinFileClass(),
+                   [&](TpComment const& comment)
+                   {
+                       nci_bin record;
+                       std::memset(&record, 0, sizeof record);
+                       record.code = NciCode::Comment;
+                       record.op_idn = operationId;
+                       SetText(record.u.text, std::wstring(comment.comment.GetString()));
+                       bool written = false;
+                       bnci_write_to_disk(Cnc::Globals::Database::NciBinFileClass(), record, written);
+                   });
     bool const whole = !s.stopped && s.layerNumber > 0;
     session.reset();
     return whole;
@@ -316,15 +457,7 @@ BnciFile& NciToolpathWriter::File()
 {
     if (!session || !session->hold)
         return Cnc::Globals::Database::NciBinFileClass();
-    Session& s = *session;
-    if (s.files.empty() || s.files.back()->Size() >= Session::RecordsAFile)
-    {
-        auto next = std::make_unique<BnciFile>();
-        if (!s.files.empty() && s.files.back()->StartPending())
-            next->MarkStartPending(s.files.back()->PendingStartRecord());
-        s.files.push_back(std::move(next));
-    }
-    return *s.files.back();
+    return session->Current();
 }
 
 void NciToolpathWriter::WriteLayer(TpLayer& layer, int32_t layerNumber)
@@ -540,9 +673,9 @@ void NciToolpathWriter::WriteInstructions(NciInstructionList const* instructions
                     continue;
                 gate = false;
             }
-            BnciFile& file = File();
-            session->slots.push_back({session->files.size() - 1, file.Size(),
-                                      std::static_pointer_cast<TpComment const>(instruction)});
+            File();
+            session->slots.push_back(
+                {session->Held(), std::static_pointer_cast<TpComment const>(instruction)});
             continue;
         }
         WriteInstruction(*instruction, gate);

@@ -339,6 +339,7 @@ bool OutputSetWriter::Open(std::wstring& error)
 
 void OutputSetWriter::Fail(File const& file, int code)
 {
+    std::lock_guard<std::mutex> lock(m_errorMutex);
     if (m_failed.load())
         return;
     m_error = L"cannot write " + winstub::FromPath(m_folder / winstub::ToPath(file.name)) + L": " +
@@ -346,27 +347,43 @@ void OutputSetWriter::Fail(File const& file, int code)
     m_failed.store(true);
 }
 
-void OutputSetWriter::Append(std::size_t index, std::string_view bytes)
+std::uint64_t OutputSetWriter::Reserve(std::size_t index, std::size_t size)
 {
     File& file = m_files[index];
+    std::uint64_t const offset = file.size;
+    file.size += size;
+    // A file that may stay as written goes to the disk a few megabytes behind the room handed out (the bytes
+    // there are written by now), so that the sync at the end has little left to wait for.
+    std::uint64_t const stretch = std::uint64_t(8) << 20;
+    if (file.unnamed && !file.insertions && file.size - file.started >= 2 * stretch)
+    {
+        std::uint64_t const upTo = file.size - stretch;
+        ::sync_file_range(file.scratch, static_cast<off64_t>(file.started),
+                          static_cast<off64_t>(upTo - file.started), SYNC_FILE_RANGE_WRITE);
+        file.started = upTo;
+    }
+    return offset;
+}
+
+void OutputSetWriter::WriteAt(std::size_t index, std::uint64_t offset, std::string_view bytes)
+{
+    File const& file = m_files[index];
     if (m_failed.load() || bytes.empty())
         return;
     int code = 0;
-    if (!WriteBytes(file.scratch, bytes, nullptr, code))
-    {
+    if (!WriteBytes(file.scratch, bytes, nullptr, code, static_cast<std::int64_t>(offset)))
         Fail(file, code);
-        return;
-    }
-    file.size += bytes.size();
-    // A file that may stay as written goes to the disk every few megabytes, so that the sync at the end has
-    // little left to wait for.
-    std::uint64_t const stretch = std::uint64_t(8) << 20;
-    if (file.unnamed && !file.insertions && file.size - file.started >= stretch)
-    {
-        ::sync_file_range(file.scratch, static_cast<off64_t>(file.started),
-                          static_cast<off64_t>(file.size - file.started), SYNC_FILE_RANGE_WRITE);
-        file.started = file.size;
-    }
+}
+
+void OutputSetWriter::PlaceholderAt(std::size_t index, std::uint64_t offset, std::size_t size,
+                                    std::function<std::string()> make)
+{
+    m_files[index].later.push_back({offset, size, std::move(make)});
+}
+
+void OutputSetWriter::Append(std::size_t index, std::string_view bytes)
+{
+    WriteAt(index, Reserve(index, bytes.size()), bytes);
 }
 
 void OutputSetWriter::AppendLater(std::size_t index, std::function<std::string()> make)
@@ -379,10 +396,9 @@ void OutputSetWriter::AppendLater(std::size_t index, std::function<std::string()
 void OutputSetWriter::AppendPlaceholder(std::size_t index, std::string_view guess,
                                         std::function<std::string()> make)
 {
-    File& file = m_files[index];
-    std::uint64_t const offset = file.size;
-    Append(index, guess);
-    file.later.push_back({offset, guess.size(), std::move(make)});
+    std::uint64_t const offset = Reserve(index, guess.size());
+    PlaceholderAt(index, offset, guess.size(), std::move(make));
+    WriteAt(index, offset, guess);
 }
 
 bool OutputSetWriter::Finish(File& file, std::filesystem::path& temporary, std::atomic<bool> const& cancel,
@@ -453,6 +469,7 @@ bool OutputSetWriter::Finish(std::atomic<bool> const& cancel, std::wstring& erro
     error.clear();
     if (m_failed.load())
     {
+        std::lock_guard<std::mutex> lock(m_errorMutex);
         error = m_error;
         return false;
     }

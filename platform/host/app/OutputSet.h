@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,14 @@ public:
     // many, so that a file whose every guess was right stays as written (the disk starts on it as it grows)
     // and is not put together anew.
     void AppendPlaceholder(std::size_t file, std::string_view guess, std::function<std::string()> make);
+
+    // The same in two steps, so that the bytes need not be written by the one caller at a time: room for
+    // `size` bytes at the file's end (answering where it starts), the guesses in it, then the bytes written
+    // into it on any thread, several at once, before Finish.
+    std::uint64_t Reserve(std::size_t file, std::size_t size);
+    void PlaceholderAt(std::size_t file, std::uint64_t offset, std::size_t size,
+                       std::function<std::string()> make);
+    void WriteAt(std::size_t file, std::uint64_t offset, std::string_view bytes);
     // Whether a write failed; safe to ask from any thread.
     bool Failed() const { return m_failed.load(); }
     // False with a message; a cancelled set answers false with an empty message.
@@ -83,6 +92,7 @@ private:
     std::filesystem::path m_folder;
     std::vector<File> m_files;
     std::atomic<bool> m_failed{false};
+    std::mutex m_errorMutex;
     std::wstring m_error;
 };
 

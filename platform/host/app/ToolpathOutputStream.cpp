@@ -6,8 +6,6 @@
 #include "Baskel/Toolpath/TpLayer.h"
 #include "Dravin/DravinGeneric/operation/ToolpathReport.h"
 
-#include <string_view>
-
 ToolpathOutputStream::ToolpathOutputStream(std::filesystem::path const& folder, int32_t operationId,
                                            bool metric)
     : m_set(folder, {L"Toolpath.txt", L"ToolpathReport.txt", L"APTNC.txt"}), m_operationId(operationId),
@@ -31,8 +29,20 @@ bool ToolpathOutputStream::Open(std::wstring& error)
     return true;
 }
 
+void ToolpathOutputStream::WriteWaiting()
+{
+    std::vector<Write> waiting;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        waiting.swap(m_waiting);
+    }
+    for (Write const& write : waiting)
+        m_set.WriteAt(write.file, write.offset, write.bytes);
+}
+
 void ToolpathOutputStream::Prepare(std::size_t index, std::shared_ptr<TpLayer>& layer)
 {
+    WriteWaiting();
     if (!layer)
         return;
     Prepared prepared;
@@ -58,17 +68,17 @@ void ToolpathOutputStream::Take(std::size_t index, std::shared_ptr<TpLayer> laye
         prepared = std::move(found->second);
         m_prepared.erase(found);
     }
-    std::string_view const text(prepared.text);
-    std::size_t at = 0;
+    // The places in layer order; the bytes go in on another thread.
+    std::uint64_t const at = m_set.Reserve(toolpath, prepared.text.size());
     for (PendingText const& pending : prepared.pending)
+        m_set.PlaceholderAt(toolpath, at + pending.offset, pending.length,
+                            [comment = pending.comment] { return CommentTextUtf8(*comment); });
+    std::uint64_t const reportAt = m_set.Reserve(report, prepared.report.size());
     {
-        m_set.Append(toolpath, text.substr(at, pending.offset - at));
-        m_set.AppendPlaceholder(toolpath, text.substr(pending.offset, pending.length),
-                                [comment = pending.comment] { return CommentTextUtf8(*comment); });
-        at = pending.offset + pending.length;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_waiting.push_back({toolpath, at, std::move(prepared.text)});
+        m_waiting.push_back({report, reportAt, std::move(prepared.report)});
     }
-    m_set.Append(toolpath, text.substr(at));
-    m_set.Append(report, prepared.report);
     m_reportLength += prepared.length;
     m_reportTime += prepared.time;
     AddTotals(m_totals, prepared.totals);
@@ -77,6 +87,7 @@ void ToolpathOutputStream::Take(std::size_t index, std::shared_ptr<TpLayer> laye
 bool ToolpathOutputStream::Finish(std::string const& timeStamp, std::atomic<bool> const& cancel,
                                   std::wstring& error)
 {
+    WriteWaiting();
     m_timeStamp = timeStamp;
     m_set.Append(report, "\n");
     return m_set.Finish(cancel, error);

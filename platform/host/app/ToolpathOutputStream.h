@@ -1,9 +1,9 @@
 #pragma once
 // The host's output written while the engine hands its layers over: each layer's toolpath text, report block
-// and share of the totals are made on the thread that finished the layer, which then lets it go; the bytes go
-// into the output set in layer order; the report's header and the texts of the pending comments (the layer
-// count, the toolpath's limits) are made when the set is finished. The files are those of the whole-list
-// writers byte for byte.
+// and share of the totals are made on the thread that finished the layer, which then lets it go; the bytes
+// get their places in the output set in layer order and are written by the next thread that prepares a
+// layer; the report's header and the texts of the pending comments (the layer count, the toolpath's limits)
+// are made when the set is finished. The files are those of the whole-list writers byte for byte.
 #include "Baskel/Engines/TpLayerConsumer.h"
 #include "platform/host/app/OutputSet.h"
 #include "platform/host/app/PlanarSliceJob.h"
@@ -52,11 +52,21 @@ private:
         ToolpathTotals totals;
     };
 
+    // Bytes whose room in a file is handed out, to be written on whichever thread comes next.
+    struct Write
+    {
+        std::size_t file;
+        std::uint64_t offset;
+        std::string bytes;
+    };
+    void WriteWaiting();
+
     OutputSetWriter m_set;
     int32_t m_operationId;
     bool m_metric;
     std::mutex m_mutex;
     std::map<std::size_t, Prepared> m_prepared;
+    std::vector<Write> m_waiting;
     ToolpathTotals m_totals;
     double m_reportLength = 0.0;
     double m_reportTime = 0.0;
