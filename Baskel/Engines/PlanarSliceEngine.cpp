@@ -807,7 +807,8 @@ bool PlanarSliceEngine::StreamToolpathInstructions(TpLayerConsumer& consumer)
             ++held;
         if (held == count)
             break;
-        if (!linker.EachLayerRetracts())
+        // Under the rule "off" every layer waited at the approaches for the last one to be known.
+        if (!linker.EachLayerRetracts() && from == 0)
         {
             LayerList kept;
             for (std::size_t k = held; k < count; ++k)
