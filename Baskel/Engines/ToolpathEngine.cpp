@@ -6,6 +6,7 @@
 #include "Baskel/Kernel/OrvexKernel.h"
 #include "Baskel/Strategies/LayerGeometry.h"
 #include "Baskel/Strategies/ToolpathParams.h"
+#include "Baskel/Toolpath/LayerSegments.h"
 #include "Baskel/Toolpath/TpLayer.h"
 #include "Baskel/Toolpath/TpSection.h"
 #include "Tivu/Parallel.h"
@@ -19,23 +20,11 @@
 
 namespace
 {
+using tpwalk::ForEachSegment;
+
 ProfileList Intersect(ProfileList const& geometry, ProfileList const& clip, bool closed)
 {
     return geometry.BooleanOp(ClipperLib::ctIntersection, clip, closed, false, ClipperLib::pftEvenOdd);
-}
-
-template <typename Visit> void ForEachSegment(TpLayer& layer, Visit const& visit)
-{
-    for (auto const& section : layer.Sections())
-    {
-        if (!section)
-            continue;
-        for (auto const& segment : section->Segments())
-        {
-            if (segment)
-                visit(*segment);
-        }
-    }
 }
 
 void MarkPosition(TpMovementList const& moves, TpMovement::PathPosition position)

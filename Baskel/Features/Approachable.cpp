@@ -2,6 +2,7 @@
 
 #include "Baskel/Features/FeatureMoves.h"
 #include "Baskel/Kernel/OrvexKernel.h"
+#include "Baskel/Toolpath/LayerSegments.h"
 
 #include <cmath>
 #include <numbers>
@@ -390,20 +391,6 @@ void Approachable::VisitLayerApproaches(
 
 namespace
 {
-template <typename Visit> void ForEachLayerSegment(TpLayer& layer, Visit const& visit)
-{
-    for (auto const& section : layer.Sections())
-    {
-        if (!section)
-            continue;
-        for (auto const& segment : section->Segments())
-        {
-            if (segment)
-                visit(*segment);
-        }
-    }
-}
-
 TpSegment* FirstSegmentOf(TpLayer& layer)
 {
     for (auto const& section : layer.Sections())
@@ -454,16 +441,16 @@ void Approachable::VisitWithinLayer(
     TpLayer& layer, std::function<void(VectorEnt const&, VectorEnt const&, TpSegment&)> const& approach)
 {
     TpSegment* previous = nullptr;
-    ForEachLayerSegment(layer,
-                        [&](TpSegment& segment)
-                        {
-                            if (previous)
-                            {
-                                if (TpMovement const* last = previous->LastMove())
-                                    approach(last->Geometry().EndPt(), last->toolVector, segment);
-                            }
-                            previous = &segment;
-                        });
+    tpwalk::ForEachSegment(layer,
+                           [&](TpSegment& segment)
+                           {
+                               if (previous)
+                               {
+                                   if (TpMovement const* last = previous->LastMove())
+                                       approach(last->Geometry().EndPt(), last->toolVector, segment);
+                               }
+                               previous = &segment;
+                           });
 }
 
 void Approachable::LeaveLayer(TpLayer& layer, ApproachJoint& joint)

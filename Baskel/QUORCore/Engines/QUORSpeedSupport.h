@@ -1,5 +1,6 @@
 #pragma once
 // Shared by the move-speed mix-ins: the walk over all segments and the per-pass replacement of settings.
+#include "Baskel/Toolpath/LayerSegments.h"
 #include "Baskel/Toolpath/TpLayer.h"
 
 #include <memory>
@@ -43,12 +44,5 @@ template <typename Step> inline void WithOneManager(TpLayer& layer, Step const& 
     step(layer, manager);
 }
 
-template <typename Visit> inline void ForEachSegment(TpLayer& layer, Visit&& visit)
-{
-    for (auto const& section : layer.Sections())
-        if (section)
-            for (auto const& segment : section->Segments())
-                if (segment)
-                    visit(*segment);
-}
+using tpwalk::ForEachSegment;
 } // namespace quorspeed
