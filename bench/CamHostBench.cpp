@@ -7,16 +7,21 @@
 //   CamHostBench --benchmark_filter='BM_WholeRoad/h:508'
 //   CamHostBench --benchmark_filter='BM_TorusRoad/around:1440/tube:360/h:20/bead:45/processors:8'
 //   CamHostBench --benchmark_filter='BM_TorusAddInRoad/around:1440/tube:360/h:20/bead:45/processors:8'
+#include "Baskel/BaskelGlobals.h"
+#include "Baskel/Engines/TpLayerConsumer.h"
+#include "Baskel/Params/AMTool.h"
+#include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
+#include "Baskel/Toolpath/APTWritingEngine.h"
+#include "Baskel/Toolpath/TpLayer.h"
+#include "Tivu/Parallel.h"
 #include "Tivu/tests/ProcessorLimit.h"
 #include "bench/TorusMesh.h"
-#include "Baskel/BaskelGlobals.h"
-#include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
-#include "Baskel/Toolpath/TpLayer.h"
 #include "platform/host/app/AddInRoad.h"
 #include "platform/host/app/CamHost.h"
 #include "platform/host/app/MeshImport.h"
 #include "platform/host/app/PlanarSliceJob.h"
 #include "platform/host/app/ToolpathOutput.h"
+#include "platform/host/app/ToolpathOutputStream.h"
 #include "platform/host/app/ToolpathSummary.h"
 #include "platform/host/app/tests/AddInRoadSupport.h"
 #include "platform/host/sdk/HostUser.h"
@@ -37,6 +42,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -472,10 +478,9 @@ void BM_TorusFirstImport(benchmark::State& state)
 }
 BENCHMARK(BM_TorusFirstImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The moves of the toolpath and those whose feed settings are their own.
-void FeedCopies(HostLayerList const& layers, std::size_t& moves, std::size_t& copies)
+// The moves of a layer and those whose feed settings are their own, added to the counts.
+void FeedCopies(TpLayer const& layer, std::size_t& moves, std::size_t& copies)
 {
-    moves = copies = 0;
     auto const count = [&](std::shared_ptr<TpMovement> const& move)
     {
         if (!move)
@@ -483,18 +488,70 @@ void FeedCopies(HostLayerList const& layers, std::size_t& moves, std::size_t& co
         ++moves;
         copies += move->feedControllerParams.IsCopied() ? 1 : 0;
     };
-    for (auto const& layer : layers)
-        for (auto const& section : layer ? layer->Sections() : std::vector<std::shared_ptr<TpSection>>())
-            for (auto const& segment : section ? section->Segments() : std::vector<std::shared_ptr<TpSegment>>())
-            {
-                if (!segment)
-                    continue;
-                for (auto const* list :
-                     {&segment->approachMoves, &segment->leadIns, &segment->contourMoves, &segment->leadOuts})
-                    for (auto const& move : *list)
-                        count(move);
-                count(segment->retractMove);
-            }
+    for (auto const& section : layer.Sections())
+        for (auto const& segment : section ? section->Segments() : std::vector<std::shared_ptr<TpSegment>>())
+        {
+            if (!segment)
+                continue;
+            for (auto const* list :
+                 {&segment->approachMoves, &segment->leadIns, &segment->contourMoves, &segment->leadOuts})
+                for (auto const& move : *list)
+                    count(move);
+            count(segment->retractMove);
+        }
+}
+
+// Counts the moves of every layer before the writer has it.
+class CountingMoves : public TpLayerConsumer
+{
+public:
+    explicit CountingMoves(TpLayerConsumer& to) : m_to(to) {}
+    void Prepare(std::size_t index, std::shared_ptr<TpLayer>& layer) override
+    {
+        std::size_t moves = 0, copies = 0;
+        if (layer)
+            FeedCopies(*layer, moves, copies);
+        this->moves += moves;
+        this->copies += copies;
+        m_to.Prepare(index, layer);
+    }
+    void Take(std::size_t index, std::shared_ptr<TpLayer> layer) override
+    {
+        m_to.Take(index, std::move(layer));
+    }
+    bool Failed() const override { return m_to.Failed(); }
+
+    std::atomic<std::size_t> moves{0};
+    std::atomic<std::size_t> copies{0};
+
+private:
+    TpLayerConsumer& m_to;
+};
+
+// The output as `camhost` wrote it before the engine handed its layers over one at a time: the whole list
+// first, then its text a few layers at a time (each layer let go once written), the report and the header.
+bool WriteWholeList(std::filesystem::path const& folder, HostLayerList& layers, bool metric,
+                    std::wstring& error)
+{
+    AMTool tool(metric);
+    APTWritingEngine const header(CamHostOperationId, layers, tool);
+    std::size_t const batch = 4 * static_cast<std::size_t>(tivu::ThreadCount());
+    std::size_t written = 0;
+    std::vector<OutputFile> const files = {
+        {L"Toolpath.txt", std::string(),
+         [&](std::string& piece)
+         {
+             if (written >= layers.size())
+                 return false;
+             piece = ToolpathTextUtf8(layers, CamHostOperationId, written, batch);
+             for (std::size_t const end = std::min(layers.size(), written + batch); written < end; ++written)
+                 layers[written].reset();
+             return true;
+         }},
+        {L"ToolpathReport.txt", ToolpathReportUtf8(layers, metric, "now"), {}},
+        {L"APTNC.txt", header.HeaderText(), {}},
+    };
+    return WriteOutputSet(folder, files, g_endTivuToolpathProcessing, error);
 }
 
 // The settings as the parameter document `camhost --params` and the script's `params` line read.
@@ -507,9 +564,20 @@ void WriteParamsDocument(QUORPlanarSliceEngineParams& params, std::filesystem::p
     writer->Flush();
 }
 
+// How the road's output is written: as `camhost` writes it, each layer as the engine finishes it, or as it
+// did before, the whole list made first.
+enum class Output
+{
+    wholeList,
+    streamed,
+};
+
 // Every stage `camhost` runs on the model at the settings, on the processors the process may use, with each
-// stage's wall and processor time (all threads) and the peak resident size after it.
-void MeasureRoad(benchmark::State& state, std::wstring const& model, QUORPlanarSliceEngineParams const& settings)
+// stage's wall and processor time (all threads) and the peak resident size after it; the output set written
+// into a temporary folder. Streamed, the engine stage takes in the writing of each layer and the output stage
+// is the set put together and in place.
+void MeasureRoad(benchmark::State& state, std::wstring const& model,
+                 QUORPlanarSliceEngineParams const& settings, Output way = Output::streamed)
 {
     double importTime = 0, sliceTime = 0, engineTime = 0, outputTime = 0, wall = 0, cpu = 0;
     // The processor time of each stage (all threads): the steady figure on a shared machine.
@@ -523,6 +591,9 @@ void MeasureRoad(benchmark::State& state, std::wstring const& model, QUORPlanarS
         QUORPlanarSliceEngineParams params(settings);
         WriteParamsDocument(params, keep);
     }
+    std::filesystem::path const folder =
+        std::filesystem::temp_directory_path() / ("camhostbench-road-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
     for (auto _ : state)
     {
         QUORPlanarSliceEngineParams params(settings);
@@ -545,12 +616,29 @@ void MeasureRoad(benchmark::State& state, std::wstring const& model, QUORPlanarS
         sliceCount = slices.size();
         stageCpu = CpuSeconds();
         t = std::chrono::steady_clock::now();
-        HostLayerList result;
         std::wstring error;
         bool made = false;
+        ToolpathTotals totals;
+        HostLayerList result;
+        ToolpathOutputStream output(folder, CamHostOperationId, params.Metric());
         {
             winstub::DebugOutputCapture quiet([](wchar_t const*) {}, false);
-            made = RunLargeFormatEngine(params, slices, CamHostOperationId, result, error);
+            if (way == Output::streamed)
+            {
+                CountingMoves counting(output);
+                made = output.Open(error) &&
+                       RunLargeFormatEngine(params, slices, CamHostOperationId, counting, error);
+                moves = counting.moves;
+                feedCopies = counting.copies;
+            }
+            else
+            {
+                made = RunLargeFormatEngine(params, slices, CamHostOperationId, result, error);
+                moves = feedCopies = 0;
+                for (auto const& layer : result)
+                    FeedCopies(*layer, moves, feedCopies);
+                totals = SumToolpath(result);
+            }
         }
         engineTime = Seconds(t);
         engineCpu = CpuSeconds() - stageCpu;
@@ -561,25 +649,35 @@ void MeasureRoad(benchmark::State& state, std::wstring const& model, QUORPlanarS
             state.SkipWithError("the engine made no toolpath");
             return;
         }
-        ToolpathTotals const totals = SumToolpath(result);
-        FeedCopies(result, moves, feedCopies);
-        layers = totals.layers;
-        segments = totals.segments;
-        beadLength = totals.beadLength;
         stageCpu = CpuSeconds();
         t = std::chrono::steady_clock::now();
-        std::string const text = ToolpathTextUtf8(result, CamHostOperationId);
-        std::string const report = ToolpathReportUtf8(result, true, "now");
-        benchmark::DoNotOptimize(text.data());
-        benchmark::DoNotOptimize(report.data());
+        bool const written = way == Output::streamed
+                                 ? output.Finish("now", g_endTivuToolpathProcessing, error)
+                                 : WriteWholeList(folder, result, params.Metric(), error);
         outputTime = Seconds(t);
         outputCpu = CpuSeconds() - stageCpu;
         wall = Seconds(start);
         cpu = CpuSeconds() - cpuStart;
+        if (!written)
+        {
+            state.SkipWithError(("the output was not written: " + winstub::WideToUtf8(error)).c_str());
+            return;
+        }
+        if (way == Output::streamed)
+            totals = output.Totals();
+        layers = totals.layers;
+        segments = totals.segments;
+        beadLength = totals.beadLength;
         // The toolpath text, outside the timing, for comparing builds byte for byte.
         if (char const* const keep = std::getenv("CAMHOSTBENCH_TEXT_OUT"))
-            std::ofstream(keep, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+        {
+            std::error_code ignored;
+            std::filesystem::copy_file(folder / "Toolpath.txt", keep,
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+        }
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     double const perLayer = layers ? 1000.0 / static_cast<double>(layers) : 0.0;
     state.counters["facets"] = static_cast<double>(facetCount);
     state.counters["slices"] = static_cast<double>(sliceCount);
@@ -743,18 +841,22 @@ BENCHMARK(BM_TorusAddInRoad)
 
 // The bundled bunny at layer 0.2 and bead 0.45, its layers mostly solid fill: range(0): the fill's overlap
 // ratio in percent (0: passes a bead apart, abutting as the peer lays them; 50: the set's default, twice the
-// bead length); range(1): the processors.
+// bead length); range(1): the processors; range(2): 1 the output written as the engine hands each layer over
+// (as `camhost` writes it), 0 the whole list made first and written after it (the way before).
 void BM_BunnyRoad(benchmark::State& state)
 {
     ProcessorLimit processors(static_cast<int>(state.range(1)));
     MeasureRoad(state, std::filesystem::path(CAMHOST_MODELS "/bunny.stl").wstring(),
-                RoadSettings(0.2, 0.45, static_cast<double>(state.range(0)) / 100.0));
+                RoadSettings(0.2, 0.45, static_cast<double>(state.range(0)) / 100.0),
+                state.range(2) != 0 ? Output::streamed : Output::wholeList);
 }
 BENCHMARK(BM_BunnyRoad)
-    ->ArgNames({"overlap", "processors"})
-    ->Args({0, 1})
-    ->Args({0, 8})
-    ->Args({50, 8})
+    ->ArgNames({"overlap", "processors", "streamed"})
+    ->Args({0, 1, 0})
+    ->Args({0, 1, 1})
+    ->Args({0, 8, 0})
+    ->Args({0, 8, 1})
+    ->Args({50, 8, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

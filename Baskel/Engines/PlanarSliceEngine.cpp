@@ -2,6 +2,7 @@
 
 #include "Baskel/Engines/FillFirstOrdering.h"
 #include "Baskel/Engines/SeedSteps.h"
+#include "Baskel/Engines/TpLayerConsumer.h"
 #include "Baskel/Strategies/BoundaryToolpath.h"
 #include "Baskel/Strategies/BoundaryToolpathParams.h"
 #include "Baskel/Strategies/Fill/FillToolpath.h"
@@ -14,6 +15,7 @@
 #include "Baskel/Strategies/ThinWall/ThinWallToolpath.h"
 #include "Baskel/Strategies/VoidFillToolpath.h"
 #include "Baskel/Toolpath/TpLayer.h"
+#include "Tivu/LayerPipeline.h"
 #include "Tivu/Parallel.h"
 #include "platform/win/DebugOutput.h"
 
@@ -692,51 +694,165 @@ PlanarSliceEngine::Seeds PlanarSliceEngine::MakeVoidToolpaths(Seeds& seeds, Prof
 
 PlanarSliceEngine::LayerList PlanarSliceEngine::GenerateToolpathInstructions()
 {
-    ApplySeamAvoidance(m_layerGeometries, ToolpathType::boundary);
-    ApplySeamAvoidance(m_layerGeometries, ToolpathType::thinWall);
-    ToolpathEngine::GenerateToolpathInstructions();
-    for (auto const& layer : m_tpLayers)
-    {
-        for (auto const& section : layer->Sections())
-        {
-            if (section && section->reversed)
-            {
-                for (auto const& segment : section->Segments())
-                {
-                    if (segment)
-                        segment->reversed = true;
-                }
-            }
-        }
-    }
-    LowerSectionsAndNumberLayers(GetLayerZOffset());
-    AddGlorinToolpathInfo(ToolpathType::thinWall, m_planarSliceParams.GetThinWallParams());
-    AddGlorinToolpathInfo(ToolpathType::boundary, m_planarSliceParams.GetBoundaryParams());
-    AddGlorinToolpathInfo(ToolpathType::fill, m_planarSliceParams.GetFillParams());
-    AddGlorinToolpathInfo(ToolpathType::voidFill, m_planarSliceParams.GetVoidParams());
+    m_tpLayers.clear();
+    LayerList layers;
+    TpLayerCollector collector(layers);
+    StreamToolpathInstructions(collector);
+    m_tpLayers = std::move(layers);
     return m_tpLayers;
 }
 
-void PlanarSliceEngine::GenerateLayerTpInstructions()
+bool PlanarSliceEngine::StreamToolpathInstructions(TpLayerConsumer& consumer)
 {
-    std::size_t const count = m_layerGeometries.size();
-    std::vector<std::shared_ptr<TpLayer>> made(count);
+    ApplySeamAvoidance(m_layerGeometries, ToolpathType::boundary);
+    ApplySeamAvoidance(m_layerGeometries, ToolpathType::thinWall);
     // The seams are placed: no later step reads a layer's regions and strategies once its instructions are
     // made (they share the strategies' sections), so each layer's go then.
     m_layerToolpaths.clear();
-    tivu::OrderedLayerRun run;
-    run.plan = [](std::size_t) -> uint64_t { return 0; };
-    run.stop = [this] { return DidUserCancel(); };
-    run.work = [&](std::size_t k, uint64_t)
+    std::size_t const count = m_layerGeometries.size();
+    std::vector<StreamLayer> layers(count);
+    double const dz = GetLayerZOffset();
+    InnerOuterBoundaryType const passes = m_planarSliceParams.GetcBoundaryParams().InnerOuterBoundaryPasses();
+    ToolpathEngineParams const& p = ToolpathEngine::m_params;
+    ToolpathLinker linker(Strategy(), p, p, p.InitialZHeight(), p.ClearanceHeight(), p.LayerHeight(),
+                          GetLeadLagAngle(), GetSideTiltAngle(), false, false);
+    Approachable::ApproachJoint joint;
+    int32_t numbered = 0;
+    bool firstDeposits = false;
+
+    std::vector<StreamStep> steps;
+    // The layer's instructions from its own strategies, and the steps of the toolpath engine that need that
+    // layer alone.
+    steps.push_back({false, [&](std::size_t k, StreamLayer& slot)
+                     {
+                         std::shared_ptr<TpLayer> layer =
+                             m_layerGeometries[k]->GetToolpathInstructions(m_operationId);
+                         m_layerGeometries[k].reset();
+                         OrderToolpathsAccordingToUsersChoice(layer);
+                         layer->zHeight -= dz;
+                         ToggleToolOutput(*layer);
+                         if (!RemoveBoundaryPassesNotChosen(*layer, passes))
+                         {
+                             slot.live = false;
+                             return;
+                         }
+                         AddDwellTime(*layer);
+                         if (linker.EachLayerRetracts())
+                             linker.AddRetracts(*layer);
+                         slot.layer = std::move(layer);
+                     }});
+    // In order: the number, the first layer's additions and where the approaches start.
+    std::size_t const approachStep = steps.size() + 1;
+    steps.push_back(
+        {true, [&](std::size_t, StreamLayer& slot)
+         {
+             TpLayer& layer = *slot.layer;
+             bool const first = numbered == 0;
+             layer.layerNumber = ++numbered;
+             slot.index = static_cast<std::size_t>(numbered - 1);
+             linker.JoinLayer(layer, first, joint, slot.approaches);
+             if (first)
+             {
+                 firstDeposits = FirstSegmentDeposits(layer);
+                 AddGlorinToolpathInfo(layer, ToolpathType::thinWall,
+                                       m_planarSliceParams.GetThinWallParams());
+                 AddGlorinToolpathInfo(layer, ToolpathType::boundary,
+                                       m_planarSliceParams.GetBoundaryParams());
+                 AddGlorinToolpathInfo(layer, ToolpathType::fill, m_planarSliceParams.GetFillParams());
+                 AddGlorinToolpathInfo(layer, ToolpathType::voidFill, m_planarSliceParams.GetVoidParams());
+             }
+             if (!linker.EachLayerRetracts())
+                 Hold(slot, approachStep);
+         }});
+    steps.push_back({false, [&](std::size_t, StreamLayer& slot)
+                     {
+                         TpLayer& layer = *slot.layer;
+                         linker.VisitApproachesWithin(layer, slot.approaches);
+                         linker.MakeApproaches(slot.approaches);
+                         std::vector<ToolpathLinker::PendingApproach>().swap(slot.approaches);
+                         if (layer.layerNumber == 1 && firstDeposits)
+                             PrependDummyStartMove(layer, DummyStartAbove);
+                         SetPathPositions(layer);
+                         MarkReversedSegments(layer);
+                         LowerSections(layer, dz);
+                     }});
+    AddStreamSteps(steps, count);
+    // The hand-over: the consumer's own work on every processor, then the layers in order.
+    steps.push_back(
+        {false, [&](std::size_t, StreamLayer& slot) { consumer.Prepare(slot.index, slot.layer); }});
+    steps.push_back(
+        {true, [&](std::size_t, StreamLayer& slot) { consumer.Take(slot.index, std::move(slot.layer)); }});
+
+    bool whole = true;
+    for (std::size_t from = 0; from < count;)
     {
-        std::shared_ptr<TpLayer> layer = m_layerGeometries[k]->GetToolpathInstructions(m_operationId);
-        m_layerGeometries[k].reset();
-        OrderToolpathsAccordingToUsersChoice(layer);
-        made[k] = std::move(layer);
-    };
-    run.commit = [&](std::size_t k) { m_tpLayers.push_back(std::move(made[k])); };
-    tivu::RunLayersInOrder(count, run);
+        tivu::LayerPipeline pipeline;
+        pipeline.stop = [&] { return DidUserCancel() || consumer.Failed(); };
+        for (std::size_t s = 0; s < steps.size(); ++s)
+        {
+            pipeline.steps.push_back({steps[s].inOrder, [&, s](std::size_t i)
+                                      {
+                                          StreamLayer& slot = layers[from + i];
+                                          if (slot.live && !slot.held && s >= slot.resumeAt)
+                                              steps[s].run(from + i, slot);
+                                      }});
+        }
+        if (tivu::RunLayerPipeline(count - from, pipeline) < count - from)
+        {
+            whole = false;
+            break;
+        }
+        std::size_t held = from;
+        while (held < count && !(layers[held].live && layers[held].held))
+            ++held;
+        if (held == count)
+            break;
+        // Under the rule "off" every layer waited at the approaches for the last one to be known.
+        if (!linker.EachLayerRetracts() && from == 0)
+        {
+            LayerList kept;
+            for (std::size_t k = held; k < count; ++k)
+                if (layers[k].live)
+                    kept.push_back(layers[k].layer);
+            linker.AddRetracts(kept);
+        }
+        ReleaseHeldLayers(layers, held);
+        for (std::size_t k = held; k < count; ++k)
+            layers[k].held = false;
+        from = held;
+    }
     m_layerGeometries.clear();
+    if (!whole || DidUserCancel())
+        return false;
+    FinishStream();
+    return true;
+}
+
+void PlanarSliceEngine::AddStreamSteps(std::vector<StreamStep>&, std::size_t) {}
+
+void PlanarSliceEngine::ReleaseHeldLayers(std::vector<StreamLayer>&, std::size_t) {}
+
+void PlanarSliceEngine::FinishStream() {}
+
+void PlanarSliceEngine::Hold(StreamLayer& layer, std::size_t step)
+{
+    layer.held = true;
+    layer.resumeAt = step;
+}
+
+void PlanarSliceEngine::MarkReversedSegments(TpLayer& layer)
+{
+    for (auto const& section : layer.Sections())
+    {
+        if (section && section->reversed)
+        {
+            for (auto const& segment : section->Segments())
+            {
+                if (segment)
+                    segment->reversed = true;
+            }
+        }
+    }
 }
 
 void PlanarSliceEngine::OrderToolpathsAccordingToUsersChoice(std::shared_ptr<TpLayer> layer)
@@ -745,10 +861,4 @@ void PlanarSliceEngine::OrderToolpathsAccordingToUsersChoice(std::shared_ptr<TpL
         m_planarSliceParams.BoundaryFillOrder() != BoundaryFillOrderType::fillFirst)
         return;
     MoveFillsBeforeBoundaries(*layer);
-}
-
-void PlanarSliceEngine::RemoveUnusedToolpaths()
-{
-    RemoveBoundaryPassesNotChosen(m_tpLayers,
-                                  m_planarSliceParams.GetcBoundaryParams().InnerOuterBoundaryPasses());
 }

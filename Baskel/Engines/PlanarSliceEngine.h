@@ -8,10 +8,13 @@
 #include "Baskel/Engines/LayerToolpaths.h"
 #include "Baskel/Engines/SlicedLayer.h"
 #include "Baskel/Engines/ToolpathEngine.h"
+#include "Baskel/Engines/ToolpathLinker.h"
 #include "Baskel/Features/SeamAvoidable.h"
 #include "Baskel/Params/PlanarSliceEngineParams.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +63,15 @@ public:
     ToolpathStrategy Strategy() override;
     bool MakeToolpathGeometry() override;
     void DeleteEmptyGeometry() override;
+    // The layers of StreamToolpathInstructions, kept.
     LayerList GenerateToolpathInstructions() override;
+    // The seams placed on all layers, then each layer through the steps after generation and handed over: the
+    // steps that carry state from layer to layer (approaches from the previous segment's end, numbering, the
+    // first layer's additions) run in layer order, the others on every processor, and a layer is handed over
+    // as soon as it has passed them, at most a few layers a processor being under way at once. Under the
+    // retract rule "off" the one retract goes to the last layer with sections: the layers then wait at the
+    // approaches until all are made.
+    bool StreamToolpathInstructions(TpLayerConsumer& consumer) override;
     bool IsEmpty() override;
     uint64_t NumLayers() const override;
 
@@ -94,12 +105,39 @@ public:
     std::vector<Slice> const& GetPartSlices() const { return m_partSlices; }
 
 protected:
-    // Each layer's instructions come from that layer's own strategies (its raft and top-layer copies own
-    // theirs too): made on every processor, taken in layer order, and a cancel keeps the layers before it, as
-    // the base's serial loop does.
-    void GenerateLayerTpInstructions() override;
     void OrderToolpathsAccordingToUsersChoice(std::shared_ptr<TpLayer> layer) override;
-    void RemoveUnusedToolpaths() override;
+
+    // One layer on its way through the stream.
+    struct StreamLayer
+    {
+        std::shared_ptr<TpLayer> layer;
+        // False once a step took the layer out of the toolpath.
+        bool live = true;
+        // Its place among the layers handed over, once the steps that drop layers have passed it.
+        std::size_t index = 0;
+        // Held back by a step that needs what later layers bring: the layer waits until every layer has
+        // passed the steps, and then goes on from step `resumeAt`.
+        bool held = false;
+        std::size_t resumeAt = 0;
+        std::vector<ToolpathLinker::PendingApproach> approaches;
+    };
+    struct StreamStep
+    {
+        bool inOrder = false;
+        // Layer k of the stream, counted over the layer geometries.
+        std::function<void(std::size_t k, StreamLayer& layer)> run;
+    };
+    // A derived engine's steps after the planar-slice ones, in their order; `count` layer geometries will
+    // come. Its steps may take layers out (live false) and number the rest (index).
+    virtual void AddStreamSteps(std::vector<StreamStep>& steps, std::size_t count);
+    // Every layer has passed the steps, some held back from `first` on: what they waited for is known now.
+    virtual void ReleaseHeldLayers(std::vector<StreamLayer>& layers, std::size_t first);
+    // Every layer is handed over: the pending comments get their texts.
+    virtual void FinishStream();
+    // The layer waits from step `step` on.
+    static void Hold(StreamLayer& layer, std::size_t step);
+    // The segments of reversed sections carry the flag too.
+    static void MarkReversedSegments(TpLayer& layer);
 
     Seeds MakeThinWallToolpaths(Seeds& seeds, ProfileList& coverage, PlanarSliceSurfaceToolpaths& toolpaths,
                                 bool& reverse);

@@ -2,9 +2,11 @@
 
 #include "Baskel/BaskelGlobals.h"
 #include "Baskel/Engines/ToolpathLinker.h"
+#include "Baskel/Engines/TpLayerConsumer.h"
 #include "Baskel/Kernel/OrvexKernel.h"
 #include "Baskel/Strategies/LayerGeometry.h"
 #include "Baskel/Strategies/ToolpathParams.h"
+#include "Baskel/Toolpath/LayerSegments.h"
 #include "Baskel/Toolpath/TpLayer.h"
 #include "Baskel/Toolpath/TpSection.h"
 #include "Tivu/Parallel.h"
@@ -18,32 +20,11 @@
 
 namespace
 {
+using tpwalk::ForEachSegment;
+
 ProfileList Intersect(ProfileList const& geometry, ProfileList const& clip, bool closed)
 {
     return geometry.BooleanOp(ClipperLib::ctIntersection, clip, closed, false, ClipperLib::pftEvenOdd);
-}
-
-// The visit touches its own segment alone, so the layers are shared out among the processors.
-template <typename Visit>
-void ForEachSegmentOnEveryProcessor(std::vector<std::shared_ptr<TpLayer>> const& layers, Visit const& visit)
-{
-    tivu::ParallelForEach(layers.size(),
-                          [&](std::size_t l)
-                          {
-                              TpLayer* const layer = layers[l].get();
-                              if (!layer)
-                                  return;
-                              for (auto const& section : layer->Sections())
-                              {
-                                  if (!section)
-                                      continue;
-                                  for (auto const& segment : section->Segments())
-                                  {
-                                      if (segment)
-                                          visit(*layer, *segment);
-                                  }
-                              }
-                          });
 }
 
 void MarkPosition(TpMovementList const& moves, TpMovement::PathPosition position)
@@ -303,15 +284,32 @@ ToolpathEngine::LayerList ToolpathEngine::GenerateToolpathInstructions()
     RemoveUnusedToolpaths();
     AddDwellTime();
     LinkToolpaths();
-    if (!m_tpLayers.empty() && !m_tpLayers.front()->Sections().empty())
-    {
-        auto const& section = m_tpLayers.front()->Sections().front();
-        if (section && !section->Segments().empty() && section->Segments().front() &&
-            !section->Segments().front()->contourMoves.empty())
-            AddDummyStartPt();
-    }
+    if (!m_tpLayers.empty() && FirstSegmentDeposits(*m_tpLayers.front()))
+        AddDummyStartPt();
     SetPathPositions();
     return m_tpLayers;
+}
+
+bool ToolpathEngine::StreamToolpathInstructions(TpLayerConsumer& consumer)
+{
+    LayerList layers = GenerateToolpathInstructions();
+    for (std::size_t i = 0; i < layers.size(); ++i)
+    {
+        if (DidUserCancel() || consumer.Failed())
+            return false;
+        consumer.Prepare(i, layers[i]);
+        consumer.Take(i, std::move(layers[i]));
+    }
+    return !DidUserCancel();
+}
+
+bool ToolpathEngine::FirstSegmentDeposits(TpLayer const& layer)
+{
+    if (layer.Sections().empty())
+        return false;
+    auto const& section = layer.Sections().front();
+    return section && !section->Segments().empty() && section->Segments().front() &&
+           !section->Segments().front()->contourMoves.empty();
 }
 
 void ToolpathEngine::GenerateLayerTpInstructions()
@@ -336,64 +334,80 @@ void ToolpathEngine::RemoveBoundaryPassesNotChosen(LayerList& layers, InnerOuter
         return;
     for (auto l = layers.size(); l-- > 0;)
     {
-        auto& sections = layers[l]->Sections();
-        for (auto s = sections.size(); s-- > 0;)
-        {
-            if (!sections[s])
-                continue;
-            auto& segments = sections[s]->Segments();
-            for (auto g = segments.size(); g-- > 0;)
-            {
-                TpSegment const* segment = segments[g].get();
-                if (!segment || segment->passType != PassTypeFlag::boundaryPass)
-                    continue;
-                bool const innerPass = segment->segmentFlag;
-                if ((type == InnerOuterBoundaryType::outer && innerPass) ||
-                    (type == InnerOuterBoundaryType::inner && !innerPass))
-                    segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(g));
-            }
-            if (segments.empty())
-                sections.erase(sections.begin() + static_cast<std::ptrdiff_t>(s));
-        }
-        if (sections.empty())
+        if (!RemoveBoundaryPassesNotChosen(*layers[l], type))
             layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(l));
     }
 }
 
+bool ToolpathEngine::RemoveBoundaryPassesNotChosen(TpLayer& layer, InnerOuterBoundaryType type)
+{
+    if (type != InnerOuterBoundaryType::inner && type != InnerOuterBoundaryType::outer)
+        return true;
+    auto& sections = layer.Sections();
+    for (auto s = sections.size(); s-- > 0;)
+    {
+        if (!sections[s])
+            continue;
+        auto& segments = sections[s]->Segments();
+        for (auto g = segments.size(); g-- > 0;)
+        {
+            TpSegment const* segment = segments[g].get();
+            if (!segment || segment->passType != PassTypeFlag::boundaryPass)
+                continue;
+            bool const innerPass = segment->segmentFlag;
+            if ((type == InnerOuterBoundaryType::outer && innerPass) ||
+                (type == InnerOuterBoundaryType::inner && !innerPass))
+                segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(g));
+        }
+        if (segments.empty())
+            sections.erase(sections.begin() + static_cast<std::ptrdiff_t>(s));
+    }
+    return !sections.empty();
+}
+
 void ToolpathEngine::LowerSectionsAndNumberLayers(double dz)
 {
-    VectorEnt const down(0.0, 0.0, -dz);
     tivu::ParallelForEach(m_tpLayers.size(),
                           [&](std::size_t i)
                           {
-                              TpLayer& layer = *m_tpLayers[i];
-                              for (auto const& section : layer.Sections())
-                              {
-                                  if (section)
-                                      section->Translate(down);
-                              }
-                              layer.layerNumber = static_cast<int32_t>(i + 1);
+                              LowerSections(*m_tpLayers[i], dz);
+                              m_tpLayers[i]->layerNumber = static_cast<int32_t>(i + 1);
                           });
+}
+
+void ToolpathEngine::LowerSections(TpLayer& layer, double dz)
+{
+    VectorEnt const down(0.0, 0.0, -dz);
+    for (auto const& section : layer.Sections())
+    {
+        if (section)
+            section->Translate(down);
+    }
 }
 
 void ToolpathEngine::AddDwellTime()
 {
+    if (std::fabs(m_params.LayerDwellTime()) < 1e-5)
+        return;
+    for (auto const& layer : m_tpLayers)
+        AddDwellTime(*layer);
+}
+
+void ToolpathEngine::AddDwellTime(TpLayer& layer) const
+{
     double const dwell = m_params.LayerDwellTime();
     if (std::fabs(dwell) < 1e-5)
         return;
-    for (auto const& layer : m_tpLayers)
+    auto instruction = std::make_shared<TpMaterialDwell>(0);
+    if (m_params.LayerTimingType() == 0)
+        instruction->SetDwellTime(dwell);
+    else if (m_params.LayerTimingType() == 1)
     {
-        auto instruction = std::make_shared<TpMaterialDwell>(0);
-        if (m_params.LayerTimingType() == 0)
-            instruction->SetDwellTime(dwell);
-        else if (m_params.LayerTimingType() == 1)
-        {
-            double const left = dwell - layer->CalculateTime();
-            if (left > 0.0)
-                instruction->SetDwellTime(left);
-        }
-        layer->AddPostInstruction(instruction);
+        double const left = dwell - layer.CalculateTime();
+        if (left > 0.0)
+            instruction->SetDwellTime(left);
     }
+    layer.AddPostInstruction(instruction);
 }
 
 void ToolpathEngine::LinkToolpaths()
@@ -407,24 +421,37 @@ void ToolpathEngine::LinkToolpaths()
 
 void ToolpathEngine::AddDummyStartPt()
 {
-    PrependDummyStartMove([](VectorEnt const& start, VectorEnt const& toolVector) { return start + toolVector; });
+    PrependDummyStartMove(DummyStartAbove);
+}
+
+VectorEnt ToolpathEngine::DummyStartAbove(VectorEnt const& start, VectorEnt const& toolVector)
+{
+    return start + toolVector;
 }
 
 void ToolpathEngine::PrependDummyStartMove(VectorEnt (*from)(VectorEnt const& start, VectorEnt const& toolVector))
 {
-    if (m_tpLayers.empty() || m_tpLayers.front()->Sections().empty())
+    if (!m_tpLayers.empty())
+        PrependDummyStartMove(*m_tpLayers.front(), from);
+}
+
+void ToolpathEngine::PrependDummyStartMove(TpLayer& first, VectorEnt (*from)(VectorEnt const& start,
+                                                                             VectorEnt const& toolVector))
+{
+    if (first.Sections().empty())
         return;
-    auto const& section = m_tpLayers.front()->Sections().front();
+    auto const& section = first.Sections().front();
     if (!section || section->Segments().empty() || !section->Segments().front())
         return;
     TpSegment& segment = *section->Segments().front();
-    TpMovement* first = segment.FirstMove();
-    if (!first)
+    TpMovement* move0 = segment.FirstMove();
+    if (!move0)
         return;
-    VectorEnt const p = first->Geometry().StartPt();
-    VectorEnt const v = first->toolVector;
-    auto move = std::make_shared<TpLinearMove>(LineEnt(from(p, v), p, 6, 1111), v, first->controllerParams, false);
-    if (TpInstructionList* pre = first->PreInstructions(); pre && !pre->empty())
+    VectorEnt const p = move0->Geometry().StartPt();
+    VectorEnt const v = move0->toolVector;
+    auto move =
+        std::make_shared<TpLinearMove>(LineEnt(from(p, v), p, 6, 1111), v, move0->controllerParams, false);
+    if (TpInstructionList* pre = move0->PreInstructions(); pre && !pre->empty())
     {
         move->AddPostInstructions(pre);
         pre->clear();
@@ -434,60 +461,106 @@ void ToolpathEngine::PrependDummyStartMove(VectorEnt (*from)(VectorEnt const& st
 
 void ToolpathEngine::SetPathPositions()
 {
-    ForEachSegmentOnEveryProcessor(
-        m_tpLayers,
-        [](TpLayer&, TpSegment& segment)
-        {
-            MarkPosition(segment.approachMoves, TpMovement::PathPosition::Approach);
-            MarkPosition(segment.leadIns, TpMovement::PathPosition::LeadIn);
-            MarkPosition(segment.contourMoves, TpMovement::PathPosition::Contour);
-            MarkPosition(segment.leadOuts, TpMovement::PathPosition::LeadOut);
-            if (segment.retractMove &&
-                segment.retractMove->GetPathPosition() == TpMovement::PathPosition::Undefined)
-                segment.retractMove->SetPathPosition(TpMovement::PathPosition::Retract);
-        });
+    tivu::ParallelForEach(m_tpLayers.size(),
+                          [&](std::size_t i)
+                          {
+                              if (m_tpLayers[i])
+                                  SetPathPositions(*m_tpLayers[i]);
+                          });
+}
+
+void ToolpathEngine::SetPathPositions(TpLayer& layer)
+{
+    ForEachSegment(layer,
+                   [](TpSegment& segment)
+                   {
+                       MarkPosition(segment.approachMoves, TpMovement::PathPosition::Approach);
+                       MarkPosition(segment.leadIns, TpMovement::PathPosition::LeadIn);
+                       MarkPosition(segment.contourMoves, TpMovement::PathPosition::Contour);
+                       MarkPosition(segment.leadOuts, TpMovement::PathPosition::LeadOut);
+                       if (segment.retractMove &&
+                           segment.retractMove->GetPathPosition() == TpMovement::PathPosition::Undefined)
+                           segment.retractMove->SetPathPosition(TpMovement::PathPosition::Retract);
+                   });
 }
 
 void ToolpathEngine::AdjustLeadOutsBelowMinZ(double minZ)
 {
     if (m_tpLayers.empty())
         return;
-    double const largest = std::numeric_limits<double>::max();
     std::vector<double> lowestOfLayer(m_tpLayers.size());
+    tivu::ParallelForEach(m_tpLayers.size(),
+                          [&](std::size_t i) { lowestOfLayer[i] = LowestContourZ(*m_tpLayers[i]); });
+    for (double const z : lowestOfLayer)
+        LowerFloorTo(minZ, z);
+    double const floor = LeadOutFloor(minZ);
+    VectorEnt::Matrix3 const m = m_tpLayers.front()->buildPlane;
+    VectorEnt const o = m_tpLayers.front()->origin;
     tivu::ParallelForEach(m_tpLayers.size(),
                           [&](std::size_t i)
                           {
-                              TpLayer const& layer = *m_tpLayers[i];
-                              VectorEnt lowest(largest, largest, largest);
-                              for (auto const& section : layer.Sections())
-                              {
-                                  if (!section)
-                                      continue;
-                                  for (auto const& segment : section->Segments())
-                                  {
-                                      if (segment)
-                                          segment->GetMinPt(layer.buildPlane, lowest);
-                                  }
-                              }
-                              lowestOfLayer[i] = lowest.z;
+                              if (m_tpLayers[i])
+                                  AdjustLeadOuts(*m_tpLayers[i], floor, m, o);
                           });
-    for (double const z : lowestOfLayer)
+}
+
+double ToolpathEngine::LowestContourZ(TpLayer const& layer)
+{
+    double const largest = std::numeric_limits<double>::max();
+    VectorEnt lowest(largest, largest, largest);
+    for (auto const& section : layer.Sections())
     {
-        if (minZ > z)
-            minZ = z;
+        if (!section)
+            continue;
+        for (auto const& segment : section->Segments())
+        {
+            if (segment)
+                segment->GetMinPt(layer.buildPlane, lowest);
+        }
     }
-    double const floor = minZ + 0.005;
-    VectorEnt::Matrix3 const m = m_tpLayers.front()->buildPlane;
-    VectorEnt const o = m_tpLayers.front()->origin;
-    ForEachSegmentOnEveryProcessor(m_tpLayers,
-                                   [&](TpLayer&, TpSegment& segment)
-                                   {
-                                       for (int i = 0; i < MaxLeadOutAdjustments; ++i)
-                                       {
-                                           if (AdjustLeadOut(segment, floor, m, o))
-                                               break;
-                                       }
-                                   });
+    return lowest.z;
+}
+
+void ToolpathEngine::LowerFloorTo(double& minZ, double lowest)
+{
+    if (minZ > lowest)
+        minZ = lowest;
+}
+
+double ToolpathEngine::LowestDivingLeadOut(TpLayer const& layer, VectorEnt::Matrix3 const& m,
+                                           VectorEnt const& o)
+{
+    double lowest = std::numeric_limits<double>::max();
+    ForEachSegment(const_cast<TpLayer&>(layer),
+                   [&](TpSegment& segment)
+                   {
+                       if (segment.leadOuts.empty() || !segment.leadOuts.front())
+                           return;
+                       double const start = Height(segment.leadOuts.front()->Geometry().StartPt(), m, o);
+                       for (auto const& move : segment.leadOuts)
+                       {
+                           if (!move)
+                               continue;
+                           double const end = move->Geometry().EndPt().MapFromView(m, o).z;
+                           if (end < start && end < lowest)
+                               lowest = end;
+                       }
+                   });
+    return lowest;
+}
+
+void ToolpathEngine::AdjustLeadOuts(TpLayer& layer, double floor, VectorEnt::Matrix3 const& m,
+                                    VectorEnt const& o)
+{
+    ForEachSegment(layer,
+                   [&](TpSegment& segment)
+                   {
+                       for (int i = 0; i < MaxLeadOutAdjustments; ++i)
+                       {
+                           if (AdjustLeadOut(segment, floor, m, o))
+                               break;
+                       }
+                   });
 }
 
 void ToolpathEngine::ClipSlicesIntoLayers(std::vector<Slice> const& slices,
@@ -534,9 +607,14 @@ std::wstring GlorinToolpathInfoText(ToolpathType type, ToolpathParams const& par
 
 void ToolpathEngine::AddGlorinToolpathInfo(ToolpathType type, ToolpathParams const& params) const
 {
-    if (m_tpLayers.empty())
-        return;
-    m_tpLayers.front()->AddPreInstruction(
+    if (!m_tpLayers.empty())
+        AddGlorinToolpathInfo(*m_tpLayers.front(), type, params);
+}
+
+void ToolpathEngine::AddGlorinToolpathInfo(TpLayer& first, ToolpathType type,
+                                           ToolpathParams const& params) const
+{
+    first.AddPreInstruction(
         std::make_shared<TpComment>(CString(GlorinToolpathInfoText(type, params, m_params))));
 }
 

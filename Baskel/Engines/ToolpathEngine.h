@@ -24,6 +24,7 @@
 
 class LayerGeometry;
 class TpLayer;
+class TpLayerConsumer;
 class TpSection;
 class ToolpathParams;
 
@@ -55,6 +56,12 @@ public:
     virtual void AddStockOffset(ProfileList& geometry, double outerOffset, double innerOffset);
     // The shared run; the answer shares its layers with the engine.
     virtual LayerList GenerateToolpathInstructions();
+    // The same layers handed to the consumer as they are finished, in order (the layer count and the limits
+    // of the whole toolpath come as pending comments, set before the answer: see TpLayerConsumer). False when
+    // the cancel flag or the consumer stopped the stream: the layers before the stop were handed over. Here
+    // the whole list is made (and kept) first; an engine whose steps after generation go layer by layer hands
+    // each layer over as soon as it has passed them and keeps none (GetTpLayers is then empty).
+    virtual bool StreamToolpathInstructions(TpLayerConsumer& consumer);
     virtual bool IsEmpty() = 0;
     virtual bool IsPlanarOperation() = 0;
     virtual bool IsRadialOperation();
@@ -88,6 +95,8 @@ protected:
     virtual void RemoveUnusedToolpaths();
     // Drops the boundary passes on the side the user did not choose, and the sections and layers left empty.
     static void RemoveBoundaryPassesNotChosen(LayerList& layers, InnerOuterBoundaryType type);
+    // The same on one layer; false when the layer is left without sections and goes.
+    static bool RemoveBoundaryPassesNotChosen(TpLayer& layer, InnerOuterBoundaryType type);
     // Sections were made on the slice heights, which lie mid-layer: lowers them by `dz` and numbers the
     // layers from 1.
     void LowerSectionsAndNumberLayers(double dz);
@@ -100,12 +109,35 @@ protected:
 
     bool DidUserCancel() const;
     void AddDwellTime();
+    void AddDwellTime(TpLayer& layer) const;
     void SetPathPositions();
+    static void SetPathPositions(TpLayer& layer);
+    // Whether the layer's first segment deposits: the toolpath's first layer then gets the dummy start.
+    static bool FirstSegmentDeposits(TpLayer const& layer);
+    // The dummy start of AddDummyStartPt on the toolpath's first layer.
+    static void PrependDummyStartMove(TpLayer& first,
+                                      VectorEnt (*from)(VectorEnt const& start, VectorEnt const& toolVector));
+    // Where the base's dummy start begins: one tool vector above the first point.
+    static VectorEnt DummyStartAbove(VectorEnt const& start, VectorEnt const& toolVector);
+    static void LowerSections(TpLayer& layer, double dz);
     // Turns lead-outs that end below the floor (minZ, or the lowest contour point when that is lower, plus
     // 0.005) about the layer's vertical through their start until their lowest end lies on the floor.
     void AdjustLeadOutsBelowMinZ(double minZ);
+    // The steps of AdjustLeadOutsBelowMinZ. The lowest contour point of a layer, in the build plane (the
+    // largest double for a layer without contour moves); minZ lowered to it.
+    static double LowestContourZ(TpLayer const& layer);
+    static void LowerFloorTo(double& minZ, double lowest);
+    static double LeadOutFloor(double minZ) { return minZ + 0.005; }
+    // The lowest lead-out end that lies below its lead-out's start (the largest double when none does). A
+    // turn needs a start at or above the floor and an end below it: under every floor at or below this
+    // height the layer's lead-outs stay as they are. A layer can then be finished before the floor of the
+    // whole toolpath is known, which only ever lies lower.
+    static double LowestDivingLeadOut(TpLayer const& layer, VectorEnt::Matrix3 const& m, VectorEnt const& o);
+    // The turns with the floor in the plane (m, o) of the toolpath's first layer.
+    static void AdjustLeadOuts(TpLayer& layer, double floor, VectorEnt::Matrix3 const& m, VectorEnt const& o);
     // Heads the first layer with the strategy comment of one kind of toolpath.
     void AddGlorinToolpathInfo(ToolpathType type, ToolpathParams const& params) const;
+    void AddGlorinToolpathInfo(TpLayer& first, ToolpathType type, ToolpathParams const& params) const;
 
     // Intersections with every non-empty containment list in turn (even-odd filling).
     static void ClipGeometry(ProfileList& geometry, std::vector<ProfileList> const& clips, bool closed);

@@ -73,18 +73,53 @@ void ToolpathLinker::AddApproaches(LayerList& layers)
 {
     // An approach adds moves to its own segment only and a last move is never an approach: the visit takes
     // down where each approach starts, then the approaches are made on every processor.
-    struct Pending
+    std::vector<PendingApproach> pending;
+    Approachable::ApproachJoint joint;
+    for (std::size_t l = 0; l < layers.size(); ++l)
     {
-        VectorEnt from;
-        VectorEnt toolVector;
-        TpSegment* segment;
-    };
-    std::vector<Pending> pending;
-    Approachable::VisitApproaches(
-        layers, [this](TpSegment& segment) { MakeInitialApproachForSegment(segment); },
+        if (!layers[l])
+            continue;
+        JoinLayer(*layers[l], l == 0, joint, pending);
+        VisitApproachesWithin(*layers[l], pending);
+    }
+    MakeApproaches(pending);
+}
+
+bool ToolpathLinker::EachLayerRetracts() const
+{
+    return m_retractRule != RetractRule::off;
+}
+
+void ToolpathLinker::AddRetracts(TpLayer& layer)
+{
+    std::vector<TpSegment*> chosen;
+    Retractable::SegmentsToRetract(layer, m_retractRule, chosen);
+    for (TpSegment* segment : chosen)
+        MakeRetractForSegment(*segment);
+}
+
+void ToolpathLinker::JoinLayer(TpLayer& layer, bool firstLayer, Approachable::ApproachJoint& joint,
+                               std::vector<PendingApproach>& pending)
+{
+    Approachable::EnterLayer(
+        layer, firstLayer, joint, [this](TpSegment& segment) { MakeInitialApproachForSegment(segment); },
         [&pending](VectorEnt const& from, VectorEnt const& toolVector, TpSegment& segment) {
             pending.push_back({from, toolVector, &segment});
         });
+    Approachable::LeaveLayer(layer, joint);
+}
+
+void ToolpathLinker::VisitApproachesWithin(TpLayer& layer, std::vector<PendingApproach>& pending)
+{
+    Approachable::VisitWithinLayer(
+        layer,
+        [&pending](VectorEnt const& from, VectorEnt const& toolVector, TpSegment& segment) {
+            pending.push_back({from, toolVector, &segment});
+        });
+}
+
+void ToolpathLinker::MakeApproaches(std::vector<PendingApproach> const& pending)
+{
     ForEachLinkerChunk(pending.size(),
                        [&](std::size_t begin, std::size_t end)
                        {

@@ -2,6 +2,7 @@
 
 #include "Baskel/Features/FeatureMoves.h"
 #include "Baskel/Kernel/OrvexKernel.h"
+#include "Baskel/Toolpath/LayerSegments.h"
 
 #include <cmath>
 #include <numbers>
@@ -371,46 +372,98 @@ void Approachable::VisitApproaches(
     LayerList const& layers, std::function<void(TpSegment&)> const& initial,
     std::function<void(VectorEnt const&, VectorEnt const&, TpSegment&)> const& approach)
 {
-    if (layers.empty())
-        return;
-    bool initialMade = false;
-    auto const& firstLayer = layers.front();
-    if (firstLayer && !firstLayer->Sections().empty() && firstLayer->Sections().front() &&
-        !firstLayer->Sections().front()->Segments().empty() &&
-        firstLayer->Sections().front()->Segments().front())
+    ApproachJoint joint;
+    for (std::size_t l = 0; l < layers.size(); ++l)
     {
-        initial(*firstLayer->Sections().front()->Segments().front());
-        initialMade = true;
+        if (layers[l])
+            VisitLayerApproaches(*layers[l], l == 0, joint, initial, approach);
     }
-    TpSegment* previous = nullptr;
-    for (auto const& layer : layers)
-    {
-        if (!layer)
-            continue;
-        for (auto const& section : layer->Sections())
-        {
-            if (!section)
-                continue;
+}
+
+void Approachable::VisitLayerApproaches(
+    TpLayer& layer, bool firstLayer, ApproachJoint& joint, std::function<void(TpSegment&)> const& initial,
+    std::function<void(VectorEnt const&, VectorEnt const&, TpSegment&)> const& approach)
+{
+    EnterLayer(layer, firstLayer, joint, initial, approach);
+    VisitWithinLayer(layer, approach);
+    LeaveLayer(layer, joint);
+}
+
+namespace
+{
+TpSegment* FirstSegmentOf(TpLayer& layer)
+{
+    for (auto const& section : layer.Sections())
+        if (section)
             for (auto const& segment : section->Segments())
-            {
-                if (!segment)
-                    continue;
-                if (previous)
-                {
-                    if (TpMovement const* last = previous->LastMove())
-                    {
-                        VectorEnt const from = last->Geometry().EndPt();
-                        VectorEnt const toolVector = last->toolVector;
-                        approach(from, toolVector, *segment);
-                    }
-                }
-                else if (!initialMade)
-                {
-                    initial(*segment);
-                    initialMade = true;
-                }
-                previous = segment.get();
-            }
-        }
+                if (segment)
+                    return segment.get();
+    return nullptr;
+}
+
+TpSegment* LastSegmentOf(TpLayer& layer)
+{
+    for (auto s = layer.Sections().rbegin(); s != layer.Sections().rend(); ++s)
+        if (*s)
+            for (auto g = (*s)->Segments().rbegin(); g != (*s)->Segments().rend(); ++g)
+                if (*g)
+                    return g->get();
+    return nullptr;
+}
+} // namespace
+
+void Approachable::EnterLayer(
+    TpLayer& layer, bool firstLayer, ApproachJoint& joint, std::function<void(TpSegment&)> const& initial,
+    std::function<void(VectorEnt const&, VectorEnt const&, TpSegment&)> const& approach)
+{
+    if (firstLayer && !layer.Sections().empty() && layer.Sections().front() &&
+        !layer.Sections().front()->Segments().empty() && layer.Sections().front()->Segments().front())
+    {
+        initial(*layer.Sections().front()->Segments().front());
+        joint.initialMade = true;
+    }
+    TpSegment* const first = FirstSegmentOf(layer);
+    if (!first)
+        return;
+    if (joint.previous)
+    {
+        if (joint.previousMoves)
+            approach(joint.from, joint.toolVector, *first);
+    }
+    else if (!joint.initialMade)
+    {
+        initial(*first);
+        joint.initialMade = true;
+    }
+}
+
+void Approachable::VisitWithinLayer(
+    TpLayer& layer, std::function<void(VectorEnt const&, VectorEnt const&, TpSegment&)> const& approach)
+{
+    TpSegment* previous = nullptr;
+    tpwalk::ForEachSegment(layer,
+                           [&](TpSegment& segment)
+                           {
+                               if (previous)
+                               {
+                                   if (TpMovement const* last = previous->LastMove())
+                                       approach(last->Geometry().EndPt(), last->toolVector, segment);
+                               }
+                               previous = &segment;
+                           });
+}
+
+void Approachable::LeaveLayer(TpLayer& layer, ApproachJoint& joint)
+{
+    TpSegment const* const last = LastSegmentOf(layer);
+    if (!last)
+        return;
+    joint.previous = true;
+    TpMovement const* move = last->LastMove();
+    joint.previousMoves = move != nullptr;
+    if (move)
+    {
+        joint.from = move->Geometry().EndPt();
+        joint.toolVector = move->toolVector;
     }
 }

@@ -62,6 +62,36 @@ public:
     VisitApproaches(LayerList const& layers, std::function<void(TpSegment&)> const& initial,
                     std::function<void(VectorEnt const&, VectorEnt const&, TpSegment&)> const& approach);
 
+    // What the walk carries from one layer to the next: whether the initial approach is made, and the end
+    // point and tool vector of the last segment's last move (taken down as the walk leaves a layer, so later
+    // changes to that move do not reach the next layer's approach).
+    struct ApproachJoint
+    {
+        bool initialMade = false;
+        bool previous = false;
+        bool previousMoves = false;
+        VectorEnt from;
+        VectorEnt toolVector;
+    };
+    // The same walk over one layer, the layers taken in order with one joint; `firstLayer` for the toolpath's
+    // first layer, whose first segment gets the initial approach even when the walk meets it later.
+    static void
+    VisitLayerApproaches(TpLayer& layer, bool firstLayer, ApproachJoint& joint,
+                         std::function<void(TpSegment&)> const& initial,
+                         std::function<void(VectorEnt const&, VectorEnt const&, TpSegment&)> const& approach);
+    // Its three parts. Entering: the initial approach where it falls and the approach of the layer's first
+    // segment. Within: the approaches of its later segments, which need no other layer. Leaving: the joint
+    // takes down the layer's last move. With approaches only taken down for later (none made during the
+    // walk), a layer may be left before the walk within it.
+    static void
+    EnterLayer(TpLayer& layer, bool firstLayer, ApproachJoint& joint,
+               std::function<void(TpSegment&)> const& initial,
+               std::function<void(VectorEnt const&, VectorEnt const&, TpSegment&)> const& approach);
+    static void
+    VisitWithinLayer(TpLayer& layer,
+                     std::function<void(VectorEnt const&, VectorEnt const&, TpSegment&)> const& approach);
+    static void LeaveLayer(TpLayer& layer, ApproachJoint& joint);
+
 protected:
     ApproachableParams& m_params;
     double m_clearanceHeight;

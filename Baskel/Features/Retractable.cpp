@@ -142,26 +142,30 @@ std::vector<TpSegment*> Retractable::SegmentsToRetract(LayerList const& layers, 
     }
     for (auto const& layer : layers)
     {
-        if (!layer)
-            continue;
-        auto const& sections = layer->Sections();
-        for (std::size_t s = 0; s < sections.size(); ++s)
-        {
-            if (!sections[s])
-                continue;
-            auto const& segments = sections[s]->Segments();
-            for (std::size_t g = 0; g < segments.size(); ++g)
-            {
-                if (!segments[g])
-                    continue;
-                bool const lastOfSection = g + 1 == segments.size();
-                bool const take =
-                    rule == RetractRule::perRapid || (rule == RetractRule::perSection && lastOfSection) ||
-                    (rule == RetractRule::perSlice && lastOfSection && s + 1 == sections.size());
-                if (take)
-                    chosen.push_back(segments[g].get());
-            }
-        }
+        if (layer)
+            SegmentsToRetract(*layer, rule, chosen);
     }
     return chosen;
+}
+
+void Retractable::SegmentsToRetract(TpLayer const& layer, RetractRule rule, std::vector<TpSegment*>& chosen)
+{
+    auto const& sections = layer.Sections();
+    for (std::size_t s = 0; s < sections.size(); ++s)
+    {
+        if (!sections[s])
+            continue;
+        auto const& segments = sections[s]->Segments();
+        for (std::size_t g = 0; g < segments.size(); ++g)
+        {
+            if (!segments[g])
+                continue;
+            bool const lastOfSection = g + 1 == segments.size();
+            bool const take = rule == RetractRule::perRapid ||
+                              (rule == RetractRule::perSection && lastOfSection) ||
+                              (rule == RetractRule::perSlice && lastOfSection && s + 1 == sections.size());
+            if (take)
+                chosen.push_back(segments[g].get());
+        }
+    }
 }

@@ -43,6 +43,9 @@ public:
     // has sections (when its last section has segments); perSlice, the last segment of each layer's last
     // section; perSection, the last segment of each section; perRapid, every segment. Null slots are skipped.
     static std::vector<TpSegment*> SegmentsToRetract(LayerList const& layers, RetractRule rule);
+    // The same for one layer under every rule but off, appended to `chosen`: each layer's retracts depend on
+    // that layer alone.
+    static void SegmentsToRetract(TpLayer const& layer, RetractRule rule, std::vector<TpSegment*>& chosen);
 
 protected:
     RetractableParams& m_params;

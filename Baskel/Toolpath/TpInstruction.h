@@ -72,6 +72,9 @@ public:
     CString Comment() const { return comment; }
 
     CString comment;
+    // Set while the text waits for the whole toolpath (the layer count, the toolpath's limits); the text
+    // stands for the final one in its first words alone (see TpLayerConsumer).
+    bool pending = false;
 };
 
 class BASKEL_EXPORT TpToolOnOff : public TpInstruction

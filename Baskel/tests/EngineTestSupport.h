@@ -78,10 +78,12 @@ public:
     using ToolpathEngine::AddDummyStartPt;
     using ToolpathEngine::AddDwellTime;
     using ToolpathEngine::AddGlorinToolpathInfo;
+    using ToolpathEngine::AdjustLeadOuts;
     using ToolpathEngine::AdjustLeadOutsBelowMinZ;
     using ToolpathEngine::ClipGeometry;
     using ToolpathEngine::DidUserCancel;
     using ToolpathEngine::LinkToolpaths;
+    using ToolpathEngine::LowestDivingLeadOut;
     using ToolpathEngine::m_layerGeometries;
     using ToolpathEngine::m_tpLayers;
     using ToolpathEngine::SetPathPositions;

@@ -7,12 +7,18 @@
 #include "Baskel/tests/EngineTestSupport.h"
 #include "Baskel/tests/FillFixtures.h"
 #include "Baskel/tests/SliceEngineFixtures.h"
+#include "Baskel/tests/WholeListSteps.h"
 
 #include <gtest/gtest.h>
+
+#include "Baskel/Engines/TpLayerConsumer.h"
+#include "Baskel/Toolpath/TpInstruction.h"
+#include "platform/win/WideText.h"
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <sstream>
 
 using namespace enginetest;
 using strategytest::Rectangle;
@@ -38,7 +44,7 @@ public:
 };
 
 // Boundary and fill strategies of the tests; records what the engine hands its factories.
-class TestPlanarEngine : public BoundaryAndFillOnly<PlanarSliceEngine>
+class TestPlanarEngine : public BoundaryAndFillOnly<WholeListSteps<PlanarSliceEngine>>
 {
 public:
     TestPlanarEngine(TestPlanarEngineParams& params, std::vector<Slice> const& slices)
@@ -107,6 +113,66 @@ std::vector<Slice> Squares(int count, double side = 20.0)
         slices.push_back(slice);
     }
     return slices;
+}
+
+// Everything a writer reads of the layers, a line an item: numbers, heights, kinds, flags, instructions, and
+// every move's place, feed flag, end points and settings' speed.
+std::string Written(ToolpathEngine::LayerList const& layers)
+{
+    std::ostringstream out;
+    out.precision(17);
+    auto instructions = [&](char const* where, TpInstructionList const* list)
+    {
+        if (!list)
+            return;
+        for (auto const& i : *list)
+        {
+            out << where << " " << static_cast<int>(i->Type());
+            if (auto const* comment = dynamic_cast<TpComment const*>(i.get()))
+                out << " " << winstub::WideToUtf8(std::wstring(comment->comment.GetString()));
+            if (auto const* dwell = dynamic_cast<TpMaterialDwell const*>(i.get()))
+                out << " " << dwell->dwellTime;
+            out << "\n";
+        }
+    };
+    auto moves = [&](char const* kind, TpMovementList const& list)
+    {
+        for (auto const& m : list)
+        {
+            instructions("move pre", m->PreInstructions());
+            VectorEnt const a = m->Geometry().StartPt(), b = m->Geometry().EndPt();
+            out << kind << " " << static_cast<int>(m->GetPathPosition()) << " " << m->isFeedMove << " " << a.x
+                << " " << a.y << " " << a.z << " " << b.x << " " << b.y << " " << b.z << " "
+                << (m->controllerParams ? m->controllerParams->TravelSpeed() : -1.0) << "\n";
+            instructions("move post", m->PostInstructions());
+        }
+    };
+    for (auto const& layer : layers)
+    {
+        out << "layer " << layer->layerNumber << " " << layer->zHeight << "\n";
+        instructions("layer pre", layer->PreInstructions());
+        for (auto const& section : layer->Sections())
+        {
+            out << "section " << static_cast<int>(section->GetToolpathType()) << " " << section->reversed
+                << "\n";
+            instructions("section pre", section->PreInstructions());
+            for (auto const& segment : section->Segments())
+            {
+                out << "segment " << static_cast<int>(segment->passType) << " " << segment->reversed << "\n";
+                instructions("segment pre", segment->PreInstructions());
+                moves("approach", segment->approachMoves);
+                moves("lead-in", segment->leadIns);
+                moves("contour", segment->contourMoves);
+                moves("lead-out", segment->leadOuts);
+                if (segment->retractMove)
+                    moves("retract", {segment->retractMove});
+                instructions("segment post", segment->PostInstructions());
+            }
+            instructions("section post", section->PostInstructions());
+        }
+        instructions("layer post", layer->PostInstructions());
+    }
+    return out.str();
 }
 
 std::wstring CommentAt(TpLayer const& layer, std::size_t i)
@@ -237,6 +303,102 @@ TEST(PlanarSliceEngine, StockUnionAndTopLayers)
     ASSERT_TRUE(topped.MakeToolpathGeometry());
     ASSERT_EQ(topped.m_layerGeometries.size(), 4u);
     EXPECT_EQ(topped.angles.size(), 4u);
+}
+
+// The layers a layer at a time give the whole-list steps' toolpath: every retract rule (under "off" the
+// layers wait for the last one), dwells of both kinds, the boundary passes of one side only, reversed layers.
+TEST(PlanarSliceEngine, TheStreamGivesWhatTheWholeListStepsGive)
+{
+    struct Case
+    {
+        char const* name;
+        RetractRule rule;
+        double dwell;
+        int timing;
+        InnerOuterBoundaryType passes;
+        bool reverse;
+    } const cases[] = {
+        {"off", RetractRule::off, 0.0, 0, InnerOuterBoundaryType::both, false},
+        {"per rapid, a dwell", RetractRule::perRapid, 2.0, 0, InnerOuterBoundaryType::both, true},
+        {"per section, a minimum layer time", RetractRule::perSection, 500.0, 1, InnerOuterBoundaryType::both,
+         false},
+        {"per slice, outer passes", RetractRule::perSlice, 0.0, 0, InnerOuterBoundaryType::outer, true},
+        // The fixture's passes are all outer ones: every layer goes.
+        {"per rapid, inner passes", RetractRule::perRapid, 0.0, 0, InnerOuterBoundaryType::inner, false},
+    };
+    for (Case const& c : cases)
+    {
+        auto run = [&](bool stream)
+        {
+            TestPlanarEngineParams params;
+            params.retractRule = c.rule;
+            params.SetLayerDwellTime(c.dwell);
+            params.layerTimingType = c.timing;
+            params.SetReverseToolpathOnEveryOtherLayer(c.reverse);
+            params.GetBoundaryParams().SetNumBeads(2);
+            params.GetBoundaryParams().SetInnerOuterBoundaryPasses(c.passes != InnerOuterBoundaryType::outer,
+                                                                   c.passes != InnerOuterBoundaryType::inner);
+            std::vector<Slice> slices = Squares(5);
+            slices[2].m_profiles.Add(Rectangle(40, 0, 60, 20, 3));
+            TestPlanarEngine engine(params, slices);
+            EXPECT_TRUE(engine.MakeToolpathGeometry());
+            return Written(stream ? engine.GenerateToolpathInstructions() : engine.PlanarSliceSteps());
+        };
+        std::string const whole = run(false);
+        EXPECT_EQ(whole.empty(), c.passes == InnerOuterBoundaryType::inner) << c.name;
+        EXPECT_EQ(whole, run(true)) << c.name;
+    }
+}
+
+// A consumer takes the layers in order, each once, after its own work on it; one that fails stops the stream
+// as the cancel flag does, the layers before the stop handed over.
+TEST(PlanarSliceEngine, TheConsumerTakesTheLayersInOrderAndCanStopTheStream)
+{
+    CancelGuard guard;
+    struct Recorder : TpLayerConsumer
+    {
+        std::mutex mutex;
+        std::vector<std::size_t> prepared, taken;
+        std::size_t failAt = 1000;
+        void Prepare(std::size_t index, std::shared_ptr<TpLayer>& layer) override
+        {
+            EXPECT_TRUE(layer);
+            std::lock_guard<std::mutex> lock(mutex);
+            prepared.push_back(index);
+        }
+        void Take(std::size_t index, std::shared_ptr<TpLayer> layer) override
+        {
+            ASSERT_TRUE(layer);
+            EXPECT_EQ(layer->layerNumber, static_cast<int32_t>(index + 1));
+            taken.push_back(index);
+        }
+        bool Failed() const override { return taken.size() > failAt; }
+    };
+    TestPlanarEngineParams params;
+    params.retractRule = RetractRule::perRapid;
+    Recorder all;
+    TestPlanarEngine engine(params, Squares(12));
+    ASSERT_TRUE(engine.MakeToolpathGeometry());
+    EXPECT_TRUE(engine.StreamToolpathInstructions(all));
+    std::vector<std::size_t> order(12);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    EXPECT_EQ(all.taken, order);
+    std::sort(all.prepared.begin(), all.prepared.end());
+    EXPECT_EQ(all.prepared, order);
+    EXPECT_TRUE(engine.GetTpLayers().empty()) << "the engine keeps none of the layers it handed over";
+
+    TestPlanarEngineParams again;
+    again.retractRule = RetractRule::perRapid;
+    Recorder failing;
+    failing.failAt = 3;
+    TestPlanarEngine stopped(again, Squares(12));
+    ASSERT_TRUE(stopped.MakeToolpathGeometry());
+    EXPECT_FALSE(stopped.StreamToolpathInstructions(failing));
+    ASSERT_LT(failing.taken.size(), 12u);
+    EXPECT_GE(failing.taken.size(), 4u);
+    for (std::size_t i = 0; i < failing.taken.size(); ++i)
+        EXPECT_EQ(failing.taken[i], i);
 }
 
 TEST(PlanarSliceEngine, CancelAndProgress)

@@ -421,6 +421,62 @@ TEST(ToolpathEngine, ClippingAndStockOffset)
     EXPECT_EQ(empty.Size(), 0);
 }
 
+// A layer the check lets go on before the toolpath's floor is known comes out of the turns as it went in
+// under every lower floor; one it holds back is turned under some floor.
+TEST(ToolpathEngine, LeadOutsTheFloorCannotTurnAreKnownBeforeTheFloor)
+{
+    VectorEnt::Matrix3 const upright{1, 0, 0, 0, 0, -1, 0, 1, 0};
+    struct Case
+    {
+        char const* name;
+        VectorEnt start;
+        VectorEnt end;
+    } const cases[] = {
+        // In the upright plane world +y is down: heights are -y.
+        {"level", {0, 0, 0}, {8, 0, 0}},
+        {"rising", {0, 0, 0}, {4, -6, 0}},
+        {"diving", {0, 0, 0}, {0, 8, 0}},
+        {"diving deep", {0, 7, 0}, {0, 9, 0}},
+    };
+    for (Case const& c : cases)
+    {
+        auto makeLayer = [&]
+        {
+            auto layer = std::make_shared<TpLayer>();
+            layer->buildPlane = upright;
+            auto section = std::make_shared<TpSection>(ToolpathType::boundary);
+            auto segment = EngineSegment({-10, 5, 0}, c.start);
+            segment->leadOuts.push_back(tptest::Move(c.start, c.end));
+            section->Add(segment);
+            layer->Add(section);
+            return layer;
+        };
+        auto endAfter = [&](double floor)
+        {
+            auto const layer = makeLayer();
+            TestEngine::AdjustLeadOuts(*layer, floor, upright, VectorEnt());
+            return layer->Sections()[0]->Segments()[0]->leadOuts[0]->Geometry().EndPt();
+        };
+        bool turnedSomewhere = false;
+        for (double known : {-10.0, -7.5, -5.0, -1.0, 0.5, 3.0})
+        {
+            bool const stays = !(TestEngine::LowestDivingLeadOut(*makeLayer(), upright, VectorEnt()) < known);
+            for (double floor : {known, known - 0.25, known - 2.0, known - 50.0})
+            {
+                VectorEnt const end = endAfter(floor);
+                bool const turned = (end - c.end).Length() > 1e-12;
+                turnedSomewhere = turnedSomewhere || turned;
+                if (stays)
+                {
+                    EXPECT_FALSE(turned) << c.name << ", known floor " << known << ", floor " << floor;
+                }
+            }
+        }
+        // Only a lead-out whose end lies below its start can be turned at all.
+        EXPECT_EQ(turnedSomewhere, c.end.y > c.start.y) << c.name;
+    }
+}
+
 TEST(ToolpathEngine, LeadOutsTurnedUpToTheFloor)
 {
     // Upright layers: layer y runs down the world z axis, so a lead-out along +y dives below the part.

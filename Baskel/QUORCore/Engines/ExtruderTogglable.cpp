@@ -66,31 +66,32 @@ std::wstring ExtruderTogglable::FormatCodeNumber(double value)
 
 void ExtruderTogglable::ToggleExtruder(std::vector<std::shared_ptr<TpLayer>>& layers) const
 {
-    // A layer's codes depend on that layer alone (its first segment primes longer).
     tivu::ParallelForEach(layers.size(),
                           [&](std::size_t l)
                           {
-                              if (!layers[l])
-                                  return;
-                              bool firstOfLayer = true;
-                              for (auto const& section : layers[l]->Sections())
-                              {
-                                  if (!section)
-                                      continue;
-                                  for (auto const& segment : section->Segments())
-                                  {
-                                      if (!segment)
-                                          continue;
-                                      QUORControllerParams const* settings =
-                                          segment->passType == PassTypeFlag::fillPass && fillParams
-                                              ? fillParams
-                                              : defaultParams;
-                                      if (settings)
-                                          ToggleSegment(*segment, *settings, firstOfLayer);
-                                      firstOfLayer = false;
-                                  }
-                              }
+                              if (layers[l])
+                                  ToggleExtruder(*layers[l]);
                           });
+}
+
+void ExtruderTogglable::ToggleExtruder(TpLayer& layer) const
+{
+    bool firstOfLayer = true;
+    for (auto const& section : layer.Sections())
+    {
+        if (!section)
+            continue;
+        for (auto const& segment : section->Segments())
+        {
+            if (!segment)
+                continue;
+            QUORControllerParams const* settings =
+                segment->passType == PassTypeFlag::fillPass && fillParams ? fillParams : defaultParams;
+            if (settings)
+                ToggleSegment(*segment, *settings, firstOfLayer);
+            firstOfLayer = false;
+        }
+    }
 }
 
 void AddMaterialMCodes(std::vector<std::shared_ptr<TpLayer>>& layers,

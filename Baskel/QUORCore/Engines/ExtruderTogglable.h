@@ -21,6 +21,8 @@ public:
     }
 
     void ToggleExtruder(std::vector<std::shared_ptr<TpLayer>>& layers) const;
+    // The codes of one layer, which depend on that layer alone (its first segment primes longer).
+    void ToggleExtruder(TpLayer& layer) const;
 
     // Fixed notation with seven decimals, trailing zeros removed, the point kept: 1500 -> "1500.".
     static std::wstring FormatCodeNumber(double value);

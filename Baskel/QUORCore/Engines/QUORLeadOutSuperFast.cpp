@@ -8,8 +8,19 @@ QUORLeadOutSuperFast::~QUORLeadOutSuperFast() = default;
 
 void QUORLeadOutSuperFast::SetLeadOutSpeed(std::vector<std::shared_ptr<TpLayer>>& layers) const
 {
-    ControllerParamsManager manager;
-    ForEachSegment(layers,
+    WithOneManager(layers, [this](TpLayer& layer, ControllerParamsManager& manager)
+                   { SetLeadOutSpeed(layer, manager); });
+}
+
+void QUORLeadOutSuperFast::SetLeadOutSpeed(TpLayer& layer) const
+{
+    WithOneManager(layer,
+                   [this](TpLayer& one, ControllerParamsManager& manager) { SetLeadOutSpeed(one, manager); });
+}
+
+void QUORLeadOutSuperFast::SetLeadOutSpeed(TpLayer& layer, ControllerParamsManager& manager) const
+{
+    ForEachSegment(layer,
                    [&](TpSegment& segment)
                    {
                        for (auto const& move : segment.leadOuts)

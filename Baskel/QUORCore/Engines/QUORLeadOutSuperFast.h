@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class ControllerParamsManager;
+
 class QUORCORE_EXPORT QUORLeadOutSuperFast
 {
 public:
@@ -17,7 +19,12 @@ public:
 
     // Moves that shared one settings object before share one copy after; the originals stay as they were.
     void SetLeadOutSpeed(std::vector<std::shared_ptr<TpLayer>>& layers) const;
+    // The same within one layer, which gets copies of its own.
+    void SetLeadOutSpeed(TpLayer& layer) const;
 
     bool metric;
     double leadOutSpeed = 999999.9;
+
+private:
+    void SetLeadOutSpeed(TpLayer& layer, ControllerParamsManager& manager) const;
 };

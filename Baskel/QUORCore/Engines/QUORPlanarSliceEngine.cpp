@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -384,29 +385,149 @@ void QUORPlanarSliceEngine::ApplySeamAvoidance(SeamAvoidable::Layers& layers, To
 
 void QUORPlanarSliceEngine::DropEmptyLayers(LayerList& layers)
 {
-    for (std::size_t i = layers.size(); i-- > 0;)
-    {
-        TpLayer& layer = *layers[i];
-        if (layer.Size() > 0)
-            continue;
-        if (i == 0 && layer.PreInstructions() && !layer.PreInstructions()->empty() && layers.size() >= 2)
-            layers[1]->AddPreInstructions(layer.PreInstructions());
-        layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    EmptyLayerDrop drop;
+    LayerList kept;
+    for (auto const& layer : layers)
+        if (drop.Keep(layer))
+            kept.push_back(layer);
+    layers = std::move(kept);
 }
 
-ToolpathEngine::LayerList QUORPlanarSliceEngine::GenerateToolpathInstructions()
+bool QUORPlanarSliceEngine::EmptyLayerDrop::Keep(std::shared_ptr<TpLayer> const& layer)
 {
-    PlanarSliceEngine::GenerateToolpathInstructions();
+    bool const first = m_first;
+    m_first = false;
+    if (layer->Size() == 0)
+    {
+        if (first && layer->PreInstructions() && !layer->PreInstructions()->empty())
+            m_carried = layer;
+        return false;
+    }
+    if (m_carried)
+    {
+        layer->AddPreInstructions(m_carried->PreInstructions());
+        m_carried.reset();
+    }
+    return true;
+}
 
-    DropEmptyLayers(m_tpLayers);
-    QUORReductionInfo().ShowReductionInfo(m_tpLayers);
-    SetLeadOutSpeed(m_tpLayers);
-    SetZDescentSpeed(m_tpLayers);
-    WipeLeadOuts(m_tpLayers);
-    AdjustLeadOutsBelowMinZ(0.5 * m_quorParams.GetcFillParams().BeadWidth());
-    ToggleExtruder(m_tpLayers);
-    ToggleMaterial(m_tpLayers);
-    QUORNCMarkers::AddNCMarkers(m_tpLayers, m_quorParams);
-    return m_tpLayers;
+struct QUORPlanarSliceEngine::Stream
+{
+    Stream(QUORPlanarSliceEngineParams const& params, std::size_t count)
+        : minZ(0.5 * params.GetcFillParams().BeadWidth()), kept(count, 0), lowest(count), diving(count),
+          lo(count), hi(count), markers(params)
+    {
+    }
+
+    EmptyLayerDrop drop;
+    QUORReductionInfo::Run reduction{QUORReductionInfo()};
+    std::size_t handed = 0;
+    // The plane of the toolpath's first layer, in which the lead-out floor is measured.
+    VectorEnt::Matrix3 plane;
+    VectorEnt origin;
+    // The floor's height so far; once every layer's lowest point is in, the floor itself.
+    double minZ;
+    bool holding = false;
+    bool floorKnown = false;
+    double floor = 0.0;
+    // By the stream's layer: handed over; the lowest contour point; the contour extents.
+    std::vector<char> kept;
+    std::vector<double> lowest;
+    // The lowest lead-out end below its start: a floor above it turns the layer's lead-outs.
+    std::vector<double> diving;
+    std::vector<VectorEnt> lo;
+    std::vector<VectorEnt> hi;
+    QUORNCMarkers markers;
+};
+
+void QUORPlanarSliceEngine::AddStreamSteps(std::vector<StreamStep>& steps, std::size_t count)
+{
+    m_stream = std::make_unique<Stream>(m_quorParams, count);
+    Stream& stream = *m_stream;
+    // The layer count and the limits come only with the last layer; until then the markers read as the
+    // layer geometries suggest: every layer kept, the limits those of the regions' outlines.
+    double const big = std::numeric_limits<double>::max();
+    VectorEnt lo(big, big, big), hi(-big, -big, -big);
+    VectorEnt const down(0.0, 0.0, -GetLayerZOffset());
+    for (auto const& geometry : m_layerGeometries)
+        for (auto const& seed : geometry ? geometry->GetSeedGeometries() : LayerGeometry::SeedGeometries())
+            if (auto const* surface = dynamic_cast<Surface2DSeedGeometry const*>(seed.get()))
+                for (auto const& entity : surface->GetOriginalSurface().m_outerProfile.Entities())
+                {
+                    VectorEnt const p = (entity->StartPt() + down).Transform(geometry->GetSlicePlane());
+                    QUORNCMarkers::AddExtents(lo, hi, p, p);
+                }
+    stream.markers.Expect(count, lo, hi);
+    steps.push_back({true, [&stream](std::size_t k, StreamLayer& slot)
+                     {
+                         if (!stream.drop.Keep(slot.layer))
+                         {
+                             slot.live = false;
+                             slot.layer.reset();
+                             return;
+                         }
+                         slot.index = stream.handed++;
+                         stream.kept[k] = 1;
+                         if (slot.index == 0)
+                         {
+                             stream.plane = slot.layer->buildPlane;
+                             stream.origin = slot.layer->origin;
+                         }
+                         if (stream.reduction.Active())
+                             stream.reduction.Show(*slot.layer, static_cast<long>(slot.index) + 1);
+                     }});
+    steps.push_back({false, [this, &stream](std::size_t k, StreamLayer& slot)
+                     {
+                         TpLayer& layer = *slot.layer;
+                         SetLeadOutSpeed(layer);
+                         SetZDescentSpeed(layer);
+                         WipeLeadOuts(layer);
+                         stream.lowest[k] = LowestContourZ(layer);
+                         stream.diving[k] = LowestDivingLeadOut(layer, stream.plane, stream.origin);
+                     }});
+    std::size_t const floorStep = steps.size();
+    steps.push_back({true, [&stream, floorStep](std::size_t k, StreamLayer& slot)
+                     {
+                         if (stream.floorKnown)
+                         {
+                             AdjustLeadOuts(*slot.layer, stream.floor, stream.plane, stream.origin);
+                             return;
+                         }
+                         LowerFloorTo(stream.minZ, stream.lowest[k]);
+                         stream.holding = stream.holding || stream.diving[k] < LeadOutFloor(stream.minZ);
+                         if (stream.holding)
+                             Hold(slot, floorStep);
+                     }});
+    steps.push_back({false, [this, &stream](std::size_t k, StreamLayer& slot)
+                     {
+                         TpLayer& layer = *slot.layer;
+                         ToggleExtruder(layer);
+                         ToggleMaterial(layer);
+                         stream.lo[k] = layer.MinPt();
+                         stream.hi[k] = layer.MaxPt();
+                         stream.markers.AddLayerMarkers(layer, slot.index, stream.lo[k], stream.hi[k]);
+                     }});
+}
+
+void QUORPlanarSliceEngine::ReleaseHeldLayers(std::vector<StreamLayer>&, std::size_t)
+{
+    if (!m_stream)
+        return;
+    m_stream->floorKnown = true;
+    m_stream->floor = LeadOutFloor(m_stream->minZ);
+}
+
+void QUORPlanarSliceEngine::FinishStream()
+{
+    if (!m_stream)
+        return;
+    Stream& stream = *m_stream;
+    double const big = std::numeric_limits<double>::max();
+    VectorEnt lo(big, big, big);
+    VectorEnt hi(-big, -big, -big);
+    for (std::size_t k = 0; k < stream.kept.size(); ++k)
+        if (stream.kept[k])
+            QUORNCMarkers::AddExtents(lo, hi, stream.lo[k], stream.hi[k]);
+    stream.markers.Finish(stream.handed, lo, hi);
+    m_stream.reset();
 }

@@ -49,9 +49,6 @@ public:
     // Nothing while the stock offset is delayed to the boundary toolpath; else the offset, then (with the
     // boundary's inflexion removal) collinear lines merged and points filtered.
     void AddStockOffset(ProfileList& geometry, double outerOffset, double innerOffset) override;
-    // The base run, empty layers dropped (the first layer's header comments move to the next), then the
-    // large-format steps; answers a copy of the engine's layer list.
-    LayerList GenerateToolpathInstructions() override;
     bool IsPlanarOperation() override;
 
     std::shared_ptr<BoundaryToolpath> CreateBoundaryToolpath() override;
@@ -82,9 +79,28 @@ public:
 
 protected:
     void ApplySurfaceModifications(ProfileList& region) const override;
-    // Layers without sections go, from the last down; the header comments of a dropped first layer head the
-    // next one.
+    // Layers without sections go; the header comments of a dropped first layer head the next one kept.
     static void DropEmptyLayers(LayerList& layers);
+    // The same a layer at a time, in order.
+    class EmptyLayerDrop
+    {
+    public:
+        // False for a layer that goes.
+        bool Keep(std::shared_ptr<TpLayer> const& layer);
+
+    private:
+        bool m_first = true;
+        // A dropped first layer, until a layer kept takes its header comments.
+        std::shared_ptr<TpLayer> m_carried;
+    };
+    // After the planar-slice steps: empty layers dropped, then the large-format steps (lead-out and Z-descent
+    // speeds, wiping, the lead-out floor, extruder and material codes, the markers). The lead-out floor
+    // lies 0.005 above the lowest contour point of the whole toolpath (or half a fill bead, when lower): a
+    // layer whose lead-outs no lower floor can turn goes on at once, any other waits, with the layers after
+    // it, until every layer's lowest point is known.
+    void AddStreamSteps(std::vector<StreamStep>& steps, std::size_t count) override;
+    void ReleaseHeldLayers(std::vector<StreamLayer>& layers, std::size_t first) override;
+    void FinishStream() override;
     // Copies of the first layer below it, with their toolpath references.
     void AddQUORRaftLayers();
     static LayerToolpaths<PlanarSliceSurfaceToolpaths> UpdateTpStrategyReferences(LayerGeometry const& layer);
@@ -103,4 +119,7 @@ protected:
 
 private:
     void BuildFillBoundaryParams();
+
+    struct Stream;
+    std::unique_ptr<Stream> m_stream;
 };

@@ -58,7 +58,21 @@ QUORReductionInfo::~QUORReductionInfo() = default;
 
 void QUORReductionInfo::ShowReductionInfo(std::vector<std::shared_ptr<TpLayer>> layers) const
 {
-    std::ifstream in(winstub::ToPath(controlFile));
+    Run run(*this);
+    long n = 0;
+    for (auto const& layer : layers)
+    {
+        ++n;
+        if (!run.Active())
+            break;
+        if (layer)
+            run.Show(*layer, n);
+    }
+}
+
+QUORReductionInfo::Run::Run(QUORReductionInfo const& info)
+{
+    std::ifstream in(winstub::ToPath(info.controlFile));
     if (!in)
         return;
     long values[3] = {0, 0, 0};
@@ -69,26 +83,23 @@ void QUORReductionInfo::ShowReductionInfo(std::vector<std::shared_ptr<TpLayer>> 
             break;
         value = std::wcstol(winstub::Utf8ToWide(line).c_str(), nullptr, 10);
     }
-    in.close();
-    long const first = values[0];
-    long const last = values[1];
-    long const offset = values[2];
-    bool const all = first == 9999;
+    m_first = values[0];
+    m_last = values[1];
+    m_offset = values[2];
+    m_all = m_first == 9999;
+    m_active = true;
+}
 
-    int count = 0;
-    long n = 0;
-    for (auto const& layer : layers)
-    {
-        ++n;
-        if (count > maxMarkers)
-            break;
-        if (!layer || !(all || (first <= n && n <= last)))
-            continue;
-        for (auto const& section : layer->Sections())
-            if (section && !section->Segments().empty() && section->Segments().front())
-                count += ShowReductionCues(*section, static_cast<int>(offset + n - 1),
-                                           section->Segments().front()->closeTolerance, all);
-    }
+void QUORReductionInfo::Run::Show(TpLayer const& layer, long n)
+{
+    if (!m_active || !(m_all || (m_first <= n && n <= m_last)))
+        return;
+    for (auto const& section : layer.Sections())
+        if (section && !section->Segments().empty() && section->Segments().front())
+            m_count += ShowReductionCues(*section, static_cast<int>(m_offset + n - 1),
+                                         section->Segments().front()->closeTolerance, m_all);
+    if (m_count > maxMarkers)
+        m_active = false;
 }
 
 int QUORReductionInfo::ShowReductionCues(TpSection const& section, int level, double w, bool all)

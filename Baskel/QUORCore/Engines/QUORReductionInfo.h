@@ -25,6 +25,25 @@ public:
     virtual ~QUORReductionInfo();
 
     void ShowReductionInfo(std::vector<std::shared_ptr<TpLayer>> layers) const;
+
+    // The same a layer at a time, in order: the control file read once.
+    class Run
+    {
+    public:
+        explicit Run(QUORReductionInfo const& info);
+        // Whether any layer can get markers: the control file exists and the marker limit is not passed.
+        bool Active() const { return m_active; }
+        // The layer's markers; `number` counts the layers from 1.
+        void Show(TpLayer const& layer, long number);
+
+    private:
+        bool m_active = false;
+        long m_first = 0;
+        long m_last = 0;
+        long m_offset = 0;
+        bool m_all = false;
+        int m_count = 0;
+    };
     // The markers of one section on the given level, bead width w: the first move of each segment and every
     // change of state; without all (a run over chosen layers) also every unstacked move. Returns the number
     // of markers made.

@@ -1,5 +1,6 @@
 #pragma once
 // Shared by the move-speed mix-ins: the walk over all segments and the per-pass replacement of settings.
+#include "Baskel/Toolpath/LayerSegments.h"
 #include "Baskel/Toolpath/TpLayer.h"
 
 #include <memory>
@@ -26,15 +27,22 @@ inline std::shared_ptr<ControllerParams> Replacement(ControllerParamsManager& ma
     return found;
 }
 
-template <typename Visit>
-inline void ForEachSegment(std::vector<std::shared_ptr<TpLayer>>& layers, Visit&& visit)
+// The step on the layers with one manager of replacements, so that moves that shared settings before share
+// one copy after; on one layer alone, a manager of its own.
+template <typename Step>
+inline void WithOneManager(std::vector<std::shared_ptr<TpLayer>>& layers, Step const& step)
 {
+    ControllerParamsManager manager;
     for (auto const& layer : layers)
         if (layer)
-            for (auto const& section : layer->Sections())
-                if (section)
-                    for (auto const& segment : section->Segments())
-                        if (segment)
-                            visit(*segment);
+            step(*layer, manager);
 }
+
+template <typename Step> inline void WithOneManager(TpLayer& layer, Step const& step)
+{
+    ControllerParamsManager manager;
+    step(layer, manager);
+}
+
+using tpwalk::ForEachSegment;
 } // namespace quorspeed

@@ -10,8 +10,19 @@ QUORZApproachSpeedable::~QUORZApproachSpeedable() = default;
 
 void QUORZApproachSpeedable::SetZDescentSpeed(std::vector<std::shared_ptr<TpLayer>>& layers) const
 {
-    ControllerParamsManager manager;
-    ForEachSegment(layers,
+    WithOneManager(layers, [this](TpLayer& layer, ControllerParamsManager& manager)
+                   { SetZDescentSpeed(layer, manager); });
+}
+
+void QUORZApproachSpeedable::SetZDescentSpeed(TpLayer& layer) const
+{
+    WithOneManager(layer, [this](TpLayer& one, ControllerParamsManager& manager)
+                   { SetZDescentSpeed(one, manager); });
+}
+
+void QUORZApproachSpeedable::SetZDescentSpeed(TpLayer& layer, ControllerParamsManager& manager) const
+{
+    ForEachSegment(layer,
                    [&](TpSegment& segment)
                    {
                        if (segment.approachMoves.empty() || segment.contourMoves.empty() ||

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class ControllerParamsManager;
+
 class QUORCORE_EXPORT QUORZApproachSpeedable
 {
 public:
@@ -17,7 +19,12 @@ public:
 
     // Moves that shared one settings object before share one copy after; the originals stay as they were.
     void SetZDescentSpeed(std::vector<std::shared_ptr<TpLayer>>& layers) const;
+    // The same within one layer, which gets copies of its own.
+    void SetZDescentSpeed(TpLayer& layer) const;
 
     bool metric;
     double zDescentSpeed;
+
+private:
+    void SetZDescentSpeed(TpLayer& layer, ControllerParamsManager& manager) const;
 };

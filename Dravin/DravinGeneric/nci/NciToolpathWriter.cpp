@@ -12,9 +12,16 @@
 #include "platform/ui/Resources.h"
 #include "platform/win/DebugOutput.h"
 
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string_view>
 
 namespace
 {
@@ -119,6 +126,199 @@ template <typename Visit> void ForEachMoveInOrder(TpSegment& segment, Visit&& vi
 }
 } // namespace
 
+// The records of a layer-at-a-time write: layers wait for the move after them; records wait in files of the
+// writer's own, a new one every so many records, and each full one goes to a scratch file on disk (where one
+// can be made), so that the records held need no memory beside the host's file they end in.
+struct NciToolpathWriter::Session
+{
+    static constexpr int64_t RecordsAFile = 16384;
+
+    struct Slot
+    {
+        // Counted over all records held.
+        int64_t position;
+        std::shared_ptr<TpComment const> comment;
+    };
+
+    Session()
+    {
+        std::filesystem::path const folder = std::filesystem::temp_directory_path();
+        spill = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    }
+    ~Session()
+    {
+        if (spill >= 0)
+            ::close(spill);
+    }
+    Session(Session const&) = delete;
+    Session& operator=(Session const&) = delete;
+
+    // The file that takes the next record: a new one once the last is full, which goes to disk (or, where it
+    // cannot, stays in memory).
+    BnciFile& Current()
+    {
+        if (current && current->Size() >= RecordsAFile)
+        {
+            auto next = std::make_unique<BnciFile>();
+            if (current->StartPending())
+                next->MarkStartPending(current->PendingStartRecord());
+            if (!Spill(*current))
+                kept.push_back(std::move(current));
+            current = std::move(next);
+        }
+        if (!current)
+            current = std::make_unique<BnciFile>();
+        return *current;
+    }
+
+    int64_t Held() const
+    {
+        int64_t held = spilled + (current ? current->Size() : 0);
+        for (auto const& file : kept)
+            held += file->Size();
+        return held;
+    }
+
+    // Each record as its size and its stored bytes, in one write.
+    bool Spill(BnciFile const& file)
+    {
+        if (spill < 0 || !kept.empty())
+            return false;
+        std::string bytes;
+        for (int64_t i = 0; i < file.Size(); ++i)
+        {
+            std::string_view const stored = file.Stored(i);
+            auto const size = static_cast<uint32_t>(stored.size());
+            bytes.append(reinterpret_cast<char const*>(&size), sizeof size);
+            bytes.append(stored);
+        }
+        std::size_t done = 0;
+        while (done < bytes.size())
+        {
+            ssize_t const n = ::write(spill, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                // The records on disk so far are read back; this file and the rest stay in memory.
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        spilled += file.Size();
+        return true;
+    }
+
+    // The records held, in their order, appended to the host's file with the pending comments' records in
+    // their places (made by `comment`).
+    void HandOver(BnciFile& host, std::function<void(TpComment const&)> const& comment)
+    {
+        int64_t position = 0;
+        std::size_t slot = 0;
+        auto const placeSlots = [&]
+        {
+            for (; slot < slots.size() && slots[slot].position == position; ++slot)
+                comment(*slots[slot].comment);
+        };
+        if (spill >= 0 && spilled > 0)
+        {
+            auto record = std::make_unique<nci_bin>();
+            std::memset(record.get(), 0, sizeof(nci_bin));
+            std::string buffer;
+            std::size_t at = 0;
+            off_t offset = 0;
+            std::size_t const piece = std::size_t(4) << 20;
+            // At least `bytes` unread bytes in the buffer, refilled a piece at a time.
+            auto const need = [&](std::size_t bytes)
+            {
+                while (buffer.size() - at < bytes)
+                {
+                    buffer.erase(0, at);
+                    at = 0;
+                    std::size_t const had = buffer.size();
+                    buffer.resize(had + piece);
+                    ssize_t const n = ::pread(spill, buffer.data() + had, piece, offset);
+                    buffer.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+                    if (n <= 0)
+                        return false;
+                    offset += n;
+                }
+                return true;
+            };
+            for (; position < spilled; ++position)
+            {
+                uint32_t size = 0;
+                if (!need(sizeof size))
+                    break;
+                std::memcpy(&size, buffer.data() + at, sizeof size);
+                at += sizeof size;
+                if (size > sizeof(nci_bin) || !need(size))
+                    break;
+                placeSlots();
+                std::memcpy(record.get(), buffer.data() + at, size);
+                host.Append(*record, size);
+                std::memset(record.get(), 0, size);
+                at += size;
+            }
+        }
+        auto const handOn = [&](std::unique_ptr<BnciFile>& file)
+        {
+            for (int64_t i = 0; i < file->Size(); ++i, ++position)
+            {
+                placeSlots();
+                host.AppendStored(*file, i);
+            }
+        };
+        for (auto& file : kept)
+        {
+            handOn(file);
+            file.reset();
+        }
+        if (current)
+        {
+            handOn(current);
+            placeSlots();
+            // A start still pending waits in the host's file as it waited in the writer's.
+            if (current->StartPending())
+                host.MarkStartPending(current->PendingStartRecord());
+            current.reset();
+        }
+        else
+            placeSlots();
+    }
+
+    bool hold = false;
+    int spill = -1;
+    int64_t spilled = 0;
+    std::vector<std::unique_ptr<BnciFile>> kept;
+    std::unique_ptr<BnciFile> current;
+    std::vector<Slot> slots;
+    std::vector<std::pair<std::shared_ptr<TpLayer>, int32_t>> waiting;
+    TpMovement* lastMove = nullptr;
+    int32_t layerNumber = 0;
+    bool stopped = false;
+    bool firstTaken = false;
+    double firstSpeed = 1.0;
+};
+
+namespace
+{
+// The travel speed of the layer's first contour move, which the start of operation records; 1 without one.
+double FirstContourSpeed(TpLayer const* layer)
+{
+    if (!layer || layer->Sections().empty())
+        return 1.0;
+    auto const& section = layer->Sections().front();
+    if (!section || section->Segments().empty() || !section->Segments().front())
+        return 1.0;
+    auto const& moves = section->Segments().front()->contourMoves;
+    if (!moves.empty() && moves.front())
+        if (PrivateControllerParams const& settings = moves.front()->feedControllerParams)
+            return settings->TravelSpeed();
+    return 1.0;
+}
+} // namespace
+
 NciToolpathWriter::NciToolpathWriter(std::vector<std::shared_ptr<TpLayer>>& layers_, int32_t operationId_,
                                      int32_t startOfOperationMode_, double toolDiameter)
     : layers(layers_), operationId(operationId_), startOfOperationMode(startOfOperationMode_),
@@ -126,88 +326,198 @@ NciToolpathWriter::NciToolpathWriter(std::vector<std::shared_ptr<TpLayer>>& laye
 {
 }
 
+NciToolpathWriter::NciToolpathWriter(int32_t operationId_, int32_t startOfOperationMode_, double toolDiameter)
+    : NciToolpathWriter(ownLayers, operationId_, startOfOperationMode_, toolDiameter)
+{
+}
+
+NciToolpathWriter::~NciToolpathWriter() = default;
+
 bool NciToolpathWriter::Write()
 {
-    operation* op = Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(operationId);
-    if (!op || layers.empty())
+    if (layers.empty() || !Begin())
         return false;
-    cur_op = *op;
-
-    PushInstructionsDown();
-    MergeNeighbouringMoves();
-    SwitchToolOnAfterLeadIns();
-
-    int32_t layerNumber = 0;
+    // Written as the layers come, straight into the host's file: the lists hold no pending comment.
+    session->hold = false;
     for (auto const& layer : layers)
     {
-        ++layerNumber;
-        if (g_endTivuToolpathProcessing.load())
-            return false;
-        if (!layer)
-            continue;
-        bool layerGate = true;
-        WriteInstructions(layer->PreInstructions(), layerGate);
-        if (startOfOperationMode == 0)
-            WriteStartOfOperation();
-        for (auto const& section : layer->Sections())
-        {
-            if (!section)
-                continue;
-            bool sectionGate = true;
-            WriteInstructions(section->PreInstructions(), sectionGate);
-            if (startOfOperationMode == 1)
-                WriteStartOfOperation();
-            for (auto const& segment : section->Segments())
-                if (segment)
-                    WriteSegment(*segment, section->GetToolpathType(), layerNumber, layer->zHeight);
-            sectionGate = true;
-            WriteInstructions(section->PostInstructions(), sectionGate);
-        }
-        layerGate = true;
-        WriteInstructions(layer->PostInstructions(), layerGate);
+        if (layer)
+            PrepareLayer(*layer);
+        TakeLayer(layer);
     }
+    return Finish();
+}
+
+bool NciToolpathWriter::Begin()
+{
+    operation* op = Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(operationId);
+    if (!op)
+        return false;
+    cur_op = *op;
+    session = std::make_unique<Session>();
+    session->hold = true;
     return true;
 }
 
-void NciToolpathWriter::PushInstructionsDown()
+void NciToolpathWriter::PrepareLayer(TpLayer& layer)
 {
-    for (auto const& layer : layers)
+    PushInstructionsDown(layer);
+    MergeNeighbouringMoves(layer);
+}
+
+void NciToolpathWriter::TakeLayer(std::shared_ptr<TpLayer> layer,
+                                  std::vector<std::shared_ptr<TpLayer>>* written)
+{
+    Session& s = *session;
+    int32_t const number = ++s.layerNumber;
+    if (!s.firstTaken)
     {
-        if (!layer)
-            continue;
-        auto& sections = layer->Sections();
-        if (!sections.empty() && sections.front() && sections.back())
+        s.firstTaken = true;
+        s.firstSpeed = FirstContourSpeed(layer.get());
+    }
+    TpMovement* first = nullptr;
+    bool firstIsLeadIn = false;
+    TpMovement* last = nullptr;
+    auto const ends = [&](TpMovement* move, bool leadIn)
+    {
+        if (!move)
+            return;
+        if (!first)
         {
-            sections.front()->AddPreInstructions(layer->PreInstructions());
-            sections.back()->AddPostInstructions(layer->PostInstructions());
-            layer->ClearPrePostInstructions();
+            first = move;
+            firstIsLeadIn = leadIn;
         }
-        for (auto const& section : sections)
+        last = move;
+    };
+    if (layer)
+        for (auto const& section : layer->Sections())
+            if (section)
+                for (auto const& segment : section->Segments())
+                    if (segment)
+                        ForEachMoveInOrder(*segment, ends);
+    if (first)
+    {
+        // A lead-in after a lead-out keeps its own instructions: they belong to the new deposition.
+        if (s.lastMove &&
+            !(firstIsLeadIn && s.lastMove->GetPathPosition() == TpMovement::PathPosition::LeadOut))
+            MergeLists(*s.lastMove, *first);
+        // The layers before have their last instructions: they are written.
+        WriteWaitingLayers(written);
+        s.lastMove = last;
+    }
+    s.waiting.emplace_back(std::move(layer), number);
+}
+
+void NciToolpathWriter::WriteWaitingLayers(std::vector<std::shared_ptr<TpLayer>>* written)
+{
+    Session& s = *session;
+    for (auto& [layer, number] : s.waiting)
+    {
+        if (!s.stopped && g_endTivuToolpathProcessing.load())
+            s.stopped = true;
+        if (s.stopped || !layer)
+            continue;
+        SwitchToolOnAfterLeadIns(*layer);
+        WriteLayer(*layer, number);
+        if (written)
+            written->push_back(std::move(layer));
+    }
+    s.waiting.clear();
+}
+
+bool NciToolpathWriter::Finish()
+{
+    if (!session)
+        return false;
+    Session& s = *session;
+    WriteWaitingLayers(nullptr);
+    s.lastMove = nullptr;
+    // The layers' memory went back to the threads that made them, to their own arenas: returned now, the
+    // host's file can take the records in it rather than beside it.
+    if (s.hold)
+        ::malloc_trim(0);
+    if (s.hold)
+        s.HandOver(Cnc::Globals::Database::NciBinFileClass(),
+                   [&](TpComment const& comment)
+                   {
+                       nci_bin record;
+                       std::memset(&record, 0, sizeof record);
+                       record.code = NciCode::Comment;
+                       record.op_idn = operationId;
+                       SetText(record.u.text, std::wstring(comment.comment.GetString()));
+                       bool written = false;
+                       bnci_write_to_disk(Cnc::Globals::Database::NciBinFileClass(), record, written);
+                   });
+    bool const whole = !s.stopped && s.layerNumber > 0;
+    session.reset();
+    return whole;
+}
+
+BnciFile& NciToolpathWriter::File()
+{
+    if (!session || !session->hold)
+        return Cnc::Globals::Database::NciBinFileClass();
+    return session->Current();
+}
+
+void NciToolpathWriter::WriteLayer(TpLayer& layer, int32_t layerNumber)
+{
+    bool layerGate = true;
+    WriteInstructions(layer.PreInstructions(), layerGate);
+    if (startOfOperationMode == 0)
+        WriteStartOfOperation();
+    for (auto const& section : layer.Sections())
+    {
+        if (!section)
+            continue;
+        bool sectionGate = true;
+        WriteInstructions(section->PreInstructions(), sectionGate);
+        if (startOfOperationMode == 1)
+            WriteStartOfOperation();
+        for (auto const& segment : section->Segments())
+            if (segment)
+                WriteSegment(*segment, section->GetToolpathType(), layerNumber, layer.zHeight);
+        sectionGate = true;
+        WriteInstructions(section->PostInstructions(), sectionGate);
+    }
+    layerGate = true;
+    WriteInstructions(layer.PostInstructions(), layerGate);
+}
+
+void NciToolpathWriter::PushInstructionsDown(TpLayer& layer)
+{
+    auto& sections = layer.Sections();
+    if (!sections.empty() && sections.front() && sections.back())
+    {
+        sections.front()->AddPreInstructions(layer.PreInstructions());
+        sections.back()->AddPostInstructions(layer.PostInstructions());
+        layer.ClearPrePostInstructions();
+    }
+    for (auto const& section : sections)
+    {
+        if (!section)
+            continue;
+        auto& segments = section->Segments();
+        if (!segments.empty() && segments.front() && segments.back())
         {
-            if (!section)
+            segments.front()->AddPreInstructions(section->PreInstructions());
+            segments.back()->AddPostInstructions(section->PostInstructions());
+            section->ClearPrePostInstructions();
+        }
+        for (auto const& segment : segments)
+        {
+            if (!segment)
                 continue;
-            auto& segments = section->Segments();
-            if (!segments.empty() && segments.front() && segments.back())
-            {
-                segments.front()->AddPreInstructions(section->PreInstructions());
-                segments.back()->AddPostInstructions(section->PostInstructions());
-                section->ClearPrePostInstructions();
-            }
-            for (auto const& segment : segments)
-            {
-                if (!segment)
-                    continue;
-                if (TpMovement* first = segment->FirstMove())
-                    first->AddPreInstructions(segment->PreInstructions());
-                if (TpMovement* last = segment->LastMove())
-                    last->AddPostInstructions(segment->PostInstructions());
-                segment->ClearPrePostInstructions();
-            }
+            if (TpMovement* first = segment->FirstMove())
+                first->AddPreInstructions(segment->PreInstructions());
+            if (TpMovement* last = segment->LastMove())
+                last->AddPostInstructions(segment->PostInstructions());
+            segment->ClearPrePostInstructions();
         }
     }
 }
 
-void NciToolpathWriter::MergeNeighbouringMoves()
+void NciToolpathWriter::MergeNeighbouringMoves(TpLayer& layer)
 {
     TpMovement* prev = nullptr;
     auto visit = [&prev](TpMovement* cur, bool leadIn)
@@ -219,26 +529,33 @@ void NciToolpathWriter::MergeNeighbouringMoves()
             MergeLists(*prev, *cur);
         prev = cur;
     };
-    VisitSegments(layers, [&visit](TpSegment& segment) { ForEachMoveInOrder(segment, visit); });
+    for (auto const& section : layer.Sections())
+        if (section)
+            for (auto const& segment : section->Segments())
+                if (segment)
+                    ForEachMoveInOrder(*segment, visit);
 }
 
-void NciToolpathWriter::SwitchToolOnAfterLeadIns()
+void NciToolpathWriter::SwitchToolOnAfterLeadIns(TpLayer& layer)
 {
-    VisitSegments(
-        layers,
-        [](TpSegment& segment)
+    for (auto const& section : layer.Sections())
+    {
+        if (!section)
+            continue;
+        for (auto const& segment : section->Segments())
         {
-            if (segment.leadIns.empty())
-                return;
-            for (auto const& leadIn : segment.leadIns)
+            if (!segment || segment->leadIns.empty())
+                continue;
+            for (auto const& leadIn : segment->leadIns)
                 if (leadIn && leadIn->PreInstructions())
                     std::erase_if(*leadIn->PreInstructions(), [](std::shared_ptr<TpInstruction> const& i)
                                   { return i && i->Type() == TpInstructionType::toolOnOff; });
-            TpMovement* last = segment.leadIns.back().get();
+            TpMovement* last = segment->leadIns.back().get();
             if (last && !(last->PostInstructions() &&
                           FirstInstructionOfKind(*last->PostInstructions(), TpInstructionType::toolOnOff)))
                 last->AddPostInstruction(std::make_shared<TpToolOnOff>(true));
-        });
+        }
+    }
 }
 
 void NciToolpathWriter::WriteSegment(TpSegment& segment, ToolpathType type, int32_t layerNumber,
@@ -330,9 +647,8 @@ void NciToolpathWriter::WriteMove(TpMovement& move, MoveKind kind, ToolpathType 
 
     int32_t const flags = InstructionFlags(move.PostInstructions());
     bool written = false;
-    wr_five_axis(Cnc::Globals::Database::NciBinFileClass(), ToHostPoint(end), ToHostPoint(end + toolVector),
-                 feed, MoveKindCode(kind, flags), flags, ToHostPoint(move.secondaryToolVector), written,
-                 ToHostPoint(move.auxiliaryVector));
+    wr_five_axis(File(), ToHostPoint(end), ToHostPoint(end + toolVector), feed, MoveKindCode(kind, flags),
+                 flags, ToHostPoint(move.secondaryToolVector), written, ToHostPoint(move.auxiliaryVector));
     WriteInstructions(move.PostInstructions(), gate);
 }
 
@@ -341,8 +657,29 @@ void NciToolpathWriter::WriteInstructions(NciInstructionList const* instructions
     if (!instructions)
         return;
     for (auto const& instruction : *instructions)
-        if (instruction)
-            WriteInstruction(*instruction, gate);
+    {
+        if (!instruction)
+            continue;
+        // A comment whose text waits for the whole toolpath takes its place among the records held, and its
+        // record is made as they are handed over. Its first words are the final text's: a process comment
+        // still passes the gate here.
+        if (session && session->hold && instruction->Type() == TpInstructionType::comment &&
+            static_cast<TpComment const&>(*instruction).pending)
+        {
+            auto const& comment = static_cast<TpComment const&>(*instruction);
+            if (IsProcessComment(std::wstring(comment.comment.GetString())))
+            {
+                if (!gate)
+                    continue;
+                gate = false;
+            }
+            File();
+            session->slots.push_back(
+                {session->Held(), std::static_pointer_cast<TpComment const>(instruction)});
+            continue;
+        }
+        WriteInstruction(*instruction, gate);
+    }
 }
 
 void NciToolpathWriter::WriteInstruction(TpInstruction const& instruction, bool& gate)
@@ -398,7 +735,7 @@ void NciToolpathWriter::WriteComment(std::wstring const& text, bool& gate)
     // A longer text is cut to the record's room and still terminated.
     SetText(record.u.text, text);
     bool written = false;
-    bnci_write_to_disk(Cnc::Globals::Database::NciBinFileClass(), record, written);
+    bnci_write_to_disk(File(), record, written);
 }
 
 void NciToolpathWriter::WriteReals(double first, double second)
@@ -410,26 +747,17 @@ void NciToolpathWriter::WriteReals(double first, double second)
     record.u.reals.dwell = first;
     record.u.reals.laser_power = second;
     bool written = false;
-    bnci_write_to_disk(Cnc::Globals::Database::NciBinFileClass(), record, written);
+    bnci_write_to_disk(File(), record, written);
 }
 
 bool NciToolpathWriter::WriteStartOfOperation()
 {
-    double speed = 1.0;
-    if (!layers.empty() && layers.front() && !layers.front()->Sections().empty())
-    {
-        auto const& section = layers.front()->Sections().front();
-        if (section && !section->Segments().empty() && section->Segments().front())
-        {
-            auto const& moves = section->Segments().front()->contourMoves;
-            if (!moves.empty() && moves.front())
-                if (PrivateControllerParams const& settings = moves.front()->feedControllerParams)
-                    speed = settings->TravelSpeed();
-        }
-    }
+    double const speed = session && session->firstTaken
+                             ? session->firstSpeed
+                             : FirstContourSpeed(layers.empty() ? nullptr : layers.front().get());
     hostsdk::SetOpFirstTravelSpeed(cur_op, speed);
     bool written = false;
-    wr_sof(Cnc::Globals::Database::NciBinFileClass(), 16, false, written);
+    wr_sof(File(), 16, false, written);
     return written;
 }
 

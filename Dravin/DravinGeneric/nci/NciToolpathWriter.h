@@ -3,6 +3,12 @@
 // operation: first every instruction is moved onto a move (layer, section and segment lists pushed down, the
 // lists of neighbouring moves merged, the tool switched on after the lead-ins), then each move is written as
 // its pre-instructions, its process comment, one five-axis record and its post-instructions.
+//
+// The layers may come one at a time as an engine finishes them: a layer is written once the next layer with a
+// move has come (its first move's instructions join the last move before it), the state of the records
+// (feed, laser power, reduction) runs on from layer to layer, and the records wait in the writer's own
+// files until the last layer, when the texts of pending comments (TpComment::pending) are known and the
+// records go to the host's file in their order.
 #include "Baskel/Toolpath/ToolpathType.h"
 #include "Dravin/DravinGeneric/DravinGenericExport.h"
 
@@ -11,6 +17,8 @@
 #include <string>
 #include <vector>
 
+class BnciFile;
+class TpComment;
 class TpInstruction;
 class TpLayer;
 class TpMovement;
@@ -34,12 +42,25 @@ public:
     // writer changes the layers' instruction lists, never their geometry.
     NciToolpathWriter(std::vector<std::shared_ptr<TpLayer>>& layers, int32_t operationId,
                       int32_t startOfOperationMode, double toolDiameter);
+    // A writer of layers handed over one at a time (Begin, then PrepareLayer and TakeLayer for each, then
+    // Finish).
+    NciToolpathWriter(int32_t operationId, int32_t startOfOperationMode, double toolDiameter);
+    ~NciToolpathWriter();
     NciToolpathWriter(NciToolpathWriter const&) = delete;
     NciToolpathWriter& operator=(NciToolpathWriter const&) = delete;
 
     // False when the operation is not listed, there are no layers, or the cancel flag stopped the writing
     // before a layer (the layers before it stay written).
     bool Write();
+
+    // Layer by layer. Begin: false when the operation is not listed. PrepareLayer: on any thread, before the
+    // layer is taken, the work that needs the layer alone. TakeLayer: the layers in order; those written
+    // meanwhile go to `written`, where given, for the caller to let go where it likes. Finish: writes the
+    // layers still waiting and hands the records over; false as Write is.
+    bool Begin();
+    static void PrepareLayer(TpLayer& layer);
+    void TakeLayer(std::shared_ptr<TpLayer> layer, std::vector<std::shared_ptr<TpLayer>>* written = nullptr);
+    bool Finish();
     // A process comment ("LC ", "WA ", "QUOR ") is written only while the gate is open, and closes it.
     void WriteInstruction(TpInstruction const& instruction, bool& gate);
     void WriteSegment(TpSegment& segment, ToolpathType type, int32_t layerNumber, double layerValue);
@@ -53,13 +74,21 @@ public:
     static int32_t InstructionFlags(std::vector<std::shared_ptr<TpInstruction>> const* instructions);
 
 private:
-    void PushInstructionsDown();
-    void MergeNeighbouringMoves();
-    void SwitchToolOnAfterLeadIns();
+    struct Session;
+
+    static void PushInstructionsDown(TpLayer& layer);
+    static void MergeNeighbouringMoves(TpLayer& layer);
+    static void SwitchToolOnAfterLeadIns(TpLayer& layer);
+    // The layers waiting for the move after them, written.
+    void WriteWaitingLayers(std::vector<std::shared_ptr<TpLayer>>* written);
+    void WriteLayer(TpLayer& layer, int32_t layerNumber);
     void WriteInstructions(std::vector<std::shared_ptr<TpInstruction>> const* instructions, bool& gate);
     void WriteComment(std::wstring const& text, bool& gate);
     void WriteReals(double first, double second);
+    // The file records go to: the host's, or while a session holds them, the session's own.
+    BnciFile& File();
 
+    std::vector<std::shared_ptr<TpLayer>> ownLayers;
     std::vector<std::shared_ptr<TpLayer>>& layers;
     int32_t operationId;
     int32_t startOfOperationMode;
@@ -71,4 +100,5 @@ private:
     // Set once any move's tool vector was brought to toolVectorLength.
     bool toolVectorRescaled = false;
     double toolVectorLength;
+    std::unique_ptr<Session> session;
 };

@@ -78,6 +78,16 @@ public:
     void CheckAndResolve3DMoves(LayerList& layers);
     bool CreateToolPathReport(LayerList layers);
 
+    // A layer of the last regeneration's toolpath as its NCI was written: the engine keeps the layers only
+    // where it makes them as a whole list.
+    struct RegeneratedLayer
+    {
+        int32_t number = 0;
+        double zHeight = 0.0;
+        std::size_t sections = 0;
+    };
+    std::vector<RegeneratedLayer> const& RegeneratedLayers() const { return m_regenerated; }
+
     MCAMOp::OperationInfo& OperationInfo() { return m_opInfo; }
     MCAMOp* Binding() const { return m_mcOp.get(); }
     operation const& HostRecord() const { return *m_hostRecord; }
@@ -94,4 +104,5 @@ protected:
     std::thread m_escListener;
     // The record is large; it is kept off the stack.
     std::unique_ptr<operation> m_hostRecord;
+    std::vector<RegeneratedLayer> m_regenerated;
 };

@@ -4,6 +4,7 @@
 
 #include "Baskel/BaskelGlobals.h"
 #include "Baskel/Engines/ToolpathEngine.h"
+#include "Baskel/Engines/TpLayerConsumer.h"
 #include "Baskel/Toolpath/TpLayer.h"
 #include "Dravin/DravinGeneric/dialogs/OperationProgressDialog.h"
 #include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
@@ -27,6 +28,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -68,6 +71,149 @@ void StoreDebugLine(VectorEnt const& from, VectorEnt const& to, int color, int l
     bool stored = false;
     store_ent(line, nullptr, 1, static_cast<uint8_t>(color), level, main_attrib, stored, true);
 }
+
+// What the regeneration makes of the finished layers, a layer at a time: the clean-up, the tool vectors, the
+// contact-to-work distance and the work plane, the report block and the NCI records, each layer let go once
+// its records are written. The clean-up and the tool vectors are the operation's whole-list steps when the
+// layers come as a whole list; the work on a layer runs on the thread that finished it, the report and the
+// records in layer order.
+class RegenOutput : public TpLayerConsumer
+{
+public:
+    RegenOutput(Operation& operation, int32_t operationId, int32_t startOfOperationMode, double toolDiameter,
+                double ctwd)
+        : m_operation(operation), m_writer(operationId, startOfOperationMode, toolDiameter), m_ctwd(ctwd),
+          m_metric(IsMetric())
+    {
+        m_listed = m_writer.Begin();
+    }
+
+    // Each layer is cleaned up and gets its tool vectors here, one layer at a time.
+    void EachLayerCleaned() { m_cleanEachLayer = true; }
+
+    void Prepare(std::size_t, std::shared_ptr<TpLayer>& layer) override
+    {
+        LetWrittenLayersGo();
+        if (!layer)
+            return;
+        if (m_cleanEachLayer)
+        {
+            if (!::DeleteEmptyToolpaths(*layer))
+            {
+                layer.reset();
+                return;
+            }
+            Operation::LayerList one{layer};
+            m_operation.AdjustToolVectors(one);
+        }
+        layer->ApplyCTWD(m_ctwd);
+        layer->MapToWCS(layer->buildPlane, layer->origin);
+        double length = 0.0, time = 0.0;
+        std::string block = ToolPathReportBlockUtf8(*layer, m_metric, length, time);
+        NciToolpathWriter::PrepareLayer(*layer);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_blocks[layer.get()] = {std::move(block), length, time};
+    }
+
+    void Take(std::size_t, std::shared_ptr<TpLayer> layer) override
+    {
+        if (!layer)
+            return;
+        Block block;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto const found = m_blocks.find(layer.get());
+            if (found != m_blocks.end())
+            {
+                block = std::move(found->second);
+                m_blocks.erase(found);
+            }
+        }
+        if (m_layers++ == 0)
+        {
+            m_firstSections = !layer->Sections().empty();
+            m_firstLayerNumber = layer->layerNumber;
+            if (m_firstSections)
+            {
+                auto const& section = layer->Sections().front();
+                m_firstDeposits = section && !section->Segments().empty() && section->Segments().front() &&
+                                  !section->Segments().front()->contourMoves.empty();
+                if (m_firstDeposits)
+                    m_firstPoint = section->Segments().front()->contourMoves.front()->Geometry().EndPt();
+            }
+        }
+        m_summaries.push_back({layer->layerNumber, layer->zHeight, layer->Sections().size()});
+        m_report += block.text;
+        m_length += block.length;
+        m_time += block.time;
+        if (!m_listed)
+            return;
+        std::vector<std::shared_ptr<TpLayer>> written;
+        m_writer.TakeLayer(std::move(layer), &written);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto& done : written)
+            m_written.push_back(std::move(done));
+    }
+
+    std::size_t Layers() const { return m_layers; }
+    std::vector<Operation::RegeneratedLayer>& Summaries() { return m_summaries; }
+    bool FirstLayerHasSections() const { return m_layers > 0 && m_firstSections; }
+    bool FirstLayerDeposits() const { return m_firstDeposits; }
+    VectorEnt FirstPoint() const { return m_firstPoint; }
+    int FirstLayerNumber() const { return m_firstLayerNumber; }
+
+    bool WriteReport() const
+    {
+        return WriteToolPathReportFile(
+            ToolPathReportHeaderUtf8(m_layers, m_length, m_time, m_metric, ToolPathReportTimeStamp()) +
+            m_report + "\n");
+    }
+
+    // The records handed to the host's file; false as NciToolpathWriter::Write is.
+    bool WriteNci()
+    {
+        bool const written = m_listed && m_writer.Finish();
+        LetWrittenLayersGo();
+        return written;
+    }
+
+private:
+    struct Block
+    {
+        std::string text;
+        double length = 0.0;
+        double time = 0.0;
+    };
+
+    // The layers whose records are written go on the thread that asks.
+    void LetWrittenLayersGo()
+    {
+        std::vector<std::shared_ptr<TpLayer>> spent;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            spent.swap(m_written);
+        }
+    }
+
+    Operation& m_operation;
+    NciToolpathWriter m_writer;
+    double m_ctwd;
+    bool m_metric;
+    bool m_listed = false;
+    bool m_cleanEachLayer = false;
+    std::mutex m_mutex;
+    std::map<TpLayer const*, Block> m_blocks;
+    std::vector<std::shared_ptr<TpLayer>> m_written;
+    std::size_t m_layers = 0;
+    bool m_firstSections = false;
+    bool m_firstDeposits = false;
+    VectorEnt m_firstPoint;
+    int m_firstLayerNumber = 0;
+    std::vector<Operation::RegeneratedLayer> m_summaries;
+    std::string m_report;
+    double m_length = 0.0;
+    double m_time = 0.0;
+};
 
 void JoinListener(std::thread& listener)
 {
@@ -190,6 +336,7 @@ void Operation::Regen()
     g_endTivuToolpathProcessing.store(false);
     m_escListener = std::thread(&Operation::ListenForEscape);
 
+    m_regenerated.clear();
     m_mcOp.reset();
     m_mcOp = std::make_unique<MCAMOp>(cur_op, m_params);
     // A toolpath of whatever the set held before would pass for the stored operation's.
@@ -270,30 +417,41 @@ void Operation::Regen()
     }
 
     RegenStatus(L"\n Generating toolpath instructions for " + std::to_wstring(m_engine->NumLayers()) + L" layers.");
-    LayerList layers = m_engine->GenerateToolpathInstructions();
-    DeleteEmptyToolpaths(layers);
+    int32_t const operationId = static_cast<int32_t>(m_mcOp->OperationId());
+    RegenOutput output(*this, operationId, m_engine->IsQUOR() ? 1 : 0, m_mcOp->Operation().tool.diameter,
+                       m_params.CTWDistance());
+    if (m_engine->IsPlanarOperation())
+    {
+        // The layers come as the engine finishes them and go once their NCI is written.
+        output.EachLayerCleaned();
+        m_engine->StreamToolpathInstructions(output);
+    }
+    else
+    {
+        LayerList layers = m_engine->GenerateToolpathInstructions();
+        DeleteEmptyToolpaths(layers);
+        if (m_engine->IsRadialOperation())
+        {
+            PrepareRadialToolpath(layers, m_params.LayerHeight(), 0.0,
+                                  m_engine->GetRadialTaper() * std::numbers::pi / 180.0,
+                                  m_engine->GetRadialIsID());
+            AdjustToolVectors(layers);
+        }
+        else if (m_engine->IsRotaryOperation())
+        {
+            TransformRotaryFrame(layers, true);
+            AdjustToolVectors(layers);
+            TransformRotaryFrame(layers, false);
+        }
+        for (std::size_t i = 0; i < layers.size(); ++i)
+        {
+            output.Prepare(i, layers[i]);
+            output.Take(i, std::move(layers[i]));
+        }
+    }
     RegenStatus(L"\n Linking sections.");
     RegenStatus(L"\n Applying custom modifications.");
-
-    if (m_engine->IsPlanarOperation())
-        AdjustToolVectors(layers);
-    else if (m_engine->IsRadialOperation())
-    {
-        PrepareRadialToolpath(layers, m_params.LayerHeight(), 0.0,
-                              m_engine->GetRadialTaper() * std::numbers::pi / 180.0, m_engine->GetRadialIsID());
-        AdjustToolVectors(layers);
-    }
-    else if (m_engine->IsRotaryOperation())
-    {
-        TransformRotaryFrame(layers, true);
-        AdjustToolVectors(layers);
-        TransformRotaryFrame(layers, false);
-    }
-    for (std::shared_ptr<TpLayer> const& layer : layers)
-    {
-        layer->ApplyCTWD(m_params.CTWDistance());
-        layer->MapToWCS(layer->buildPlane, layer->origin);
-    }
+    m_regenerated = std::move(output.Summaries());
 
     if (g_endTivuToolpathProcessing.load())
     {
@@ -314,27 +472,20 @@ void Operation::Regen()
     dialog->m_statusText.SetWindowText(
         LoadResourceString(kStringWritingStatus, DravinGeneric::GetChookResourceHandle()));
 
-    if (layers.empty() || !layers.front() || layers.front()->Sections().empty())
+    if (!output.FirstLayerHasSections())
     {
         OutputDebugStringW(L"Warning: No toolpath was generated for this additive operation.");
         DravinGeneric::LogLine(L"Warning: Failure to generate a valid toolpath. vq 90807");
     }
-    else if (auto const& section = layers.front()->Sections().front();
-             section && !section->Segments().empty() && section->Segments().front() &&
-             !section->Segments().front()->contourMoves.empty())
-    {
-        VectorEnt const first = section->Segments().front()->contourMoves.front()->Geometry().EndPt();
-        SetMiscIntsAndReals(first, layers.front()->layerNumber, static_cast<int>(layers.size()));
-    }
+    else if (output.FirstLayerDeposits())
+        SetMiscIntsAndReals(output.FirstPoint(), output.FirstLayerNumber(),
+                            static_cast<int>(output.Layers()));
 
-    CreateToolPathReport(layers);
+    output.WriteReport();
 
-    int32_t const operationId = static_cast<int32_t>(m_mcOp->OperationId());
-    NciToolpathWriter writer(layers, operationId, m_engine->IsQUOR() ? 1 : 0,
-                             m_mcOp->Operation().tool.diameter);
     SetProgress(*dialog, 95);
     RegenStatus(L"\n Writing nci instructions to operation.");
-    bool const written = writer.Write();
+    bool const written = output.WriteNci();
     DravinGeneric::LogLine(L"Writing NCI to operation.", written);
     if (!written)
     {

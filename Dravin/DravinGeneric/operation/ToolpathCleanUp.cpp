@@ -70,20 +70,18 @@ void Resolve3DMoves(TpMovementList& moves)
 
 void DeleteEmptyToolpaths(std::vector<std::shared_ptr<TpLayer>>& layers)
 {
-    for (auto const& layer : layers)
-    {
-        if (!layer)
-            continue;
-        for (auto const& section : layer->Sections())
-            if (section)
-                std::erase_if(section->Segments(), HoldsNoDeposition);
-    }
-    for (auto const& layer : layers)
-        if (layer)
-            std::erase_if(layer->Sections(), [](std::shared_ptr<TpSection> const& section)
-                          { return !section || section->Segments().empty(); });
-    std::erase_if(layers,
-                  [](std::shared_ptr<TpLayer> const& layer) { return !layer || layer->Sections().empty(); });
+    std::erase_if(layers, [](std::shared_ptr<TpLayer> const& layer)
+                  { return !layer || !DeleteEmptyToolpaths(*layer); });
+}
+
+bool DeleteEmptyToolpaths(TpLayer& layer)
+{
+    for (auto const& section : layer.Sections())
+        if (section)
+            std::erase_if(section->Segments(), HoldsNoDeposition);
+    std::erase_if(layer.Sections(), [](std::shared_ptr<TpSection> const& section)
+                  { return !section || section->Segments().empty(); });
+    return !layer.Sections().empty();
 }
 
 void CheckAndResolve3DMoves(std::vector<std::shared_ptr<TpLayer>>& layers)

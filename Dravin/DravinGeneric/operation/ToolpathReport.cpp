@@ -56,6 +56,16 @@ std::wstring ReportHeader(std::size_t layerCount, double totalLength, double tot
     return text;
 }
 
+std::wstring LayerBlock(TpLayer const& layer, bool metric, double& totalLength, double& totalTime)
+{
+    double length = 0.0;
+    double time = 0.0;
+    std::wstring block = layer.LayerReport(length, time, metric);
+    totalLength += length;
+    totalTime += time;
+    return block;
+}
+
 // The report in the caller's kind of text: every layer's block is turned into it as it is made, so the
 // report is never held twice.
 template <typename Text, typename Convert>
@@ -67,13 +77,8 @@ Text ReportText(std::vector<std::shared_ptr<TpLayer>> const& layers, bool metric
     double totalTime = 0.0;
     for (auto const& layer : layers)
     {
-        if (!layer)
-            continue;
-        double length = 0.0;
-        double time = 0.0;
-        blocks += convert(layer->LayerReport(length, time, metric));
-        totalLength += length;
-        totalTime += time;
+        if (layer)
+            blocks += convert(LayerBlock(*layer, metric, totalLength, totalTime));
     }
     Text text = convert(ReportHeader(layers.size(), totalLength, totalTime, metric, timeStamp));
     text.reserve(text.size() + blocks.size() + 1);
@@ -99,12 +104,32 @@ std::string ToolPathReportUtf8(std::vector<std::shared_ptr<TpLayer>> const& laye
 
 bool CreateToolPathReport(std::vector<std::shared_ptr<TpLayer>> layers)
 {
+    return WriteToolPathReportFile(ToolPathReportUtf8(layers, IsMetric(), ToolPathReportTimeStamp()));
+}
+
+std::string ToolPathReportHeaderUtf8(std::size_t layerCount, double totalLength, double totalTime,
+                                     bool metric, std::string const& timeStamp)
+{
+    return winstub::WideToUtf8(ReportHeader(layerCount, totalLength, totalTime, metric, timeStamp));
+}
+
+std::string ToolPathReportBlockUtf8(TpLayer const& layer, bool metric, double& totalLength, double& totalTime)
+{
+    return winstub::WideToUtf8(LayerBlock(layer, metric, totalLength, totalTime));
+}
+
+bool WriteToolPathReportFile(std::string const& bytes)
+{
     std::filesystem::path const path = ReportDataFolder() / "Orvex" / "ToolpathReport.txt";
-    std::string const bytes = ToolPathReportUtf8(layers, IsMetric(), BaskelLogger().GetTime());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
         return false;
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     return !out.fail();
+}
+
+std::string ToolPathReportTimeStamp()
+{
+    return BaskelLogger().GetTime();
 }

@@ -3,6 +3,7 @@
 // every successful generation; the operation's CreateToolPathReport forwards to it.
 #include "Dravin/DravinGeneric/DravinGenericExport.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,3 +20,16 @@ DRAVINGENERIC_EXPORT std::string ToolPathReportUtf8(std::vector<std::shared_ptr<
                                                     bool metric, std::string const& timeStamp);
 // False when the file cannot be created or written.
 DRAVINGENERIC_EXPORT bool CreateToolPathReport(std::vector<std::shared_ptr<TpLayer>> layers);
+
+// The report a layer at a time: the lines above the layer blocks, from the totals of all of them; one layer's
+// block, adding its length and time to the totals (all as UTF-8 bytes). The report is the header, the blocks
+// in layer order and a line feed.
+DRAVINGENERIC_EXPORT std::string ToolPathReportHeaderUtf8(std::size_t layerCount, double totalLength,
+                                                          double totalTime, bool metric,
+                                                          std::string const& timeStamp);
+DRAVINGENERIC_EXPORT std::string ToolPathReportBlockUtf8(TpLayer const& layer, bool metric,
+                                                         double& totalLength, double& totalTime);
+// The report file of CreateToolPathReport with these bytes, the time stamp being the log's.
+DRAVINGENERIC_EXPORT bool WriteToolPathReportFile(std::string const& bytes);
+// The time stamp CreateToolPathReport writes.
+DRAVINGENERIC_EXPORT std::string ToolPathReportTimeStamp();

@@ -367,6 +367,83 @@ TEST_F(NciWriterTest, StartOfOperationRecordsFollowTheModeAndCarryTheFirstFeed)
     EXPECT_EQ(hostsdk::OpFirstTravelSpeed(cur_op), 1.0) << "no first main move";
 }
 
+// The layers handed over one at a time give the records of the whole list, byte for byte: a layer's last move
+// takes the next moving layer's first instructions across a layer without moves, starts of operation wait
+// for the next move across the writer's own files, and a comment whose text comes only at the end takes its
+// place among the records. Nothing reaches the host's file before the end.
+TEST_F(NciWriterTest, LayersHandedOverOneAtATimeGiveTheRecordsOfTheWholeList)
+{
+    auto toolpath = [](bool pending)
+    {
+        LayerList made;
+        auto first = Segment({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, Controller(600.0));
+        auto count = std::make_shared<TpComment>(
+            CString(pending ? L"[OPRMSG(1," : L"[OPRMSG(1,\"Print Layer: 1 of 4\")]"));
+        count->pending = pending;
+        first->contourMoves[0]->AddPreInstruction(count);
+        made.push_back(Layer({first}));
+        // No moves: its instructions wait with the layer before it.
+        auto still = Layer({Segment({})});
+        still->AddPreInstruction(Comment(L"still"));
+        made.push_back(still);
+        // More records than one of the writer's files holds (16384): so many that the last layer's start of
+        // operation is marked as the first file fills (its pending comment aside) and placed in the next.
+        std::vector<VectorEnt> points;
+        for (int i = 0; i <= 16375; ++i)
+            points.push_back({0.001 * i, 0.5 * (i % 2), 1.0});
+        auto wide = Segment(points, Controller(800.0));
+        wide->leadOuts.push_back(Move({20, 0, 1}, {21, 0, 1}));
+        wide->leadOuts.back()->SetPathPosition(TpMovement::PathPosition::LeadOut);
+        wide->leadOuts.back()->AddPostInstruction(std::make_shared<TpMaterialFeedONOFF>(false));
+        made.push_back(Layer({wide}, ToolpathType::fill, 1.0));
+        auto last = Segment({{0, 0, 2}, {2, 0, 2}}, Controller(700.0));
+        last->leadIns.push_back(Move({-1, 0, 2}, {0, 0, 2}));
+        last->leadIns.back()->AddPreInstruction(std::make_shared<TpToolOnOff>(true));
+        last->AddPreInstruction(Comment(L"last"));
+        made.push_back(Layer({last}, ToolpathType::boundary, 2.0));
+        return made;
+    };
+    // Every record's first bytes: the head and all a move or a short comment sets.
+    auto bytes = []
+    {
+        BnciFile const& file = Cnc::Globals::Database::NciBinFileClass();
+        auto record = std::make_unique<nci_bin>();
+        std::vector<std::string> out;
+        for (int64_t i = 0; i < file.Size(); ++i)
+        {
+            file.Read(i, *record);
+            out.emplace_back(reinterpret_cast<char const*>(record.get()), 256);
+        }
+        return out;
+    };
+    for (int32_t mode : {0, 1})
+    {
+        hostsdk::ResetNci();
+        layers = toolpath(false);
+        ASSERT_TRUE(WriteAll(mode));
+        std::vector<std::string> const whole = bytes();
+        ASSERT_GT(whole.size(), 16384u);
+
+        hostsdk::ResetNci();
+        LayerList streamed = toolpath(true);
+        auto const pending = std::static_pointer_cast<TpComment>(
+            (*streamed[0]->Sections()[0]->Segments()[0]->contourMoves[0]->PreInstructions())[0]);
+        NciToolpathWriter writer(op, mode, 2.0);
+        ASSERT_TRUE(writer.Begin());
+        for (auto& layer : streamed)
+        {
+            NciToolpathWriter::PrepareLayer(*layer);
+            writer.TakeLayer(std::move(layer));
+        }
+        EXPECT_EQ(Cnc::Globals::Database::NciBinFileClass().Size(), 0)
+            << "the records wait for the pending text";
+        pending->comment = L"[OPRMSG(1,\"Print Layer: 1 of 4\")]";
+        pending->pending = false;
+        ASSERT_TRUE(writer.Finish());
+        EXPECT_TRUE(bytes() == whole) << "mode " << mode;
+    }
+}
+
 TEST_F(NciWriterTest, WritingFailsForAnUnknownOperationNoLayersOrACancelBetweenLayers)
 {
     layers = {Layer({Segment({{0, 0, 0}, {1, 0, 0}})})};

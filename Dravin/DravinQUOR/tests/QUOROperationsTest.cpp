@@ -403,21 +403,23 @@ TEST_F(QUOROperations, APlanarSliceOfACubeRegeneratesLayerByLayerAndLeavesItsMis
     // The stored parameters are what the regeneration reads; the object's own are replaced.
     RegenAsHost(id, op);
     ASSERT_NE(op.Engine(), nullptr);
-    auto const& layers = op.Engine()->GetTpLayers();
+    // The layers went once their NCI was written.
+    EXPECT_TRUE(op.Engine()->GetTpLayers().empty());
+    auto const& layers = op.RegeneratedLayers();
     QUORPlanarSliceEngineParams const& p = op.Params();
     double const height = p.LayerHeight();
     ASSERT_EQ(height, 2.5);
     ASSERT_GE(layers.size(), 9u);
     ASSERT_LE(layers.size(), 11u);
     for (std::size_t i = 1; i < layers.size(); ++i)
-        EXPECT_NEAR(layers[i]->zHeight - layers[i - 1]->zHeight, height, 1e-6) << i;
+        EXPECT_NEAR(layers[i].zHeight - layers[i - 1].zHeight, height, 1e-6) << i;
     for (auto const& layer : layers)
-        EXPECT_GT(layer->Size(), 0) << layer->zHeight;
+        EXPECT_GT(layer.sections, 0u) << layer.zHeight;
     EXPECT_TRUE(hostsdk::HostCalls(L"post_warning").empty());
 
     MCAMOp stored(*OpList().OpByID(id), op.Params());
     EXPECT_EQ(stored.MiscInt(6), 3);
-    EXPECT_EQ(stored.MiscInt(4), layers.front()->layerNumber);
+    EXPECT_EQ(stored.MiscInt(4), layers.front().number);
     EXPECT_EQ(stored.MiscInt(5), static_cast<int32_t>(layers.size()));
     EXPECT_EQ(stored.MiscReal(4), height);
     EXPECT_EQ(stored.MiscReal(5), p.InitialZHeight());

@@ -1,16 +1,13 @@
 #include "platform/host/app/CamHost.h"
 
 #include "Baskel/BaskelGlobals.h"
-#include "Baskel/Params/AMTool.h"
-#include "Baskel/Toolpath/APTWritingEngine.h"
-#include "Tivu/Parallel.h"
 #include "platform/host/app/CamHostOptions.h"
 #include "platform/host/app/CamHostScript.h"
 #include "platform/host/app/CancelSignal.h"
 #include "platform/host/app/MeshImport.h"
 #include "platform/host/app/PlanarSliceJob.h"
 #include "platform/host/app/ProgressLines.h"
-#include "platform/host/app/ToolpathOutput.h"
+#include "platform/host/app/ToolpathOutputStream.h"
 #include "platform/host/app/ToolpathSummary.h"
 #include "platform/host/sdk/Post.h"
 #include "platform/win/DebugOutput.h"
@@ -57,34 +54,6 @@ int Stopped(std::ostream& err)
 {
     Say(err, L"camhost: stopped by Ctrl-C; no toolpath written, earlier output left as it was");
     return CamHostExit::cancelled;
-}
-
-// The three files of the output as one set: a failed or cancelled write leaves the previous set untouched.
-// The report and the header are made first; the toolpath text is then written a few layers at a time and
-// each layer leaves memory once its text is written, as nothing after the output reads it.
-bool WriteOutput(std::wstring const& folder, HostLayerList& layers, bool metric, std::wstring& error)
-{
-    AMTool tool(metric);
-    APTWritingEngine const header(CamHostOperationId, layers, tool);
-    std::size_t const batch = 4 * static_cast<std::size_t>(tivu::ThreadCount());
-    std::size_t written = 0;
-    std::vector<OutputFile> const files = {
-        {L"Toolpath.txt", std::string(),
-         [&](std::string& piece)
-         {
-             if (written >= layers.size())
-                 return false;
-             piece = ToolpathTextUtf8(layers, CamHostOperationId, written, batch);
-             std::size_t const end = std::min(layers.size(), written + batch);
-             for (; written < end; ++written)
-                 layers[written].reset();
-             return true;
-         }},
-        {L"ToolpathReport.txt", ToolpathReportUtf8(layers, metric, Now()), {}},
-        {L"APTNC.txt", header.HeaderText(), {}},
-    };
-    InterruptsHeldForOutput held;
-    return WriteOutputSet(winstub::ToPath(folder), files, g_endTivuToolpathProcessing, error);
 }
 } // namespace
 
@@ -144,23 +113,30 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
     Say(out, L"Sliced into " + std::to_wstring(slices.size()) + L" layers of " +
                  Fixed(params.LayerHeight(), 4) + unit);
 
-    HostLayerList layers;
+    // The three files of the output as one set, written as the engine hands its layers over: each layer
+    // leaves memory once its text is written, as nothing after the output reads it. A failed or cancelled
+    // run leaves the previous set untouched.
+    ToolpathOutputStream output(winstub::ToPath(folder), CamHostOperationId, params.Metric());
+    if (!output.Open(error))
+        return Fail(err, error);
     bool made = false;
     {
         ProgressLines progress(out);
         winstub::DebugOutputCapture listener([&](wchar_t const* text) { progress.Add(text); }, false);
-        made = RunLargeFormatEngine(params, slices, CamHostOperationId, layers, error);
+        made = RunLargeFormatEngine(params, slices, CamHostOperationId, output, error);
     }
-    // The layers' contours are not read past the engine: their memory goes before the output is composed.
+    // The layers' contours are not read past the engine.
     std::vector<Slice>().swap(slices);
     if (g_endTivuToolpathProcessing.load())
         return Stopped(err);
-    if (!made)
+    if (!made && !output.Failed())
         return Fail(err, error.empty() ? L"the engine made no toolpath" : error);
-
-    ToolpathTotals const totals = SumToolpath(layers);
-    if (!WriteOutput(folder, layers, params.Metric(), error))
-        return error.empty() ? Stopped(err) : Fail(err, error);
+    {
+        InterruptsHeldForOutput held;
+        if (!output.Finish(Now(), g_endTivuToolpathProcessing, error))
+            return error.empty() ? Stopped(err) : Fail(err, error);
+    }
+    ToolpathTotals const totals = output.Totals();
 
     for (std::wstring const& line : ToolpathSummaryLines(totals, params.Metric(), true))
         Say(out, line);

@@ -1,6 +1,7 @@
 #include "platform/host/app/PlanarSliceJob.h"
 
 #include "Baskel/BaskelGlobals.h"
+#include "Baskel/Engines/TpLayerConsumer.h"
 #include "Baskel/QUORCore/Engines/QUORPlanarSliceEngine.h"
 #include "Baskel/QUORCore/Engines/QUORSeamGeometry.h"
 #include "Baskel/Toolpath/TpLayer.h"
@@ -8,10 +9,31 @@
 
 #include <exception>
 
-bool RunLargeFormatEngine(QUORPlanarSliceEngineParams& params, std::vector<Slice> const& slices,
-                          int operationId, HostLayerList& layers, std::wstring& error)
+namespace
 {
-    layers.clear();
+// Counts the layers it passes on.
+class CountingConsumer : public TpLayerConsumer
+{
+public:
+    explicit CountingConsumer(TpLayerConsumer& to) : m_to(to) {}
+    void Prepare(std::size_t index, std::shared_ptr<TpLayer>& layer) override { m_to.Prepare(index, layer); }
+    void Take(std::size_t index, std::shared_ptr<TpLayer> layer) override
+    {
+        ++m_taken;
+        m_to.Take(index, std::move(layer));
+    }
+    bool Failed() const override { return m_to.Failed(); }
+    std::size_t Taken() const { return m_taken; }
+
+private:
+    TpLayerConsumer& m_to;
+    std::size_t m_taken = 0;
+};
+} // namespace
+
+bool RunLargeFormatEngine(QUORPlanarSliceEngineParams& params, std::vector<Slice> const& slices,
+                          int operationId, TpLayerConsumer& consumer, std::wstring& error)
+{
     error.clear();
     if (slices.empty())
     {
@@ -28,6 +50,7 @@ bool RunLargeFormatEngine(QUORPlanarSliceEngineParams& params, std::vector<Slice
     QUORSeamGeometry const seams({}, chordTol, uncompressedRafts, topLayers, params.LayerHeight(), first,
                                  last);
     PullBackSuppressVolumes const volumes({}, chordTol, rafts, topLayers, params.LayerHeight(), first, last);
+    CountingConsumer counted(consumer);
     try
     {
         auto const engine = std::make_shared<QUORPlanarSliceEngine>(
@@ -46,23 +69,31 @@ bool RunLargeFormatEngine(QUORPlanarSliceEngineParams& params, std::vector<Slice
             error = L"the engine found no area to lay beads in";
             return false;
         }
-        layers = engine->GenerateToolpathInstructions();
+        if (!engine->StreamToolpathInstructions(counted))
+            return false;
     }
     catch (std::exception const& e)
     {
-        layers.clear();
         error = L"the engine failed: " + winstub::Utf8ToWide(e.what());
         return false;
     }
-    if (g_endTivuToolpathProcessing.load())
-    {
-        layers.clear();
+    if (g_endTivuToolpathProcessing.load() || consumer.Failed())
         return false;
-    }
-    if (layers.empty())
+    if (counted.Taken() == 0)
     {
         error = L"the engine made no toolpath";
         return false;
     }
     return true;
+}
+
+bool RunLargeFormatEngine(QUORPlanarSliceEngineParams& params, std::vector<Slice> const& slices,
+                          int operationId, HostLayerList& layers, std::wstring& error)
+{
+    layers.clear();
+    TpLayerCollector collector(layers);
+    bool const made = RunLargeFormatEngine(params, slices, operationId, collector, error);
+    if (!made)
+        layers.clear();
+    return made;
 }

@@ -237,16 +237,36 @@ ToolpathTotals SumToolpath(HostLayerList const& layers)
     ToolpathTotals totals;
     for (auto const& layer : layers)
     {
-        if (!layer)
-            continue;
-        ++totals.layers;
-        totals.sections += layer->Sections().size();
-        for (auto const& section : layer->Sections())
-            totals.segments += section ? section->Segments().size() : 0;
-        double length = 0.0, time = 0.0;
-        layer->LayerReport(length, time, true);
-        totals.beadLength += length;
-        totals.seconds += layer->CalculateTime();
+        if (layer)
+            AddTotals(totals, LayerTotals(*layer));
     }
     return totals;
+}
+
+ToolpathTotals LayerTotals(TpLayer& layer)
+{
+    double length = 0.0, time = 0.0;
+    layer.LayerReport(length, time, true);
+    return LayerTotals(layer, length);
+}
+
+ToolpathTotals LayerTotals(TpLayer& layer, double beadLength)
+{
+    ToolpathTotals share;
+    share.layers = 1;
+    share.sections = layer.Sections().size();
+    for (auto const& section : layer.Sections())
+        share.segments += section ? section->Segments().size() : 0;
+    share.beadLength = beadLength;
+    share.seconds = layer.CalculateTime();
+    return share;
+}
+
+void AddTotals(ToolpathTotals& totals, ToolpathTotals const& share)
+{
+    totals.layers += share.layers;
+    totals.sections += share.sections;
+    totals.segments += share.segments;
+    totals.beadLength += share.beadLength;
+    totals.seconds += share.seconds;
 }

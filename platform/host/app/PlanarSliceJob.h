@@ -10,6 +10,7 @@
 #include <vector>
 
 class TpLayer;
+class TpLayerConsumer;
 using HostLayerList = std::vector<std::shared_ptr<TpLayer>>;
 
 // Reads the first QUORPlanarSliceEngineParams element of the file through the set's own import; false with a
@@ -42,6 +43,11 @@ std::vector<Slice> SlicePart(std::vector<STLFacet>&& facets, QUORPlanarSliceEngi
 // toolpath; a cancelled run answers false with an empty message.
 bool RunLargeFormatEngine(QUORPlanarSliceEngineParams& params, std::vector<Slice> const& slices,
                           int operationId, HostLayerList& layers, std::wstring& error);
+// The same with each layer handed to the consumer as it is finished (TpLayerConsumer), so that the consumer
+// can write it and let it go. A consumer that failed ends the run as a cancel does: false with an empty
+// message.
+bool RunLargeFormatEngine(QUORPlanarSliceEngineParams& params, std::vector<Slice> const& slices,
+                          int operationId, TpLayerConsumer& consumer, std::wstring& error);
 
 struct ToolpathTotals
 {
@@ -54,3 +60,8 @@ struct ToolpathTotals
     double seconds = 0.0;
 };
 ToolpathTotals SumToolpath(HostLayerList const& layers);
+// One layer's share of the totals; the shares are added in layer order. The bead length is the one the
+// layer's metric report gives, where the caller has it.
+ToolpathTotals LayerTotals(TpLayer& layer);
+ToolpathTotals LayerTotals(TpLayer& layer, double beadLength);
+void AddTotals(ToolpathTotals& totals, ToolpathTotals const& share);

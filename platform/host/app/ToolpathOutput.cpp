@@ -3,23 +3,11 @@
 #include "Baskel/Toolpath/TpInstruction.h"
 #include "Dravin/DravinGeneric/operation/ToolpathReport.h"
 #include "Tivu/Parallel.h"
-#include "platform/win/FileSystem.h"
 #include "platform/win/WideText.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <chrono>
-#include <cmath>
-#include <cstring>
-#include <fstream>
 #include <string_view>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -53,8 +41,9 @@ template <typename Char> class TextBuilder
 public:
     using Text = std::basic_string<Char>;
 
-    TextBuilder(TpLayerList const& layers, int32_t operationId, Text& out)
-        : m_words(operationId, layers), m_out(out)
+    TextBuilder(TpLayerList const& layers, int32_t operationId, Text& out,
+                std::vector<PendingText>* pending = nullptr)
+        : m_words(operationId, layers), m_out(out), m_pending(pending)
     {
         for (int p = 1; p < kPositions; ++p)
             AppendText(m_positions[p], m_words.GetPathPosition(static_cast<PathPosition>(p)));
@@ -224,20 +213,28 @@ private:
         for (auto const& instruction : *list)
         {
             if (instruction)
-                Instruction(depth, *instruction);
+                Instruction(depth, instruction);
         }
     }
 
-    void Instruction(int depth, TpInstruction const& instruction)
+    void Instruction(int depth, std::shared_ptr<TpInstruction> const& held)
     {
+        TpInstruction const& instruction = *held;
         switch (instruction.Type())
         {
         case TpInstructionType::comment:
+        {
+            auto const& comment = static_cast<TpComment const&>(instruction);
             Indent(depth);
             m_out += Char('(');
-            AppendText(m_out, std::wstring(static_cast<TpComment const&>(instruction).comment.GetString()));
+            std::size_t const at = m_out.size();
+            AppendText(m_out, std::wstring(comment.comment.GetString()));
+            if (comment.pending && m_pending)
+                m_pending->push_back(
+                    {at, m_out.size() - at, std::static_pointer_cast<TpComment const>(held)});
             Ascii(")\n");
             return;
+        }
         case TpInstructionType::toolOnOff:
             Line(depth, m_words.GetControlFlags(static_cast<TpToolOnOff const&>(instruction).on
                                                     ? ControlFlags::laserOn
@@ -267,6 +264,7 @@ private:
 
     TpWritingEngine m_words;
     Text& m_out;
+    std::vector<PendingText>* m_pending;
     // The position words by the writers' PathPosition value; [0] the retract's.
     Text m_positions[kPositions];
     Text m_move;
@@ -317,6 +315,21 @@ std::string ToolpathTextUtf8(TpLayerList const& layers, int32_t operationId, std
     return JoinedBlocks<char>(layers, operationId, first, count);
 }
 
+std::string ToolpathLayerUtf8(TpLayer const& layer, int32_t operationId, std::vector<PendingText>& pending)
+{
+    static TpLayerList const none;
+    std::string text;
+    TextBuilder<char>(none, operationId, text, &pending).Build(layer);
+    return text;
+}
+
+std::string CommentTextUtf8(TpComment const& comment)
+{
+    std::string text;
+    AppendText(text, std::wstring(comment.comment.GetString()));
+    return text;
+}
+
 std::wstring ToolpathReportText(TpLayerList const& layers, bool metric, std::string const& timeStamp)
 {
     return ToolPathReportText(layers, metric, timeStamp);
@@ -325,295 +338,4 @@ std::wstring ToolpathReportText(TpLayerList const& layers, bool metric, std::str
 std::string ToolpathReportUtf8(TpLayerList const& layers, bool metric, std::string const& timeStamp)
 {
     return ToolPathReportUtf8(layers, metric, timeStamp);
-}
-
-namespace
-{
-constexpr char kOutputLockName[] = ".camhost-output.lock";
-constexpr char kProbeName[] = "camhost-probe";
-
-std::wstring SystemText(int code)
-{
-    return winstub::Utf8ToWide(std::strerror(code));
-}
-
-// A new file beside the final one, never an existing file or a link planted there.
-int CreateTemporary(std::filesystem::path const& final, std::filesystem::path& temporary)
-{
-    // Appended piece by piece: GCC 12 at -O3 takes `"." + std::string` for an overlapping copy (-Wrestrict).
-    std::string name = ".";
-    name += final.filename().string();
-    name += ".XXXXXX";
-    std::string pattern = (final.parent_path() / name).string();
-    int const fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd >= 0)
-    {
-        temporary = pattern;
-        // mkostemp makes the file private; the output files get the usual mode.
-        mode_t const mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    return fd;
-}
-
-// The bytes whole on disk, or the reason they are not; EINTR (an interrupt arriving) is retried. The cancel
-// flag is polled between pieces of a large file.
-bool WriteBytes(int fd, std::string const& bytes, std::atomic<bool> const& cancel, int& code)
-{
-    std::size_t const piece = std::size_t(1) << 20;
-    std::size_t done = 0;
-    while (done < bytes.size())
-    {
-        if (cancel.load())
-        {
-            code = ECANCELED;
-            return false;
-        }
-        ssize_t const n = ::write(fd, bytes.data() + done, std::min(piece, bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            code = n < 0 ? errno : EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, OutputFile const& file, std::atomic<bool> const& cancel, int& code)
-{
-    if (!WriteBytes(fd, file.bytes, cancel, code))
-        return false;
-    if (file.next)
-    {
-        std::string piece;
-        while (file.next(piece))
-        {
-            if (!WriteBytes(fd, piece, cancel, code))
-                return false;
-        }
-    }
-    if (::fsync(fd) != 0 && errno != EINVAL)
-    {
-        code = errno;
-        return false;
-    }
-    return true;
-}
-} // namespace
-
-bool CheckOutputFolder(std::filesystem::path const& folder, std::wstring& error)
-{
-    std::error_code code;
-    std::filesystem::create_directories(folder, code);
-    if (!std::filesystem::is_directory(folder, code))
-    {
-        error = L"cannot create the output folder " + winstub::FromPath(folder) +
-                (code ? L": " + winstub::Utf8ToWide(code.message()) : std::wstring());
-        return false;
-    }
-    std::filesystem::path probe;
-    int const fd = CreateTemporary(folder / kProbeName, probe);
-    if (fd < 0)
-    {
-        error =
-            L"cannot write into the output folder " + winstub::FromPath(folder) + L": " + SystemText(errno);
-        return false;
-    }
-    ::close(fd);
-    std::filesystem::remove(probe, code);
-    return true;
-}
-
-namespace
-{
-// The folder held for one run's output set: a lock on a file in it, taken in turns by the runs writing
-// there. The holder removes the file as it lets go, so a run that waited on the removed file locks anew.
-class OutputFolderLock
-{
-public:
-    ~OutputFolderLock()
-    {
-        if (m_fd < 0)
-            return;
-        ::unlink(m_path.c_str());
-        ::close(m_fd);
-    }
-
-    // Waits while another run holds the folder; false with a message, or with none when cancelled.
-    bool Take(std::filesystem::path const& folder, std::atomic<bool> const& cancel, std::wstring& error)
-    {
-        m_path = folder / kOutputLockName;
-        for (;;)
-        {
-            int const fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-            if (fd < 0)
-            {
-                error =
-                    L"cannot lock the output folder " + winstub::FromPath(folder) + L": " + SystemText(errno);
-                return false;
-            }
-            while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-            {
-                if (errno != EWOULDBLOCK && errno != EINTR)
-                {
-                    error = L"cannot lock the output folder " + winstub::FromPath(folder) + L": " +
-                            SystemText(errno);
-                    ::close(fd);
-                    return false;
-                }
-                if (cancel.load())
-                {
-                    ::close(fd);
-                    return false;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            struct stat held = {}, now = {};
-            if (::fstat(fd, &held) == 0 && ::lstat(m_path.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
-                held.st_ino == now.st_ino)
-            {
-                m_fd = fd;
-                return true;
-            }
-            ::close(fd);
-        }
-    }
-
-private:
-    std::filesystem::path m_path;
-    int m_fd = -1;
-};
-
-// Whether the name is one CreateTemporary makes for the file: "." + name + "." + six characters.
-bool TemporaryOf(std::string const& name, std::string const& file)
-{
-    return name.size() == file.size() + 8 && name[0] == '.' && name.compare(1, file.size(), file) == 0 &&
-           name[file.size() + 1] == '.';
-}
-
-// Temporary files of the set's names that a run ended by force left behind: with the folder held, no other
-// run is writing them.
-void RemoveStaleTemporaries(std::filesystem::path const& folder, std::vector<OutputFile> const& files)
-{
-    std::error_code code;
-    std::vector<std::filesystem::path> stale;
-    for (auto const& entry : std::filesystem::directory_iterator(folder, code))
-    {
-        std::string const name = entry.path().filename().string();
-        bool ours = TemporaryOf(name, kProbeName);
-        for (OutputFile const& file : files)
-            ours = ours || TemporaryOf(name, winstub::WideToUtf8(file.name));
-        if (ours && entry.is_regular_file(code) && !entry.is_symlink(code))
-            stale.push_back(entry.path());
-    }
-    for (auto const& path : stale)
-        std::filesystem::remove(path, code);
-}
-
-// A second name of the file as it stands, to put it back by; empty when there is no such file.
-std::filesystem::path KeepPrevious(std::filesystem::path const& final, int& code)
-{
-    code = 0;
-    struct stat status = {};
-    if (::lstat(final.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return {};
-    std::filesystem::path kept;
-    int const fd = CreateTemporary(final, kept);
-    if (fd < 0)
-    {
-        code = errno;
-        return {};
-    }
-    ::close(fd);
-    ::unlink(kept.c_str());
-    if (::link(final.c_str(), kept.c_str()) != 0)
-    {
-        code = errno;
-        return {};
-    }
-    return kept;
-}
-} // namespace
-
-bool WriteOutputSet(std::filesystem::path const& folder, std::vector<OutputFile> const& files,
-                    std::atomic<bool> const& cancel, std::wstring& error)
-{
-    error.clear();
-    OutputFolderLock lock;
-    if (!lock.Take(folder, cancel, error))
-        return false;
-    RemoveStaleTemporaries(folder, files);
-    std::vector<std::filesystem::path> written;
-    std::vector<std::filesystem::path> previous;
-    auto const abandon = [&](std::wstring const& message)
-    {
-        std::error_code ignored;
-        for (auto const& path : written)
-            std::filesystem::remove(path, ignored);
-        for (auto const& path : previous)
-            if (!path.empty())
-                std::filesystem::remove(path, ignored);
-        error = message;
-        return false;
-    };
-    for (OutputFile const& file : files)
-    {
-        std::filesystem::path const final = folder / winstub::ToPath(file.name);
-        std::filesystem::path temporary;
-        int const fd = CreateTemporary(final, temporary);
-        if (fd < 0)
-            return abandon(L"cannot write " + winstub::FromPath(final) + L": " + SystemText(errno));
-        written.push_back(temporary);
-        int code = 0;
-        bool const whole = WriteAll(fd, file, cancel, code);
-        if (::close(fd) != 0 && whole)
-            code = errno;
-        if (code == ECANCELED)
-            return abandon(L"");
-        if (!whole || code != 0)
-            return abandon(L"cannot write " + winstub::FromPath(final) + L": " + SystemText(code));
-    }
-    if (cancel.load())
-        return abandon(L"");
-    // The files they replace, kept under a second name until the whole set stands.
-    for (OutputFile const& file : files)
-    {
-        std::filesystem::path const final = folder / winstub::ToPath(file.name);
-        int code = 0;
-        previous.push_back(KeepPrevious(final, code));
-        if (code != 0)
-            return abandon(L"cannot keep " + winstub::FromPath(final) + L" until the new set stands: " +
-                           SystemText(code));
-    }
-    for (std::size_t i = 0; i < files.size(); ++i)
-    {
-        std::filesystem::path const final = folder / winstub::ToPath(files[i].name);
-        if (::rename(written[i].c_str(), final.c_str()) == 0)
-            continue;
-        int const code = errno;
-        // The files already replaced get their previous selves back (or go, where there was none).
-        bool restored = true;
-        for (std::size_t j = 0; j < i; ++j)
-        {
-            std::filesystem::path const done = folder / winstub::ToPath(files[j].name);
-            restored = (previous[j].empty() ? ::unlink(done.c_str())
-                                            : ::rename(previous[j].c_str(), done.c_str())) == 0 &&
-                       restored;
-            if (!previous[j].empty())
-                previous[j].clear();
-        }
-        written.erase(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(i));
-        return abandon(L"cannot replace " + winstub::FromPath(final) + L": " + SystemText(code) +
-                       (restored ? L"; the previous output was put back"
-                                 : L"; the previous output could not be put back whole"));
-    }
-    std::error_code ignored;
-    for (auto const& path : previous)
-        if (!path.empty())
-            std::filesystem::remove(path, ignored);
-    return true;
 }

@@ -170,8 +170,15 @@ int64_t BnciFile::Store(nci_bin const& record, std::size_t used)
 
 int64_t BnciFile::AppendStored(BnciFile const& from, int64_t position)
 {
-    Entry const& entry = from.m_index[static_cast<std::size_t>(position)];
-    return StoreBytes(from.m_blocks[entry.block].data() + entry.offset, entry.size);
+    std::string_view const bytes = from.Stored(position);
+    return StoreBytes(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size());
+}
+
+std::string_view BnciFile::Stored(int64_t position) const
+{
+    Entry const& entry = m_index[static_cast<std::size_t>(position)];
+    return std::string_view(reinterpret_cast<char const*>(m_blocks[entry.block].data() + entry.offset),
+                            entry.size);
 }
 
 int64_t BnciFile::StoreBytes(unsigned char const* bytes, std::size_t size)

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -205,11 +206,16 @@ public:
     // The record at the other file's position, copied as stored (no pending start placed); the position
     // lies inside that file.
     int64_t AppendStored(BnciFile const& from, int64_t position);
+    // The bytes stored for the record at the position (without its trailing zero bytes), as AppendStored
+    // copies them; the position lies inside the file.
+    std::string_view Stored(int64_t position) const;
     // Room for that many more records in the index.
     void Reserve(int64_t records) { m_index.reserve(m_index.size() + static_cast<std::size_t>(records)); }
     // The start-of-operation record waits for the next process comment or move.
     void MarkStartPending(nci_bin const& start);
     bool StartPending() const { return m_startPending; }
+    // The start of operation that waits, while StartPending: for a file of records handed on to another.
+    nci_bin const& PendingStartRecord() const { return m_pendingStart; }
     // No records, no start pending, no read position.
     void Clear();
     // Where the next record goes: writes always append, so this is the file's end.

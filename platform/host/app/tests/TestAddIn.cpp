@@ -132,7 +132,7 @@ extern "C" __attribute__((visibility("default"))) int TestPSliceRegen(void*)
     QUORPlanarSliceEngineParams params(true);
     TestPlanarSliceOperation op(params);
     op.Regen();
-    return op.Engine() ? static_cast<int>(op.Engine()->GetTpLayers().size()) : 0;
+    return static_cast<int>(op.RegeneratedLayers().size());
 }
 
 // Four lines around a square of side 10 at z 0; answers the first line's id (the others follow it).

@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace
@@ -168,3 +174,58 @@ TEST(ToolpathOutput, NoLayersGiveTheHeaderWithZeroTotals)
     EXPECT_EQ(ToolpathText({}, 1), L"");
 }
 } // namespace
+
+namespace
+{
+std::string FileBytes(std::filesystem::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+// Pieces known only at the end: written over their guesses where as long (the file stays as written), else
+// the file put together anew around them; an insertion always puts it together. A pending comment's text in a
+// layer's block stands where the writer writes over it.
+TEST(ToolpathOutput, AnOutputSetFillsItsLatePiecesInPlaceOrPutsTheFileTogether)
+{
+    std::filesystem::path const folder =
+        std::filesystem::temp_directory_path() / ("camhost-set-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    OutputSetWriter set(folder, {L"right.txt", L"wrong.txt", L"inserted.txt"});
+    std::wstring error;
+    ASSERT_TRUE(set.Open(error)) << winstub::WideToUtf8(error);
+    std::string late = "?";
+    for (std::size_t file = 0; file < 3; ++file)
+    {
+        set.Append(file, "head ");
+        set.AppendPlaceholder(file, "12", [&late, file] { return file == 0 ? std::string("34") : late; });
+        set.Append(file, " middle ");
+        set.AppendPlaceholder(file, "of 9", [] { return std::string("of 8"); });
+        set.Append(file, " tail");
+    }
+    set.AppendLater(2, [] { return std::string("first "); });
+    late = "longer";
+    std::atomic<bool> cancel{false};
+    ASSERT_TRUE(set.Finish(cancel, error)) << winstub::WideToUtf8(error);
+    EXPECT_EQ(FileBytes(folder / "right.txt"), "head 34 middle of 8 tail");
+    EXPECT_EQ(FileBytes(folder / "wrong.txt"), "head longer middle of 8 tail");
+    EXPECT_EQ(FileBytes(folder / "inserted.txt"), "head longer middle of 8 tailfirst ");
+    std::size_t entries = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(folder))
+        entries += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(entries, 3u) << "no temporary or scratch file is left";
+
+    auto comment = std::make_shared<TpComment>(CString(L"QUORToolpathLimits 1.00000000"));
+    comment->pending = true;
+    auto layer = std::make_shared<TpLayer>();
+    layer->layerNumber = 1;
+    layer->AddPreInstruction(comment);
+    std::vector<PendingText> pending;
+    std::string const block = ToolpathLayerUtf8(*layer, 1, pending);
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(block.substr(pending[0].offset, pending[0].length), "QUORToolpathLimits 1.00000000");
+    EXPECT_EQ(block.substr(0, pending[0].offset), "Layer 1 zHeight: 0.000000\n  (");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}

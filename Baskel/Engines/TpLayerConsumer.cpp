@@ -1,0 +1,17 @@
+#include "Baskel/Engines/TpLayerConsumer.h"
+
+#include "Baskel/Toolpath/TpLayer.h"
+
+TpLayerConsumer::~TpLayerConsumer() = default;
+
+void TpLayerConsumer::Prepare(std::size_t, std::shared_ptr<TpLayer>&) {}
+
+bool TpLayerConsumer::Failed() const
+{
+    return false;
+}
+
+void TpLayerCollector::Take(std::size_t, std::shared_ptr<TpLayer> layer)
+{
+    m_layers.push_back(std::move(layer));
+}

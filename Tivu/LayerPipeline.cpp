@@ -1,0 +1,105 @@
+#include "Tivu/LayerPipeline.h"
+
+#include "Tivu/Parallel.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace tivu
+{
+std::size_t RunLayerPipeline(std::size_t n, LayerPipeline const& pipeline)
+{
+    std::size_t const stepCount = pipeline.steps.size();
+    if (n == 0 || stepCount == 0)
+        return stepCount == 0 ? n : 0;
+    std::size_t const threads = ThreadCount();
+    std::size_t const window = pipeline.window > 0 ? pipeline.window : 4 * threads;
+    // passed[k]: the steps layer k has passed; busy[k]: a thread runs one of them now.
+    std::vector<std::size_t> passed(n, 0);
+    std::vector<char> busy(n, 0);
+    // The first layer not through every step.
+    std::size_t lowest = 0;
+    bool ended = false;
+    std::exception_ptr failure;
+    std::mutex mutex;
+    std::condition_variable changed;
+
+    // Under the lock: the oldest layer within the window whose next step may run now, or n. The oldest first,
+    // so that layers leave the run in about the order they came in.
+    auto nextLayer = [&]() -> std::size_t
+    {
+        std::size_t const end = std::min(n, lowest + window);
+        for (std::size_t k = lowest; k < end; ++k)
+        {
+            if (busy[k] || passed[k] == stepCount)
+                continue;
+            std::size_t const s = passed[k];
+            if (pipeline.steps[s].inOrder && k > 0 && passed[k - 1] <= s)
+                continue;
+            return k;
+        }
+        return n;
+    };
+    auto worker = [&]
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;)
+        {
+            if (!ended && pipeline.stop && pipeline.stop())
+                ended = true;
+            if (ended || lowest == n)
+            {
+                changed.notify_all();
+                return;
+            }
+            std::size_t const k = nextLayer();
+            if (k == n)
+            {
+                changed.wait(lock);
+                continue;
+            }
+            std::size_t const s = passed[k];
+            busy[k] = 1;
+            lock.unlock();
+            try
+            {
+                pipeline.steps[s].run(k);
+                lock.lock();
+                passed[k] = s + 1;
+            }
+            catch (...)
+            {
+                lock.lock();
+                if (!failure)
+                    failure = std::current_exception();
+                ended = true;
+            }
+            busy[k] = 0;
+            while (lowest < n && passed[lowest] == stepCount)
+                ++lowest;
+            changed.notify_all();
+        }
+    };
+    std::size_t const count = std::max<std::size_t>(1, std::min({threads, window, n}));
+    std::vector<std::thread> helpers;
+    helpers.reserve(count - 1);
+    try
+    {
+        for (std::size_t t = 1; t < count; ++t)
+            helpers.emplace_back(worker);
+    }
+    catch (std::system_error const&)
+    {
+    }
+    worker();
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return static_cast<std::size_t>(std::count(passed.begin(), passed.end(), stepCount));
+}
+} // namespace tivu
