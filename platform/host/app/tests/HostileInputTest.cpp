@@ -409,7 +409,7 @@ TEST_F(HostileInput, InterruptDuringSlicingStopsTheProgramPromptly)
     std::vector<STLFacet> const sphere = Sphere(50.0, 200, 400);
     Write("sphere.stl", BinaryStl(sphere, static_cast<uint32_t>(sphere.size())));
     QUORPlanarSliceEngineParams params(true);
-    ASSERT_TRUE(params.SetLayerHeight(0.05));
+    ASSERT_TRUE(params.SetLayerHeight(0.02));
     Write("thin.xml", ExportedParams(params));
     double stopSeconds = 0.0;
     bool slicing = false;
@@ -425,8 +425,9 @@ TEST_F(HostileInput, InterruptDuringSlicingStopsTheProgramPromptly)
                       if (waitpid(pid, nullptr, WNOHANG) == pid)
                           return;
                   }
-                  // Well into the slicing, which takes far longer than this.
-                  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                  // Into the slicing of its 5000 layers, which takes far longer than this even in an
+                  // optimised build.
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
                   kill(pid, SIGINT);
                   auto const interrupted = std::chrono::steady_clock::now();
                   siginfo_t info{};
