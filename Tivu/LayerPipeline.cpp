@@ -6,8 +6,6 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace tivu
 {
@@ -85,19 +83,7 @@ std::size_t RunLayerPipeline(std::size_t n, LayerPipeline const& pipeline)
         }
     };
     std::size_t const count = std::max<std::size_t>(1, std::min({threads, window, n}));
-    std::vector<std::thread> helpers;
-    helpers.reserve(count - 1);
-    try
-    {
-        for (std::size_t t = 1; t < count; ++t)
-            helpers.emplace_back(worker);
-    }
-    catch (std::system_error const&)
-    {
-    }
-    worker();
-    for (std::thread& helper : helpers)
-        helper.join();
+    OnThreads(count, worker);
     if (failure)
         std::rethrow_exception(failure);
     return static_cast<std::size_t>(std::count(passed.begin(), passed.end(), stepCount));

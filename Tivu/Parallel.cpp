@@ -1,10 +1,12 @@
 #include "Tivu/Parallel.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -15,24 +17,143 @@ namespace tivu
 {
 namespace
 {
-// Runs fn on `count` threads, the caller's among them; fewer threads than asked for still run it.
+// Threads kept for the parallel calls of the whole process: starting threads anew for each call cost a clone,
+// a fresh stack and its page faults each time, and the pages a thread's allocations sit on went cold with it.
+// A call hands out tickets to run its function; the caller runs it too, and takes back the tickets no thread
+// has picked up once its own run has ended. The functions handed here share their work out among whoever
+// runs them, so a call never waits for a ticket to be picked up: nested calls, or a pool whose threads are all
+// busy, still end, as they did when a thread could not be started.
+class ThreadPool
+{
+public:
+    static ThreadPool& Instance()
+    {
+        // Never destroyed: a thread may still run a call while the process exits.
+        static ThreadPool* const pool = new ThreadPool;
+        return *pool;
+    }
+
+    void Run(std::size_t count, std::function<void()> const& fn)
+    {
+        Call call;
+        call.fn = &fn;
+        // A thread started for the call would have inherited the caller's processors.
+        CPU_ZERO(&call.processors);
+        call.pinned = sched_getaffinity(0, sizeof(call.processors), &call.processors) == 0;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            call.unclaimed = count - 1;
+            m_calls.push_back(&call);
+            m_unclaimed += call.unclaimed;
+            while (m_waiting < m_unclaimed)
+            {
+                try
+                {
+                    std::thread(&ThreadPool::Serve, this).detach();
+                }
+                catch (std::system_error const&)
+                {
+                    break;
+                }
+                ++m_waiting;
+            }
+        }
+        m_work.notify_all();
+        std::exception_ptr failure;
+        try
+        {
+            fn();
+        }
+        catch (...)
+        {
+            failure = std::current_exception();
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (call.unclaimed > 0)
+        {
+            m_unclaimed -= call.unclaimed;
+            call.unclaimed = 0;
+            m_calls.erase(std::find(m_calls.begin(), m_calls.end(), &call));
+        }
+        call.finished.wait(lock, [&] { return call.running == 0; });
+        if (!failure)
+            failure = call.failure;
+        lock.unlock();
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+private:
+    struct Call
+    {
+        std::function<void()> const* fn = nullptr;
+        cpu_set_t processors;
+        bool pinned = false;
+        std::size_t unclaimed = 0;
+        std::size_t running = 0;
+        std::exception_ptr failure;
+        std::condition_variable finished;
+    };
+
+    void Serve()
+    {
+        cpu_set_t current;
+        CPU_ZERO(&current);
+        bool currentKnown = sched_getaffinity(0, sizeof(current), &current) == 0;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;)
+        {
+            m_work.wait(lock, [&] { return !m_calls.empty(); });
+            Call& call = *m_calls.front();
+            if (--call.unclaimed == 0)
+                m_calls.pop_front();
+            --m_unclaimed;
+            --m_waiting;
+            ++call.running;
+            lock.unlock();
+            if (call.pinned && (!currentKnown || !CPU_EQUAL(&current, &call.processors)))
+            {
+                currentKnown = pthread_setaffinity_np(pthread_self(), sizeof(call.processors), &call.processors) == 0;
+                if (currentKnown)
+                    current = call.processors;
+            }
+            std::exception_ptr failure;
+            try
+            {
+                (*call.fn)();
+            }
+            catch (...)
+            {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            if (failure && !call.failure)
+                call.failure = failure;
+            ++m_waiting;
+            // Under the lock: the caller cannot leave (and take the call with it) before this ends.
+            if (--call.running == 0 && call.unclaimed == 0)
+                call.finished.notify_one();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::deque<Call*> m_calls;
+    // Tickets handed out but not picked up, and threads free to pick them up (or starting).
+    std::size_t m_unclaimed = 0;
+    std::size_t m_waiting = 0;
+};
+} // namespace
+
 void OnThreads(std::size_t count, std::function<void()> const& fn)
 {
-    std::vector<std::thread> threads;
-    threads.reserve(count > 0 ? count - 1 : 0);
-    try
+    if (count <= 1)
     {
-        for (std::size_t t = 1; t < count; ++t)
-            threads.emplace_back(fn);
+        fn();
+        return;
     }
-    catch (std::system_error const&)
-    {
-    }
-    fn();
-    for (std::thread& t : threads)
-        t.join();
+    ThreadPool::Instance().Run(count, fn);
 }
-} // namespace
 
 unsigned ThreadCount()
 {

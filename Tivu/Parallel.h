@@ -12,6 +12,12 @@ namespace tivu
 // The processors this process may run on (its affinity mask; at least 1).
 TIVU_EXPORT unsigned ThreadCount();
 
+// Runs fn on `count` threads, the caller's among them, and returns when every run has ended; the first
+// exception of a run is raised again. fn shares its work out among whoever runs it: it may run on fewer
+// threads than asked for (only the caller's when every thread is busy), never on more. The threads are kept
+// between calls and run on the caller's processors.
+TIVU_EXPORT void OnThreads(std::size_t count, std::function<void()> const& fn);
+
 // Runs fn(i) for every i below count on a pool of ThreadCount threads, the caller's among them; the first
 // exception of a worker is raised again after all have ended.
 TIVU_EXPORT void ParallelForEach(std::size_t count, std::function<void(std::size_t)> const& fn);
