@@ -1,5 +1,6 @@
 #include "Tivu/Parallel.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
 
@@ -144,6 +145,14 @@ private:
     std::size_t m_waiting = 0;
 };
 } // namespace
+
+void PrepareAllocatorForThreads()
+{
+    // The pad a new thread heap is made writable with at once (and that a trim of the heaps keeps). It also
+    // fixes the threshold above which blocks are mapped alone at its default rather than letting it rise:
+    // the engines' large blocks are few.
+    mallopt(M_TOP_PAD, 32 << 20);
+}
 
 void OnThreads(std::size_t count, std::function<void()> const& fn)
 {

@@ -12,6 +12,11 @@ namespace tivu
 // The processors this process may run on (its affinity mask; at least 1).
 TIVU_EXPORT unsigned ThreadCount();
 
+// Sets the C allocator up for many threads; called once at the start of a program, before its first thread.
+// Each thread's heap then starts with room to grow: grown a page at a time, the heaps of eight threads made
+// thousands of calls to change the memory map, each one stopping every other thread's page faults.
+TIVU_EXPORT void PrepareAllocatorForThreads();
+
 // Runs fn on `count` threads, the caller's among them, and returns when every run has ended; the first
 // exception of a run is raised again. fn shares its work out among whoever runs it: it may run on fewer
 // threads than asked for (only the caller's when every thread is busy), never on more. The threads are kept
