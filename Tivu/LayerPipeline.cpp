@@ -19,6 +19,10 @@ std::size_t RunLayerPipeline(std::size_t n, LayerPipeline const& pipeline)
     // passed[k]: the steps layer k has passed; busy[k]: a thread runs one of them now.
     std::vector<std::size_t> passed(n, 0);
     std::vector<char> busy(n, 0);
+    // owner[k]: the thread that began layer k.
+    std::size_t const nobody = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> owner(n, nobody);
+    std::size_t workers = 0;
     // The first layer not through every step.
     std::size_t lowest = 0;
     bool ended = false;
@@ -26,25 +30,38 @@ std::size_t RunLayerPipeline(std::size_t n, LayerPipeline const& pipeline)
     std::mutex mutex;
     std::condition_variable changed;
 
-    // Under the lock: the oldest layer within the window whose next step may run now, or n. The oldest first,
-    // so that layers leave the run in about the order they came in.
-    auto nextLayer = [&]() -> std::size_t
+    // Under the lock: the oldest layer within the window whose next step may run now, or n. A step in order
+    // goes first, as the others wait for it; then the oldest of the layers this thread began, then of the
+    // layers none began, then of any. The oldest, so that layers leave the run in about the order they came
+    // in; one's own, so that a layer is mostly made, read and freed by one thread: its memory stays in that
+    // thread's cache and heap, where a free from another thread waits on the heap's lock.
+    auto nextLayer = [&](std::size_t self) -> std::size_t
     {
         std::size_t const end = std::min(n, lowest + window);
+        std::size_t fresh = n;
+        std::size_t other = n;
         for (std::size_t k = lowest; k < end; ++k)
         {
             if (busy[k] || passed[k] == stepCount)
                 continue;
             std::size_t const s = passed[k];
-            if (pipeline.steps[s].inOrder && k > 0 && passed[k - 1] <= s)
+            if (pipeline.steps[s].inOrder)
+            {
+                if (k == 0 || passed[k - 1] > s)
+                    return k;
                 continue;
-            return k;
+            }
+            if (owner[k] == self)
+                return k;
+            if (owner[k] == nobody ? fresh == n : other == n)
+                (owner[k] == nobody ? fresh : other) = k;
         }
-        return n;
+        return fresh < n ? fresh : other;
     };
     auto worker = [&]
     {
         std::unique_lock<std::mutex> lock(mutex);
+        std::size_t const self = workers++;
         for (;;)
         {
             if (!ended && pipeline.stop && pipeline.stop())
@@ -54,7 +71,7 @@ std::size_t RunLayerPipeline(std::size_t n, LayerPipeline const& pipeline)
                 changed.notify_all();
                 return;
             }
-            std::size_t const k = nextLayer();
+            std::size_t const k = nextLayer(self);
             if (k == n)
             {
                 changed.wait(lock);
@@ -62,6 +79,8 @@ std::size_t RunLayerPipeline(std::size_t n, LayerPipeline const& pipeline)
             }
             std::size_t const s = passed[k];
             busy[k] = 1;
+            if (owner[k] == nobody)
+                owner[k] = self;
             lock.unlock();
             try
             {
