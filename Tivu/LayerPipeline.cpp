@@ -58,6 +58,22 @@ std::size_t RunLayerPipeline(std::size_t n, LayerPipeline const& pipeline)
         }
         return fresh < n ? fresh : other;
     };
+    // Under the lock: the layers whose next step may run now, up to `most`.
+    auto runnable = [&](std::size_t most) -> std::size_t
+    {
+        std::size_t found = 0;
+        std::size_t const end = std::min(n, lowest + window);
+        for (std::size_t k = lowest; k < end && found < most; ++k)
+        {
+            if (busy[k] || passed[k] == stepCount)
+                continue;
+            std::size_t const s = passed[k];
+            if (!pipeline.steps[s].inOrder || k == 0 || passed[k - 1] > s)
+                ++found;
+        }
+        return found;
+    };
+    std::size_t sleeping = 0;
     auto worker = [&]
     {
         std::unique_lock<std::mutex> lock(mutex);
@@ -74,7 +90,9 @@ std::size_t RunLayerPipeline(std::size_t n, LayerPipeline const& pipeline)
             std::size_t const k = nextLayer(self);
             if (k == n)
             {
+                ++sleeping;
                 changed.wait(lock);
+                --sleeping;
                 continue;
             }
             std::size_t const s = passed[k];
@@ -98,7 +116,13 @@ std::size_t RunLayerPipeline(std::size_t n, LayerPipeline const& pipeline)
             busy[k] = 0;
             while (lowest < n && passed[lowest] == stepCount)
                 ++lowest;
-            changed.notify_all();
+            // This thread takes one of the steps that may run now; as many waiting threads as there are
+            // others wake, not all of them for each step.
+            if (ended || lowest == n)
+                changed.notify_all();
+            else
+                for (std::size_t more = runnable(sleeping + 1); more > 1; --more)
+                    changed.notify_one();
         }
     };
     std::size_t const count = std::max<std::size_t>(1, std::min({threads, window, n}));
