@@ -3,10 +3,14 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -18,6 +22,27 @@ namespace tivu
 {
 namespace
 {
+std::atomic<bool> g_hugeHeaps{false};
+
+// Asks for huge pages on the heap the C allocator gave this thread: a thread's heap is a block of its own,
+// aligned to its largest size, and each of its pages was otherwise a fault of its own on the first touch
+// (thousands a run on each thread, each one slower the more threads share the memory map). The main thread's
+// heap is not one of these and is left alone.
+void AskHugePagesForThisThreadsHeap()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    std::size_t const heapSize = std::size_t{2} * 4 * 1024 * 1024 * sizeof(long);
+    void* const probe = std::malloc(1);
+    auto const at = reinterpret_cast<std::uintptr_t>(probe);
+    auto const programEnd = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    std::free(probe);
+    if (!probe || at < programEnd)
+        return;
+    // A hint: where the guess of the heap's bounds were wrong, a mapping is only asked to use huge pages.
+    madvise(reinterpret_cast<void*>(at & ~(heapSize - 1)), heapSize, MADV_HUGEPAGE);
+#endif
+}
+
 // Threads kept for the parallel calls of the whole process: starting threads anew for each call cost a clone,
 // a fresh stack and its page faults each time, and the pages a thread's allocations sit on went cold with it.
 // A call hands out tickets to run its function; the caller runs it too, and takes back the tickets no thread
@@ -101,6 +126,8 @@ private:
         cpu_set_t current;
         CPU_ZERO(&current);
         bool currentKnown = sched_getaffinity(0, sizeof(current), &current) == 0;
+        if (g_hugeHeaps.load(std::memory_order_relaxed))
+            AskHugePagesForThisThreadsHeap();
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;)
         {
@@ -152,6 +179,7 @@ void PrepareAllocatorForThreads()
     // fixes the threshold above which blocks are mapped alone at its default rather than letting it rise:
     // the engines' large blocks are few.
     mallopt(M_TOP_PAD, 32 << 20);
+    g_hugeHeaps.store(true, std::memory_order_relaxed);
 }
 
 void OnThreads(std::size_t count, std::function<void()> const& fn)
