@@ -171,6 +171,29 @@ private:
     std::size_t m_unclaimed = 0;
     std::size_t m_waiting = 0;
 };
+// The same for the main thread's heap, which grows at its end by the pad at a time: small blocks until it has
+// grown, then the grown part is asked for huge pages (what it grows by later is not).
+void AskHugePagesForTheMainHeap()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    auto const end = [] { return reinterpret_cast<std::uintptr_t>(sbrk(0)); };
+    std::uintptr_t const before = end();
+    std::vector<void*> blocks;
+    while (end() == before && blocks.size() < 1024)
+    {
+        void* const block = std::malloc(64 * 1024);
+        if (!block)
+            break;
+        blocks.push_back(block);
+    }
+    std::uintptr_t const page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    std::uintptr_t const from = (before + page - 1) & ~(page - 1);
+    if (end() > from)
+        madvise(reinterpret_cast<void*>(from), end() - from, MADV_HUGEPAGE);
+    for (void* block : blocks)
+        std::free(block);
+#endif
+}
 } // namespace
 
 void PrepareAllocatorForThreads()
@@ -180,6 +203,7 @@ void PrepareAllocatorForThreads()
     // the engines' large blocks are few.
     mallopt(M_TOP_PAD, 32 << 20);
     g_hugeHeaps.store(true, std::memory_order_relaxed);
+    AskHugePagesForTheMainHeap();
 }
 
 void OnThreads(std::size_t count, std::function<void()> const& fn)

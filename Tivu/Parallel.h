@@ -13,8 +13,9 @@ namespace tivu
 TIVU_EXPORT unsigned ThreadCount();
 
 // Sets the C allocator up for many threads; called once at the start of a program, before its first thread.
-// Each thread's heap then starts with room to grow: grown a page at a time, the heaps of eight threads made
-// thousands of calls to change the memory map, each one stopping every other thread's page faults.
+// Each thread's heap then starts with room to grow (grown a page at a time, the heaps of eight threads made
+// thousands of calls to change the memory map, each one stopping every other thread's page faults), and the
+// heaps ask for huge pages (a fault for each 4 kB page first touched cost more than the work on it).
 TIVU_EXPORT void PrepareAllocatorForThreads();
 
 // Runs fn on `count` threads, the caller's among them, and returns when every run has ended; the first
