@@ -1,10 +1,17 @@
 #include "Tivu/Parallel.h"
 
+#include <malloc.h>
+#include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -15,24 +22,199 @@ namespace tivu
 {
 namespace
 {
-// Runs fn on `count` threads, the caller's among them; fewer threads than asked for still run it.
-void OnThreads(std::size_t count, std::function<void()> const& fn)
+std::atomic<bool> g_hugeHeaps{false};
+
+// Asks for huge pages on the heap the C allocator gave this thread: a thread's heap is a block of its own,
+// aligned to its largest size, and each of its pages was otherwise a fault of its own on the first touch
+// (thousands a run on each thread, each one slower the more threads share the memory map). The main thread's
+// heap is not one of these and is left alone.
+void AskHugePagesForThisThreadsHeap()
 {
-    std::vector<std::thread> threads;
-    threads.reserve(count > 0 ? count - 1 : 0);
-    try
+#if !defined(__SANITIZE_ADDRESS__)
+    std::size_t const heapSize = std::size_t{2} * 4 * 1024 * 1024 * sizeof(long);
+    void* const probe = std::malloc(1);
+    auto const at = reinterpret_cast<std::uintptr_t>(probe);
+    auto const programEnd = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    std::free(probe);
+    if (!probe || at < programEnd)
+        return;
+    // A hint: where the guess of the heap's bounds were wrong, a mapping is only asked to use huge pages.
+    madvise(reinterpret_cast<void*>(at & ~(heapSize - 1)), heapSize, MADV_HUGEPAGE);
+#endif
+}
+
+// Threads kept for the parallel calls of the whole process: starting threads anew for each call cost a clone,
+// a fresh stack and its page faults each time, and the pages a thread's allocations sit on went cold with it.
+// A call hands out tickets to run its function; the caller runs it too, and takes back the tickets no thread
+// has picked up once its own run has ended. The functions handed here share their work out among whoever
+// runs them, so a call never waits for a ticket to be picked up: nested calls, or a pool whose threads are all
+// busy, still end, as they did when a thread could not be started.
+class ThreadPool
+{
+public:
+    static ThreadPool& Instance()
     {
-        for (std::size_t t = 1; t < count; ++t)
-            threads.emplace_back(fn);
+        // Never destroyed: a thread may still run a call while the process exits.
+        static ThreadPool* const pool = new ThreadPool;
+        return *pool;
     }
-    catch (std::system_error const&)
+
+    void Run(std::size_t count, std::function<void()> const& fn)
     {
+        Call call;
+        call.fn = &fn;
+        // A thread started for the call would have inherited the caller's processors.
+        CPU_ZERO(&call.processors);
+        call.pinned = sched_getaffinity(0, sizeof(call.processors), &call.processors) == 0;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            call.unclaimed = count - 1;
+            m_calls.push_back(&call);
+            m_unclaimed += call.unclaimed;
+            while (m_waiting < m_unclaimed)
+            {
+                try
+                {
+                    std::thread(&ThreadPool::Serve, this).detach();
+                }
+                catch (std::system_error const&)
+                {
+                    break;
+                }
+                ++m_waiting;
+            }
+        }
+        m_work.notify_all();
+        std::exception_ptr failure;
+        try
+        {
+            fn();
+        }
+        catch (...)
+        {
+            failure = std::current_exception();
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (call.unclaimed > 0)
+        {
+            m_unclaimed -= call.unclaimed;
+            call.unclaimed = 0;
+            m_calls.erase(std::find(m_calls.begin(), m_calls.end(), &call));
+        }
+        call.finished.wait(lock, [&] { return call.running == 0; });
+        if (!failure)
+            failure = call.failure;
+        lock.unlock();
+        if (failure)
+            std::rethrow_exception(failure);
     }
-    fn();
-    for (std::thread& t : threads)
-        t.join();
+
+private:
+    struct Call
+    {
+        std::function<void()> const* fn = nullptr;
+        cpu_set_t processors;
+        bool pinned = false;
+        std::size_t unclaimed = 0;
+        std::size_t running = 0;
+        std::exception_ptr failure;
+        std::condition_variable finished;
+    };
+
+    void Serve()
+    {
+        cpu_set_t current;
+        CPU_ZERO(&current);
+        bool currentKnown = sched_getaffinity(0, sizeof(current), &current) == 0;
+        if (g_hugeHeaps.load(std::memory_order_relaxed))
+            AskHugePagesForThisThreadsHeap();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;)
+        {
+            m_work.wait(lock, [&] { return !m_calls.empty(); });
+            Call& call = *m_calls.front();
+            if (--call.unclaimed == 0)
+                m_calls.pop_front();
+            --m_unclaimed;
+            --m_waiting;
+            ++call.running;
+            lock.unlock();
+            if (call.pinned && (!currentKnown || !CPU_EQUAL(&current, &call.processors)))
+            {
+                currentKnown = pthread_setaffinity_np(pthread_self(), sizeof(call.processors), &call.processors) == 0;
+                if (currentKnown)
+                    current = call.processors;
+            }
+            std::exception_ptr failure;
+            try
+            {
+                (*call.fn)();
+            }
+            catch (...)
+            {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            if (failure && !call.failure)
+                call.failure = failure;
+            ++m_waiting;
+            // Under the lock: the caller cannot leave (and take the call with it) before this ends.
+            if (--call.running == 0 && call.unclaimed == 0)
+                call.finished.notify_one();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::deque<Call*> m_calls;
+    // Tickets handed out but not picked up, and threads free to pick them up (or starting).
+    std::size_t m_unclaimed = 0;
+    std::size_t m_waiting = 0;
+};
+// The same for the main thread's heap, which grows at its end by the pad at a time: small blocks until it has
+// grown, then the grown part is asked for huge pages (what it grows by later is not).
+void AskHugePagesForTheMainHeap()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    auto const end = [] { return reinterpret_cast<std::uintptr_t>(sbrk(0)); };
+    std::uintptr_t const before = end();
+    std::vector<void*> blocks;
+    while (end() == before && blocks.size() < 1024)
+    {
+        void* const block = std::malloc(64 * 1024);
+        if (!block)
+            break;
+        blocks.push_back(block);
+    }
+    std::uintptr_t const page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    std::uintptr_t const from = (before + page - 1) & ~(page - 1);
+    if (end() > from)
+        madvise(reinterpret_cast<void*>(from), end() - from, MADV_HUGEPAGE);
+    for (void* block : blocks)
+        std::free(block);
+#endif
 }
 } // namespace
+
+void PrepareAllocatorForThreads()
+{
+    // The pad a new thread heap is made writable with at once (and that a trim of the heaps keeps). It also
+    // fixes the threshold above which blocks are mapped alone at its default rather than letting it rise:
+    // the engines' large blocks are few.
+    mallopt(M_TOP_PAD, 32 << 20);
+    g_hugeHeaps.store(true, std::memory_order_relaxed);
+    AskHugePagesForTheMainHeap();
+}
+
+void OnThreads(std::size_t count, std::function<void()> const& fn)
+{
+    if (count <= 1)
+    {
+        fn();
+        return;
+    }
+    ThreadPool::Instance().Run(count, fn);
+}
 
 unsigned ThreadCount()
 {

@@ -12,6 +12,18 @@ namespace tivu
 // The processors this process may run on (its affinity mask; at least 1).
 TIVU_EXPORT unsigned ThreadCount();
 
+// Sets the C allocator up for many threads; called once at the start of a program, before its first thread.
+// Each thread's heap then starts with room to grow (grown a page at a time, the heaps of eight threads made
+// thousands of calls to change the memory map, each one stopping every other thread's page faults), and the
+// heaps ask for huge pages (a fault for each 4 kB page first touched cost more than the work on it).
+TIVU_EXPORT void PrepareAllocatorForThreads();
+
+// Runs fn on `count` threads, the caller's among them, and returns when every run has ended; the first
+// exception of a run is raised again. fn shares its work out among whoever runs it: it may run on fewer
+// threads than asked for (only the caller's when every thread is busy), never on more. The threads are kept
+// between calls and run on the caller's processors.
+TIVU_EXPORT void OnThreads(std::size_t count, std::function<void()> const& fn);
+
 // Runs fn(i) for every i below count on a pool of ThreadCount threads, the caller's among them; the first
 // exception of a worker is raised again after all have ended.
 TIVU_EXPORT void ParallelForEach(std::size_t count, std::function<void(std::size_t)> const& fn);

@@ -1012,4 +1012,15 @@ BENCHMARK(BM_PeerSlicer)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 } // namespace
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    // As camhost sets it.
+    tivu::PrepareAllocatorForThreads();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -168,3 +169,91 @@ TEST(Parallel, AFailingStepStopsTheRunAndIsRaised)
     EXPECT_LE(started.load(), 6 + 16);
 }
 } // namespace
+
+namespace
+{
+// Waits until `want` threads have arrived or the time is up; answers how many arrived.
+struct Gathering
+{
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::size_t count = 0;
+
+    std::size_t Arrive(std::size_t want)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++count;
+        arrived.notify_all();
+        arrived.wait_for(lock, std::chrono::seconds(5), [&] { return count >= want; });
+        return count;
+    }
+};
+} // namespace
+
+TEST(Parallel, CallsNestedOnEveryThreadEndAndRunEachIndexOnce)
+{
+    // Every thread of the outer call makes calls of its own: none may wait on a thread the others hold.
+    std::vector<std::atomic<int>> runs(64 * 64);
+    tivu::ParallelForEach(64,
+                          [&](std::size_t i)
+                          {
+                              tivu::ParallelForEach(64,
+                                                    [&](std::size_t j)
+                                                    {
+                                                        tivu::OnThreads(3, [] {});
+                                                        ++runs[i * 64 + j];
+                                                    });
+                          });
+    for (auto const& r : runs)
+        ASSERT_EQ(1, r.load());
+}
+
+TEST(Parallel, AFailureOnAnotherThreadIsRaisedToTheCaller)
+{
+    if (tivu::ThreadCount() < 2)
+        GTEST_SKIP() << "one processor";
+    for (int round = 0; round < 20; ++round)
+    {
+        Gathering gathering;
+        std::thread::id const caller = std::this_thread::get_id();
+        EXPECT_THROW(tivu::OnThreads(2,
+                                     [&]
+                                     {
+                                         gathering.Arrive(2);
+                                         if (std::this_thread::get_id() != caller)
+                                             throw std::runtime_error("helper");
+                                     }),
+                     std::runtime_error);
+    }
+    // The pool is whole after its threads failed.
+    std::atomic<int> ran{0};
+    tivu::OnThreads(2, [&] { ++ran; });
+    EXPECT_LE(1, ran.load());
+}
+
+TEST(Parallel, ThreadsKeptFromAWiderCallRunOnTheCallersProcessors)
+{
+    if (tivu::ThreadCount() < 3)
+        GTEST_SKIP() << "fewer than three processors";
+    {
+        Gathering wide;
+        tivu::OnThreads(tivu::ThreadCount(), [&] { wide.Arrive(tivu::ThreadCount()); });
+    }
+    ProcessorLimit two(2);
+    cpu_set_t allowed;
+    sched_getaffinity(0, sizeof(allowed), &allowed);
+    Gathering gathering;
+    std::mutex mutex;
+    std::vector<bool> within;
+    tivu::OnThreads(2,
+                    [&]
+                    {
+                        gathering.Arrive(2);
+                        cpu_set_t mine;
+                        sched_getaffinity(0, sizeof(mine), &mine);
+                        std::lock_guard<std::mutex> lock(mutex);
+                        within.push_back(CPU_EQUAL(&mine, &allowed));
+                    });
+    ASSERT_EQ(2u, within.size());
+    EXPECT_TRUE(within[0] && within[1]);
+}

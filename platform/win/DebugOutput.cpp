@@ -2,6 +2,7 @@
 
 #include "platform/win/WideText.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -12,6 +13,9 @@ namespace
 {
 std::mutex g_sinkMutex;
 DebugOutputCapture* g_capture = nullptr;
+// The captures alive, read without the lock: the engines send texts from every thread on hot paths, and with
+// nobody listening they must not meet on the sink's lock.
+std::atomic<int> g_captures{0};
 
 bool EchoToStderr()
 {
@@ -22,12 +26,13 @@ bool EchoToStderr()
 
 bool SinkActive()
 {
-    std::lock_guard<std::mutex> lock(g_sinkMutex);
-    return g_capture != nullptr || EchoToStderr();
+    return g_captures.load(std::memory_order_acquire) > 0 || EchoToStderr();
 }
 
 void Record(wchar_t const* text)
 {
+    if (g_captures.load(std::memory_order_acquire) == 0 && !EchoToStderr())
+        return;
     std::lock_guard<std::mutex> lock(g_sinkMutex);
     if (g_capture)
     {
@@ -48,6 +53,7 @@ DebugOutputCapture::DebugOutputCapture()
     std::lock_guard<std::mutex> lock(g_sinkMutex);
     m_previous = g_capture;
     g_capture = this;
+    g_captures.fetch_add(1, std::memory_order_release);
 }
 
 DebugOutputCapture::DebugOutputCapture(std::function<void(wchar_t const*)> listener, bool keepTexts)
@@ -63,6 +69,7 @@ DebugOutputCapture::~DebugOutputCapture()
     std::lock_guard<std::mutex> lock(g_sinkMutex);
     if (g_capture == this)
         g_capture = m_previous;
+    g_captures.fetch_sub(1, std::memory_order_release);
 }
 
 std::vector<std::wstring> DebugOutputCapture::Calls() const

@@ -1,4 +1,5 @@
 // camhost: the host application's command line.
+#include "Tivu/Parallel.h"
 #include "platform/host/app/CamHost.h"
 #include "platform/host/app/CancelSignal.h"
 #include "platform/win/WideText.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    tivu::PrepareAllocatorForThreads();
     std::vector<std::wstring> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(winstub::Utf8ToWide(argv[i]));
