@@ -13,7 +13,6 @@
 #include "platform/win/DebugOutput.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -432,10 +431,6 @@ bool NciToolpathWriter::Finish()
     Session& s = *session;
     WriteWaitingLayers(nullptr);
     s.lastMove = nullptr;
-    // The layers' memory went back to the threads that made them, to their own arenas: returned now, the
-    // host's file can take the records in it rather than beside it.
-    if (s.hold)
-        ::malloc_trim(0);
     if (s.hold)
         s.HandOver(Cnc::Globals::Database::NciBinFileClass(),
                    [&](TpComment const& comment)

@@ -370,3 +370,56 @@ TEST_F(NciTest, RunsAreReadBackSequentiallyAndIntoAReader)
     EXPECT_EQ(reader.ReadSection(99, false, 0), 0);
     EXPECT_EQ(reader.GetSize(), 0);
 }
+
+// The host's file keeps its full blocks on disk: every record still comes back whole, by position, in
+// sequence, as its code and into another file, and a cleared file takes new records over the old blocks.
+TEST_F(NciTest, RecordsOfBlocksOnDiskComeBackAsWritten)
+{
+    BnciFile file(BnciFile::Storage::disk);
+    auto const record = [](int round, int i)
+    {
+        nci_bin r{};
+        if (i % 7 == 3)
+            return Comment(round, L"QUOR " + std::to_wstring(i) + std::wstring(static_cast<std::size_t>(i % 300), L'x'));
+        r.code = NciCode::FiveAxisMove;
+        r.op_idn = round;
+        FillFiveAxisMove(r.u.move, P3D{i * 0.5, -i * 0.25, round + 0.2}, P3D{i * 0.5, -i * 0.25, round + 1.2}, 750.0,
+                         20, 0, P3D{0, 0, 1}, P3D{0, 0, 0});
+        return r;
+    };
+    for (int round : {1, 2})
+    {
+        file.Clear();
+        int const count = 30000 + 5000 * round;
+        for (int i = 0; i < count; ++i)
+            file.Append(record(round, i));
+        ASSERT_EQ(file.Size(), count);
+        EXPECT_GE(file.BlocksOnDisk(), 3u);
+
+        BnciFile copy;
+        nci_bin back;
+        for (int i = 0; i < count; i += 1 + i % 5)
+        {
+            nci_bin const expected = record(round, i);
+            ASSERT_TRUE(file.Read(i, back));
+            ASSERT_EQ(std::memcmp(&back, &expected, sizeof back), 0) << "round " << round << " record " << i;
+            EXPECT_EQ(file.Code(i), expected.code);
+            copy.AppendStored(file, i);
+            ASSERT_TRUE(copy.Read(copy.Size() - 1, back));
+            ASSERT_EQ(std::memcmp(&back, &expected, sizeof back), 0);
+        }
+        // Backwards, each read in another block than the one before.
+        for (int i = count - 1; i >= 0; i -= 6007)
+        {
+            nci_bin const expected = record(round, i);
+            ASSERT_TRUE(file.Read(i, back));
+            EXPECT_EQ(std::memcmp(&back, &expected, sizeof back), 0) << "record " << i;
+        }
+        file.SetReadRange(0, -1);
+        int read = 0;
+        while (file.ReadNext(back))
+            ++read;
+        EXPECT_EQ(read, count);
+        EXPECT_FALSE(file.Read(count, back));
+    }
+}
