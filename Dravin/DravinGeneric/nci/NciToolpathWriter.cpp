@@ -16,10 +16,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace
@@ -183,7 +185,9 @@ struct NciToolpathWriter::Session
     {
         if (spill < 0 || !kept.empty())
             return false;
-        std::string bytes;
+        // One buffer for every spill: its pages are the same each time.
+        std::string& bytes = spillBytes;
+        bytes.clear();
         for (int64_t i = 0; i < file.Size(); ++i)
         {
             std::string_view const stored = file.Stored(i);
@@ -223,23 +227,27 @@ struct NciToolpathWriter::Session
         {
             auto record = std::make_unique<nci_bin>();
             std::memset(record.get(), 0, sizeof(nci_bin));
-            std::string buffer;
-            std::size_t at = 0;
-            off_t offset = 0;
+            // Unread bytes [at, end) of a buffer left uncleared, refilled a piece at a time.
             std::size_t const piece = std::size_t(4) << 20;
-            // At least `bytes` unread bytes in the buffer, refilled a piece at a time.
+            std::size_t const room = 2 * piece;
+            std::unique_ptr<char[]> const buffer(new char[room]);
+            std::size_t at = 0;
+            std::size_t end = 0;
+            off_t offset = 0;
+            // At least `bytes` unread bytes in the buffer.
             auto const need = [&](std::size_t bytes)
             {
-                while (buffer.size() - at < bytes)
+                while (end - at < bytes)
                 {
-                    buffer.erase(0, at);
+                    std::memmove(buffer.get(), buffer.get() + at, end - at);
+                    end -= at;
                     at = 0;
-                    std::size_t const had = buffer.size();
-                    buffer.resize(had + piece);
-                    ssize_t const n = ::pread(spill, buffer.data() + had, piece, offset);
-                    buffer.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+                    ssize_t const n = ::pread(spill, buffer.get() + end, std::min(piece, room - end), offset);
+                    if (n < 0 && errno == EINTR)
+                        continue;
                     if (n <= 0)
                         return false;
+                    end += static_cast<std::size_t>(n);
                     offset += n;
                 }
                 return true;
@@ -249,12 +257,12 @@ struct NciToolpathWriter::Session
                 uint32_t size = 0;
                 if (!need(sizeof size))
                     break;
-                std::memcpy(&size, buffer.data() + at, sizeof size);
+                std::memcpy(&size, buffer.get() + at, sizeof size);
                 at += sizeof size;
                 if (size > sizeof(nci_bin) || !need(size))
                     break;
                 placeSlots();
-                std::memcpy(record.get(), buffer.data() + at, size);
+                std::memcpy(record.get(), buffer.get() + at, size);
                 host.Append(*record, size);
                 std::memset(record.get(), 0, size);
                 at += size;
@@ -288,6 +296,7 @@ struct NciToolpathWriter::Session
 
     bool hold = false;
     int spill = -1;
+    std::string spillBytes;
     int64_t spilled = 0;
     std::vector<std::unique_ptr<BnciFile>> kept;
     std::unique_ptr<BnciFile> current;
