@@ -565,6 +565,17 @@ void NciToolpathWriter::SwitchToolOnAfterLeadIns(TpLayer& layer)
 void NciToolpathWriter::WriteSegment(TpSegment& segment, ToolpathType type, int32_t layerNumber,
                                      double layerValue)
 {
+    // The segment's moves hold their settings alive until it ends.
+    struct SegmentText
+    {
+        CommentText& text;
+        explicit SegmentText(CommentText& t) : text(t) { text.open = true; }
+        ~SegmentText()
+        {
+            text.open = false;
+            text.params = nullptr;
+        }
+    } const segmentText(lastCommentText);
     bool gate = true;
     if (type == ToolpathType::boundary)
     {
@@ -613,7 +624,7 @@ void NciToolpathWriter::WriteMove(TpMovement& move, MoveKind kind, ToolpathType 
 
     WriteInstructions(move.PreInstructions(), gate);
     if (move.controllerParams)
-        WriteComment(move.controllerParams->AsString(type, layerNumber, layerValue), gate);
+        WriteComment(ProcessCommentText(*move.controllerParams, type, layerNumber, layerValue), gate);
 
     // Every record's tool vector has the length the readers take for half the tool diameter. A tool of no
     // (or an unusable) diameter writes unit vectors: the axis point must not fall on the tip, which would
@@ -654,6 +665,27 @@ void NciToolpathWriter::WriteMove(TpMovement& move, MoveKind kind, ToolpathType 
     wr_five_axis(File(), ToHostPoint(end), ToHostPoint(end + toolVector), feed, MoveKindCode(kind, flags),
                  flags, ToHostPoint(move.secondaryToolVector), written, ToHostPoint(move.auxiliaryVector));
     WriteInstructions(move.PostInstructions(), gate);
+}
+
+std::wstring const& NciToolpathWriter::ProcessCommentText(ControllerParams& params, ToolpathType type,
+                                                         int32_t layerNumber, double layerValue)
+{
+    CommentText& last = lastCommentText;
+    if (!last.open)
+    {
+        last.text = params.AsString(type, layerNumber, layerValue);
+        return last.text;
+    }
+    if (last.params != &params || last.type != type || last.layerNumber != layerNumber ||
+        !(last.layerValue == layerValue))
+    {
+        last.text = params.AsString(type, layerNumber, layerValue);
+        last.params = &params;
+        last.type = type;
+        last.layerNumber = layerNumber;
+        last.layerValue = layerValue;
+    }
+    return last.text;
 }
 
 void NciToolpathWriter::WriteInstructions(NciInstructionList const* instructions, bool& gate)

@@ -18,6 +18,7 @@
 #include <vector>
 
 class BnciFile;
+class ControllerParams;
 class TpComment;
 class TpInstruction;
 class TpLayer;
@@ -87,6 +88,21 @@ private:
     void WriteReals(double first, double second);
     // The file records go to: the host's, or while a session holds them, the session's own.
     BnciFile& File();
+    // The move's process comment. The moves of a segment share their settings: within a segment the text
+    // made for one move serves the next of the same settings, strategy, layer and value.
+    std::wstring const& ProcessCommentText(ControllerParams& params, ToolpathType type, int32_t layerNumber,
+                                           double layerValue);
+
+    struct CommentText
+    {
+        ControllerParams const* params = nullptr;
+        ToolpathType type = ToolpathType::undefined;
+        int32_t layerNumber = 0;
+        double layerValue = 0.0;
+        std::wstring text;
+        // Kept only while a segment is written (WriteSegment), whose moves hold their settings alive.
+        bool open = false;
+    };
 
     std::vector<std::shared_ptr<TpLayer>> ownLayers;
     std::vector<std::shared_ptr<TpLayer>>& layers;
@@ -101,4 +117,5 @@ private:
     bool toolVectorRescaled = false;
     double toolVectorLength;
     std::unique_ptr<Session> session;
+    CommentText lastCommentText;
 };
