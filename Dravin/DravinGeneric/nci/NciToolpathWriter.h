@@ -88,8 +88,8 @@ private:
     void WriteReals(double first, double second);
     // The file records go to: the host's, or while a session holds them, the session's own.
     BnciFile& File();
-    // The move's process comment. The moves of a segment share their settings: within a segment the text
-    // made for one move serves the next of the same settings, strategy, layer and value.
+    // The move's process comment. The moves of a layer share a few settings: while a layer or segment is
+    // written, the text made for one move serves the next of the same settings, strategy, layer and value.
     std::wstring const& ProcessCommentText(ControllerParams& params, ToolpathType type, int32_t layerNumber,
                                            double layerValue);
 
@@ -100,9 +100,18 @@ private:
         int32_t layerNumber = 0;
         double layerValue = 0.0;
         std::wstring text;
-        // Kept only while a segment is written (WriteSegment), whose moves hold their settings alive.
-        bool open = false;
     };
+    // The texts are kept only while a layer or segment is written (TextScope), whose moves hold their
+    // settings alive: no other settings can take one's address meanwhile.
+    struct CommentTexts
+    {
+        static constexpr std::size_t Kept = 4;
+        CommentText texts[Kept];
+        std::size_t next = 0;
+        int scopes = 0;
+        void Forget();
+    };
+    class TextScope;
 
     std::vector<std::shared_ptr<TpLayer>> ownLayers;
     std::vector<std::shared_ptr<TpLayer>>& layers;
@@ -117,5 +126,5 @@ private:
     bool toolVectorRescaled = false;
     double toolVectorLength;
     std::unique_ptr<Session> session;
-    CommentText lastCommentText;
+    CommentTexts commentTexts;
 };
