@@ -89,27 +89,23 @@ void AppendNciLine(std::string& line, int64_t index, nci_bin const& record)
 }
 } // namespace
 
-void WriteNciRunText(int32_t operationId, std::ostream& out)
+bool WriteNciRunText(int32_t operationId, std::ostream& out)
 {
     int64_t first = 0, last = -1;
     if (!hostsdk::NciRunPositions(operationId, first, last))
-        return;
+        return true;
     BnciFile const& file = Cnc::Globals::Database::NciBinFileClass();
-    // A batch of records copied as stored (in order, from the file's blocks wherever they are), their lines
-    // made a piece each on every processor and written in order: the text never waits whole in memory.
+    // The lines of a batch of records made a piece each on every processor, each piece reading its records
+    // from the file itself, and written in order: the text never waits whole in memory.
     constexpr int64_t pieceRecords = 2048;
-    int64_t const batchRecords = pieceRecords * 8 * static_cast<int64_t>(std::max(1u, tivu::ThreadCount()));
-    BnciFile batch;
-    std::vector<std::string> pieces;
-    for (int64_t from = first; from <= last && out; from += batchRecords)
+    std::size_t const piecesABatch = 8 * static_cast<std::size_t>(std::max(1u, tivu::ThreadCount()));
+    std::vector<std::string> pieces(piecesABatch);
+    std::vector<char> read(piecesABatch, 1);
+    for (int64_t from = first; from <= last && out;)
     {
-        int64_t const to = std::min(last + 1, from + batchRecords);
-        batch.Clear();
-        batch.Reserve(to - from);
-        for (int64_t index = from; index < to; ++index)
-            batch.AppendStored(file, index);
-        std::size_t const count = static_cast<std::size_t>((to - from + pieceRecords - 1) / pieceRecords);
-        pieces.resize(count);
+        std::size_t count = 0;
+        while (count < piecesABatch && from + static_cast<int64_t>(count) * pieceRecords <= last)
+            ++count;
         tivu::ParallelForEach(count,
                               [&](std::size_t p)
                               {
@@ -118,19 +114,26 @@ void WriteNciRunText(int32_t operationId, std::ostream& out)
                                   std::memset(record.get(), 0, sizeof(nci_bin));
                                   std::string& piece = pieces[p];
                                   piece.clear();
-                                  int64_t const begin = static_cast<int64_t>(p) * pieceRecords;
-                                  int64_t const end = std::min(batch.Size(), begin + pieceRecords);
-                                  for (int64_t i = begin; i < end; ++i)
-                                  {
-                                      std::string_view const stored = batch.Stored(i);
-                                      std::memcpy(record.get(), stored.data(), stored.size());
-                                      AppendNciLine(piece, from + i, *record);
-                                      std::memset(record.get(), 0, stored.size());
-                                  }
+                                  int64_t const begin = from + static_cast<int64_t>(p) * pieceRecords;
+                                  int64_t const end = std::min(last, begin + pieceRecords - 1);
+                                  read[p] = file.VisitStored(begin, end,
+                                                             [&](int64_t index, std::string_view stored)
+                                                             {
+                                                                 std::memcpy(record.get(), stored.data(),
+                                                                             stored.size());
+                                                                 AppendNciLine(piece, index, *record);
+                                                                 std::memset(record.get(), 0, stored.size());
+                                                             });
                               });
         for (std::size_t p = 0; p < count && out; ++p)
+        {
             out.write(pieces[p].data(), static_cast<std::streamsize>(pieces[p].size()));
+            if (!read[p])
+                return false;
+        }
+        from += static_cast<int64_t>(count) * pieceRecords;
     }
+    return true;
 }
 
 bool NciRunHasMoves(int32_t operationId)

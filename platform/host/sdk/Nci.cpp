@@ -153,6 +153,43 @@ int16_t BnciFile::Code(int64_t position) const
     return m_index[static_cast<std::size_t>(position)].code;
 }
 
+bool BnciFile::VisitStored(int64_t first, int64_t last,
+                           std::function<void(int64_t position, std::string_view bytes)> const& visit) const
+{
+    std::vector<uint8_t> local;
+    int64_t localBlock = -1;
+    for (int64_t position = first; position <= last; ++position)
+    {
+        Entry const& entry = m_index[static_cast<std::size_t>(position)];
+        unsigned char const* bytes = nullptr;
+        if (m_diskBytes.size() <= entry.block || m_diskBytes[entry.block] == 0)
+            bytes = m_blocks[entry.block].data() + entry.offset;
+        else
+        {
+            if (localBlock != static_cast<int64_t>(entry.block))
+            {
+                std::size_t const size = m_diskBytes[entry.block];
+                local.resize(size);
+                off_t const at = static_cast<off_t>(entry.block) * static_cast<off_t>(BlockSize);
+                std::size_t done = 0;
+                while (done < size)
+                {
+                    ssize_t const n = ::pread(m_disk, local.data() + done, size - done, at + static_cast<off_t>(done));
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n <= 0)
+                        return false;
+                    done += static_cast<std::size_t>(n);
+                }
+                localBlock = entry.block;
+            }
+            bytes = local.data() + entry.offset;
+        }
+        visit(position, std::string_view(reinterpret_cast<char const*>(bytes), entry.size));
+    }
+    return true;
+}
+
 std::size_t BnciFile::BlocksOnDisk() const
 {
     std::size_t count = 0;

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string_view>
 #include <type_traits>
@@ -226,6 +227,12 @@ public:
     std::string_view Stored(int64_t position) const;
     // How many of the file's blocks wait on disk.
     std::size_t BlocksOnDisk() const;
+    // The stored bytes of the records from `first` to `last` (inside the file), in order, each as Stored gives
+    // them, to visit(position, bytes); the blocks on disk are read into a buffer of the call's own, so that
+    // several threads may read ranges at once. False, with the records from the one that could not be read
+    // unvisited, when the scratch file cannot be read.
+    bool VisitStored(int64_t first, int64_t last,
+                     std::function<void(int64_t position, std::string_view bytes)> const& visit) const;
     // Room for that many more records in the index.
     void Reserve(int64_t records) { m_index.reserve(m_index.size() + static_cast<std::size_t>(records)); }
     // The start-of-operation record waits for the next process comment or move.

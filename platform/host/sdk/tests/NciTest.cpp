@@ -4,6 +4,8 @@
 #include "platform/host/sdk/tests/HostFixture.h"
 
 #include <cstring>
+#include <string_view>
+#include <thread>
 
 namespace
 {
@@ -421,5 +423,32 @@ TEST_F(NciTest, RecordsOfBlocksOnDiskComeBackAsWritten)
             ++read;
         EXPECT_EQ(read, count);
         EXPECT_FALSE(file.Read(count, back));
+
+        // Ranges visited on threads at once, each reading the blocks on disk for itself.
+        std::vector<int> wrong(4, 0), seen(4, 0);
+        std::vector<std::thread> readers;
+        for (int t = 0; t < 4; ++t)
+            readers.emplace_back(
+                [&, t]
+                {
+                    int64_t const from = t * count / 4, to = (t + 1) * count / 4 - 1;
+                    EXPECT_TRUE(file.VisitStored(from, to,
+                                                 [&](int64_t position, std::string_view bytes)
+                                                 {
+                                                     nci_bin const expected = record(round, static_cast<int>(position));
+                                                     auto const* want = reinterpret_cast<char const*>(&expected);
+                                                     wrong[t] += position != from + seen[t] ||
+                                                                 bytes.size() > sizeof expected ||
+                                                                 std::memcmp(bytes.data(), want, bytes.size()) != 0;
+                                                     ++seen[t];
+                                                 }));
+                });
+        for (std::thread& reader : readers)
+            reader.join();
+        for (int t = 0; t < 4; ++t)
+        {
+            EXPECT_EQ(wrong[t], 0) << "thread " << t;
+            EXPECT_EQ(seen[t], (t + 1) * count / 4 - t * count / 4);
+        }
     }
 }
