@@ -98,7 +98,7 @@ bool WriteNciRunText(int32_t operationId, std::ostream& out)
     // The lines of a batch of records made a piece each on every processor, each piece reading its records
     // from the file itself, and written in order: the text never waits whole in memory.
     constexpr int64_t pieceRecords = 2048;
-    std::size_t const piecesABatch = 8 * static_cast<std::size_t>(std::max(1u, tivu::ThreadCount()));
+    std::size_t const piecesABatch = 2 * static_cast<std::size_t>(std::max(1u, tivu::ThreadCount()));
     std::vector<std::string> pieces(piecesABatch);
     std::vector<char> read(piecesABatch, 1);
     for (int64_t from = first; from <= last && out;)
