@@ -189,7 +189,7 @@ static_assert(offsetof(nci_bin, u.layers.count) == 48);
 // about 150 bytes a record rather than the record's full size; reading gives the whole record back. A cleared
 // file keeps its memory for the next records, as a file on disk keeps its space.
 //
-// Records are stored in blocks of a megabyte. A file on disk (the host's own) moves each full block to a
+// Records are stored in blocks of a quarter megabyte. A file on disk (the host's own) moves each full block to a
 // scratch file, so that a toolpath of millions of moves holds one block in memory and a read block beside
 // it; where the scratch file cannot be made or written, the blocks stay in memory. Reading is safe from
 // several threads; writing is the user-interface thread's.
@@ -274,7 +274,7 @@ private:
     // The full last block to disk, its memory kept for the next.
     void MoveLastBlockToDisk();
     // Fixed blocks, so that appending never moves what is stored.
-    static constexpr std::size_t BlockSize = std::size_t(1) << 20;
+    static constexpr std::size_t BlockSize = std::size_t(1) << 18;
     Storage m_storage = Storage::memory;
     std::vector<std::vector<uint8_t>> m_blocks;
     // Blocks [0, m_usedBlocks) hold records; the rest wait to be reused.
