@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <system_error>
 
 namespace
 {
@@ -328,19 +329,30 @@ bool NciToolpathWriter::Finish()
     Session& s = *session;
     WriteWaitingLayers(nullptr);
     s.lastMove = nullptr;
+    bool handed = true;
     if (s.hold)
-        s.HandOver(Cnc::Globals::Database::NciBinFileClass(),
-                   [&](TpComment const& comment)
-                   {
-                       nci_bin record;
-                       std::memset(&record, 0, sizeof record);
-                       record.code = NciCode::Comment;
-                       record.op_idn = operationId;
-                       SetText(record.u.text, std::wstring(comment.comment.GetString()));
-                       bool written = false;
-                       bnci_write_to_disk(Cnc::Globals::Database::NciBinFileClass(), record, written);
-                   });
-    bool const whole = !s.stopped && s.layerNumber > 0;
+    {
+        try
+        {
+            s.HandOver(Cnc::Globals::Database::NciBinFileClass(),
+                       [&](TpComment const& comment)
+                       {
+                           nci_bin record;
+                           std::memset(&record, 0, sizeof record);
+                           record.code = NciCode::Comment;
+                           record.op_idn = operationId;
+                           SetText(record.u.text, std::wstring(comment.comment.GetString()));
+                           bool written = false;
+                           bnci_write_to_disk(Cnc::Globals::Database::NciBinFileClass(), record, written);
+                       });
+        }
+        catch (std::system_error const&)
+        {
+            // A record held on disk could not be read back: the toolpath is not whole.
+            handed = false;
+        }
+    }
+    bool const whole = handed && !s.stopped && s.layerNumber > 0;
     session.reset();
     return whole;
 }

@@ -50,8 +50,8 @@ public:
     NciToolpathWriter(NciToolpathWriter const&) = delete;
     NciToolpathWriter& operator=(NciToolpathWriter const&) = delete;
 
-    // False when the operation is not listed, there are no layers, or the cancel flag stopped the writing
-    // before a layer (the layers before it stay written).
+    // False when the operation is not listed, there are no layers, the cancel flag stopped the writing
+    // before a layer (the layers before it stay written), or records held on disk could not be read back.
     bool Write();
 
     // Layer by layer. Begin: false when the operation is not listed. PrepareLayer: on any thread, before the
