@@ -290,7 +290,11 @@ void BM_AddInRoad(benchmark::State& state)
         enginePeak = writing.peak;
         t = std::chrono::steady_clock::now();
         std::ostringstream text;
-        WriteNciRunText(id, text);
+        if (!WriteNciRunText(id, text))
+        {
+            state.SkipWithError("the NCI run could not be read back");
+            return;
+        }
         benchmark::DoNotOptimize(text.str().data());
         textTime = Seconds(t);
         textPeak = PeakMegabytes();

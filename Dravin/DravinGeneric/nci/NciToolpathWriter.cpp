@@ -12,16 +12,12 @@
 #include "platform/ui/Resources.h"
 #include "platform/win/DebugOutput.h"
 
-#include <fcntl.h>
-#include <malloc.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string_view>
+#include <system_error>
 
 namespace
 {
@@ -126,13 +122,11 @@ template <typename Visit> void ForEachMoveInOrder(TpSegment& segment, Visit&& vi
 }
 } // namespace
 
-// The records of a layer-at-a-time write: layers wait for the move after them; records wait in files of the
-// writer's own, a new one every so many records, and each full one goes to a scratch file on disk (where one
-// can be made), so that the records held need no memory beside the host's file they end in.
+// The records of a layer-at-a-time write: layers wait for the move after them; records wait in a file of the
+// writer's own whose full blocks go to a scratch file on disk (where one can be made), so that the records held
+// need no memory beside the host's file they end in.
 struct NciToolpathWriter::Session
 {
-    static constexpr int64_t RecordsAFile = 16384;
-
     struct Slot
     {
         // Counted over all records held.
@@ -140,158 +134,38 @@ struct NciToolpathWriter::Session
         std::shared_ptr<TpComment const> comment;
     };
 
-    Session()
-    {
-        std::filesystem::path const folder = std::filesystem::temp_directory_path();
-        spill = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    }
-    ~Session()
-    {
-        if (spill >= 0)
-            ::close(spill);
-    }
+    Session() = default;
     Session(Session const&) = delete;
     Session& operator=(Session const&) = delete;
 
-    // The file that takes the next record: a new one once the last is full, which goes to disk (or, where it
-    // cannot, stays in memory).
-    BnciFile& Current()
-    {
-        if (current && current->Size() >= RecordsAFile)
-        {
-            auto next = std::make_unique<BnciFile>();
-            if (current->StartPending())
-                next->MarkStartPending(current->PendingStartRecord());
-            if (!Spill(*current))
-                kept.push_back(std::move(current));
-            current = std::move(next);
-        }
-        if (!current)
-            current = std::make_unique<BnciFile>();
-        return *current;
-    }
-
-    int64_t Held() const
-    {
-        int64_t held = spilled + (current ? current->Size() : 0);
-        for (auto const& file : kept)
-            held += file->Size();
-        return held;
-    }
-
-    // Each record as its size and its stored bytes, in one write.
-    bool Spill(BnciFile const& file)
-    {
-        if (spill < 0 || !kept.empty())
-            return false;
-        std::string bytes;
-        for (int64_t i = 0; i < file.Size(); ++i)
-        {
-            std::string_view const stored = file.Stored(i);
-            auto const size = static_cast<uint32_t>(stored.size());
-            bytes.append(reinterpret_cast<char const*>(&size), sizeof size);
-            bytes.append(stored);
-        }
-        std::size_t done = 0;
-        while (done < bytes.size())
-        {
-            ssize_t const n = ::write(spill, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-            {
-                // The records on disk so far are read back; this file and the rest stay in memory.
-                return false;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        spilled += file.Size();
-        return true;
-    }
+    BnciFile& Current() { return held; }
+    int64_t Held() const { return held.Size(); }
 
     // The records held, in their order, appended to the host's file with the pending comments' records in
     // their places (made by `comment`).
     void HandOver(BnciFile& host, std::function<void(TpComment const&)> const& comment)
     {
-        int64_t position = 0;
         std::size_t slot = 0;
-        auto const placeSlots = [&]
+        auto const placeSlots = [&](int64_t position)
         {
             for (; slot < slots.size() && slots[slot].position == position; ++slot)
                 comment(*slots[slot].comment);
         };
-        if (spill >= 0 && spilled > 0)
+        host.Reserve(held.Size() + static_cast<int64_t>(slots.size()));
+        for (int64_t i = 0; i < held.Size(); ++i)
         {
-            auto record = std::make_unique<nci_bin>();
-            std::memset(record.get(), 0, sizeof(nci_bin));
-            std::string buffer;
-            std::size_t at = 0;
-            off_t offset = 0;
-            std::size_t const piece = std::size_t(4) << 20;
-            // At least `bytes` unread bytes in the buffer, refilled a piece at a time.
-            auto const need = [&](std::size_t bytes)
-            {
-                while (buffer.size() - at < bytes)
-                {
-                    buffer.erase(0, at);
-                    at = 0;
-                    std::size_t const had = buffer.size();
-                    buffer.resize(had + piece);
-                    ssize_t const n = ::pread(spill, buffer.data() + had, piece, offset);
-                    buffer.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
-                    if (n <= 0)
-                        return false;
-                    offset += n;
-                }
-                return true;
-            };
-            for (; position < spilled; ++position)
-            {
-                uint32_t size = 0;
-                if (!need(sizeof size))
-                    break;
-                std::memcpy(&size, buffer.data() + at, sizeof size);
-                at += sizeof size;
-                if (size > sizeof(nci_bin) || !need(size))
-                    break;
-                placeSlots();
-                std::memcpy(record.get(), buffer.data() + at, size);
-                host.Append(*record, size);
-                std::memset(record.get(), 0, size);
-                at += size;
-            }
+            placeSlots(i);
+            host.AppendStored(held, i);
         }
-        auto const handOn = [&](std::unique_ptr<BnciFile>& file)
-        {
-            for (int64_t i = 0; i < file->Size(); ++i, ++position)
-            {
-                placeSlots();
-                host.AppendStored(*file, i);
-            }
-        };
-        for (auto& file : kept)
-        {
-            handOn(file);
-            file.reset();
-        }
-        if (current)
-        {
-            handOn(current);
-            placeSlots();
-            // A start still pending waits in the host's file as it waited in the writer's.
-            if (current->StartPending())
-                host.MarkStartPending(current->PendingStartRecord());
-            current.reset();
-        }
-        else
-            placeSlots();
+        placeSlots(held.Size());
+        // A start still pending waits in the host's file as it waited in the writer's.
+        if (held.StartPending())
+            host.MarkStartPending(held.PendingStartRecord());
+        held.Clear();
     }
 
     bool hold = false;
-    int spill = -1;
-    int64_t spilled = 0;
-    std::vector<std::unique_ptr<BnciFile>> kept;
-    std::unique_ptr<BnciFile> current;
+    BnciFile held{BnciFile::Storage::disk};
     std::vector<Slot> slots;
     std::vector<std::pair<std::shared_ptr<TpLayer>, int32_t>> waiting;
     TpMovement* lastMove = nullptr;
@@ -318,6 +192,29 @@ double FirstContourSpeed(TpLayer const* layer)
     return 1.0;
 }
 } // namespace
+
+void NciToolpathWriter::CommentTexts::Forget()
+{
+    for (CommentText& kept : texts)
+        kept.params = nullptr;
+    next = 0;
+}
+
+class NciToolpathWriter::TextScope
+{
+public:
+    explicit TextScope(CommentTexts& texts) : m_texts(texts) { ++m_texts.scopes; }
+    ~TextScope()
+    {
+        if (--m_texts.scopes == 0)
+            m_texts.Forget();
+    }
+    TextScope(TextScope const&) = delete;
+    TextScope& operator=(TextScope const&) = delete;
+
+private:
+    CommentTexts& m_texts;
+};
 
 NciToolpathWriter::NciToolpathWriter(std::vector<std::shared_ptr<TpLayer>>& layers_, int32_t operationId_,
                                      int32_t startOfOperationMode_, double toolDiameter)
@@ -432,23 +329,30 @@ bool NciToolpathWriter::Finish()
     Session& s = *session;
     WriteWaitingLayers(nullptr);
     s.lastMove = nullptr;
-    // The layers' memory went back to the threads that made them, to their own arenas: returned now, the
-    // host's file can take the records in it rather than beside it.
+    bool handed = true;
     if (s.hold)
-        ::malloc_trim(0);
-    if (s.hold)
-        s.HandOver(Cnc::Globals::Database::NciBinFileClass(),
-                   [&](TpComment const& comment)
-                   {
-                       nci_bin record;
-                       std::memset(&record, 0, sizeof record);
-                       record.code = NciCode::Comment;
-                       record.op_idn = operationId;
-                       SetText(record.u.text, std::wstring(comment.comment.GetString()));
-                       bool written = false;
-                       bnci_write_to_disk(Cnc::Globals::Database::NciBinFileClass(), record, written);
-                   });
-    bool const whole = !s.stopped && s.layerNumber > 0;
+    {
+        try
+        {
+            s.HandOver(Cnc::Globals::Database::NciBinFileClass(),
+                       [&](TpComment const& comment)
+                       {
+                           nci_bin record;
+                           std::memset(&record, 0, sizeof record);
+                           record.code = NciCode::Comment;
+                           record.op_idn = operationId;
+                           SetText(record.u.text, std::wstring(comment.comment.GetString()));
+                           bool written = false;
+                           bnci_write_to_disk(Cnc::Globals::Database::NciBinFileClass(), record, written);
+                       });
+        }
+        catch (std::system_error const&)
+        {
+            // A record held on disk could not be read back: the toolpath is not whole.
+            handed = false;
+        }
+    }
+    bool const whole = handed && !s.stopped && s.layerNumber > 0;
     session.reset();
     return whole;
 }
@@ -462,6 +366,7 @@ BnciFile& NciToolpathWriter::File()
 
 void NciToolpathWriter::WriteLayer(TpLayer& layer, int32_t layerNumber)
 {
+    TextScope const texts(commentTexts);
     bool layerGate = true;
     WriteInstructions(layer.PreInstructions(), layerGate);
     if (startOfOperationMode == 0)
@@ -561,6 +466,7 @@ void NciToolpathWriter::SwitchToolOnAfterLeadIns(TpLayer& layer)
 void NciToolpathWriter::WriteSegment(TpSegment& segment, ToolpathType type, int32_t layerNumber,
                                      double layerValue)
 {
+    TextScope const texts(commentTexts);
     bool gate = true;
     if (type == ToolpathType::boundary)
     {
@@ -609,7 +515,7 @@ void NciToolpathWriter::WriteMove(TpMovement& move, MoveKind kind, ToolpathType 
 
     WriteInstructions(move.PreInstructions(), gate);
     if (move.controllerParams)
-        WriteComment(move.controllerParams->AsString(type, layerNumber, layerValue), gate);
+        WriteComment(ProcessCommentText(*move.controllerParams, type, layerNumber, layerValue), gate);
 
     // Every record's tool vector has the length the readers take for half the tool diameter. A tool of no
     // (or an unusable) diameter writes unit vectors: the axis point must not fall on the tip, which would
@@ -650,6 +556,25 @@ void NciToolpathWriter::WriteMove(TpMovement& move, MoveKind kind, ToolpathType 
     wr_five_axis(File(), ToHostPoint(end), ToHostPoint(end + toolVector), feed, MoveKindCode(kind, flags),
                  flags, ToHostPoint(move.secondaryToolVector), written, ToHostPoint(move.auxiliaryVector));
     WriteInstructions(move.PostInstructions(), gate);
+}
+
+std::wstring const& NciToolpathWriter::ProcessCommentText(ControllerParams& params, ToolpathType type,
+                                                         int32_t layerNumber, double layerValue)
+{
+    CommentTexts& cache = commentTexts;
+    if (cache.scopes > 0)
+        for (CommentText const& kept : cache.texts)
+            if (kept.params == &params && kept.type == type && kept.layerNumber == layerNumber &&
+                kept.layerValue == layerValue)
+                return kept.text;
+    CommentText& made = cache.texts[cache.next];
+    cache.next = (cache.next + 1) % CommentTexts::Kept;
+    made.text = params.AsString(type, layerNumber, layerValue);
+    made.params = cache.scopes > 0 ? &params : nullptr;
+    made.type = type;
+    made.layerNumber = layerNumber;
+    made.layerValue = layerValue;
+    return made.text;
 }
 
 void NciToolpathWriter::WriteInstructions(NciInstructionList const* instructions, bool& gate)

@@ -18,6 +18,7 @@
 #include <vector>
 
 class BnciFile;
+class ControllerParams;
 class TpComment;
 class TpInstruction;
 class TpLayer;
@@ -49,8 +50,8 @@ public:
     NciToolpathWriter(NciToolpathWriter const&) = delete;
     NciToolpathWriter& operator=(NciToolpathWriter const&) = delete;
 
-    // False when the operation is not listed, there are no layers, or the cancel flag stopped the writing
-    // before a layer (the layers before it stay written).
+    // False when the operation is not listed, there are no layers, the cancel flag stopped the writing
+    // before a layer (the layers before it stay written), or records held on disk could not be read back.
     bool Write();
 
     // Layer by layer. Begin: false when the operation is not listed. PrepareLayer: on any thread, before the
@@ -87,6 +88,30 @@ private:
     void WriteReals(double first, double second);
     // The file records go to: the host's, or while a session holds them, the session's own.
     BnciFile& File();
+    // The move's process comment. The moves of a layer share a few settings: while a layer or segment is
+    // written, the text made for one move serves the next of the same settings, strategy, layer and value.
+    std::wstring const& ProcessCommentText(ControllerParams& params, ToolpathType type, int32_t layerNumber,
+                                           double layerValue);
+
+    struct CommentText
+    {
+        ControllerParams const* params = nullptr;
+        ToolpathType type = ToolpathType::undefined;
+        int32_t layerNumber = 0;
+        double layerValue = 0.0;
+        std::wstring text;
+    };
+    // The texts are kept only while a layer or segment is written (TextScope), whose moves hold their
+    // settings alive: no other settings can take one's address meanwhile.
+    struct CommentTexts
+    {
+        static constexpr std::size_t Kept = 4;
+        CommentText texts[Kept];
+        std::size_t next = 0;
+        int scopes = 0;
+        void Forget();
+    };
+    class TextScope;
 
     std::vector<std::shared_ptr<TpLayer>> ownLayers;
     std::vector<std::shared_ptr<TpLayer>>& layers;
@@ -101,4 +126,5 @@ private:
     bool toolVectorRescaled = false;
     double toolVectorLength;
     std::unique_ptr<Session> session;
+    CommentTexts commentTexts;
 };

@@ -15,6 +15,7 @@
 #include "Dravin/DravinGeneric/operation/ToolpathReport.h"
 #include "MCTivu/DialogHelpers.h"
 #include "MCTivu/HostDatabase.h"
+#include "Tivu/Parallel.h"
 #include "Tivu/ProfileList.h"
 #include "Tivu/TivuDebugger.h"
 #include "Tivu/TivuLogger.h"
@@ -172,8 +173,11 @@ public:
     // The records handed to the host's file; false as NciToolpathWriter::Write is.
     bool WriteNci()
     {
+        // The layers written since the last preparation, the stream's last few, go on every processor
+        // before the records are handed over.
+        LetWrittenLayersGo(true);
         bool const written = m_listed && m_writer.Finish();
-        LetWrittenLayersGo();
+        LetWrittenLayersGo(true);
         return written;
     }
 
@@ -185,14 +189,16 @@ private:
         double time = 0.0;
     };
 
-    // The layers whose records are written go on the thread that asks.
-    void LetWrittenLayersGo()
+    // The layers whose records are written go on the thread that asks, or on every processor.
+    void LetWrittenLayersGo(bool everywhere = false)
     {
         std::vector<std::shared_ptr<TpLayer>> spent;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             spent.swap(m_written);
         }
+        if (everywhere && spent.size() > 1)
+            tivu::ParallelForEach(spent.size(), [&](std::size_t i) { spent[i].reset(); });
     }
 
     Operation& m_operation;

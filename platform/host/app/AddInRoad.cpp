@@ -1,5 +1,6 @@
 #include "platform/host/app/AddInRoad.h"
 
+#include "Tivu/Parallel.h"
 #include "platform/host/app/MeshImport.h"
 #include "platform/host/app/SlicerMessagesMuted.h"
 #include "platform/host/sdk/Globals.h"
@@ -9,9 +10,13 @@
 #include "platform/host/sdk/Solids.h"
 #include "platform/win/WideText.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -28,56 +33,107 @@ std::size_t ForgottenRuns(int32_t opId)
         count += call.values.size() > 1 && call.values[0] == 11.0 && call.values[1] == opId ? 1 : 0;
     return count;
 }
-// A number as the stream would write it at precision 10 (%.10g), without the stream's formatting machinery.
-void PutNumber(std::ostream& out, double value)
+// A number as the stream would write it at precision 10 (%.10g).
+void PutNumber(std::string& line, double value)
 {
     char text[32];
     auto const end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10).ptr;
-    out.write(text, end - text);
+    line.append(text, end);
 }
 
-// Straight into the caller's stream: a string stream a record, and the stream's own number formatting, cost
-// more than reading the record.
-void WriteNciLine(std::ostream& line, int64_t index, nci_bin const& record)
+template <typename Integer> void PutInteger(std::string& line, Integer value)
 {
-    line << index << ' ' << record.code << ' ' << record.op_idn;
+    char text[24];
+    auto const end = std::to_chars(text, text + sizeof text, value).ptr;
+    line.append(text, end);
+}
+
+// The record's line appended to the text: characters made straight into it, without a stream.
+void AppendNciLine(std::string& line, int64_t index, nci_bin const& record)
+{
+    PutInteger(line, index);
+    line += ' ';
+    PutInteger(line, record.code);
+    line += ' ';
+    PutInteger(line, record.op_idn);
     if (record.code == 11)
     {
         auto const& m = record.u.move;
         auto const point = [&](char const* name, nci_point const& p)
         {
-            line << ' ' << name;
+            line += ' ';
+            line += name;
             for (double v : {p.x, p.y, p.z})
             {
-                line << ' ';
+                line += ' ';
                 PutNumber(line, v);
             }
         };
         point("tip", m.tip);
         point("axis", m.axis);
-        line << " feed ";
+        line += " feed ";
         PutNumber(line, m.feed);
-        line << " kind " << m.kind << " flags " << m.flags;
+        line += " kind ";
+        PutInteger(line, m.kind);
+        line += " flags ";
+        PutInteger(line, m.flags);
         point("secondary", m.secondary);
         point("auxiliary", m.auxiliary);
     }
     else if (record.code == 1005 || record.code == 1006)
-        line << ' ' << winstub::WideToUtf8(ToWide(record.u.text));
-    line << '\n';
+    {
+        line += ' ';
+        line += winstub::WideToUtf8(ToWide(record.u.text));
+    }
+    line += '\n';
 }
 } // namespace
 
-void WriteNciRunText(int32_t operationId, std::ostream& out)
+bool WriteNciRunText(int32_t operationId, std::ostream& out)
 {
     int64_t first = 0, last = -1;
     if (!hostsdk::NciRunPositions(operationId, first, last))
-        return;
-    // One record at a time: a whole record is 6 KB, the run's copy would hold them all.
+        return true;
     BnciFile const& file = Cnc::Globals::Database::NciBinFileClass();
-    auto record = std::make_unique<nci_bin>();
-    for (int64_t index = first; index <= last; ++index)
-        if (file.Read(index, *record))
-            WriteNciLine(out, index, *record);
+    // The lines of a batch of records made a piece each on every processor, each piece reading its records
+    // from the file itself, and written in order: the text never waits whole in memory.
+    constexpr int64_t pieceRecords = 2048;
+    std::size_t const piecesABatch = 2 * static_cast<std::size_t>(std::max(1u, tivu::ThreadCount()));
+    std::vector<std::string> pieces(piecesABatch);
+    std::vector<char> read(piecesABatch, 1);
+    for (int64_t from = first; from <= last && out;)
+    {
+        std::size_t count = 0;
+        while (count < piecesABatch && from + static_cast<int64_t>(count) * pieceRecords <= last)
+            ++count;
+        tivu::ParallelForEach(count,
+                              [&](std::size_t p)
+                              {
+                                  // One record's room, zero beyond what each record stored.
+                                  auto record = std::make_unique<nci_bin>();
+                                  std::memset(record.get(), 0, sizeof(nci_bin));
+                                  std::string& piece = pieces[p];
+                                  piece.clear();
+                                  int64_t const begin = from + static_cast<int64_t>(p) * pieceRecords;
+                                  int64_t const end = std::min(last, begin + pieceRecords - 1);
+                                  read[p] = file.VisitStored(begin, end,
+                                                             [&](int64_t index, std::string_view stored)
+                                                             {
+                                                                 std::memcpy(record.get(), stored.data(),
+                                                                             stored.size());
+                                                                 AppendNciLine(piece, index, *record);
+                                                                 std::memset(record.get(), 0, stored.size());
+                                                             });
+                              });
+        for (std::size_t p = 0; p < count && out; ++p)
+        {
+            out.write(pieces[p].data(), static_cast<std::streamsize>(pieces[p].size()));
+            if (!read[p])
+                return false;
+        }
+        from += static_cast<int64_t>(count) * pieceRecords;
+    }
+    return true;
 }
 
 bool NciRunHasMoves(int32_t operationId)

@@ -14,8 +14,9 @@
 int32_t AddMeshOfFacets(std::vector<STLFacet> const& facets, int32_t level);
 
 // The operation's NCI run as text, a line a record: its index, code, operation id and, for a five-axis move,
-// its tip, axis, feed, kind, flags, secondary and auxiliary vectors, for a comment its text.
-void WriteNciRunText(int32_t operationId, std::ostream& out);
+// its tip, axis, feed, kind, flags, secondary and auxiliary vectors, for a comment its text. False when a record
+// could not be read (the lines before it are written).
+bool WriteNciRunText(int32_t operationId, std::ostream& out);
 
 // Whether the operation's NCI run holds a move.
 bool NciRunHasMoves(int32_t operationId);

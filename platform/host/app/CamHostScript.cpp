@@ -217,7 +217,8 @@ private:
         std::ofstream out(winstub::ToPath(file), std::ios::binary | std::ios::trunc);
         if (!out)
             return Fail(L"cannot write " + file);
-        WriteNciRunText(id, out);
+        if (!WriteNciRunText(id, out))
+            return Fail(L"the NCI of operation " + std::to_wstring(id) + L" cannot be read back for " + file);
         return static_cast<bool>(out.flush()) || Fail(L"cannot write " + file);
     }
 

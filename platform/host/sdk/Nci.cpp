@@ -2,8 +2,14 @@
 
 #include "platform/host/sdk/Messages.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace
 {
@@ -83,6 +89,50 @@ void SetNciRunPositions(operation& listed, int64_t start, int64_t end)
 }
 } // namespace
 
+BnciFile::~BnciFile()
+{
+    if (m_disk >= 0)
+        ::close(m_disk);
+}
+
+bool BnciFile::LoadBlock(uint32_t block) const
+{
+    if (m_readBlockNumber == static_cast<int64_t>(block))
+        return true;
+    std::size_t const bytes = m_diskBytes[block];
+    m_readBlock.resize(bytes);
+    std::size_t done = 0;
+    off_t const at = static_cast<off_t>(block) * static_cast<off_t>(BlockSize);
+    while (done < bytes)
+    {
+        ssize_t const n = ::pread(m_disk, m_readBlock.data() + done, bytes - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            m_readBlockNumber = -1;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    m_readBlockNumber = block;
+    return true;
+}
+
+void BnciFile::CopyStored(Entry const& entry, unsigned char* to) const
+{
+    if (m_diskBytes.size() <= entry.block || m_diskBytes[entry.block] == 0)
+    {
+        std::memcpy(to, m_blocks[entry.block].data() + entry.offset, entry.size);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_readMutex);
+    // A record written cannot be given back: that is no answer to pass over as an empty record.
+    if (!LoadBlock(entry.block))
+        throw std::system_error(errno ? errno : EIO, std::generic_category(), "the NCI scratch file cannot be read");
+    std::memcpy(to, m_readBlock.data() + entry.offset, entry.size);
+}
+
 bool BnciFile::Read(int64_t position, nci_bin& record) const
 {
     if (position < 0 || position >= Size())
@@ -91,7 +141,7 @@ bool BnciFile::Read(int64_t position, nci_bin& record) const
         return false;
     }
     Entry const& entry = m_index[static_cast<std::size_t>(position)];
-    std::memcpy(&record, m_blocks[entry.block].data() + entry.offset, entry.size);
+    CopyStored(entry, reinterpret_cast<unsigned char*>(&record));
     std::memset(reinterpret_cast<unsigned char*>(&record) + entry.size, 0, sizeof record - entry.size);
     return true;
 }
@@ -100,12 +150,52 @@ int16_t BnciFile::Code(int64_t position) const
 {
     if (position < 0 || position >= Size())
         return 0;
-    Entry const& entry = m_index[static_cast<std::size_t>(position)];
-    if (entry.size < sizeof(int16_t))
-        return 0;
-    int16_t code;
-    std::memcpy(&code, m_blocks[entry.block].data() + entry.offset, sizeof code);
-    return code;
+    return m_index[static_cast<std::size_t>(position)].code;
+}
+
+bool BnciFile::VisitStored(int64_t first, int64_t last,
+                           std::function<void(int64_t position, std::string_view bytes)> const& visit) const
+{
+    std::vector<uint8_t> local;
+    int64_t localBlock = -1;
+    for (int64_t position = first; position <= last; ++position)
+    {
+        Entry const& entry = m_index[static_cast<std::size_t>(position)];
+        unsigned char const* bytes = nullptr;
+        if (m_diskBytes.size() <= entry.block || m_diskBytes[entry.block] == 0)
+            bytes = m_blocks[entry.block].data() + entry.offset;
+        else
+        {
+            if (localBlock != static_cast<int64_t>(entry.block))
+            {
+                std::size_t const size = m_diskBytes[entry.block];
+                local.resize(size);
+                off_t const at = static_cast<off_t>(entry.block) * static_cast<off_t>(BlockSize);
+                std::size_t done = 0;
+                while (done < size)
+                {
+                    ssize_t const n = ::pread(m_disk, local.data() + done, size - done, at + static_cast<off_t>(done));
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n <= 0)
+                        return false;
+                    done += static_cast<std::size_t>(n);
+                }
+                localBlock = entry.block;
+            }
+            bytes = local.data() + entry.offset;
+        }
+        visit(position, std::string_view(reinterpret_cast<char const*>(bytes), entry.size));
+    }
+    return true;
+}
+
+std::size_t BnciFile::BlocksOnDisk() const
+{
+    std::size_t count = 0;
+    for (std::size_t b = 0; b < m_usedBlocks && b < m_diskBytes.size(); ++b)
+        count += m_diskBytes[b] != 0 ? 1 : 0;
+    return count;
 }
 
 int64_t BnciFile::Append(nci_bin const& record)
@@ -170,31 +260,92 @@ int64_t BnciFile::Store(nci_bin const& record, std::size_t used)
 
 int64_t BnciFile::AppendStored(BnciFile const& from, int64_t position)
 {
-    std::string_view const bytes = from.Stored(position);
-    return StoreBytes(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size());
+    Entry const& entry = from.m_index[static_cast<std::size_t>(position)];
+    unsigned char bytes[sizeof(nci_bin)];
+    from.CopyStored(entry, bytes);
+    return StoreBytes(bytes, entry.size);
 }
 
 std::string_view BnciFile::Stored(int64_t position) const
 {
     Entry const& entry = m_index[static_cast<std::size_t>(position)];
-    return std::string_view(reinterpret_cast<char const*>(m_blocks[entry.block].data() + entry.offset),
-                            entry.size);
+    unsigned char const* bytes = nullptr;
+    if (m_diskBytes.size() <= entry.block || m_diskBytes[entry.block] == 0)
+        bytes = m_blocks[entry.block].data() + entry.offset;
+    else
+    {
+        std::lock_guard<std::mutex> lock(m_readMutex);
+        if (!LoadBlock(entry.block))
+            throw std::system_error(errno ? errno : EIO, std::generic_category(),
+                                    "the NCI scratch file cannot be read");
+        bytes = m_readBlock.data() + entry.offset;
+    }
+    return std::string_view(reinterpret_cast<char const*>(bytes), entry.size);
+}
+
+void BnciFile::MoveLastBlockToDisk()
+{
+    if (m_storage != Storage::disk || m_diskFailed || m_usedBlocks == 0)
+        return;
+    if (m_disk < 0)
+    {
+        std::error_code ignored;
+        std::filesystem::path const folder = std::filesystem::temp_directory_path(ignored);
+        m_disk = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (m_disk < 0)
+        {
+            m_diskFailed = true;
+            return;
+        }
+    }
+    std::size_t const block = m_usedBlocks - 1;
+    std::vector<uint8_t>& bytes = m_blocks[block];
+    off_t const at = static_cast<off_t>(block) * static_cast<off_t>(BlockSize);
+    std::size_t done = 0;
+    while (done < bytes.size())
+    {
+        ssize_t const n = ::pwrite(m_disk, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            // The disk is full or failing: this block and the next stay in memory.
+            m_diskFailed = true;
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (m_diskBytes.size() <= block)
+        m_diskBytes.resize(block + 1, 0);
+    m_diskBytes[block] = static_cast<uint32_t>(bytes.size());
+    // Its memory takes the next block, unless that has its own from before.
+    std::vector<uint8_t> spent;
+    spent.swap(bytes);
+    if (m_blocks.size() == m_usedBlocks)
+        m_blocks.emplace_back();
+    if (m_blocks[m_usedBlocks].capacity() < BlockSize)
+        m_blocks[m_usedBlocks].swap(spent);
 }
 
 int64_t BnciFile::StoreBytes(unsigned char const* bytes, std::size_t size)
 {
     if (m_usedBlocks == 0 || m_blocks[m_usedBlocks - 1].size() + size > BlockSize)
     {
+        MoveLastBlockToDisk();
         if (m_usedBlocks == m_blocks.size())
-        {
             m_blocks.emplace_back();
-            m_blocks.back().reserve(BlockSize);
-        }
-        m_blocks[m_usedBlocks++].clear();
+        if (m_diskBytes.size() > m_usedBlocks)
+            m_diskBytes[m_usedBlocks] = 0;
+        std::vector<uint8_t>& next = m_blocks[m_usedBlocks++];
+        next.clear();
+        next.reserve(BlockSize);
     }
     std::vector<uint8_t>& block = m_blocks[m_usedBlocks - 1];
+    int16_t code = 0;
+    if (size >= sizeof code)
+        std::memcpy(&code, bytes, sizeof code);
     Entry const entry{static_cast<uint32_t>(m_usedBlocks - 1), static_cast<uint32_t>(block.size()),
-                      static_cast<uint32_t>(size)};
+                      static_cast<uint16_t>(size), code};
     block.insert(block.end(), bytes, bytes + size);
     m_index.push_back(entry);
     return Size() - 1;
@@ -203,6 +354,18 @@ int64_t BnciFile::StoreBytes(unsigned char const* bytes, std::size_t size)
 void BnciFile::Clear()
 {
     m_usedBlocks = 0;
+    m_diskBytes.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_readMutex);
+        m_readBlockNumber = -1;
+        std::vector<uint8_t>().swap(m_readBlock);
+    }
+    if (m_disk >= 0 && ::ftruncate(m_disk, 0) != 0)
+    {
+        // A scratch file that cannot be emptied is let go; the next full block makes a new one.
+        ::close(m_disk);
+        m_disk = -1;
+    }
     m_index.clear();
     m_startPending = false;
     m_reading = false;
@@ -221,7 +384,7 @@ namespace Cnc::Globals::Database
 {
 BnciFile& NciBinFileClass()
 {
-    static BnciFile file;
+    static BnciFile file(BnciFile::Storage::disk);
     return file;
 }
 } // namespace Cnc::Globals::Database

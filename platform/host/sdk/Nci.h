@@ -17,6 +17,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -186,10 +188,23 @@ static_assert(offsetof(nci_bin, u.layers.count) == 48);
 // The host's binary NCI file. Records are kept without their trailing zero bytes, so a file of moves costs
 // about 150 bytes a record rather than the record's full size; reading gives the whole record back. A cleared
 // file keeps its memory for the next records, as a file on disk keeps its space.
+//
+// Records are stored in blocks of a quarter megabyte. A file on disk (the host's own) moves each full block to a
+// scratch file, so that a toolpath of millions of moves holds one block in memory and a read block beside
+// it; where the scratch file cannot be made or written, the blocks stay in memory. Reading is safe from
+// several threads; writing is the user-interface thread's.
 class BnciFile
 {
 public:
+    enum class Storage
+    {
+        memory,
+        disk,
+    };
+
     BnciFile() = default;
+    explicit BnciFile(Storage storage) : m_storage(storage) {}
+    ~BnciFile();
     BnciFile(BnciFile const&) = delete;
     BnciFile& operator=(BnciFile const&) = delete;
 
@@ -207,8 +222,17 @@ public:
     // lies inside that file.
     int64_t AppendStored(BnciFile const& from, int64_t position);
     // The bytes stored for the record at the position (without its trailing zero bytes), as AppendStored
-    // copies them; the position lies inside the file.
+    // copies them; the position lies inside the file. For a record on disk the view lies in the read block,
+    // valid until the next read of the file.
     std::string_view Stored(int64_t position) const;
+    // How many of the file's blocks wait on disk.
+    std::size_t BlocksOnDisk() const;
+    // The stored bytes of the records from `first` to `last` (inside the file), in order, each as Stored gives
+    // them, to visit(position, bytes); the blocks on disk are read into a buffer of the call's own, so that
+    // several threads may read ranges at once. False, with the records from the one that could not be read
+    // unvisited, when the scratch file cannot be read.
+    bool VisitStored(int64_t first, int64_t last,
+                     std::function<void(int64_t position, std::string_view bytes)> const& visit) const;
     // Room for that many more records in the index.
     void Reserve(int64_t records) { m_index.reserve(m_index.size() + static_cast<std::size_t>(records)); }
     // The start-of-operation record waits for the next process comment or move.
@@ -239,13 +263,30 @@ private:
     {
         uint32_t block;
         uint32_t offset;
-        uint32_t size;
+        uint16_t size;
+        // The record's code, so that a walk over codes reads no block.
+        int16_t code;
     };
+    // The record's stored bytes; a block on disk is read into the read block, under its lock.
+    void CopyStored(Entry const& entry, unsigned char* to) const;
+    // The block on disk in the read block; the read lock held. False when it cannot be read.
+    bool LoadBlock(uint32_t block) const;
+    // The full last block to disk, its memory kept for the next.
+    void MoveLastBlockToDisk();
     // Fixed blocks, so that appending never moves what is stored.
-    static constexpr std::size_t BlockSize = std::size_t(1) << 20;
+    static constexpr std::size_t BlockSize = std::size_t(1) << 18;
+    Storage m_storage = Storage::memory;
     std::vector<std::vector<uint8_t>> m_blocks;
     // Blocks [0, m_usedBlocks) hold records; the rest wait to be reused.
     std::size_t m_usedBlocks = 0;
+    // Block b's bytes on disk, at b * BlockSize, when it is there (0: in memory).
+    std::vector<uint32_t> m_diskBytes;
+    int m_disk = -1;
+    bool m_diskFailed = false;
+    // The block last read from disk.
+    mutable std::vector<uint8_t> m_readBlock;
+    mutable int64_t m_readBlockNumber = -1;
+    mutable std::mutex m_readMutex;
     std::vector<Entry> m_index;
     bool m_startPending = false;
     nci_bin m_pendingStart{};

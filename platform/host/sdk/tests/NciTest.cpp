@@ -4,6 +4,8 @@
 #include "platform/host/sdk/tests/HostFixture.h"
 
 #include <cstring>
+#include <string_view>
+#include <thread>
 
 namespace
 {
@@ -369,4 +371,84 @@ TEST_F(NciTest, RunsAreReadBackSequentiallyAndIntoAReader)
     EXPECT_EQ(reader.ReadSection(none, false, 0), 2) << "the open run, replacing what the reader held";
     EXPECT_EQ(reader.ReadSection(99, false, 0), 0);
     EXPECT_EQ(reader.GetSize(), 0);
+}
+
+// The host's file keeps its full blocks on disk: every record still comes back whole, by position, in
+// sequence, as its code and into another file, and a cleared file takes new records over the old blocks.
+TEST_F(NciTest, RecordsOfBlocksOnDiskComeBackAsWritten)
+{
+    BnciFile file(BnciFile::Storage::disk);
+    auto const record = [](int round, int i)
+    {
+        nci_bin r{};
+        if (i % 7 == 3)
+            return Comment(round, L"QUOR " + std::to_wstring(i) + std::wstring(static_cast<std::size_t>(i % 300), L'x'));
+        r.code = NciCode::FiveAxisMove;
+        r.op_idn = round;
+        FillFiveAxisMove(r.u.move, P3D{i * 0.5, -i * 0.25, round + 0.2}, P3D{i * 0.5, -i * 0.25, round + 1.2}, 750.0,
+                         20, 0, P3D{0, 0, 1}, P3D{0, 0, 0});
+        return r;
+    };
+    for (int round : {1, 2})
+    {
+        file.Clear();
+        int const count = 30000 + 5000 * round;
+        for (int i = 0; i < count; ++i)
+            file.Append(record(round, i));
+        ASSERT_EQ(file.Size(), count);
+        EXPECT_GE(file.BlocksOnDisk(), 3u);
+
+        BnciFile copy;
+        nci_bin back;
+        for (int i = 0; i < count; i += 1 + i % 5)
+        {
+            nci_bin const expected = record(round, i);
+            ASSERT_TRUE(file.Read(i, back));
+            ASSERT_EQ(std::memcmp(&back, &expected, sizeof back), 0) << "round " << round << " record " << i;
+            EXPECT_EQ(file.Code(i), expected.code);
+            copy.AppendStored(file, i);
+            ASSERT_TRUE(copy.Read(copy.Size() - 1, back));
+            ASSERT_EQ(std::memcmp(&back, &expected, sizeof back), 0);
+        }
+        // Backwards, each read in another block than the one before.
+        for (int i = count - 1; i >= 0; i -= 6007)
+        {
+            nci_bin const expected = record(round, i);
+            ASSERT_TRUE(file.Read(i, back));
+            EXPECT_EQ(std::memcmp(&back, &expected, sizeof back), 0) << "record " << i;
+        }
+        file.SetReadRange(0, -1);
+        int read = 0;
+        while (file.ReadNext(back))
+            ++read;
+        EXPECT_EQ(read, count);
+        EXPECT_FALSE(file.Read(count, back));
+
+        // Ranges visited on threads at once, each reading the blocks on disk for itself.
+        std::vector<int> wrong(4, 0), seen(4, 0);
+        std::vector<std::thread> readers;
+        for (int t = 0; t < 4; ++t)
+            readers.emplace_back(
+                [&, t]
+                {
+                    int64_t const from = t * count / 4, to = (t + 1) * count / 4 - 1;
+                    EXPECT_TRUE(file.VisitStored(from, to,
+                                                 [&](int64_t position, std::string_view bytes)
+                                                 {
+                                                     nci_bin const expected = record(round, static_cast<int>(position));
+                                                     auto const* want = reinterpret_cast<char const*>(&expected);
+                                                     wrong[t] += position != from + seen[t] ||
+                                                                 bytes.size() > sizeof expected ||
+                                                                 std::memcmp(bytes.data(), want, bytes.size()) != 0;
+                                                     ++seen[t];
+                                                 }));
+                });
+        for (std::thread& reader : readers)
+            reader.join();
+        for (int t = 0; t < 4; ++t)
+        {
+            EXPECT_EQ(wrong[t], 0) << "thread " << t;
+            EXPECT_EQ(seen[t], (t + 1) * count / 4 - t * count / 4);
+        }
+    }
 }
