@@ -714,7 +714,7 @@ void MeasureRoad(benchmark::State& state, std::wstring const& model,
     state.counters["load"] = LoadAverage();
 }
 
-// Layer and bead for boundary and fill passes, the fill on, its passes `overlap` of a bead apart less one.
+// Layer and bead for every pass, the fill on, its passes `overlap` of a bead apart less one.
 QUORPlanarSliceEngineParams RoadSettings(double layer, double bead, double overlap = -1.0)
 {
     QUORPlanarSliceEngineParams params(true);
@@ -727,8 +727,8 @@ QUORPlanarSliceEngineParams RoadSettings(double layer, double bead, double overl
 }
 
 // A torus row of either road. range(0), range(1): the torus's facets around the axis and around the tube
-// (2 x around x tube facets); range(2): layer height in 1/100 mm; range(3): bead width in 1/100 mm, boundary
-// and fill passes; range(4): the processors the process may use, from the torus's writing on while the row
+// (2 x around x tube facets); range(2): layer height in 1/100 mm; range(3): bead width in 1/100 mm, every
+// pass; range(4): the processors the process may use, from the torus's writing on while the row
 // lives. An empty model: the torus cannot be written and the benchmark is skipped.
 class TorusRow
 {
