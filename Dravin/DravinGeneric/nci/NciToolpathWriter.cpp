@@ -142,26 +142,20 @@ struct NciToolpathWriter::Session
     int64_t Held() const { return held.Size(); }
 
     // The records held, in their order, appended to the host's file with the pending comments' records in
-    // their places (made by `comment`).
+    // their places (made by `comment`). The host's file takes over the blocks the records lie in: nothing is
+    // copied or read back.
     void HandOver(BnciFile& host, std::function<void(TpComment const&)> const& comment)
     {
-        std::size_t slot = 0;
-        auto const placeSlots = [&](int64_t position)
-        {
-            for (; slot < slots.size() && slots[slot].position == position; ++slot)
-                comment(*slots[slot].comment);
-        };
-        host.Reserve(held.Size() + static_cast<int64_t>(slots.size()));
-        for (int64_t i = 0; i < held.Size(); ++i)
-        {
-            placeSlots(i);
-            host.AppendStored(held, i);
-        }
-        placeSlots(held.Size());
+        std::vector<int64_t> breaks;
+        breaks.reserve(slots.size());
+        for (Slot const& slot : slots)
+            breaks.push_back(slot.position);
+        bool const startPending = held.StartPending();
+        auto const start = std::make_unique<nci_bin>(held.PendingStartRecord());
+        host.AppendAllOf(held, breaks, [&](std::size_t slot) { comment(*slots[slot].comment); });
         // A start still pending waits in the host's file as it waited in the writer's.
-        if (held.StartPending())
-            host.MarkStartPending(held.PendingStartRecord());
-        held.Clear();
+        if (startPending)
+            host.MarkStartPending(*start);
     }
 
     bool hold = false;

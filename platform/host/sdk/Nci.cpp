@@ -3,8 +3,10 @@
 #include "platform/host/sdk/Messages.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -93,27 +95,58 @@ BnciFile::~BnciFile()
 {
     if (m_disk >= 0)
         ::close(m_disk);
+    for (int scratch : m_adopted)
+        ::close(scratch);
+}
+
+bool BnciFile::ReadDiskBlock(std::size_t block, std::vector<uint8_t>& into) const
+{
+    DiskPlace const& place = m_onDisk[block];
+    int const scratch = ScratchFile(place.file);
+    into.resize(place.bytes);
+    std::size_t done = 0;
+    while (done < place.bytes)
+    {
+        ssize_t const n = ::pread(scratch, into.data() + done, place.bytes - done,
+                                  static_cast<off_t>(place.at) + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool BnciFile::ScratchFilesHoldBlocks() const
+{
+    std::vector<int64_t> needed(1 + m_adopted.size(), 0);
+    for (std::size_t b = 0; b < m_usedBlocks; ++b)
+        if (OnDisk(b))
+        {
+            DiskPlace const& place = m_onDisk[b];
+            needed[place.file] = std::max(needed[place.file], place.at + static_cast<int64_t>(place.bytes));
+        }
+    for (std::size_t file = 0; file < needed.size(); ++file)
+    {
+        struct stat status
+        {
+        };
+        if (needed[file] > 0 && (::fstat(ScratchFile(static_cast<uint32_t>(file)), &status) != 0 ||
+                                 status.st_size < needed[file]))
+            return false;
+    }
+    return true;
 }
 
 bool BnciFile::LoadBlock(uint32_t block) const
 {
     if (m_readBlockNumber == static_cast<int64_t>(block))
         return true;
-    std::size_t const bytes = m_diskBytes[block];
-    m_readBlock.resize(bytes);
-    std::size_t done = 0;
-    off_t const at = static_cast<off_t>(block) * static_cast<off_t>(BlockSize);
-    while (done < bytes)
+    if (!ReadDiskBlock(block, m_readBlock))
     {
-        ssize_t const n = ::pread(m_disk, m_readBlock.data() + done, bytes - done, at + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            m_readBlockNumber = -1;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+        m_readBlockNumber = -1;
+        return false;
     }
     m_readBlockNumber = block;
     return true;
@@ -121,7 +154,7 @@ bool BnciFile::LoadBlock(uint32_t block) const
 
 void BnciFile::CopyStored(Entry const& entry, unsigned char* to) const
 {
-    if (m_diskBytes.size() <= entry.block || m_diskBytes[entry.block] == 0)
+    if (!OnDisk(entry.block))
     {
         std::memcpy(to, m_blocks[entry.block].data() + entry.offset, entry.size);
         return;
@@ -162,25 +195,14 @@ bool BnciFile::VisitStored(int64_t first, int64_t last,
     {
         Entry const& entry = m_index[static_cast<std::size_t>(position)];
         unsigned char const* bytes = nullptr;
-        if (m_diskBytes.size() <= entry.block || m_diskBytes[entry.block] == 0)
+        if (!OnDisk(entry.block))
             bytes = m_blocks[entry.block].data() + entry.offset;
         else
         {
             if (localBlock != static_cast<int64_t>(entry.block))
             {
-                std::size_t const size = m_diskBytes[entry.block];
-                local.resize(size);
-                off_t const at = static_cast<off_t>(entry.block) * static_cast<off_t>(BlockSize);
-                std::size_t done = 0;
-                while (done < size)
-                {
-                    ssize_t const n = ::pread(m_disk, local.data() + done, size - done, at + static_cast<off_t>(done));
-                    if (n < 0 && errno == EINTR)
-                        continue;
-                    if (n <= 0)
-                        return false;
-                    done += static_cast<std::size_t>(n);
-                }
+                if (!ReadDiskBlock(entry.block, local))
+                    return false;
                 localBlock = entry.block;
             }
             bytes = local.data() + entry.offset;
@@ -193,8 +215,8 @@ bool BnciFile::VisitStored(int64_t first, int64_t last,
 std::size_t BnciFile::BlocksOnDisk() const
 {
     std::size_t count = 0;
-    for (std::size_t b = 0; b < m_usedBlocks && b < m_diskBytes.size(); ++b)
-        count += m_diskBytes[b] != 0 ? 1 : 0;
+    for (std::size_t b = 0; b < m_usedBlocks; ++b)
+        count += OnDisk(b) ? 1 : 0;
     return count;
 }
 
@@ -266,11 +288,70 @@ int64_t BnciFile::AppendStored(BnciFile const& from, int64_t position)
     return StoreBytes(bytes, entry.size);
 }
 
+void BnciFile::AppendAllOf(BnciFile& from, std::vector<int64_t> const& breaks,
+                           std::function<void(std::size_t)> const& atBreak)
+{
+    // Records written that could not be given back are no toolpath to take over.
+    if (!from.ScratchFilesHoldBlocks())
+        throw std::system_error(EIO, std::generic_category(), "the NCI scratch file lost records");
+    // The records after these go to the blocks taken over: the last block here holds no more and may go to
+    // disk as it is.
+    if (m_usedBlocks > 0 && !m_blocks[m_usedBlocks - 1].empty() && from.m_usedBlocks > 0)
+        MoveLastBlockToDisk();
+    // The other file's scratch files become this one's: its own first, then those it took over itself.
+    uint32_t const ownFile = from.m_disk >= 0 ? static_cast<uint32_t>(m_adopted.size() + 1) : 0;
+    if (from.m_disk >= 0)
+    {
+        m_adopted.push_back(from.m_disk);
+        from.m_disk = -1;
+    }
+    uint32_t const firstAdopted = static_cast<uint32_t>(m_adopted.size());
+    m_adopted.insert(m_adopted.end(), from.m_adopted.begin(), from.m_adopted.end());
+    from.m_adopted.clear();
+
+    std::size_t const firstBlock = m_usedBlocks;
+    for (std::size_t b = 0; b < from.m_usedBlocks; ++b)
+    {
+        if (m_usedBlocks == m_blocks.size())
+            m_blocks.emplace_back();
+        std::size_t const to = m_usedBlocks++;
+        // A block on disk has no memory; a spare block's memory here goes back with the other file's.
+        m_blocks[to].swap(from.m_blocks[b]);
+        if (m_onDisk.size() <= to)
+            m_onDisk.resize(to + 1);
+        m_onDisk[to] = DiskPlace{};
+        if (from.OnDisk(b))
+        {
+            DiskPlace place = from.m_onDisk[b];
+            place.file = place.file == 0 ? ownFile : firstAdopted + place.file;
+            m_onDisk[to] = place;
+        }
+    }
+    // Room for the records that usually follow (the run's end, a start placed), so that closing the run does
+    // not double the index.
+    constexpr std::size_t followingRecords = 1024;
+    std::size_t const needed = m_index.size() + from.m_index.size() + breaks.size() + followingRecords;
+    if (m_index.capacity() < needed)
+        m_index.reserve(needed);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < from.m_index.size(); ++i)
+    {
+        for (; next < breaks.size() && breaks[next] == static_cast<int64_t>(i); ++next)
+            atBreak(next);
+        Entry entry = from.m_index[i];
+        entry.block += static_cast<uint32_t>(firstBlock);
+        m_index.push_back(entry);
+    }
+    for (; next < breaks.size(); ++next)
+        atBreak(next);
+    from.Clear();
+}
+
 std::string_view BnciFile::Stored(int64_t position) const
 {
     Entry const& entry = m_index[static_cast<std::size_t>(position)];
     unsigned char const* bytes = nullptr;
-    if (m_diskBytes.size() <= entry.block || m_diskBytes[entry.block] == 0)
+    if (!OnDisk(entry.block))
         bytes = m_blocks[entry.block].data() + entry.offset;
     else
     {
@@ -315,9 +396,9 @@ void BnciFile::MoveLastBlockToDisk()
         }
         done += static_cast<std::size_t>(n);
     }
-    if (m_diskBytes.size() <= block)
-        m_diskBytes.resize(block + 1, 0);
-    m_diskBytes[block] = static_cast<uint32_t>(bytes.size());
+    if (m_onDisk.size() <= block)
+        m_onDisk.resize(block + 1);
+    m_onDisk[block] = DiskPlace{static_cast<uint32_t>(bytes.size()), 0, static_cast<int64_t>(at)};
     // Its memory takes the next block, unless that has its own from before.
     std::vector<uint8_t> spent;
     spent.swap(bytes);
@@ -334,8 +415,8 @@ int64_t BnciFile::StoreBytes(unsigned char const* bytes, std::size_t size)
         MoveLastBlockToDisk();
         if (m_usedBlocks == m_blocks.size())
             m_blocks.emplace_back();
-        if (m_diskBytes.size() > m_usedBlocks)
-            m_diskBytes[m_usedBlocks] = 0;
+        if (m_onDisk.size() > m_usedBlocks)
+            m_onDisk[m_usedBlocks] = DiskPlace{};
         std::vector<uint8_t>& next = m_blocks[m_usedBlocks++];
         next.clear();
         next.reserve(BlockSize);
@@ -354,7 +435,10 @@ int64_t BnciFile::StoreBytes(unsigned char const* bytes, std::size_t size)
 void BnciFile::Clear()
 {
     m_usedBlocks = 0;
-    m_diskBytes.clear();
+    m_onDisk.clear();
+    for (int scratch : m_adopted)
+        ::close(scratch);
+    m_adopted.clear();
     {
         std::lock_guard<std::mutex> lock(m_readMutex);
         m_readBlockNumber = -1;

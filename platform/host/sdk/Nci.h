@@ -225,6 +225,14 @@ public:
     // copies them; the position lies inside the file. For a record on disk the view lies in the read block,
     // valid until the next read of the file.
     std::string_view Stored(int64_t position) const;
+    // Every record of `from` appended in order, as AppendStored appends them one at a time, by taking over
+    // its blocks rather than copying records: blocks in memory move here, blocks on disk are read later from
+    // the scratch files they lie in, which this file then keeps. Before the record at each of `breaks`
+    // (positions of `from` in ascending order, from.Size() for after its last record) atBreak(i) is called
+    // with the break's index, for records of the caller's own, appended as usual. `from` is left cleared.
+    // Throws std::system_error, nothing appended, when a scratch file of `from` no longer holds its blocks.
+    void AppendAllOf(BnciFile& from, std::vector<int64_t> const& breaks,
+                     std::function<void(std::size_t)> const& atBreak);
     // How many of the file's blocks wait on disk.
     std::size_t BlocksOnDisk() const;
     // The stored bytes of the records from `first` to `last` (inside the file), in order, each as Stored gives
@@ -267,6 +275,20 @@ private:
         // The record's code, so that a walk over codes reads no block.
         int16_t code;
     };
+    // Where a block on disk lies: `bytes` long (0: the block is in memory) at `at` in the file's own scratch
+    // file (`file` 0) or in one taken over from another file (m_adopted[file - 1]).
+    struct DiskPlace
+    {
+        uint32_t bytes = 0;
+        uint32_t file = 0;
+        int64_t at = 0;
+    };
+    bool OnDisk(std::size_t block) const { return block < m_onDisk.size() && m_onDisk[block].bytes != 0; }
+    int ScratchFile(uint32_t file) const { return file == 0 ? m_disk : m_adopted[file - 1]; }
+    // The block on disk read into the buffer; false when it cannot be read.
+    bool ReadDiskBlock(std::size_t block, std::vector<uint8_t>& into) const;
+    // True when every scratch file is at least as long as the blocks on disk in it.
+    bool ScratchFilesHoldBlocks() const;
     // The record's stored bytes; a block on disk is read into the read block, under its lock.
     void CopyStored(Entry const& entry, unsigned char* to) const;
     // The block on disk in the read block; the read lock held. False when it cannot be read.
@@ -279,9 +301,11 @@ private:
     std::vector<std::vector<uint8_t>> m_blocks;
     // Blocks [0, m_usedBlocks) hold records; the rest wait to be reused.
     std::size_t m_usedBlocks = 0;
-    // Block b's bytes on disk, at b * BlockSize, when it is there (0: in memory).
-    std::vector<uint32_t> m_diskBytes;
+    // Where each block on disk lies; the file's own blocks go to b * BlockSize of its own scratch file.
+    std::vector<DiskPlace> m_onDisk;
     int m_disk = -1;
+    // Scratch files taken over with another file's blocks.
+    std::vector<int> m_adopted;
     bool m_diskFailed = false;
     // The block last read from disk.
     mutable std::vector<uint8_t> m_readBlock;

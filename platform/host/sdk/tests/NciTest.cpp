@@ -3,8 +3,14 @@
 #include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/tests/HostFixture.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 namespace
@@ -451,4 +457,172 @@ TEST_F(NciTest, RecordsOfBlocksOnDiskComeBackAsWritten)
             EXPECT_EQ(seen[t], (t + 1) * count / 4 - t * count / 4);
         }
     }
+}
+
+namespace
+{
+// Moves and comments of varying length, so that blocks fill at different records.
+nci_bin HandedRecord(int round, int i)
+{
+    if (i % 7 == 3)
+        return Comment(round,
+                       L"QUOR " + std::to_wstring(i) + std::wstring(static_cast<std::size_t>(i % 300), L'x'));
+    nci_bin r{};
+    r.code = NciCode::FiveAxisMove;
+    r.op_idn = round;
+    FillFiveAxisMove(r.u.move, P3D{i * 0.5, -i * 0.25, round + 0.2}, P3D{i * 0.5, -i * 0.25, round + 1.2},
+                     750.0, 20, 0, P3D{0, 0, 1}, P3D{0, 0, 0});
+    return r;
+}
+
+// The two files hold the same records, as every reader gives them.
+void ExpectSameRecords(BnciFile const& file, BnciFile const& expected)
+{
+    ASSERT_EQ(file.Size(), expected.Size());
+    nci_bin back, want;
+    for (int64_t i = 0; i < expected.Size(); ++i)
+    {
+        ASSERT_TRUE(file.Read(i, back));
+        ASSERT_TRUE(expected.Read(i, want));
+        ASSERT_EQ(std::memcmp(&back, &want, sizeof back), 0) << "record " << i;
+        ASSERT_EQ(file.Code(i), want.code) << "record " << i;
+        ASSERT_EQ(file.Stored(i), std::string(expected.Stored(i))) << "record " << i;
+    }
+    int64_t seen = 0;
+    EXPECT_TRUE(file.VisitStored(0, file.Size() - 1,
+                                 [&](int64_t position, std::string_view bytes) {
+                                     seen += position == seen && bytes == expected.Stored(position) ? 1 : 0;
+                                 }));
+    EXPECT_EQ(seen, expected.Size());
+}
+} // namespace
+
+// Another file's records taken over by their blocks come back as if appended one at a time with AppendStored,
+// the records of the breaks between them included, whatever the host file held before.
+TEST_F(NciTest, AFileTakenOverHoldsItsRecordsAsIfAppendedOneByOne)
+{
+    struct Case
+    {
+        char const* name;
+        int before;
+        int taken;
+        std::vector<int64_t> breaks;
+        BnciFile::Storage storage;
+    };
+    Case const cases[] = {
+        {"into an empty file", 0, 20000, {0, 0, 7, 9000, 19999, 20000, 20000}, BnciFile::Storage::disk},
+        {"after records on disk", 9000, 30000, {0, 4567, 29999}, BnciFile::Storage::disk},
+        {"after a few records", 3, 12000, {12000}, BnciFile::Storage::disk},
+        {"a file in memory", 5000, 9000, {1, 8999}, BnciFile::Storage::memory},
+        {"nothing taken", 40, 0, {0, 0}, BnciFile::Storage::disk},
+    };
+    BnciFile host(BnciFile::Storage::disk);
+    for (int round : {1, 2})
+        for (Case const& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + " round " + std::to_string(round));
+            // The second round reuses the cleared files.
+            host.Clear();
+            BnciFile expected(BnciFile::Storage::memory);
+            BnciFile from(c.storage);
+            for (int i = 0; i < c.before; ++i)
+            {
+                host.Append(HandedRecord(0, i));
+                expected.Append(HandedRecord(0, i));
+            }
+            for (int i = 0; i < c.taken; ++i)
+                from.Append(HandedRecord(round, i));
+            if (c.storage == BnciFile::Storage::disk && c.taken > 10000)
+            {
+                EXPECT_GE(from.BlocksOnDisk(), 2u);
+            }
+            std::size_t next = 0;
+            auto const breakRecord = [&](std::size_t b) { return Comment(7, L"slot " + std::to_wstring(b)); };
+            for (int64_t i = 0; i <= from.Size(); ++i)
+            {
+                for (; next < c.breaks.size() && c.breaks[next] == i; ++next)
+                    expected.Append(breakRecord(next));
+                if (i < from.Size())
+                    expected.AppendStored(from, i);
+            }
+            std::vector<std::size_t> called;
+            host.AppendAllOf(from, c.breaks,
+                             [&](std::size_t b)
+                             {
+                                 called.push_back(b);
+                                 host.Append(breakRecord(b));
+                             });
+            EXPECT_EQ(called.size(), c.breaks.size());
+            EXPECT_EQ(from.Size(), 0);
+            ExpectSameRecords(host, expected);
+            // Appending goes on after the records taken over, and the file taken from is reusable.
+            for (int i = 0; i < 3000; ++i)
+            {
+                host.Append(HandedRecord(3, i));
+                expected.Append(HandedRecord(3, i));
+                from.Append(HandedRecord(4, i));
+            }
+            ExpectSameRecords(host, expected);
+            nci_bin back;
+            ASSERT_TRUE(from.Read(2999, back));
+            nci_bin const last = HandedRecord(4, 2999);
+            EXPECT_EQ(std::memcmp(&back, &last, sizeof back), 0);
+        }
+    host.Clear();
+    EXPECT_EQ(host.Size(), 0);
+    EXPECT_EQ(host.BlocksOnDisk(), 0u);
+}
+
+// The records of the breaks follow the rule of the pending start as any record appended; the records taken
+// over do not place it, as AppendStored does not.
+TEST_F(NciTest, ABreakOfAFileTakenOverPlacesThePendingStart)
+{
+    BnciFile host(BnciFile::Storage::disk);
+    BnciFile from(BnciFile::Storage::disk);
+    nci_bin start{};
+    start.code = NciCode::StartOfOperation;
+    host.Append(Comment(1, L"before"));
+    host.MarkStartPending(start);
+    for (int i = 0; i < 4; ++i)
+        from.Append(HandedRecord(1, 7 * i));
+    host.AppendAllOf(from, {2, 3},
+                     [&](std::size_t b) { host.Append(Comment(1, b == 0 ? L"note" : L"LC 3 0  Fill")); });
+    std::vector<int16_t> codes;
+    for (int64_t i = 0; i < host.Size(); ++i)
+        codes.push_back(host.Code(i));
+    EXPECT_EQ(codes, (std::vector<int16_t>{1006, 11, 11, 1006, 11, 1006, 1011, 11}));
+    EXPECT_FALSE(host.StartPending());
+}
+
+// A scratch file that lost the records written to it makes the taking over fail, the host file unchanged.
+TEST_F(NciTest, AFileWhoseScratchFileLostRecordsIsNotTakenOver)
+{
+    auto const scratchFiles = []
+    {
+        std::vector<int> out;
+        for (auto const& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        {
+            std::error_code error;
+            std::string const target = std::filesystem::read_symlink(entry.path(), error).string();
+            if (!error && target.find("(deleted)") != std::string::npos)
+                out.push_back(std::stoi(entry.path().filename().string()));
+        }
+        return out;
+    };
+    std::vector<int> const before = scratchFiles();
+    BnciFile host(BnciFile::Storage::disk);
+    BnciFile from(BnciFile::Storage::disk);
+    for (int i = 0; i < 5000; ++i)
+        from.Append(HandedRecord(1, i));
+    ASSERT_GE(from.BlocksOnDisk(), 1u);
+    std::vector<int> lost;
+    for (int fd : scratchFiles())
+        if (std::find(before.begin(), before.end(), fd) == before.end())
+            lost.push_back(fd);
+    ASSERT_EQ(lost.size(), 1u);
+    ASSERT_EQ(::ftruncate(lost.front(), 1000), 0);
+    host.Append(Comment(1, L"kept"));
+    EXPECT_THROW(host.AppendAllOf(from, {0}, [&](std::size_t) { host.Append(Comment(1, L"slot")); }),
+                 std::system_error);
+    EXPECT_EQ(host.Size(), 1);
 }
