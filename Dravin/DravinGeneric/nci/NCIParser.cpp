@@ -19,7 +19,7 @@
 namespace
 {
 // The text agrees with the keyword over the shorter of the two lengths. An empty text announces nothing.
-bool ParserAgrees(std::wstring const& text, std::wstring_view keyword)
+bool ParserAgrees(std::wstring_view text, std::wstring_view keyword)
 {
     if (text.empty())
         return false;
@@ -28,7 +28,7 @@ bool ParserAgrees(std::wstring const& text, std::wstring_view keyword)
 }
 
 // By the whole keyword: a shorter text ("Q", "LC") is no process comment and adds no layer.
-bool ParserIsProcessComment(std::wstring const& text)
+bool ParserIsProcessComment(std::wstring_view text)
 {
     return text.starts_with(L"QUOR ") || text.starts_with(L"LC ") || text.starts_with(L"WA ");
 }
@@ -58,6 +58,19 @@ void ParserMachineRapidRate(int32_t& machineGroup, double& rapidRate)
     ent machine;
     if (GetEntityByID(group->machine_entity, machine) && machine.kind == EntKind::Machine)
         rapidRate = IsMetric() ? machine.u.mc.metric_rapid : machine.u.mc.inch_rapid;
+}
+
+// Whether ParseNCIComment could take anything from the record's text, told from its first characters without
+// converting it: most comments are code comments that announce nothing. A character outside ASCII matches no
+// keyword, whatever the conversion makes of it.
+bool ParserCommentMayAnnounce(char16_t const (&text)[NciCommentRoom + 1])
+{
+    wchar_t first[6];
+    std::size_t n = 0;
+    for (; n < 6 && text[n] != 0; ++n)
+        first[n] = static_cast<wchar_t>(text[n] < 0x80 ? text[n] : 0xFFFD);
+    std::wstring_view const prefix(first, n);
+    return ParserAgrees(prefix, L"Glorin") || ParserIsProcessComment(prefix);
 }
 
 bool ParserBeadSizeIsUsable(double value)
@@ -136,7 +149,8 @@ bool NCIParser::ParseNCIMove(nci_bin const& record)
     switch (record.code)
     {
     case NciCode::Comment:
-        ParseNCIComment(ToWide(record.u.text));
+        if (ParserCommentMayAnnounce(record.u.text))
+            ParseNCIComment(ToWide(record.u.text));
         break;
     case NciCode::Dwell:
         ParseNCIDwell(record.u.reals.dwell / 60.0);

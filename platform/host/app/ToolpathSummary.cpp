@@ -1,6 +1,7 @@
 #include "platform/host/app/ToolpathSummary.h"
 
 #include "Dravin/DravinGeneric/nci/NCIParser.h"
+#include "MCTivu/NciRecordCheck.h"
 #include "platform/host/sdk/Nci.h"
 
 #include <algorithm>
@@ -41,16 +42,27 @@ ToolpathTotals SumNciRun(int32_t operationId)
     ToolpathTotals totals;
     std::vector<int32_t> const operations{operationId};
     NCIParser parser(operations);
-    parser.CalcToolpathInfo();
-    totals.layers = static_cast<std::size_t>(std::max(parser.NumLayers(), 0));
-    totals.beadLength = parser.PrintPathLength();
-    totals.seconds = parser.TotalTime() * 60.0;
+    // The parser's own step for each record as CalcToolpathInfo reads the run, the records made from their
+    // stored bytes only rather than copied whole, and the start-of-operation records counted in the same pass.
+    parser.ResetValues();
     int64_t first = 0, last = -1;
     if (hostsdk::NciRunPositions(operationId, first, last))
     {
         BnciFile const& file = Cnc::Globals::Database::NciBinFileClass();
-        for (int64_t index = first; index <= last; ++index)
-            totals.sections += file.Code(index) == NciCode::StartOfOperation ? 1 : 0;
+        int64_t index = 0;
+        bool ended = false;
+        file.VisitRecords(first + 1, last,
+                          [&](int64_t, nci_bin const& record)
+                          {
+                              totals.sections += record.code == NciCode::StartOfOperation ? 1 : 0;
+                              if (ended || RefuseNonFiniteNci(record, operationId, ++index))
+                                  return;
+                              parser.ParseNCIMove(record);
+                              ended = record.code == NciCode::RunEnd;
+                          });
     }
+    totals.layers = static_cast<std::size_t>(std::max(parser.NumLayers(), 0));
+    totals.beadLength = parser.PrintPathLength();
+    totals.seconds = parser.TotalTime() * 60.0;
     return totals;
 }

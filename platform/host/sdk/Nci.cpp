@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <system_error>
 
@@ -210,6 +211,21 @@ bool BnciFile::VisitStored(int64_t first, int64_t last,
         visit(position, std::string_view(reinterpret_cast<char const*>(bytes), entry.size));
     }
     return true;
+}
+
+bool BnciFile::VisitRecords(int64_t first, int64_t last,
+                            std::function<void(int64_t position, nci_bin const& record)> const& visit) const
+{
+    auto record = std::make_unique<nci_bin>();
+    std::memset(record.get(), 0, sizeof(nci_bin));
+    unsigned char* const bytes = reinterpret_cast<unsigned char*>(record.get());
+    return VisitStored(first, last,
+                       [&](int64_t position, std::string_view stored)
+                       {
+                           std::memcpy(bytes, stored.data(), stored.size());
+                           visit(position, *record);
+                           std::memset(bytes, 0, stored.size());
+                       });
 }
 
 std::size_t BnciFile::BlocksOnDisk() const

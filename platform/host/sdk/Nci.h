@@ -241,6 +241,11 @@ public:
     // unvisited, when the scratch file cannot be read.
     bool VisitStored(int64_t first, int64_t last,
                      std::function<void(int64_t position, std::string_view bytes)> const& visit) const;
+    // The records from `first` to `last` (inside the file) whole, as Read gives them, to visit(position,
+    // record): each is made in one record of the call's own, of which only the bytes stored are written and
+    // cleared again, so that reading many costs no more than their stored bytes. False as VisitStored.
+    bool VisitRecords(int64_t first, int64_t last,
+                      std::function<void(int64_t position, nci_bin const& record)> const& visit) const;
     // Room for that many more records in the index.
     void Reserve(int64_t records) { m_index.reserve(m_index.size() + static_cast<std::size_t>(records)); }
     // The start-of-operation record waits for the next process comment or move.
