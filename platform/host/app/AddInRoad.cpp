@@ -12,8 +12,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -95,45 +98,82 @@ bool WriteNciRunText(int32_t operationId, std::ostream& out)
     if (!hostsdk::NciRunPositions(operationId, first, last))
         return true;
     BnciFile const& file = Cnc::Globals::Database::NciBinFileClass();
-    // The lines of a batch of records made a piece each on every processor, each piece reading its records
-    // from the file itself, and written in order: the text never waits whole in memory.
+    // The lines are made a piece of records at a time on every processor, each piece reading its records from
+    // the file itself, and written in order by whichever thread finds the next piece made while no other
+    // writes, so that the making never waits for the writing. Only a few pieces a thread wait made: the text
+    // never waits whole in memory.
     constexpr int64_t pieceRecords = 2048;
-    std::size_t const piecesABatch = 2 * static_cast<std::size_t>(std::max(1u, tivu::ThreadCount()));
-    std::vector<std::string> pieces(piecesABatch);
-    std::vector<char> read(piecesABatch, 1);
-    for (int64_t from = first; from <= last && out;)
+    std::size_t const pieceCount = static_cast<std::size_t>((last - first) / pieceRecords + 1);
+    std::size_t const threads = std::max(1u, tivu::ThreadCount());
+    std::size_t const room = 4 * threads;
+    std::vector<std::string> pieces(room);
+    std::vector<char> made(room, 0), read(room, 1);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t next = 0, written = 0;
+    bool writing = false, stopped = false, unreadable = false;
+    std::exception_ptr failure;
+    auto const work = [&]
     {
-        std::size_t count = 0;
-        while (count < piecesABatch && from + static_cast<int64_t>(count) * pieceRecords <= last)
-            ++count;
-        tivu::ParallelForEach(count,
-                              [&](std::size_t p)
-                              {
-                                  // One record's room, zero beyond what each record stored.
-                                  auto record = std::make_unique<nci_bin>();
-                                  std::memset(record.get(), 0, sizeof(nci_bin));
-                                  std::string& piece = pieces[p];
-                                  piece.clear();
-                                  int64_t const begin = from + static_cast<int64_t>(p) * pieceRecords;
-                                  int64_t const end = std::min(last, begin + pieceRecords - 1);
-                                  read[p] = file.VisitStored(begin, end,
-                                                             [&](int64_t index, std::string_view stored)
-                                                             {
-                                                                 std::memcpy(record.get(), stored.data(),
-                                                                             stored.size());
-                                                                 AppendNciLine(piece, index, *record);
-                                                                 std::memset(record.get(), 0, stored.size());
-                                                             });
-                              });
-        for (std::size_t p = 0; p < count && out; ++p)
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;)
         {
-            out.write(pieces[p].data(), static_cast<std::streamsize>(pieces[p].size()));
-            if (!read[p])
-                return false;
+            if (!writing && !stopped && written < pieceCount && made[written % room])
+            {
+                writing = true;
+                while (!stopped && written < pieceCount && made[written % room])
+                {
+                    std::size_t const slot = written % room;
+                    lock.unlock();
+                    out.write(pieces[slot].data(), static_cast<std::streamsize>(pieces[slot].size()));
+                    bool const good = static_cast<bool>(out);
+                    lock.lock();
+                    made[slot] = 0;
+                    ++written;
+                    unreadable = unreadable || !read[slot];
+                    stopped = stopped || !good || !read[slot];
+                    changed.notify_all();
+                }
+                writing = false;
+                continue;
+            }
+            if (stopped || next == pieceCount)
+                return;
+            if (next >= written + room)
+            {
+                changed.wait(lock);
+                continue;
+            }
+            std::size_t const piece = next++;
+            std::size_t const slot = piece % room;
+            lock.unlock();
+            try
+            {
+                std::string& text = pieces[slot];
+                text.clear();
+                int64_t const begin = first + static_cast<int64_t>(piece) * pieceRecords;
+                int64_t const end = std::min(last, begin + pieceRecords - 1);
+                read[slot] = file.VisitRecords(begin, end, [&](int64_t index, nci_bin const& record)
+                                               { AppendNciLine(text, index, record); });
+            }
+            catch (...)
+            {
+                lock.lock();
+                if (!failure)
+                    failure = std::current_exception();
+                stopped = true;
+                changed.notify_all();
+                return;
+            }
+            lock.lock();
+            made[slot] = 1;
+            changed.notify_all();
         }
-        from += static_cast<int64_t>(count) * pieceRecords;
-    }
-    return true;
+    };
+    tivu::OnThreads(threads, work);
+    if (failure)
+        std::rethrow_exception(failure);
+    return !unreadable;
 }
 
 bool NciRunHasMoves(int32_t operationId)
