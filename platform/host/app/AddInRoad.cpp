@@ -2,6 +2,7 @@
 
 #include "Tivu/Parallel.h"
 #include "platform/host/app/MeshImport.h"
+#include "platform/host/app/NciNumberText.h"
 #include "platform/host/app/SlicerMessagesMuted.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Messages.h"
@@ -40,8 +41,7 @@ std::size_t ForgottenRuns(int32_t opId)
 void PutNumber(std::string& line, double value)
 {
     char text[32];
-    auto const end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10).ptr;
-    line.append(text, end);
+    line.append(text, NciNumberText(text, value));
 }
 
 template <typename Integer> void PutInteger(std::string& line, Integer value)
