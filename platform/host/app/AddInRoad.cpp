@@ -105,7 +105,7 @@ bool WriteNciRunText(int32_t operationId, std::ostream& out)
     constexpr int64_t pieceRecords = 2048;
     std::size_t const pieceCount = static_cast<std::size_t>((last - first) / pieceRecords + 1);
     std::size_t const threads = std::max(1u, tivu::ThreadCount());
-    std::size_t const room = 4 * threads;
+    std::size_t const room = 2 * threads;
     std::vector<std::string> pieces(room);
     std::vector<char> made(room, 0), read(room, 1);
     std::mutex mutex;
