@@ -607,7 +607,11 @@ bool LocalizedZigZagStrategy::ChooseBridgeTarget(Profile& cur, Records const& ca
 {
     if (!m_linkBridgingStrategy)
         return false;
-    std::vector<std::pair<std::shared_ptr<Record>, std::shared_ptr<Profile>>> accepted;
+    // The accepted bridges are met in the candidates' order: each one takes the place of the chosen so far
+    // when its extent in y is within 1e-5 of the least so far, so no list of them is kept.
+    std::shared_ptr<Record> chosen;
+    std::shared_ptr<Profile> chosenBridge;
+    double best = std::numeric_limits<double>::max();
     for (auto const& candidate : candidates)
     {
         std::shared_ptr<Profile> b =
@@ -618,26 +622,24 @@ bool LocalizedZigZagStrategy::ChooseBridgeTarget(Profile& cur, Records const& ca
             std::any_of(candidates.begin(), candidates.end(),
                         [&](auto const& other)
                         { return other != candidate && Crowds(*b, *other->profile, m_minBridgeClearance); });
-        if (!refused)
-            accepted.emplace_back(candidate, b);
-    }
-    if (accepted.empty())
-        return false;
-    double best = std::numeric_limits<double>::max();
-    std::size_t chosen = 0;
-    for (std::size_t i = 0; i < accepted.size(); ++i)
-    {
-        Profile const& b = *accepted[i].second;
-        double const extent = std::fabs(b.YMax() - b.YMin());
-        if (extent < best + 1e-5)
+        if (refused)
+            continue;
+        // The first one accepted stands until another is chosen, whatever its extent.
+        double const extent = std::fabs(b->YMax() - b->YMin());
+        bool const closer = extent < best + 1e-5;
+        if (closer || !chosen)
         {
-            chosen = i;
-            best = extent;
+            chosen = candidate;
+            chosenBridge = std::move(b);
         }
+        if (closer)
+            best = extent;
     }
-    next = accepted[chosen].first;
-    // The accepted bridges are this call's own: the chosen one is handed on, not copied.
-    bridge = std::move(accepted[chosen].second);
+    if (!chosen)
+        return false;
+    next = std::move(chosen);
+    // The bridges are this call's own: the chosen one is handed on, not copied.
+    bridge = std::move(chosenBridge);
     if (next->profile->Size() > 0 && bridge->Size() > 0)
         return m_linkBridgingStrategy->AdjustFillLines(cur, bridge, *next->profile);
     return false;
