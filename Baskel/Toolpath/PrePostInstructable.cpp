@@ -1,5 +1,16 @@
 #include "Baskel/Toolpath/PrePostInstructable.h"
 
+TpInstructionListSlot& TpInstructionListSlot::operator=(std::unique_ptr<TpInstructionList> list)
+{
+    if (!list)
+    {
+        reset();
+        return *this;
+    }
+    Make() = std::move(*list);
+    return *this;
+}
+
 PrePostInstructable::PrePostInstructable(PrePostInstructable const& other)
 {
     AddPostInstructions(other.postInstructions.get());
@@ -10,26 +21,27 @@ PrePostInstructable& PrePostInstructable::operator=(PrePostInstructable const& o
 {
     if (this != &other)
     {
-        preInstructions =
-            other.preInstructions ? std::make_unique<TpInstructionList>(*other.preInstructions) : nullptr;
-        postInstructions =
-            other.postInstructions ? std::make_unique<TpInstructionList>(*other.postInstructions) : nullptr;
+        if (other.preInstructions)
+            preInstructions.Make() = *other.preInstructions;
+        else
+            preInstructions.reset();
+        if (other.postInstructions)
+            postInstructions.Make() = *other.postInstructions;
+        else
+            postInstructions.reset();
     }
     return *this;
 }
 
 void PrePostInstructable::AddPreInstruction(std::shared_ptr<TpInstruction> instruction)
 {
-    if (!preInstructions)
-        preInstructions = std::make_unique<TpInstructionList>();
-    preInstructions->insert(preInstructions->begin(), std::move(instruction));
+    TpInstructionList& list = preInstructions.Make();
+    list.insert(list.begin(), std::move(instruction));
 }
 
 void PrePostInstructable::AddPostInstruction(std::shared_ptr<TpInstruction> instruction)
 {
-    if (!postInstructions)
-        postInstructions = std::make_unique<TpInstructionList>();
-    postInstructions->push_back(std::move(instruction));
+    postInstructions.Make().push_back(std::move(instruction));
 }
 
 void PrePostInstructable::AddPreInstructions(TpInstructionList const* instructions)
@@ -42,9 +54,8 @@ void PrePostInstructable::AddPreInstructions(TpInstructionList const* instructio
         preInstructions->insert(preInstructions->begin(), batch.begin(), batch.end());
         return;
     }
-    if (!preInstructions)
-        preInstructions = std::make_unique<TpInstructionList>();
-    preInstructions->insert(preInstructions->begin(), instructions->begin(), instructions->end());
+    TpInstructionList& list = preInstructions.Make();
+    list.insert(list.begin(), instructions->begin(), instructions->end());
 }
 
 void PrePostInstructable::AddPostInstructions(TpInstructionList const* instructions)
@@ -57,9 +68,8 @@ void PrePostInstructable::AddPostInstructions(TpInstructionList const* instructi
         postInstructions->insert(postInstructions->end(), batch.begin(), batch.end());
         return;
     }
-    if (!postInstructions)
-        postInstructions = std::make_unique<TpInstructionList>();
-    postInstructions->insert(postInstructions->end(), instructions->begin(), instructions->end());
+    TpInstructionList& list = postInstructions.Make();
+    list.insert(list.end(), instructions->begin(), instructions->end());
 }
 
 void PrePostInstructable::ClearPrePostInstructions()

@@ -9,6 +9,41 @@
 
 using TpInstructionList = std::vector<std::shared_ptr<TpInstruction>>;
 
+// One of the two lists, held in place: a list made costs its elements' array alone, not a list object beside
+// it (nearly every move of a toolpath has one). Read and set as an owning pointer to a list: null until made.
+class BASKEL_EXPORT TpInstructionListSlot
+{
+public:
+    TpInstructionListSlot() = default;
+
+    explicit operator bool() const { return m_made; }
+    TpInstructionList* get() { return m_made ? &m_list : nullptr; }
+    TpInstructionList const* get() const { return m_made ? &m_list : nullptr; }
+    TpInstructionList& operator*() { return m_list; }
+    TpInstructionList const& operator*() const { return m_list; }
+    TpInstructionList* operator->() { return &m_list; }
+    TpInstructionList const* operator->() const { return &m_list; }
+
+    // The list, made empty where it did not exist.
+    TpInstructionList& Make()
+    {
+        m_made = true;
+        return m_list;
+    }
+    // Back to no list, its memory given back.
+    void reset()
+    {
+        TpInstructionList().swap(m_list);
+        m_made = false;
+    }
+    // Takes the list's elements (null: no list).
+    TpInstructionListSlot& operator=(std::unique_ptr<TpInstructionList> list);
+
+private:
+    TpInstructionList m_list;
+    bool m_made = false;
+};
+
 class BASKEL_EXPORT PrePostInstructable
 {
 public:
@@ -32,6 +67,6 @@ public:
     // Empties the lists that exist; they stay allocated.
     void ClearPrePostInstructions();
 
-    std::unique_ptr<TpInstructionList> preInstructions;
-    std::unique_ptr<TpInstructionList> postInstructions;
+    TpInstructionListSlot preInstructions;
+    TpInstructionListSlot postInstructions;
 };

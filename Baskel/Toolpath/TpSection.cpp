@@ -142,17 +142,27 @@ double TpSection::CalculateTime()
 std::wstring TpSection::SectionReport(double& length, double& time, bool metric) const
 {
     std::wstring segmentTexts;
+    // About what a segment's line takes, so that the text grows once or twice, not at every few segments.
+    segmentTexts.reserve(64 * segments.size());
     double sum = 0.0;
     for (auto const& segment : segments)
     {
         double segmentLength = 0.0, segmentTime = 0.0;
         if (segment)
-            segmentTexts += segment->SegmentReport(segmentLength, segmentTime, metric);
+            segment->AppendSegmentReport(segmentTexts, segmentLength, segmentTime, metric);
         sum += segmentLength;
         time += segmentTime;
     }
     length = sum;
-    return ToolpathTypeAsString() + L" section: \tlength: " + FixedText(length) + L" \t\tnumber of beads:" +
-           IntegerText(static_cast<long long>(segments.size())) + L"\t deposition time:" + FixedText(time) +
-           L"\n" + segmentTexts;
+    std::wstring text = ToolpathTypeAsString();
+    text.reserve(text.size() + 128 + segmentTexts.size());
+    text += L" section: \tlength: ";
+    AppendFixedText(text, length);
+    text += L" \t\tnumber of beads:";
+    text += IntegerText(static_cast<long long>(segments.size()));
+    text += L"\t deposition time:";
+    AppendFixedText(text, time);
+    text += L'\n';
+    text += segmentTexts;
+    return text;
 }

@@ -324,8 +324,15 @@ void TpSegment::AddProcessSpecificInstructions(std::shared_ptr<TpLineEntity> ent
 
 std::wstring TpSegment::SegmentReport(double& length, double& time, bool metric) const
 {
+    std::wstring text;
+    AppendSegmentReport(text, length, time, metric);
+    return text;
+}
+
+void TpSegment::AppendSegmentReport(std::wstring& out, double& length, double& time, bool metric) const
+{
     if (contourMoves.empty())
-        return std::wstring();
+        return;
     double sum = 0.0;
     for (auto const& move : contourMoves)
         sum += move->Geometry().Length();
@@ -334,5 +341,9 @@ std::wstring TpSegment::SegmentReport(double& length, double& time, bool metric)
     length = sum;
     double const minutes = speed > 1e-8 ? sum / speed : 0.0;
     time = metric ? minutes * 60.0 : minutes;
-    return L"Bead length: " + FixedText(length) + L" time: " + FixedText(time) + L"\n";
+    out += L"Bead length: ";
+    AppendFixedText(out, length);
+    out += L" time: ";
+    AppendFixedText(out, time);
+    out += L'\n';
 }

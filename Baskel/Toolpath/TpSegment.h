@@ -73,6 +73,8 @@ public:
     // travel speeds are per minute: metric reports give the time in seconds, inch reports in minutes, the
     // units the report file states.
     std::wstring SegmentReport(double& length, double& time, bool metric) const;
+    // SegmentReport's text, appended to `out`.
+    void AppendSegmentReport(std::wstring& out, double& length, double& time, bool metric) const;
 
     PassTypeFlag passType;
     double mergeTolerance = 0.001;

@@ -1,5 +1,6 @@
 #include "Baskel/Toolpath/TpWritingEngine.h"
 
+#include <algorithm>
 #include <charconv>
 
 char* FixedChars(char* digits, double value)
@@ -21,14 +22,15 @@ std::wstring IntegerText(long long value)
     return std::wstring(digits, end);
 }
 
-namespace
-{
-void AppendFixed(std::wstring& text, double value)
+void AppendFixedText(std::wstring& text, double value)
 {
     char digits[FixedCharsSize];
-    text.append(digits, FixedChars(digits, value));
+    char const* const end = FixedChars(digits, value);
+    // Widened in place: appending the narrow range itself would build a wide string of it first.
+    std::size_t const at = text.size();
+    text.resize(at + static_cast<std::size_t>(end - digits));
+    std::copy(static_cast<char const*>(digits), end, text.begin() + static_cast<std::ptrdiff_t>(at));
 }
-} // namespace
 
 TpWritingEngine::TpWritingEngine(int32_t id, TpLayerList const& layers_) : layers(layers_), operationId(id) {}
 
@@ -37,11 +39,11 @@ std::wstring TpWritingEngine::GetVectorEnt(VectorEnt const& v) const
     std::wstring text;
     text.reserve(48);
     text += L"( ";
-    AppendFixed(text, v.x);
+    AppendFixedText(text, v.x);
     text += L", ";
-    AppendFixed(text, v.y);
+    AppendFixedText(text, v.y);
     text += L", ";
-    AppendFixed(text, v.z);
+    AppendFixedText(text, v.z);
     text += L")";
     return text;
 }

@@ -50,6 +50,8 @@ using TpLayerList = std::vector<std::shared_ptr<TpLayer>>;
 inline constexpr std::size_t FixedCharsSize = 400;
 BASKEL_EXPORT char* FixedChars(char* digits, double value);
 BASKEL_EXPORT std::wstring FixedText(double value);
+// FixedText's text, appended to `text`.
+BASKEL_EXPORT void AppendFixedText(std::wstring& text, double value);
 BASKEL_EXPORT std::wstring IntegerText(long long value);
 
 class BASKEL_EXPORT TpWritingEngine

@@ -33,6 +33,7 @@ class OpenMaker : public ConstantOverlapFillLineMaker
 {
 public:
     using ConstantOverlapFillLineMaker::ConstantOverlapFillLineMaker;
+    using FillLineMaker::AppendTrimmedPieces;
     using FillLineMaker::TrimFillLineBySideOverlapsWithBoundary;
     using FillLineMaker::TrimFillLinesForSideOverlapWithBoundary;
 };
@@ -196,6 +197,15 @@ TEST(FillLineMaker, SideOverlapTrimming)
     EXPECT_NEAR(pieces[0]->EndPt().x, 5.7, 1e-12);
     EXPECT_NEAR(pieces[1]->StartPt().x, 3.3, 1e-12);
     EXPECT_NEAR(pieces[1]->EndPt().x, 0.7, 1e-12);
+    // Appended after other pieces, a reversed line's pieces are turned alone.
+    std::vector<LineEnt> appended{line};
+    points = Crossings({1.0, 3.0, 6.0, 9.0});
+    maker.AppendTrimmedPieces(reversed, points, appended);
+    ASSERT_EQ(appended.size(), 3u);
+    EXPECT_NEAR(appended[0].StartPt().x, 0.0, 1e-12);
+    EXPECT_NEAR(appended[0].EndPt().x, 10.0, 1e-12);
+    EXPECT_NEAR(appended[1].StartPt().x, 9.3, 1e-12);
+    EXPECT_NEAR(appended[2].EndPt().x, 0.7, 1e-12);
 
     // A gap no wider than maxSide keeps the line whole; a line no longer than the minimum gives nothing.
     points = Crossings({1.0, 3.0, 3.8, 9.0});
@@ -220,7 +230,7 @@ TEST(ConstantOverlapFillLineMaker, RowsTrimmedForSideOverlapAsOneByOne)
 {
     // A U: rows through the arms are two lines, rows below them one.
     Profile u;
-    VectorEnt const corners[] = {VectorEnt(0, 0, 0),  VectorEnt(20, 0, 0), VectorEnt(20, 10, 0),
+    VectorEnt const corners[] = {VectorEnt(0, 0, 0),   VectorEnt(20, 0, 0), VectorEnt(20, 10, 0),
                                  VectorEnt(14, 10, 0), VectorEnt(14, 4, 0), VectorEnt(6, 4, 0),
                                  VectorEnt(6, 10, 0),  VectorEnt(0, 10, 0)};
     for (std::size_t i = 0; i < std::size(corners); ++i)

@@ -157,3 +157,29 @@ TEST(PrePostInstructable, CopiesShareTheInstructionObjectsButNotTheLists)
     copy.AddPreInstruction(CommentInstruction(L"only in the copy"));
     EXPECT_EQ(source.PreInstructions()->size(), 1u);
 }
+
+TEST(PrePostInstructable, AssignmentMakesAndRemovesListsAsTheSourceHasThem)
+{
+    PrePostInstructable source;
+    source.AddPreInstruction(CommentInstruction(L"s"));
+    PrePostInstructable target;
+    target.AddPostInstruction(CommentInstruction(L"t"));
+    target = source;
+    EXPECT_EQ(target.PostInstructions(), nullptr);
+    ASSERT_NE(target.PreInstructions(), nullptr);
+    EXPECT_EQ(InstructionTexts(target.PreInstructions()), L"s");
+    EXPECT_NE(target.PreInstructions(), source.PreInstructions());
+
+    // A list set whole, as the writers and engines set one, exists even when empty; null removes it.
+    target.postInstructions = std::make_unique<TpInstructionList>();
+    ASSERT_NE(target.PostInstructions(), nullptr);
+    EXPECT_TRUE(target.PostInstructions()->empty());
+    target.preInstructions = std::make_unique<TpInstructionList>(TpInstructionList{CommentInstruction(L"u")});
+    EXPECT_EQ(InstructionTexts(target.PreInstructions()), L"u");
+    target.preInstructions = nullptr;
+    EXPECT_EQ(target.PreInstructions(), nullptr);
+    target.postInstructions.reset();
+    EXPECT_EQ(target.PostInstructions(), nullptr);
+    target.AddPostInstruction(CommentInstruction(L"v"));
+    EXPECT_EQ(InstructionTexts(target.PostInstructions()), L"v");
+}

@@ -4,6 +4,8 @@
 #include "Baskel/Toolpath/TpInstruction.h"
 #include "Tivu/Parallel.h"
 
+#include <array>
+
 namespace
 {
 void Append(TpMovement& move, std::wstring const& text)
@@ -57,7 +59,48 @@ int Coast(TpMovementList& moves, QUORControllerParams const& p)
     }
     return 0;
 }
+
+// "M3 …" before a segment; the first of a layer primes longer where the time is set at the controller.
+std::wstring StartText(QUORControllerParams const& p, bool firstOfLayer)
+{
+    std::wstring start = L"M3";
+    if (p.DoPrime() || p.DelayOnPrime())
+    {
+        start += L" S";
+        start += p.setPrimeRPMAtControl ? L"[QUOR_M3_S]" : ExtruderTogglable::FormatCodeNumber(p.PrimeRPM());
+        if (p.DelayOnPrime())
+            start += L" G4";
+        start += L" F";
+        if (p.setPrimeTimeAtControl)
+            start += firstOfLayer ? L"[QUOR_M3_F+QUOR_M3_XF]" : L"[QUOR_M3_F]";
+        else
+            start += ExtruderTogglable::FormatCodeNumber(p.PrimeTime());
+    }
+    return start;
+}
+
+// "M5 …" after a segment whose coast split gave `state`.
+std::wstring StopText(QUORControllerParams const& p, int state)
+{
+    std::wstring text = L"M5";
+    if (p.ReverseExtruder() && !(p.DoCoast() && p.ReverseOnCoast() && state == 1))
+        text += ReversePart(p);
+    return text;
+}
 } // namespace
+
+// Every segment of a layer gets the same few texts: one comment object each, made on first use, not one per
+// segment (the comments are never changed once made). A layer keeps its own, so no count is shared between
+// layers that other threads make and free.
+struct ExtruderTogglable::LayerCodes
+{
+    struct Codes
+    {
+        std::shared_ptr<TpComment> start[2]; // [firstOfLayer]
+        std::shared_ptr<TpComment> stop[2];  // [coast state]
+    };
+    std::array<Codes, 2> codes; // [the fill settings]
+};
 
 std::wstring ExtruderTogglable::FormatCodeNumber(double value)
 {
@@ -76,6 +119,7 @@ void ExtruderTogglable::ToggleExtruder(std::vector<std::shared_ptr<TpLayer>>& la
 
 void ExtruderTogglable::ToggleExtruder(TpLayer& layer) const
 {
+    LayerCodes codes;
     bool firstOfLayer = true;
     for (auto const& section : layer.Sections())
     {
@@ -88,7 +132,7 @@ void ExtruderTogglable::ToggleExtruder(TpLayer& layer) const
             QUORControllerParams const* settings =
                 segment->passType == PassTypeFlag::fillPass && fillParams ? fillParams : defaultParams;
             if (settings)
-                ToggleSegment(*segment, *settings, firstOfLayer);
+                ToggleSegment(*segment, *settings, firstOfLayer, codes);
             firstOfLayer = false;
         }
     }
@@ -100,37 +144,28 @@ void AddMaterialMCodes(std::vector<std::shared_ptr<TpLayer>>& layers,
     ExtruderTogglable(&passProcessParams, nullptr).ToggleExtruder(layers);
 }
 
-void ExtruderTogglable::ToggleSegment(TpSegment& segment, QUORControllerParams const& p,
-                                      bool firstOfLayer) const
+void ExtruderTogglable::ToggleSegment(TpSegment& segment, QUORControllerParams const& p, bool firstOfLayer,
+                                      LayerCodes& codes) const
 {
     TpMovementList& moves = segment.contourMoves;
     if (moves.empty())
         return;
     int state = p.DoCoast() ? Coast(moves, p) : 0;
+    LayerCodes::Codes& made = codes.codes[&p == fillParams && fillParams != defaultParams ? 1 : 0];
 
     if (state != 2)
     {
-        std::wstring text = L"M5";
-        if (p.ReverseExtruder() && !(p.DoCoast() && p.ReverseOnCoast() && state == 1))
-            text += ReversePart(p);
-        Append(*moves.back(), text);
+        std::shared_ptr<TpComment>& stop = made.stop[state];
+        if (!stop)
+            stop = std::make_shared<TpComment>(CString(StopText(p, state)));
+        moves.back()->AddPostInstruction(stop);
     }
 
-    std::wstring start = L"M3";
-    if (p.DoPrime() || p.DelayOnPrime())
-    {
-        start += L" S";
-        start += p.setPrimeRPMAtControl ? L"[QUOR_M3_S]" : FormatCodeNumber(p.PrimeRPM());
-        if (p.DelayOnPrime())
-            start += L" G4";
-        start += L" F";
-        if (p.setPrimeTimeAtControl)
-            start += firstOfLayer ? L"[QUOR_M3_F+QUOR_M3_XF]" : L"[QUOR_M3_F]";
-        else
-            start += FormatCodeNumber(p.PrimeTime());
-    }
+    std::shared_ptr<TpComment>& start = made.start[firstOfLayer ? 1 : 0];
+    if (!start)
+        start = std::make_shared<TpComment>(CString(StartText(p, firstOfLayer)));
     // A segment made with lead-in length 0 has no lead-in: the code then goes before its first contour move.
     TpMovement& target =
         !segment.leadIns.empty() && segment.leadIns.front() ? *segment.leadIns.front() : *moves.front();
-    target.AddPreInstruction(std::make_shared<TpComment>(CString(start)));
+    target.AddPreInstruction(start);
 }

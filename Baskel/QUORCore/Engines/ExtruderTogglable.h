@@ -28,7 +28,11 @@ public:
     static std::wstring FormatCodeNumber(double value);
 
 protected:
-    void ToggleSegment(TpSegment& segment, QUORControllerParams const& settings, bool firstOfLayer) const;
+    // The code comments of one layer, made once for each settings object and shared by its segments.
+    struct LayerCodes;
+
+    void ToggleSegment(TpSegment& segment, QUORControllerParams const& settings, bool firstOfLayer,
+                       LayerCodes& codes) const;
 
     QUORControllerParams const* defaultParams;
     QUORControllerParams const* fillParams;

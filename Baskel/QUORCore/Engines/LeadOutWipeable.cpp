@@ -181,6 +181,10 @@ void LeadOutWipeable::WipeLeadOuts(TpLayer& layer) const
     // The lines of the layer's paths so far, in path order, as plain end points: every lead-out that finds no
     // point of its own path scans them.
     LayerLines layerLines;
+    // The path and the lead-outs of one segment at a time, in lists made once for the layer.
+    Profile path;
+    path.SetLevel(1111);
+    std::vector<std::shared_ptr<TpMovement>> turned;
     for (auto const& section : layer.Sections())
     {
         if (!section)
@@ -201,12 +205,11 @@ void LeadOutWipeable::WipeLeadOuts(TpLayer& layer) const
             if ((kinds & DirectionAdjusted) || segment->leadOuts.empty())
                 continue;
             // The path is only read: it holds the moves' own curves, not copies of them.
-            Profile path;
-            path.SetLevel(1111);
+            path.Clear();
             for (auto const& move : segment->contourMoves)
                 if (move)
                     path.Add(std::shared_ptr<ProfileEnt>(move, &move->Geometry()));
-            std::vector<std::shared_ptr<TpMovement>> turned;
+            turned.clear();
             for (size_t i = (kinds & InitialLeadOutFirst) ? 1 : 0; i < segment->leadOuts.size(); ++i)
                 if (segment->leadOuts[i])
                     turned.push_back(segment->leadOuts[i]);

@@ -162,3 +162,40 @@ TEST(ExtruderTogglable, FillSegmentsUseTheSecondSettingsWhenGiven)
     Toggle(boundary, {alone});
     EXPECT_EQ(Post(*alone->contourMoves.back()), Texts{L"M5"});
 }
+
+TEST(ExtruderTogglable, EverySegmentOfALayerGetsTheCodesOfItsSettingsAndPlace)
+{
+    // The segments of one layer share their code comments: each must still read those of its own settings,
+    // its place in the layer and its own coasting.
+    QUORControllerParams boundary = Plain();
+    boundary.SetDelayOnPrime(true);
+    boundary.setPrimeRPMAtControl = boundary.setPrimeTimeAtControl = true;
+    QUORControllerParams fill = Plain();
+    fill.SetReverseExtruder(true);
+    fill.SetDoCoast(true);
+    fill.SetReverseOnCoast(true);
+    fill.SetCoastDistance(8);
+    auto const shortFill = [] {
+        return Segment({{0, 0, 0}, {5, 0, 0}}, false, tptest::Speed(100), PassTypeFlag::fillPass);
+    };
+    auto b1 = Bead(), b2 = Bead();
+    auto f1 = Bead(PassTypeFlag::fillPass), f3 = Bead(PassTypeFlag::fillPass);
+    auto f2 = shortFill();
+    Toggle(boundary, {b1, f1, f2, b2, f3}, &fill);
+
+    std::wstring const rev = L"M5 S300. F0.5";
+    EXPECT_EQ(Pre(*b1->leadIns[0]), Texts{L"M3 S[QUOR_M3_S] G4 F[QUOR_M3_F+QUOR_M3_XF]"});
+    EXPECT_EQ(Pre(*b2->leadIns[0]), Texts{L"M3 S[QUOR_M3_S] G4 F[QUOR_M3_F]"});
+    EXPECT_EQ(Pre(*f1->leadIns[0]), Texts{L"M3"});
+    EXPECT_EQ(Pre(*f2->contourMoves.front()), Texts{L"M3"});
+    EXPECT_EQ(Pre(*f3->leadIns[0]), Texts{L"M3"});
+    EXPECT_EQ(Post(*b1->contourMoves.back()), Texts{L"M5"});
+    EXPECT_EQ(Post(*b2->contourMoves.back()), Texts{L"M5"});
+    // Coasted: the reversing stop at the split, a plain one at the end; too short to coast: reversing at the
+    // end.
+    ASSERT_EQ(f1->contourMoves.size(), 3u);
+    EXPECT_EQ(Post(*f1->contourMoves.front()), Texts{rev});
+    EXPECT_EQ(Post(*f1->contourMoves.back()), Texts{L"M5"});
+    EXPECT_EQ(Post(*f2->contourMoves.back()), Texts{rev});
+    EXPECT_EQ(Post(*f3->contourMoves.back()), Texts{L"M5"});
+}

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <type_traits>
 #include <utility>
 
 namespace
@@ -32,25 +33,27 @@ FillLineEnt Stretch(VectorEnt const& from, VectorEnt const& to, bool overlapping
     return stretch;
 }
 
-// The overlap splitting's working list, kept per thread so that splitting a line allocates only its stretches.
+// The overlap splitting's working list, kept per thread so that splitting a line allocates only its
+// stretches.
 std::vector<std::pair<double, double>>& SplitOverlapRanges()
 {
     thread_local std::vector<std::pair<double, double>> ranges;
     return ranges;
 }
 
-// The overlap splitting of one line; eachPrevious(visit) hands every laid line that may lie beside it to
-// visit, in the order they were laid (anyLaid: whether any line was laid at all).
+// The overlap splitting of one line, its stretches appended to result in the line's direction;
+// eachPrevious(visit) hands every laid line that may lie beside it to visit, in the order they were laid
+// (anyLaid: whether any line was laid at all).
 template <typename EachPrevious>
-Profile SplitByOverlap(FillLineEnt const& line, bool anyLaid, EachPrevious const& eachPrevious,
-                       double beadWidth)
+void SplitByOverlapInto(Profile& result, FillLineEnt const& line, bool anyLaid,
+                        EachPrevious const& eachPrevious, double beadWidth)
 {
-    Profile result;
     if (!anyLaid)
     {
         result.Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(line)));
-        return result;
+        return;
     }
+    std::size_t const first = result.Entities().size();
     FillLineEnt work(line);
     bool const forward = line.EndPt().x > line.StartPt().x;
     if (!forward)
@@ -135,7 +138,23 @@ Profile SplitByOverlap(FillLineEnt const& line, bool anyLaid, EachPrevious const
             add(last.second, xhi, false);
     }
     if (!forward)
-        result.Reverse();
+    {
+        // The stretches are this call's own: reversing them changes no other profile's entities.
+        auto& entities = result.Entities();
+        auto const begin = entities.begin() + static_cast<std::ptrdiff_t>(first);
+        std::reverse(begin, entities.end());
+        for (auto it = begin; it != entities.end(); ++it)
+            (*it)->Reverse();
+        result.InvalidateCache();
+    }
+}
+
+template <typename EachPrevious>
+Profile SplitByOverlap(FillLineEnt const& line, bool anyLaid, EachPrevious const& eachPrevious,
+                       double beadWidth)
+{
+    Profile result;
+    SplitByOverlapInto(result, line, anyLaid, eachPrevious, beadWidth);
     return result;
 }
 
@@ -144,6 +163,27 @@ std::vector<uint32_t>& SplitNearLines()
 {
     thread_local std::vector<uint32_t> near;
     return near;
+}
+
+// The overlap splitting of one line against the laid lines near it, its stretches appended to result.
+void AppendSplitFillLine(Profile& result, FillLineEnt const& line, LaidFillLines const& laid,
+                         double beadWidth)
+{
+    // Every line the splitting compares starts within a bead of the line's start in y or within the line's
+    // own extent in y: the window is wider on both sides, and the comparisons decide as before.
+    std::vector<uint32_t>& near = SplitNearLines();
+    double const reach = 2.0 * std::fabs(beadWidth) + 1e-4;
+    double const y0 = std::min(line.StartPt().y, line.EndPt().y),
+                 y1 = std::max(line.StartPt().y, line.EndPt().y);
+    laid.Near(y0 - reach, y1 + reach, near);
+    SplitByOverlapInto(
+        result, line, !laid.Lines().empty(),
+        [&](auto const& visit)
+        {
+            for (uint32_t const i : near)
+                visit(laid.Lines()[i]);
+        },
+        beadWidth);
 }
 
 std::vector<Profile>& LinkingProfiles()
@@ -213,7 +253,8 @@ void FillLineLinkingStrategy::RemoveDuplicateLines(std::vector<FillLineEnt>& lin
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     auto const startY = [&](std::size_t i) { return lines[i].StartPt().y; };
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return startY(a) < startY(b); });
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return startY(a) < startY(b); });
     double const reach = 1e-5 + 1e-8;
     std::vector<char> repeated(lines.size(), 0);
     auto const twins = [&](std::size_t i, std::size_t j)
@@ -226,7 +267,8 @@ void FillLineLinkingStrategy::RemoveDuplicateLines(std::vector<FillLineEnt>& lin
         std::size_t const i = order[k];
         for (std::size_t m = k; m-- > 0 && !repeated[i] && startY(i) - startY(order[m]) <= reach;)
             repeated[i] = twins(i, order[m]);
-        for (std::size_t m = k + 1; m < order.size() && !repeated[i] && startY(order[m]) - startY(i) <= reach; ++m)
+        for (std::size_t m = k + 1; m < order.size() && !repeated[i] && startY(order[m]) - startY(i) <= reach;
+             ++m)
             repeated[i] = twins(i, order[m]);
     }
     // Kept lines move up by assignment, as erasing moved them.
@@ -259,29 +301,17 @@ Profile FillLineLinkingStrategy::SplitFillLineByOverlap(FillLineEnt const& line,
 Profile FillLineLinkingStrategy::SplitFillLineByOverlap(FillLineEnt const& line, LaidFillLines const& laid,
                                                         double beadWidth) const
 {
-    // Every line the splitting compares starts within a bead of the line's start in y or within the line's
-    // own extent in y: the window is wider on both sides, and the comparisons decide as before.
-    std::vector<uint32_t>& near = SplitNearLines();
-    double const reach = 2.0 * std::fabs(beadWidth) + 1e-4;
-    double const y0 = std::min(line.StartPt().y, line.EndPt().y),
-                 y1 = std::max(line.StartPt().y, line.EndPt().y);
-    laid.Near(y0 - reach, y1 + reach, near);
-    return SplitByOverlap(
-        line, !laid.Lines().empty(),
-        [&](auto const& visit)
-        {
-            for (uint32_t const i : near)
-                visit(laid.Lines()[i]);
-        },
-        beadWidth);
+    Profile result;
+    AppendSplitFillLine(result, line, laid, beadWidth);
+    return result;
 }
 
-// Every fill line of the pass split against the laid lines; other entities carried over as they are.
+// Every fill line of the pass split against the laid lines, appended to result; other entities carried over
+// as they are.
 template <typename Laid>
-Profile SplitEveryFillLine(FillLineLinkingStrategy const& strategy, Profile const& pass, Laid const& laid,
-                           double beadWidth)
+void SplitEveryFillLineInto(Profile& result, FillLineLinkingStrategy const& strategy, Profile const& pass,
+                            Laid const& laid, double beadWidth)
 {
-    Profile result;
     for (auto const& ent : pass.Entities())
     {
         auto const* fill = dynamic_cast<FillLineEnt const*>(ent.get());
@@ -290,9 +320,19 @@ Profile SplitEveryFillLine(FillLineLinkingStrategy const& strategy, Profile cons
             result.Add(ent);
             continue;
         }
-        Profile const stretches = strategy.SplitFillLineByOverlap(*fill, laid, beadWidth);
-        result.Append(stretches);
+        if constexpr (std::is_same_v<Laid, LaidFillLines>)
+            AppendSplitFillLine(result, *fill, laid, beadWidth);
+        else
+            result.Append(strategy.SplitFillLineByOverlap(*fill, laid, beadWidth));
     }
+}
+
+template <typename Laid>
+Profile SplitEveryFillLine(FillLineLinkingStrategy const& strategy, Profile const& pass, Laid const& laid,
+                           double beadWidth)
+{
+    Profile result;
+    SplitEveryFillLineInto(result, strategy, pass, laid, beadWidth);
     return result;
 }
 
@@ -567,7 +607,11 @@ bool LocalizedZigZagStrategy::ChooseBridgeTarget(Profile& cur, Records const& ca
 {
     if (!m_linkBridgingStrategy)
         return false;
-    std::vector<std::pair<std::shared_ptr<Record>, std::shared_ptr<Profile>>> accepted;
+    // The accepted bridges are met in the candidates' order: each one takes the place of the chosen so far
+    // when its extent in y is within 1e-5 of the least so far, so no list of them is kept.
+    std::shared_ptr<Record> chosen;
+    std::shared_ptr<Profile> chosenBridge;
+    double best = std::numeric_limits<double>::max();
     for (auto const& candidate : candidates)
     {
         std::shared_ptr<Profile> b =
@@ -578,26 +622,24 @@ bool LocalizedZigZagStrategy::ChooseBridgeTarget(Profile& cur, Records const& ca
             std::any_of(candidates.begin(), candidates.end(),
                         [&](auto const& other)
                         { return other != candidate && Crowds(*b, *other->profile, m_minBridgeClearance); });
-        if (!refused)
-            accepted.emplace_back(candidate, b);
-    }
-    if (accepted.empty())
-        return false;
-    double best = std::numeric_limits<double>::max();
-    std::size_t chosen = 0;
-    for (std::size_t i = 0; i < accepted.size(); ++i)
-    {
-        Profile const& b = *accepted[i].second;
-        double const extent = std::fabs(b.YMax() - b.YMin());
-        if (extent < best + 1e-5)
+        if (refused)
+            continue;
+        // The first one accepted stands until another is chosen, whatever its extent.
+        double const extent = std::fabs(b->YMax() - b->YMin());
+        bool const closer = extent < best + 1e-5;
+        if (closer || !chosen)
         {
-            chosen = i;
-            best = extent;
+            chosen = candidate;
+            chosenBridge = std::move(b);
         }
+        if (closer)
+            best = extent;
     }
-    next = accepted[chosen].first;
-    // The accepted bridges are this call's own: the chosen one is handed on, not copied.
-    bridge = std::move(accepted[chosen].second);
+    if (!chosen)
+        return false;
+    next = std::move(chosen);
+    // The bridges are this call's own: the chosen one is handed on, not copied.
+    bridge = std::move(chosenBridge);
     if (next->profile->Size() > 0 && bridge->Size() > 0)
         return m_linkBridgingStrategy->AdjustFillLines(cur, bridge, *next->profile);
     return false;
@@ -656,6 +698,8 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
     auto pass = std::make_shared<Profile>();
     LaidFillLines deposited;
     Records neighbours, candidates;
+    // The stretches of the line being laid, in one list for the whole linking: the pass takes its entities.
+    Profile stretches;
     int64_t passNumber = 1;
     double const span = m_linkBridgingStrategy ? m_linkBridgingStrategy->MaxRowGap() : 1.5 * w;
     double const yTol = 1.1 * span;
@@ -693,9 +737,10 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
         // The bridging strategies only read the pass so far (their arguments are never changed): no copy.
         if (!m_noBridging && m_linkBridgingStrategy)
             bridged = ChooseBridgeTarget(curProfile, candidates, next, bridge, *pass, passes);
+        stretches.Clear();
+        SplitEveryFillLineInto(stretches, *this, curProfile, deposited, w);
         if (bridged)
         {
-            Profile stretches = SplitPassByOverlap(curProfile, deposited, w);
             NumberFillLines(stretches, passNumber);
             NumberFillLines(*bridge, passNumber);
             if (stretches.Size() > 0 && bridge->Size() > 0)
@@ -714,7 +759,6 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
         else
         {
             next.reset();
-            Profile stretches = SplitPassByOverlap(curProfile, deposited, w);
             NumberFillLines(stretches, passNumber);
             pass->AppendConnected(stretches);
             bool found = FindNearestOverlappingProfile(curProfile, candidates, next);

@@ -142,19 +142,30 @@ void FillLineMaker::AppendSideOverlapPieces(LineEnt const& line, bool hasLength,
         pieces.push_back(line);
         return;
     }
-    for (auto const& piece : TrimFillLineBySideOverlapsWithBoundary(line, points))
-        pieces.push_back(*piece);
+    AppendTrimmedPieces(line, points, pieces);
 }
 
 std::vector<std::shared_ptr<LineEnt>>
 FillLineMaker::TrimFillLineBySideOverlapsWithBoundary(LineEnt const& line, IntersectionPointList& points)
 {
+    std::vector<LineEnt> pieces;
+    AppendTrimmedPieces(line, points, pieces);
+    std::vector<std::shared_ptr<LineEnt>> shared;
+    shared.reserve(pieces.size());
+    for (LineEnt const& piece : pieces)
+        shared.push_back(std::make_shared<LineEnt>(piece));
+    return shared;
+}
+
+void FillLineMaker::AppendTrimmedPieces(LineEnt const& line, IntersectionPointList& points,
+                                        std::vector<LineEnt>& pieces)
+{
     double const maxEnd = m_maxEndOverlapDistance;
     double const endOvl = m_boundaryEndOverlapDistance;
     double const minLen = m_minFillLength;
-    std::vector<std::shared_ptr<LineEnt>> pieces;
     if (!(line.Length() > minLen))
-        return pieces;
+        return;
+    std::size_t const first = pieces.size();
     std::sort(points.begin(), points.end(),
               [](IntersectionPoint const& a, IntersectionPoint const& b)
               { return a.m_point.x < b.m_point.x; });
@@ -200,21 +211,21 @@ FillLineMaker::TrimFillLineBySideOverlapsWithBoundary(LineEnt const& line, Inter
             VectorEnt u = b - a;
             u.Normalize();
             u = u * maxEnd;
-            auto before = std::make_shared<LineEnt>(work);
-            before->SetEndPt(a + u);
-            if (before->Length() >= minLen)
+            LineEnt before(work);
+            before.SetEndPt(a + u);
+            if (before.Length() >= minLen)
                 pieces.push_back(before);
             work.SetStartPt(b - u);
         }
     }
-    pieces.push_back(std::make_shared<LineEnt>(work));
+    pieces.push_back(work);
     if (reversed)
     {
-        std::reverse(pieces.begin(), pieces.end());
-        for (auto const& piece : pieces)
+        auto const begin = pieces.begin() + static_cast<std::ptrdiff_t>(first);
+        std::reverse(begin, pieces.end());
+        for (auto piece = begin; piece != pieces.end(); ++piece)
             piece->Reverse();
     }
-    return pieces;
 }
 
 void FillLineMaker::TrimStartForSideOverlap(LineEnt& line, IntersectionPoint const& point) const

@@ -47,6 +47,9 @@ protected:
     // The pieces of one line between its crossings with the side-overlap boundary, in the line's direction.
     std::vector<std::shared_ptr<LineEnt>>
     TrimFillLineBySideOverlapsWithBoundary(LineEnt const& line, IntersectionPointList& points);
+    // The same pieces appended to pieces.
+    void AppendTrimmedPieces(LineEnt const& line, IntersectionPointList& points,
+                             std::vector<LineEnt>& pieces);
     // The pieces of one row line (colour 10, level 1) between its crossings with the side-overlap boundary,
     // appended to pieces in order; the whole line when it is crossed fewer than twice or has no length.
     void AppendSideOverlapPieces(LineEnt const& line, bool hasLength, std::vector<LineEnt>& pieces);

@@ -2,9 +2,12 @@
 
 #include "platform/win/WideText.h"
 
+#include <algorithm>
 #include <ostream>
+#include <string_view>
 
-ProgressLines::ProgressLines(std::ostream& out, bool layerStepsOnly) : m_out(out), m_layerStepsOnly(layerStepsOnly)
+ProgressLines::ProgressLines(std::ostream& out, bool layerStepsOnly)
+    : m_out(out), m_layerStepsOnly(layerStepsOnly)
 {
 }
 
@@ -15,10 +18,12 @@ ProgressLines::~ProgressLines()
 
 void ProgressLines::Add(wchar_t const* raw)
 {
-    std::wstring text(raw);
-    text.erase(0, text.find_first_not_of(L" \n\r\t"));
-    bool const step = text.rfind(L"Calculating ", 0) == 0 &&
-                      (!m_layerStepsOnly || text.find(L" of ") != std::wstring::npos);
+    // Most texts are no step (the engines' warnings come once a move): they are looked at in place, not
+    // copied.
+    std::wstring_view text(raw);
+    text.remove_prefix(std::min(text.size(), text.find_first_not_of(L" \n\r\t")));
+    bool const step = text.starts_with(L"Calculating ") &&
+                      (!m_layerStepsOnly || text.find(L" of ") != std::wstring_view::npos);
     if (!step)
     {
         // Another stage's text ends the steps: their last line goes out before the host shows the stage.
@@ -26,7 +31,7 @@ void ProgressLines::Add(wchar_t const* raw)
             Flush();
         return;
     }
-    if (!m_pending.empty() && text.rfind(m_pending, 0) != 0)
+    if (!m_pending.empty() && !text.starts_with(m_pending))
         Flush();
     m_pending = text;
 }

@@ -14,19 +14,19 @@
 namespace
 {
 // Appends wide text to the output as it stands (wide output) or as its UTF-8 bytes.
-void AppendText(std::wstring& out, std::wstring const& text)
+void AppendText(std::wstring& out, std::wstring_view text)
 {
     out += text;
 }
 
-void AppendText(std::string& out, std::wstring const& text)
+void AppendText(std::string& out, std::wstring_view text)
 {
     bool ascii = true;
     for (wchar_t const c : text)
         ascii = ascii && static_cast<unsigned long>(c) < 0x80;
     if (!ascii)
     {
-        out += winstub::WideToUtf8(text);
+        out += winstub::WideToUtf8(std::wstring(text));
         return;
     }
     for (wchar_t const c : text)
@@ -49,6 +49,10 @@ public:
             AppendText(m_positions[p], m_words.GetPathPosition(static_cast<PathPosition>(p)));
         AppendText(m_positions[0], L"Retract");
         AppendText(m_move, L"Move");
+        for (int c = 1; c < kControls; ++c)
+            AppendText(m_controls[c], m_words.GetControlFlags(static_cast<ControlFlags>(c)));
+        for (int p = 0; p < kPasses; ++p)
+            AppendText(m_passes[p], m_words.GetPassTypeFlag(static_cast<PassTypeFlag>(p)));
     }
 
     // The block of one layer; blocks depend on no other layer.
@@ -72,6 +76,8 @@ public:
 
 private:
     static constexpr int kPositions = 11;
+    static constexpr int kControls = 5;
+    static constexpr int kPasses = 3;
 
     void Indent(int depth) { m_out.append(static_cast<std::size_t>(2 * depth), Char(' ')); }
 
@@ -112,12 +118,12 @@ private:
         Ascii(")");
     }
 
-    void Line(int depth, std::wstring const& text)
+    void Line(int depth, Text const& text)
     {
         if (text.empty())
             return;
         Indent(depth);
-        AppendText(m_out, text);
+        m_out += text;
         m_out += Char('\n');
     }
 
@@ -141,14 +147,18 @@ private:
 
     void Segment(TpSegment const& segment, int number)
     {
-        std::wstring const pass = m_words.GetPassTypeFlag(segment.passType);
+        auto const passValue = static_cast<int>(segment.passType);
+        Text other;
+        if (passValue < 0 || passValue >= kPasses)
+            AppendText(other, m_words.GetPassTypeFlag(segment.passType));
+        Text const& pass = passValue < 0 || passValue >= kPasses ? other : m_passes[passValue];
         Indent(2);
         Ascii("Segment ");
         Integer(number);
         if (!pass.empty())
         {
             Ascii(": ");
-            AppendText(m_out, pass);
+            m_out += pass;
         }
         m_out += Char('\n');
         Instructions(3, segment.PreInstructions());
@@ -228,7 +238,7 @@ private:
             Indent(depth);
             m_out += Char('(');
             std::size_t const at = m_out.size();
-            AppendText(m_out, std::wstring(comment.comment.GetString()));
+            AppendText(m_out, std::wstring_view(comment.comment.GetString()));
             if (comment.pending && m_pending)
                 m_pending->push_back(
                     {at, m_out.size() - at, std::static_pointer_cast<TpComment const>(held)});
@@ -236,14 +246,13 @@ private:
             return;
         }
         case TpInstructionType::toolOnOff:
-            Line(depth, m_words.GetControlFlags(static_cast<TpToolOnOff const&>(instruction).on
-                                                    ? ControlFlags::laserOn
-                                                    : ControlFlags::laserOff));
+            Line(depth, Control(static_cast<TpToolOnOff const&>(instruction).on ? ControlFlags::laserOn
+                                                                                : ControlFlags::laserOff));
             return;
         case TpInstructionType::materialFeedOnOff:
-            Line(depth, m_words.GetControlFlags(static_cast<TpMaterialFeedONOFF const&>(instruction).on
-                                                    ? ControlFlags::feedOn
-                                                    : ControlFlags::feedOff));
+            Line(depth,
+                 Control(static_cast<TpMaterialFeedONOFF const&>(instruction).on ? ControlFlags::feedOn
+                                                                                 : ControlFlags::feedOff));
             return;
         case TpInstructionType::laserPower:
             Indent(depth);
@@ -262,12 +271,17 @@ private:
         }
     }
 
+    Text const& Control(ControlFlags flag) const { return m_controls[static_cast<int>(flag)]; }
+
     TpWritingEngine m_words;
     Text& m_out;
     std::vector<PendingText>* m_pending;
     // The position words by the writers' PathPosition value; [0] the retract's.
     Text m_positions[kPositions];
     Text m_move;
+    // The control words by ControlFlags value, the pass words by PassTypeFlag value (empty where none).
+    Text m_controls[kControls];
+    Text m_passes[kPasses];
 };
 
 // The blocks of `count` layers from `first` on, each made into a string of its own, joined in order.
@@ -326,7 +340,7 @@ std::string ToolpathLayerUtf8(TpLayer const& layer, int32_t operationId, std::ve
 std::string CommentTextUtf8(TpComment const& comment)
 {
     std::string text;
-    AppendText(text, std::wstring(comment.comment.GetString()));
+    AppendText(text, std::wstring_view(comment.comment.GetString()));
     return text;
 }
 
