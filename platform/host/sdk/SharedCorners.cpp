@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace hostsdk
 {
@@ -110,7 +111,7 @@ bool Share(Corners const& corners, std::size_t count, std::vector<typename Corne
     // For each chunk, where each partition's firsts start among the chunk's (one more for the end).
     std::vector<uint32_t> starts(chunks * (partitions + 1), 0);
 
-    // Each corner's first corner within its chunk, or its own place for a first; the firsts counted by
+    // Each corner's first corner within its chunk, or for a first its partition; the firsts counted by
     // partition.
     Allocate(processors, index, count);
     Run(processors, chunks,
@@ -133,8 +134,8 @@ bool Share(Corners const& corners, std::size_t count, std::vector<typename Corne
                     if (table[s] == 0)
                     {
                         table[s] = static_cast<uint16_t>(i - first + 1);
-                        index[i] = static_cast<uint32_t>(i);
-                        ++start[partitionOf(hash) + 1];
+                        index[i] = static_cast<uint32_t>(partitionOf(hash));
+                        ++start[index[i] + 1];
                         break;
                     }
                     std::size_t const at = first + table[s] - 1;
@@ -164,16 +165,14 @@ bool Share(Corners const& corners, std::size_t count, std::vector<typename Corne
             std::size_t const first = c * kChunk;
             std::size_t const end = std::min(count, first + kChunk);
             uint32_t const* const start = &starts[c * (partitions + 1)];
-            Word key[3];
             std::array<uint32_t, (std::size_t(1) << kMaxPartitionBits)> next;
             std::copy(start, start + partitions, next.begin());
             Record<Word>* const out = records.get() + recordStart[c];
             for (std::size_t i = first; i < end; ++i)
-                if (index[i] == i)
+                if (!(index[i] & kRepeat))
                 {
-                    corners.Key(i, key);
-                    Record<Word>& record = out[next[partitionOf(Corners::Hash(key))]++];
-                    std::memcpy(record.key, key, sizeof key);
+                    Record<Word>& record = out[next[index[i]]++];
+                    corners.Key(i, record.key);
                     record.corner = static_cast<uint32_t>(i);
                 }
         });
@@ -289,17 +288,34 @@ bool Share(Corners const& corners, std::size_t count, std::vector<typename Corne
         });
     return true;
 }
+
+template <class Corners>
+bool ShareOrNot(Corners const& corners, std::size_t count, std::vector<typename Corners::Value>& distinct,
+                std::vector<uint32_t>& index, Processors const& processors)
+{
+    try
+    {
+        return Share(corners, count, distinct, index, processors);
+    }
+    catch (std::bad_alloc const&)
+    {
+        // The corners as they are need no more memory than they have.
+        std::vector<typename Corners::Value>().swap(distinct);
+        std::vector<uint32_t>().swap(index);
+        return false;
+    }
+}
 } // namespace
 
 bool ShareCorners(float const* coordinates, std::size_t count, std::vector<float>& distinct,
                   std::vector<uint32_t>& index, Processors const& processors)
 {
-    return Share(SingleCorners{coordinates}, count, distinct, index, processors);
+    return ShareOrNot(SingleCorners{coordinates}, count, distinct, index, processors);
 }
 
 bool ShareCorners(P3D const* corners, std::size_t count, std::vector<P3D>& distinct,
                   std::vector<uint32_t>& index, Processors const& processors)
 {
-    return Share(DoubleCorners{corners}, count, distinct, index, processors);
+    return ShareOrNot(DoubleCorners{corners}, count, distinct, index, processors);
 }
 } // namespace hostsdk

@@ -22,8 +22,8 @@ struct Processors
 // The distinct values among `count` corners, in the order they first appear, and for every corner the place
 // of its value among them. Corners are the same when their coordinates have the same bits (0 and -0 differ),
 // so every corner reads back exactly. False, with both left empty, when sharing would not take fewer bytes
-// than the corners themselves, or the corners are too many for a 32-bit place.
-// Single precision: three coordinates a corner, in `coordinates` and `distinct` alike.
+// than the corners themselves, the corners are too many for a 32-bit place, or the memory to find them runs
+// out. Single precision: three coordinates a corner, in `coordinates` and `distinct` alike.
 bool ShareCorners(float const* coordinates, std::size_t count, std::vector<float>& distinct,
                   std::vector<uint32_t>& index, Processors const& processors = {});
 bool ShareCorners(P3D const* corners, std::size_t count, std::vector<P3D>& distinct,

@@ -35,8 +35,8 @@ using Triangles = std::vector<P3D>;
 bool IsSinglePrecision(double v);
 
 // The corners a mesh or solid holds, three a triangle. Each value is held once, with the place of its value
-// for every corner (an STL file's mesh repeats each vertex in about six triangles: a million-facet mesh then
-// takes 19 MB in place of 36), unless sharing would not save memory. The values are held in single precision
+// for every corner, unless that would not save memory: an STL file repeats each vertex in about six
+// triangles, and a million-facet mesh takes 18 MB in place of 36. The values are held in single precision
 // while every coordinate is a single-precision number (an STL file's are), in double precision otherwise;
 // either way a corner reads back as the very value stored.
 class MeshCorners
