@@ -15,7 +15,7 @@ namespace
 // corners are then split by a hash into partitions, each of which finds the repeats among them on its own,
 // visiting them in the order of the list: the first corner of each value is the one kept. Every step runs
 // on all processors, on chunks or on partitions.
-constexpr std::size_t kChunk = 16384;
+constexpr std::size_t kChunk = 32768;
 constexpr std::size_t kMaxPartitionBits = 10;
 // Marks a corner whose value came before; the place below it is then that of an earlier corner of the value.
 constexpr uint32_t kRepeat = 0x80000000u;
@@ -27,7 +27,7 @@ uint64_t Mix(uint64_t h, uint64_t word)
 }
 
 // The table of a chunk's corners: twice as many slots as corners.
-constexpr std::size_t kChunkTableBits = 15;
+constexpr std::size_t kChunkTableBits = 16;
 static_assert(std::size_t(1) << kChunkTableBits == 2 * kChunk);
 
 // A corner's coordinates as bits.
@@ -104,7 +104,7 @@ bool Share(Corners const& corners, std::size_t count, std::vector<typename Corne
         return false;
     std::size_t const chunks = (count + kChunk - 1) / kChunk;
     std::size_t bits = 0;
-    while (bits < kMaxPartitionBits && (count >> bits) > 2 * kChunk)
+    while (bits < kMaxPartitionBits && (count >> bits) > kChunk)
         ++bits;
     std::size_t const partitions = std::size_t(1) << bits;
     auto const partitionOf = [bits](uint64_t hash) { return bits == 0 ? 0 : hash >> (64 - bits); };
@@ -128,6 +128,22 @@ bool Share(Corners const& corners, std::size_t count, std::vector<typename Corne
             for (std::size_t i = first; i < end; ++i)
             {
                 corners.Key(i, key);
+                // A triangle often shares an edge with the one before it (a strip, a grid's two triangles of
+                // a quad): the three corners before are looked at first.
+                std::size_t back = 1;
+                std::size_t const lookBack = std::min<std::size_t>(3, i - first);
+                for (; back <= lookBack; ++back)
+                {
+                    corners.Key(i - back, kept);
+                    if (std::memcmp(kept, key, sizeof key) == 0)
+                        break;
+                }
+                if (back <= lookBack)
+                {
+                    uint32_t const before = index[i - back];
+                    index[i] = before & kRepeat ? before : static_cast<uint32_t>(i - back) | kRepeat;
+                    continue;
+                }
                 uint64_t const hash = Corners::Hash(key);
                 for (std::size_t s = hash >> (64 - kChunkTableBits);; s = (s + 1) & mask)
                 {
