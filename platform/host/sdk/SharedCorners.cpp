@@ -15,7 +15,9 @@ namespace
 // corners are then split by a hash into partitions, each of which finds the repeats among them on its own,
 // visiting them in the order of the list: the first corner of each value is the one kept. Every step runs
 // on all processors, on chunks or on partitions.
-constexpr std::size_t kChunk = 32768;
+// Its table (and a partition's, at most twice as many slots as corners) stays below the size the allocator
+// maps on its own: a mapping made for each chunk costs a page fault for each of its pages.
+constexpr std::size_t kChunk = 16384;
 constexpr std::size_t kMaxPartitionBits = 10;
 // Marks a corner whose value came before; the place below it is then that of an earlier corner of the value.
 constexpr uint32_t kRepeat = 0x80000000u;
@@ -27,7 +29,7 @@ uint64_t Mix(uint64_t h, uint64_t word)
 }
 
 // The table of a chunk's corners: twice as many slots as corners.
-constexpr std::size_t kChunkTableBits = 16;
+constexpr std::size_t kChunkTableBits = 15;
 static_assert(std::size_t(1) << kChunkTableBits == 2 * kChunk);
 
 // A corner's coordinates as bits.
