@@ -26,6 +26,7 @@
 #include "platform/host/app/tests/AddInRoadSupport.h"
 #include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/Nci.h"
+#include "platform/host/sdk/Solids.h"
 #include "platform/ui/ScriptedUser.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/HostFolders.h"
@@ -450,6 +451,45 @@ BENCHMARK(BM_TorusImport)
     ->Args({0, 1})
     ->Args({0, 8})
     ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+// The torus file as the host's mesh, as `import-stl` makes it: the file read straight into the corners, then
+// each repeated corner found and held once. range(0): 1 for the read alone; range(1): the processors.
+void BM_TorusMeshImport(benchmark::State& state)
+{
+    std::wstring const model = TorusFileOrSkip(state, 1440, 360);
+    if (model.empty())
+        return;
+    ProcessorLimit processors(static_cast<int>(state.range(1)));
+    std::size_t bytes = 0;
+    for (auto _ : state)
+    {
+        std::vector<float> coordinates;
+        std::wstring error;
+        if (!ImportStlCorners(model, coordinates, error))
+        {
+            state.SkipWithError("the torus cannot be read");
+            return;
+        }
+        bytes = coordinates.size() * sizeof(float);
+        if (state.range(0) == 0)
+        {
+            hostsdk::MeshCorners const mesh =
+                hostsdk::MeshCorners::OfSingles(std::move(coordinates), MeshProcessors());
+            bytes = mesh.Bytes();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["load"] = LoadAverage();
+}
+BENCHMARK(BM_TorusMeshImport)
+    ->ArgNames({"read_only", "processors"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 8})
+    ->Args({1, 8})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 

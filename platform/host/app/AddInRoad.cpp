@@ -194,7 +194,8 @@ int32_t AddMeshOfFacets(std::vector<STLFacet> const& facets, int32_t level)
     // that is not one keeps the whole mesh in double precision.
     std::vector<float> coordinates;
     if (SingleCornersOf(facets, coordinates))
-        return hostsdk::AddMesh(hostsdk::MeshCorners::OfSingles(std::move(coordinates)), main_color, level);
+        return hostsdk::AddMesh(hostsdk::MeshCorners::OfSingles(std::move(coordinates), MeshProcessors()),
+                                main_color, level);
     std::vector<float>().swap(coordinates);
     hostsdk::Triangles corners;
     corners.reserve(facets.size() * 3);
@@ -204,7 +205,7 @@ int32_t AddMeshOfFacets(std::vector<STLFacet> const& facets, int32_t level)
             Point3D const p = facet.getV(i);
             corners.push_back(P3D{p.getX(), p.getY(), p.getZ()});
         }
-    return hostsdk::AddMesh(std::move(corners), main_color, level);
+    return hostsdk::AddMesh(hostsdk::MeshCorners(std::move(corners), MeshProcessors()), main_color, level);
 }
 
 bool RegenerateOperation(hostsdk::AddIn& owner, int32_t operationId, int& result, std::wstring& error)

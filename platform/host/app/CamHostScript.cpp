@@ -262,8 +262,10 @@ private:
         if (!imported)
             return Fail(error.empty() ? L"the import of " + words[1] + L" was stopped" : error);
         std::size_t const facets = coordinates.size() / 9;
+        // Its repeated corners are held once, found on all processors.
         int32_t const id =
-            hostsdk::AddMesh(hostsdk::MeshCorners::OfSingles(std::move(coordinates)), main_color, level);
+            hostsdk::AddMesh(hostsdk::MeshCorners::OfSingles(std::move(coordinates), MeshProcessors()),
+                             main_color, level);
         if (id == 0)
             return Fail(L"the host refused the mesh of " + words[1]);
         SayLine(m_out, L"import-stl " + words[1] + L": entity " + std::to_wstring(id) + L", " +

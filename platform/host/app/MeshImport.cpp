@@ -222,3 +222,8 @@ bool SingleCornersOf(std::vector<STLFacet> const& facets, std::vector<float>& co
                           });
     return single.load();
 }
+
+hostsdk::Processors MeshProcessors()
+{
+    return {tivu::ParallelForEach, tivu::PrepareLargeBuffer};
+}

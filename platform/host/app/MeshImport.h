@@ -1,6 +1,7 @@
 #pragma once
 // The host's import of outside meshes: binary and ASCII STL files become the facets the slicer takes.
 #include "Slicer/STLFacet.h"
+#include "platform/host/sdk/SharedCorners.h"
 
 #include <string>
 #include <vector>
@@ -20,3 +21,7 @@ bool ImportStlCorners(std::wstring const& path, std::vector<float>& coordinates,
 // The facets' corners in single precision, as ImportStlCorners gives them; false when a coordinate is not a
 // single-precision number (the coordinates are then of no use).
 bool SingleCornersOf(std::vector<STLFacet> const& facets, std::vector<float>& coordinates);
+
+// Every processor of the process for the host's work on an imported mesh (its repeated corners found), and
+// large pages for its buffers.
+hostsdk::Processors MeshProcessors();

@@ -149,32 +149,43 @@ bool CornersFitSingle(Triangles const& corners)
             return false;
     return true;
 }
+
+std::vector<float> SingleCoordinates(Triangles const& corners)
+{
+    std::vector<float> coordinates;
+    coordinates.reserve(3 * corners.size());
+    for (P3D const& p : corners)
+        coordinates.insert(coordinates.end(),
+                           {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+    return coordinates;
+}
 } // namespace
 
-MeshCorners::MeshCorners(Triangles corners)
+MeshCorners::MeshCorners(Triangles corners, Processors const& processors)
 {
-    if (!CornersFitSingle(corners))
+    if (CornersFitSingle(corners))
     {
-        m_double = std::move(corners);
+        std::vector<float> coordinates = SingleCoordinates(corners);
+        Triangles().swap(corners);
+        *this = OfSingles(std::move(coordinates), processors);
         return;
     }
-    m_single.reserve(3 * corners.size());
-    for (P3D const& p : corners)
-        m_single.insert(m_single.end(),
-                        {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+    if (!ShareCorners(corners.data(), corners.size(), m_double, m_index, processors))
+        m_double = std::move(corners);
 }
 
-MeshCorners MeshCorners::OfSingles(std::vector<float> coordinates)
+MeshCorners MeshCorners::OfSingles(std::vector<float> coordinates, Processors const& processors)
 {
     MeshCorners held;
-    held.m_single = std::move(coordinates);
-    held.m_single.resize(held.m_single.size() / 3 * 3);
+    coordinates.resize(coordinates.size() / 3 * 3);
+    if (!ShareCorners(coordinates.data(), coordinates.size() / 3, held.m_single, held.m_index, processors))
+        held.m_single = std::move(coordinates);
     return held;
 }
 
 Triangles MeshCorners::Corners() const
 {
-    if (m_single.empty())
+    if (m_single.empty() && m_index.empty())
         return m_double;
     Triangles corners;
     corners.reserve(size());
@@ -183,12 +194,32 @@ Triangles MeshCorners::Corners() const
     return corners;
 }
 
+void MeshCorners::HoldValues(Triangles values)
+{
+    std::vector<float> single;
+    if (CornersFitSingle(values))
+    {
+        single = SingleCoordinates(values);
+        Triangles().swap(values);
+    }
+    m_single = std::move(single);
+    m_double = std::move(values);
+}
+
 void MeshCorners::Transform(std::function<void(P3D&)> const& move)
 {
-    Triangles corners = Corners();
-    for (P3D& p : corners)
+    Triangles values;
+    if (m_single.empty())
+        values = std::move(m_double);
+    else
+    {
+        values.reserve(Values());
+        for (std::size_t i = 0; i + 2 < m_single.size(); i += 3)
+            values.push_back(P3D{m_single[i], m_single[i + 1], m_single[i + 2]});
+    }
+    for (P3D& p : values)
         move(p);
-    *this = MeshCorners(std::move(corners));
+    HoldValues(std::move(values));
 }
 
 bool operator==(MeshCorners const& held, Triangles const& corners)

@@ -3,6 +3,7 @@
 // and faces with tags of their own; a mesh is a list of triangles. The triangles are what tessellation
 // gives back for them.
 #include "platform/host/sdk/Entities.h"
+#include "platform/host/sdk/SharedCorners.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,9 +34,11 @@ using Triangles = std::vector<P3D>;
 // Whether the number is a single-precision one (converts to float and back unchanged).
 bool IsSinglePrecision(double v);
 
-// The corners a mesh or solid holds, three a triangle. Held in single precision while every coordinate is a
-// single-precision number (an STL file's are: a million-facet mesh then takes 36 MB in place of 72), in
-// double precision otherwise; either way a corner reads back as the very value stored.
+// The corners a mesh or solid holds, three a triangle. Each value is held once, with the place of its value
+// for every corner, unless that would not save memory: an STL file repeats each vertex in about six
+// triangles, and a million-facet mesh takes 18 MB in place of 36. The values are held in single precision
+// while every coordinate is a single-precision number (an STL file's are), in double precision otherwise;
+// either way a corner reads back as the very value stored.
 class MeshCorners
 {
 public:
@@ -69,31 +72,44 @@ public:
     };
 
     MeshCorners() = default;
-    explicit MeshCorners(Triangles corners);
+    // The repeated values are found on the processors given.
+    explicit MeshCorners(Triangles corners, Processors const& processors = {});
     // Coordinates x, y, z a corner, as an STL file holds them.
-    static MeshCorners OfSingles(std::vector<float> coordinates);
+    static MeshCorners OfSingles(std::vector<float> coordinates, Processors const& processors = {});
 
-    std::size_t size() const { return m_single.empty() ? m_double.size() : m_single.size() / 3; }
+    std::size_t size() const { return m_index.empty() ? Values() : m_index.size(); }
     bool empty() const { return size() == 0; }
     P3D operator[](std::size_t i) const
     {
+        std::size_t const at = m_index.empty() ? i : m_index[i];
         if (m_single.empty())
-            return m_double[i];
-        float const* c = &m_single[3 * i];
+            return m_double[at];
+        float const* c = &m_single[3 * at];
         return P3D{c[0], c[1], c[2]};
     }
     Iterator begin() const { return Iterator(this, 0); }
     Iterator end() const { return Iterator(this, size()); }
     // A copy in double precision.
     Triangles Corners() const;
-    // Moves every corner (a rigid transform of the host's); the precision follows the new values.
+    // Moves every corner (a rigid transform of the host's); the precision follows the new values. Each value
+    // held moves once: equal corners move to equal values.
     void Transform(std::function<void(P3D&)> const& move);
     // The bytes the corners take.
-    std::size_t Bytes() const { return m_single.size() * sizeof(float) + m_double.size() * sizeof(P3D); }
+    std::size_t Bytes() const
+    {
+        return m_single.size() * sizeof(float) + m_double.size() * sizeof(P3D) +
+               m_index.size() * sizeof(uint32_t);
+    }
 
 private:
+    std::size_t Values() const { return m_single.empty() ? m_double.size() : m_single.size() / 3; }
+    // Holds the values in single precision when each coordinate is one.
+    void HoldValues(Triangles values);
+
     std::vector<float> m_single;
     Triangles m_double;
+    // For every corner, the place of its value in m_single or m_double; empty when each has its own.
+    std::vector<uint32_t> m_index;
 };
 bool operator==(MeshCorners const& held, Triangles const& corners);
 
@@ -102,8 +118,8 @@ int32_t AddMesh(MeshCorners corners, uint8_t color = 10, int32_t level = 1);
 // A solid of the faces given; answers its id.
 int32_t AddSolid(std::vector<Triangles> faces, uint8_t color = 10, int32_t level = 1);
 // A solid whose faces are the surfaces given (their records are copied; the surface entities themselves leave
-// the database); it has no triangles, and the scratch file writes its faces as those surfaces. Answers its id,
-// 0 when a surface is missing or the store refuses.
+// the database); it has no triangles, and the scratch file writes its faces as those surfaces. Answers its
+// id, 0 when a surface is missing or the store refuses.
 int32_t AddSolidOfSurfaces(std::vector<int32_t> const& surfaceIds, uint8_t color = 10, int32_t level = 1);
 // The triangles of a mesh, or of every face of a solid; null for any other id.
 MeshCorners const* EntityTriangles(int32_t id);

@@ -122,7 +122,7 @@ protected:
 };
 
 // Facets become a mesh of their corners exactly: an STL file's in single precision (half the memory), others
-// in double precision.
+// in double precision; either way a box's eight vertices are held once each.
 TEST_F(AddInRoad, FacetsBecomeAMeshOfTheirOwnCorners)
 {
     std::vector<STLFacet> file;
@@ -137,7 +137,7 @@ TEST_F(AddInRoad, FacetsBecomeAMeshOfTheirOwnCorners)
     {
         hostsdk::MeshCorners const* corners = hostsdk::EntityTriangles(AddMeshOfFacets(*facets, main_level));
         ASSERT_NE(corners, nullptr);
-        EXPECT_EQ(corners->Bytes(), 3 * facets->size() * bytesPerCorner);
+        EXPECT_EQ(corners->Bytes(), 8 * bytesPerCorner + 3 * facets->size() * sizeof(uint32_t));
         hostsdk::Triangles expected;
         for (STLFacet const& f : *facets)
             for (int i = 0; i < 3; ++i)

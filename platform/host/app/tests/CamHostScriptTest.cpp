@@ -16,8 +16,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -244,9 +247,9 @@ TEST_F(CamHostScriptTest, AnOperationWithoutGeometryFailsItsRegenerationAndAMesh
     EXPECT_EQ(mesh.level, 7);
 }
 
-// The file's corners become the mesh as the file holds them, in single precision: half the memory of
-// double-precision corners, the same triangles.
-TEST_F(CamHostScriptTest, AnImportedMeshHoldsTheFilesCornersInSinglePrecision)
+// The file's corners become the mesh as the file holds them, in single precision, each vertex the file
+// repeats held once (with a 4-byte place for every corner): about half the memory, the same triangles.
+TEST_F(CamHostScriptTest, AnImportedMeshHoldsTheFilesCornersInSinglePrecisionAndEachVertexOnce)
 {
     ASSERT_EQ(Run({L"-c", L"import-stl " + BunnyStl()}), CamHostExit::done) << m_err.str();
     std::vector<STLFacet> facets;
@@ -258,12 +261,20 @@ TEST_F(CamHostScriptTest, AnImportedMeshHoldsTheFilesCornersInSinglePrecision)
     hostsdk::MeshCorners const* corners = hostsdk::EntityTriangles(mesh.id);
     ASSERT_NE(corners, nullptr);
     ASSERT_EQ(corners->size(), 3 * facets.size());
-    EXPECT_EQ(corners->Bytes(), 9 * sizeof(float) * facets.size());
     hostsdk::Triangles expected;
+    // By their bits: 0 and -0 are two vertices.
+    std::set<std::array<uint32_t, 3>> vertices;
     for (STLFacet const& f : facets)
         for (int i = 0; i < 3; ++i)
+        {
             expected.push_back(P3D{f.getV(i).getX(), f.getV(i).getY(), f.getV(i).getZ()});
+            P3D const& p = expected.back();
+            vertices.insert({std::bit_cast<uint32_t>(static_cast<float>(p.x)),
+                             std::bit_cast<uint32_t>(static_cast<float>(p.y)),
+                             std::bit_cast<uint32_t>(static_cast<float>(p.z))});
+        }
     EXPECT_TRUE(*corners == expected);
+    EXPECT_EQ(corners->Bytes(), 3 * sizeof(float) * vertices.size() + sizeof(uint32_t) * expected.size());
 }
 
 // Only what the add-in itself defines is one of its entries (the C library it pulled in is not), and an

@@ -1,7 +1,7 @@
+#include "platform/host/sdk/Solids.h"
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Geometry.h"
 #include "platform/host/sdk/SolidSurfaces.h"
-#include "platform/host/sdk/Solids.h"
 #include "platform/host/sdk/tests/HostFixture.h"
 
 #include <cmath>
@@ -93,19 +93,36 @@ TEST_F(SolidsTest, ADeletedFaceSurfaceIsMadeAgainByTheNextWrite)
 }
 
 // A mesh of single-precision corners (an STL file's) is held in half the memory; any other corner keeps the
-// whole mesh in double precision; both read back exactly as given, and a rotation's corners are its own.
-TEST_F(SolidsTest, AMeshReadsBackItsCornersExactlyAndHoldsSinglesInHalfTheMemory)
+// whole mesh in double precision; a value repeated often enough is held once. All read back exactly as given.
+TEST_F(SolidsTest, AMeshReadsBackItsCornersExactlyAndHoldsSinglesAndRepeatsInLessMemory)
 {
+    // Two triangles sharing an edge, and a square's two triangles at each corner of it: every vertex of the
+    // grid of 3 by 3 in four triangles on average, -0 among them beside 0.
+    auto const grid = [](double step, double zero)
+    {
+        hostsdk::Triangles corners;
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j)
+            {
+                P3D const a{i * step, j * step, zero}, b{(i + 1) * step, j * step, 0},
+                    c{(i + 1) * step, (j + 1) * step, zero}, d{i * step, (j + 1) * step, 0};
+                corners.insert(corners.end(), {a, b, c, a, c, d});
+            }
+        return corners;
+    };
     struct Case
     {
         char const* what;
         hostsdk::Triangles corners;
-        std::size_t bytesPerCorner;
+        std::size_t values;
+        std::size_t bytesPerValue;
     };
     Case const cases[] = {
-        {"singles", {P3D{0, 0, 0}, P3D{1.5, -2.25, 0}, P3D{0.125f, 3e7, -0.0}}, 3 * sizeof(float)},
-        {"a tenth", {P3D{0, 0, 0}, P3D{0.1, 0, 0}, P3D{0, 1, 0}}, sizeof(P3D)},
-        {"beyond single range", {P3D{0, 0, 0}, P3D{1e300, 0, 0}, P3D{0, 1, 0}}, sizeof(P3D)},
+        {"singles", {P3D{0, 0, 0}, P3D{1.5, -2.25, 0}, P3D{0.125f, 3e7, -0.0}}, 0, 3 * sizeof(float)},
+        {"a tenth", {P3D{0, 0, 0}, P3D{0.1, 0, 0}, P3D{0, 1, 0}}, 0, sizeof(P3D)},
+        {"beyond single range", {P3D{0, 0, 0}, P3D{1e300, 0, 0}, P3D{0, 1, 0}}, 0, sizeof(P3D)},
+        {"shared singles", grid(0.5, -0.0), 9 + 5, 3 * sizeof(float)},
+        {"shared tenths", grid(0.1, 0.0), 9, sizeof(P3D)},
     };
     for (Case const& c : cases)
     {
@@ -114,8 +131,38 @@ TEST_F(SolidsTest, AMeshReadsBackItsCornersExactlyAndHoldsSinglesInHalfTheMemory
         ASSERT_NE(held, nullptr) << c.what;
         EXPECT_EQ(held->Corners(), c.corners) << c.what;
         EXPECT_TRUE(*held == c.corners) << c.what;
-        EXPECT_EQ(held->Bytes(), c.corners.size() * c.bytesPerCorner) << c.what;
-        EXPECT_TRUE(std::signbit((*held)[2].z) == std::signbit(c.corners[2].z)) << c.what;
+        hostsdk::Triangles iterated(held->begin(), held->end());
+        EXPECT_EQ(iterated, c.corners) << c.what;
+        std::size_t const bytes = c.values == 0
+                                      ? c.corners.size() * c.bytesPerValue
+                                      : c.values * c.bytesPerValue + c.corners.size() * sizeof(uint32_t);
+        EXPECT_EQ(held->Bytes(), bytes) << c.what;
+        for (std::size_t i = 0; i < c.corners.size(); ++i)
+            EXPECT_TRUE(std::signbit((*held)[i].z) == std::signbit(c.corners[i].z))
+                << c.what << ", corner " << i;
+    }
+
+    // A move of each value held once gives every corner what a move of each corner would; the values keep
+    // their precision when the moved ones are singles and take double precision when not.
+    hostsdk::Triangles const shared = grid(0.5, -0.0);
+    for (P3D const by : {P3D{1, 2, 0}, P3D{0.1, 0, 0}})
+    {
+        hostsdk::MeshCorners corners(shared);
+        std::size_t moves = 0;
+        auto const move = [by](P3D& p) { p += by; };
+        corners.Transform(
+            [&](P3D& p)
+            {
+                move(p);
+                ++moves;
+            });
+        hostsdk::Triangles expected = shared;
+        for (P3D& p : expected)
+            move(p);
+        EXPECT_TRUE(corners == expected) << by.x;
+        EXPECT_EQ(moves, 9u + 5u) << by.x;
+        std::size_t const perValue = by.x == 1 ? 3 * sizeof(float) : sizeof(P3D);
+        EXPECT_EQ(corners.Bytes(), moves * perValue + shared.size() * sizeof(uint32_t)) << by.x;
     }
 
     // Rotated by 30 degrees about the top view's axis, (1, 0, 0) is (cos 30, sin 30, 0) in double precision.

@@ -1,0 +1,31 @@
+#pragma once
+// The distinct corners of a list of triangle corners: an STL file repeats each vertex in every triangle that
+// meets it (six times over in a closed mesh), so a mesh held as its distinct corners and a 4-byte place for
+// each corner takes about half the memory.
+#include "platform/host/sdk/HostTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace hostsdk
+{
+// The processors a caller offers: forEach runs fn(i) for every i below count (when empty, one after the other
+// on the caller's); prepare readies a large buffer that is about to be written (when empty, nothing).
+struct Processors
+{
+    std::function<void(std::size_t count, std::function<void(std::size_t)> const& fn)> forEach;
+    std::function<void(void* data, std::size_t bytes)> prepare;
+};
+
+// The distinct values among `count` corners, in the order they first appear, and for every corner the place
+// of its value among them. Corners are the same when their coordinates have the same bits (0 and -0 differ),
+// so every corner reads back exactly. False, with both left empty, when sharing would not take fewer bytes
+// than the corners themselves, the corners are too many for a 32-bit place, or the memory to find them runs
+// out. Single precision: three coordinates a corner, in `coordinates` and `distinct` alike.
+bool ShareCorners(float const* coordinates, std::size_t count, std::vector<float>& distinct,
+                  std::vector<uint32_t>& index, Processors const& processors = {});
+bool ShareCorners(P3D const* corners, std::size_t count, std::vector<P3D>& distinct,
+                  std::vector<uint32_t>& index, Processors const& processors = {});
+} // namespace hostsdk

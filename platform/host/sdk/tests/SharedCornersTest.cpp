@@ -1,0 +1,211 @@
+#include "platform/host/sdk/SharedCorners.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace
+{
+// The chunks and partitions last to first: no step may rely on the order the others ran in.
+void Backwards(std::size_t count, std::function<void(std::size_t)> const& fn)
+{
+    for (std::size_t i = count; i-- > 0;)
+        fn(i);
+}
+
+void OnFourThreads(std::size_t count, std::function<void(std::size_t)> const& fn)
+{
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                for (std::size_t i = next++; i < count; i = next++)
+                    fn(i);
+            });
+    for (std::thread& t : threads)
+        t.join();
+}
+
+// A readied buffer holds no zeros to rely on.
+void Scribble(void* data, std::size_t bytes)
+{
+    std::memset(data, 0xa5, bytes);
+}
+
+struct Processing
+{
+    char const* what;
+    hostsdk::Processors processors;
+};
+std::vector<Processing> const kRuns = {
+    {"in order", {}}, {"backwards", {Backwards, Scribble}}, {"on four threads", {OnFourThreads, Scribble}}};
+
+template <class Value> std::array<uint64_t, 3> Bits(Value x, Value y, Value z)
+{
+    std::array<uint64_t, 3> bits{};
+    std::memcpy(&bits[0], &x, sizeof x);
+    std::memcpy(&bits[1], &y, sizeof y);
+    std::memcpy(&bits[2], &z, sizeof z);
+    return bits;
+}
+
+// Each value's place: where it first came among the corners.
+std::vector<uint32_t> FirstPlaces(std::vector<std::array<uint64_t, 3>> const& corners, std::size_t& values)
+{
+    std::map<std::array<uint64_t, 3>, uint32_t> places;
+    std::vector<uint32_t> index;
+    for (auto const& c : corners)
+        index.push_back(places.emplace(c, static_cast<uint32_t>(places.size())).first->second);
+    values = places.size();
+    return index;
+}
+
+// The corners of a closed mesh: the eight corners of a box, each in six of its twelve triangles.
+std::vector<float> BoxCorners(float low, float high)
+{
+    int const triangles[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                                  {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    std::vector<float> coordinates;
+    for (auto const& t : triangles)
+        for (int k : t)
+            coordinates.insert(coordinates.end(),
+                               {k & 1 ? high : low, k & 2 ? high : low, k & 4 ? high : low});
+    return coordinates;
+}
+} // namespace
+
+// A box's corners are held once each, in the order they first come, and every corner finds its own value;
+// 0 and -0 are told apart, so a corner at -0 reads back at -0.
+TEST(SharedCorners, RepeatedCornersAreHeldOnceInTheOrderTheyFirstCome)
+{
+    for (float const low : {0.0f, -0.0f, 1.5f})
+    {
+        std::vector<float> coordinates = BoxCorners(low, 2.0f);
+        if (low == 0.0f && std::signbit(low))
+        {
+            // One triangle meets a corner at 0 in place of -0: a value of its own.
+            coordinates[0] = 0.0f;
+        }
+        std::vector<std::array<uint64_t, 3>> bits;
+        for (std::size_t i = 0; i < coordinates.size(); i += 3)
+            bits.push_back(Bits(coordinates[i], coordinates[i + 1], coordinates[i + 2]));
+        std::size_t values = 0;
+        std::vector<uint32_t> const expected = FirstPlaces(bits, values);
+        EXPECT_EQ(values, std::signbit(low) ? 9u : 8u);
+        for (Processing const& run : kRuns)
+        {
+            std::string const what = std::to_string(low) + ", " + run.what;
+            std::vector<float> distinct;
+            std::vector<uint32_t> index;
+            ASSERT_TRUE(
+                hostsdk::ShareCorners(coordinates.data(), bits.size(), distinct, index, run.processors))
+                << what;
+            EXPECT_EQ(index, expected) << what;
+            ASSERT_EQ(distinct.size(), 3 * values) << what;
+            for (std::size_t i = 0; i < bits.size(); ++i)
+            {
+                float const* held = &distinct[3 * index[i]];
+                EXPECT_EQ(Bits(held[0], held[1], held[2]), bits[i]) << what << ", corner " << i;
+            }
+        }
+    }
+}
+
+// Sharing that would take as many bytes as the corners themselves (an index is 4 bytes a corner) is not done.
+TEST(SharedCorners, CornersThatRepeatTooLittleAreLeftAsTheyAre)
+{
+    struct Case
+    {
+        char const* what;
+        std::vector<float> coordinates;
+    };
+    Case const cases[] = {
+        {"no corner", {}},
+        {"every corner its own", {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}},
+        {"one repeat in three corners", {0, 0, 0, 1, 0, 0, 0, 0, 0}},
+        {"0 and -0", {0, 0, 0, -0.0f, 0, 0, 0, -0.0f, 0, 0, 0, -0.0f}},
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<float> distinct(3, 1.0f);
+        std::vector<uint32_t> index(1, 7);
+        EXPECT_FALSE(hostsdk::ShareCorners(c.coordinates.data(), c.coordinates.size() / 3, distinct, index))
+            << c.what;
+        EXPECT_TRUE(distinct.empty()) << c.what;
+        EXPECT_TRUE(index.empty()) << c.what;
+    }
+}
+
+// Many corners over many chunks and partitions, in either precision: each value's place is where it first
+// came, however the steps were run. The values are near neighbours (one unit in the last place apart), zeros
+// of either sign, tiny and huge numbers and infinities.
+TEST(SharedCorners, ManyCornersFindTheirFirstPlacesOnAnyNumberOfThreads)
+{
+    std::mt19937 random(17);
+    std::vector<float> pool = {0.0f,
+                               -0.0f,
+                               std::numeric_limits<float>::denorm_min(),
+                               std::numeric_limits<float>::max(),
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity()};
+    for (int i = 0; i < 60; ++i)
+    {
+        float const v = std::uniform_real_distribution<float>(-100.0f, 100.0f)(random);
+        pool.insert(pool.end(), {v, std::nextafter(v, 1000.0f)});
+    }
+    std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+    std::size_t const count = 300000;
+    std::vector<float> singles;
+    std::vector<P3D> doubles;
+    std::vector<std::array<uint64_t, 3>> singleBits;
+    std::vector<std::array<uint64_t, 3>> doubleBits;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        // Values that repeat from afar as well as close by: the tenth of a corner number a double only holds.
+        float const x = pool[pick(random)], y = pool[pick(random) % 8], z = pool[pick(random)];
+        singles.insert(singles.end(), {x, y, z});
+        singleBits.push_back(Bits(x, y, z));
+        P3D const p{x + 0.1, static_cast<double>(y), static_cast<double>(z)};
+        doubles.push_back(p);
+        doubleBits.push_back(Bits(p.x, p.y, p.z));
+    }
+    std::size_t singleValues = 0, doubleValues = 0;
+    std::vector<uint32_t> const singlePlaces = FirstPlaces(singleBits, singleValues);
+    std::vector<uint32_t> const doublePlaces = FirstPlaces(doubleBits, doubleValues);
+    ASSERT_LT(singleValues, count / 2);
+    for (Processing const& run : kRuns)
+    {
+        std::vector<float> distinct;
+        std::vector<uint32_t> index;
+        ASSERT_TRUE(hostsdk::ShareCorners(singles.data(), count, distinct, index, run.processors))
+            << run.what;
+        EXPECT_EQ(index, singlePlaces) << run.what;
+        ASSERT_EQ(distinct.size(), 3 * singleValues) << run.what;
+        for (std::size_t i = 0; i < count; i += 97)
+        {
+            float const* held = &distinct[3 * index[i]];
+            ASSERT_EQ(Bits(held[0], held[1], held[2]), singleBits[i]) << run.what << ", corner " << i;
+        }
+
+        std::vector<P3D> distinctDoubles;
+        ASSERT_TRUE(hostsdk::ShareCorners(doubles.data(), count, distinctDoubles, index, run.processors))
+            << run.what;
+        EXPECT_EQ(index, doublePlaces) << run.what;
+        ASSERT_EQ(distinctDoubles.size(), doubleValues) << run.what;
+        for (std::size_t i = 0; i < count; i += 97)
+        {
+            P3D const& held = distinctDoubles[index[i]];
+            ASSERT_EQ(Bits(held.x, held.y, held.z), doubleBits[i]) << run.what << ", corner " << i;
+        }
+    }
+}
