@@ -23,9 +23,48 @@ namespace
 {
 using NciInstructionList = std::vector<std::shared_ptr<TpInstruction>>;
 
-bool IsProcessComment(std::wstring const& text)
+bool IsProcessComment(std::wstring_view text)
 {
+    // Most texts are told apart by their first letter.
+    if (text.empty() || (text[0] != L'L' && text[0] != L'W' && text[0] != L'Q'))
+        return false;
     return text.starts_with(L"LC ") || text.starts_with(L"WA ") || text.starts_with(L"QUOR ");
+}
+
+// The comment's text up to its first terminator, as the records take it.
+std::wstring_view TextOf(TpComment const& comment)
+{
+    return comment.comment.GetString();
+}
+
+// The text as SetText puts it into a comment record (UTF-16, cut to the record's room without splitting a
+// surrogate pair, terminated), with nothing written past its terminator: answers the record's bytes used.
+std::size_t PutCommentText(nci_bin& record, std::wstring_view text)
+{
+    char16_t* const field = record.u.text;
+    std::size_t n = 0;
+    for (wchar_t const w : text)
+    {
+        char32_t c = static_cast<char32_t>(w);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        if (c >= 0x10000)
+        {
+            if (n + 2 > NciCommentRoom)
+                break;
+            c -= 0x10000;
+            field[n++] = static_cast<char16_t>(0xD800 + (c >> 10));
+            field[n++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        }
+        else
+        {
+            if (n + 1 > NciCommentRoom)
+                break;
+            field[n++] = static_cast<char16_t>(c);
+        }
+    }
+    field[n] = u'\0';
+    return offsetof(nci_bin, u.text) + (n + 1) * sizeof(char16_t);
 }
 
 P3D ToHostPoint(VectorEnt const& v)
@@ -120,11 +159,34 @@ template <typename Visit> void ForEachMoveInOrder(TpSegment& segment, Visit&& vi
         visit(move.get(), false);
     visit(segment.retractMove.get(), false);
 }
+
+// What writing a move reads: the move, its instruction lists and their instructions.
+void PrefetchMove(TpMovement const& move)
+{
+    char const* bytes = reinterpret_cast<char const*>(&move);
+    for (std::size_t at = 0; at < sizeof(TpLinearMove); at += 64)
+        __builtin_prefetch(bytes + at);
+}
+
+void PrefetchLists(TpMovement const& move)
+{
+    for (NciInstructionList const* list : {move.PreInstructions(), move.PostInstructions()})
+        if (list && !list->empty())
+            __builtin_prefetch(list->data());
+}
+
+void PrefetchInstructions(TpMovement const& move)
+{
+    for (NciInstructionList const* list : {move.PreInstructions(), move.PostInstructions()})
+        if (list)
+            for (auto const& instruction : *list)
+                __builtin_prefetch(instruction.get());
+}
 } // namespace
 
 // The records of a layer-at-a-time write: layers wait for the move after them; records wait in a file of the
-// writer's own whose full blocks go to a scratch file on disk (where one can be made), so that the records held
-// need no memory beside the host's file they end in.
+// writer's own whose full blocks go to a scratch file on disk (where one can be made), so that the records
+// held need no memory beside the host's file they end in.
 struct NciToolpathWriter::Session
 {
     struct Slot
@@ -358,9 +420,44 @@ BnciFile& NciToolpathWriter::File()
     return session->Current();
 }
 
+void NciToolpathWriter::Prefetch(TpMovement const& move)
+{
+    if (aheadAt >= ahead.size() || ahead[aheadAt] != &move)
+        return;
+    // Each step asks for what the one after it reads once the step before has brought it in.
+    constexpr std::size_t moveAhead = 12;
+    constexpr std::size_t listsAhead = 6;
+    constexpr std::size_t instructionsAhead = 3;
+    if (aheadAt + moveAhead < ahead.size())
+        PrefetchMove(*ahead[aheadAt + moveAhead]);
+    if (aheadAt + listsAhead < ahead.size())
+        PrefetchLists(*ahead[aheadAt + listsAhead]);
+    if (aheadAt + instructionsAhead < ahead.size())
+        PrefetchInstructions(*ahead[aheadAt + instructionsAhead]);
+    ++aheadAt;
+}
+
 void NciToolpathWriter::WriteLayer(TpLayer& layer, int32_t layerNumber)
 {
     TextScope const texts(commentTexts);
+    // The layer's moves were made on other threads: while one is written, those after it are brought in
+    // from memory (Prefetch).
+    ahead.clear();
+    std::vector<std::size_t> segmentStarts;
+    for (auto const& section : layer.Sections())
+        if (section)
+            for (auto const& segment : section->Segments())
+                if (segment)
+                {
+                    segmentStarts.push_back(ahead.size());
+                    ForEachMoveInOrder(*segment,
+                                       [this](TpMovement* move, bool)
+                                       {
+                                           if (move)
+                                               ahead.push_back(move);
+                                       });
+                }
+    std::size_t segmentNumber = 0;
     bool layerGate = true;
     WriteInstructions(layer.PreInstructions(), layerGate);
     if (startOfOperationMode == 0)
@@ -375,12 +472,16 @@ void NciToolpathWriter::WriteLayer(TpLayer& layer, int32_t layerNumber)
             WriteStartOfOperation();
         for (auto const& segment : section->Segments())
             if (segment)
+            {
+                aheadAt = segmentStarts[segmentNumber++];
                 WriteSegment(*segment, section->GetToolpathType(), layerNumber, layer.zHeight);
+            }
         sectionGate = true;
         WriteInstructions(section->PostInstructions(), sectionGate);
     }
     layerGate = true;
     WriteInstructions(layer.PostInstructions(), layerGate);
+    ahead.clear();
 }
 
 void NciToolpathWriter::PushInstructionsDown(TpLayer& layer)
@@ -502,6 +603,7 @@ void NciToolpathWriter::WriteSegment(TpSegment& segment, ToolpathType type, int3
 void NciToolpathWriter::WriteMove(TpMovement& move, MoveKind kind, ToolpathType type, int32_t layerNumber,
                                   double layerValue, bool& gate)
 {
+    Prefetch(move);
     ProfileEnt const& geometry = move.Geometry();
     VectorEnt const& end = geometry.EndPt();
     if (geometry.StartPt().DistanceSquared(end) < 1.0000000000000002e-10)
@@ -553,7 +655,7 @@ void NciToolpathWriter::WriteMove(TpMovement& move, MoveKind kind, ToolpathType 
 }
 
 std::wstring const& NciToolpathWriter::ProcessCommentText(ControllerParams& params, ToolpathType type,
-                                                         int32_t layerNumber, double layerValue)
+                                                          int32_t layerNumber, double layerValue)
 {
     CommentTexts& cache = commentTexts;
     if (cache.scopes > 0)
@@ -586,7 +688,7 @@ void NciToolpathWriter::WriteInstructions(NciInstructionList const* instructions
             static_cast<TpComment const&>(*instruction).pending)
         {
             auto const& comment = static_cast<TpComment const&>(*instruction);
-            if (IsProcessComment(std::wstring(comment.comment.GetString())))
+            if (IsProcessComment(TextOf(comment)))
             {
                 if (!gate)
                     continue;
@@ -606,7 +708,7 @@ void NciToolpathWriter::WriteInstruction(TpInstruction const& instruction, bool&
     switch (instruction.Type())
     {
     case TpInstructionType::comment:
-        WriteComment(static_cast<TpComment const&>(instruction).comment.GetString(), gate);
+        WriteComment(TextOf(static_cast<TpComment const&>(instruction)), gate);
         break;
     case TpInstructionType::laserPower:
     {
@@ -639,7 +741,18 @@ void NciToolpathWriter::WriteInstruction(TpInstruction const& instruction, bool&
     }
 }
 
-void NciToolpathWriter::WriteComment(std::wstring const& text, bool& gate)
+nci_bin& NciToolpathWriter::FreshRecord(int16_t code, std::size_t used)
+{
+    if (!scratch)
+        scratch = std::make_unique<nci_bin>();
+    // Only the bytes the record uses are cleared: the file reads no further (Append with `used`).
+    std::memset(scratch.get(), 0, used);
+    scratch->code = code;
+    scratch->op_idn = operationId;
+    return *scratch;
+}
+
+void NciToolpathWriter::WriteComment(std::wstring_view text, bool& gate)
 {
     if (IsProcessComment(text))
     {
@@ -647,26 +760,18 @@ void NciToolpathWriter::WriteComment(std::wstring const& text, bool& gate)
             return;
         gate = false;
     }
-    nci_bin record;
-    std::memset(&record, 0, sizeof record);
-    record.code = NciCode::Comment;
-    record.op_idn = operationId;
     // A longer text is cut to the record's room and still terminated.
-    SetText(record.u.text, text);
-    bool written = false;
-    bnci_write_to_disk(File(), record, written);
+    nci_bin& record = FreshRecord(NciCode::Comment, offsetof(nci_bin, u.text));
+    File().Append(record, PutCommentText(record, text));
 }
 
 void NciToolpathWriter::WriteReals(double first, double second)
 {
-    nci_bin record;
-    std::memset(&record, 0, sizeof record);
-    record.code = NciCode::Dwell;
-    record.op_idn = operationId;
+    constexpr std::size_t used = offsetof(nci_bin, u.reals.third);
+    nci_bin& record = FreshRecord(NciCode::Dwell, used);
     record.u.reals.dwell = first;
     record.u.reals.laser_power = second;
-    bool written = false;
-    bnci_write_to_disk(File(), record, written);
+    File().Append(record, used);
 }
 
 bool NciToolpathWriter::WriteStartOfOperation()

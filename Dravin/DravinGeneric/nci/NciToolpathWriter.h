@@ -12,12 +12,17 @@
 #include "Baskel/Toolpath/ToolpathType.h"
 #include "Dravin/DravinGeneric/DravinGenericExport.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class BnciFile;
+template <class Payload> struct nci_record;
+union nci_payload;
+using nci_bin = nci_record<nci_payload>;
 class ControllerParams;
 class TpComment;
 class TpInstruction;
@@ -83,8 +88,12 @@ private:
     // The layers waiting for the move after them, written.
     void WriteWaitingLayers(std::vector<std::shared_ptr<TpLayer>>* written);
     void WriteLayer(TpLayer& layer, int32_t layerNumber);
+    // The move is the next of the layer's moves in `ahead`: those a few places after it are asked for.
+    void Prefetch(TpMovement const& move);
     void WriteInstructions(std::vector<std::shared_ptr<TpInstruction>> const* instructions, bool& gate);
-    void WriteComment(std::wstring const& text, bool& gate);
+    void WriteComment(std::wstring_view text, bool& gate);
+    // The writer's record with its code and operation, cleared up to `used` bytes.
+    nci_bin& FreshRecord(int16_t code, std::size_t used);
     void WriteReals(double first, double second);
     // The file records go to: the host's, or while a session holds them, the session's own.
     BnciFile& File();
@@ -127,4 +136,8 @@ private:
     double toolVectorLength;
     std::unique_ptr<Session> session;
     CommentTexts commentTexts;
+    std::unique_ptr<nci_bin> scratch;
+    // The moves of the layer being written, in their order, and the place of the next one written.
+    std::vector<TpMovement const*> ahead;
+    std::size_t aheadAt = 0;
 };

@@ -147,6 +147,55 @@ TEST_F(NciWriterTest, CommentRecordsAreClearedStampedAndCutToTheirRoom)
     EXPECT_EQ(records[1].u.text[6], u'\0');
 }
 
+// The writer puts a comment's text into its record itself: the record must be the one SetText makes, at the
+// cut too, and the stored bytes those of the whole record.
+TEST_F(NciWriterTest, CommentRecordsHoldTheTextAsSetTextPutsIt)
+{
+    std::wstring const room(NciCommentRoom, L'x');
+    std::wstring const smile = L"\U0001F600";
+    struct Case
+    {
+        char const* name;
+        std::wstring text;
+    };
+    Case const cases[] = {
+        {"empty", L""},
+        {"one letter", L"a"},
+        {"a pair", L"p" + smile + L"q"},
+        {"not scalars", std::wstring{L'a', static_cast<wchar_t>(0xD800), L'b', static_cast<wchar_t>(0xDFFF),
+                                     static_cast<wchar_t>(0x110000)}},
+        {"room full", room},
+        {"one over", room + L"y"},
+        {"a pair across the cut", room.substr(1) + smile},
+        {"a pair at the cut's end", room.substr(2) + smile + L"z"},
+        // The text ends at its first terminator.
+        {"a terminator inside", std::wstring(L"ab\0cd", 5)},
+    };
+    for (Case const& c : cases)
+    {
+        hostsdk::ResetNci();
+        NciToolpathWriter writer(layers, op, 2, 2.0);
+        bool gate = true;
+        // A long text first: the next record must not keep any of it.
+        writer.WriteInstruction(*Comment(std::wstring(3000, L'w')), gate);
+        writer.WriteInstruction(*Comment(c.text), gate);
+
+        nci_bin expected;
+        std::memset(&expected, 0, sizeof expected);
+        expected.code = NciCode::Comment;
+        expected.op_idn = op;
+        SetText(expected.u.text, std::wstring(c.text.c_str()));
+        BnciFile& file = Cnc::Globals::Database::NciBinFileClass();
+        ASSERT_EQ(file.Size(), 2) << c.name;
+        nci_bin got;
+        ASSERT_TRUE(file.Read(1, got)) << c.name;
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << c.name;
+        BnciFile whole;
+        whole.Append(expected);
+        EXPECT_EQ(file.Stored(1), whole.Stored(0)) << c.name;
+    }
+}
+
 TEST_F(NciWriterTest, InstructionFlagsTakeTheLastSwitchOfEachKindSignExtended)
 {
     auto on = std::make_shared<TpToolOnOff>(true);
