@@ -37,53 +37,68 @@ std::size_t ForgottenRuns(int32_t opId)
         count += call.values.size() > 1 && call.values[0] == 11.0 && call.values[1] == opId ? 1 : 0;
     return count;
 }
-// A number as the stream would write it at precision 10 (%.10g).
-void PutNumber(std::string& line, double value)
+// The words and numbers of a line written into a buffer with room for the line: no capacity check of the
+// text on every character.
+class LineText
 {
-    char text[32];
-    line.append(text, NciNumberText(text, value));
-}
+public:
+    explicit LineText(char* at) : m_at(at) {}
+    char* End() const { return m_at; }
+    // A number as the stream would write it at precision 10 (%.10g).
+    void Number(double value) { m_at = NciNumberText(m_at, value); }
+    template <typename Int> void Whole(Int value) { m_at = std::to_chars(m_at, m_at + 24, value).ptr; }
+    template <std::size_t N> void Word(char const (&word)[N])
+    {
+        std::memcpy(m_at, word, N - 1);
+        m_at += N - 1;
+    }
+    void Point(nci_point const& p)
+    {
+        for (double v : {p.x, p.y, p.z})
+        {
+            *m_at++ = ' ';
+            Number(v);
+        }
+    }
 
-template <typename Integer> void PutInteger(std::string& line, Integer value)
-{
-    char text[24];
-    auto const end = std::to_chars(text, text + sizeof text, value).ptr;
-    line.append(text, end);
-}
+private:
+    char* m_at;
+};
 
 // The record's line appended to the text: characters made straight into it, without a stream.
 void AppendNciLine(std::string& line, int64_t index, nci_bin const& record)
 {
-    PutInteger(line, index);
-    line += ' ';
-    PutInteger(line, record.code);
-    line += ' ';
-    PutInteger(line, record.op_idn);
+    // Room for the longest line a move makes: three integers, seventeen numbers and the words between them.
+    char buffer[3 * 24 + 17 * 33 + 64];
+    LineText text(buffer);
+    text.Whole(index);
+    text.Word(" ");
+    text.Whole(record.code);
+    text.Word(" ");
+    text.Whole(record.op_idn);
     if (record.code == 11)
     {
         auto const& m = record.u.move;
-        auto const point = [&](char const* name, nci_point const& p)
-        {
-            line += ' ';
-            line += name;
-            for (double v : {p.x, p.y, p.z})
-            {
-                line += ' ';
-                PutNumber(line, v);
-            }
-        };
-        point("tip", m.tip);
-        point("axis", m.axis);
-        line += " feed ";
-        PutNumber(line, m.feed);
-        line += " kind ";
-        PutInteger(line, m.kind);
-        line += " flags ";
-        PutInteger(line, m.flags);
-        point("secondary", m.secondary);
-        point("auxiliary", m.auxiliary);
+        text.Word(" tip");
+        text.Point(m.tip);
+        text.Word(" axis");
+        text.Point(m.axis);
+        text.Word(" feed ");
+        text.Number(m.feed);
+        text.Word(" kind ");
+        text.Whole(m.kind);
+        text.Word(" flags ");
+        text.Whole(m.flags);
+        text.Word(" secondary");
+        text.Point(m.secondary);
+        text.Word(" auxiliary");
+        text.Point(m.auxiliary);
+        text.Word("\n");
+        line.append(buffer, text.End());
+        return;
     }
-    else if (record.code == 1005 || record.code == 1006)
+    line.append(buffer, text.End());
+    if (record.code == 1005 || record.code == 1006)
     {
         line += ' ';
         line += winstub::WideToUtf8(ToWide(record.u.text));
@@ -153,7 +168,8 @@ bool WriteNciRunText(int32_t operationId, std::ostream& out)
                 text.clear();
                 int64_t const begin = first + static_cast<int64_t>(piece) * pieceRecords;
                 int64_t const end = std::min(last, begin + pieceRecords - 1);
-                read[slot] = file.VisitRecords(begin, end, [&](int64_t index, nci_bin const& record)
+                read[slot] = file.VisitRecords(begin, end,
+                                               [&](int64_t index, nci_bin const& record)
                                                { AppendNciLine(text, index, record); });
             }
             catch (...)
