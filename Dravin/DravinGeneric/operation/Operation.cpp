@@ -54,7 +54,7 @@ Operation::Operation(long operationId, ToolpathEngineParams& params) : Operation
 
 Operation::~Operation()
 {
-    g_endTivuToolpathProcessing.store(true);
+    EndListening();
     // A destructor must not throw: the listener cannot join itself, so it is let go instead.
     if (m_escListener.joinable())
     {

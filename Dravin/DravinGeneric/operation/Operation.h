@@ -73,6 +73,8 @@ public:
     void ShowDebuggerGeometry();
     // The Escape listener's thread function: sets the cancel flag when Escape is down; ends once it is set.
     static void ListenForEscape();
+    // Sets the cancel flag and wakes the listener from its sleep: it ends at once, not after the sleep.
+    static void EndListening();
 
     void DeleteEmptyToolpaths(LayerList& layers);
     void CheckAndResolve3DMoves(LayerList& layers);

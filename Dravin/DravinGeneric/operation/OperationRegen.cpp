@@ -28,6 +28,7 @@
 #include "platform/win/KeyState.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -240,6 +241,11 @@ private:
     double m_time = 0.0;
 };
 
+// The listener's sleep between two looks at the key: cut short once the cancel flag is set, so that the join
+// at the end of every regeneration does not wait out what is left of it.
+std::mutex g_listenerMutex;
+std::condition_variable g_listenerWake;
+
 void JoinListener(std::thread& listener)
 {
     if (!listener.joinable())
@@ -286,15 +292,26 @@ void Operation::ListenForEscape()
         }
         // Real time, not the window system's clock: a scripted host runs that clock by hand, and the join
         // in CleanUp must never wait for a clock nobody moves.
-        std::this_thread::sleep_for(kEscapePoll);
+        std::unique_lock<std::mutex> lock(g_listenerMutex);
+        g_listenerWake.wait_for(lock, kEscapePoll, [] { return g_endTivuToolpathProcessing.load(); });
     }
     BaskelLogger().Write(L"exiting the tivu listening thread");
+}
+
+void Operation::EndListening()
+{
+    g_endTivuToolpathProcessing.store(true);
+    // Under the listener's lock: it either sees the flag before it sleeps or is woken from the sleep.
+    {
+        std::lock_guard<std::mutex> const lock(g_listenerMutex);
+    }
+    g_listenerWake.notify_all();
 }
 
 void Operation::CleanUp()
 {
     ShowDebuggerGeometry();
-    g_endTivuToolpathProcessing.store(true);
+    EndListening();
     JoinListener(m_escListener);
     restore_cursor();
 }
@@ -356,7 +373,7 @@ void Operation::Regen()
     // A listener left by a regeneration that threw is ended before a new one starts.
     if (m_escListener.joinable())
     {
-        g_endTivuToolpathProcessing.store(true);
+        EndListening();
         JoinListener(m_escListener);
     }
     g_endTivuToolpathProcessing.store(false);

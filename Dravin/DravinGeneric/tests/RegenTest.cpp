@@ -413,6 +413,22 @@ TEST_F(RegenTest, ASecondRegenerationStartsAfreshAfterTheFirstLeftTheFlagSet)
     EXPECT_EQ(next.misc.size(), 1u);
 }
 
+TEST_F(RegenTest, TheEndOfARegenerationDoesNotWaitOutTheListenersSleep)
+{
+    TestEngineParams params;
+    RegenTestOperation op(params, m_script);
+    op.conversion = ConversionResult::failed;
+    // Long enough for the listener to have begun its sleep.
+    op.duringConversion = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+    auto const start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i)
+        op.Regen();
+    // Each end joined the listener once its sleep of 128 ms was over: over a second for ten.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(640));
+    EXPECT_FALSE(op.ListenerRunning());
+    EXPECT_EQ(hostsdk::HostCalls(L"restore_cursor").size(), 10u);
+}
+
 TEST_F(RegenTest, ARadialEngineTaperIsHandedOnInRadians)
 {
     m_script.kind = RegenEngineKind::radial;
