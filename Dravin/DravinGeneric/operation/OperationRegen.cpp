@@ -115,7 +115,6 @@ public:
         NciToolpathWriter::PrepareLayer(*layer);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_blocks[layer.get()] = {std::move(block), length, time};
-        m_makers[layer.get()] = std::this_thread::get_id();
     }
 
     void Take(std::size_t, std::shared_ptr<TpLayer> layer) override
@@ -155,13 +154,7 @@ public:
         m_writer.TakeLayer(std::move(layer), &written);
         std::lock_guard<std::mutex> lock(m_mutex);
         for (auto& done : written)
-        {
-            auto const maker = m_makers.find(done.get());
-            std::thread::id const thread = maker != m_makers.end() ? maker->second : std::thread::id();
-            if (maker != m_makers.end())
-                m_makers.erase(maker);
-            m_written[thread].push_back(std::move(done));
-        }
+            m_written.push_back(std::move(done));
     }
 
     std::size_t Layers() const { return m_layers; }
@@ -197,23 +190,13 @@ private:
         double time = 0.0;
     };
 
-    // The layers whose records are written go on the thread that prepared them, which mostly made them: a
-    // layer's memory freed on another thread waits on the heap of its maker, which makes the next layers
-    // meanwhile. At the end they go on every processor.
+    // The layers whose records are written go on the thread that asks, or on every processor.
     void LetWrittenLayersGo(bool everywhere = false)
     {
         std::vector<std::shared_ptr<TpLayer>> spent;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (everywhere)
-            {
-                for (auto& [thread, layers] : m_written)
-                    for (auto& layer : layers)
-                        spent.push_back(std::move(layer));
-                m_written.clear();
-            }
-            else if (auto const own = m_written.find(std::this_thread::get_id()); own != m_written.end())
-                spent.swap(own->second);
+            spent.swap(m_written);
         }
         if (everywhere && spent.size() > 1)
             tivu::ParallelForEach(spent.size(), [&](std::size_t i) { spent[i].reset(); });
@@ -227,9 +210,7 @@ private:
     bool m_cleanEachLayer = false;
     std::mutex m_mutex;
     std::map<TpLayer const*, Block> m_blocks;
-    // The thread that prepared each layer not yet written, and the written layers by that thread.
-    std::map<TpLayer const*, std::thread::id> m_makers;
-    std::map<std::thread::id, std::vector<std::shared_ptr<TpLayer>>> m_written;
+    std::vector<std::shared_ptr<TpLayer>> m_written;
     std::size_t m_layers = 0;
     bool m_firstSections = false;
     bool m_firstDeposits = false;
@@ -326,8 +307,7 @@ void Operation::CreateProcessDialog(OperationProgressDialog& dialog)
 {
     hourglass_cursor();
     DravinGeneric::ResourceSwitch const resources;
-    dialog.m_titleText.SetWindowText(
-        LoadResourceString(kStringTitle, DravinGeneric::GetChookResourceHandle()));
+    dialog.m_titleText.SetWindowText(LoadResourceString(kStringTitle, DravinGeneric::GetChookResourceHandle()));
     SetProgress(dialog, 10);
 }
 
@@ -459,8 +439,7 @@ void Operation::Regen()
         return;
     }
 
-    RegenStatus(L"\n Generating toolpath instructions for " + std::to_wstring(m_engine->NumLayers()) +
-                L" layers.");
+    RegenStatus(L"\n Generating toolpath instructions for " + std::to_wstring(m_engine->NumLayers()) + L" layers.");
     int32_t const operationId = static_cast<int32_t>(m_mcOp->OperationId());
     RegenOutput output(*this, operationId, m_engine->IsQUOR() ? 1 : 0, m_mcOp->Operation().tool.diameter,
                        m_params.CTWDistance());
@@ -502,9 +481,9 @@ void Operation::Regen()
         UserCancelled();
         return;
     }
-    auto const elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-            .count();
+    auto const elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count();
     wchar_t ended[96] = {};
     std::swprintf(ended, std::size(ended), L"Toolpath generation ended! %lld milliseconds.\n",
                   static_cast<long long>(elapsed));
