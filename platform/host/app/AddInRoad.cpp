@@ -52,8 +52,10 @@ public:
         std::memcpy(m_at, word, N - 1);
         m_at += N - 1;
     }
-    void Point(nci_point const& p)
+    // The word, then the point's coordinates.
+    template <std::size_t N> void Point(char const (&word)[N], nci_point const& p)
     {
+        Word(word);
         for (double v : {p.x, p.y, p.z})
         {
             *m_at++ = ' ';
@@ -79,20 +81,16 @@ void AppendNciLine(std::string& line, int64_t index, nci_bin const& record)
     if (record.code == 11)
     {
         auto const& m = record.u.move;
-        text.Word(" tip");
-        text.Point(m.tip);
-        text.Word(" axis");
-        text.Point(m.axis);
+        text.Point(" tip", m.tip);
+        text.Point(" axis", m.axis);
         text.Word(" feed ");
         text.Number(m.feed);
         text.Word(" kind ");
         text.Whole(m.kind);
         text.Word(" flags ");
         text.Whole(m.flags);
-        text.Word(" secondary");
-        text.Point(m.secondary);
-        text.Word(" auxiliary");
-        text.Point(m.auxiliary);
+        text.Point(" secondary", m.secondary);
+        text.Point(" auxiliary", m.auxiliary);
         text.Word("\n");
         line.append(buffer, text.End());
         return;
