@@ -93,23 +93,30 @@ std::string WideToUtf8(std::wstring const& text)
     return out;
 }
 
+std::size_t ToUtf16Units(wchar_t w, char16_t (&units)[2])
+{
+    char32_t c = static_cast<char32_t>(w);
+    if (!IsValidScalar(c))
+        c = Replacement;
+    if (c < 0x10000)
+    {
+        units[0] = static_cast<char16_t>(c);
+        return 1;
+    }
+    c -= 0x10000;
+    units[0] = static_cast<char16_t>(0xD800 + (c >> 10));
+    units[1] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    return 2;
+}
+
 std::u16string WideToUtf16(std::wstring const& text)
 {
     std::u16string out;
     out.reserve(text.size());
     for (wchar_t w : text)
     {
-        char32_t c = static_cast<char32_t>(w);
-        if (!IsValidScalar(c))
-            c = Replacement;
-        if (c >= 0x10000)
-        {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        }
-        else
-            out += static_cast<char16_t>(c);
+        char16_t units[2];
+        out.append(units, ToUtf16Units(w, units));
     }
     return out;
 }

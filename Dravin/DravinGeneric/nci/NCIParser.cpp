@@ -130,18 +130,26 @@ void NCIParser::CalcToolpathInfo()
         bnci_read_sos(id, false, record, positioned);
         if (!positioned)
             continue;
-        lastLayerNumber = 0;
+        StartRun();
         bool read = false;
         int64_t index = 0;
         for (bnci_read_from_disk(file, record, read); read; bnci_read_from_disk(file, record, read))
-        {
-            if (RefuseNonFiniteNci(record, id, ++index))
-                continue;
-            ParseNCIMove(record);
-            if (record.code == NciCode::RunEnd)
+            if (ParseRunRecord(record, id, ++index))
                 break;
-        }
     }
+}
+
+void NCIParser::StartRun()
+{
+    lastLayerNumber = 0;
+}
+
+bool NCIParser::ParseRunRecord(nci_bin const& record, int32_t operationId, int64_t index)
+{
+    if (RefuseNonFiniteNci(record, operationId, index))
+        return false;
+    ParseNCIMove(record);
+    return record.code == NciCode::RunEnd;
 }
 
 bool NCIParser::ParseNCIMove(nci_bin const& record)

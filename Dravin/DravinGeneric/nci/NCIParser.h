@@ -39,6 +39,11 @@ public:
     double GetTotalVolume() const { return totalVolume; }
     int32_t NumLayers() const { return layerCount; }
 
+    // One operation's run as CalcToolpathInfo reads it: StartRun before the record after its start record,
+    // then each record with its count from 1; true once the run's end record is read, after which no further
+    // record belongs to the run.
+    void StartRun();
+    bool ParseRunRecord(nci_bin const& record, int32_t operationId, int64_t index);
     // One record of any code; always true.
     bool ParseNCIMove(nci_bin const& record);
     // A five-axis move: its distance, time, deposition and tool switch.

@@ -37,34 +37,13 @@ std::wstring_view TextOf(TpComment const& comment)
     return comment.comment.GetString();
 }
 
-// The text as SetText puts it into a comment record (UTF-16, cut to the record's room without splitting a
-// surrogate pair, terminated), with nothing written past its terminator: answers the record's bytes used.
+// The text as SetText puts it into a comment record, nothing written past its terminator: answers the
+// record's bytes used.
 std::size_t PutCommentText(nci_bin& record, std::wstring_view text)
 {
-    char16_t* const field = record.u.text;
-    std::size_t n = 0;
-    for (wchar_t const w : text)
-    {
-        char32_t c = static_cast<char32_t>(w);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = 0xFFFD;
-        if (c >= 0x10000)
-        {
-            if (n + 2 > NciCommentRoom)
-                break;
-            c -= 0x10000;
-            field[n++] = static_cast<char16_t>(0xD800 + (c >> 10));
-            field[n++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        }
-        else
-        {
-            if (n + 1 > NciCommentRoom)
-                break;
-            field[n++] = static_cast<char16_t>(c);
-        }
-    }
-    field[n] = u'\0';
-    return offsetof(nci_bin, u.text) + (n + 1) * sizeof(char16_t);
+    bool cut = false;
+    std::size_t const units = PutText(record.u.text, NciCommentRoom + 1, text, cut);
+    return offsetof(nci_bin, u.text) + (units + 1) * sizeof(char16_t);
 }
 
 P3D ToHostPoint(VectorEnt const& v)

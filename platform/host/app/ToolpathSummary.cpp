@@ -1,7 +1,6 @@
 #include "platform/host/app/ToolpathSummary.h"
 
 #include "Dravin/DravinGeneric/nci/NCIParser.h"
-#include "MCTivu/NciRecordCheck.h"
 #include "platform/host/sdk/Nci.h"
 
 #include <algorithm>
@@ -49,16 +48,14 @@ ToolpathTotals SumNciRun(int32_t operationId)
     if (hostsdk::NciRunPositions(operationId, first, last))
     {
         BnciFile const& file = Cnc::Globals::Database::NciBinFileClass();
+        parser.StartRun();
         int64_t index = 0;
         bool ended = false;
         file.VisitRecords(first + 1, last,
                           [&](int64_t, nci_bin const& record)
                           {
                               totals.sections += record.code == NciCode::StartOfOperation ? 1 : 0;
-                              if (ended || RefuseNonFiniteNci(record, operationId, ++index))
-                                  return;
-                              parser.ParseNCIMove(record);
-                              ended = record.code == NciCode::RunEnd;
+                              ended = ended || parser.ParseRunRecord(record, operationId, ++index);
                           });
     }
     totals.layers = static_cast<std::size_t>(std::max(parser.NumLayers(), 0));

@@ -54,20 +54,37 @@ std::wstring ToWide(char16_t const* text, std::size_t capacity)
     return winstub::Utf16ToWide(std::u16string(text, n));
 }
 
+std::size_t PutText(char16_t* field, std::size_t capacity, std::wstring_view text, bool& cut)
+{
+    cut = false;
+    if (capacity == 0)
+    {
+        cut = !text.empty();
+        return 0;
+    }
+    std::size_t n = 0;
+    for (wchar_t w : text)
+    {
+        char16_t units[2];
+        std::size_t const count = winstub::ToUtf16Units(w, units);
+        // A surrogate pair is not split.
+        if (n + count > capacity - 1)
+        {
+            cut = true;
+            break;
+        }
+        for (std::size_t u = 0; u < count; ++u)
+            field[n++] = units[u];
+    }
+    field[n] = u'\0';
+    return n;
+}
+
 bool SetText(char16_t* field, std::size_t capacity, std::wstring const& text)
 {
-    if (capacity == 0)
-        return !text.empty();
-    std::u16string units = winstub::WideToUtf16(text);
-    bool const cut = units.size() > capacity - 1;
-    if (cut)
-    {
-        units.resize(capacity - 1);
-        // A surrogate pair is not split.
-        if (!units.empty() && units.back() >= 0xD800 && units.back() < 0xDC00)
-            units.pop_back();
-    }
-    std::copy(units.begin(), units.end(), field);
-    std::fill(field + units.size(), field + capacity, u'\0');
+    bool cut = false;
+    std::size_t const n = PutText(field, capacity, text, cut);
+    if (capacity > 0)
+        std::fill(field + n, field + capacity, u'\0');
     return cut;
 }

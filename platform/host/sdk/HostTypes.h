@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A point or vector of the host: world coordinates unless a view is named with it.
@@ -161,6 +162,8 @@ template <std::size_t N> std::wstring ToWide(char16_t const (&field)[N])
 }
 // Writes the text terminated, cut to the field less one; true when it had to cut.
 bool SetText(char16_t* field, std::size_t capacity, std::wstring const& text);
+// The same with nothing written after the terminator: answers the units before it; `cut` as SetText answers.
+std::size_t PutText(char16_t* field, std::size_t capacity, std::wstring_view text, bool& cut);
 template <std::size_t N> bool SetText(char16_t (&field)[N], std::wstring const& text)
 {
     return SetText(field, N, text);
