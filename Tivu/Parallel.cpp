@@ -281,6 +281,9 @@ std::size_t RunLayersInOrder(std::size_t n, OrderedLayerRun const& run)
     // on an outdated guess goes back to be run again.
     auto commitReady = [&]
     {
+        // A layer that ends after a stop or a failure is not taken.
+        if (ended)
+            return;
         while (committed < n && state[committed] == State::done)
         {
             if (planned[committed] != run.plan(committed))

@@ -134,7 +134,26 @@ TEST(Parallel, StopEndsTheRunWithThePrefixCommitted)
     tivu::OrderedLayerRun run;
     run.plan = [](std::size_t) -> std::uint64_t { return 0; };
     run.stop = [&] { return stop.load(); };
-    run.work = [&](std::size_t, std::uint64_t) { ++started; };
+    std::atomic<bool> tenthStarted{false};
+    // Holds the layer after the stop under way until the stop is set, so that it ends after the run has
+    // ended.
+    auto waitFor = [](std::atomic<bool> const& flag)
+    {
+        auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!flag.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+    run.work = [&](std::size_t k, std::uint64_t)
+    {
+        ++started;
+        if (k == 9 && tivu::ThreadCount() > 1)
+            waitFor(tenthStarted);
+        if (k == 10)
+        {
+            tenthStarted = true;
+            waitFor(stop);
+        }
+    };
     run.commit = [&](std::size_t k)
     {
         committed.push_back(k);
