@@ -441,6 +441,10 @@ int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse
     // A layer handed over while layers before it are still under way may run again; its input is copied
     // first, on its own thread. One handed over in its turn runs on what is final.
     std::vector<SlicedLayer> pristine(counted || thinWalls ? count : 0);
+    // A copy is spent once its layer is committed. The commit holds the run's lock, so the copies are only
+    // gathered there; the next layer to begin takes them and lets go of them on its own thread.
+    std::vector<SlicedLayer> spent;
+    std::vector<std::vector<SlicedLayer>> spentAtBegin(pristine.size());
     std::vector<char> guessed(count, 0);
     std::vector<MadeLayer> made(count);
     // A layer's thin walls read the path ends of the layers before it. Its walks list only what they add;
@@ -483,6 +487,8 @@ int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse
     run.begin = [&](std::size_t k, uint64_t)
     {
         guessed[k] = guessed[k] || k != committed ? 1 : 0;
+        if (!spent.empty())
+            spentAtBegin[k].swap(spent);
         if (thinWalls)
         {
             nodes[k] = std::make_shared<ThinWallNodes>();
@@ -492,6 +498,8 @@ int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse
     };
     run.work = [&](std::size_t k, uint64_t plan)
     {
+        if (!spentAtBegin.empty())
+            std::vector<SlicedLayer>().swap(spentAtBegin[k]);
         SlicedLayer again;
         SlicedLayer* layer = &m_slicedLayers[k];
         if (tried[k])
@@ -550,6 +558,8 @@ int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse
             ++stored;
         }
         made[k] = MadeLayer();
+        if (!pristine.empty() && !pristine[k].m_regions.empty())
+            spent.push_back(std::move(pristine[k]));
         committed = k + 1;
         if (static_cast<int64_t>(k) + 1 < n && !DidUserCancel())
             ReportPlanarSliceProgress(L"Toolpath", static_cast<int64_t>(k) + 2, n);

@@ -17,6 +17,7 @@
 #include "Baskel/Strategies/ThinWall/ThinWallToolpath.h"
 #include "Baskel/Strategies/VoidFillToolpath.h"
 #include "Baskel/Toolpath/TpLayer.h"
+#include "Tivu/Parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -374,13 +375,16 @@ void QUORPlanarSliceEngine::ApplySeamAvoidance(SeamAvoidable::Layers& layers, To
     }
     QUORSeamGuidable::ApplySeamAvoidance(groups, m_seamGeometry, beadWidth);
 
-    for (auto const& layer : toolpaths)
-        for (auto const& entry : layer)
+    // Each toolpath keeps its own copy and trims its own passes.
+    tivu::ParallelForEach(toolpaths.size(), [&](std::size_t l)
+    {
+        for (auto const& entry : toolpaths[l])
             for (SeamToolpath const& t : entry)
             {
                 t.saveBackUp();
                 t.applyOverlap(*t.geometry);
             }
+    });
 }
 
 void QUORPlanarSliceEngine::DropEmptyLayers(LayerList& layers)

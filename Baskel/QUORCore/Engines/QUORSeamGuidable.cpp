@@ -5,6 +5,7 @@
 #include "Baskel/Strategies/TpLineEntity.h"
 #include "Tivu/IntersectionPoint.h"
 #include "Tivu/LineEnt.h"
+#include "Tivu/Parallel.h"
 #include "Tivu/Profile.h"
 #include "Tivu/ProfileList.h"
 
@@ -253,10 +254,23 @@ std::vector<QUORSeamGuidable::Group> QUORSeamGuidable::ChainPasses(Group const& 
 void QUORSeamGuidable::ApplySeamAvoidance(Layers& layers, SeamGeometry const& seams, double beadWidth)
 {
     double const offset = seamGuideParams->GetSeamAvoidanceOffset();
-    bool layerFlag = true;
-    for (auto& layer : layers)
+    // The layers share only the guides, read through the caches of their spines: those are filled first, so
+    // that the layers, each changing its own passes, run on every processor.
+    for (SeamGuide const& guide : seams.m_seamGuides)
     {
-        for (auto& group : layer)
+        Profile const& spine = guide.Spine();
+        if (spine.Size() > 0)
+        {
+            spine.MaxGap(true);
+            spine.MinPt();
+            spine.MaxPt();
+        }
+    }
+    tivu::ParallelForEach(layers.size(), [&](std::size_t l)
+    {
+        // The direction alternates from layer to layer.
+        bool const layerFlag = l % 2 == 0;
+        for (auto& group : layers[l])
         {
             if (group.empty())
                 continue;
@@ -277,6 +291,5 @@ void QUORSeamGuidable::ApplySeamAvoidance(Layers& layers, SeamGeometry const& se
                 chainFlag = !chainFlag;
             }
         }
-        layerFlag = !layerFlag;
-    }
+    });
 }

@@ -276,3 +276,29 @@ TEST(QUORSeamGuidable, ZeroOffsetKeepsTheAlignedStarts)
     guidable.ApplySeamAvoidance(layers, seams, 2.0);
     ExpectGuideNear(layers[0][0][0]->StartPt(), {100, 0, 10});
 }
+
+TEST(QUORSeamGuidable, EveryLayerOfManyFollowsTheGuideAndAlternatesByItsPlace)
+{
+    // The layers run on every processor and share the guide: each still finds the guide's meeting with its
+    // square (x = 100, y = 0) and moves its start by the offset, one way on even layers, the other on odd.
+    QUORSeamGuidableParams params;
+    params.SetSeamAvoidanceOffset(5.0);
+    OpenSeamGeometry seams;
+    seams.Guide(Spine({{50, 0, 0}, {50, 0, 40}}), Vector({50, 0, 0}, {60, 0, 0}));
+    QUORSeamGuidable guidable(params);
+    constexpr std::size_t count = 64;
+    QUORSeamGuidable::Layers layers(count);
+    for (std::size_t l = 0; l < count; ++l)
+    {
+        double const z = 0.5 * static_cast<double>(l);
+        layers[l].push_back({Pass({{-100, -100, z}, {100, -100, z}, {100, 100, z}, {-100, 100, z}})});
+    }
+    guidable.ApplySeamAvoidance(layers, seams, 2.0);
+    for (std::size_t l = 0; l < count; ++l)
+    {
+        SCOPED_TRACE(l);
+        double const z = 0.5 * static_cast<double>(l);
+        ExpectGuideNear(layers[l][0][0]->StartPt(), {100, l % 2 == 0 ? -5.0 : 5.0, z});
+        EXPECT_TRUE(AllToolpathLines(*layers[l][0][0], 1));
+    }
+}
