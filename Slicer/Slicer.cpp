@@ -14,6 +14,7 @@
 #include <list>
 #include <map>
 #include <ostream>
+#include <utility>
 
 namespace
 {
@@ -257,24 +258,11 @@ void Slicer::sliceFacets(double zStart, double zEnd, double step)
                 m_slices.emplace_back(zStart + static_cast<double>(i) * step, m_allowOpenContours);
                 m_slices.back().setNumber(static_cast<int64_t>(i));
             }
-            // Each facet is offered only to the slices near its span.
-            for (std::size_t k = 0; k < m_facets.size(); ++k)
+            bucketFacets(zStart, step);
+            if (Cancelled())
             {
-                if (k % 65536 == 0 && Cancelled())
-                {
-                    m_slices.clear();
-                    return;
-                }
-                STLFacet const& f = m_facets[k];
-                double lo = f.getZMin(), hi = f.getZMax();
-                for (std::size_t i = FirstIndexFrom(lo, zStart, step, n); i < n; ++i)
-                {
-                    double z = m_slices[i].getZ();
-                    if (z > hi)
-                        break;
-                    if (z >= lo)
-                        m_slices[i].addFacet(f);
-                }
+                m_slices.clear();
+                return;
             }
         }
         else
@@ -335,6 +323,64 @@ void Slicer::sliceFacets(double zStart, double zEnd, double step)
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
             .count();
     Debug(L"Facets bucketed in milliseconds:" + std::to_wstring(ms) + L"\n");
+}
+
+void Slicer::bucketFacets(double zStart, double step)
+{
+    // Each facet is offered only to the slices near its span. The facets are cut into runs taken on every
+    // processor: each run counts its facets for every slice, the counts give each run its place in each
+    // slice's list, and each run then writes its facets there, so that every list holds its facets in the
+    // model's order, as one pass over them would. The runs' counts are held within a few megabytes.
+    std::size_t const n = m_slices.size();
+    std::size_t const facets = m_facets.size();
+    constexpr std::size_t facetsPerRun = 32768;
+    constexpr std::size_t heldCounts = std::size_t{1} << 22;
+    std::size_t const runs = std::max<std::size_t>(
+        1, std::min({facets / facetsPerRun, std::size_t{64}, heldCounts / std::max<std::size_t>(n, 1)}));
+    std::vector<uint32_t> places(runs * n, 0);
+    auto const eachCrossing = [&](std::size_t run, auto&& take)
+    {
+        std::size_t const end = facets * (run + 1) / runs;
+        for (std::size_t k = facets * run / runs; k < end; ++k)
+        {
+            STLFacet const& f = m_facets[k];
+            double const lo = f.getZMin(), hi = f.getZMax();
+            for (std::size_t i = FirstIndexFrom(lo, zStart, step, n); i < n; ++i)
+            {
+                double const z = m_slices[i].getZ();
+                if (z > hi)
+                    break;
+                if (z >= lo)
+                    take(i, f);
+            }
+        }
+    };
+    slicercommon::ParallelForEach(runs,
+                                  [&](std::size_t run)
+                                  {
+                                      uint32_t* const counts = places.data() + run * n;
+                                      eachCrossing(run,
+                                                   [counts](std::size_t i, STLFacet const&) { ++counts[i]; });
+                                  });
+    if (Cancelled())
+        return;
+    std::vector<std::vector<STLFacet const*>> lists(n);
+    slicercommon::ParallelForEach(n,
+                                  [&](std::size_t i)
+                                  {
+                                      uint32_t total = 0;
+                                      for (std::size_t run = 0; run < runs; ++run)
+                                          total += std::exchange(places[run * n + i], total);
+                                      lists[i].resize(total);
+                                  });
+    slicercommon::ParallelForEach(runs,
+                                  [&](std::size_t run)
+                                  {
+                                      uint32_t* const next = places.data() + run * n;
+                                      eachCrossing(run, [&](std::size_t i, STLFacet const& f)
+                                                   { lists[i][next[i]++] = &f; });
+                                  });
+    slicercommon::ParallelForEach(n, [&](std::size_t i) { m_slices[i].setFacets(std::move(lists[i])); });
 }
 
 void Slicer::mergeRegions()

@@ -80,6 +80,8 @@ public:
     void InitializeZLimits(double& step, double layerHeight, double minZ, double& maxZ, double& zStart,
                            double& zEnd, bool sliceWholePart);
     void sliceFacets(double zStart, double zEnd, double step);
+    // The facets into the uniform slices made, on every processor.
+    void bucketFacets(double zStart, double step);
     void mergeRegions();
     void contourSlices();
     // The worker form: takes slices off the queue until it is empty.

@@ -35,6 +35,14 @@ void TivuSlice::addFacet(STLFacet const& facet)
         m_angle = facet.getAngle();
 }
 
+void TivuSlice::setFacets(std::vector<STLFacet const*> facets)
+{
+    m_facets = std::move(facets);
+    for (STLFacet const* facet : m_facets)
+        if (facet->getAngle() > m_angle)
+            m_angle = facet->getAngle();
+}
+
 void TivuSlice::releaseFacets()
 {
     std::vector<STLFacet const*>().swap(m_facets);

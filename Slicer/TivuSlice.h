@@ -32,6 +32,8 @@ public:
     std::vector<STLFacet const*> const& getFacets() const { return m_facets; }
     // The facet must outlive the slice.
     void addFacet(STLFacet const& facet);
+    // Takes the list in place of the slice's own; its steepest angle counts as addFacet's would.
+    void setFacets(std::vector<STLFacet const*> facets);
     // Gives back the list's memory; the paths stay.
     void releaseFacets();
 

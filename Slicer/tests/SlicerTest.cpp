@@ -112,6 +112,35 @@ TEST(SlicerTest, RangesThatMissTheModelOrStepsThatAreNotPositiveGiveNothing)
     EXPECT_FALSE(empty.sliceModel(1.0, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth, nullptr));
 }
 
+TEST(SlicerTest, EverySliceHoldsTheFacetsAcrossItInTheModelsOrder)
+{
+    // Enough facets for the bucketing to split them into runs on several processors.
+    std::vector<STLFacet> const sphere = meshutil::Sphere(5.0, 256, 300);
+    for (double const step : {0.25, 0.1})
+    {
+        SCOPED_TRACE(step);
+        Slicer s;
+        ASSERT_TRUE(s.readModelFromFile(L"", &sphere));
+        double const zStart = -5.0;
+        s.sliceFacets(zStart, 5.0, step);
+        std::vector<TivuSlice> const& slices = s.getTivuSlices();
+        ASSERT_GT(slices.size(), 10u);
+        for (TivuSlice const& slice : slices)
+        {
+            std::vector<STLFacet const*> expected;
+            double steepest = 0.0;
+            for (STLFacet const& f : s.getFacets())
+                if (f.getZMin() <= slice.getZ() && slice.getZ() <= f.getZMax())
+                {
+                    expected.push_back(&f);
+                    steepest = std::max(steepest, f.getAngle());
+                }
+            ASSERT_EQ(slice.getFacets(), expected) << slice.getZ();
+            EXPECT_EQ(slice.getAngle(), steepest) << slice.getZ();
+        }
+    }
+}
+
 TEST(SlicerTest, ModelIsMappedIntoTheBuildPlane)
 {
     std::vector<STLFacet> const bar = Box(0, 0, 0, 10, 2, 2);
