@@ -27,6 +27,29 @@ void Extend(STLFacet const& f, double& zMin, double& zMax)
     zMax = std::max(zMax, f.getZMax());
 }
 
+// Facets are made and measured on all processors in chunks of this many.
+constexpr std::size_t facetChunk = 8192;
+
+// The heights of the facets, chunk by chunk.
+void ExtendOver(std::vector<STLFacet> const& facets, double& zMin, double& zMax)
+{
+    std::size_t const chunk = facetChunk;
+    std::size_t const chunks = (facets.size() + chunk - 1) / chunk;
+    std::vector<std::pair<double, double>> limits(chunks, std::make_pair(zMin, zMax));
+    tivu::ParallelForEach(chunks,
+                          [&](std::size_t c)
+                          {
+                              std::size_t const stop = std::min(facets.size(), (c + 1) * chunk);
+                              for (std::size_t i = c * chunk; i < stop; ++i)
+                                  Extend(facets[i], limits[c].first, limits[c].second);
+                          });
+    for (auto const& [low, high] : limits)
+    {
+        zMin = std::min(zMin, low);
+        zMax = std::max(zMax, high);
+    }
+}
+
 // Seeks to the end and back; 0 for a stream that cannot seek.
 uint64_t StreamSize(std::ifstream& in)
 {
@@ -58,8 +81,7 @@ bool ReadStlModel(std::vector<STLFacet>&& given, std::vector<STLFacet>& working,
     working = std::move(given);
     given.clear();
     out << L"At Lease 1 facets succefully copied!!" << std::flush;
-    for (STLFacet const& f : working)
-        Extend(f, zMin, zMax);
+    ExtendOver(working, zMin, zMax);
     return true;
 }
 
@@ -82,8 +104,7 @@ bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
         if (!working.empty() && (!reference || !reference->empty()))
             out << L"At Lease 1 facets succefully copied!!";
         out << std::flush;
-        for (STLFacet const& f : working)
-            Extend(f, zMin, zMax);
+        ExtendOver(working, zMin, zMax);
         return true;
     }
 
@@ -92,7 +113,7 @@ bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
     // beyond the records the file holds fails once those are taken, as a record-by-record read fails at the
     // first missing one.
     std::size_t const first = working.size();
-    std::size_t const chunk = 8192;
+    std::size_t const chunk = facetChunk;
     std::vector<std::pair<double, double>> limits;
     auto const begin = [&](std::size_t expected)
     {
