@@ -1,5 +1,7 @@
 #include "Slicer/SlicingLimits.h"
 
+#include "Tivu/Parallel.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -41,14 +43,28 @@ SlicingEstimate Estimate(std::vector<STLFacet> const& facets, double zStart, dou
     if (zEnd < zStart)
         return e;
     e.layers = std::trunc((zEnd - zStart) / step) + 1.0;
-    for (STLFacet const& f : facets)
-    {
-        auto const [low, high] = heights(f);
-        double const lo = std::max(low, zStart);
-        double const hi = std::min(high, zEnd);
-        if (hi >= lo)
-            e.crossings += std::floor((hi - zStart) / step) - std::ceil((lo - zStart) / step) + 1.0;
-    }
+    // On all processors, a chunk of facets each; the counts are whole numbers, so their sum is exact in
+    // any order.
+    constexpr std::size_t chunk = 16384;
+    std::vector<double> counts((facets.size() + chunk - 1) / chunk, 0.0);
+    tivu::ParallelForEach(counts.size(),
+                          [&](std::size_t c)
+                          {
+                              double count = 0.0;
+                              std::size_t const stop = std::min(facets.size(), (c + 1) * chunk);
+                              for (std::size_t i = c * chunk; i < stop; ++i)
+                              {
+                                  auto const [low, high] = heights(facets[i]);
+                                  double const lo = std::max(low, zStart);
+                                  double const hi = std::min(high, zEnd);
+                                  if (hi >= lo)
+                                      count += std::floor((hi - zStart) / step) -
+                                               std::ceil((lo - zStart) / step) + 1.0;
+                              }
+                              counts[c] = count;
+                          });
+    for (double const count : counts)
+        e.crossings += count;
     e.bytes = e.layers * slicinglimits::bytesPerLayer + e.crossings * slicinglimits::bytesPerCrossing;
     return e;
 }

@@ -39,6 +39,13 @@ TEST(SlicingLimits, EstimateCountsTheLayersAndEveryCrossingOfAFacetWithALayer)
     EXPECT_TRUE(e.WithinLimits());
     EXPECT_TRUE(e.Refusal(L" mm").empty());
 
+    // Counted in chunks on every processor, two thousand boxes cross as many times as one, two thousand over.
+    std::vector<STLFacet> boxes;
+    for (int i = 0; i < 2000; ++i)
+        boxes.insert(boxes.end(), box.begin(), box.end());
+    EXPECT_EQ(EstimateUniformSlicing(boxes, 0.5, 9.5, 1.0).crossings, 2000 * 80.0);
+    EXPECT_EQ(EstimatePlanarSlicing(boxes, Identity(), VectorEnt(), 1.0).crossings, 2000 * 80.0);
+
     // Lying on its side in a build plane whose normal is X, the box is 20 high.
     VectorEnt::Matrix3 const sideways{0, 1, 0, 0, 0, 1, 1, 0, 0};
     EXPECT_EQ(EstimatePlanarSlicing(box, sideways, VectorEnt(), 1.0).extent, 20.0);
