@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <cwchar>
+#include <iterator>
 #include <numbers>
 #include <string_view>
 
@@ -114,6 +115,7 @@ void NCIParser::ResetValues()
     layerCount = 0;
     lastPosition = P3D{};
     bead = Bead{};
+    lastProcessCommentHolds = false;
 }
 
 void NCIParser::CalcToolpathInfo()
@@ -142,6 +144,7 @@ void NCIParser::CalcToolpathInfo()
 void NCIParser::StartRun()
 {
     lastLayerNumber = 0;
+    lastProcessCommentHolds = false;
 }
 
 bool NCIParser::ParseRunRecord(nci_bin const& record, int32_t operationId, int64_t index)
@@ -158,7 +161,19 @@ bool NCIParser::ParseNCIMove(nci_bin const& record)
     {
     case NciCode::Comment:
         if (ParserCommentMayAnnounce(record.u.text))
-            ParseNCIComment(ToWide(record.u.text));
+        {
+            // A layer's segments repeat its process comments: a repeat is known without reading it again.
+            std::u16string_view text(record.u.text, std::size(record.u.text));
+            text = text.substr(0, text.find(u'\0'));
+            if (lastProcessCommentHolds && text == lastProcessComment)
+                break;
+            std::wstring const wide = ToWide(record.u.text);
+            bool const process = !ParserAgrees(wide, L"Glorin") && ParserIsProcessComment(wide);
+            ParseNCIComment(wide);
+            lastProcessCommentHolds = process && !beads.empty();
+            if (lastProcessCommentHolds)
+                lastProcessComment.assign(text);
+        }
         break;
     case NciCode::Dwell:
         ParseNCIDwell(record.u.reals.dwell / 60.0);

@@ -87,6 +87,10 @@ private:
     std::map<std::wstring, Bead> beads;
     std::wstring currentTypeWord;
     Bead bead;
+    // The process comment last read while bead information was known: the same text again, with no
+    // toolpath info and no new run in between, leaves bead and layer as they are.
+    std::u16string lastProcessComment;
+    bool lastProcessCommentHolds = false;
     bool toolpathInfoSeen = false;
     int32_t machineGroup = -1;
 };

@@ -171,6 +171,22 @@ TEST_F(ParserTest, LayersCountTheChangesOfTheProcessCommentsLayerNumber)
     EXPECT_EQ(parser.NumLayers(), 3) << "a copy destroyed leaves the original's layer numbers readable";
 }
 
+TEST_F(ParserTest, ARepeatedProcessCommentIsReadAgainAfterNewToolpathInfoAndInANewRun)
+{
+    // The same process comment before and after a new bead for its type: the deposition after it takes the
+    // new bead (2 x 2: an area of pi), the one before the old (3 x 1).
+    ASSERT_TRUE(hostsdk::AppendNci(op, {Info3x1, Layer1, NciMove(P3D{0, 0, 0}, 600.0, 10, 1),
+                                        NciMove(P3D{1, 0, 0}), Layer1, NciMove(P3D{2, 0, 0}),
+                                        NciComment(L"Glorin  Fill  Obround  2  2"), Layer1,
+                                        NciMove(P3D{3, 0, 0}), Layer1, NciMove(P3D{4, 0, 0})}));
+    // A second operation's run starting with the same comment counts its layer again.
+    int32_t const second = hostsdk::AddOperation();
+    ASSERT_TRUE(hostsdk::AppendNci(second, {Layer1, NciMove(P3D{5, 0, 0}), Layer1}));
+    Stats const s = Parse({op, second});
+    EXPECT_NEAR(s.volume, 2.0 * (2.0 + ParserPi / 4.0) + 3.0 * ParserPi, 1e-12);
+    EXPECT_EQ(s.layers, 2);
+}
+
 TEST_F(ParserTest, AProcessCommentIsKnownByItsWholeKeyword)
 {
     // Each of these agrees with a keyword over its own length only: none may add a layer after layer 1.
