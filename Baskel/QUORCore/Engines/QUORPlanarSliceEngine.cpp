@@ -376,7 +376,7 @@ void QUORPlanarSliceEngine::ApplySeamAvoidance(SeamAvoidable::Layers& layers, To
     QUORSeamGuidable::ApplySeamAvoidance(groups, m_seamGeometry, beadWidth);
 
     // Each toolpath keeps its own copy and trims its own passes.
-    tivu::ParallelForEach(toolpaths.size(), [&](std::size_t l)
+    auto const trimLayer = [&](std::size_t l)
     {
         for (auto const& entry : toolpaths[l])
             for (SeamToolpath const& t : entry)
@@ -384,7 +384,8 @@ void QUORPlanarSliceEngine::ApplySeamAvoidance(SeamAvoidable::Layers& layers, To
                 t.saveBackUp();
                 t.applyOverlap(*t.geometry);
             }
-    });
+    };
+    tivu::ParallelForEach(toolpaths.size(), trimLayer);
 }
 
 void QUORPlanarSliceEngine::DropEmptyLayers(LayerList& layers)

@@ -266,7 +266,7 @@ void QUORSeamGuidable::ApplySeamAvoidance(Layers& layers, SeamGeometry const& se
             spine.MaxPt();
         }
     }
-    tivu::ParallelForEach(layers.size(), [&](std::size_t l)
+    auto const placeLayer = [&](std::size_t l)
     {
         // The direction alternates from layer to layer.
         bool const layerFlag = l % 2 == 0;
@@ -291,5 +291,6 @@ void QUORSeamGuidable::ApplySeamAvoidance(Layers& layers, SeamGeometry const& se
                 chainFlag = !chainFlag;
             }
         }
-    });
+    };
+    tivu::ParallelForEach(layers.size(), placeLayer);
 }
