@@ -343,23 +343,64 @@ void BnciFile::AppendAllOf(BnciFile& from, std::vector<int64_t> const& breaks,
             m_onDisk[to] = place;
         }
     }
-    // Room for the records that usually follow (the run's end, a start placed), so that closing the run does
-    // not double the index.
+    // The other file's index becomes this one's where it has the room, this file's entries moved before its
+    // own: the index of the records is never held twice. Room for the records that usually follow (the
+    // breaks', the run's end, a start placed), so that closing the run does not double it.
     constexpr std::size_t followingRecords = 1024;
-    std::size_t const needed = m_index.size() + from.m_index.size() + breaks.size() + followingRecords;
-    if (m_index.capacity() < needed)
-        m_index.reserve(needed);
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < from.m_index.size(); ++i)
-    {
-        for (; next < breaks.size() && breaks[next] == static_cast<int64_t>(i); ++next)
-            atBreak(next);
-        Entry entry = from.m_index[i];
+    std::size_t const own = m_index.size();
+    std::size_t const taken = from.m_index.size();
+    std::vector<Entry> index = std::move(from.m_index);
+    from.m_index.clear();
+    for (Entry& entry : index)
         entry.block += static_cast<uint32_t>(firstBlock);
-        m_index.push_back(entry);
+    std::size_t const needed = own + taken + breaks.size() + followingRecords;
+    if (index.capacity() < needed)
+        index.reserve(needed);
+    index.insert(index.begin(), m_index.begin(), m_index.end());
+    m_index.swap(index);
+    std::vector<Entry>().swap(index);
+    // Each break's records are appended as usual, after all the others, and then moved to their place: before
+    // the record at the break's position, the breaks at one position in their order.
+    std::vector<std::size_t> at(breaks.size(), taken);
+    for (std::size_t i = 0, next = 0; i < taken && next < breaks.size(); ++i)
+        for (; next < breaks.size() && breaks[next] == static_cast<int64_t>(i); ++next)
+            at[next] = i;
+    std::size_t const whole = own + taken;
+    std::vector<std::size_t> ends(breaks.size());
+    try
+    {
+        for (std::size_t b = 0; b < breaks.size(); ++b)
+        {
+            atBreak(b);
+            ends[b] = m_index.size();
+        }
     }
-    for (; next < breaks.size(); ++next)
-        atBreak(next);
+    catch (...)
+    {
+        // The records taken over stay, in their order, without those of the breaks.
+        m_index.resize(whole);
+        from.Clear();
+        throw;
+    }
+    std::vector<Entry> const added(m_index.begin() + static_cast<std::ptrdiff_t>(whole), m_index.end());
+    std::size_t write = m_index.size();
+    std::size_t read = whole;
+    for (std::size_t b = breaks.size(); b-- > 0;)
+    {
+        std::size_t const follow = own + at[b];
+        if (write != read)
+            std::move_backward(m_index.begin() + static_cast<std::ptrdiff_t>(follow),
+                               m_index.begin() + static_cast<std::ptrdiff_t>(read),
+                               m_index.begin() + static_cast<std::ptrdiff_t>(write));
+        write -= read - follow;
+        read = follow;
+        std::size_t const first = b == 0 ? 0 : ends[b - 1] - whole;
+        std::size_t const last = ends[b] - whole;
+        write -= last - first;
+        std::copy(added.begin() + static_cast<std::ptrdiff_t>(first),
+                  added.begin() + static_cast<std::ptrdiff_t>(last),
+                  m_index.begin() + static_cast<std::ptrdiff_t>(write));
+    }
     from.Clear();
 }
 
