@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <type_traits>
 #include <utility>
 
 namespace
@@ -306,6 +305,22 @@ Profile FillLineLinkingStrategy::SplitFillLineByOverlap(FillLineEnt const& line,
     return result;
 }
 
+namespace
+{
+// One fill line split as the strategy splits it against laid lines of either kind, appended to result.
+void AppendSplitFillLine(Profile& result, FillLineLinkingStrategy const& strategy, FillLineEnt const& line,
+                         std::vector<FillLineEnt> const& previousLines, double beadWidth)
+{
+    result.Append(strategy.SplitFillLineByOverlap(line, previousLines, beadWidth));
+}
+
+void AppendSplitFillLine(Profile& result, FillLineLinkingStrategy const&, FillLineEnt const& line,
+                         LaidFillLines const& laid, double beadWidth)
+{
+    AppendSplitFillLine(result, line, laid, beadWidth);
+}
+} // namespace
+
 // Every fill line of the pass split against the laid lines, appended to result; other entities carried over
 // as they are.
 template <typename Laid>
@@ -320,10 +335,7 @@ void SplitEveryFillLineInto(Profile& result, FillLineLinkingStrategy const& stra
             result.Add(ent);
             continue;
         }
-        if constexpr (std::is_same_v<Laid, LaidFillLines>)
-            AppendSplitFillLine(result, *fill, laid, beadWidth);
-        else
-            result.Append(strategy.SplitFillLineByOverlap(*fill, laid, beadWidth));
+        AppendSplitFillLine(result, strategy, *fill, laid, beadWidth);
     }
 }
 

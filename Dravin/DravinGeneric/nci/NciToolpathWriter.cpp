@@ -369,17 +369,8 @@ bool NciToolpathWriter::Finish()
     {
         try
         {
-            s.HandOver(Cnc::Globals::Database::NciBinFileClass(),
-                       [&](TpComment const& comment)
-                       {
-                           nci_bin record;
-                           std::memset(&record, 0, sizeof record);
-                           record.code = NciCode::Comment;
-                           record.op_idn = operationId;
-                           SetText(record.u.text, std::wstring(comment.comment.GetString()));
-                           bool written = false;
-                           bnci_write_to_disk(Cnc::Globals::Database::NciBinFileClass(), record, written);
-                       });
+            BnciFile& host = Cnc::Globals::Database::NciBinFileClass();
+            s.HandOver(host, [&](TpComment const& comment) { AppendComment(host, TextOf(comment)); });
         }
         catch (std::system_error const&)
         {
@@ -739,9 +730,14 @@ void NciToolpathWriter::WriteComment(std::wstring_view text, bool& gate)
             return;
         gate = false;
     }
+    AppendComment(File(), text);
+}
+
+void NciToolpathWriter::AppendComment(BnciFile& file, std::wstring_view text)
+{
     // A longer text is cut to the record's room and still terminated.
     nci_bin& record = FreshRecord(NciCode::Comment, offsetof(nci_bin, u.text));
-    File().Append(record, PutCommentText(record, text));
+    file.Append(record, PutCommentText(record, text));
 }
 
 void NciToolpathWriter::WriteReals(double first, double second)

@@ -92,6 +92,8 @@ private:
     void Prefetch(TpMovement const& move);
     void WriteInstructions(std::vector<std::shared_ptr<TpInstruction>> const* instructions, bool& gate);
     void WriteComment(std::wstring_view text, bool& gate);
+    // The comment's record appended to the file, whatever the gate.
+    void AppendComment(BnciFile& file, std::wstring_view text);
     // The writer's record with its code and operation, cleared up to `used` bytes.
     nci_bin& FreshRecord(int16_t code, std::size_t used);
     void WriteReals(double first, double second);

@@ -350,7 +350,6 @@ void BnciFile::AppendAllOf(BnciFile& from, std::vector<int64_t> const& breaks,
     std::size_t const own = m_index.size();
     std::size_t const taken = from.m_index.size();
     std::vector<Entry> index = std::move(from.m_index);
-    from.m_index.clear();
     for (Entry& entry : index)
         entry.block += static_cast<uint32_t>(firstBlock);
     std::size_t const needed = own + taken + breaks.size() + followingRecords;
