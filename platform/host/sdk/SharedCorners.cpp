@@ -325,6 +325,36 @@ bool ShareOrNot(Corners const& corners, std::size_t count, std::vector<typename 
 }
 } // namespace
 
+PackedPlaces::PackedPlaces(std::vector<uint32_t> const& places, std::size_t values,
+                           Processors const& processors)
+    : m_size(places.size())
+{
+    m_bits = 1;
+    while (m_bits < 32 && (std::size_t(1) << m_bits) < values)
+        ++m_bits;
+    m_mask = (uint64_t(1) << m_bits) - 1;
+    // 64 places fill whole words, so each run of them writes words of its own.
+    constexpr std::size_t kRun = 64 * 1024;
+    std::size_t const words = (m_size * m_bits + 63) / 64;
+    m_words.reserve(words);
+    Prepare(processors, m_words.data(), words);
+    m_words.resize(words);
+    Run(processors, (m_size + kRun - 1) / kRun,
+        [&](std::size_t r)
+        {
+            std::size_t const end = std::min(m_size, (r + 1) * kRun);
+            for (std::size_t i = r * kRun; i < end; ++i)
+            {
+                std::size_t const bit = i * m_bits;
+                unsigned const shift = static_cast<unsigned>(bit % 64);
+                uint64_t const place = places[i];
+                m_words[bit / 64] |= place << shift;
+                if (shift + m_bits > 64)
+                    m_words[bit / 64 + 1] |= place >> (64 - shift);
+            }
+        });
+}
+
 bool ShareCorners(float const* coordinates, std::size_t count, std::vector<float>& distinct,
                   std::vector<uint32_t>& index, Processors const& processors)
 {

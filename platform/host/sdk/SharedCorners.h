@@ -28,4 +28,34 @@ bool ShareCorners(float const* coordinates, std::size_t count, std::vector<float
                   std::vector<uint32_t>& index, Processors const& processors = {});
 bool ShareCorners(P3D const* corners, std::size_t count, std::vector<P3D>& distinct,
                   std::vector<uint32_t>& index, Processors const& processors = {});
+
+// The places of a mesh's corners among its values, each in as many bits as the largest place needs: a million
+// facets with half a million values take 19 bits a corner in place of 32.
+class PackedPlaces
+{
+public:
+    PackedPlaces() = default;
+    // Each place lies below `values`; the words are filled on the processors given.
+    PackedPlaces(std::vector<uint32_t> const& places, std::size_t values, Processors const& processors = {});
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    uint32_t operator[](std::size_t i) const
+    {
+        std::size_t const bit = i * m_bits;
+        std::size_t const word = bit / 64;
+        unsigned const shift = static_cast<unsigned>(bit % 64);
+        uint64_t place = m_words[word] >> shift;
+        if (shift + m_bits > 64)
+            place |= m_words[word + 1] << (64 - shift);
+        return static_cast<uint32_t>(place & m_mask);
+    }
+    std::size_t Bytes() const { return m_words.size() * sizeof(uint64_t); }
+
+private:
+    std::vector<uint64_t> m_words;
+    std::size_t m_size = 0;
+    unsigned m_bits = 0;
+    uint64_t m_mask = 0;
+};
 } // namespace hostsdk

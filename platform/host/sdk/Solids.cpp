@@ -170,28 +170,42 @@ MeshCorners::MeshCorners(Triangles corners, Processors const& processors)
         *this = OfSingles(std::move(coordinates), processors);
         return;
     }
-    if (!ShareCorners(corners.data(), corners.size(), m_double, m_index, processors))
+    std::vector<uint32_t> places;
+    if (!ShareCorners(corners.data(), corners.size(), m_double, places, processors))
         m_double = std::move(corners);
+    else
+        HoldPlaces(std::move(places), processors);
 }
 
 MeshCorners MeshCorners::OfSingles(std::vector<float> coordinates, Processors const& processors)
 {
     MeshCorners held;
     coordinates.resize(coordinates.size() / 3 * 3);
-    if (!ShareCorners(coordinates.data(), coordinates.size() / 3, held.m_single, held.m_index, processors))
+    std::vector<uint32_t> places;
+    if (!ShareCorners(coordinates.data(), coordinates.size() / 3, held.m_single, places, processors))
         held.m_single = std::move(coordinates);
+    else
+    {
+        std::vector<float>().swap(coordinates);
+        held.HoldPlaces(std::move(places), processors);
+    }
     return held;
 }
 
 Triangles MeshCorners::Corners() const
 {
-    if (m_single.empty() && m_index.empty())
+    if (m_single.empty() && m_places.empty())
         return m_double;
     Triangles corners;
     corners.reserve(size());
     for (P3D const p : *this)
         corners.push_back(p);
     return corners;
+}
+
+void MeshCorners::HoldPlaces(std::vector<uint32_t> places, Processors const& processors)
+{
+    m_places = PackedPlaces(places, Values(), processors);
 }
 
 void MeshCorners::HoldValues(Triangles values)

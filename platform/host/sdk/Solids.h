@@ -35,10 +35,10 @@ using Triangles = std::vector<P3D>;
 bool IsSinglePrecision(double v);
 
 // The corners a mesh or solid holds, three a triangle. Each value is held once, with the place of its value
-// for every corner, unless that would not save memory: an STL file repeats each vertex in about six
-// triangles, and a million-facet mesh takes 18 MB in place of 36. The values are held in single precision
-// while every coordinate is a single-precision number (an STL file's are), in double precision otherwise;
-// either way a corner reads back as the very value stored.
+// for every corner in as few bits as the places need, unless that would not save memory: an STL file repeats
+// each vertex in about six triangles, and a million-facet mesh takes 14 MB in place of 36. The values are
+// held in single precision while every coordinate is a single-precision number (an STL file's are), in double
+// precision otherwise; either way a corner reads back as the very value stored.
 class MeshCorners
 {
 public:
@@ -77,11 +77,11 @@ public:
     // Coordinates x, y, z a corner, as an STL file holds them.
     static MeshCorners OfSingles(std::vector<float> coordinates, Processors const& processors = {});
 
-    std::size_t size() const { return m_index.empty() ? Values() : m_index.size(); }
+    std::size_t size() const { return m_places.empty() ? Values() : m_places.size(); }
     bool empty() const { return size() == 0; }
     P3D operator[](std::size_t i) const
     {
-        std::size_t const at = m_index.empty() ? i : m_index[i];
+        std::size_t const at = m_places.empty() ? i : m_places[i];
         if (m_single.empty())
             return m_double[at];
         float const* c = &m_single[3 * at];
@@ -97,19 +97,20 @@ public:
     // The bytes the corners take.
     std::size_t Bytes() const
     {
-        return m_single.size() * sizeof(float) + m_double.size() * sizeof(P3D) +
-               m_index.size() * sizeof(uint32_t);
+        return m_single.size() * sizeof(float) + m_double.size() * sizeof(P3D) + m_places.Bytes();
     }
 
 private:
     std::size_t Values() const { return m_single.empty() ? m_double.size() : m_single.size() / 3; }
     // Holds the values in single precision when each coordinate is one.
     void HoldValues(Triangles values);
+    // Packs the places that sharing found.
+    void HoldPlaces(std::vector<uint32_t> places, Processors const& processors);
 
     std::vector<float> m_single;
     Triangles m_double;
     // For every corner, the place of its value in m_single or m_double; empty when each has its own.
-    std::vector<uint32_t> m_index;
+    PackedPlaces m_places;
 };
 bool operator==(MeshCorners const& held, Triangles const& corners);
 

@@ -137,7 +137,9 @@ TEST_F(AddInRoad, FacetsBecomeAMeshOfTheirOwnCorners)
     {
         hostsdk::MeshCorners const* corners = hostsdk::EntityTriangles(AddMeshOfFacets(*facets, main_level));
         ASSERT_NE(corners, nullptr);
-        EXPECT_EQ(corners->Bytes(), 8 * bytesPerCorner + 3 * facets->size() * sizeof(uint32_t));
+        // 36 places among 8 vertices, three bits each: two words.
+        ASSERT_EQ(facets->size(), 12u);
+        EXPECT_EQ(corners->Bytes(), 8 * bytesPerCorner + 2 * sizeof(uint64_t));
         hostsdk::Triangles expected;
         for (STLFacet const& f : *facets)
             for (int i = 0; i < 3; ++i)

@@ -274,7 +274,10 @@ TEST_F(CamHostScriptTest, AnImportedMeshHoldsTheFilesCornersInSinglePrecisionAnd
                              std::bit_cast<uint32_t>(static_cast<float>(p.z))});
         }
     EXPECT_TRUE(*corners == expected);
-    EXPECT_EQ(corners->Bytes(), 3 * sizeof(float) * vertices.size() + sizeof(uint32_t) * expected.size());
+    // Each corner's place in the bits that the largest place needs, in whole words.
+    std::size_t const bits = std::bit_width(vertices.size() - 1);
+    EXPECT_EQ(corners->Bytes(),
+              3 * sizeof(float) * vertices.size() + (bits * expected.size() + 63) / 64 * sizeof(uint64_t));
 }
 
 // Only what the add-in itself defines is one of its entries (the C library it pulled in is not), and an

@@ -209,3 +209,46 @@ TEST(SharedCorners, ManyCornersFindTheirFirstPlacesOnAnyNumberOfThreads)
         }
     }
 }
+
+// Places read back as given in the fewest bits their count of values needs, across word ends and across the
+// runs that fill the words at once: the largest place of each width, and random ones below it.
+TEST(SharedCorners, PackedPlacesReadBackInTheFewestBits)
+{
+    struct Case
+    {
+        std::size_t values;
+        unsigned bits;
+    };
+    Case const cases[] = {{1, 1},
+                          {2, 1},
+                          {3, 2},
+                          {14, 4},
+                          {64, 6},
+                          {65, 7},
+                          {518400, 19},
+                          {(std::size_t(1) << 31) + 1, 32},
+                          {std::size_t(1) << 32, 32}};
+    std::mt19937 random(5);
+    // Two runs and a part of a third, not a whole number of words.
+    std::size_t const count = 2 * 64 * 1024 + 37;
+    for (Case const& c : cases)
+    {
+        std::uniform_int_distribution<uint64_t> pick(0, c.values - 1);
+        std::vector<uint32_t> places(count);
+        for (uint32_t& p : places)
+            p = static_cast<uint32_t>(pick(random));
+        places[count / 2] = static_cast<uint32_t>(c.values - 1);
+        places[count - 1] = static_cast<uint32_t>(c.values - 1);
+        for (Processing const& run : kRuns)
+        {
+            hostsdk::PackedPlaces const packed(places, c.values, run.processors);
+            ASSERT_EQ(packed.size(), count) << c.values << ", " << run.what;
+            EXPECT_EQ(packed.Bytes(), (count * c.bits + 63) / 64 * sizeof(uint64_t))
+                << c.values << ", " << run.what;
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < count; ++i)
+                wrong += packed[i] != places[i];
+            EXPECT_EQ(wrong, 0u) << c.values << ", " << run.what;
+        }
+    }
+}

@@ -133,9 +133,9 @@ TEST_F(SolidsTest, AMeshReadsBackItsCornersExactlyAndHoldsSinglesAndRepeatsInLes
         EXPECT_TRUE(*held == c.corners) << c.what;
         hostsdk::Triangles iterated(held->begin(), held->end());
         EXPECT_EQ(iterated, c.corners) << c.what;
-        std::size_t const bytes = c.values == 0
-                                      ? c.corners.size() * c.bytesPerValue
-                                      : c.values * c.bytesPerValue + c.corners.size() * sizeof(uint32_t);
+        // The places of 24 corners among at most 16 values, in four bits each: two words.
+        std::size_t const bytes = c.values == 0 ? c.corners.size() * c.bytesPerValue
+                                                : c.values * c.bytesPerValue + 2 * sizeof(uint64_t);
         EXPECT_EQ(held->Bytes(), bytes) << c.what;
         for (std::size_t i = 0; i < c.corners.size(); ++i)
             EXPECT_TRUE(std::signbit((*held)[i].z) == std::signbit(c.corners[i].z))
@@ -162,7 +162,7 @@ TEST_F(SolidsTest, AMeshReadsBackItsCornersExactlyAndHoldsSinglesAndRepeatsInLes
         EXPECT_TRUE(corners == expected) << by.x;
         EXPECT_EQ(moves, 9u + 5u) << by.x;
         std::size_t const perValue = by.x == 1 ? 3 * sizeof(float) : sizeof(P3D);
-        EXPECT_EQ(corners.Bytes(), moves * perValue + shared.size() * sizeof(uint32_t)) << by.x;
+        EXPECT_EQ(corners.Bytes(), moves * perValue + 2 * sizeof(uint64_t)) << by.x;
     }
 
     // Rotated by 30 degrees about the top view's axis, (1, 0, 0) is (cos 30, sin 30, 0) in double precision.
