@@ -178,7 +178,7 @@ TEST_F(HostileJob, MemoryGrowsWithTheRecordsReadNotWithTheCountClaimed)
     std::size_t const size = 64u << 20;
     auto const path = folder / "Thermic.bin";
     std::ofstream(path, std::ios::binary) << ClaimingFile(size - 256, 3, size);
-    peaktest::ExpectRefusedWithin(400.0,
+    peaktest::ExpectRefusedWithin(400.0, folder,
                                   [&](std::string&)
                                   {
                                       try
@@ -202,7 +202,7 @@ TEST_F(HostileJob, TinyRecordsAreRefusedBeforeTheyCostMoreThanTwiceTheFile)
     std::size_t const records = (size - 256) / 4;
     auto const path = folder / "Thermic.bin";
     std::ofstream(path, std::ios::binary) << ClaimingFile(records, records, size);
-    peaktest::ExpectRefusedWithin(450.0,
+    peaktest::ExpectRefusedWithin(450.0, folder,
                                   [&](std::string& message)
                                   {
                                       try

@@ -54,9 +54,9 @@ class SimulatorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        began = std::filesystem::file_time_type::clock::now();
         folder = std::filesystem::temp_directory_path() /
-                 ("pyravue-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 ("pyravue-" + std::to_string(::getpid()) + "-" + TestName());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         SetConsole(&console);
@@ -97,6 +97,30 @@ protected:
         g_thermalMode = false;
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
+        EXPECT_EQ(OthersScratchFolders(), std::vector<std::filesystem::path>())
+            << "a process this test started left its scratch folder";
+    }
+
+    static std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+    // Scratch folders of this test's name made since it began, other than its own: those of processes it
+    // started (each names its folder by its own process).
+    std::vector<std::filesystem::path> OthersScratchFolders() const
+    {
+        std::vector<std::filesystem::path> others;
+        std::error_code ec;
+        std::string const test = TestName();
+        for (auto const& entry :
+             std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ec))
+        {
+            std::string const name = entry.path().filename().string();
+            std::error_code timeError;
+            bool const ofThisTest = name.starts_with("pyravue-") && name.size() > test.size() &&
+                                    name.ends_with(test) && name[name.size() - test.size() - 1] == '-';
+            if (ofThisTest && entry.path() != folder && entry.last_write_time(timeError) >= began &&
+                !timeError)
+                others.push_back(entry.path());
+        }
+        return others;
     }
 
     std::string ConsoleText() const { return console.str(); }
@@ -109,6 +133,7 @@ protected:
     }
 
     std::filesystem::path folder;
+    std::filesystem::file_time_type began;
     std::ostringstream console;
     std::vector<std::wstring> dialogs;
 };

@@ -247,7 +247,7 @@ TEST_F(StlReaderTest, AHugeLineCostsNoMemoryAndAPipeIsNotWaitedOn)
             out << block;
         out << "1 2 3\n";
     }
-    peaktest::ExpectRefusedWithin(250.0,
+    peaktest::ExpectRefusedWithin(250.0, folder,
                                   [&](std::string&)
                                   {
                                       try

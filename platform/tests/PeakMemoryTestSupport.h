@@ -1,10 +1,12 @@
 #pragma once
 // Hostile inputs refused within a bound of memory. The peak is the whole process's, so the attempt runs in a
-// process of its own: no earlier test's peak counts.
+// process of its own: no earlier test's peak counts. That process runs the test from its start and ends
+// without the test's tear-down, so it removes the scratch folder it made itself.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
@@ -12,7 +14,9 @@
 namespace peaktest
 {
 // `attempt` answers whether the input was refused; what it leaves in `detail` is reported with the peak.
-inline void ExpectRefusedWithin(double megabytes, std::function<bool(std::string& detail)> const& attempt)
+// `scratch` is the test's own scratch folder (empty for none), as the measuring process names it.
+inline void ExpectRefusedWithin(double megabytes, std::filesystem::path const& scratch,
+                                std::function<bool(std::string& detail)> const& attempt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto const measure = [&]
@@ -24,6 +28,11 @@ inline void ExpectRefusedWithin(double megabytes, std::function<bool(std::string
         double const peak = static_cast<double>(usage.ru_maxrss) / 1024.0;
         std::fprintf(stderr, "refused %d, peak %.0f MB%s%s\n", refused ? 1 : 0, peak, detail.empty() ? "" : ": ",
                      detail.c_str());
+        if (!scratch.empty())
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratch, ignored);
+        }
         std::_Exit(refused && peak < megabytes ? 0 : 1);
     };
     EXPECT_EXIT(measure(), ::testing::ExitedWithCode(0), "refused 1, peak");

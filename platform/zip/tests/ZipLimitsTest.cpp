@@ -157,7 +157,7 @@ TEST_F(ZipLimitsTest, AForgedClaimCostsNoMemory)
 {
     auto const path = m_root / "claim.zip";
     PatchZipSizes(path, LimitArchive(path, {{"a.xml", "abc"}}), false, 0xfffffff0u);
-    peaktest::ExpectRefusedWithin(300.0,
+    peaktest::ExpectRefusedWithin(300.0, m_root,
                                   [&](std::string&)
                                   {
                                       zipstub::ZipUpdateArchive archive;
