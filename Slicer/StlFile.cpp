@@ -39,9 +39,12 @@ void ExtendOver(std::vector<STLFacet> const& facets, double& zMin, double& zMax)
     tivu::ParallelForEach(chunks,
                           [&](std::size_t c)
                           {
+                              // Kept in the chunk's own variables: the chunks' slots share cache lines.
+                              auto [low, high] = limits[c];
                               std::size_t const stop = std::min(facets.size(), (c + 1) * chunk);
                               for (std::size_t i = c * chunk; i < stop; ++i)
-                                  Extend(facets[i], limits[c].first, limits[c].second);
+                                  Extend(facets[i], low, high);
+                              limits[c] = {low, high};
                           });
     for (auto const& [low, high] : limits)
     {
@@ -144,6 +147,7 @@ bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
         tivu::ParallelForEach(chunks,
                               [&](std::size_t c)
                               {
+                                  auto [low, high] = limits[c];
                                   std::size_t const stop = std::min(n, (c + 1) * chunk);
                                   for (std::size_t i = c * chunk; i < stop; ++i)
                                   {
@@ -156,8 +160,9 @@ bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
                                       f = STLFacet(Point3D(v[0], v[1], v[2]), Point3D(v[3], v[4], v[5]),
                                                    Point3D(v[6], v[7], v[8]), Point3D(v[9], v[10], v[11]),
                                                    attribute);
-                                      Extend(f, limits[c].first, limits[c].second);
+                                      Extend(f, low, high);
                                   }
+                                  limits[c] = {low, high};
                               });
         for (std::size_t c = 0; c < chunks; ++c)
         {

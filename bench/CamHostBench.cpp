@@ -446,11 +446,14 @@ void BM_TorusImport(benchmark::State& state)
     state.counters["items"] = static_cast<double>(count);
     state.counters["load"] = LoadAverage();
 }
+// Processor time of every thread, so that work the processors repeat for one another shows.
 BENCHMARK(BM_TorusImport)
     ->ArgNames({"bytes_only", "processors"})
     ->Args({0, 1})
     ->Args({0, 8})
     ->Args({1, 1})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
