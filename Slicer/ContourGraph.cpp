@@ -4,6 +4,7 @@
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point.hpp>
 #include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
 
 #include <cstdint>
 #include <iterator>
@@ -72,10 +73,29 @@ struct ContourGraph::Impl
         BPoint bp(p.getX(), p.getY());
         if (!tree.empty())
         {
-            Entry nearest;
-            if (tree.query(bgi::nearest(bp, 1), &nearest) == 1 &&
-                nodes[nearest.second].position.distance(p) <= SameNodeDistance)
-                return nearest.second;
+            // Only a node within SameNodeDistance is the same one, so the nearest of the nodes in a box
+            // around that circle is the nearest node there is; a box query costs a fraction of a nearest
+            // search. The box is twice as wide as the circle, so that no rounding of its corners leaves a
+            // node out.
+            double const reach = 2 * SameNodeDistance;
+            BBox const box(BPoint(p.getX() - reach, p.getY() - reach),
+                           BPoint(p.getX() + reach, p.getY() + reach));
+            uint32_t same = 0;
+            double best = SameNodeDistance;
+            bool found = false;
+            tree.query(bgi::intersects(box), boost::make_function_output_iterator(
+                                                 [&](Entry const& e)
+                                                 {
+                                                     double const d = nodes[e.second].position.distance(p);
+                                                     if (d < best || (!found && d <= best))
+                                                     {
+                                                         best = d;
+                                                         same = e.second;
+                                                         found = true;
+                                                     }
+                                                 }));
+            if (found)
+                return same;
         }
         uint32_t index = static_cast<uint32_t>(nodes.size());
         nodes.push_back(Node{p, {}});

@@ -220,3 +220,30 @@ TEST(TivuRadialSliceTest, EdgesDippingTowardsTheAxisAreSplitAtTheirLowestPoint)
     EXPECT_TRUE(thick.getPaths().empty());
     EXPECT_TRUE(RadialContour(f, 0.1, 8.0, true).getPaths().empty());
 }
+
+// The last wall of a square ring ends a hair from where the first begins: within 1e-10 it ends on that node
+// and the ring closes on its own corners; farther, even inside the square around that circle, it ends on a
+// node of its own, which the gap closing then links. Near the origin and far from it.
+TEST(TivuSliceTest, AnEndWithinTheSameNodeDistanceIsThatNode)
+{
+    struct Case
+    {
+        double dx, dy;
+        bool same;
+    } const cases[] = {
+        {0, 0, true},        {0.9e-10, 0, true},         {0, -0.9e-10, true}, {0.6e-10, 0.6e-10, true},
+        {1.1e-10, 0, false}, {0.8e-10, -0.8e-10, false}, {0, 3e-10, false},   {-2.1e-10, 0, false}};
+    for (Point2D const& at : {Point2D(0, 0), Point2D(123.456, -78.9)})
+        for (Case const& c : cases)
+        {
+            double const x = at.getX(), y = at.getY();
+            std::vector<STLFacet> walls =
+                Walls({{x, y}, {x + 5, y}, {x + 5, y + 5}, {x, y + 5}, {x + c.dx, y + c.dy}});
+            TivuSlice slice = Contour(walls, 0.5, false);
+            ASSERT_EQ(slice.getPaths().size(), 1u) << x << ": " << c.dx << ", " << c.dy;
+            EXPECT_TRUE(slice.allPathsAreCycles());
+            // Four corners and the cut of each wall's diagonal, a fifth corner where the ends stay apart, and
+            // the closing point.
+            EXPECT_EQ(slice.getPaths()[0].size(), c.same ? 9u : 10u) << x << ": " << c.dx << ", " << c.dy;
+        }
+}
