@@ -66,6 +66,15 @@ struct PreviousPass
 {
     TpSegment segment;
     int64_t pass;
+    // Each move's box, lowest corner then highest, once the segment is final.
+    std::vector<VectorEnt> boxes;
+
+    void TakeBoxes()
+    {
+        boxes.clear();
+        for (auto const& q : segment.contourMoves)
+            boxes.insert(boxes.end(), {q->Geometry().MinPt(), q->Geometry().MaxPt()});
+    }
 };
 
 // Only while a debugger listens: the lines would otherwise cost a formatted text per move for nothing.
@@ -84,12 +93,29 @@ std::vector<Interval> OverlapIntervals(TpMovement const& m, std::vector<Previous
     VectorEnt const& s = m.Geometry().StartPt();
     VectorEnt const& e = m.Geometry().EndPt();
     auto const reach = [w](double d) { return d < w && std::fabs(d - w) >= kEqualTol; };
+    // Every distance below is at least the gap between the two moves' boxes: a move whose box lies farther
+    // than the bead (and a margin far above rounding) reaches nothing, and its angle is not worked out.
+    VectorEnt const low = m.Geometry().MinPt();
+    VectorEnt const high = m.Geometry().MaxPt();
+    double const beyond = (w + 1e-6) * (w + 1e-6);
+    auto const apart = [&](VectorEnt const& qLow, VectorEnt const& qHigh)
+    {
+        double const gx = std::max({0.0, qLow.x - high.x, low.x - qHigh.x});
+        double const gy = std::max({0.0, qLow.y - high.y, low.y - qHigh.y});
+        double const gz = std::max({0.0, qLow.z - high.z, low.z - qHigh.z});
+        return gx * gx + gy * gy + gz * gz > beyond;
+    };
     for (auto const& record : previous)
     {
         if (std::llabs(record.pass - m.passNumber) > 1)
             continue;
+        VectorEnt const* box = record.boxes.data();
         for (auto const& q : record.segment.contourMoves)
         {
+            bool const far = apart(box[0], box[1]);
+            box += 2;
+            if (far)
+                continue;
             double const angle = std::fabs(XYAngle(Dir(m), Dir(*q)));
             if (!(angle < kTenDegrees || std::fabs(angle - TivuNum::Pi) < kTenDegrees))
                 continue;
@@ -275,8 +301,9 @@ void QUOROverlapOutputReducable::ApplyBoundaryMeltReductionOn2ndorGreaterPass(Tp
             SimplifyCorners(segment, w, corners);
         CombineSimilarStackingNumberMoves(segment, w);
 
-        previous.push_back({TpSegment(*segment), pass});
+        previous.push_back({TpSegment(*segment), pass, {}});
         CloseSeamGap(previous.back().segment, w);
+        previous.back().TakeBoxes();
     }
 }
 
