@@ -140,6 +140,18 @@ std::shared_ptr<ParallelSection> MakeParallelSection(std::shared_ptr<Profile> co
     if (n1 == 0 || n2 == 0 ||
         BoxDistance(side1->MinPt(), side1->MaxPt(), side2->MinPt(), side2->MaxPt()) > reach)
         return section;
+    // Side 2's lines and their boxes, taken once: of the many pairs, most lie beyond reach.
+    struct Box
+    {
+        VectorEnt low, high;
+        bool line;
+    };
+    std::vector<Box> boxes(static_cast<std::size_t>(n2));
+    for (int64_t j = 0; j < n2; ++j)
+    {
+        std::shared_ptr<ProfileEnt> const e2 = side2->GetAt(j);
+        boxes[static_cast<std::size_t>(j)] = {e2->MinPt(), e2->MaxPt(), e2->Type() == 1};
+    }
     for (int64_t i = 0; i < n1; ++i)
     {
         std::shared_ptr<ProfileEnt> const e1 = side1->GetAt(i);
@@ -150,11 +162,10 @@ std::shared_ptr<ParallelSection> MakeParallelSection(std::shared_ptr<Profile> co
         {
             if (selfFacing && j == i)
                 continue;
+            Box const& box = boxes[static_cast<std::size_t>(j)];
+            if (!box.line || BoxDistance(from, from, box.low, box.high) > reach)
+                continue;
             std::shared_ptr<ProfileEnt> const e2 = side2->GetAt(j);
-            if (e2->Type() != 1)
-                continue;
-            if (BoxDistance(from, from, e2->MinPt(), e2->MaxPt()) > reach)
-                continue;
             double const length = e2->Length();
             // A zero-length line has no foot to offer.
             if (!(length > 0.0))
