@@ -30,20 +30,21 @@ void Extend(STLFacet const& f, double& zMin, double& zMax)
 // Facets are made and measured on all processors in chunks of this many.
 constexpr std::size_t facetChunk = 8192;
 
-// The heights of the facets, chunk by chunk.
-void ExtendOver(std::vector<STLFacet> const& facets, double& zMin, double& zMax)
+// The heights of `count` facets, facetAt(i) giving each (made there, or as it is), widening zMin and zMax;
+// chunk by chunk on all processors.
+template <class FacetAt>
+void ExtendOverChunks(std::size_t count, FacetAt const& facetAt, double& zMin, double& zMax)
 {
-    std::size_t const chunk = facetChunk;
-    std::size_t const chunks = (facets.size() + chunk - 1) / chunk;
+    std::size_t const chunks = (count + facetChunk - 1) / facetChunk;
     std::vector<std::pair<double, double>> limits(chunks, std::make_pair(zMin, zMax));
     tivu::ParallelForEach(chunks,
                           [&](std::size_t c)
                           {
                               // Kept in the chunk's own variables: the chunks' slots share cache lines.
                               auto [low, high] = limits[c];
-                              std::size_t const stop = std::min(facets.size(), (c + 1) * chunk);
-                              for (std::size_t i = c * chunk; i < stop; ++i)
-                                  Extend(facets[i], low, high);
+                              std::size_t const stop = std::min(count, (c + 1) * facetChunk);
+                              for (std::size_t i = c * facetChunk; i < stop; ++i)
+                                  Extend(facetAt(i), low, high);
                               limits[c] = {low, high};
                           });
     for (auto const& [low, high] : limits)
@@ -51,6 +52,11 @@ void ExtendOver(std::vector<STLFacet> const& facets, double& zMin, double& zMax)
         zMin = std::min(zMin, low);
         zMax = std::max(zMax, high);
     }
+}
+
+void ExtendOver(std::vector<STLFacet> const& facets, double& zMin, double& zMax)
+{
+    ExtendOverChunks(facets.size(), [&](std::size_t i) -> STLFacet const& { return facets[i]; }, zMin, zMax);
 }
 
 // Seeks to the end and back; 0 for a stream that cannot seek.
@@ -116,14 +122,11 @@ bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
     // beyond the records the file holds fails once those are taken, as a record-by-record read fails at the
     // first missing one.
     std::size_t const first = working.size();
-    std::size_t const chunk = facetChunk;
-    std::vector<std::pair<double, double>> limits;
     auto const begin = [&](std::size_t expected)
     {
         try
         {
             working.reserve(working.size() + expected);
-            limits.resize((std::min(StlRecordBlock, expected) + chunk - 1) / chunk);
         }
         catch (std::bad_alloc const&)
         {
@@ -142,33 +145,21 @@ bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
     {
         working.resize(first + at + n);
         STLFacet* const facets = working.data() + first + at;
-        std::size_t const chunks = (n + chunk - 1) / chunk;
-        std::fill(limits.begin(), limits.end(), std::make_pair(zMin, zMax));
-        tivu::ParallelForEach(chunks,
-                              [&](std::size_t c)
-                              {
-                                  auto [low, high] = limits[c];
-                                  std::size_t const stop = std::min(n, (c + 1) * chunk);
-                                  for (std::size_t i = c * chunk; i < stop; ++i)
-                                  {
-                                      char const* r = records + i * RecordSize;
-                                      float v[12];
-                                      std::memcpy(v, r, sizeof v);
-                                      uint16_t attribute = 0;
-                                      std::memcpy(&attribute, r + sizeof v, 2);
-                                      STLFacet& f = facets[i];
-                                      f = STLFacet(Point3D(v[0], v[1], v[2]), Point3D(v[3], v[4], v[5]),
-                                                   Point3D(v[6], v[7], v[8]), Point3D(v[9], v[10], v[11]),
-                                                   attribute);
-                                      Extend(f, low, high);
-                                  }
-                                  limits[c] = {low, high};
-                              });
-        for (std::size_t c = 0; c < chunks; ++c)
-        {
-            zMin = std::min(zMin, limits[c].first);
-            zMax = std::max(zMax, limits[c].second);
-        }
+        ExtendOverChunks(
+            n,
+            [&](std::size_t i) -> STLFacet const&
+            {
+                char const* r = records + i * RecordSize;
+                float v[12];
+                std::memcpy(v, r, sizeof v);
+                uint16_t attribute = 0;
+                std::memcpy(&attribute, r + sizeof v, 2);
+                STLFacet& f = facets[i];
+                f = STLFacet(Point3D(v[0], v[1], v[2]), Point3D(v[3], v[4], v[5]), Point3D(v[6], v[7], v[8]),
+                             Point3D(v[9], v[10], v[11]), attribute);
+                return f;
+            },
+            zMin, zMax);
     };
     StlRecordsRead const read = ReadStlRecords(path, cancel, begin, block);
     if (read == StlRecordsRead::Refused)

@@ -66,15 +66,8 @@ struct PreviousPass
 {
     TpSegment segment;
     int64_t pass;
-    // Each move's box, lowest corner then highest, once the segment is final.
+    // Each move's box, lowest corner then highest, as FinishPass leaves the segment.
     std::vector<VectorEnt> boxes;
-
-    void TakeBoxes()
-    {
-        boxes.clear();
-        for (auto const& q : segment.contourMoves)
-            boxes.insert(boxes.end(), {q->Geometry().MinPt(), q->Geometry().MaxPt()});
-    }
 };
 
 // Only while a debugger listens: the lines would otherwise cost a formatted text per move for nothing.
@@ -196,6 +189,15 @@ void CloseSeamGap(TpSegment& copy, double w)
         last.Geometry().SetEndPt(x);
     }
 }
+
+// The copy kept as an earlier pass made final: its seam gap closed, then its moves' boxes taken.
+void FinishPass(PreviousPass& kept, double w)
+{
+    CloseSeamGap(kept.segment, w);
+    kept.boxes.clear();
+    for (auto const& q : kept.segment.contourMoves)
+        kept.boxes.insert(kept.boxes.end(), {q->Geometry().MinPt(), q->Geometry().MaxPt()});
+}
 } // namespace
 
 QUOROverlapOutputReducable::QUOROverlapOutputReducable(double meltOverlapOutput, double cornerOutputReduction,
@@ -302,8 +304,7 @@ void QUOROverlapOutputReducable::ApplyBoundaryMeltReductionOn2ndorGreaterPass(Tp
         CombineSimilarStackingNumberMoves(segment, w);
 
         previous.push_back({TpSegment(*segment), pass, {}});
-        CloseSeamGap(previous.back().segment, w);
-        previous.back().TakeBoxes();
+        FinishPass(previous.back(), w);
     }
 }
 
