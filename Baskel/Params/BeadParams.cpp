@@ -1,6 +1,9 @@
 #include "Baskel/Params/BeadParams.h"
 
+#include "Baskel/Params/XmlImportRefusals.h"
 #include "platform/xml/XmlLite.h"
+
+#include <cmath>
 
 namespace
 {
@@ -31,7 +34,14 @@ void BeadParams::Import(IXmlReader& reader, std::wstring suffix)
         return;
     AttributeMap map;
     FillAttributeMap(reader, map);
-    GetValue(L"width", map, width);
+    // A bead of no width lays nothing and steps its passes by nothing: the strategies' walks would not end.
+    if (double value = width; GetValue(L"width", map, value))
+    {
+        if (std::isfinite(value) && value > 0.0)
+            width = value;
+        else
+            RefuseXmlValue(L"width", map, L"is not a positive number");
+    }
     GetValue(L"minWidth", map, minWidth);
     GetValue(L"height", map, height);
     GetValue(L"shape", map, shape);

@@ -415,6 +415,43 @@ TEST_F(ThinWallGraphTest, ZigZagSwingsAcrossTheWallOnePitchAtATime)
     EXPECT_GT(round->Size(), z->Size());
 }
 
+TEST_F(ThinWallGraphTest, ZigZagAtAPitchOfNothingOrNearlyNothingEndsWithNoPath)
+{
+    // Each step of the zig-zag swings across the wall and advances by the pitch (bead width less overlap),
+    // ending when it passes the midline's end. Taken as it stands, a pitch of 0 never gets there: the loop
+    // appends two lines a step until the memory runs out. A pitch a hair above 0 ends, but only after
+    // length / pitch swings (10^12 here), with the same result. No zig-zag is made then.
+    Profile const midline = Polyline({{0, 0, 0}, {10, 0, 0}});
+    auto outline = std::make_shared<ThinWallGraph::Profiles>();
+    outline->push_back(std::make_shared<Profile>(Rectangle(-20, -20, 30, 20)));
+    // The pitch at which the ten units of midline take as many swings as the limit allows.
+    double const pitchAtTheLimit = 10.0 / ThinWallGraph::MaxZigZagSwings;
+    struct Case
+    {
+        char const* what;
+        double beadWidth, overlap;
+        bool made;
+    } const cases[] = {
+        {"a bead of no width", 0.0, 0.0, false},
+        {"an overlap of a whole bead", 1.0, 1.0, false},
+        {"an overlap beyond the bead", 1.0, 1.5, false},
+        {"an overlap a hair below a whole bead", 1.0, 1.0 - 1e-11, false},
+        {"a pitch that needs more swings than the limit", 1.0, 1.0 - pitchAtTheLimit / 2.0, false},
+        {"a pitch of half the swings of the limit", 1.0, 1.0 - 2.0 * pitchAtTheLimit, true},
+        {"an ordinary pitch", 1.0, 0.5, true},
+    };
+    for (Case const& c : cases)
+    {
+        auto const z = ThinWallGraph::MakeZigZagPath(midline, c.beadWidth, 2.0, c.overlap, false, 0.001, outline);
+        ASSERT_TRUE(z) << c.what;
+        EXPECT_EQ(z->Size() > 0, c.made) << c.what;
+        if (c.made)
+        {
+            EXPECT_NEAR(z->EndPt().x, 10.0, 1.0) << c.what;
+        }
+    }
+}
+
 TEST_F(ThinWallGraphTest, CollinearDeadEndsJoinBelowTheStitchLimit)
 {
     struct Case

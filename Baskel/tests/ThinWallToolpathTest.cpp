@@ -221,6 +221,28 @@ TEST(ThinWallToolpath, WideWallGivesOneZigZagWhenZigZagIsOn)
     EXPECT_NEAR(strategy->GetWidestBead(), 1.6, 1e-9);
 }
 
+TEST(ThinWallToolpath, WideWallKeepsItsMidlineBeadWhereNoZigZagCanBeMade)
+{
+    // An overlap a hair below a whole bead leaves the zig-zag a pitch of almost nothing: as many swings
+    // as 10^12 pitches along the wall, more than any memory holds. The wall keeps its one bead along the
+    // midline instead.
+    ThinWallFixture f;
+    f.params.SetAutoCalcThickness(false);
+    f.params.SetMaxThinWallThickness(2.0);
+    f.params.m_zigZagThinWall = true;
+    ASSERT_TRUE(f.params.SetOverlapPercent(1.0 - 1e-13, true));
+    auto const strategy = f.Run(Rectangle(0, 0, 20, 1.6));
+    auto const paths = strategy->GetBeadPaths();
+    ASSERT_EQ(paths->Size(), 1);
+    Profile& bead = *paths->GetAt(0);
+    auto const [a, b] = Ends(bead);
+    EXPECT_NEAR(a.y, 0.8, 1e-6);
+    EXPECT_NEAR(b.y, 0.8, 1e-6);
+    EXPECT_GT(b.x - a.x, 18.0);
+    for (auto const& e : bead.Entities())
+        EXPECT_NEAR(e->EndPt().y, 0.8, 1e-6);
+}
+
 TEST(ThinWallToolpath, ThinRingGivesOneClosedClockwiseBead)
 {
     // A square frame one wall thick: the four sides are one loop along the middle of the wall, closed and

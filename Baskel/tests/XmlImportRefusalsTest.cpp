@@ -1,6 +1,7 @@
 // The values parameter imports keep out are reported to a collector with the element, the attribute, the
 // text, the reason and the line, and only while one collects; the sets keep their values.
 #include "Baskel/Params/XmlImportRefusals.h"
+#include "Baskel/Params/BeadParams.h"
 #include "Baskel/Params/ThreeAxisParams.h"
 #include "Baskel/Strategies/Fill/FillToolpathParams.h"
 #include "Baskel/Strategies/HatchRaftToolpathParams.h"
@@ -9,6 +10,7 @@
 #include "platform/win/WideText.h"
 
 #include <functional>
+#include <string>
 
 using xmltest::Exported;
 using xmltest::Imported;
@@ -93,4 +95,40 @@ TEST(XmlImportRefusals, EverySetReportsWhatItKeepsOut)
     raft("<HatchRaftToolpathParams patchSize=\"-2\"/>");
     ASSERT_EQ(outer.List().size(), 1u);
     EXPECT_EQ(outer.List()[0].value, L"-2");
+}
+
+TEST(XmlImportRefusals, BeadWidthMustBeAPositiveNumber)
+{
+    // A bead of no width steps its passes by nothing: the walks built on it would never end.
+    struct Case
+    {
+        char const* width;
+        char const* refusal; // nullptr: taken
+    } const cases[] = {
+        {"0", "BeadParams width=\"0\" (line 1) is not a positive number"},
+        {"-0", "BeadParams width=\"-0\" (line 1) is not a positive number"},
+        {"-1.5", "BeadParams width=\"-1.5\" (line 1) is not a positive number"},
+        {"nan", "BeadParams width=\"nan\" (line 1) is not a positive number"},
+        {"inf", "BeadParams width=\"inf\" (line 1) is not a positive number"},
+        {"1e999", "BeadParams width=\"1e999\" (line 1) is beyond the range of a double"},
+        {"1e-300", nullptr},
+        {"0.8", nullptr},
+    };
+    for (Case const& c : cases)
+    {
+        BeadParams bead(BeadShape::oval, 1.2, 1.0, 0.5);
+        XmlImportRefusals refusals;
+        Imported(bead, std::string("<BeadParams width=\"") + c.width + "\" height=\"0.25\"/>");
+        EXPECT_EQ(bead.height, 0.25) << c.width; // the other values are read all the same
+        if (c.refusal)
+        {
+            EXPECT_EQ(winstub::WideToUtf8(refusals.Text()), c.refusal) << c.width;
+            EXPECT_EQ(bead.width, 1.2) << c.width;
+        }
+        else
+        {
+            EXPECT_TRUE(refusals.List().empty()) << c.width << ": " << winstub::WideToUtf8(refusals.Text());
+            EXPECT_EQ(bead.width, std::stod(c.width)) << c.width;
+        }
+    }
 }

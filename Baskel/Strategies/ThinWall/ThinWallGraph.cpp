@@ -728,8 +728,13 @@ ThinWallGraph::WalkBeadPath(std::shared_ptr<ThinWallGraphNode>& start, ThinWallE
             double const m = std::max(std::ceil(total / beadWidth), std::floor(total / pitch));
             double const o = std::max(0.0, beadWidth - total / m);
             if (lastEdge && lastEdge->m_width > 1.05 * beadWidth)
-                piece =
+            {
+                // A pitch no zig-zag can be made at leaves the wall its one bead along the midline.
+                auto zigZagPiece =
                     MakeZigZagPath(*r, beadWidth, lastEdge->m_width, o, filletCorners, chordTolerance, walls);
+                if (zigZagPiece->Size() > 0)
+                    piece = std::move(zigZagPiece);
+            }
             if (TivuDebugger::Instance().m_thinWallOptions & 31u)
             {
                 ProfileList debug;
@@ -2123,6 +2128,14 @@ std::shared_ptr<Profile> ThinWallGraph::MakeZigZagPath(Profile const& midline, d
     double const amplitude = w - b;
     double const half = amplitude / 2.0;
     double const pitch = b - o;
+    // Every step advances by the pitch along the midline: a pitch of nothing (a bead of no width, or an
+    // overlap of a whole bead) would never end, and a pitch that needs more swings than MaxZigZagSwings
+    // (an overlap a hair below a whole bead) would fill the memory with them. No zig-zag is made then.
+    double const length = p.GetLength();
+    if (!(pitch > 0.0) || !(length / pitch <= MaxZigZagSwings))
+        return std::make_shared<Profile>();
+    // Each line's steps, its corner's and a margin: the loop ends whatever the rounding does.
+    int64_t const stepLimit = 2 * static_cast<int64_t>(std::ceil(length / pitch)) + 4 * p.Size() + 16;
     Profile z;
     auto unit = [](LineEnt const& line) { return (line.EndPt() - line.StartPt()).Normalized(); };
     auto offset = [&](VectorEnt const& v, VectorEnt const& at)
@@ -2146,7 +2159,7 @@ std::shared_ptr<Profile> ThinWallGraph::MakeZigZagPath(Profile const& midline, d
     int64_t i = 0;
     int64_t const n = p.Size();
     constexpr double FiveDegrees = 0.08726646259971647;
-    while (i < n)
+    for (int64_t step = 0; i < n && step < stepLimit; ++step)
     {
         LineEnt const fi = AsLine(*p.GetAt(i));
         VectorEnt const swing = offset(unit(MakePerpendicularLine(fi, side)) * amplitude, cur);

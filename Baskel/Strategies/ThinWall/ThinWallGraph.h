@@ -131,8 +131,12 @@ public:
                                               LineEnt const& endLine, Nodes const& nodes, Edges const& edges,
                                               bool atStart, double maxStitchDistance);
 
+    // The most swings one zig-zag is made of: a wall of 100 m at a pitch of 1 mm. A pitch that would take more
+    // (an overlap a hair below a whole bead) gives no zig-zag rather than a path that fills the memory.
+    static constexpr double MaxZigZagSwings = 100000.0;
     // One bead swinging across a wall wider than a bead along the midline, its outer edges reaching the
-    // wall's sides and stopping half a bead before nearby walls; corners optionally filleted.
+    // wall's sides and stopping half a bead before nearby walls; corners optionally filleted. Empty where
+    // the pitch (bead width less overlap) is not positive or needs more than MaxZigZagSwings swings.
     static std::shared_ptr<Profile> MakeZigZagPath(Profile const& midline, double beadWidth, double width,
                                                    double overlap, bool filletCorners, double chordTolerance,
                                                    std::shared_ptr<Profiles> const& walls);
