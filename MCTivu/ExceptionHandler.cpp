@@ -1,6 +1,7 @@
 #include "MCTivu/ExceptionHandler.h"
 
 #include "MCTivu/DialogHelpers.h"
+#include "platform/host/sdk/AddIns.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinUser.h"
@@ -8,6 +9,7 @@
 #include "platform/win/WideText.h"
 
 #include <cwchar>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -43,6 +45,24 @@ void ExceptionHandler::HandleException()
         HINSTANCE m_previous;
         bool m_switched = false;
     } const resources;
+
+    // The box says nothing of the cause; the host keeps it, so that a script or caller can tell the entry failed.
+    std::wstring reason = L"an exception of unknown type";
+    if (std::exception_ptr const current = std::current_exception())
+    {
+        try
+        {
+            std::rethrow_exception(current);
+        }
+        catch (std::exception const& e)
+        {
+            reason = winstub::Utf8ToWide(e.what());
+        }
+        catch (...)
+        {
+        }
+    }
+    hostsdk::NoteEntryFailure(reason);
 
     CString const text = LoadResourceString(13, nullptr);
     CString const caption = LoadResourceString(14, nullptr);

@@ -21,7 +21,8 @@ public:
     // Installs TranslateStructuredException on the calling thread, for good; arming again changes nothing.
     static void ActivateExceptionHandler();
     // Shows the error box (texts 13 and 14 of this library's resources), owned by the host's main frame when
-    // there is one; the exception itself is not looked at.
+    // there is one; the box does not look at the exception, but its text (when it is a std::exception) is
+    // noted with the host as the entry's failure (hostsdk::NoteEntryFailure).
     static void HandleException();
 };
 

@@ -97,11 +97,14 @@ int GuardedLaunch(bool withDialog)
     }
     catch (std::exception const& error)
     {
-        post_warning(L"%s", winstub::Utf8ToWide(error.what()).c_str(), nullptr, false);
+        std::wstring const reason = winstub::Utf8ToWide(error.what());
+        post_warning(L"%s", reason.c_str(), nullptr, false);
+        hostsdk::NoteEntryFailure(reason);
     }
     catch (...)
     {
         post_warning(L"%s", L"The simulation could not be launched.", nullptr, false);
+        hostsdk::NoteEntryFailure(L"The simulation could not be launched.");
     }
     return LauncherEntryResult;
 }

@@ -47,6 +47,8 @@ void AMMergeOpDlg::DoDataExchange(CDataExchange* exchange)
 BOOL AMMergeOpDlg::OnInitDialog()
 {
     MCDialog::OnInitDialog();
+    m_addButton.SetTooltip(L"Add selected operations to merge list");
+    m_removeButton.SetTooltip(L"Remove selected operations to merge list");
 
     // Candidates: the family's add-in operations at their places in the host's list; merged operations
     // are owned by this add-in and so never among them.

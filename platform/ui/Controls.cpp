@@ -14,6 +14,11 @@ void CMFCButton::SetFaceColor(COLORREF colour, BOOL)
     uistub::detail::SetButtonFace(m_hWnd, colour);
 }
 
+void CMFCButton::SetTooltip(wchar_t const* text)
+{
+    uistub::detail::SetToolTipText(m_hWnd, text ? text : L"");
+}
+
 void CMFCButton::EnableWindowsTheming(BOOL enable)
 {
     gWindowsTheming = enable != FALSE;

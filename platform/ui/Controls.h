@@ -34,6 +34,8 @@ class CMFCButton : public CButton
 {
 public:
     void SetFaceColor(COLORREF colour, BOOL redraw = TRUE);
+    // The button's own tooltip.
+    void SetTooltip(wchar_t const* text);
     static void EnableWindowsTheming(BOOL enable = TRUE);
     static BOOL IsWindowsThemingEnabled();
 };

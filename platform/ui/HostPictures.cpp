@@ -1,6 +1,7 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/UIButtons.h"
 #include "platform/ui/UIPNGImage.h"
+#include "platform/ui/WindowSystem.h"
 
 bool UIPNGImage::SetImage(UINT id, HINSTANCE module)
 {
@@ -25,5 +26,6 @@ bool UIBitmapButton::SetBitmap(UINT id, HINSTANCE module)
     }
     m_id = id;
     m_module = from;
+    uistub::detail::SetButtonImage(m_hWnd, id);
     return true;
 }

@@ -65,6 +65,10 @@ struct WindowState
     bool lastRedraw = false;
     // Buttons: the face colour set, if any; check boxes and their check.
     std::optional<COLORREF> faceColour;
+    // The text of a tooltip over the control (CToolTipCtrl::AddTool, CMFCButton::SetTooltip); empty without.
+    std::wstring toolTip;
+    // Buttons: the id of the bitmap resource they show (UIBitmapButton::SetBitmap); 0 without.
+    UINT image = 0;
     bool checkBox = false;
     int checked = 0;
     // Dialogs.

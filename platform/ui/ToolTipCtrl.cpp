@@ -1,6 +1,7 @@
 #include "platform/ui/ToolTipCtrl.h"
 
 #include "platform/ui/CString.h"
+#include "platform/ui/WindowSystem.h"
 
 #include <atomic>
 
@@ -57,6 +58,7 @@ bool CToolTipCtrl::AddToolOf(CWnd* window, UINT textId, std::wstring text)
 {
     if (!m_created || !window || !::IsWindow(window->GetSafeHwnd()))
         return false;
+    uistub::detail::SetToolTipText(window->GetSafeHwnd(), text);
     m_tools.push_back({window->GetSafeHwnd(), window->GetDlgCtrlID(), textId, std::move(text)});
     return true;
 }

@@ -61,6 +61,8 @@ struct WindowRecord
     int quietSets = 0;
     bool lastRedraw = false;
     std::optional<COLORREF> faceColour;
+    std::wstring toolTip;
+    UINT image = 0;
     // Combo boxes with an edit field.
     bool editable = false;
     // Check boxes.
@@ -786,6 +788,22 @@ void SetButtonFace(HWND button, COLORREF colour)
         r->faceColour = colour;
 }
 
+void SetButtonImage(HWND button, UINT bitmap)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    if (WindowRecord* r = sys.Find(button))
+        r->image = bitmap;
+}
+
+void SetToolTipText(HWND control, std::wstring const& text)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    if (WindowRecord* r = sys.Find(control))
+        r->toolTip = text;
+}
+
 void ToggleCheckByUser(HWND button)
 {
     System& sys = Sys();
@@ -1050,6 +1068,8 @@ WindowState InspectWindow(HWND window)
     state.quietSets = r->quietSets;
     state.lastRedraw = r->lastRedraw;
     state.faceColour = r->faceColour;
+    state.toolTip = r->toolTip;
+    state.image = r->image;
     state.checkBox = r->checkBox;
     state.checked = r->checked;
     state.bigIcon = r->bigIcon;

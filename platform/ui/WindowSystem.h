@@ -34,6 +34,10 @@ CMenu* SystemMenuObjectOf(HWND window);
 // The handling of windows no object handles, and the default of those that do.
 LRESULT DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void SetButtonFace(HWND button, COLORREF colour);
+// The bitmap resource a button shows, kept with its window.
+void SetButtonImage(HWND button, UINT bitmap);
+// The text a tooltip shows over the control, kept with its window.
+void SetToolTipText(HWND control, std::wstring const& text);
 // A click on a check box toggles its check before the dialog hears of it; other windows are left alone.
 void ToggleCheckByUser(HWND button);
 // Puts a slider where the user dragged it, without counting a program's set-position call.

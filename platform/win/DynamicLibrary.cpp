@@ -66,4 +66,9 @@ std::wstring LastLibraryError()
 {
     return t_lastLibraryError;
 }
+
+void ClearLastLibraryError()
+{
+    t_lastLibraryError.clear();
+}
 } // namespace winstub

@@ -17,6 +17,8 @@ BOOL FreeLibrary(HMODULE module);
 
 namespace winstub
 {
-// Why the last LoadLibraryW on this thread failed.
+// Why the last LoadLibraryW on this thread failed; empty after a load that succeeded, or after
+// ClearLastLibraryError.
 std::wstring LastLibraryError();
+void ClearLastLibraryError();
 } // namespace winstub

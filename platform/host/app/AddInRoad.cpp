@@ -235,6 +235,7 @@ bool RegenerateOperation(hostsdk::AddIn& owner, int32_t operationId, int& result
     std::size_t const forgotten = ForgottenRuns(operationId);
     hostsdk::BeginRun(operationId);
     bool ran = false;
+    hostsdk::TakeEntryFailures();
     {
         SlicerMessagesMuted const muted;
         ran = owner.Run(winstub::WideToUtf8(entry), result);
@@ -243,6 +244,12 @@ bool RegenerateOperation(hostsdk::AddIn& owner, int32_t operationId, int& result
     if (!ran)
     {
         error = L"the add-in " + owner.Name() + L" has no entry " + entry;
+        return false;
+    }
+    // The entry's guard told the user why it stopped: that reason, not the toolpath it did not make.
+    if (std::vector<std::wstring> const failures = hostsdk::TakeEntryFailures(); !failures.empty())
+    {
+        error = L"the regeneration of operation " + std::to_wstring(operationId) + L" failed: " + failures.front();
         return false;
     }
     // The entry answers nothing of its own outcome: a regeneration that stopped (no geometry, an engine that

@@ -71,6 +71,16 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
         out << winstub::WideToUtf8(CamHostHelpText()) << std::flush;
         return CamHostExit::done;
     }
+    if (options.version)
+    {
+        out << winstub::WideToUtf8(CamHostVersionText()) << std::flush;
+        return CamHostExit::done;
+    }
+    // The post processor file is read by whatever posts, long after the start: a file that cannot be read
+    // is refused now, in either form.
+    if (!options.postFile.empty())
+        if (std::wstring const problem = FileReadProblem(options.postFile); !problem.empty())
+            return Fail(err, L"cannot read the post processor file " + options.postFile + L": " + problem);
     // A new run starts uncancelled; only an interrupt during this run stops it.
     g_endTivuToolpathProcessing.store(false);
     ForgetInterrupt();
@@ -84,6 +94,7 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
         return Fail(err, error);
     if (!CheckPlanarSliceParams(params, error))
         return Fail(err, error);
+    MatchBeadHeightsToLayer(params);
     std::wstring const unit = params.Metric() ? L" mm" : L" in";
     // A folder that cannot take the output is found out before any work is done.
     std::wstring const folder = winstub::GetHostDataFolder() + L"Orvex/";

@@ -1,5 +1,16 @@
 #include "platform/host/app/CamHostOptions.h"
 
+#include "platform/host/sdk/AddIns.h"
+#include "platform/win/FileSystem.h"
+#include "platform/win/WideText.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 bool ParseCamHostOptions(std::vector<std::wstring> const& args, CamHostOptions& options, std::wstring& error)
 {
     options = CamHostOptions();
@@ -9,6 +20,11 @@ bool ParseCamHostOptions(std::vector<std::wstring> const& args, CamHostOptions& 
         if (arg == L"-h" || arg == L"--help")
         {
             options.help = true;
+            return true;
+        }
+        if (arg == L"--version")
+        {
+            options.version = true;
             return true;
         }
         if (arg == L"--params" || arg == L"--data-folder" || arg == L"--addin-folder" || arg == L"--script" ||
@@ -98,9 +114,41 @@ std::wstring CamHostHelpText()
            L"                         rows LIST ROW...     the user selects these rows of the list control\n"
            L"                                              LIST of the next dialog (the first clicked, the\n"
            L"                                              rest Ctrl-clicked)\n"
+           L"                         params OP FILE       store the parameter file (as --params reads it)\n"
+           L"                                              over the planar-slice operation's parameters\n"
+           L"                         file PATH            the file the user chooses at the next file dialog\n"
+           L"                         # TEXT               a comment (as is an empty line)\n"
+           L"                       An entry's result is printed as its number; one with the host's unload\n"
+           L"                       flag (0x80000000) set as the rest and \"unload\". A failed line, entry\n"
+           L"                       or regeneration ends the script with its reason and the line's place\n"
+           L"                       (FILE:LINE, or -c N).\n"
            L"  -c LINE              one script line (repeatable)\n"
            L"  -h, --help           this text\n"
+           L"  --version            the program's and the host interface's versions\n"
            L"\n"
            L"Exit status: 0 done, 1 bad input or failed generation, 2 bad command line, 130 stopped by "
            L"Ctrl-C.\n";
+}
+
+std::wstring CamHostVersionText()
+{
+    return L"camhost 1.0 (Orvex), host interface " + std::to_wstring(hostsdk::HostInterfaceVersion) + L"\n";
+}
+
+std::wstring FileReadProblem(std::wstring const& path)
+{
+    int const fd = ::open(winstub::ToPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return winstub::Utf8ToWide(std::strerror(errno));
+    struct stat status = {};
+    int const statted = ::fstat(fd, &status);
+    int const statError = errno;
+    ::close(fd);
+    if (statted != 0)
+        return winstub::Utf8ToWide(std::strerror(statError));
+    if (S_ISDIR(status.st_mode))
+        return winstub::Utf8ToWide(std::strerror(EISDIR));
+    if (!S_ISREG(status.st_mode))
+        return L"is not a regular file";
+    return {};
 }

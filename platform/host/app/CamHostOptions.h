@@ -19,6 +19,7 @@ struct CamHostOptions
     // The active post processor file; empty: none.
     std::wstring postFile;
     bool help = false;
+    bool version = false;
 
     bool ScriptForm() const { return !scriptPath.empty() || !commands.empty(); }
 };
@@ -28,3 +29,9 @@ struct CamHostOptions
 bool ParseCamHostOptions(std::vector<std::wstring> const& args, CamHostOptions& options, std::wstring& error);
 
 std::wstring CamHostHelpText();
+// "camhost NUMBER (Orvex), host interface NUMBER".
+std::wstring CamHostVersionText();
+
+// Why the path cannot be read as a file ("No such file or directory", "Is a directory", "is not a regular
+// file", ...); empty when it can. A FIFO is not opened, so never waited on.
+std::wstring FileReadProblem(std::wstring const& path);

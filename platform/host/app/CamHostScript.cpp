@@ -18,16 +18,21 @@
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
+#include "platform/host/sdk/Post.h"
 #include "platform/host/sdk/Solids.h"
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/WinUser.h"
 #include "platform/win/DebugOutput.h"
+#include "platform/win/DynamicLibrary.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/HostFolders.h"
 #include "platform/win/WideText.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cwchar>
+#include <iterator>
 #include <fstream>
 #include <list>
 #include <memory>
@@ -83,8 +88,25 @@ class CamHostScriptRun
 public:
     CamHostScriptRun(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
 
-    // False ends the run with status 1.
-    bool Line(std::wstring const& line)
+    // False ends the run with status 1. `where` names the line in messages ("FILE:N", or "-c N").
+    bool Line(std::wstring const& line, std::wstring const& where)
+    {
+        m_where = where;
+        m_line = line;
+        bool const done = Step(line);
+        // A question or dialog that found no answer is reported at the end, at the line that asked.
+        if (m_dryWhere.empty() && (hostsdk::RanDry() || m_user.RanDry()))
+        {
+            m_dryWhere = where;
+            m_dryLine = line;
+        }
+        return done;
+    }
+
+    // The location line that follows a message about the current line.
+    std::wstring Location() const { return L"  at " + m_where + L": " + m_line; }
+
+    bool Step(std::wstring const& line)
     {
         std::vector<std::wstring> const words = Words(line);
         if (words.empty() || words[0][0] == L'#')
@@ -145,6 +167,14 @@ public:
         }
         if (command == L"show" && words.size() == 1)
             return Show();
+        // The path the user chooses at the next file dialog: the rest of the line, blanks and all.
+        if (command == L"file" && words.size() >= 2)
+        {
+            std::size_t const start = line.find_first_not_of(L" \t", line.find(L"file") + 4);
+            std::size_t const end = line.find_last_not_of(L" \t");
+            hostsdk::ChooseFile(line.substr(start, end + 1 - start));
+            return true;
+        }
         if (command == L"rows" && words.size() >= 3 && ParseInt(words[1], number))
             return RowsAnswer(number, words);
         return Fail(L"bad script line: " + line);
@@ -155,7 +185,14 @@ public:
         if (!AnswersMatched())
             return false;
         if (hostsdk::RanDry() || m_user.RanDry())
+        {
+            if (!m_dryWhere.empty())
+            {
+                m_where = m_dryWhere;
+                m_line = m_dryLine;
+            }
             return Fail(L"the script ran dry: a question or dialog found no answer");
+        }
         if (std::vector<int32_t> const missing = hostsdk::MissedPicks(); !missing.empty())
             return Fail(L"no entity " + std::to_wstring(missing.front()) + L" to pick when the pick came");
         return true;
@@ -165,6 +202,8 @@ private:
     bool Fail(std::wstring const& message)
     {
         SayLine(m_err, L"camhost: " + message);
+        if (!m_where.empty())
+            SayLine(m_err, Location());
         return false;
     }
 
@@ -191,10 +230,30 @@ private:
             cur_op = *op;
         }
         int result = 0;
+        hostsdk::TakeEntryFailures();
+        winstub::ClearLastLibraryError();
         if (!addIn->Run(winstub::WideToUtf8(name), result))
             return Fail(L"the add-in " + addIn->Name() + L" has no entry " + name);
-        SayLine(m_out, L"run " + name + L": " + std::to_wstring(result));
+        // The entry's guard caught what stopped it: the script fails with that reason (and with the library
+        // the entry could not load, when that was its last load), whatever the entry answers.
+        if (std::vector<std::wstring> const failures = hostsdk::TakeEntryFailures(); !failures.empty())
+        {
+            std::wstring reason = failures.front();
+            if (std::wstring const library = winstub::LastLibraryError(); !library.empty())
+                reason += L" (" + library + L")";
+            return Fail(L"the entry " + name + L" of " + addIn->Name() + L" failed: " + reason);
+        }
+        SayLine(m_out, L"run " + name + L": " + EntryResultText(result));
         return AnswersMatched();
+    }
+
+    // The entry's number, and "unload" for the host's flag in its top bit: 0x80000000 is "0 unload".
+    static std::wstring EntryResultText(int result)
+    {
+        auto const bits = static_cast<unsigned>(result);
+        if ((bits & hostsdk::EntryResultUnload) == 0)
+            return std::to_wstring(result);
+        return std::to_wstring(bits & ~hostsdk::EntryResultUnload) + L" unload";
     }
 
     // A question the script answered with an answer of another kind went unanswered, or a dialog step could not
@@ -493,6 +552,20 @@ private:
             break;
         case uistub::WindowKind::Button:
             kind = c.checkBox ? L"checkbox" : c.radio ? L"radio" : L"button";
+            // A button of no text is named by its tooltip, else by the bitmap it shows.
+            if (c.text.empty() && !c.toolTip.empty())
+                value = L"\"" + c.toolTip + L"\" tooltip";
+            else if (c.text.empty() && c.image != 0)
+                value = L"\"\" bitmap " + std::to_wstring(c.image);
+            else if (c.text.empty() && c.faceColour)
+            {
+                wchar_t colour[16];
+                // A colour word holds red in its low byte.
+                COLORREF const face = *c.faceColour;
+                std::swprintf(colour, std::size(colour), L"#%02X%02X%02X", static_cast<unsigned>(face & 0xFF),
+                              static_cast<unsigned>((face >> 8) & 0xFF), static_cast<unsigned>((face >> 16) & 0xFF));
+                value = L"\"\" colour " + std::wstring(colour);
+            }
             break;
         case uistub::WindowKind::Slider:
         case uistub::WindowKind::Progress:
@@ -542,6 +615,10 @@ private:
 
     std::ostream& m_out;
     std::ostream& m_err;
+    std::wstring m_where;
+    std::wstring m_line;
+    std::wstring m_dryWhere;
+    std::wstring m_dryLine;
     uistub::ScriptedUser m_user;
     // Unloaded last first.
     std::list<std::unique_ptr<hostsdk::AddIn>> m_addIns;
@@ -560,10 +637,13 @@ int RunCamHostScript(CamHostOptions const& options, std::ostream& callerOut, std
         SayLine(err, L"camhost: " + error);
         return CamHostExit::failed;
     }
+    std::size_t const fileLines = lines.size();
     lines.insert(lines.end(), options.commands.begin(), options.commands.end());
 
     winstub::SetHostDataFolder(options.dataFolder);
     hostsdk::ResetHost();
+    // --post names the host's active post processor for the add-ins too.
+    hostsdk::SetPostFile(options.postFile);
     hostsdk::SetAddInFolder(options.addinFolder.empty() ? std::wstring(CAMHOST_ADDIN_FOLDER) : options.addinFolder);
     hostsdk::SetHostCallListener([&out](hostsdk::HostCall const& call)
                                  {
@@ -579,14 +659,20 @@ int RunCamHostScript(CamHostOptions const& options, std::ostream& callerOut, std
     int status = CamHostExit::done;
     {
         CamHostScriptRun run(out, err);
-        for (std::wstring const& line : lines)
+        for (std::size_t i = 0; i < lines.size(); ++i)
         {
-            bool const done = run.Line(line);
+            std::wstring const& line = lines[i];
+            std::wstring const where = i < fileLines ? options.scriptPath + L":" + std::to_wstring(i + 1)
+                                                     : L"-c " + std::to_wstring(i - fileLines + 1);
+            bool const done = run.Line(line, where);
             // Ctrl-C ends the script after the line it stopped, whatever that line came to.
             if (InterruptArrived())
             {
                 if (done)
+                {
                     SayLine(err, L"camhost: stopped by Ctrl-C");
+                    SayLine(err, run.Location());
+                }
                 status = CamHostExit::cancelled;
                 break;
             }

@@ -5,6 +5,7 @@
 #include "Baskel/Toolpath/TpLayer.h"
 #include "Slicer/Slicer.h"
 #include "Slicer/SlicingLimits.h"
+#include "platform/host/app/CamHostOptions.h"
 #include "platform/host/app/SlicerMessagesMuted.h"
 #include "platform/win/FileSystem.h"
 #include "platform/xml/XmlLite.h"
@@ -89,6 +90,12 @@ bool Positive(double value)
 
 bool LoadPlanarSliceParams(std::wstring const& path, QUORPlanarSliceEngineParams& params, std::wstring& error)
 {
+    // A folder would open and then fail inside the stream's read, with no word of the path.
+    if (std::wstring const problem = FileReadProblem(path); !problem.empty())
+    {
+        error = L"cannot read the parameter file " + path + L": " + problem;
+        return false;
+    }
     std::ifstream in(winstub::ToPath(path), std::ios::binary);
     if (!in)
     {
@@ -127,6 +134,20 @@ bool LoadPlanarSliceParams(std::wstring const& path, QUORPlanarSliceEngineParams
     error =
         L"the parameter file " + path + L" holds no " + QUORPlanarSliceEngineParams::className + L" element";
     return false;
+}
+
+void MatchBeadHeightsToLayer(QUORPlanarSliceEngineParams& params)
+{
+    double const layerHeight = params.LayerHeight();
+    if (!(layerHeight > 0.0))
+        return;
+    for (ToolpathParams* set : {static_cast<ToolpathParams*>(&params.GetBoundaryParams()),
+                                static_cast<ToolpathParams*>(&params.GetBoundarySpiralParams()),
+                                static_cast<ToolpathParams*>(&params.GetFillParams()),
+                                static_cast<ToolpathParams*>(&params.GetFillSpiralParams()),
+                                static_cast<ToolpathParams*>(&params.GetThinWallParams()),
+                                static_cast<ToolpathParams*>(&params.GetVoidParams())})
+        set->Bead().height = layerHeight;
 }
 
 bool CheckPlanarSliceParams(QUORPlanarSliceEngineParams const& params, std::wstring& error)

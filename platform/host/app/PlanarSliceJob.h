@@ -13,6 +13,10 @@ class TpLayer;
 class TpLayerConsumer;
 using HostLayerList = std::vector<std::shared_ptr<TpLayer>>;
 
+// Every pass's bead height made the layer height (when that is above 0), as the operation's regeneration
+// makes it: the bead comments, and the part model built from them, then agree with the add-in's.
+void MatchBeadHeightsToLayer(QUORPlanarSliceEngineParams& params);
+
 // Reads the first QUORPlanarSliceEngineParams element of the file through the set's own import; false with a
 // message when the file cannot be read, is not well-formed XML (naming the line and column of the fault),
 // holds no such element, or holds values the import refuses (naming each attribute and its value).

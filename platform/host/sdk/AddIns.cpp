@@ -14,6 +14,8 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 wchar_t chook_prefix[4096] = {};
 
@@ -147,7 +149,25 @@ LibraryMain::~LibraryMain()
 namespace
 {
 std::atomic<bool> g_ribbonAccepted{true};
+
+std::mutex g_entryFailuresMutex;
+std::vector<std::wstring> g_entryFailures;
 } // namespace
+
+namespace hostsdk
+{
+void NoteEntryFailure(std::wstring const& reason)
+{
+    std::lock_guard lock(g_entryFailuresMutex);
+    g_entryFailures.push_back(reason);
+}
+
+std::vector<std::wstring> TakeEntryFailures()
+{
+    std::lock_guard lock(g_entryFailuresMutex);
+    return std::exchange(g_entryFailures, {});
+}
+} // namespace hostsdk
 
 namespace hostsdk
 {
@@ -159,6 +179,7 @@ void SetRibbonInsertionAnswer(bool accepted)
 void ResetAddIns()
 {
     g_ribbonAccepted.store(true);
+    TakeEntryFailures();
 }
 } // namespace hostsdk
 

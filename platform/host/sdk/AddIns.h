@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace hostsdk
 {
@@ -63,6 +64,15 @@ private:
     HMODULE m_module = nullptr;
     std::wstring m_name;
 };
+// An entry's guard caught what ended its work and told the user; the reason (the exception's text) is kept
+// for the host, which the entry's result alone does not tell. Any thread.
+void NoteEntryFailure(std::wstring const& reason);
+// The reasons noted since the last call, oldest first; the list is left empty.
+std::vector<std::wstring> TakeEntryFailures();
+// The top bit of an entry's result: the add-in asks the host to unload it once the entry is done. The rest of
+// the result is the entry's own number.
+inline constexpr unsigned EntryResultUnload = 0x80000000u;
+
 // The answer of InsertThirdPartyRibbonTabs from now on (true after ResetHost).
 void SetRibbonInsertionAnswer(bool accepted);
 // The add-ins' ribbon state as after start-up: insertion accepted.

@@ -1,7 +1,7 @@
 // An add-in for camhost's tests: its version answer is a build setting; its entries create an operation
 // through the operation library (the sheet answered by the script), ask the host a yes/no question, and
 // create and regenerate a planar-slice operation, draw a square of lines and select an operation's drive
-// chains.
+// chains; and entries that answer the host's unload flag, read a file dialog's answer and fail in the guard.
 #include "Baskel/Params/ToolpathEngineParams.h"
 #include "Baskel/Engines/ToolpathEngine.h"
 #include "Baskel/QUORCore/Engines/QUORPlanarSliceEngine.h"
@@ -9,9 +9,14 @@
 #include "Dravin/DravinGeneric/operation/Operation.h"
 #include "Dravin/DravinGeneric/operation/OperationKinds.h"
 #include "Dravin/DravinGeneric/binding/MCAMOp.h"
+#include "MCTivu/ExceptionHandler.h"
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Messages.h"
+#include "platform/host/sdk/Picking.h"
 #include "platform/ui/PropertySheet.h"
+
+#include <stdexcept>
+#include <string>
 
 namespace
 {
@@ -156,4 +161,35 @@ extern "C" __attribute__((visibility("default"))) int TestSelectDriveChains(void
     if (!op.SelectChainsOfType(MCChainType::drive))
         return -1;
     return op.GetChainCountOfType(MCChainType::drive);
+}
+
+// The entry's own number 3 with the host's unload flag.
+extern "C" __attribute__((visibility("default"))) int TestUnload(void*)
+{
+    return static_cast<int>(0x80000000u | 3u);
+}
+
+// The file the user chooses at the file dialog, told back as a warning.
+extern "C" __attribute__((visibility("default"))) int TestOpenFile(void*)
+{
+    std::wstring path = L"start.nc";
+    if (!OpenFile(path, nullptr, false))
+        return 1;
+    post_warning(L"%s", path.c_str(), nullptr, false);
+    return 0;
+}
+
+// Work that throws, caught by the add-ins' entry guard, which shows its box and answers 0.
+extern "C" __attribute__((visibility("default"))) int TestGuardedThrow(void*)
+{
+    ExceptionHandler::ActivateExceptionHandler();
+    try
+    {
+        throw std::runtime_error("the test entry's own failure");
+    }
+    catch (...)
+    {
+        ExceptionHandler::HandleException();
+    }
+    return 0;
 }
