@@ -299,6 +299,10 @@ TEST(ProfileEdit, GapsAndDirectionByClosing)
     EXPECT_EQ(Polyline({{0, 0, 0}, {1, 1, 0}, {2, 2, 0}}).CheckDirByClosing(),
               ProfileDirection::Undetermined);
     EXPECT_EQ(Polyline({{0, 0, 0}, {1, 1, 0}}).CheckDirByClosing(), ProfileDirection::Undetermined);
+    // A straight chain on a slope: closed, it encloses nothing, and only rounding would give its chord sum
+    // (-5.8e-16 here) a sign.
+    EXPECT_EQ(Polyline({{0.3, 0.7, 0}, {1.1, 2.3, 0}, {1.9, 3.9, 0}}).CheckDirByClosing(),
+              ProfileDirection::Undetermined);
 }
 
 TEST(ProfileStart, MovesOnTheUnitSquare)

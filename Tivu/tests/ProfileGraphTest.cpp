@@ -136,7 +136,9 @@ TEST(ProfileGraph, RingAndAdjacentNodesGiveNoEdge)
 
 TEST(ProfileGraph, LongSerpentineWallIsOneEdge)
 {
-    // One wall winding through a 13 by 11 grid: its chain has far more cells than width plus height.
+    // One wall winding through a 13 by 11 grid: its chain has far more cells than width plus height. A trace
+    // bounded by width plus height (24 steps) would stop half way along it and give no edge at all: the wall
+    // would get no bead. Bounded by the cell count, every chain runs to its end.
     ProfileGraph graph = GraphOf(Picture({
         ".............",
         ".###########.",

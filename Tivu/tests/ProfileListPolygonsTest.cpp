@@ -1,4 +1,5 @@
 #include "PolygonTestUtil.h"
+#include "Tivu/ArcEnt.h"
 #include "Tivu/ProfileGraph.h"
 #include "Tivu/TivuGrid.h"
 
@@ -287,6 +288,12 @@ TEST(ProfileListNesting, OrientsNestedSquaresInAnyOrder)
     } while (std::next_permutation(order.begin(), order.end()));
 }
 
+// Collinearity of a list is that of its profiles with every further end on the first profile's line, by XY
+// distance. The difference of the coordinate products (|(X-A).x (X-A).y - (X-B).x (X-B).y| < 1e-5, the first
+// profile collinear whenever it has one entity) would take the slope (0,0)-(1,1), (2,2)-(3,3) for bent (the value
+// at (2,2) is 3) and the circle of two half arcs for straight (every end on the x axis gives 0): plainly wrong
+// answers. The direction by closing of two pieces of one sloped line would then be the sense that rounding gives
+// their zero area (clockwise for the pieces below).
 TEST(ProfileListNesting, CollinearityAndDirectionByClosing)
 {
     // Two L-shaped halves of a square, head to tail, counter-clockwise.
@@ -299,6 +306,17 @@ TEST(ProfileListNesting, CollinearityAndDirectionByClosing)
               ProfileDirection::Undetermined);
     EXPECT_EQ(ProfileList().CheckDirByClosingProfiles(), ProfileDirection::Undetermined);
 
+    // A circle in two halves.
+    auto half = [](VectorEnt const& start, VectorEnt const& end)
+    {
+        auto arc = std::make_shared<ArcEnt>();
+        EXPECT_TRUE(arc->SetFromPoints(start, end, VectorEnt(0, 0, 0), false));
+        auto profile = std::make_shared<Profile>();
+        profile->Add(arc);
+        return profile;
+    };
+    auto const upper = half(VectorEnt(1, 0, 0), VectorEnt(-1, 0, 0));
+    auto const lower = half(VectorEnt(-1, 0, 0), VectorEnt(1, 0, 0));
     struct Case
     {
         char const* name;
@@ -310,9 +328,14 @@ TEST(ProfileListNesting, CollinearityAndDirectionByClosing)
         {"second line off the first's line",
          List({Open({{0, 0, 0}, {1, 1, 0}}), Open({{2, 2, 0}, {3, 4, 0}})}), false},
         {"empty", ProfileList(), false},
+        {"two half circles", List({upper, lower}), false},
+        {"a single arc", List({upper}), false},
     };
     for (Case const& c : cases)
         EXPECT_EQ(c.list.IsColinear(), c.colinear) << c.name;
+    EXPECT_EQ(List({Open({{0.3, 0.7, 0}, {1.1, 2.3, 0}}), Open({{1.9, 3.9, 0}, {2.7, 5.5, 0}})})
+                  .CheckDirByClosingProfiles(),
+              ProfileDirection::Undetermined);
 }
 
 TEST(ProfileListGrid, RasterOfAUnitSquare)

@@ -179,6 +179,12 @@ TEST(ProfileQuery, IntersectWithAProfile)
     EXPECT_EQ(points.size(), 1);
 }
 
+// Collinearity is the XY distance of every end from the first line, and only lines can be collinear. A test on
+// the difference of the coordinate products, |(X-A).x (X-A).y - (X-B).x (X-B).y| < 1e-5, would answer false for
+// every straight chain on a slope ((0,0)-(1,1)-(2,2): the value at (2,2) is 3), true for any profile of one
+// entity (a single arc) and true for the circle of two half arcs (every end on the x axis gives 0): plainly
+// wrong answers. The direction by closing would then close a straight sloped chain and take the sense that
+// rounding gives its zero area (ProfileEdit.GapsAndDirectionByClosing).
 TEST(ProfileQuery, Colinear)
 {
     struct Case

@@ -133,6 +133,10 @@ TEST(PathTree, CrossingPointsAndPointInPath)
     EXPECT_FALSE(f.TestForInnerPath(std::make_shared<PathNode>(Path{IntPoint(0, 0)}), inside));
 }
 
+// A node's area is the polygon's own: its outline closes from the last point back to the first. A profile
+// rebuilt from the path and closed only by moving its last end onto its first start would measure the 20 x 20
+// square as 200 (the triangle of its first three points) and the L of area 76 below as 56, so a 9 x 9 square
+// (81, measured 40.5) would sort before the L: the sort would follow no real area.
 TEST(PathTree, SortsByArea)
 {
     Path const small = ClipperSquare(30, 0, 2), big = ClipperSquare(0, 0, 20), mid = ClipperSquare(50, 0, 10);
@@ -152,6 +156,18 @@ TEST(PathTree, SortsByArea)
     ASSERT_TRUE(tree[2]->m_xyArea);
     EXPECT_DOUBLE_EQ(*tree[2]->m_xyArea, 400.0);
     EXPECT_DOUBLE_EQ(*tree[2]->m_children[0]->m_xyArea, 64.0);
+
+    auto p = [](double x, double y) { return IntPoint(int64_t(x * U), int64_t(y * U)); };
+    Path const ell{p(0, 0), p(20, 0), p(20, 2), p(2, 2), p(2, 20), p(0, 20)};
+    Path const square = ClipperSquare(40, 0, 9);
+    TivuClipperFunctions g;
+    ASSERT_TRUE(g.BuildTreeFromPaths({square, ell}));
+    PathTree shapes = g.GetPathTree();
+    shapes.SortTreeByXYArea(0.01, true);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0]->m_path, ell);
+    EXPECT_DOUBLE_EQ(*shapes[0]->m_xyArea, 76.0);
+    EXPECT_DOUBLE_EQ(*shapes[1]->m_xyArea, 81.0);
 }
 
 TEST(ClipperFunctions, LineIntersection)
