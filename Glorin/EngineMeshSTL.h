@@ -1,8 +1,12 @@
 #pragma once
-// The engine's extracted mesh as a binary STL file, written through a mapping of the file's final size.
+// The engine's extracted mesh as a binary STL file, streamed into a temporary renamed over the file when whole.
 #include "Glorin/Grelm/IsosurfaceMesh.h"
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
-// False (nothing written) when the file cannot be created or mapped.
-bool WriteEngineMeshSTL(IsosurfaceMesh const& mesh, std::filesystem::path const& path);
+// False with `error` set (the file and the reason) when the file cannot be written whole, and when `stop`
+// answers true (asked every 64 Ki facets); the previous file then stays.
+bool WriteEngineMeshSTL(IsosurfaceMesh const& mesh, std::filesystem::path const& path, std::string* error = nullptr,
+                        std::function<bool()> const& stop = {});

@@ -57,6 +57,7 @@ extern "C" __attribute__((visibility("default"))) int X3DEntry(void*)
     try
     {
         ModelBuild const build{ModelBuild::Command{}};
+        return build.failed ? 1 : 0;
     }
     catch (...)
     {

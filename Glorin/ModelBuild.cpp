@@ -470,22 +470,27 @@ bool ModelBuild::BuildEngineModel(ModelBuildProgress& progress, ITivuUnknown& st
     bool written = false;
     if (auto* glorin = lookupInterface<IGrelmGlorinParameters>(*parameters))
     {
-        std::unique_ptr<IGrelmIsosurfaceExtractor> extractor = glorin->createIsosurfaceExtractor();
-        double L[3], H[3];
-        glorin->boundingBox(L[0], L[1], L[2], H[0], H[1], H[2]);
-        double halfWidth = 0.0, halfHeight = 0.0;
-        glorin->minimumHalfSize(halfWidth, halfHeight);
-        double const s = std::min(halfWidth, halfHeight) / (creaseAngleIndex + 1);
         Clock::time_point const start = Clock::now();
-        double centre[3], half[3];
-        for (int a = 0; a < 3; ++a)
-        {
-            centre[a] = (L[a] + H[a]) / 2.0;
-            half[a] = (H[a] - L[a]) / 2.0 + s;
-        }
         auto mesh = std::make_unique<IsosurfaceMesh>();
-        extractor->extract(*mesh, centre[0], centre[1], centre[2], half[0], half[1], half[2], s);
-        written = WriteEngineMeshSTL(*mesh, FullStockFile(outputFolder));
+        std::unique_ptr<IGrelmIsosurfaceExtractor> extractor = glorin->createIsosurfaceExtractor();
+        if (!ExtractEngineMesh(progress, *glorin, *extractor, creaseAngleIndex, *mesh))
+            return false;
+        progress.SetDetail(L"Writing the model...");
+        std::string error;
+        written = WriteEngineMeshSTL(*mesh, FullStockFile(outputFolder), &error,
+                                     [&] { return progress.EscapeHeld(); });
+        if (!written)
+        {
+            if (!progress.EscapeHeld())
+            {
+                std::wstring const text =
+                    L"The part model could not be written: " + std::wstring(error.begin(), error.end());
+                post_warning(L"%s", text.c_str(), nullptr, false);
+                failed = true;
+            }
+            return false;
+        }
+        ClearOutputFolder({FullStockFile(outputFolder)});
         progress.SetDetail(GlorinResourceText(GlorinText::MeshWritten));
         progress.SetBar(100);
         wchar_t line[96];
@@ -499,4 +504,70 @@ bool ModelBuild::BuildEngineModel(ModelBuildProgress& progress, ITivuUnknown& st
     }
     parameters.reset();
     return written;
+}
+
+namespace
+{
+// The slices' report: the bar on every slice, the text at most every half second (and on the last slice),
+// Esc read on every slice.
+struct SliceReportTarget
+{
+    ModelBuildProgress* progress = nullptr;
+    Clock::time_point lastText{};
+    int lastPercent = -1;
+};
+
+bool ReportSlice(void* context, std::int64_t done, std::int64_t total)
+{
+    auto& target = *static_cast<SliceReportTarget*>(context);
+    if (target.progress->EscapeHeld())
+        return false;
+    int const percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+    if (percent != target.lastPercent)
+    {
+        target.progress->SetBar(percent);
+        target.lastPercent = percent;
+    }
+    Clock::time_point const now = Clock::now();
+    if (done == total || now - target.lastText >= std::chrono::milliseconds(500))
+    {
+        target.lastText = now;
+        std::wstring const text = Formatted(L"Progress: slice %lld of %lld...", done, total);
+        target.progress->SetDetail(text);
+        target.progress->SetStatus(text);
+    }
+    return true;
+}
+} // namespace
+
+bool ModelBuild::ExtractEngineMesh(ModelBuildProgress& progress, IGrelmGlorinParameters& field,
+                                   IGrelmIsosurfaceExtractor& extractor, int creaseAngleIndex, IsosurfaceMesh& mesh)
+{
+    double L[3], H[3];
+    field.boundingBox(L[0], L[1], L[2], H[0], H[1], H[2]);
+    double halfWidth = 0.0, halfHeight = 0.0;
+    field.minimumHalfSize(halfWidth, halfHeight);
+    double const s = std::min(halfWidth, halfHeight) / (creaseAngleIndex + 1);
+    double centre[3], half[3];
+    for (int a = 0; a < 3; ++a)
+    {
+        centre[a] = (L[a] + H[a]) / 2.0;
+        half[a] = (H[a] - L[a]) / 2.0 + s;
+    }
+    progress.SetHeading(GlorinResourceText(GlorinText::BuildingModel));
+    progress.SetBar(0);
+    SliceReportTarget target{&progress};
+    auto* root = dynamic_cast<ITivuUnknown*>(&extractor);
+    auto* reporting = root ? lookupInterface<IGrelmExtractionProgress>(*root) : nullptr;
+    if (reporting)
+        reporting->setProgress(&ReportSlice, &target);
+    extractor.extract(mesh, centre[0], centre[1], centre[2], half[0], half[1], half[2], s);
+    if (reporting)
+        reporting->setProgress(nullptr, nullptr);
+    if ((reporting && reporting->stopped()) || progress.EscapeHeld())
+    {
+        mesh = IsosurfaceMesh{};
+        return false;
+    }
+    return true;
 }

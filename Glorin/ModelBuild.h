@@ -63,6 +63,9 @@ public:
     bool reduced = false;
     std::vector<int> creaseAngles{3, 4, 5, 10, 20};
     bool useEngine = false;
+    // The command could not do its work (the data folder not held, a model file not written whole): the
+    // entry answers 1.
+    bool failed = false;
 
     // The session file: "Orvex/Temp/X3DNCISession.prm" in the host's data folder.
     static std::filesystem::path SessionFile();
@@ -76,7 +79,11 @@ public:
     static void CollectFamilyOperations(std::vector<int>& all, std::vector<int>& selected);
 
     // The display of the written files.
-    void ClearOutputFolder() const;
+    // Makes the output folder, replacing a link or file in its place; false with the error.
+    bool PrepareOutputFolder(std::wstring& error) const;
+    // Removes the folder's STL files other than those kept: once a build has written its files whole, those
+    // of earlier builds that it did not remake.
+    void ClearOutputFolder(std::vector<std::filesystem::path> const& keep = {}) const;
     void BuildWithSTLGen(ModelBuildProgress& progress, ITivuUnknown& generator);
     bool ShowLayerMeshes(ModelBuildProgress& progress);
     bool ShowWholeModel(ModelBuildProgress& progress);
@@ -130,6 +137,12 @@ public:
     // holds no point. Answers whether a mesh was written.
     bool BuildEngineModel(ModelBuildProgress& progress, ITivuUnknown& storageRoot, int creaseAngleIndex,
                           EngineBuildHooks const& hooks = {});
+
+    // The extraction of BuildEngineModel: the parameters' box grown by a cell on every side, at the crease
+    // index's cell size, its slices reported to the progress and stopped by Esc. False when stopped; the mesh
+    // is then empty.
+    static bool ExtractEngineMesh(ModelBuildProgress& progress, IGrelmGlorinParameters& field,
+                                  IGrelmIsosurfaceExtractor& extractor, int creaseAngleIndex, IsosurfaceMesh& mesh);
 
 private:
     // Main level back, levels manager refreshed, session saved.

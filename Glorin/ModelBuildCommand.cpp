@@ -1,5 +1,6 @@
 // The model build command: gathering the family's operations, the options, the engine and the build itself.
 #include "Glorin/CpuFeatures.h"
+#include "Glorin/DataFolderLock.h"
 #include "Glorin/GlorinResources.h"
 #include "Glorin/ModelBuild.h"
 #include "Glorin/ModelBuildProgress.h"
@@ -138,6 +139,7 @@ std::vector<operation> ModelBuild::GatherOperations(bool& rotaryOrRadial)
 void ModelBuild::Run()
 {
     m_command = true;
+    failed = false;
     modelFileName.clear();
     outputFolder.clear();
     droppedLayers.clear();
@@ -176,8 +178,6 @@ void ModelBuild::Run()
     std::filesystem::path const temporary = winstub::ToPath(GetMastercamApp()->GetDirectory(3)) / "Orvex" / "Temp";
     modelFileName = (temporary / "Stock.X3D").wstring();
     outputFolder = temporary / "Stock_stl";
-    std::error_code error;
-    std::filesystem::create_directories(outputFolder, error);
 
     STLPropDlg options;
     options.colour = colour;
@@ -198,7 +198,35 @@ void ModelBuild::Run()
         return;
 
     LoadEngine(ChooseInstructionSet(options.backendItem, CpuFeatures::Process()));
-    ClearOutputFolder();
+
+    // The build shares the data folder's files (the model files, the host's own) with every other run there:
+    // it holds the folder as the direct road does, waiting for a run that holds it.
+    DataFolderLock folderLock;
+    {
+        std::filesystem::path const data = temporary.parent_path();
+        std::error_code made;
+        std::filesystem::create_directories(temporary, made);
+        std::wstring error;
+        auto const waiting = [&]
+        {
+            UpdateStatusBarText((L"Waiting for another run that writes in " + data.wstring() + L"...").c_str());
+        };
+        if (!folderLock.Take(data, waiting, [] { return GetAsyncKeyState(VK_ESCAPE) < 0; }, error))
+        {
+            if (!error.empty())
+            {
+                post_warning(L"%s", error.c_str(), nullptr, false);
+                failed = true;
+            }
+            return;
+        }
+        if (!PrepareOutputFolder(error))
+        {
+            post_warning(L"%s", error.c_str(), nullptr, false);
+            failed = true;
+            return;
+        }
+    }
 
     colour = options.colour;
     level = currentLevel = options.level;

@@ -24,6 +24,7 @@
 #include "platform/win/DebugOutput.h"
 #include "platform/win/KeyState.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cwchar>
 #include <string>
@@ -63,17 +64,51 @@ int WaitForDialogEvent(wchar_t const* prompt)
 }
 } // namespace
 
-void ModelBuild::ClearOutputFolder() const
+bool ModelBuild::PrepareOutputFolder(std::wstring& error) const
+{
+    // The folder is the part model's own: a link planted in its place is removed, never followed, so that
+    // nothing of the folder it names is deleted or overwritten.
+    std::error_code code;
+    std::filesystem::file_status const status = std::filesystem::symlink_status(outputFolder, code);
+    if (std::filesystem::is_symlink(status) ||
+        (std::filesystem::exists(status) && !std::filesystem::is_directory(status)))
+    {
+        std::filesystem::remove(outputFolder, code);
+        if (code)
+        {
+            error = L"cannot replace " + outputFolder.wstring() + L": " +
+                    std::wstring(code.message().begin(), code.message().end());
+            return false;
+        }
+    }
+    std::filesystem::create_directories(outputFolder, code);
+    if (code || !std::filesystem::is_directory(std::filesystem::symlink_status(outputFolder, code)))
+    {
+        error = L"cannot make the folder " + outputFolder.wstring() +
+                (code ? L": " + std::wstring(code.message().begin(), code.message().end()) : std::wstring());
+        return false;
+    }
+    return true;
+}
+
+void ModelBuild::ClearOutputFolder(std::vector<std::filesystem::path> const& keep) const
 {
     std::error_code error;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(outputFolder, error)))
+        return;
+    std::vector<std::filesystem::path> stale;
     for (auto const& entry : std::filesystem::directory_iterator(outputFolder, error))
     {
         std::wstring extension = entry.path().extension().wstring();
         for (wchar_t& c : extension)
             c = static_cast<wchar_t>(std::towlower(c));
-        if (extension == L".stl" && !entry.is_directory(error))
-            std::filesystem::remove(entry.path(), error);
+        if (extension != L".stl" || entry.is_directory(error))
+            continue;
+        if (std::find(keep.begin(), keep.end(), entry.path()) == keep.end())
+            stale.push_back(entry.path());
     }
+    for (auto const& path : stale)
+        std::filesystem::remove(path, error);
 }
 
 void ModelBuild::BuildWithSTLGen(ModelBuildProgress& progress, ITivuUnknown& generator)
@@ -87,8 +122,36 @@ void ModelBuild::BuildWithSTLGen(ModelBuildProgress& progress, ITivuUnknown& gen
     progress.SetHeading(GlorinResourceText(GlorinText::GeneratingModel));
     progress.SetDetail(L"");
     hourglass_cursor();
-    ir->GenerateStock(outputFolder, layerMeshes, reduced, [&](int percent) { progress.SetBar(percent); });
+    STLGen::WriteOutcome outcome;
+    outcome.stop = [&] { return progress.EscapeHeld(); };
+    auto lastText = std::chrono::steady_clock::now();
+    int const result = ir->GenerateStock(outputFolder, layerMeshes, reduced,
+                                         [&](int percent)
+                                         {
+                                             progress.SetBar(percent);
+                                             auto const now = std::chrono::steady_clock::now();
+                                             if (now - lastText >= std::chrono::milliseconds(500))
+                                             {
+                                                 lastText = now;
+                                                 std::wstring const text =
+                                                     L"Progress: model " + std::to_wstring(percent) + L"% written...";
+                                                 progress.SetDetail(text);
+                                                 progress.SetStatus(text);
+                                             }
+                                         },
+                                         0, &outcome);
     restore_cursor();
+    if (result == STLGen::StockWriteFailed)
+    {
+        std::string const why = outcome.Error();
+        std::wstring const text = L"The part model could not be written: " + std::wstring(why.begin(), why.end());
+        post_warning(L"%s", text.c_str(), nullptr, false);
+        failed = true;
+        return;
+    }
+    if (result != STLGen::StockWritten)
+        return;
+    ClearOutputFolder(outcome.Written());
     progress.SetDetail(GlorinResourceText(GlorinText::MeshWritten));
     progress.SetBar(100);
     wchar_t line[96];

@@ -4,12 +4,14 @@
 #include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
 #include "Baskel/Toolpath/TpLayer.h"
 #include "Dravin/DravinGeneric/nci/NciToolpathWriter.h"
+#include "bench/TorusMesh.h"
 #include "platform/host/app/MeshImport.h"
 #include "platform/host/app/PlanarSliceJob.h"
 #include "platform/host/sdk/Host.h"
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -27,6 +29,36 @@ int32_t WriteBunnyRun(double layerHeight)
     int32_t const op = hostsdk::AddOperation();
     if (!RunLargeFormatEngine(params, slices, op, layers, error))
         throw std::runtime_error("the engine made no toolpath");
+    hostsdk::BeginRun(op);
+    NciToolpathWriter writer(layers, op, 0, 2.0);
+    writer.Write();
+    hostsdk::CloseRun(op);
+    return op;
+}
+
+int32_t WriteTorusRun(int around, int tube, double layerHeight, double bead)
+{
+    std::vector<STLFacet> facets = Torus(around, tube);
+    QUORPlanarSliceEngineParams params(true);
+    params.SetLayerHeight(layerHeight);
+    for (ToolpathParams* pass : {static_cast<ToolpathParams*>(&params.GetBoundaryParams()),
+                                 static_cast<ToolpathParams*>(&params.GetBoundarySpiralParams()),
+                                 static_cast<ToolpathParams*>(&params.GetThinWallParams()),
+                                 static_cast<ToolpathParams*>(&params.GetFillParams()),
+                                 static_cast<ToolpathParams*>(&params.GetFillSpiralParams()),
+                                 static_cast<ToolpathParams*>(&params.GetVoidParams())})
+    {
+        pass->Bead().width = bead;
+        pass->Bead().minWidth = std::min(pass->Bead().minWidth, bead);
+        pass->SetMinimumPassLength(std::min(pass->MinimumPassLength(), bead));
+    }
+    params.GetFillParams().SetDoToolpath(true);
+    std::vector<Slice> const slices = SlicePart(std::move(facets), params);
+    HostLayerList layers;
+    int32_t const op = hostsdk::AddOperation();
+    std::wstring error;
+    if (!RunLargeFormatEngine(params, slices, op, layers, error))
+        throw std::runtime_error("the engine made no toolpath of the torus");
     hostsdk::BeginRun(op);
     NciToolpathWriter writer(layers, op, 0, 2.0);
     writer.Write();

@@ -192,12 +192,22 @@ private:
 };
 
 template <typename Derived, typename Storage>
-class GlorinParametersX64Base : public GlorinParameters<Derived, Storage>
+class GlorinParametersX64Base : public GlorinParameters<Derived, Storage>, public IGrelmFieldControl
 {
     using Base = GlorinParameters<Derived, Storage>;
     using Base::B;
 
 public:
+    void* lookup(InterfaceId const& iid) override
+    {
+        if (iid == IGrelmFieldControl::id)
+            return static_cast<IGrelmFieldControl*>(this);
+        return Base::lookup(iid);
+    }
+
+    void setIndexedField(bool on) override { indexed = on; }
+    bool indexedField() override { return indexed; }
+
     using Pool = ThreadPoolEvaluator<GlorinParametersX64Base>;
     using ThreadPayload = typename Pool::ThreadPayload;
     static constexpr std::size_t W = Grelm::FloatVector::lanes;
@@ -245,11 +255,29 @@ public:
     void evaluateSlice(float* slice, std::int64_t nx, std::int64_t ny, float h, float x0, float y0,
                        float z0) const
     {
-        pool.dispatch(this, nx, ny, slice, h, x0, y0, z0);
-        pool.wait();
+        startSlice(slice, nx, ny, h, x0, y0, z0);
+        finishSlice();
     }
 
+    // The same in two steps: the pool works on the slice until finishSlice answers; one slice at a time.
+    void startSlice(float* slice, std::int64_t nx, std::int64_t ny, float h, float x0, float y0, float z0) const
+    {
+        if (indexed)
+            selectSliceVectors(nx, h, x0, z0);
+        pool.dispatch(this, nx, ny, slice, h, x0, y0, z0);
+    }
+    void finishSlice() const { pool.wait(); }
+
     void computeRow(ThreadPayload const& job, std::int64_t j) const
+    {
+        if (indexed)
+            computeRowIndexed(job, j);
+        else
+            computeRowExhaustive(job, j);
+    }
+
+    // Every segment, block after block: the cost of a sample grows with the whole part.
+    void computeRowExhaustive(ThreadPayload const& job, std::int64_t j) const
     {
         // The row is lowered block after block in a buffer of its own, so that workers on neighbouring rows
         // do not share cache lines, and written out once.
@@ -277,7 +305,58 @@ public:
         std::copy(row.begin(), row.end(), job.slice + j * job.nx);
     }
 
+    // Only the segment vectors whose box reaches within the band of the sample: every segment whose distance
+    // can be below the band is among them, and a sample that none reaches takes the band's value, outside.
+    // Each lane's distance is worked out as the exhaustive field works it out, so every value below the band
+    // is the same bit for bit; the band is wider than any value a cell that the surface crosses can hold.
+    void computeRowIndexed(ThreadPayload const& job, std::int64_t j) const
+    {
+        std::vector<float> row(static_cast<std::size_t>(job.nx), FLT_MAX);
+#if defined(__FMA__)
+        float const y = std::fma(static_cast<float>(j), job.h, job.y0);
+#else
+        float const y = job.y0 + static_cast<float>(j) * job.h;
+#endif
+        Grelm::FloatVector const py = Grelm::broadcast(y);
+        Grelm::FloatVector const pz = Grelm::broadcast(job.z0);
+        float const reach = sliceReach;
+        std::int64_t const last = job.nx - 1;
+        for (std::int32_t u : sliceVectors)
+        {
+            VectorBox const& box = vectorBoxes[static_cast<std::size_t>(u)];
+            if (!(y >= box.lo[1] - reach && y <= box.hi[1] + reach))
+                continue;
+            // The samples' x positions are summed step by step; a sample more either side covers their drift.
+            std::int64_t const first =
+                std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((box.lo[0] - reach - job.x0) / job.h)) - 1);
+            std::int64_t const end = std::min<std::int64_t>(
+                last, static_cast<std::int64_t>(std::ceil((box.hi[0] + reach - job.x0) / job.h)) + 1);
+            std::int64_t const b = u / static_cast<std::int64_t>(vectorsPerBlock);
+            std::size_t const v = static_cast<std::size_t>(u) % vectorsPerBlock;
+            bool const partial = b + 1 == blockCount() && this->segmentCount % B != 0;
+            for (std::int64_t i = first; i <= end; ++i)
+            {
+                Grelm::FloatVector best = Grelm::broadcast(FLT_MAX);
+                vectorMinimum(Grelm::broadcast(sampleX[static_cast<std::size_t>(i)]), py, pz, b, v, partial, best);
+                row[static_cast<std::size_t>(i)] =
+                    std::min(row[static_cast<std::size_t>(i)], Grelm::horizontalMin(best));
+            }
+        }
+        float const outside = sliceBand;
+        for (float& value : row)
+            value = std::min(value, outside);
+        std::copy(row.begin(), row.end(), job.slice + j * job.nx);
+    }
+
 protected:
+    // The box of the axes of a vector's segments, grown by their largest reach (half width or half height):
+    // a segment's distance is at least the sample's distance from the box.
+    struct VectorBox
+    {
+        float lo[3];
+        float hi[3];
+    };
+
     explicit GlorinParametersX64Base(StoredPaths<Storage>&& moved) : Base(std::move(moved))
     {
         std::int64_t const valid = this->segmentCount % B;
@@ -286,7 +365,71 @@ protected:
             std::uint32_t bits = lane < valid ? 0xFFFFFFFFu : 0u;
             std::memcpy(&lastBlockMask[lane], &bits, sizeof(bits));
         }
+        buildVectorIndex();
         pool.start();
+    }
+
+    void buildVectorIndex()
+    {
+        std::int64_t const vectors = (this->segmentCount + static_cast<std::int64_t>(W) - 1) / static_cast<std::int64_t>(W);
+        vectorBoxes.resize(static_cast<std::size_t>(vectors));
+        largestFlat = 0.0f;
+        for (std::int64_t u = 0; u < vectors; ++u)
+        {
+            VectorBox box{{FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}};
+            for (std::int64_t s = u * static_cast<std::int64_t>(W);
+                 s < std::min<std::int64_t>(this->segmentCount, (u + 1) * static_cast<std::int64_t>(W)); ++s)
+            {
+                float const w2 = this->segHalfSizes.at(s, 0);
+                float const h2 = this->segHalfSizes.at(s, 1);
+                // Flat part plus rounding: a little more than the section's half extent, for the rounding of
+                // the distance's own arithmetic.
+                float const reach = std::max(w2, h2) * 1.0001f + 1e-5f;
+                largestFlat = std::max(largestFlat, this->segFlatHalfWidth.at(s, 0));
+                for (std::size_t c = 0; c < 3; ++c)
+                {
+                    float const a = this->segStart.at(s, c);
+                    float const e = a + this->segDirection.at(s, c);
+                    box.lo[c] = std::min(box.lo[c], std::min(a, e) - reach);
+                    box.hi[c] = std::max(box.hi[c], std::max(a, e) + reach);
+                }
+            }
+            vectorBoxes[static_cast<std::size_t>(u)] = box;
+            // A box that is not a number (a corner that is not) is reached from everywhere, as in the
+            // exhaustive field.
+            for (std::size_t c = 0; c < 3; ++c)
+            {
+                if (!(box.lo[c] <= box.hi[c]) || !std::isfinite(box.lo[c]) || !std::isfinite(box.hi[c]))
+                {
+                    vectorBoxes[static_cast<std::size_t>(u)] = {{-FLT_MAX, -FLT_MAX, -FLT_MAX},
+                                                               {FLT_MAX, FLT_MAX, FLT_MAX}};
+                    break;
+                }
+            }
+        }
+        if (!std::isfinite(largestFlat))
+            largestFlat = 0.0f;
+    }
+
+    // The vectors whose boxes reach the slice, and the band of the slice's grid: a corner of a cell that the
+    // surface crosses lies within a cell diagonal of a sample inside some segment, so its value is below the
+    // largest flat half width plus that diagonal; the band is twice the diagonal above it.
+    void selectSliceVectors(std::int64_t nx, float h, float x0, float z) const
+    {
+        sliceBand = std::max(largestFlat, 0.0f) + 2.0f * 1.7320508f * h;
+        sliceReach = sliceBand * 1.001f + 1e-5f;
+        sliceVectors.clear();
+        for (std::size_t u = 0; u < vectorBoxes.size(); ++u)
+        {
+            VectorBox const& box = vectorBoxes[u];
+            if (z >= box.lo[2] - sliceReach && z <= box.hi[2] + sliceReach)
+                sliceVectors.push_back(static_cast<std::int32_t>(u));
+        }
+        // The exhaustive rows sum their x positions step by step; the indexed rows take the same values.
+        sampleX.resize(static_cast<std::size_t>(nx));
+        float x = x0;
+        for (std::int64_t i = 0; i < nx; ++i, x += h)
+            sampleX[static_cast<std::size_t>(i)] = x;
     }
 
     std::int64_t blockCount() const
@@ -308,6 +451,14 @@ protected:
     void blockMinimum(Grelm::FloatVector px, Grelm::FloatVector py, Grelm::FloatVector pz, std::int64_t b,
                       bool partial, Grelm::FloatVector& best) const
     {
+        for (std::size_t v = 0; v < vectorsPerBlock; ++v)
+            vectorMinimum(px, py, pz, b, v, partial, best);
+    }
+
+    // The same for the W segments of vector v of block b.
+    void vectorMinimum(Grelm::FloatVector px, Grelm::FloatVector py, Grelm::FloatVector pz, std::int64_t b,
+                       std::size_t v, bool partial, Grelm::FloatVector& best) const
+    {
         using namespace Grelm;
         float const* ax = this->segStart.block(b, 0);
         float const* ay = this->segStart.block(b, 1);
@@ -326,7 +477,6 @@ protected:
         float const* fr = this->segFlatHalfWidth.block(b, 0);
         FloatVector const zero = broadcast(0.0f);
         FloatVector const one = broadcast(1.0f);
-        for (std::size_t v = 0; v < vectorsPerBlock; ++v)
         {
             std::size_t const o = v * W;
             FloatVector const Dx = load(dx + o), Dy = load(dy + o), Dz = load(dz + o);
@@ -367,6 +517,14 @@ protected:
     }
 
     alignas(64) float lastBlockMask[B];
+    bool indexed = true;
+    std::vector<VectorBox> vectorBoxes;
+    float largestFlat = 0.0f;
+    // Of the slice being evaluated: set before the pool is given it, only read by the workers.
+    mutable std::vector<std::int32_t> sliceVectors;
+    mutable std::vector<float> sampleX;
+    mutable float sliceBand = 0.0f;
+    mutable float sliceReach = 0.0f;
     mutable Pool pool;
 };
 

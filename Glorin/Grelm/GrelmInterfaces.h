@@ -82,3 +82,33 @@ public:
     virtual std::size_t groupCount() = 0;
     virtual ~IGrelmStorageNCICountable() = default;
 };
+
+// On the parameters object: how slices are evaluated. Indexed (the default), a sample takes the minimum over
+// the segments its neighbourhood can hold, found through the index of the segment vectors made with the
+// object; exhaustive, over every segment. Both give the same mesh; the exhaustive field is the reference the
+// indexed one is checked and measured against.
+class IGrelmFieldControl
+{
+public:
+    static constexpr InterfaceId id{
+        0x5C2E81A7, 0x0B3D, 0x4F6A, {0x93, 0x1E, 0x6D, 0x42, 0xC8, 0x77, 0x05, 0xB9}};
+
+    virtual void setIndexedField(bool indexed) = 0;
+    virtual bool indexedField() = 0;
+    virtual ~IGrelmFieldControl() = default;
+};
+
+// On the extractor: called on the extracting thread after every slice with the slices done and their
+// total. Answering false stops the extraction at once; the mesh is then left empty and stopped() answers true.
+using GrelmSliceProgress = bool (*)(void* context, std::int64_t done, std::int64_t total);
+
+class IGrelmExtractionProgress
+{
+public:
+    static constexpr InterfaceId id{
+        0x7F0A4C19, 0xE25B, 0x4C83, {0xB1, 0x58, 0x2A, 0x90, 0x6E, 0x3D, 0xF4, 0x21}};
+
+    virtual void setProgress(GrelmSliceProgress progress, void* context) = 0;
+    virtual bool stopped() = 0;
+    virtual ~IGrelmExtractionProgress() = default;
+};

@@ -39,9 +39,20 @@ using GridEdgeMap =
                        std::allocator<std::pair<GridEdgeKey, std::uint64_t>>, 62, false,
                        tsl::hh::power_of_two_growth_policy<2>>;
 
-// evaluate(slice, z) fills grid.nx * grid.ny values at height z, row by row.
-template <typename SliceEvaluator>
-IsosurfaceMesh& marchTetrahedra(IsosurfaceMesh& out, SamplingGrid const& grid, SliceEvaluator&& evaluate)
+// Where an extraction reports its slices; a report answered false stops it.
+struct SliceReport
+{
+    GrelmSliceProgress progress = nullptr;
+    void* context = nullptr;
+    bool stopped = false;
+};
+
+// start(slice, z) begins filling grid.nx * grid.ny values at height z, row by row, and finish() waits until
+// they are there: the next slice is evaluated while the cells of the slab below it are worked out. A stopped
+// extraction leaves the mesh empty.
+template <typename SliceStart, typename SliceFinish>
+IsosurfaceMesh& marchTetrahedraPipelined(IsosurfaceMesh& out, SamplingGrid const& grid, SliceStart&& start,
+                                         SliceFinish&& finish, SliceReport* report = nullptr)
 {
     MarchingTetrahedraTables const& tables = MarchingTetrahedraTables::instance();
     out.vertices.clear();
@@ -54,8 +65,18 @@ IsosurfaceMesh& marchTetrahedra(IsosurfaceMesh& out, SamplingGrid const& grid, S
     std::size_t const sliceSize = static_cast<std::size_t>(nx * ny);
     std::vector<float> lower(sliceSize);
     std::vector<float> upper(sliceSize);
+    std::vector<float> next(grid.slices > 2 ? sliceSize : 0);
+    // A grid edge is shared only by the cells of its own slab and of the slab above: the vertices of the
+    // slab before the previous one are never looked up again, so only two slabs' edges are kept.
     GridEdgeMap edgeVertices;
+    GridEdgeMap previousEdgeVertices;
     edgeVertices.max_load_factor(0.9f);
+    previousEdgeVertices.max_load_factor(0.9f);
+    auto vertexOf = [&](GridEdgeKey const& k)
+    {
+        auto found = edgeVertices.find(k);
+        return found != edgeVertices.end() ? found->second : previousEdgeVertices.at(k);
+    };
     std::uint64_t vertexCount = 0;
 
     float const h = grid.h;
@@ -64,10 +85,21 @@ IsosurfaceMesh& marchTetrahedra(IsosurfaceMesh& out, SamplingGrid const& grid, S
                                          {0, 0, h}, {h, 0, h}, {h, h, h}, {0, h, h}};
 
     float z = grid.z0;
-    evaluate(lower.data(), z);
+    start(lower.data(), z);
+    finish();
+    if (report && report->progress && !report->progress(report->context, 1, grid.slices))
+    {
+        report->stopped = true;
+        return out;
+    }
+    start(upper.data(), z + h);
     for (std::int64_t slab = 0; slab + 1 < grid.slices; ++slab)
     {
-        evaluate(upper.data(), z + h);
+        finish();
+        // The slice above the next slab, at the height the next slab will ask for (z + h) + h.
+        bool const prefetched = slab + 2 < grid.slices;
+        if (prefetched)
+            start(next.data(), (z + h) + h);
         float y = grid.y0;
         for (std::int64_t iy = 0; iy + 1 < ny; ++iy, y += h)
         {
@@ -113,35 +145,66 @@ IsosurfaceMesh& marchTetrahedra(IsosurfaceMesh& out, SamplingGrid const& grid, S
                 for (std::int64_t tri = 0; tri < triangleCount; ++tri)
                 {
                     auto const& edges = tables.triangles[cellCase][tri];
-                    out.triangles.push_back({edgeVertices.at(key(edges[0])), edgeVertices.at(key(edges[1])),
-                                             edgeVertices.at(key(edges[2]))});
+                    out.triangles.push_back(
+                        {vertexOf(key(edges[0])), vertexOf(key(edges[1])), vertexOf(key(edges[2]))});
                 }
             }
         }
         z += h;
         std::swap(lower, upper);
+        std::swap(upper, next);
+        std::swap(previousEdgeVertices, edgeVertices);
+        edgeVertices.clear();
+        if (report && report->progress && !report->progress(report->context, slab + 2, grid.slices))
+        {
+            if (prefetched)
+                finish();
+            report->stopped = true;
+            out.vertices = {};
+            out.triangles = {};
+            return out;
+        }
     }
     return out;
 }
 
+// evaluate(slice, z) fills grid.nx * grid.ny values at height z, row by row, before it answers.
+template <typename SliceEvaluator>
+IsosurfaceMesh& marchTetrahedra(IsosurfaceMesh& out, SamplingGrid const& grid, SliceEvaluator&& evaluate,
+                                SliceReport* report = nullptr)
+{
+    return marchTetrahedraPipelined(out, grid, evaluate, [] {}, report);
+}
+
 // The extractor object: samples a parameters object's field through its thread pool. It refers to the
 // parameters object without owning it.
-template <typename Parameters> class MarchingTetrahedra : public Implements<IGrelmIsosurfaceExtractor>
+template <typename Parameters>
+class MarchingTetrahedra : public Implements<IGrelmIsosurfaceExtractor, IGrelmExtractionProgress>
 {
 public:
     explicit MarchingTetrahedra(Parameters const* parameters) : parameters(parameters) {}
+
+    void setProgress(GrelmSliceProgress progress, void* context) override
+    {
+        report.progress = progress;
+        report.context = context;
+    }
+    bool stopped() override { return report.stopped; }
 
     IsosurfaceMesh& extract(IsosurfaceMesh& out, double centreX, double centreY, double centreZ, double halfX,
                             double halfY, double halfZ, double cellSize) override
     {
         SamplingGrid const grid =
             SamplingGrid::make(centreX, centreY, centreZ, halfX, halfY, halfZ, cellSize);
-        return marchTetrahedra(
+        report.stopped = false;
+        return marchTetrahedraPipelined(
             out, grid,
             [&](float* slice, float z)
-            { parameters->evaluateSlice(slice, grid.nx, grid.ny, grid.h, grid.x0, grid.y0, z); });
+            { parameters->startSlice(slice, grid.nx, grid.ny, grid.h, grid.x0, grid.y0, z); },
+            [&] { parameters->finishSlice(); }, &report);
     }
 
 private:
     Parameters const* parameters;
+    SliceReport report;
 };

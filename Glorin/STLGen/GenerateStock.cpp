@@ -12,8 +12,11 @@
 namespace STLGen
 {
 int GlorinIR::GenerateStock(std::filesystem::path const& folder, bool layerMeshes, bool reduced,
-                            ProgressCallback const& progress, unsigned threads)
+                            ProgressCallback const& progress, unsigned threads, WriteOutcome* given)
 {
+    WriteOutcome own;
+    WriteOutcome& outcome = given ? *given : own;
+    auto const ended = [&] { return outcome.Failed() ? StockWriteFailed : StockStopped; };
     wdbgview_stream() << L"directory: " << folder.wstring() << L"/";
     std::error_code error;
     if (!std::filesystem::create_directory(folder, error) && !std::filesystem::is_directory(folder))
@@ -30,16 +33,21 @@ int GlorinIR::GenerateStock(std::filesystem::path const& folder, bool layerMeshe
     unsigned const t = WorkerThreads(threads);
 
     wdbgview_stream() << L"Writing full STL";
-    WriteSectionsSTL(FullStockFile(folder), set, 0, set.PathCount(), progress, 0, h, true);
+    if (!WriteSectionsSTL(FullStockFile(folder), set, 0, set.PathCount(), progress, 0, h, true, &outcome))
+        return ended();
 
     if (layerMeshes)
     {
         std::atomic<std::int64_t> counter{0};
         WorkerGroup group;
         for (unsigned w = 1; w < t; ++w)
-            group.Start([&] { LayerFileWorker(counter, set.Layers(), set, folder, h, {}); });
-        group.RunHere([&] { LayerFileWorker(counter, set.Layers(), set, folder, h, progress); });
+            group.Start([&] { LayerFileWorker(counter, set.Layers(), set, folder, h, {}, &outcome); });
+        // The reporting worker asks for Esc even without a progress callback.
+        ProgressCallback const reporting = progress ? progress : ProgressCallback([](int) {});
+        group.RunHere([&] { LayerFileWorker(counter, set.Layers(), set, folder, h, reporting, &outcome); });
         group.Join();
+        if (outcome.Ending())
+            return ended();
     }
 
     if (reduced)
@@ -49,7 +57,9 @@ int GlorinIR::GenerateStock(std::filesystem::path const& folder, bool layerMeshe
         VoxelSpace space(set, size);
         space.PrintStatistics();
         space.Bin(t);
-        WriteVisibleSTL(ReducedStockFile(folder), set, space, progress, layerMeshes ? 2 * h : h, 100, true, t);
+        if (!WriteVisibleSTL(ReducedStockFile(folder), set, space, progress ? progress : ProgressCallback([](int) {}),
+                             layerMeshes ? 2 * h : h, 100, true, t, &outcome))
+            return ended();
     }
     return StockWritten;
 }

@@ -4,10 +4,13 @@
 // four-float points, and the layers as ranges of paths.
 #include "Glorin/Grelm/GrelmInterfaces.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -65,6 +68,37 @@ using ProgressCallback = std::function<void(int)>;
 // Results of GenerateStock.
 inline constexpr int StockWritten = 0;
 inline constexpr int StockFolderFailed = 1;
+// A file could not be written whole (WriteOutcome::Error says which and why), or the run was stopped; the
+// files of earlier builds stay as they were.
+inline constexpr int StockWriteFailed = 2;
+inline constexpr int StockStopped = 3;
+
+// What the writers of one run share: the question whether to stop (asked on the reporting thread only,
+// between paths) and the first failure; the other workers see both and end.
+class WriteOutcome
+{
+public:
+    std::function<bool()> stop;
+
+    // Whether the run should end: stopped or failed.
+    bool Ending();
+    // The reporting thread asks `stop`.
+    bool AskStop();
+    void Fail(std::string const& why);
+    bool Failed() const { return m_failed.load(); }
+    bool Stopped() const { return m_stopped.load(); }
+    std::string Error() const;
+    // The files written whole, in no particular order.
+    void Wrote(std::filesystem::path const& file);
+    std::vector<std::filesystem::path> Written() const;
+
+private:
+    std::vector<std::filesystem::path> m_written;
+    std::atomic<bool> m_failed{false};
+    std::atomic<bool> m_stopped{false};
+    mutable std::mutex m_mutex;
+    std::string m_error;
+};
 
 class GlorinIR : public Implements<IGrelmStorage>
 {
@@ -83,7 +117,7 @@ public:
     // to write. Errors of any stage, also those raised on workers, leave the run after every thread has
     // ended; files already written stay.
     int GenerateStock(std::filesystem::path const& folder, bool layerMeshes, bool reduced,
-                      ProgressCallback const& progress, unsigned threads = 0);
+                      ProgressCallback const& progress, unsigned threads = 0, WriteOutcome* outcome = nullptr);
 
 private:
     std::unique_ptr<IRStorage> m_storage;

@@ -1,5 +1,6 @@
 // The part model add-in in a scripted host run: a sliced part's operation, built with the generator and then
 // with the engine, its meshes on their levels.
+#include "Glorin/tests/BunnyNci.h"
 #include "Glorin/tests/EngineBindingSupport.h"
 #include "Glorin/tests/GlorinTestSupport.h"
 
@@ -7,12 +8,21 @@
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Solids.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cwchar>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <sstream>
+#include <thread>
 
 namespace
 {
@@ -132,4 +142,84 @@ TEST(GlorinHostRun, BuildsTheModelOfASlicedPartWithTheGeneratorAndWithTheEngine)
     std::ifstream session(folder.Path() / "data" / "Orvex" / "Temp" / "X3DNCISession.prm", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(session)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.substr(text.size() - 3), "1\r\n");
+}
+
+// The program itself on a fine job, interrupted once the engine reports its first slice: it stops with the
+// cancel status, and no model file stands in the output folder, nor any temporary of one.
+TEST(GlorinHostRun, CtrlCStopsTheEngineInItsSlicesLeavingNoModel)
+{
+    ScratchFolder folder;
+    std::string const document = (folder.Path() / "fine.xml").string();
+    std::ofstream(document, std::ios::binary) << FineParamsDocument(1.27, 2.54);
+    std::string const data = (folder.Path() / "data").string();
+    std::string const out = (folder.Path() / "out.txt").string();
+    std::string const err = (folder.Path() / "err.txt").string();
+    std::string const addins = std::filesystem::path(GLORIN_ADDIN).parent_path().string() + "/";
+    std::string const model = GLORIN_MODELS "/bunny.stl";
+    std::vector<std::string> const lines{"load DravinQUOR", "import-stl " + model + " level 5", "select all",
+                                         "press 1", "run QUORPSliceCreate", "params 1 " + document, "regen 1",
+                                         "load Glorin", "press 1004", "press 1", "press 1",
+                                         "run Glorin:X3DEntry"};
+    std::vector<std::string> words{GLORIN_HOST_PROGRAM, "--addin-folder", addins, "--data-folder", data};
+    for (std::string const& line : lines)
+        words.insert(words.end(), {"-c", line});
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, GLORIN_HOST_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    auto const read = [](std::string const& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+
+    auto const start = std::chrono::steady_clock::now();
+    bool slicing = false;
+    while (!slicing && std::chrono::steady_clock::now() - start < std::chrono::seconds(240))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        slicing = read(out).find("status: Progress: slice") != std::string::npos;
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            FAIL() << "ended before the interrupt: " << read(out) << read(err);
+    }
+    if (!slicing)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        FAIL() << "no slice reported: " << read(out);
+    }
+    kill(pid, SIGINT);
+    auto const interrupted = std::chrono::steady_clock::now();
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) != pid)
+    {
+        if (std::chrono::steady_clock::now() - interrupted > std::chrono::seconds(20))
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "still running 20 s after the interrupt";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << read(out) << read(err);
+    EXPECT_EQ(WEXITSTATUS(status), CamHostExit::cancelled) << read(out) << read(err);
+    // The stop came within the slices: the last one reported is not the last of the grid.
+    std::string const text = read(out);
+    std::size_t const last = text.rfind("Progress: slice ");
+    long long done = 0, total = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + last, "Progress: slice %lld of %lld", &done, &total), 2);
+    EXPECT_LT(done, total) << text.substr(last, 60);
+    std::filesystem::path const stl = folder.Path() / "data" / "Orvex" / "Temp" / "Stock_stl";
+    std::error_code ignored;
+    for (auto const& entry : std::filesystem::directory_iterator(stl, ignored))
+        ADD_FAILURE() << "left in the output folder: " << entry.path();
 }
