@@ -12,8 +12,10 @@
 #include "platform/win/Cursor.h"
 #include "platform/win/KeyState.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <stdio.h>
 #include <iostream>
 #include <mutex>
@@ -67,6 +69,45 @@ POINT CursorInView()
     if (HWND const view = g_viewWindow.load())
         ScreenToClient(view, &cursor);
     return cursor;
+}
+} // namespace
+
+namespace
+{
+// What a frame is drawn from, besides the job, which changes only with the part.
+struct FrameInputs
+{
+    std::array<float, 16> camera{};
+    std::int32_t position = -1;
+    std::array<std::int32_t, 4> viewport{};
+    GraphicPart3D const* part = nullptr;
+    std::int32_t floats = 0;
+    bool startupFinished = false;
+    bool jobLoaded = false;
+    bool wireFrame = false;
+    bool toolHidden = false;
+    bool holderHidden = false;
+    bool operator==(FrameInputs const&) const = default;
+};
+
+constexpr int FramesBetweenRepaints = 20;
+
+FrameInputs CurrentFrameInputs(GraphicPart3D const* part)
+{
+    FrameInputs inputs;
+    static_assert(sizeof(Matrix4) == sizeof(inputs.camera));
+    std::memcpy(inputs.camera.data(), &g_camera.cameraMatrix, sizeof inputs.camera);
+    inputs.position = g_beadResultArrays.currentPosition;
+    inputs.viewport = {g_camera.viewLeft.load(), g_camera.viewTop.load(), g_camera.viewWidth.load(),
+                       g_camera.viewHeight.load()};
+    inputs.part = part;
+    inputs.floats = g_resultFloatCount.load();
+    inputs.startupFinished = g_startupFinished.load();
+    inputs.jobLoaded = g_jobLoaded.load();
+    inputs.wireFrame = g_wireFrame.load();
+    inputs.toolHidden = g_toolHidden.load();
+    inputs.holderHidden = g_holderHidden.load();
+    return inputs;
 }
 } // namespace
 
@@ -179,6 +220,8 @@ std::uint32_t RenderThreadProc(HWND dialog)
         return 0;
     InitView(dialog);
     ThreadLine();
+    FrameInputs drawn;
+    int unchanged = 0;
     while (!g_stopThreads.load())
     {
         Sleep(50);
@@ -187,6 +230,13 @@ std::uint32_t RenderThreadProc(HWND dialog)
         std::shared_ptr<GraphicPart3D> const part = LoadedPart();
         if (part && g_startupFinished.load() && g_thermalMode.load())
             UpdateThermalStep(*part, g_beadResultArrays, g_beadResultArrays.currentPosition);
+        // A paused view shows the same frame again and again: it is drawn once, and then once a second, which
+        // repaints a view that was covered on the desktop.
+        FrameInputs const now = CurrentFrameInputs(part.get());
+        if (now == drawn && !g_thermalMode.load() && ++unchanged < FramesBetweenRepaints)
+            continue;
+        unchanged = 0;
+        drawn = now;
         RenderFrame(g_beadResultArrays);
         ++g_frames;
     }

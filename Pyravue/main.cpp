@@ -1,7 +1,10 @@
-// The simulator program's start: the one application object, and the view windows made drawable.
+// The simulator program's start: the one application object, the dialog on the desktop when there is one,
+// and the view windows made drawable.
 #include "Pyravue/GlContext.h"
 #include "Pyravue/PyravueApp.h"
 #include "Pyravue/ViewThreads.h"
+#include "platform/gl/GlStub.h"
+#include "platform/ui/Desktop.h"
 #include "platform/ui/WinApp.h"
 
 namespace
@@ -12,6 +15,9 @@ PyravueApp theApp;
 int main(int argc, char** argv)
 {
     FollowWindowsForGl();
+    // A person watches the simulation: on a desktop the dialog is shown and the view drawn inside it.
+    if (uistub::ShowDialogsOnDesktop())
+        glstub::SetNativeParents(uistub::NativeWindowOf);
     int const code = uistub::RunApplication(argc, argv);
     // Reached only when the dialog could not run or ended without its close: the threads must not outlive
     // the objects they use.

@@ -4,6 +4,7 @@
 
 #include "platform/gl/Wgl.h"
 
+#include <functional>
 #include <string_view>
 
 namespace glstub
@@ -18,6 +19,10 @@ bool DrawsToWindows();
 bool AttachWindow(HWND window, int width, int height);
 // Frees the window's surface and its device contexts; contexts made on it stay valid until deleted.
 void DetachWindow(HWND window);
+
+// Where a window's X window goes when a display is open: inside the X window `parentOf` answers for it (the
+// control a desktop shows it in), sized as that one; answers of 0, or no function, make a top-level one.
+void SetNativeParents(std::function<unsigned long(HWND)> parentOf);
 
 // The WGL calls a fault can be injected into.
 enum class WglCall

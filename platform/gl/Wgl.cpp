@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -146,7 +147,7 @@ public:
     void EraseContext(HGLRC rc) { contexts_.erase(rc); }
 
     // Gives the window its drawing surface for the pixel format.
-    bool MakeSurface(ViewWindow& window, const PixelFormat& format)
+    bool MakeSurface(HWND handle, ViewWindow& window, const PixelFormat& format)
     {
         if (x_)
         {
@@ -157,13 +158,25 @@ public:
             if (!visual)
                 return false;
             ::Window root = DefaultRootWindow(x_);
+            ::Window parent = root;
+            unsigned width = static_cast<unsigned>(window.width), height = static_cast<unsigned>(window.height);
+            if (::Window const inside = parentOf_ ? ::Window(parentOf_(handle)) : 0)
+            {
+                ::Window ignored = 0;
+                int x = 0, y = 0;
+                unsigned border = 0, depth = 0;
+                if (XGetGeometry(x_, inside, &ignored, &x, &y, &width, &height, &border, &depth))
+                    parent = inside;
+            }
             XSetWindowAttributes attributes{};
             attributes.colormap = XCreateColormap(x_, root, visual->visual, AllocNone);
             attributes.border_pixel = 0;
+            // Nothing painted behind the frames; the input goes on to the window it lies in.
+            attributes.background_pixmap = None;
             window.xColormap = attributes.colormap;
-            window.xWindow = XCreateWindow(
-                x_, root, 0, 0, static_cast<unsigned>(window.width), static_cast<unsigned>(window.height), 0,
-                visual->depth, InputOutput, visual->visual, CWColormap | CWBorderPixel, &attributes);
+            window.xWindow =
+                XCreateWindow(x_, parent, 0, 0, width, height, 0, visual->depth, InputOutput, visual->visual,
+                              CWColormap | CWBorderPixel | CWBackPixmap, &attributes);
             XFree(visual);
             XMapWindow(x_, window.xWindow);
             XFlush(x_);
@@ -196,6 +209,7 @@ public:
     }
     void FailCall(glstub::WglCall call, int succeed) { pendingFaults_[call] = std::max(succeed, 0); }
     void HideProc(std::string_view name) { hiddenProcs_.emplace(name); }
+    void SetNativeParents(std::function<unsigned long(HWND)> parentOf) { parentOf_ = std::move(parentOf); }
     bool Hidden(const char* name) const { return hiddenProcs_.contains(name); }
     void ClearFaults()
     {
@@ -291,6 +305,7 @@ private:
     std::uintptr_t nextHandle_ = 0x10000;
     std::map<glstub::WglCall, int> pendingFaults_;
     std::set<std::string, std::less<>> hiddenProcs_;
+    std::function<unsigned long(HWND)> parentOf_;
 };
 
 // The calling thread's current context and the window it draws to.
@@ -535,7 +550,7 @@ BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*)
         return FALSE;
     if (window->format != 0)
         return window->format == format ? TRUE : FALSE;
-    if (!registry.MakeSurface(*window, *pixelFormat))
+    if (!registry.MakeSurface(registry.HandleOf(hdc), *window, *pixelFormat))
         return FALSE;
     window->format = format;
     return TRUE;
@@ -709,6 +724,13 @@ void HideProc(std::string_view name)
     Registry& registry = Registry::Get();
     Lock lock(registry.mutex);
     registry.HideProc(name);
+}
+
+void SetNativeParents(std::function<unsigned long(HWND)> parentOf)
+{
+    Registry& registry = Registry::Get();
+    Lock lock(registry.mutex);
+    registry.SetNativeParents(std::move(parentOf));
 }
 
 void ClearFaults()

@@ -9,6 +9,7 @@
 #include "platform/win/WideText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -113,6 +114,15 @@ struct System
     std::function<void(HWND, int, int)> created;
     std::function<void(HWND)> destroyed;
     std::vector<MessageBoxRecord> boxes;
+    std::atomic<detail::Screen*> screen{nullptr};
+
+    // Wakes the loops waiting for messages, on the screen too.
+    void Notify()
+    {
+        changed.notify_all();
+        if (detail::Screen* shown = screen.load())
+            shown->Wake();
+    }
 
     WindowRecord* Find(HWND window)
     {
@@ -528,6 +538,18 @@ void IdleWait(std::chrono::milliseconds cap)
         wait = std::min(wait, std::chrono::milliseconds(*next > now ? *next - now : 0));
     }
     System& sys = Sys();
+    if (detail::Screen* shown = sys.screen.load(); shown && !winstub::ManualClock())
+    {
+        shown->Refresh();
+        {
+            std::lock_guard lock(sys.mutex);
+            if (!sys.threads[std::this_thread::get_id()].queue.empty())
+                return;
+        }
+        // A post from here on wakes the screen's wait.
+        shown->WaitForInput(wait);
+        return;
+    }
     std::unique_lock lock(sys.mutex);
     auto& queue = sys.threads[std::this_thread::get_id()].queue;
     sys.changed.wait_for(lock, wait, [&] { return !queue.empty(); });
@@ -636,6 +658,8 @@ HWND MakeDialogWindow(DialogTemplate const& dialog, CWnd* object, HWND parentWin
     if (created)
         for (auto const& [window, rect] : made)
             created(window, rect.right - rect.left, rect.bottom - rect.top);
+    if (detail::Screen* shown = sys.screen.load(); shown && !parentWindow)
+        shown->DialogMade(handle);
     return handle;
 }
 } // namespace
@@ -704,6 +728,9 @@ void DestroyDialogWindow(HWND dialog)
     if (destroyed)
         for (HWND handle : gone)
             destroyed(handle);
+    // After the hooks: a GL surface's X window goes before the shown window it lies in.
+    if (detail::Screen* shown = sys.screen.load())
+        shown->DialogGone(dialog);
 }
 
 void BindControl(HWND dialog, int id, CWnd& control)
@@ -1157,7 +1184,7 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         sys.threads[r->owner].queue.push_back(
             uistub::QueuedMessage{MSG{window, message, wParam, lParam, 0, POINT{0, 0}}, reply});
     }
-    sys.changed.notify_all();
+    sys.Notify();
     return answer.get();
 }
 
@@ -1174,7 +1201,7 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         sys.threads[r->owner].queue.push_back(uistub::QueuedMessage{
             MSG{window, message, wParam, lParam, static_cast<DWORD>(winstub::ClockNow()), cursor}, nullptr});
     }
-    sys.changed.notify_all();
+    sys.Notify();
     return TRUE;
 }
 
@@ -1430,7 +1457,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure)
         else
             r->timers.push_back(timer);
     }
-    sys.changed.notify_all();
+    sys.Notify();
     return id ? id : 1;
 }
 
@@ -1600,6 +1627,22 @@ void DeliverPosted(MSG const& message)
 
 namespace uistub::detail
 {
+void SetScreen(Screen* screen)
+{
+    Sys().screen = screen;
+}
+
+std::vector<HWND> ChildrenOf(HWND dialog)
+{
+    System& sys = Sys();
+    std::lock_guard lock(sys.mutex);
+    std::vector<HWND> children;
+    for (auto const& [handle, r] : sys.windows)
+        if (r.parent == dialog)
+            children.push_back(handle);
+    return children;
+}
+
 void PostToThread(std::thread::id thread, MSG const& message)
 {
     auto& sys = Sys();
@@ -1607,7 +1650,7 @@ void PostToThread(std::thread::id thread, MSG const& message)
         std::lock_guard lock(sys.mutex);
         sys.threads[thread].queue.push_back(uistub::QueuedMessage{message, nullptr});
     }
-    sys.changed.notify_all();
+    sys.Notify();
 }
 
 bool HasQueuedMessage()

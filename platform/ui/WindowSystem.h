@@ -5,6 +5,7 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinUser.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <thread>
@@ -90,4 +91,30 @@ namespace uistub::detail
 {
 // A message of no window for the thread's queue (PostThreadMessageW); the thread's own loop takes it.
 void PostToThread(std::thread::id thread, MSG const& message);
+} // namespace uistub::detail
+
+namespace uistub::detail
+{
+// What shows the top-level dialogs on a desktop and brings the user's input in as messages
+// (platform/ui/Desktop.h). Without one, windows live in memory only.
+class Screen
+{
+public:
+    virtual ~Screen() = default;
+    // On the dialog's thread, once the dialog and its controls are made.
+    virtual void DialogMade(HWND dialog) = 0;
+    // On the dialog's thread, before its records go.
+    virtual void DialogGone(HWND dialog) = 0;
+    // On the dialog's thread: the shown windows take what the code has set since.
+    virtual void Refresh() = 0;
+    // On the dialog's thread: waits up to `cap` for the user's input and turns what came into messages;
+    // returns early once Wake is called.
+    virtual void WaitForInput(std::chrono::milliseconds cap) = 0;
+    // From any thread: something was posted, sent or timed for a loop that may be waiting.
+    virtual void Wake() = 0;
+};
+// Puts the screen in force (null: none); it must outlive every dialog made while it is.
+void SetScreen(Screen* screen);
+// The controls and child dialogs made inside `dialog`, in the order they were made.
+std::vector<HWND> ChildrenOf(HWND dialog);
 } // namespace uistub::detail

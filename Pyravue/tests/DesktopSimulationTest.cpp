@@ -1,0 +1,484 @@
+// The simulator as a person works it on a desktop, end to end: camhost runs the main job's simulation script,
+// whose launcher writes the simulation file; the simulator program then runs on it, on an X server, and is
+// worked with real X input (xdotool): the mouse on the dialog's buttons, held keys, the wheel and a close
+// request as a window manager sends it for the close box. The screen is read back with xwd.
+#include <gtest/gtest.h>
+
+#include "platform/gl/FrameImage.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Where the template of the main dialog (151) puts its controls, in the dialog's client area.
+struct Box
+{
+    int x, y, width, height;
+    int CentreX() const { return x + width / 2; }
+    int CentreY() const { return y + height / 2; }
+};
+constexpr Box kView{8, 8, 800, 600};
+constexpr Box kTimeSlider{8, 620, 800, 24};
+constexpr Box kRewind{8, 652, 60, 26};
+constexpr Box kPlay{136, 652, 60, 26};
+constexpr Box kPause{200, 652, 60, 26};
+constexpr Box kGoToEnd{328, 652, 60, 26};
+
+std::string ReadText(fs::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Output(std::string const& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+void Xdotool(std::string const& arguments)
+{
+    std::string const command = "xdotool " + arguments;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+void Pause(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// The script as the repository holds it, its model and output paths moved into the scratch folder.
+std::string SimulationScript(fs::path const& nci)
+{
+    std::string script = ReadText(MAIN_JOB_SIMULATION_SCRIPT);
+    for (auto const& [from, to] :
+         {std::pair<std::string, std::string>{"data/models", CAMHOST_MODELS},
+          std::pair<std::string, std::string>{"build/main-job/Orvex/Toolpath.nci.txt", nci.string()}})
+        if (std::size_t const at = script.find(from); at != std::string::npos)
+            script.replace(at, from.size(), to);
+    return script;
+}
+
+// Where the launcher starts the simulator, a stand-in that writes its arguments, one a line, beside itself.
+void WriteRecordingSimulator(fs::path const& program)
+{
+    fs::create_directories(program.parent_path());
+    std::ofstream(program) << "#!/bin/sh\n"
+                              "dir=$(dirname \"$0\")\n"
+                              "{ for a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$dir/arguments.tmp\"\n"
+                              "mv \"$dir/arguments.tmp\" \"$dir/arguments.txt\"\n";
+    fs::permissions(program, fs::perms::owner_all);
+}
+
+std::vector<std::string> LinesOnceWritten(fs::path const& path)
+{
+    for (int tries = 0; tries < 200 && !fs::exists(path); ++tries)
+        Pause(50);
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::uint32_t BigEndian(std::uint8_t const* p)
+{
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// The whole screen as xwd dumps it (a 24-bit true-colour Xvfb screen, 24 or 32 bits a pixel).
+glstub::FrameImage Screenshot(fs::path const& scratch)
+{
+    fs::path const file = scratch / "screen.xwd";
+    std::string const command = "xwd -root -silent -out '" + file.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::string const bytes = ReadText(file);
+    glstub::FrameImage image;
+    if (bytes.size() < 100)
+        return image;
+    auto const* data = reinterpret_cast<std::uint8_t const*>(bytes.data());
+    std::uint32_t const header = BigEndian(data), format = BigEndian(data + 8), width = BigEndian(data + 16),
+                        height = BigEndian(data + 20), byteOrder = BigEndian(data + 28),
+                        bitsPerPixel = BigEndian(data + 44), bytesPerLine = BigEndian(data + 48),
+                        redMask = BigEndian(data + 56), greenMask = BigEndian(data + 60),
+                        blueMask = BigEndian(data + 64), colours = BigEndian(data + 76);
+    std::size_t const start = std::size_t(header) + 12u * colours;
+    std::uint32_t const pixelBytes = bitsPerPixel / 8;
+    EXPECT_EQ(format, 2u);
+    EXPECT_TRUE(bitsPerPixel == 24 || bitsPerPixel == 32) << bitsPerPixel;
+    if (format != 2 || (bitsPerPixel != 24 && bitsPerPixel != 32) ||
+        start + std::size_t(bytesPerLine) * height > bytes.size())
+        return image;
+    auto channel = [](std::uint32_t pixel, std::uint32_t mask)
+    {
+        int shift = 0;
+        while (mask && !(mask & 1u))
+        {
+            mask >>= 1;
+            ++shift;
+        }
+        return std::uint8_t((pixel >> shift) & mask);
+    };
+    image.width = int(width);
+    image.height = int(height);
+    image.rgba.resize(std::size_t(width) * height * 4);
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x)
+        {
+            std::uint8_t const* p = data + start + std::size_t(y) * bytesPerLine + pixelBytes * x;
+            std::uint32_t pixel = 0;
+            for (std::uint32_t k = 0; k < pixelBytes; ++k)
+                pixel |= std::uint32_t(p[byteOrder == 0 ? k : pixelBytes - 1 - k]) << (8 * k);
+            std::uint8_t* out = &image.rgba[(std::size_t(y) * width + x) * 4];
+            out[0] = channel(pixel, redMask);
+            out[1] = channel(pixel, greenMask);
+            out[2] = channel(pixel, blueMask);
+            out[3] = 255;
+        }
+    return image;
+}
+
+glstub::FrameImage Crop(glstub::FrameImage const& image, int left, int top, int width, int height)
+{
+    glstub::FrameImage part;
+    part.width = std::max(0, std::min(width, image.width - left));
+    part.height = std::max(0, std::min(height, image.height - top));
+    part.rgba.resize(std::size_t(part.width) * part.height * 4);
+    for (int y = 0; y < part.height; ++y)
+        std::memcpy(&part.rgba[std::size_t(y) * part.width * 4],
+                    &image.rgba[(std::size_t(top + y) * image.width + left) * 4], std::size_t(part.width) * 4);
+    return part;
+}
+
+// A pixel of the colour the bead program gives a bead of colour c: c scaled by its lighting, from 0.75 (a
+// side facing away) to 1.125 (the top), one factor for all three channels, within rounding.
+bool BeadColoured(std::array<std::uint8_t, 4> const& p, std::array<float, 3> const& c)
+{
+    for (int k = 0; k < 3; ++k)
+        if (float(p[k]) < 255.0f * c[k] * 0.75f - 3.0f || float(p[k]) > 255.0f * c[k] * 1.125f + 3.0f)
+            return false;
+    float const total = c[0] + c[1] + c[2];
+    if (total <= 0.0f)
+        return true;
+    float const f = float(p[0] + p[1] + p[2]) / (255.0f * total);
+    for (int k = 0; k < 3; ++k)
+        if (std::fabs(float(p[k]) - 255.0f * c[k] * f) > 4.0f)
+            return false;
+    return true;
+}
+
+// The bead colours of the job, from the colour result map the simulator keeps beside the simulation file.
+std::vector<std::array<float, 3>> BeadColours(fs::path const& folder)
+{
+    std::string const colours = ReadText(folder / "colorMapData.bin");
+    std::string const displays = ReadText(folder / "displayMapData.bin");
+    std::set<std::array<float, 3>> distinct;
+    std::size_t const floats = std::min(colours.size(), displays.size()) / sizeof(float);
+    for (std::size_t i = 0; i + 2 < floats && distinct.size() < 64; i += 3)
+    {
+        float shown = 0.0f;
+        std::memcpy(&shown, displays.data() + i * sizeof(float), sizeof shown);
+        if (shown != 1.0f)
+            continue;
+        std::array<float, 3> c{};
+        std::memcpy(c.data(), colours.data() + i * sizeof(float), sizeof c);
+        distinct.insert(c);
+    }
+    return {distinct.begin(), distinct.end()};
+}
+
+class DesktopSimulation : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X server: the test runs under xvfb-run";
+        scratch = fs::temp_directory_path() / ("pyravue-desktop-" + std::to_string(::getpid()));
+        fs::remove_all(scratch);
+        fs::create_directories(scratch);
+        x = XOpenDisplay(nullptr);
+        ASSERT_NE(x, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (simulator > 0)
+        {
+            kill(simulator, SIGKILL);
+            waitpid(simulator, nullptr, 0);
+        }
+        if (x)
+            XCloseDisplay(x);
+        if (!HasFailure() && !scratch.empty())
+            fs::remove_all(scratch);
+    }
+
+    // The main job and its launcher, as the README's road runs them; the simulation file the launcher wrote
+    // and the arguments it gave the simulator.
+    void RunMainJob()
+    {
+        fs::path const addIns = scratch / "add ins";
+        data = scratch / "data folder";
+        std::string const install =
+            "bash '" INSTALL_DATA_FOLDER_SCRIPT "' '" ORVEX_BUILD_FOLDER "' '" + data.string() + "'";
+        ASSERT_EQ(std::system(install.c_str()), 0) << install;
+        fs::create_directories(addIns);
+        for (char const* item : {"DravinQUOR.so", "PyravueLauncher.so", "Resources"})
+            fs::create_symlink(fs::path(ORVEX_ADDIN_FOLDER) / item, addIns / item);
+        WriteRecordingSimulator(addIns / "Orvex" / "Pyravue");
+        fs::path const script = scratch / "main-job-simulation.camhost";
+        std::ofstream(script) << SimulationScript(scratch / "Toolpath.nci.txt");
+        fs::path const log = scratch / "camhost.log";
+        std::string const command = "'" CAMHOST_PROGRAM "' --addin-folder '" + addIns.string() +
+                                    "/' --data-folder '" + data.string() + "' --script '" + script.string() +
+                                    "' > '" + log.string() + "' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(log);
+        arguments = LinesOnceWritten(addIns / "Orvex" / "arguments.txt");
+        ASSERT_EQ(arguments.size(), 2u) << ReadText(log);
+        ASSERT_TRUE(fs::exists(arguments[1]));
+    }
+
+    // The simulator program as the build installs it beside the add-ins, on the launcher's arguments.
+    void StartSimulator()
+    {
+        std::string const program = (fs::path(ORVEX_ADDIN_FOLDER) / "Orvex" / "Pyravue").string();
+        std::string const output = (scratch / "simulator.log").string();
+        simulator = fork();
+        ASSERT_GE(simulator, 0);
+        if (simulator == 0)
+        {
+            std::FILE* log = std::fopen(output.c_str(), "w");
+            if (log)
+            {
+                dup2(fileno(log), 1);
+                dup2(fileno(log), 2);
+            }
+            execl(program.c_str(), program.c_str(), arguments[1].c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    std::string SimulatorOutput() const { return ReadText(scratch / "simulator.log"); }
+
+    // The simulator's top-level window, once it shows, and where its client area lies on the screen.
+    void FindWindow()
+    {
+        auto const end = Clock::now() + std::chrono::seconds(60);
+        while (window == 0 && Clock::now() < end)
+        {
+            std::string const found = Output("xdotool search --onlyvisible --name '^Pyravue$' 2>/dev/null");
+            if (!found.empty())
+                window = std::strtoul(found.c_str(), nullptr, 10);
+            else
+                Pause(200);
+        }
+        ASSERT_NE(window, 0u) << "no window of the simulator on the screen\n" << SimulatorOutput();
+        ::Window child = 0;
+        XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+    }
+
+    void WaitForOutput(std::string const& text)
+    {
+        auto const end = Clock::now() + std::chrono::seconds(120);
+        while (SimulatorOutput().find(text) == std::string::npos && Clock::now() < end)
+            Pause(100);
+        ASSERT_NE(SimulatorOutput().find(text), std::string::npos) << SimulatorOutput();
+    }
+
+    void Click(Box const& box)
+    {
+        Xdotool("mousemove --sync " + std::to_string(left + box.CentreX()) + " " +
+                std::to_string(top + box.CentreY()) + " click 1");
+        Pause(300);
+    }
+
+    glstub::FrameImage Shot(char const* name)
+    {
+        glstub::FrameImage const screen = Screenshot(scratch);
+        glstub::FrameImage const shown = Crop(screen, left, top, 1024, 700);
+        EXPECT_TRUE(glstub::SavePng(shown, fs::path(ORVEX_TEST_OUTPUT) / name));
+        return shown;
+    }
+
+    int BeadPixels(glstub::FrameImage const& shown)
+    {
+        int count = 0;
+        if (shown.width < kView.x + kView.width || shown.height < kView.y + kView.height)
+            return -1;
+        // The view's background is a gradient from top to bottom: a row's own colour is that at its left end,
+        // where the part never lies.
+        for (int y = kView.y; y < kView.y + kView.height; ++y)
+        {
+            auto const background = shown.Pixel(kView.x + 2, y);
+            for (int x = kView.x; x < kView.x + kView.width; ++x)
+            {
+                auto const p = shown.Pixel(x, y);
+                bool const apart = std::abs(int(p[0]) - int(background[0])) > 8 ||
+                                   std::abs(int(p[1]) - int(background[1])) > 8 ||
+                                   std::abs(int(p[2]) - int(background[2])) > 8;
+                count += apart && std::any_of(colours.begin(), colours.end(),
+                                              [&](auto const& c) { return BeadColoured(p, c); });
+            }
+        }
+        return count;
+    }
+
+    // The bead pixels once two screenshots half a second apart agree (the view has caught up), after at
+    // most `seconds`.
+    int SettledBeadPixels(char const* name, int seconds = 60)
+    {
+        auto const end = Clock::now() + std::chrono::seconds(seconds);
+        int previous = -1;
+        for (;;)
+        {
+            Pause(500);
+            int const now = BeadPixels(Shot(name));
+            if (now == previous || Clock::now() > end)
+                return now;
+            previous = now;
+        }
+    }
+
+    // Where the time slider's knob is: the middle of the widest run of near-white pixels along the slider.
+    static int Knob(glstub::FrameImage const& shown)
+    {
+        int const y = kTimeSlider.CentreY();
+        int best = -1, bestLength = 0, run = 0;
+        for (int x = kTimeSlider.x; x <= kTimeSlider.x + kTimeSlider.width && x < shown.width; ++x)
+        {
+            auto const p = shown.Pixel(x, y);
+            bool const white = x < kTimeSlider.x + kTimeSlider.width && p[0] >= 245 && p[1] >= 245 && p[2] >= 245;
+            run = white ? run + 1 : 0;
+            if (run > bestLength)
+            {
+                bestLength = run;
+                best = x - run / 2;
+            }
+        }
+        return best;
+    }
+
+    void HoldKey(char const* key, int milliseconds)
+    {
+        Xdotool(std::string("keydown ") + key);
+        Pause(milliseconds);
+        Xdotool(std::string("keyup ") + key);
+        Pause(300);
+    }
+
+    fs::path scratch;
+    fs::path data;
+    std::vector<std::string> arguments;
+    std::vector<std::array<float, 3>> colours;
+    pid_t simulator = -1;
+    Display* x = nullptr;
+    ::Window window = 0;
+    int left = 0, top = 0;
+};
+} // namespace
+
+TEST_F(DesktopSimulation, APersonPlaysStepsZoomsAndClosesTheMainJob)
+{
+    RunMainJob();
+    StartSimulator();
+    FindWindow();
+    WaitForOutput("# of Beads loaded : ");
+    WaitForOutput("thread function");
+    colours = BeadColours(fs::path(arguments[1]).parent_path());
+    ASSERT_FALSE(colours.empty());
+    for (auto const& c : colours)
+        std::printf("bead colour %.3f %.3f %.3f\n", c[0], c[1], c[2]);
+
+    // The dialog as the template lays it out: the window is the dialog's size and carries its title.
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(x, window, &attributes));
+    EXPECT_EQ(attributes.width, 1024);
+    EXPECT_EQ(attributes.height, 700);
+
+    // Close up, as a person looks at the part: number pad 5 (with Num Lock on) puts the camera 5 above it.
+    Xdotool("windowfocus " + std::to_string(window));
+    Xdotool("key Num_Lock KP_5");
+    int const before = SettledBeadPixels("desktop-before-play.png");
+
+    // Play, clicked with the mouse where the window shows the button: the build plays to its end.
+    Click(kPlay);
+    int const played = SettledBeadPixels("desktop-after-play.png", 120);
+    std::printf("bead pixels before Play %d, after %d\n", before, played);
+    EXPECT_GT(played, before + 1000) << "before " << before << ", after " << played;
+
+    // Paused and rewound, S held moves the time slider on; B held takes it back.
+    Click(kPause);
+    Click(kRewind);
+    SettledBeadPixels("desktop-rewound.png");
+    int const atStart = Knob(Shot("desktop-rewound.png"));
+    HoldKey("s", 3000);
+    SettledBeadPixels("desktop-s-held.png");
+    int const afterS = Knob(Shot("desktop-s-held.png"));
+    HoldKey("b", 1500);
+    SettledBeadPixels("desktop-b-held.png");
+    int const afterB = Knob(Shot("desktop-b-held.png"));
+    std::printf("time slider knob at %d rewound, %d with S held, %d then with B held\n", atStart, afterS, afterB);
+    EXPECT_GE(atStart, kTimeSlider.x);
+    EXPECT_GT(afterS, atStart) << "the time slider did not move on with S held";
+    EXPECT_LT(afterB, afterS) << "the time slider did not move back with B held";
+
+    // The whole build, then the wheel turned away from the user over the view: it comes closer.
+    Click(kGoToEnd);
+    int const whole = SettledBeadPixels("desktop-end.png");
+    Xdotool("mousemove --sync " + std::to_string(left + kView.CentreX()) + " " +
+            std::to_string(top + kView.CentreY()) + " click --repeat 4 --delay 50 4");
+    int const closer = SettledBeadPixels("desktop-wheel.png");
+    std::printf("bead pixels before the wheel %d, after %d\n", whole, closer);
+    EXPECT_GT(closer, whole + whole / 10) << "before the wheel " << whole << ", after " << closer;
+
+    // The close box: the window manager's close request ends the program at once, with status 0.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, window, False, NoEventMask, &close);
+    XFlush(x);
+    auto const asked = Clock::now();
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(simulator, &status, WNOHANG)) == 0 && Clock::now() - asked < std::chrono::seconds(10))
+        Pause(10);
+    auto const took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
+    ASSERT_EQ(ended, simulator) << "the simulator did not end on the close request\n" << SimulatorOutput();
+    simulator = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << SimulatorOutput();
+    EXPECT_LT(took.count(), 1000) << "the simulator took " << took.count() << " ms to end";
+}
