@@ -7,6 +7,7 @@
 #include "platform/host/app/CamHostScriptFile.h"
 #include "platform/host/app/CancelSignal.h"
 #include "platform/host/app/MeshImport.h"
+#include "platform/host/app/OutputSet.h"
 #include "platform/host/app/PlanarSliceJob.h"
 #include "platform/host/app/ProgressLines.h"
 #include "platform/host/app/ToolpathSummary.h"
@@ -234,17 +235,21 @@ private:
         winstub::ClearLastLibraryError();
         if (!addIn->Run(winstub::WideToUtf8(name), result))
             return Fail(L"the add-in " + addIn->Name() + L" has no entry " + name);
-        // The entry's guard caught what stopped it: the script fails with that reason (and with the library
-        // the entry could not load, when that was its last load), whatever the entry answers.
-        if (std::vector<std::wstring> const failures = hostsdk::TakeEntryFailures(); !failures.empty())
+        std::vector<std::wstring> const failures = hostsdk::TakeEntryFailures();
+        if (failures.empty())
         {
-            std::wstring reason = failures.front();
-            if (std::wstring const library = winstub::LastLibraryError(); !library.empty())
-                reason += L" (" + library + L")";
-            return Fail(L"the entry " + name + L" of " + addIn->Name() + L" failed: " + reason);
+            SayLine(m_out, L"run " + name + L": " + EntryResultText(result));
+            return AnswersMatched();
         }
-        SayLine(m_out, L"run " + name + L": " + EntryResultText(result));
-        return AnswersMatched();
+        // The entry's guard caught what stopped it: the script fails with that reason (and with the library
+        // the entry could not load, when that was its last load), whatever the entry answers; a step of the
+        // script that could not be done, which the guard caught too, is the reason given first.
+        if (!AnswersMatched())
+            return false;
+        std::wstring reason = failures.front();
+        if (std::wstring const library = winstub::LastLibraryError(); !library.empty())
+            reason += L" (" + library + L")";
+        return Fail(L"the entry " + name + L" of " + addIn->Name() + L" failed: " + reason + DataFolderProblem());
     }
 
     // The entry's number, and "unload" for the host's flag in its top bit: 0x80000000 is "0 unload".
@@ -265,6 +270,16 @@ private:
             return Fail(mismatch);
         std::string const failure = m_user.StepFailure();
         return failure.empty() || Fail(L"a dialog step could not be done: " + winstub::Utf8ToWide(failure));
+    }
+
+    // The add-ins keep their files in the data folder's Orvex/: when an entry failed and that folder cannot be
+    // written, which the add-in's own reason may not say, the host says it.
+    static std::wstring DataFolderProblem()
+    {
+        std::wstring error;
+        if (CheckOutputFolder(winstub::ToPath(winstub::GetHostDataFolder() + L"Orvex/"), error))
+            return {};
+        return L"; " + error;
     }
 
     static Cnc::Tool::TpPartOpList& OpList() { return Cnc::Globals::Database::MainOpMgr().GetMainOpList(); }
@@ -370,7 +385,7 @@ private:
             if (!ran && InterruptArrived())
                 return Fail(L"the regeneration of operation " + std::to_wstring(opId) + L" was stopped by Ctrl-C");
             if (!ran)
-                return Fail(error);
+                return Fail(error + DataFolderProblem());
             SayLine(m_out, L"regen " + std::to_wstring(opId) + L": " + std::to_wstring(result));
             if (!AnswersMatched())
                 return false;

@@ -93,7 +93,7 @@ bool LoadPlanarSliceParams(std::wstring const& path, QUORPlanarSliceEngineParams
     // A folder would open and then fail inside the stream's read, with no word of the path.
     if (std::wstring const problem = FileReadProblem(path); !problem.empty())
     {
-        error = L"cannot read the parameter file " + path + L": " + problem;
+        error = L"cannot open the parameter file " + path + L": " + problem;
         return false;
     }
     std::ifstream in(winstub::ToPath(path), std::ios::binary);

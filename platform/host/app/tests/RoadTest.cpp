@@ -130,7 +130,9 @@ TEST_F(Road, CommandLineRunWritesTheToolpathTextReportAndHeader)
     std::string const moves = camhosttest::ReadAll(OutputFolder() / "Toolpath.txt");
     EXPECT_NE(moves.find("MidContour_Bdry feed"), std::string::npos);
     EXPECT_NE(moves.find("MidContour_Fill feed"), std::string::npos);
-    // The pieces join into the text of the whole toolpath.
+    // The pieces join into the text of the whole toolpath, made with the program's settings: every bead
+    // height the layer height.
+    MatchBeadHeightsToLayer(params);
     ASSERT_TRUE(Generate(params));
     EXPECT_TRUE(moves == ToolpathTextUtf8(m_layers, CamHostOperationId));
 }

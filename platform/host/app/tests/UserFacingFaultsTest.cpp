@@ -8,8 +8,10 @@
 #include "platform/win/WideText.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,8 +50,8 @@ TEST_F(UserFacingFaults, FileOptionsNameThePathAndWhyItCannotBeRead)
         {{L"--post", folder, model}, L"cannot read the post processor file " + folder + L": Is a directory"},
         {{L"--post", missing, L"-c", L"load TestAddIn"},
          L"cannot read the post processor file " + missing + L": No such file or directory"},
-        {{L"--params", folder, model}, L"cannot read the parameter file " + folder + L": Is a directory"},
-        {{L"--params", missing, model}, L"cannot read the parameter file " + missing + L": No such file or directory"},
+        {{L"--params", folder, model}, L"cannot open the parameter file " + folder + L": Is a directory"},
+        {{L"--params", missing, model}, L"cannot open the parameter file " + missing + L": No such file or directory"},
     };
     for (Case const& c : cases)
     {
@@ -178,4 +180,36 @@ TEST_F(UserFacingFaults, TheDirectRoadsBeadCommentsCarryTheLayerHeight)
         ++comments;
     }
     EXPECT_GT(comments, 0) << text.substr(0, 2000);
+}
+
+// A data folder whose Orvex/ cannot be made (a file stands there) or written (read-only, for a user the mode
+// binds): the create entry fails in the add-in's guard, and the script ends there naming the folder and why.
+TEST_F(UserFacingFaults, AnUnwritableDataFolderEndsTheAddInRoadNamingTheFolder)
+{
+    std::vector<std::wstring> const lines{L"load DravinQUOR", L"import-stl " CAMHOST_MODELS "/bunny.stl",
+                                          L"select all", L"press 1", L"run QUORPSliceCreate", L"regen 1"};
+    std::vector<std::wstring> args;
+    for (std::wstring const& line : lines)
+        args.insert(args.end(), {L"-c", line});
+    std::filesystem::create_directories(Path("data"));
+    std::ofstream(Path("data") / "Orvex") << "not a folder";
+    EXPECT_EQ(Run(args), CamHostExit::failed) << m_out.str();
+    EXPECT_NE(m_err.str().find("camhost: the entry QUORPSliceCreate of DravinQUOR failed: "), std::string::npos)
+        << m_err.str();
+    EXPECT_NE(m_err.str().find("cannot create the output folder " + Path("data").string() + "/Orvex/: Not a directory"),
+              std::string::npos)
+        << m_err.str();
+    EXPECT_NE(m_err.str().find("  at -c 5: run QUORPSliceCreate"), std::string::npos) << m_err.str();
+    EXPECT_EQ(m_out.str().find("run QUORPSliceCreate: 0"), std::string::npos) << m_out.str();
+
+    if (::geteuid() == 0)
+        return;
+    std::filesystem::remove(Path("data") / "Orvex");
+    std::filesystem::create_directories(Path("data") / "Orvex");
+    std::filesystem::permissions(Path("data") / "Orvex", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_EQ(Run(args), CamHostExit::failed) << m_out.str();
+    EXPECT_NE(m_err.str().find("cannot write into the output folder " + Path("data").string() + "/Orvex/"),
+              std::string::npos)
+        << m_err.str();
+    std::filesystem::permissions(Path("data") / "Orvex", std::filesystem::perms::owner_all);
 }
