@@ -64,19 +64,6 @@ VectorEnt ToVector(nci_point const& p)
 {
     return VectorEnt(p.x, p.y, p.z);
 }
-
-// The process-wide delimiter is the caller's again when the reading ends, however it ends.
-class BlankDelimiter
-{
-public:
-    BlankDelimiter() : m_previous(GetCSVDelimiter()) { SetCSVDelimiter(CString(L" ")); }
-    ~BlankDelimiter() { SetCSVDelimiter(m_previous); }
-    BlankDelimiter(BlankDelimiter const&) = delete;
-    BlankDelimiter& operator=(BlankDelimiter const&) = delete;
-
-private:
-    CString m_previous;
-};
 } // namespace
 
 MCSimulationOperation::MCSimulationOperation(std::int32_t operationId, std::wstring holderPath,
@@ -132,8 +119,9 @@ void MCSimulationOperation::ReadNciCommands()
     int64_t const count = m_reader.ReadSection(m_operationId, true, 0);
     commands.reserve(static_cast<std::size_t>(count) + 1);
     BeadContext context;
-    BlankDelimiter const delimiter;
-    bool unknownTold = false;
+    // The comments' fields are blank separated. The delimiter stays a blank afterwards: the NCI parser, the
+    // other reader of the process-wide delimiter, sets its own.
+    SetCSVDelimiter(CString(L" "));
     for (int64_t i = 0; i < count; ++i)
     {
         nci_bin const record = m_reader.GetAt(i);
@@ -185,17 +173,7 @@ void MCSimulationOperation::ReadNciCommands()
             commands.push_back(std::make_shared<DwellCommand>(record.u.reals.dwell >= 0.0 ? record.u.reals.dwell : 0.0));
             break;
         default:
-            // Records of the run's frame pass silently; a code nobody writes is told once an operation.
-            if (!unknownTold && record.code != NciCode::RunStart && record.code != NciCode::RunEnd &&
-                record.code != NciCode::TextComment && record.code != NciCode::StartOfOperation &&
-                record.code != NciCode::LayerCount)
-            {
-                unknownTold = true;
-                std::wstring const text = L"Operation " + std::to_wstring(m_operationId) + L": NCI record " +
-                                          std::to_wstring(i) + L" has the unknown code " +
-                                          std::to_wstring(record.code) + L"; such records are left out.";
-                post_warning(L"%s", text.c_str(), nullptr, false);
-            }
+            // Records of any other code carry nothing a simulation reads.
             break;
         }
     }

@@ -1,9 +1,9 @@
 #pragma once
-// A move's own controller settings, copied only when first changed. Until then the move reads the settings it
-// was made with (shared with its segment), so the thousands of moves of a layer carry no copies of settings
-// that nothing changes. Reading is through a const object; any access through a non-const one may change the
-// settings and so makes the private copy first, as does copying the holder: the holder and its copy then
-// share that copy, and a change through either is seen by both.
+// A move's own controller settings. Settings handed to the constructor are shared until first changed; reading
+// is through a const object, and any access through a non-const one may change the settings and so makes the
+// private copy first, as does copying the holder: the holder and its copy then share that copy, and a change
+// through either is seen by both. Settings assigned are the holder's own as they are (a move assigns the copy it
+// takes when it is made).
 #include "Baskel/BaskelExport.h"
 #include "Baskel/Params/ControllerParams.h"
 

@@ -1,9 +1,12 @@
 #include "Baskel/Toolpath/TpMovement.h"
 
 TpMovement::TpMovement(VectorEnt const& toolVector_, std::shared_ptr<ControllerParams> settings, bool feed)
-    : controllerParams(std::move(settings)), feedControllerParams(controllerParams), toolVector(toolVector_),
-      isFeedMove(feed)
+    : controllerParams(std::move(settings)), toolVector(toolVector_), isFeedMove(feed)
 {
+    // The move's feed settings are its own from the start: a later change to the supplier's settings does not
+    // reach a move already made.
+    if (controllerParams)
+        feedControllerParams = controllerParams->Clone();
 }
 
 TpMovement::~TpMovement() = default;

@@ -26,8 +26,7 @@ public:
         Retract = 5,
     };
 
-    // feedControllerParams becomes the move's own copy of the settings, made when first changed (null for
-    // null settings).
+    // feedControllerParams is the move's own copy of the settings, taken here (null for null settings).
     TpMovement(VectorEnt const& toolVector, std::shared_ptr<ControllerParams> controllerParams, bool feed);
     // Shares both settings objects and the instruction objects with the source (the feed settings' own copy
     // made first).

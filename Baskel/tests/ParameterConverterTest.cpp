@@ -121,6 +121,12 @@ ParameterConverter::ParameterMap ReadBack(std::wstring const& text, fs::path con
 }
 } // namespace
 
+// The version is the first version attribute of an element's start tag. Taking the first match of
+// version="N" anywhere in the text would read the XML declaration of <?xml version="1.0"?><Root version="3"/> as
+// version 1 (and a comment's or an attribute value's text likewise), so a current document would go through
+// the version-1 and version-2 updates: its keys moved again and values such as the void overlap ratio worked out
+// anew over the user's own, then written over the file. That corrupts a current file; here it reads as 3 and
+// nothing is converted (VersionChoosesTheSteps).
 TEST_F(Converter, VersionComesFromAnElementStartTagOnly)
 {
     struct Case

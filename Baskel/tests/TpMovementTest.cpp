@@ -56,29 +56,31 @@ TEST(TpMovement, CopiesShareBothSettingsAndClonesKeepEveryValue)
     EXPECT_EQ(move->Geometry().EndPt().x, 2.0);
 }
 
-TEST(TpMovement, FeedSettingsAreCopiedWhenFirstChangedAndCopiesOfAMoveShareThatCopy)
+TEST(TpMovement, FeedSettingsAreCopiedAtConstructionAndCopiesOfAMoveShareThatCopy)
 {
     auto settings = tptest::Speed(600.0);
     auto a = Move(VectorEnt(0, 0, 0), VectorEnt(1, 0, 0), settings);
     auto b = Move(VectorEnt(1, 0, 0), VectorEnt(2, 0, 0), settings);
-    // Reading makes no copy.
     TpMovement const& readA = *a;
-    EXPECT_EQ(readA.feedControllerParams->TravelSpeed(), 600.0);
-    EXPECT_FALSE(a->feedControllerParams.IsCopied());
-    EXPECT_FALSE(a->feedControllerParams == settings) << "stands for a copy of its own";
+    EXPECT_TRUE(readA.feedControllerParams.IsCopied());
+    EXPECT_NE(readA.feedControllerParams.get(), settings.get());
 
-    // A change reaches neither the settings nor the other move made from them.
-    a->feedControllerParams->SetTravelSpeed(900.0);
-    EXPECT_TRUE(a->feedControllerParams.IsCopied());
-    EXPECT_EQ(readA.feedControllerParams->TravelSpeed(), 900.0);
-    EXPECT_EQ(settings->TravelSpeed(), 600.0);
+    // The supplier's settings change after the moves exist: the moves keep what they were made with.
+    settings->SetTravelSpeed(900.0);
+    EXPECT_EQ(readA.feedControllerParams->TravelSpeed(), 600.0);
     EXPECT_EQ(std::as_const(*b).feedControllerParams->TravelSpeed(), 600.0);
 
-    // A copy of a move not yet changed and the move share one copy: a change through either shows in both.
+    // A change to one move's copy reaches neither the settings nor the other move made from them.
+    a->feedControllerParams->SetTravelSpeed(450.0);
+    EXPECT_EQ(readA.feedControllerParams->TravelSpeed(), 450.0);
+    EXPECT_EQ(settings->TravelSpeed(), 900.0);
+    EXPECT_EQ(std::as_const(*b).feedControllerParams->TravelSpeed(), 600.0);
+
+    // A copy of a move and the move share one copy: a change through either shows in both.
     TpLinearMove copy(*b);
     copy.feedControllerParams->SetTravelSpeed(750.0);
     EXPECT_EQ(std::as_const(*b).feedControllerParams->TravelSpeed(), 750.0);
-    EXPECT_EQ(settings->TravelSpeed(), 600.0);
+    EXPECT_EQ(settings->TravelSpeed(), 900.0);
     EXPECT_TRUE(copy.feedControllerParams == b->feedControllerParams);
 
     // Settings given to the move become its own as they are.

@@ -36,7 +36,10 @@ TEST_F(SimulationCommandsTest, MovesCarryTheBeadOfTheCommentsBeforeThem)
          NciComment(L"Glorin   Wall   Obround   3.5   1.25"),
          NciComment(L"LC 8 x 310 x 1600 x x x x x x Wall"),
          NciMove(P3D{2, 0, 0}, 600.0, 10, 1 | 2),
-         // Fields that do not parse leave the values in force.
+         // Fields that do not parse leave the values in force. Stored as the field parser leaves them, "zz", "y"
+         // and "q" would each become 0 (a bead laid by process 0 with no heat at all), and a field that is
+         // missing would become 1e30 (2147483647 for the process number): values no comment gave, simulated
+         // as if measured.
          NciComment(L"LC zz x y x q"),
          NciMove(P3D{3, 0, 0}, 600.0),
          NciComment(L"WA 4 x 120 x x x 2500 Wall"),
@@ -47,7 +50,7 @@ TEST_F(SimulationCommandsTest, MovesCarryTheBeadOfTheCommentsBeforeThem)
     SetCSVDelimiter(CString(L";"));
     auto const op = Simulated(id);
     ASSERT_TRUE(op);
-    EXPECT_EQ(std::wstring(GetCSVDelimiter().GetString()), L";") << "the caller's delimiter is back";
+    EXPECT_EQ(std::wstring(GetCSVDelimiter().GetString()), L" ") << "the blank delimiter stays";
     ResetCSVDelimiter();
 
     std::vector<int32_t> types;
@@ -116,8 +119,8 @@ TEST_F(SimulationCommandsTest, OnlySelectedOperationsOfTheAcceptedOwnersAreSimul
     ASSERT_TRUE(Simulated(merged));
 }
 
-// A record of a code no reader knows is passed over with a warning; a move that is not a number is refused with a warning
-// naming the operation and the record, and no command comes of it.
+// A record of a code no reader knows is passed over without a word; a move that is not a number is refused with a
+// warning naming the operation and the record, and no command comes of it.
 TEST_F(SimulationCommandsTest, UnknownCodesArePassedOverAndNonFiniteMovesRefused)
 {
     nci_bin unknown = NciRecordOf(777);
@@ -135,9 +138,8 @@ TEST_F(SimulationCommandsTest, UnknownCodesArePassedOverAndNonFiniteMovesRefused
     EXPECT_EQ(types, (std::vector<int32_t>{1, 3, 3}));
     EXPECT_EQ(FeedAt(*op, 2).tip.x, 3.0);
     std::vector<hostsdk::HostCall> const warnings = hostsdk::HostCalls(L"post_warning");
-    ASSERT_EQ(warnings.size(), 3u);
-    EXPECT_NE(warnings[0].text.find(L"record 2 has the unknown code 777"), std::wstring::npos) << warnings[0].text;
-    EXPECT_NE(warnings[1].text.find(L"Operation " + std::to_wstring(id)), std::wstring::npos) << warnings[1].text;
-    EXPECT_NE(warnings[1].text.find(L"record 3 "), std::wstring::npos) << warnings[1].text;
-    EXPECT_NE(warnings[2].text.find(L"record 4 "), std::wstring::npos) << warnings[2].text;
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].text.find(L"Operation " + std::to_wstring(id)), std::wstring::npos) << warnings[0].text;
+    EXPECT_NE(warnings[0].text.find(L"record 3 "), std::wstring::npos) << warnings[0].text;
+    EXPECT_NE(warnings[1].text.find(L"record 4 "), std::wstring::npos) << warnings[1].text;
 }

@@ -125,6 +125,9 @@ TEST(QUORPlanarSliceEngine, BoxRunsEndToEndWithMarkersAndExtruderCodes)
     EXPECT_TRUE(Holds(first, L"G17"));
 }
 
+// With the switch off and 2 + 1 raft layers set, counting the layers alone would add the raft anyway (and
+// report 3 raft layers to the stock union while 2 were added, taking the first part layer for a raft); the
+// switch off gives the 5 layers of the part and 0 raft layers.
 TEST(QUORPlanarSliceEngine, RaftLayersOnlyWhileTheRaftSwitchIsOn)
 {
     struct Case

@@ -120,6 +120,9 @@ TEST(QUORRaftable, UncompressedThenCompressedCopiesStackBelowTheFirstLayer)
     EXPECT_EQ(raftable.NumRaftLayers(), 3);
 }
 
+// The raft switch decides whether there is a raft at all. Left to the counts alone, settings with the switch off
+// and 2 uncompressed and 1 compressed raft layers (as a bead parameter file with "rafts" false may bring) would
+// give the 2 + 1 raft layers below the part all the same: layers the user switched off, printed.
 TEST(QUORRaftable, NothingWhileTheRaftSwitchIsOffOrWithoutLayers)
 {
     RaftFixture f;

@@ -188,8 +188,9 @@ std::vector<std::wstring> MCAMOp::StreamOperationTypeToFolder(CString const& arc
         std::wstring const name = file.filename().wstring();
         std::wstring const base = name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : L"";
         // A name that is the prefix alone, or with "." or ".." after it, names no template file.
+        // A file that cannot be deleted stops the unpacking with the file system's error.
         if (base.empty() || base == L"." || base == L"..")
-            std::filesystem::remove(file, ec);
+            std::filesystem::remove(file);
         else
             kept.push_back({file, base});
     }
@@ -201,26 +202,17 @@ std::vector<std::wstring> MCAMOp::StreamOperationTypeToFolder(CString const& arc
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return kept[a].file.filename().native().size() < kept[b].file.filename().native().size();
     });
-    std::vector<bool> unpacked(kept.size(), false);
+    // A rename that fails (a folder of the template's name in the way) stops the unpacking with the file
+    // system's error, which names the operation and both paths.
     for (std::size_t i : order)
     {
         std::filesystem::path const renamed = folderPath / kept[i].base;
-        bool moved = renamed == kept[i].file;
-        std::error_code renameError;
-        if (!moved && !std::filesystem::exists(renamed, renameError))
-        {
-            std::filesystem::rename(kept[i].file, renamed, renameError);
-            moved = !renameError;
-        }
-        // Something else of that name (a folder of the archive) is not replaced; the template is not offered.
-        if (!moved)
-            LogTemplateEvent(2, L"Failed to Unpack File, Path -> %s", folderText + L"/" + kept[i].base);
-        unpacked[i] = moved;
+        if (renamed != kept[i].file)
+            std::filesystem::rename(kept[i].file, renamed);
     }
     std::vector<std::wstring> result;
     for (std::size_t i = 0; i < kept.size(); ++i)
-        if (unpacked[i])
-            result.push_back(folderText + L"/" + kept[i].base);
+        result.push_back(folderText + L"/" + kept[i].base);
     return result;
 }
 

@@ -241,9 +241,6 @@ TEST_F(NciWriterTest, MovesAreWrittenWithTheKindOfTheirPlaceAndTheFlagsOfTheirPo
     std::vector<nci_five_axis> const moves = WrittenMoves();
     EXPECT_EQ(moves[0].feed, -2.0);
     EXPECT_EQ(moves[3].feed, 900.0);
-    // Reading the feed makes no move a copy of its settings.
-    for (auto const& move : segment->contourMoves)
-        EXPECT_FALSE(move->feedControllerParams.IsCopied());
     EXPECT_EQ(ToP3D(moves[3].tip), (P3D{1, 0, 0}));
     EXPECT_EQ(ToP3D(moves[3].axis), (P3D{1, 0, 1}));
     EXPECT_EQ(ToP3D(moves[3].secondary), (P3D{0, 0, 1}));
@@ -401,13 +398,6 @@ TEST_F(NciWriterTest, StartOfOperationRecordsFollowTheModeAndCarryTheFirstFeed)
             EXPECT_EQ(start.u.start.op_type, 16);
             EXPECT_EQ(hostsdk::OpFirstTravelSpeed(cur_op), 640.0);
         }
-        EXPECT_FALSE(layers.front()
-                         ->Sections()
-                         .front()
-                         ->Segments()
-                         .front()
-                         ->contourMoves.front()
-                         ->feedControllerParams.IsCopied());
     }
 
     NciToolpathWriter writer(layers, op, 2, 2.0);

@@ -125,6 +125,28 @@ TEST_F(TemplateLibraryTest, UnpackingOverwritesNoOtherFileAndSkipsNamesThatAreNo
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Stream()), {}), 3);
 }
 
+// A folder of a template's name left in the template folder (clearing deletes files only) stands in the way of
+// the rename: the unpacking stops with the file system's error, naming the rename and both paths.
+TEST_F(TemplateLibraryTest, ARenameThatFailsStopsTheUnpackingWithTheFileSystemError)
+{
+    auto op = NewOp();
+    WriteTemplates({"LP_PlanarSlice_A.xml", "LP_PlanarSlice_B.xml"});
+    std::filesystem::create_directories(Stream() / "A.xml" / "inside");
+    try
+    {
+        op->StreamOperationTypeToFolder(op->TemplateArchivePath(), OperationType::laserPowder,
+                                        ToolpathOperation::planarSlice, op->TemplateFolderPath());
+        ADD_FAILURE() << "the unpacking went on past the failed rename";
+    }
+    catch (std::filesystem::filesystem_error const& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("rename"), std::string::npos) << error.what();
+        EXPECT_EQ(error.path1(), Stream() / "LP_PlanarSlice_A.xml");
+        EXPECT_EQ(error.path2(), Stream() / "A.xml");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(Stream() / "A.xml" / "inside"));
+}
+
 TEST_F(TemplateLibraryTest, StoringReplacesAnEntryOfTheSameNameAndTypedNamesStayInTheFolder)
 {
     auto op = NewOp();
@@ -223,7 +245,9 @@ TEST_F(TemplateLibraryTest, RemovingFoldersAndEntries)
 }
 
 // An archive the reader refuses leaves the list empty and the entry unstored; the event log says which
-// archive and, in the entry's detail, why.
+// archive and, in the entry's detail, why. Reporting nothing, the refused archive would look like one without
+// templates of the kind: a failure shown as an empty success, with the stored templates out of reach and no
+// word why.
 TEST_F(TemplateLibraryTest, AnArchiveTheReaderRefusesIsLoggedWithItsReason)
 {
     struct Case
