@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-// False for a move (code 11) with a coordinate of its tip or axis point, or its feed, not finite; true for
-// every other record.
+// False for a move (code 11) with a coordinate of its tip or axis point, or its feed, not finite in single
+// precision (a NaN, an infinity, or beyond 3.4e38 as a 1e300 is); true for every other record.
 MCTIVU_EXPORT bool NciMoveFinite(nci_bin const& record);
 // The warning naming the operation (its id and comment) and the record's index in the operation's run.
 MCTIVU_EXPORT std::wstring NonFiniteNciMessage(int32_t operationId, int64_t index);

@@ -3,17 +3,38 @@
 #include "Pyravue/Console.h"
 #include "Pyravue/SimulatorMessageBox.h"
 #include "Pyravue/SimulatorState.h"
+#include "platform/win/FileSystem.h"
 #include "platform/win/OpenFileDialog.h"
 #include "platform/win/WideText.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 namespace
 {
+// Whether every character of the path can stand in a file name: a lone UTF-16 surrogate (from a file written
+// elsewhere) cannot, and no file has such a name.
+bool Convertible(std::wstring const& path)
+{
+    return std::all_of(path.begin(), path.end(),
+                       [](wchar_t c)
+                       {
+                           auto const u = static_cast<std::uint32_t>(c);
+                           return u <= 0x10FFFF && (u < 0xD800 || u > 0xDFFF);
+                       });
+}
+
 bool FileExists(std::wstring const& path)
 {
     std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+    return !path.empty() && Convertible(path) && std::filesystem::is_regular_file(winstub::ToPath(path), ec);
+}
+
+// Why a mesh path names no file to read, in the words of the report.
+std::string NotConvertibleText(std::wstring const& path)
+{
+    return winstub::WideToUtf8(path) + " (the path holds characters that no file name can hold)";
 }
 
 // Asks for a file; the choice, empty on cancel.
@@ -73,7 +94,9 @@ std::string MissingJobText(std::wstring const& path)
         return "No simulation file was given: start Pyravue with the path of a Thermic.bin file";
     std::error_code ec;
     std::string const narrow = winstub::WideToUtf8(path);
-    if (std::filesystem::is_directory(std::filesystem::path(path), ec))
+    if (!Convertible(path))
+        return "The simulation file " + NotConvertibleText(path) + " cannot be opened";
+    if (std::filesystem::is_directory(winstub::ToPath(path), ec))
         return "The simulation file " + narrow + " is a folder, not a file";
     return "The simulation file " + narrow + " doesn't exist";
 }
@@ -135,7 +158,8 @@ void GraphicPart3D::LoadSimulationJob()
             }
             else
                 ReportSimulatorProblem("Bead mesh: File doesn't exist -> " +
-                                           winstub::WideToUtf8(job.beadMeshPath) +
+                                           (Convertible(job.beadMeshPath) ? winstub::WideToUtf8(job.beadMeshPath)
+                                                                          : NotConvertibleText(job.beadMeshPath)) +
                                            ", and no other was chosen; no beads are shown",
                                        "Pyravue");
         }

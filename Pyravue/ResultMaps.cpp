@@ -4,15 +4,15 @@
 #include "Pyravue/GraphicPart3D.h"
 #include "Pyravue/ParallelFor.h"
 #include "Pyravue/SimulatorState.h"
+#include "platform/win/FileSystem.h"
+#include "platform/win/WholeFile.h"
 #include "platform/win/WideText.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 std::shared_ptr<IMapMemoryUtility2> g_heatMap;
-std::shared_ptr<IMapMemoryUtility2> g_positionMap;
-std::shared_ptr<IMapMemoryUtility2> g_colourMap;
-std::shared_ptr<IMapMemoryUtility2> g_scaleMap;
-std::shared_ptr<IMapMemoryUtility2> g_displayMap;
 BeadResultArrays g_beadResultArrays;
 std::atomic<std::int32_t> g_resultFloatCount{0};
 
@@ -107,10 +107,16 @@ std::shared_ptr<IMapMemoryUtility2> MakeMap(std::wstring const& name, std::uint6
 }
 } // namespace
 
-void CreateResultMap(BeadResultArrays const& arrays, std::wstring const& name,
-                     std::shared_ptr<IMapMemoryUtility2>& slot)
+bool WriteResultFile(std::wstring const& name, float const* values, std::int32_t count)
 {
-    MakeMap(name, 4 * static_cast<std::uint64_t>(arrays.floatCount), slot);
+    std::filesystem::path const path = ResultMapFolder(g_simulationFilePath) / winstub::ToPath(name);
+    std::string why;
+    if (winstub::WriteWholeFile(
+            path, std::string_view(reinterpret_cast<char const*>(values), 4 * std::size_t(std::max(count, 0))),
+            &why, false))
+        return true;
+    Console() << "The result file is kept in memory only: " << why << "\n";
+    return false;
 }
 
 void CreateHeatMap(std::size_t beadCount)
@@ -158,25 +164,12 @@ void CreateResultMaps(GraphicPart3D const& part, BeadResultArrays& arrays)
     arrays.floatCount = static_cast<std::int32_t>(3 * beads);
     if (beads == 0)
         return;
-    CreateResultMap(arrays, L"positionMapData.bin", g_positionMap);
-    CreateResultMap(arrays, L"colorMapData.bin", g_colourMap);
-    CreateResultMap(arrays, L"scaleMapData.bin", g_scaleMap);
-    CreateResultMap(arrays, L"displayMapData.bin", g_displayMap);
-
-    auto take = [&](std::shared_ptr<IMapMemoryUtility2> const& map, float*& array, bool& onHeap)
-    {
-        if (map && map->mapped)
-            array = static_cast<float*>(map->data);
-        else
-        {
-            array = new float[static_cast<std::size_t>(arrays.floatCount)]();
-            onHeap = true;
-        }
-    };
-    take(g_positionMap, arrays.positions, arrays.positionOnHeap);
-    take(g_colourMap, arrays.colours, arrays.colourOnHeap);
-    take(g_scaleMap, arrays.scales, arrays.scaleOnHeap);
-    take(g_displayMap, arrays.displays, arrays.displayOnHeap);
+    // The arrays live on the heap and their files are written from them: a store into a mapping of a file
+    // the disk has no room for would end the simulator on SIGBUS.
+    for (auto const array : {&BeadResultArrays::positions, &BeadResultArrays::colours, &BeadResultArrays::scales,
+                             &BeadResultArrays::displays})
+        arrays.*array = new float[static_cast<std::size_t>(arrays.floatCount)]();
+    arrays.positionOnHeap = arrays.colourOnHeap = arrays.scaleOnHeap = arrays.displayOnHeap = true;
 
     ParallelFor(beads, 4096,
                 [&](std::size_t begin, std::size_t end)
@@ -184,5 +177,9 @@ void CreateResultMaps(GraphicPart3D const& part, BeadResultArrays& arrays)
                     for (std::size_t i = begin; i < end; ++i)
                         FillBeadInstances(part.beads[i], arrays);
                 });
+    WriteResultFile(L"positionMapData.bin", arrays.positions, arrays.floatCount);
+    WriteResultFile(L"colorMapData.bin", arrays.colours, arrays.floatCount);
+    WriteResultFile(L"scaleMapData.bin", arrays.scales, arrays.floatCount);
+    WriteResultFile(L"displayMapData.bin", arrays.displays, arrays.floatCount);
     g_resultFloatCount.store(arrays.floatCount);
 }

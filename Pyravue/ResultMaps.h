@@ -1,7 +1,7 @@
 #pragma once
-// Per-bead result arrays kept in memory-mapped files beside the simulation file: positions, colours, scales
-// and display switches (the view's instance data), and in thermal mode the triangular heat history. A map
-// that cannot be backed by its file lives in memory only, and an array without a map lives on the heap.
+// Per-bead result arrays: positions, colours, scales and display switches (the view's instance data), on the
+// heap and written whole into files beside the simulation file; in thermal mode the triangular heat history,
+// in a memory-mapped file. A map that cannot be backed by its file lives in memory only.
 #include "platform/win/FileMapping.h"
 
 #include <atomic>
@@ -37,12 +37,8 @@ public:
     bool mapped = false;
 };
 
-// The process-wide slots, one per file; the heat slot stays empty outside thermal mode.
+// The heat map's process-wide slot; empty outside thermal mode.
 extern std::shared_ptr<IMapMemoryUtility2> g_heatMap;
-extern std::shared_ptr<IMapMemoryUtility2> g_positionMap;
-extern std::shared_ptr<IMapMemoryUtility2> g_colourMap;
-extern std::shared_ptr<IMapMemoryUtility2> g_scaleMap;
-extern std::shared_ptr<IMapMemoryUtility2> g_displayMap;
 
 struct BeadResultArrays
 {
@@ -67,14 +63,13 @@ extern std::atomic<std::int32_t> g_resultFloatCount;
 
 // Folder of the result files: the simulation file's folder, or the whole path when it has none.
 std::filesystem::path ResultMapFolder(std::wstring const& simulationFilePath);
-// Creates the file name (beside the simulation file) of 4 x floatCount bytes, maps it whole and stores it in
-// slot.
-void CreateResultMap(BeadResultArrays const& arrays, std::wstring const& name,
-                     std::shared_ptr<IMapMemoryUtility2>& slot);
+// Writes the values whole as the file name beside the simulation file; false, said on the console, when it
+// cannot (the values stay in memory).
+bool WriteResultFile(std::wstring const& name, float const* values, std::int32_t count);
 // Creates the heat map of 2N(N+1) bytes, N = beads + 100, in the heat slot.
 void CreateHeatMap(std::size_t beadCount);
 // Fills bead i's entries of the four arrays.
 void FillBeadInstances(GraphicBead3D const& bead, BeadResultArrays& arrays);
-// The start-up after loading: the heat map in thermal mode, then the four maps (or heap arrays) filled in
-// parallel from the part's beads. Nothing is made for a part without beads.
+// The start-up after loading: the heat map in thermal mode, then the four arrays filled in parallel from the
+// part's beads and written to their files. Nothing is made for a part without beads.
 void CreateResultMaps(GraphicPart3D const& part, BeadResultArrays& arrays);

@@ -1,6 +1,7 @@
 #include "Pyravue/SimulationFile.h"
 
 #include "Pyravue/SimulationInputArchive.h"
+#include "platform/win/WholeFile.h"
 
 #include <cereal/archives/binary.hpp>
 #include <cereal/types/polymorphic.hpp>
@@ -30,10 +31,10 @@ std::string SerializeSimulationJob(SimulationJob const& job)
 
 void WriteSimulationFile(std::filesystem::path const& path, SimulationJob const& job)
 {
-    std::string const bytes = SerializeSimulationJob(job);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !file.flush())
-        throw SimulationFileError("Couldn't write the simulation file " + path.string());
+    // Whole or not at all: the simulator never meets a cut file under the name, and the previous one stays.
+    std::string why;
+    if (!winstub::WriteWholeFile(path, SerializeSimulationJob(job), &why))
+        throw SimulationFileError("Couldn't write the simulation file " + path.string() + ": " + why);
 }
 
 SimulationJob DeserializeSimulationJob(std::string_view bytes)

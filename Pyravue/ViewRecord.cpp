@@ -4,6 +4,7 @@
 #include "Pyravue/SimulatorMessageBox.h"
 #include "Pyravue/SimulatorState.h"
 #include "Pyravue/StlReader.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/WideText.h"
 
 #include <cerrno>
@@ -29,26 +30,22 @@ void ReadStlIntoRecord(ViewRecord& record, float red, float green, float blue, V
     Console() << "reading stl file.. " << std::endl;
     // The active code page here is UTF-8, so every path converts.
     std::string const narrowPath = winstub::WideToUtf8(path);
-    std::error_code ec;
-    // A folder opens as a stream here, but holds no mesh.
-    bool const folder = std::filesystem::is_directory(narrowPath, ec);
-    if (folder || !std::ifstream(narrowPath))
-    {
-        int const code = errno;
-        std::string const why = narrowPath.empty()                         ? "no path given"
-                                : folder                                   ? "a folder, not a file"
-                                : !std::filesystem::exists(narrowPath, ec) ? "no such file"
-                                                                           : std::strerror(code);
+    // Only a regular file is read, tested on the descriptor it is read from: a FIFO or device named as a
+    // mesh would wait or never end, a folder holds no mesh.
+    std::ifstream probe;
+    std::string why = "no path given";
+    bool read = !narrowPath.empty() && winstub::OpenRegularFile(narrowPath, probe, &why);
+    probe.close();
+    if (!read)
         ReportSimulatorProblem((what.empty() ? std::string() : what + ": ") + "File doesn't exist -> " +
                                    narrowPath + " (" + why + ")",
                                "App");
-    }
 
     StlMesh mesh;
-    bool read = true;
     try
     {
-        ReadStl(narrowPath, mesh);
+        if (read)
+            ReadStl(narrowPath, mesh);
     }
     catch (std::runtime_error const& e)
     {

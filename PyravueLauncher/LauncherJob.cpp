@@ -54,17 +54,25 @@ bool MakeSimulationFolders()
     return true;
 }
 
-bool PrepareSimulationFolder()
+bool PrepareSimulationFolder(std::string* why)
 {
-    std::filesystem::path const folder = SimulationFolder();
+    // Without the trailing separator: "Pyravue/" names what a link there points to, and remove_all would
+    // empty that folder.
+    std::filesystem::path const folder = SimulationFolder().parent_path();
     std::error_code error;
-    if (std::filesystem::exists(folder, error))
-    {
+    std::filesystem::file_status const status = std::filesystem::symlink_status(folder, error);
+    // A link is removed itself, never followed; the folder's own contents go with it.
+    if (std::filesystem::is_symlink(status))
+        std::filesystem::remove(folder, error);
+    else if (std::filesystem::exists(status))
         std::filesystem::remove_all(folder, error);
-        if (error)
-            return false;
-    }
-    return std::filesystem::create_directory(folder, error);
+    if (!error)
+        std::filesystem::create_directory(folder, error);
+    if (!error)
+        return true;
+    if (why)
+        *why = "The simulation folder " + folder.string() + " cannot be made anew: " + error.message();
+    return false;
 }
 
 double MachineRapidRate()
@@ -95,7 +103,7 @@ double ToolChangeValue()
 SimulationJob::SimulationJob(GUIParams const& params_, std::vector<std::int32_t> const& substrateIds)
     : params(params_)
 {
-    folderReady = PrepareSimulationFolder();
+    folderReady = PrepareSimulationFolder(&folderError);
     fixtureStlPath = ExportFixtureMesh(params.fixtureColour);
     substrateStlPath = ExportSubstrateMesh(substrateIds, params.substrateColour);
     partMeshPath = (DataFolder() / "Orvex" / "mesh.stl").wstring();
@@ -205,6 +213,11 @@ bool WaitForSimulatorThreads(std::chrono::milliseconds timeout)
 bool LaunchJob(GUIParams const& params, std::vector<std::int32_t> const& substrateIds)
 {
     SimulationJob job(params, substrateIds);
+    if (!job.folderReady)
+    {
+        post_warning(L"%s", winstub::Utf8ToWide(job.folderError).c_str(), nullptr, false);
+        return false;
+    }
     if (!job.CollectOperations())
     {
         post_warning(L"%s", L"No operations selected!", nullptr, false);

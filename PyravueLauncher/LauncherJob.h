@@ -26,8 +26,9 @@ std::filesystem::path SimulationFolder();
 std::filesystem::path SimulatorProgram();
 // Makes sure of data folder + "Orvex", + "/Temp", + "/Pyravue"; false when one cannot be created.
 bool MakeSimulationFolders();
-// Deletes the simulation folder with everything in it and creates it again.
-bool PrepareSimulationFolder();
+// Deletes the simulation folder with everything in it (a link there: the link alone) and creates it again;
+// false with `why` (the folder and the reason) when it cannot.
+bool PrepareSimulationFolder(std::string* why = nullptr);
 // The active machine group's machine rapid in the host's units; 25000 (metric) or 1000 (inch) without one.
 double MachineRapidRate();
 // 0 without an active machine group; else the machine definition's parameter of code 400, 10 without one.
@@ -52,6 +53,7 @@ public:
     double toolChangeValue = 10.0;
     std::vector<std::shared_ptr<MCSimulationOperation>> operations;
     bool folderReady = false;
+    std::string folderError;
     std::vector<std::int32_t> selectedIds;
 };
 

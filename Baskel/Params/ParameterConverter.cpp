@@ -8,6 +8,7 @@
 
 #include "platform/win/FileSystem.h"
 #include "platform/win/ShellStream.h"
+#include "platform/win/WholeFile.h"
 #include "platform/win/WideText.h"
 #include "platform/xml/XmlLite.h"
 
@@ -202,17 +203,7 @@ void AppendEscaped(std::wstring& out, std::wstring const& value)
 
 bool WriteAll(int fd, std::string const& bytes)
 {
-    std::size_t done = 0;
-    while (done < bytes.size())
-    {
-        ssize_t const n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return winstub::WriteFully(fd, bytes.data(), bytes.size()) == 0;
 }
 } // namespace
 

@@ -53,6 +53,12 @@ TEST(FillToolpathParams, ImportReadsPercentagesAndRatios)
         {"boundarySideOverlap=\"0.3\"", side, 0.3},
         {"boundaryEndOverlap=\"40\"", end, 0.4},
         {"boundaryEndOverlap=\"0.99\"", end, 0.99},
+        // Negative overlaps and overlaps of a whole bead or more are refused: the defaults stay.
+        {"boundarySideOverlap=\"-0.2\"", side, 0.0},
+        {"boundarySideOverlap=\"1e9\"", side, 0.0},
+        {"boundaryEndOverlap=\"100\"", end, 0.5},
+        {"boundaryEndOverlap=\"-40\"", end, 0.5},
+        {"boundaryEndOverlap=\"1e300\"", end, 0.5},
         // The fillet radius is a percentage, its ratio form read after it wins; negatives are ignored and the
         // setter's limit of 0.49 does not apply.
         {"filletRadius=\"20\"", fillet, 0.2},

@@ -4,6 +4,9 @@
 #include "PyravueTestSupport.h"
 #include "platform/tests/PeakMemoryTestSupport.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -216,4 +219,41 @@ TEST_F(HostileJob, TinyRecordsAreRefusedBeforeTheyCostMoreThanTwiceTheFile)
                                       return message.find(" bytes of memory, twice the file's size and 16 MiB") !=
                                              std::string::npos;
                                   });
+}
+
+// A FIFO named as the tool mesh used to block the simulator forever (opened after its regular-file check had
+// failed); a bead-mesh path holding a lone UTF-16 surrogate ended it on SIGABRT. Each is now reported.
+TEST_F(HostileJob, APipeAsAMeshAndAPathNoFileNameCanHoldAreReported)
+{
+    ASSERT_EQ(::mkfifo((folder / "tool.stl").c_str(), 0600), 0);
+    SimulationJob job = FullJob();
+    job.operations[0]->toolStlPath = (folder / "tool.stl").wstring();
+    g_simulationFilePath = Write(job);
+    {
+        GraphicPart3D part;
+        EXPECT_FALSE(part.beads.empty());
+    }
+    std::vector<std::wstring> texts;
+    for (auto const& box : uistub::MessageBoxLog())
+        texts.push_back(box.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        L"Tool mesh: File doesn't exist -> " + (folder / "tool.stl").wstring() +
+                            L" (a pipe, not a regular file)"),
+              texts.end());
+
+    // The file's UTF-16 cannot hold a lone surrogate (it reads as U+FFFD), but the path asked for can.
+    std::wstring const unconvertible = (folder / "mesh").wstring() + wchar_t(0xD800) + L".stl";
+    job = FullJob();
+    job.beadMeshPath = (folder / "missing.stl").wstring();
+    g_simulationFilePath = Write(job);
+    winstub::SetOpenFileAnswerer([&](winstub::OpenFileName const&) { return unconvertible; });
+    uistub::ClearMessageBoxLog();
+    {
+        GraphicPart3D part;
+        EXPECT_TRUE(part.beads.empty());
+    }
+    ASSERT_FALSE(uistub::MessageBoxLog().empty());
+    EXPECT_EQ(uistub::MessageBoxLog().back().text,
+              L"Bead mesh: File doesn't exist -> " + job.beadMeshPath +
+                  L", and no other was chosen; no beads are shown");
 }

@@ -76,10 +76,6 @@ protected:
         g_meshExtent = Extent();
         g_beadExtent = Extent();
         g_heatMap.reset();
-        g_positionMap.reset();
-        g_colourMap.reset();
-        g_scaleMap.reset();
-        g_displayMap.reset();
         g_beadResultArrays.ReleaseHeapArrays();
         g_beadResultArrays = BeadResultArrays();
     }
@@ -88,10 +84,6 @@ protected:
         g_beadResultArrays.ReleaseHeapArrays();
         g_beadResultArrays = BeadResultArrays();
         g_heatMap.reset();
-        g_positionMap.reset();
-        g_colourMap.reset();
-        g_scaleMap.reset();
-        g_displayMap.reset();
         SetConsole(nullptr);
         winstub::SetOpenFileAnswerer(nullptr);
         g_thermalMode = false;

@@ -1,5 +1,8 @@
 #include "PyravueTestSupport.h"
+#include "platform/win/WholeFile.h"
+
 #include <fstream>
+#include <iterator>
 
 using namespace pyravuetest;
 
@@ -34,14 +37,9 @@ TEST_F(ResultMapsTest, FourMapsBesideTheSimulationFileHoldTheInstanceData)
     EXPECT_EQ(g_heatMap, nullptr); // outside thermal mode
     EXPECT_EQ(g_beadResultArrays.floatCount, 6);
     EXPECT_EQ(g_resultFloatCount.load(), 6);
-    EXPECT_FALSE(g_beadResultArrays.positionOnHeap);
     for (char const* name :
          {"positionMapData.bin", "colorMapData.bin", "scaleMapData.bin", "displayMapData.bin"})
         EXPECT_EQ(std::filesystem::file_size(folder / name), 24u) << name;
-    g_positionMap.reset();
-    g_colourMap.reset();
-    g_scaleMap.reset();
-    g_displayMap.reset();
     // The travel bead is hidden; the deposited one is shown with its size and colour.
     EXPECT_EQ(FileFloats("positionMapData.bin"), (std::vector<float>{1, 2, 3.5f, 1, 2, 3}));
     EXPECT_EQ(FileFloats("colorMapData.bin"), (std::vector<float>{0, 0, 1, 0.5f, 0.25f, 0.125f}));
@@ -68,30 +66,36 @@ TEST_F(ResultMapsTest, WithoutBeadsNothingIsMade)
     LayBeads({});
     CreateResultMaps(part, g_beadResultArrays);
     EXPECT_EQ(g_beadResultArrays.floatCount, 0);
-    EXPECT_EQ(g_positionMap, nullptr);
     EXPECT_FALSE(std::filesystem::exists(folder / "positionMapData.bin"));
 }
 
+// A full disk (or a folder that cannot hold the files) leaves the arrays in memory and the files as they
+// were: the values are stored into the heap, never into a mapping the disk cannot back.
 TEST_F(ResultMapsTest, MapsThatCannotBeFiledLiveInMemory)
 {
-    LayBeads({Feed(VectorEnt(0, 0, 0))});
-    // A second holder of the files (opened unshared) keeps this run off the disk.
+    LayBeads({Feed(VectorEnt(0, 0, 0)), Feed(VectorEnt(3, 0, 0), 600, 3.0)});
+    std::ofstream(folder / "positionMapData.bin") << "earlier";
+    winstub::SetWholeFileSpaceForTest(10);
     CreateResultMaps(part, g_beadResultArrays);
-    BeadResultArrays arrays;
-    std::shared_ptr<IMapMemoryUtility2> slot;
-    arrays.floatCount = 3;
-    CreateResultMap(arrays, L"positionMapData.bin", slot);
-    EXPECT_TRUE(slot->fileFailed);
-    EXPECT_TRUE(slot->mapped);
-    EXPECT_NE(
-        ConsoleText().find("hFile is NULL\nTarget file is " + (folder / "positionMapData.bin").string()),
-        std::string::npos);
+    winstub::SetWholeFileSpaceForTest(-1);
+    std::size_t const beads = part.beads.size();
+    ASSERT_GE(beads, 2u);
+    EXPECT_EQ(g_resultFloatCount.load(), int(3 * beads));
+    ASSERT_NE(g_beadResultArrays.positions, nullptr);
+    EXPECT_EQ(g_beadResultArrays.positions[3 * (beads - 1)], 3.0f);
+    std::ifstream earlier(folder / "positionMapData.bin");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "earlier");
+    EXPECT_FALSE(std::filesystem::exists(folder / "colorMapData.bin"));
+    EXPECT_NE(ConsoleText().find("The result file is kept in memory only: cannot write \"" +
+                                 (folder / "positionMapData.bin").string() + "\": No space left on device"),
+              std::string::npos);
+    for (auto const& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 
     // A folder that does not exist: the same.
     g_simulationFilePath = (folder / "missing" / "Thermic.bin").wstring();
-    CreateResultMap(arrays, L"colorMapData.bin", slot);
-    EXPECT_TRUE(slot->fileFailed);
-    static_cast<float*>(slot->data)[2] = 1.0f;
+    float const values[3] = {1, 2, 3};
+    EXPECT_FALSE(WriteResultFile(L"colorMapData.bin", values, 3));
 }
 
 TEST_F(ResultMapsTest, FolderOfTheResultFiles)
@@ -110,8 +114,6 @@ TEST_F(ResultMapsTest, FolderOfTheResultFiles)
     part.StepJob(JobOf({Feed(VectorEnt(0, 0, 0))}));
     CreateResultMaps(part, g_beadResultArrays);
     std::filesystem::current_path(before);
-    EXPECT_TRUE(g_positionMap->fileFailed);
-    ASSERT_NE(g_positionMap->data, nullptr);
-    static_cast<float*>(g_positionMap->data)[2] = 1.0f;
+    ASSERT_NE(g_beadResultArrays.positions, nullptr);
     EXPECT_FALSE(std::filesystem::exists(folder / "positionMapData.bin"));
 }

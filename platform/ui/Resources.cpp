@@ -1,5 +1,6 @@
 #include "platform/ui/Resources.h"
 
+#include "platform/win/WholeFile.h"
 #include "platform/win/WideText.h"
 
 #include <fcntl.h>
@@ -384,15 +385,7 @@ HINSTANCE LoadResourceFile(std::filesystem::path const& path)
     if (whole)
     {
         text.resize(static_cast<std::size_t>(status.st_size));
-        std::size_t done = 0;
-        while (whole && done < text.size())
-        {
-            ssize_t const n = ::read(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            whole = n > 0;
-            done += n > 0 ? static_cast<std::size_t>(n) : 0;
-        }
+        whole = winstub::ReadFullyAt(fd, text.data(), text.size(), 0) == static_cast<long>(text.size());
     }
     ::close(fd);
     if (!S_ISREG(status.st_mode))

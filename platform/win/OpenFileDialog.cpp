@@ -1,5 +1,7 @@
 #include "platform/win/OpenFileDialog.h"
 
+#include "platform/win/FileSystem.h"
+
 #include <filesystem>
 #include <mutex>
 
@@ -27,7 +29,8 @@ bool GetOpenFileNameW(OpenFileName& dialog)
     if (choice.empty() || choice.size() + 1 > dialog.maxFile)
         return false;
     std::error_code ec;
-    std::filesystem::path const path(choice);
+    // A choice no file name can hold (a lone surrogate) names no file; it is not converted as it stands.
+    std::filesystem::path const path = ToPath(choice);
     if ((dialog.flags & OfnFileMustExist) && !std::filesystem::is_regular_file(path, ec))
         return false;
     if ((dialog.flags & OfnPathMustExist) && path.has_parent_path() &&

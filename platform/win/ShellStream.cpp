@@ -1,6 +1,7 @@
 #include "platform/win/ShellStream.h"
 
 #include "platform/win/FileSystem.h"
+#include "platform/win/WholeFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -26,9 +27,7 @@ public:
         auto* out = static_cast<char*>(buffer);
         while (done < size)
         {
-            ssize_t const n = ::read(m_fd, out + done, size - done);
-            if (n < 0 && errno == EINTR)
-                continue;
+            long const n = winstub::ReadRetrying(m_fd, out + done, size - done);
             if (n < 0)
             {
                 if (read)
@@ -48,19 +47,10 @@ public:
     {
         ULONG done = 0;
         HRESULT result = m_writable ? S_OK : STG_E_ACCESSDENIED;
-        auto const* in = static_cast<char const*>(buffer);
-        while (m_writable && done < size)
-        {
-            ssize_t const n = ::write(m_fd, in + done, size - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-            {
-                result = STG_E_WRITEFAULT;
-                break;
-            }
-            done += static_cast<ULONG>(n);
-        }
+        if (m_writable && winstub::WriteFully(m_fd, buffer, size) != 0)
+            result = STG_E_WRITEFAULT;
+        else if (m_writable)
+            done = size;
         if (written)
             *written = done;
         return result;

@@ -63,6 +63,41 @@ long ReadRetrying(int fd, void* data, std::size_t size)
     }
 }
 
+int WriteFullyAt(int fd, void const* data, std::size_t size, std::int64_t offset)
+{
+    auto const* bytes = static_cast<char const*>(data);
+    while (size > 0)
+    {
+        ssize_t const n = ::pwrite(fd, bytes, size, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        bytes += n;
+        offset += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+long ReadFullyAt(int fd, void* data, std::size_t size, std::int64_t offset)
+{
+    auto* bytes = static_cast<char*>(data);
+    std::size_t done = 0;
+    while (done < size)
+    {
+        ssize_t const n = ::pread(fd, bytes + done, size - done, off_t(offset) + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(done);
+}
+
 WholeFileWriter::WholeFileWriter(std::filesystem::path target) : m_target(std::move(target)) {}
 
 WholeFileWriter::~WholeFileWriter()
@@ -150,16 +185,8 @@ bool WholeFileWriter::WriteAt(std::uint64_t offset, std::string_view bytes)
         return false;
     if (offset + bytes.size() > m_written)
         return Fail("cannot write " + Quoted(m_target) + " past its end", EINVAL);
-    std::size_t done = 0;
-    while (done < bytes.size())
-    {
-        ssize_t const n = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done, off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return Fail("cannot write " + Quoted(m_target), n < 0 ? errno : EIO);
-        done += std::size_t(n);
-    }
+    if (int const code = WriteFullyAt(m_fd, bytes.data(), bytes.size(), std::int64_t(offset)); code != 0)
+        return Fail("cannot write " + Quoted(m_target), code);
     return true;
 }
 

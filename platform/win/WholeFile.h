@@ -16,6 +16,11 @@ namespace winstub
 int WriteFully(int fd, void const* data, std::size_t size);
 // Reads up to size bytes, retrying interrupted reads; the count read (0 at the end), or -1 with errno set.
 long ReadRetrying(int fd, void* data, std::size_t size);
+// As WriteFully, at an offset of the file (the descriptor's own offset is left as it is).
+int WriteFullyAt(int fd, void const* data, std::size_t size, std::int64_t offset);
+// Reads size bytes at an offset, retrying interrupted and partial reads; the count read (short only at the
+// file's end), or -1 with errno set.
+long ReadFullyAt(int fd, void* data, std::size_t size, std::int64_t offset);
 
 class WholeFileWriter
 {

@@ -1,6 +1,7 @@
 #include "platform/zip/ZipBridge.h"
 
 #include "platform/win/FileSystem.h"
+#include "platform/win/WholeFile.h"
 #include "platform/zip/ZipLimits.h"
 
 #include <unzip.h>
@@ -83,17 +84,7 @@ int OpenEntryFolder(int base, std::filesystem::path const& relative)
 
 bool WriteUnzippedBytes(int fd, char const* data, std::size_t size)
 {
-    while (size > 0)
-    {
-        ssize_t const n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return winstub::WriteFully(fd, data, size) == 0;
 }
 } // namespace
 

@@ -22,8 +22,19 @@ std::array<wchar_t const*, 8> const styleWords = {L"RapidZZ",
 // Overlaps of 1 or more are read as percentages.
 void ReadOverlap(std::wstring const& name, IXMLSavable::AttributeMap const& map, double& target)
 {
-    if (IXMLSavable::GetValue(name, map, target) && target >= 1.0)
-        target /= 100.0;
+    double value = 0.0;
+    if (!IXMLSavable::GetValue(name, map, value))
+        return;
+    if (value >= 1.0)
+        value /= 100.0;
+    // A row reaching into the boundary by less than nothing, or by a whole bead or more, is no overlap: a
+    // 1e9 would lay the rows ten million beads into the boundary.
+    if (value < 0.0)
+        RefuseXmlValue(name, map, L"is negative: an overlap is at least 0");
+    else if (!(value < 1.0))
+        RefuseXmlValue(name, map, L"is not below a whole bead (1, or 100 as a percentage)");
+    else
+        target = value;
 }
 } // namespace
 

@@ -86,6 +86,8 @@ public:
     bool LoadAMDataFromXMLFile();
     // Writes the parameter document (misc values included) to the path; false, logged, when it cannot.
     bool SaveDataToXML(std::wstring const& path);
+    // The document folder as a folder of its own: a link there is replaced by a new folder, never followed.
+    bool PrepareDocumentFolder();
     // Reads the parameter document at the path into the parameters. False also when the import refused
     // values of the document (the parameters then hold what the import took); the refusals stay for
     // ImportRefusals until the next load.
@@ -93,8 +95,10 @@ public:
     // The values the last LoadParameters refused, a line each; empty when it refused none.
     std::wstring const& ImportRefusals() const { return m_importRefusals; }
     // Writes the operation into the host database; with refresh the host's record is taken first, keeping only
-    // this record's tool slot.
-    void SaveOperation(bool refresh);
+    // this record's tool slot. False when the parameters could not be stored (the record then keeps its
+    // previous archive); StoreError says why.
+    bool SaveOperation(bool refresh);
+    std::wstring const& StoreError() const { return m_storeError; }
     // Asks the user whether to keep the operation: yes saves it, no deletes it.
     void SaveOrDeleteOperation();
     void UpdateEntityAssociationsInDatabase();
@@ -283,6 +287,7 @@ protected:
     std::wstring m_docFileName;
     std::wstring m_archivePath;
     std::wstring m_docFolder;
+    std::wstring m_storeError;
     MCEntityManager m_selectedEntities;
     MCEntityManager m_containmentSurfaces;
     MCDriveChains m_driveChains;

@@ -10,6 +10,8 @@
 #include "platform/ui/CString.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/ShellStream.h"
+#include "platform/win/WholeFile.h"
+#include "platform/win/WideText.h"
 #include "platform/xml/XmlReader.h"
 #include "platform/xml/XmlWriter.h"
 #include "platform/zip/ZipBridge.h"
@@ -57,13 +59,6 @@ void RemoveFileQuietly(std::wstring const& path)
 
 bool MCAMOp::SaveDataToXML(std::wstring const& path)
 {
-    IStream* raw = nullptr;
-    if (FAILED(SHCreateStreamOnFileW(path.c_str(), STGM_CREATE | STGM_WRITE, &raw)) || !raw)
-    {
-        DravinGeneric::LogLine(L"Failed to create stream. vq5113", false);
-        return false;
-    }
-    StreamHandle const stream(raw);
     std::unique_ptr<IXmlWriter> writer = CreateXmlWriter();
     if (!writer)
     {
@@ -80,15 +75,41 @@ bool MCAMOp::SaveDataToXML(std::wstring const& path)
     m_params.SetMiscReals(m_miscReals);
     m_params.Export(*writer, L"");
     std::string const bytes = (writer->Flush(), document.str());
-    ULONG written = 0;
-    if (bytes.empty() || FAILED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written)) ||
-        written != bytes.size())
+    // A whole document or the previous one: a full disk never leaves a cut document to be zipped.
+    std::string why = "nothing to write to " + winstub::WideToUtf8(path);
+    if (bytes.empty() || !winstub::WriteWholeFile(winstub::ToPath(path), bytes, &why))
     {
-        DravinGeneric::LogLine(L"Failed to write the additive parameters to the xml file " + path + L".", false);
+        m_storeError = winstub::Utf8ToWide(why);
+        DravinGeneric::LogLine(L"Failed to write the additive parameters to the xml file " + path + L": " +
+                                   m_storeError + L".",
+                               false);
         return false;
     }
     DravinGeneric::LogLine(L"Additive parameters written to xml file.", true);
     return true;
+}
+
+bool MCAMOp::PrepareDocumentFolder()
+{
+    std::filesystem::path const folder = winstub::ToPath(m_docFolder);
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::symlink_status(folder, error);
+    // The folder is the system's own under the user's data folder: a link planted there goes (the link,
+    // not what it names) and a folder of ours takes its place.
+    if (std::filesystem::is_symlink(status) && std::filesystem::remove(folder, error))
+        status = std::filesystem::symlink_status(folder, error);
+    if (!std::filesystem::exists(status))
+    {
+        std::filesystem::create_directories(folder.parent_path(), error);
+        std::filesystem::create_directory(folder, error);
+        status = std::filesystem::symlink_status(folder, error);
+    }
+    if (std::filesystem::is_directory(status))
+        return true;
+    m_storeError = L"the parameter document folder " + m_docFolder + L" is not a folder" +
+                   (error ? L": " + winstub::Utf8ToWide(error.message()) : std::wstring());
+    DravinGeneric::LogLine(m_storeError + L".", false);
+    return false;
 }
 
 bool MCAMOp::LoadParameters(std::wstring const& path)
@@ -148,23 +169,27 @@ bool MCAMOp::WriteAMDataToXMLFile()
     int32_t const length = m_op.archive_length;
     if (length <= 0 || length > static_cast<int32_t>(OpBytes::ArchiveCapacity))
         return false;
+    if (!PrepareDocumentFolder())
+        return false;
     // The document's name is shared by every operation: an old one must never pass for this one's.
     RemoveFileQuietly(m_paramFilePath);
+    std::string why;
+    if (!winstub::WriteWholeFile(winstub::ToPath(m_archivePath),
+                                 std::string_view(reinterpret_cast<char const*>(m_op.archive), std::size_t(length)),
+                                 &why, false))
     {
-        std::ofstream archive(winstub::ToPath(m_archivePath), std::ios::binary | std::ios::trunc);
-        if (!archive || !archive.write(reinterpret_cast<char const*>(m_op.archive), length).flush())
-        {
-            DravinGeneric::LogLine(L"Failed to write the parameter archive " + m_archivePath + L".", false);
-            return false;
-        }
+        DravinGeneric::LogLine(L"Failed to write the parameter archive " + m_archivePath + L": " +
+                                   winstub::Utf8ToWide(why) + L".",
+                               false);
+        return false;
     }
-    if (!winstub::PathIsDirectory(m_docFolder))
-        winstub::CreateDirectoryTree(m_docFolder);
     return RunUnzipperFnc(m_archivePath, m_docFolder, m_paramFilePath);
 }
 
 bool MCAMOp::LoadAMDataFromXMLFile()
 {
+    if (!PrepareDocumentFolder())
+        return false;
     RunZipperFnc(m_archivePath, m_paramFilePath, m_docFileName);
     bool stored = false;
     {
@@ -193,8 +218,9 @@ bool MCAMOp::LoadAMDataFromXMLFile()
     return stored;
 }
 
-void MCAMOp::SaveOperation(bool refresh)
+bool MCAMOp::SaveOperation(bool refresh)
 {
+    m_storeError.clear();
     Cnc::Tool::TpPartOpList& list = OpList();
     auto entity = std::make_unique<op_db_entity>();
     list.DatabaseRetrieve(m_op.op_idn, *entity, false, true);
@@ -207,8 +233,13 @@ void MCAMOp::SaveOperation(bool refresh)
     }
     InitTool();
     InitViews();
-    if (SaveDataToXML(m_paramFilePath))
-        LoadAMDataFromXMLFile();
+    bool stored = PrepareDocumentFolder() && SaveDataToXML(m_paramFilePath);
+    if (stored)
+    {
+        stored = LoadAMDataFromXMLFile();
+        if (!stored && m_storeError.empty())
+            m_storeError = L"the parameter archive of " + m_paramFilePath + L" could not be made";
+    }
     else
     {
         // The document may be old or empty: zipping it would store another state than the parameters'.
@@ -237,6 +268,7 @@ void MCAMOp::SaveOperation(bool refresh)
         m_op = entity->op;
     UpdateEntityAssociationsInDatabase();
     cur_op = m_op;
+    return stored;
 }
 
 void MCAMOp::SaveOrDeleteOperation()

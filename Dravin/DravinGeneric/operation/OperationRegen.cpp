@@ -26,6 +26,7 @@
 #include "platform/ui/WinUser.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/KeyState.h"
+#include "platform/win/WideText.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -164,11 +165,12 @@ public:
     VectorEnt FirstPoint() const { return m_firstPoint; }
     int FirstLayerNumber() const { return m_firstLayerNumber; }
 
-    bool WriteReport() const
+    bool WriteReport(std::string& why) const
     {
         return WriteToolPathReportFile(
             ToolPathReportHeaderUtf8(m_layers, m_length, m_time, m_metric, ToolPathReportTimeStamp()) +
-            m_report + "\n");
+                m_report + "\n",
+            &why);
     }
 
     // The records handed to the host's file; false as NciToolpathWriter::Write is.
@@ -504,15 +506,25 @@ void Operation::Regen()
         SetMiscIntsAndReals(output.FirstPoint(), output.FirstLayerNumber(),
                             static_cast<int>(output.Layers()));
 
-    output.WriteReport();
+    // The report belongs to the toolpath: without it whole the regeneration fails, its reason shown, and the
+    // operation is left out of date rather than holding a toolpath whose report is cut or old.
+    std::string reportWhy;
+    bool const reported = output.WriteReport(reportWhy);
+    if (!reported)
+    {
+        std::wstring const text = L"The toolpath report was not written: " + winstub::Utf8ToWide(reportWhy);
+        DravinGeneric::LogLine(text, false);
+        message_box_ok(text.c_str(), L"Orvex", nullptr);
+    }
 
     SetProgress(*dialog, 95);
     RegenStatus(L"\n Writing nci instructions to operation.");
-    bool const written = output.WriteNci();
+    bool const written = reported && output.WriteNci();
     DravinGeneric::LogLine(L"Writing NCI to operation.", written);
     if (!written)
     {
-        post_warning(kWarningNciNotWritten, DravinGeneric::GetChookResourceHandle(), nullptr, false);
+        if (reported)
+            post_warning(kWarningNciNotWritten, DravinGeneric::GetChookResourceHandle(), nullptr, false);
         auto record = std::make_unique<nci_bin>();
         nci_manager(operationId, 11, *record, 0, false);
         auto entity = std::make_unique<op_db_entity>();

@@ -7,6 +7,7 @@
 #include "platform/host/sdk/Globals.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/HostFolders.h"
+#include "platform/win/WholeFile.h"
 #include "platform/win/WideText.h"
 
 #include <cmath>
@@ -118,15 +119,9 @@ std::string ToolPathReportBlockUtf8(TpLayer const& layer, bool metric, double& t
     return winstub::WideToUtf8(LayerBlock(layer, metric, totalLength, totalTime));
 }
 
-bool WriteToolPathReportFile(std::string const& bytes)
+bool WriteToolPathReportFile(std::string const& bytes, std::string* why)
 {
-    std::filesystem::path const path = ReportDataFolder() / "Orvex" / "ToolpathReport.txt";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
+    return winstub::WriteWholeFile(ReportDataFolder() / "Orvex" / "ToolpathReport.txt", bytes, why);
 }
 
 std::string ToolPathReportTimeStamp()

@@ -29,7 +29,9 @@ DRAVINGENERIC_EXPORT std::string ToolPathReportHeaderUtf8(std::size_t layerCount
                                                           std::string const& timeStamp);
 DRAVINGENERIC_EXPORT std::string ToolPathReportBlockUtf8(TpLayer const& layer, bool metric,
                                                          double& totalLength, double& totalTime);
-// The report file of CreateToolPathReport with these bytes, the time stamp being the log's.
-DRAVINGENERIC_EXPORT bool WriteToolPathReportFile(std::string const& bytes);
+// The report file of CreateToolPathReport with these bytes, the time stamp being the log's: written whole or
+// not at all (the previous report stays), a link at its name replaced; false with `why` (the path and the
+// reason) when it could not be.
+DRAVINGENERIC_EXPORT bool WriteToolPathReportFile(std::string const& bytes, std::string* why = nullptr);
 // The time stamp CreateToolPathReport writes.
 DRAVINGENERIC_EXPORT std::string ToolPathReportTimeStamp();

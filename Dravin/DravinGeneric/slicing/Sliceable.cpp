@@ -43,6 +43,8 @@ SliceList Sliceable::SliceOperationGeo(MCAMOp& op, GeometryPurpose purpose, bool
 {
     std::vector<STLFacet> facets;
     std::wstring const path = GenerateOperationSTL(op, slicerParams, purpose, &facets, useFile, false);
+    if (purpose == GeometryPurposePart && !useFile && !PartWorkAccepted(facets))
+        return std::make_shared<std::vector<Slice>>();
     SliceList result = SliceTheModel(path, slicerParams, purpose, useFile ? nullptr : &facets);
     if (!result)
         result = std::make_shared<std::vector<Slice>>();

@@ -47,8 +47,11 @@ public:
     // chain; never null.
     virtual SliceList SliceOperationGeo(MCAMOp& op, SpineGuide const& spine, GeometryPurpose purpose,
                                         bool useFile);
-    // Planar slicing of the purpose's geometry; never null.
+    // Planar slicing of the purpose's geometry; never null. Empty when PartWorkAccepted refused the part.
     virtual SliceList SliceOperationGeo(MCAMOp& op, GeometryPurpose purpose, bool useFile);
+    // Whether the work the part's facets would make is within the operation's limits, judged before the
+    // slicing; a refusal says why itself. Every part is taken unless an operation judges otherwise.
+    virtual bool PartWorkAccepted(std::vector<STLFacet> const& /*facets*/) { return true; }
     // Radial slicing of the part into coaxial shells, contours cut at the seam joined again; never null.
     virtual SliceList SliceThePartRadially(MCAMOp& op, bool useFile);
     // Runs the planar slicer over the file, or over the facets when given, which it takes (they are left

@@ -2,11 +2,13 @@
 
 #include "Baskel/QUORCore/Engines/QUORPlanarSliceEngine.h"
 #include "Baskel/QUORCore/Engines/QUORSeamGeometry.h"
+#include "Baskel/QUORCore/Params/PlanarSliceWork.h"
 #include "Baskel/QUORCore/PullBackSuppressVolumes.h"
 #include "Dravin/DravinQUOR/QUORResources.h"
 #include "Dravin/DravinQUOR/sheets/QUORPlanarSlicePropSheet.h"
 #include "Dravin/DravinQUOR/operations/QUOROperationSupport.h"
 #include "Dravin/DravinQUOR/operations/QUORParameterConversion.h"
+#include "platform/host/sdk/Messages.h"
 #include "platform/ui/CString.h"
 #include "platform/ui/PropertySheet.h"
 
@@ -119,7 +121,11 @@ void QUORPlanarSliceOperation::GetToolpathEngine()
     MCAMOp& op = *m_mcOp;
 
     SetSliceRelativeToPartOrigin(p.sliceRelativeToPartOrigin);
+    m_workRefused = false;
     SliceList const slices = SliceOperationGeo(op, GeometryPurposePart, false);
+    // No engine: the regeneration ends, the refusal already said.
+    if (m_workRefused)
+        return;
     SliceList const exclusions = SliceOperationGeo(op, kExclusionPurpose, false);
     FilterZeroLengthContours(*exclusions, p.Metric(), true);
 
@@ -140,6 +146,18 @@ void QUORPlanarSliceOperation::GetToolpathEngine()
     p.SetApproachFeedLength(p.ClearanceHeight());
     m_engine = std::make_shared<QUORPlanarSliceEngine>(p, *slices, containment, drive, seams, startPoints, volumes,
                                                        exclusions, static_cast<int>(op.OperationId()));
+}
+
+bool QUORPlanarSliceOperation::PartWorkAccepted(std::vector<STLFacet> const& facets)
+{
+    std::wstring refusal = PlanarSliceParamsRefusal(m_quorParams);
+    if (refusal.empty())
+        refusal = PlanarSliceWorkRefusal(facets, m_quorParams);
+    if (refusal.empty())
+        return true;
+    m_workRefused = true;
+    message_box_ok(refusal.c_str(), L"Orvex", nullptr);
+    return false;
 }
 
 void QUORPlanarSliceOperation::SetMiscIntsAndReals(VectorEnt firstPoint, int firstLayerValue, int layerCount)

@@ -33,9 +33,13 @@ public:
     // What the engine's suppression volumes were built with (zeros until an engine is built).
     SuppressionSettings const& Suppression() const { return m_suppression; }
 
+    // The parameters' and the slicing's limits the command line keeps, with its words, shown in a box.
+    bool PartWorkAccepted(std::vector<STLFacet> const& facets) override;
+
 protected:
     void SetMiscIntsAndReals(VectorEnt firstPoint, int firstLayerValue, int layerCount) override;
 
 private:
     SuppressionSettings m_suppression;
+    bool m_workRefused = false;
 };

@@ -144,6 +144,7 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
         return Fail(err, error.empty() ? L"the engine made no toolpath" : error);
     {
         InterruptsHeldForOutput held;
+        output.SayWhileWaiting([&](std::wstring const& text) { Say(out, text); });
         if (!output.Finish(Now(), g_endTivuToolpathProcessing, error))
             return error.empty() ? Stopped(err) : Fail(err, error);
     }

@@ -27,6 +27,7 @@
 #include "platform/win/DynamicLibrary.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/HostFolders.h"
+#include "platform/win/WholeFile.h"
 #include "platform/win/WideText.h"
 
 #include <algorithm>
@@ -39,9 +40,36 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <streambuf>
 
 namespace
 {
+// A stream's bytes into a whole-file writer; an interrupt stops the stream, so that a stopped export is
+// abandoned, never left cut under the file's name.
+class WholeFileStreamBuffer final : public std::streambuf
+{
+public:
+    explicit WholeFileStreamBuffer(winstub::WholeFileWriter& writer) : m_writer(writer) {}
+
+protected:
+    std::streamsize xsputn(char const* data, std::streamsize size) override
+    {
+        if (InterruptArrived() || !m_writer.Write(data, static_cast<std::size_t>(size)))
+            return 0;
+        return size;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        char const one = traits_type::to_char_type(c);
+        return xsputn(&one, 1) == 1 ? c : traits_type::eof();
+    }
+
+private:
+    winstub::WholeFileWriter& m_writer;
+};
+
 void SayLine(std::ostream& stream, std::wstring const& text)
 {
     stream << winstub::WideToUtf8(text) << '\n' << std::flush;
@@ -288,12 +316,22 @@ private:
     {
         if (!OpList().OpByID(id))
             return Fail(L"no operation " + std::to_wstring(id));
-        std::ofstream out(winstub::ToPath(file), std::ios::binary | std::ios::trunc);
-        if (!out)
-            return Fail(L"cannot write " + file);
-        if (!WriteNciRunText(id, out))
+        // The earlier export stays until the new one is whole: a full disk or a stop leaves no cut file.
+        winstub::WholeFileWriter writer(winstub::ToPath(file));
+        if (!writer.Open())
+            return Fail(winstub::Utf8ToWide(writer.Error()));
+        WholeFileStreamBuffer buffer(writer);
+        std::ostream out(&buffer);
+        bool const read = WriteNciRunText(id, out);
+        if (InterruptArrived())
+            return Fail(L"the export of operation " + std::to_wstring(id) + L" to " + file + L" was stopped");
+        if (writer.Failed() || !out)
+            return Fail(winstub::Utf8ToWide(writer.Failed() ? writer.Error()
+                                                            : "cannot write " + writer.Target().string()));
+        if (!read)
             return Fail(L"the NCI of operation " + std::to_wstring(id) + L" cannot be read back for " + file);
-        return static_cast<bool>(out.flush()) || Fail(L"cannot write " + file);
+        InterruptsHeldForOutput held;
+        return writer.Commit() || Fail(winstub::Utf8ToWide(writer.Error()));
     }
 
     // The parameter document (read as --params reads it) over the planar-slice operation's parameters, stored
@@ -312,7 +350,11 @@ private:
         std::wstring error;
         if (!LoadPlanarSliceParams(file, params, error) || !CheckPlanarSliceParams(params, error))
             return Fail(error);
-        binding.SaveOperation(true);
+        // A store that failed fails the command: the operation keeps its previous parameters, and a script
+        // that went on would regenerate with them as if they were the file's.
+        if (!binding.SaveOperation(true))
+            return Fail(L"the parameters of operation " + std::to_wstring(id) + L" from " + file +
+                        L" were not stored: " + binding.StoreError());
         SayLine(m_out, L"params " + std::to_wstring(id) + L": " + file);
         return true;
     }

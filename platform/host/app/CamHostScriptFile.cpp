@@ -1,6 +1,7 @@
 #include "platform/host/app/CamHostScriptFile.h"
 
 #include "platform/win/FileSystem.h"
+#include "platform/win/WholeFile.h"
 #include "platform/win/WideText.h"
 
 #include <fcntl.h>
@@ -113,9 +114,7 @@ bool ReadCamHostScriptFile(std::wstring const& path, std::vector<std::wstring>& 
     std::vector<char> buffer(64 * 1024);
     for (;;)
     {
-        ssize_t const n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
+        long const n = winstub::ReadRetrying(fd, buffer.data(), buffer.size());
         if (n < 0)
         {
             error = L"cannot read the script " + path + L": " + winstub::Utf8ToWide(std::strerror(errno));

@@ -59,9 +59,14 @@ bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std:
     facets.clear();
     std::filesystem::path const file = winstub::ToPath(path);
     std::error_code code;
-    if (!std::filesystem::is_regular_file(file, code))
+    std::filesystem::file_status const status = std::filesystem::status(file, code);
+    if (!std::filesystem::is_regular_file(status))
     {
-        error = std::filesystem::exists(file, code) ? L"not a file: " + path : L"no such file: " + path;
+        // A path too long, or a folder on the way that cannot be searched, is not a missing file.
+        if (code && code != std::errc::no_such_file_or_directory)
+            error = L"cannot open " + path + L": " + winstub::Utf8ToWide(code.message());
+        else
+            error = std::filesystem::exists(status) ? L"not a file: " + path : L"no such file: " + path;
         return false;
     }
     std::string const narrow = file.string();

@@ -1,6 +1,7 @@
 #include "platform/host/app/OutputSet.h"
 
 #include "platform/win/FileSystem.h"
+#include "platform/win/WholeFile.h"
 #include "platform/win/WideText.h"
 
 #include <fcntl.h>
@@ -44,8 +45,7 @@ int CreateTemporary(std::filesystem::path const& final, std::filesystem::path& t
     return fd;
 }
 
-// The bytes whole on disk, at the file's end or, where given, at `offset`; or the reason they are not. EINTR
-// (an interrupt arriving) is retried; the cancel flag, where given, is polled between pieces of a large file.
+// The bytes whole on disk, at the file's end or, where given, at `offset`; or the reason they are not. The cancel flag, where given, is polled between pieces of a large file.
 bool WriteBytes(int fd, std::string_view bytes, std::atomic<bool> const* cancel, int& code,
                 std::int64_t offset = -1)
 {
@@ -59,18 +59,15 @@ bool WriteBytes(int fd, std::string_view bytes, std::atomic<bool> const* cancel,
             return false;
         }
         std::size_t const want = std::min(piece, bytes.size() - done);
-        ssize_t const n = offset < 0
-                              ? ::write(fd, bytes.data() + done, want)
-                              : ::pwrite(fd, bytes.data() + done, want,
-                                         static_cast<off64_t>(offset + static_cast<std::int64_t>(done)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+        int const error = offset < 0 ? winstub::WriteFully(fd, bytes.data() + done, want)
+                                     : winstub::WriteFullyAt(fd, bytes.data() + done, want,
+                                                             offset + static_cast<std::int64_t>(done));
+        if (error != 0)
         {
-            code = n < 0 ? errno : EIO;
+            code = error;
             return false;
         }
-        done += static_cast<std::size_t>(n);
+        done += want;
     }
     return true;
 }
@@ -149,7 +146,7 @@ bool CopyBytes(int from, std::uint64_t offset, std::uint64_t length, int to, std
         else
         {
             buffer.resize(want);
-            n = ::pread(from, buffer.data(), want, in);
+            n = winstub::ReadFullyAt(from, buffer.data(), want, in);
             if (n > 0)
             {
                 std::string_view const read(buffer.data(), static_cast<std::size_t>(n));
@@ -158,6 +155,7 @@ bool CopyBytes(int from, std::uint64_t offset, std::uint64_t length, int to, std
                 in += n;
             }
         }
+        // Only the kernel's copy answers EINTR here: the read retries its own.
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -210,9 +208,11 @@ public:
     }
 
     // Waits while another run holds the folder; false with a message, or with none when cancelled.
-    bool Take(std::filesystem::path const& folder, std::atomic<bool> const& cancel, std::wstring& error)
+    bool Take(std::filesystem::path const& folder, std::atomic<bool> const& cancel, std::wstring& error,
+              std::function<void(std::wstring const&)> const& sayWaiting)
     {
         m_path = folder / kOutputLockName;
+        bool said = false;
         for (;;)
         {
             int const fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
@@ -236,6 +236,11 @@ public:
                     ::close(fd);
                     return false;
                 }
+                if (!said && sayWaiting)
+                    sayWaiting(L"waiting for the output folder " + winstub::FromPath(folder) +
+                               L": another run is writing its output there (it holds " +
+                               winstub::FromPath(m_path) + L")");
+                said = true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             struct stat held = {}, now = {};
@@ -476,7 +481,7 @@ bool OutputSetWriter::Finish(std::atomic<bool> const& cancel, std::wstring& erro
     if (cancel.load())
         return false;
     OutputFolderLock lock;
-    if (!lock.Take(m_folder, cancel, error))
+    if (!lock.Take(m_folder, cancel, error, m_sayWaiting))
         return false;
     std::vector<std::wstring> names;
     for (File const& file : m_files)

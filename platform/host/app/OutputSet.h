@@ -62,6 +62,8 @@ public:
     bool Failed() const { return m_failed.load(); }
     // False with a message; a cancelled set answers false with an empty message.
     bool Finish(std::atomic<bool> const& cancel, std::wstring& error);
+    // Told once, with what it waits for, when Finish waits for another run's hold on the folder.
+    void SayWhileWaiting(std::function<void(std::wstring const&)> say) { m_sayWaiting = std::move(say); }
 
 private:
     // A piece made at the end, replacing the `replaced` bytes written at `offset` (none for an insertion).
@@ -92,6 +94,7 @@ private:
     std::filesystem::path m_folder;
     std::vector<File> m_files;
     std::atomic<bool> m_failed{false};
+    std::function<void(std::wstring const&)> m_sayWaiting;
     std::mutex m_errorMutex;
     std::wstring m_error;
 };

@@ -81,11 +81,6 @@ std::wstring FirstXmlFault(std::string const& bytes)
            L": " + FaultText(hr);
 }
 
-bool Positive(double value)
-{
-    return std::isfinite(value) && value > 0.0;
-}
-
 } // namespace
 
 bool LoadPlanarSliceParams(std::wstring const& path, QUORPlanarSliceEngineParams& params, std::wstring& error)
@@ -152,61 +147,15 @@ void MatchBeadHeightsToLayer(QUORPlanarSliceEngineParams& params)
 
 bool CheckPlanarSliceParams(QUORPlanarSliceEngineParams const& params, std::wstring& error)
 {
-    struct Check
-    {
-        double value;
-        wchar_t const* name;
-        wchar_t const* attribute;
-    };
-    Check const checks[] = {
-        {params.LayerHeight(), L"layer height", L"ToolpathEngineParams layerHeight"},
-        {params.ChordTol(), L"chord tolerance", L"ToolpathEngineParams chordTol"},
-        {params.SurfaceTolerance(), L"surface tolerance", L"SlicerParams surfaceTolerance"},
-        {params.GetcBoundaryParams().BeadWidth(), L"boundary bead width",
-         L"QUORBoundaryToolpathParams BeadParams width"},
-        {params.GetcFillParams().BeadWidth(), L"fill bead width", L"QUORFillToolpathParams BeadParams width"},
-    };
-    for (Check const& check : checks)
-    {
-        if (!Positive(check.value))
-        {
-            std::wostringstream text;
-            text << L"bad parameters: the " << check.name << L" (" << check.attribute
-                 << L") must be a positive number, not " << check.value;
-            error = text.str();
-            return false;
-        }
-    }
-    return true;
+    error = PlanarSliceParamsRefusal(params);
+    return error.empty();
 }
 
 bool CheckSlicingWork(std::vector<STLFacet> const& facets, QUORPlanarSliceEngineParams const& params,
                       std::wstring& error)
 {
-    std::wstring const unit = params.Metric() ? L" mm" : L" in";
-    SlicingEstimate const estimate =
-        EstimatePlanarSlicing(facets, params.BuildPlane(), params.Origin(), params.LayerHeight());
-    if (!estimate.WithinLimits())
-    {
-        error = L"too much work: " + estimate.Refusal(unit) + L" (scale the model or raise the layer height)";
-        return false;
-    }
-    double const bead =
-        std::min(params.GetcBoundaryParams().BeadWidth(), params.GetcFillParams().BeadWidth());
-    double const across = estimate.width / bead;
-    if (across > MaxBeadsAcross)
-    {
-        std::wostringstream text;
-        text << L"too much work: a model " << estimate.width << unit << L" wide with beads " << bead << unit
-             << L" wide lays ";
-        if (across < 1e15)
-            text << std::fixed << std::setprecision(0);
-        text << across << L" beads side by side; at most " << std::fixed << std::setprecision(0)
-             << MaxBeadsAcross << L" are laid";
-        error = text.str();
-        return false;
-    }
-    return true;
+    error = PlanarSliceWorkRefusal(facets, params);
+    return error.empty();
 }
 
 namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The host side of a large-format planar-slice operation run from the command line: its parameters, the
 // slicing of the imported part, the engine run and the totals of the result.
+#include "Baskel/QUORCore/Params/PlanarSliceWork.h"
 #include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
 #include "Slicer/STLFacet.h"
 #include "Slicer/Slice.h"
@@ -26,7 +27,7 @@ bool LoadPlanarSliceParams(std::wstring const& path, QUORPlanarSliceEngineParams
 bool CheckPlanarSliceParams(QUORPlanarSliceEngineParams const& params, std::wstring& error);
 
 // Beads side by side across the widest layer of a part.
-inline constexpr double MaxBeadsAcross = 100'000;
+inline constexpr double MaxBeadsAcross = PlanarSliceMaxBeadsAcross;
 
 // Whether the slicing and the engine's passes stay within their limits on this part: the layer count and
 // the slicing's memory (Slicer/SlicingLimits.h), and the beads laid side by side across the part. False with

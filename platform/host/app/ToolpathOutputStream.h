@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,6 +32,8 @@ public:
     // Once the engine has handed over every layer: the set put together and in place of the previous one
     // (OutputSetWriter::Finish), the report stamped with the time given.
     bool Finish(std::string const& timeStamp, std::atomic<bool> const& cancel, std::wstring& error);
+    // Told what Finish waits for while another run holds the output folder.
+    void SayWhileWaiting(std::function<void(std::wstring const&)> say) { m_set.SayWhileWaiting(std::move(say)); }
 
     // The totals of the layers taken so far.
     ToolpathTotals const& Totals() const { return m_totals; }

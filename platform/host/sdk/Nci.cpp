@@ -1,6 +1,7 @@
 #include "platform/host/sdk/Nci.h"
 
 #include "platform/host/sdk/Messages.h"
+#include "platform/win/WholeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -105,18 +106,8 @@ bool BnciFile::ReadDiskBlock(std::size_t block, std::vector<uint8_t>& into) cons
     DiskPlace const& place = m_onDisk[block];
     int const scratch = ScratchFile(place.file);
     into.resize(place.bytes);
-    std::size_t done = 0;
-    while (done < place.bytes)
-    {
-        ssize_t const n = ::pread(scratch, into.data() + done, place.bytes - done,
-                                  static_cast<off_t>(place.at) + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return winstub::ReadFullyAt(scratch, into.data(), place.bytes, static_cast<std::int64_t>(place.at)) ==
+           static_cast<long>(place.bytes);
 }
 
 bool BnciFile::ScratchFilesHoldBlocks() const
@@ -438,19 +429,11 @@ void BnciFile::MoveLastBlockToDisk()
     std::size_t const block = m_usedBlocks - 1;
     std::vector<uint8_t>& bytes = m_blocks[block];
     off_t const at = static_cast<off_t>(block) * static_cast<off_t>(BlockSize);
-    std::size_t done = 0;
-    while (done < bytes.size())
+    if (winstub::WriteFullyAt(m_disk, bytes.data(), bytes.size(), static_cast<std::int64_t>(at)) != 0)
     {
-        ssize_t const n = ::pwrite(m_disk, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            // The disk is full or failing: this block and the next stay in memory.
-            m_diskFailed = true;
-            return;
-        }
-        done += static_cast<std::size_t>(n);
+        // The disk is full or failing: this block and the next stay in memory.
+        m_diskFailed = true;
+        return;
     }
     if (m_onDisk.size() <= block)
         m_onDisk.resize(block + 1);

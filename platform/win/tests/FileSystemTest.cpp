@@ -56,6 +56,14 @@ TEST_F(ScratchFolder, TempPathFollowsTmpdirElseTheUsersOwnFolderAndEndsInASepara
     EXPECT_EQ(winstub::GetTempPath(), own);
     tmpdir.Unset();
     EXPECT_EQ(winstub::GetTempPath(), own);
+    // A TMPDIR others may write in (a shared sticky folder) is not used: a link planted there by another
+    // user would be followed.
+    fs::create_directory(m_dir / "shared");
+    fs::permissions(m_dir / "shared", fs::perms::all | fs::perms::sticky_bit);
+    tmpdir.Set((m_dir / "shared").string());
+    EXPECT_EQ(winstub::GetTempPath(), own);
+    fs::permissions(m_dir / "shared", fs::perms::owner_all);
+    EXPECT_EQ(winstub::GetTempPath(), winstub::FromPath(m_dir / "shared") + L"/");
     winstub::SetSystemTempFolder({});
 }
 

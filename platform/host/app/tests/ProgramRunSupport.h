@@ -29,26 +29,26 @@ struct ProgramRun
     double seconds = 0.0;
 };
 
-// Starts camhost on the arguments, its output in files of the folder; the caller may act on the running
+// Starts the program on the arguments, its output in files of the folder; the caller may act on the running
 // process (its id) before it is waited for.
-inline ProgramRun SpawnCamHost(std::filesystem::path const& folder, std::vector<std::string> const& args,
-                               std::function<void(pid_t)> const& meanwhile = {})
+inline ProgramRun SpawnProgram(std::filesystem::path const& folder, char const* program,
+                               std::vector<std::string> const& args, std::function<void(pid_t)> const& meanwhile = {})
 {
     std::string const out = (folder / "program-out.txt").string(), err = (folder / "program-err.txt").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv{const_cast<char*>(CAMHOST_PROGRAM)};
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (std::string const& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     ProgramRun run;
     pid_t pid = 0;
     auto const started = std::chrono::steady_clock::now();
-    if (posix_spawn(&pid, CAMHOST_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) != 0)
     {
-        ADD_FAILURE() << "cannot start " << CAMHOST_PROGRAM;
+        ADD_FAILURE() << "cannot start " << program;
         return run;
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -65,5 +65,12 @@ inline ProgramRun SpawnCamHost(std::filesystem::path const& folder, std::vector<
     run.out = ReadAll(out);
     run.err = ReadAll(err);
     return run;
+}
+
+// camhost on the arguments, as SpawnProgram.
+inline ProgramRun SpawnCamHost(std::filesystem::path const& folder, std::vector<std::string> const& args,
+                               std::function<void(pid_t)> const& meanwhile = {})
+{
+    return SpawnProgram(folder, CAMHOST_PROGRAM, args, meanwhile);
 }
 } // namespace camhosttest
