@@ -39,11 +39,11 @@ def volume(path):
     return abs(total) / 6.0
 
 
-def write_stl(path, triangles):
+def write_stl(path, triangles, count):
     header = b"made by bench/peer-models.py".ljust(80, b" ")
     with open(path, "wb") as f:
         f.write(header)
-        f.write(struct.pack("<I", len(triangles)))
+        f.write(struct.pack("<I", count))
         chunk = []
         for a, b, c in triangles:
             ux, uy, uz = b[0] - a[0], b[1] - a[1], b[2] - a[2]
@@ -62,13 +62,17 @@ def torus(around, tube):
         u, v = 2 * math.pi * i / around, 2 * math.pi * j / tube
         r = 40 + 15 * math.cos(v)
         return (r * math.cos(u), r * math.sin(u), 15 + 15 * math.sin(v))
-    grid = [[at(i, j) for j in range(tube)] for i in range(around)]
+    # Two rings of corners at a time: a 4-million-facet torus stays small in memory.
+    first = [at(0, j) for j in range(tube)]
+    ring = first
     for i in range(around):
+        after = first if i + 1 == around else [at(i + 1, j) for j in range(tube)]
         for j in range(tube):
-            a, b = grid[i][j], grid[(i + 1) % around][j]
-            c, d = grid[(i + 1) % around][(j + 1) % tube], grid[i][(j + 1) % tube]
+            a, b = ring[j], after[j]
+            c, d = after[(j + 1) % tube], ring[(j + 1) % tube]
             yield a, b, c
             yield a, c, d
+        ring = after
 
 
 def screw():
@@ -124,9 +128,11 @@ def main(argv):
     if len(argv) == 3 and argv[1] == "volume":
         print("%.6f" % volume(argv[2]))
     elif len(argv) == 5 and argv[1] == "torus":
-        write_stl(argv[4], list(torus(int(argv[2]), int(argv[3]))))
+        around, tube = int(argv[2]), int(argv[3])
+        write_stl(argv[4], torus(around, tube), 2 * around * tube)
     elif len(argv) == 3 and argv[1] == "screw":
-        write_stl(argv[2], screw())
+        triangles = screw()
+        write_stl(argv[2], triangles, len(triangles))
     else:
         sys.stderr.write(__doc__)
         return 2

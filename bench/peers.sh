@@ -11,10 +11,13 @@
 # usage: bench/peers.sh [camhost]   (default build/release/platform/host/app/camhost)
 #   PEERS_RUNS: repetitions (3); PEERS_MODELS: names among "bunny torus torus-1m screw torus-4m";
 #   PEERS_PROCESSORS ("1 8"); PEERS_CACHE: folder of the made models (build/peer-models);
-#   PEERS_ONLY: blank-separated program names to run (camhost prusa-slicer slic3r cura-engine).
+#   PEERS_ONLY: blank-separated program names to run (camhost camhost-addin prusa-slicer slic3r cura-engine;
+#   camhost-addin is the add-in road at the same settings, beside the direct road).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 camhost=${1:-$root/build/release/platform/host/app/camhost}
+# The build the program belongs to: its add-ins, ribbon and bead mesh.
+build=$(cd "$(dirname "$camhost")/../../.." && pwd)
 runs=${PEERS_RUNS:-3}
 processor_counts=${PEERS_PROCESSORS:-1 8}
 cache=${PEERS_CACHE:-$root/build/peer-models}
@@ -51,9 +54,10 @@ for d in ${CURA_DEFINITIONS:-} /usr/share/cura/resources/definitions "$cache/cur
     [ -f "$d/fdmprinter.def.json" ] && { cura_definitions=$d; break; }
 done
 programs=()
-for program in ${PEERS_ONLY:-camhost prusa-slicer slic3r cura-engine}; do
+for program in ${PEERS_ONLY:-camhost camhost-addin prusa-slicer slic3r cura-engine}; do
     case $program in
         camhost) programs+=(camhost) ;;
+        camhost-addin) [ -f "$build/lib/Orvex/mesh.stl" ] && [ -f "$build/lib/DravinQUOR.so" ] && programs+=(camhost-addin) ;;
         prusa-slicer|slic3r) command -v "$program" >/dev/null 2>&1 && programs+=("$program") ;;
         cura-engine) command -v CuraEngine >/dev/null 2>&1 && [ -n "$cura_definitions" ] && programs+=(cura-engine) ;;
     esac
@@ -67,6 +71,11 @@ command_of() {
                   --fill-pattern rectilinear --skirts 0 --filament-diameter 1.75)
     case $program in
         camhost) CMD=("$camhost" --params "$params" --data-folder "$out" "$model") ;;
+        # The road through the large-format add-in, as the main job takes it, at the same settings.
+        camhost-addin) bash "$root/scripts/install-data-folder.sh" "$build" "$out"
+            CMD=("$camhost" --data-folder "$out" -c "load DravinQUOR" -c "import-stl $model" -c "select all"
+                 -c "press 1" -c "run QUORPSliceCreate" -c "params 1 $params" -c "regen 1"
+                 -c "export-nci 1 $out/Toolpath.nci.txt") ;;
         prusa-slicer) CMD=(prusa-slicer --export-gcode "${common[@]}" --solid-infill-below-area 0 --output "$out.gcode" "$model") ;;
         slic3r) CMD=(slic3r "${common[@]}" --solid-infill-below-area 0 --threads "$p" --output "$out.gcode" "$model") ;;
         cura-engine)
@@ -100,7 +109,7 @@ run_one() {
     fi
     read -r wall peak_kb <"$timing"
     local work_ratio
-    if [ "$program" = camhost ]; then
+    if [ "$program" = camhost ] || [ "$program" = camhost-addin ]; then
         work_ratio=$(python3 -c '
 import re, sys
 m = re.search(r"Bead length: ([0-9.]+) mm", open(sys.argv[1], errors="replace").read())
@@ -141,8 +150,8 @@ median() { python3 -c 'import statistics,sys; v=[float(x) for x in sys.argv[1:] 
 
 echo "Load average at the start: $(cut -d' ' -f1-3 /proc/loadavg); programs: ${programs[*]}; $runs runs each, alternating"
 echo
-echo "| model | processors | camhost wall | best peer wall | camhost / best | camhost peak | best peer peak (of) | peak ratio | camhost length / least bead | peers' volume / part's | all walls |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| model | processors | camhost wall | best peer wall | camhost / best | camhost peak | leanest peer peak | peak ratio | camhost length / least bead | peers' volume / part's | add-in road / direct: wall, peak | all walls (s) |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
 for name in $models; do
     model=$(model_file "$name")
     volume=$(python3 "$root/bench/peer-models.py" volume "$model")
@@ -150,7 +159,7 @@ for name in $models; do
         declare -A walls=() peaks=() works=()
         for r in $(seq "$runs"); do
             for program in "${programs[@]}"; do
-                if [ "$name" = torus-4m ] && [ "$program" != camhost ] && [ -z "${PEERS_BIG_PEERS:-}" ]; then
+                if [ "$name" = torus-4m ] && [ "${program#camhost}" = "$program" ] && [ -z "${PEERS_BIG_PEERS:-}" ]; then
                     continue
                 fi
                 read -r w m k <<<"$(run_one "$program" "$model" "$p" "$volume")"
@@ -170,18 +179,19 @@ def med(text):
 wall = {k: med(v) for k, v in walls.items()}
 peak = {k: med(v) for k, v in peaks.items()}
 work = {k: med(v) for k, v in works.items()}
-peers = [k for k in wall if k != "camhost" and wall[k] is not None]
+peers = [k for k in wall if not k.startswith("camhost") and wall[k] is not None]
 best = min(peers, key=lambda k: wall[k]) if peers else None
 lean = min(peers, key=lambda k: peak[k]) if peers else None
 cw, cm = wall.get("camhost"), peak.get("camhost")
 f = lambda v, fmt: fmt % v if v is not None else "-"
 ratio = lambda a, b: "%.2f" % (a / b) if a is not None and b else "-"
-print("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+addin = "%s, %s" % (ratio(wall.get("camhost-addin"), cw), ratio(peak.get("camhost-addin"), cm)) if wall.get("camhost-addin") else "-"
+print("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
     name, p, f(cw, "%.2f s"), ("%.2f s (%s)" % (wall[best], best)) if best else "-",
     ratio(cw, wall[best] if best else None), f(cm, "%.0f MB"),
     ("%.0f MB (%s)" % (peak[lean], lean)) if lean else "-", ratio(cm, peak[lean] if lean else None),
     f(work.get("camhost"), "%.3f"),
-    ", ".join("%s %.3f" % (k, work[k]) for k in peers if work.get(k) is not None) or "-",
+    ", ".join("%s %.3f" % (k, work[k]) for k in peers if work.get(k) is not None) or "-", addin,
     ", ".join("%s %.2f" % (k, wall[k]) for k in wall if wall[k] is not None)))
 PY
         unset walls peaks works
