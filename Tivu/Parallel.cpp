@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/auxv.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -204,6 +206,22 @@ void PrepareAllocatorForThreads()
     mallopt(M_TOP_PAD, 32 << 20);
     g_hugeHeaps.store(true, std::memory_order_relaxed);
     AskHugePagesForTheMainHeap();
+}
+
+void RestartWithAllocatorCache(char** argv)
+{
+    static char const setting[] = "glibc.malloc.tcache_count";
+    char const* const tunables = std::getenv("GLIBC_TUNABLES");
+    std::string value = tunables ? tunables : "";
+    // A program run with raised privileges reads no tunables: its restart would not end.
+    if (value.find(setting) != std::string::npos || getauxval(AT_SECURE) != 0 || !argv || !argv[0])
+        return;
+    value += value.empty() ? "" : ":";
+    value += std::string(setting) + "=1000";
+    if (setenv("GLIBC_TUNABLES", value.c_str(), 1) != 0)
+        return;
+    execv("/proc/self/exe", argv);
+    // Not restarted: the run goes on with the default cache.
 }
 
 void OnThreads(std::size_t count, std::function<void()> const& fn)

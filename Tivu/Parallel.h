@@ -18,6 +18,13 @@ TIVU_EXPORT unsigned ThreadCount();
 // heaps ask for huge pages (a fault for each 4 kB page first touched cost more than the work on it).
 TIVU_EXPORT void PrepareAllocatorForThreads();
 
+// The C allocator's per-thread cache of freed blocks keeps 7 of a size by default; a layer's strategies free
+// and take back thousands of small blocks of one size, and past those 7 each goes through the allocator's
+// bins (a sixth of the dense fill's time on one processor). Its size is read only when a process starts,
+// from the environment: this starts the program again (argv as given) with a larger cache, once; it returns
+// only when the cache is set already, was set otherwise by the caller's environment, or the restart failed.
+TIVU_EXPORT void RestartWithAllocatorCache(char** argv);
+
 // Runs fn on `count` threads, the caller's among them, and returns when every run has ended; the first
 // exception of a run is raised again. fn shares its work out among whoever runs it: it may run on fewer
 // threads than asked for (only the caller's when every thread is busy), never on more. The threads are kept

@@ -1063,6 +1063,7 @@ BENCHMARK(BM_PeerSlicer)
 int main(int argc, char** argv)
 {
     // As camhost sets it.
+    tivu::RestartWithAllocatorCache(argv);
     tivu::PrepareAllocatorForThreads();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

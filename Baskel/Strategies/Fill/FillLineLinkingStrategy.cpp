@@ -361,6 +361,12 @@ Profile FillLineLinkingStrategy::SplitPassByOverlap(Profile const& pass, LaidFil
     return SplitEveryFillLine(*this, pass, laid, beadWidth);
 }
 
+void LaidFillLines::Reserve(std::size_t lines)
+{
+    m_lines.reserve(lines);
+    m_byY.reserve(lines);
+}
+
 void LaidFillLines::Add(FillLineEnt line)
 {
     double const y = line.StartPt().y;
@@ -408,6 +414,7 @@ ProfileList OneWayLinkingStrategy::MakeOneWayPasses(std::vector<FillLineEnt> con
 {
     ProfileList result;
     LaidFillLines deposited;
+    deposited.Reserve(orderedLines.size());
     for (FillLineEnt const& line : orderedLines)
     {
         Profile const pass = SplitFillLineByOverlap(line, deposited, m_beadWidth);
@@ -466,6 +473,7 @@ ProfileList AscendingZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
     ProfileList passes;
     auto pass = std::make_shared<Profile>();
     LaidFillLines deposited;
+    deposited.Reserve(ordered.size());
     auto closePass = [&]
     {
         if (pass->Size() > 0)
@@ -709,6 +717,7 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
     ProfileList passes;
     auto pass = std::make_shared<Profile>();
     LaidFillLines deposited;
+    deposited.Reserve(count);
     Records neighbours, candidates;
     // The stretches of the line being laid, in one list for the whole linking: the pass takes its entities.
     Profile stretches;

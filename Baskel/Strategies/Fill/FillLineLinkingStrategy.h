@@ -20,6 +20,8 @@ class FillBridgingStrategy;
 class BASKEL_EXPORT LaidFillLines
 {
 public:
+    // Room for the lines a linking will lay (each growth copied every line laid so far).
+    void Reserve(std::size_t lines);
     void Add(FillLineEnt line);
     std::vector<FillLineEnt> const& Lines() const { return m_lines; }
     // The positions of the lines whose start lies at y in [lo, hi], ascending; out is cleared first.

@@ -13,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    tivu::RestartWithAllocatorCache(argv);
     tivu::PrepareAllocatorForThreads();
     std::vector<std::wstring> args;
     for (int i = 1; i < argc; ++i)
