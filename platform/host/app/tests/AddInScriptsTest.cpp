@@ -142,7 +142,7 @@ TEST_F(AddInScripts, ALaunchAsTheLastLineEndsTheHostCleanly)
     {
         ASSERT_EQ(RunScript(script, addins.string() + "/"), 0) << "run " << run << ": " << Err() << Out();
         EXPECT_EQ(Err().find("terminate"), std::string::npos) << Err();
-        EXPECT_NE(Out().find("run AMSarnithLauncherEntry: "), std::string::npos) << Out();
+        EXPECT_NE(Out().find("run AMSarnithLauncherEntry: 0 unload\n"), std::string::npos) << Out();
         EXPECT_TRUE(std::filesystem::exists(Path("data") / "Orvex" / "Temp" / "Pyravue" / "Thermic.bin"));
     }
 }
