@@ -2,6 +2,7 @@
 #include "Slicer/SlicerMessages.h"
 #include "Tivu/IntersectionPoint.h"
 #include "Tivu/LineEnt.h"
+#include "Tivu/MadeEntities.h"
 #include "platform/win/DebugOutput.h"
 
 #include <polyclipping/clipper.hpp>
@@ -138,7 +139,8 @@ void PlaceStartPoints(std::vector<Slice>& layers, double beadWidth)
             VectorEnt c = p->GetCentroid(beadWidth / 4.0);
             c.z = p->StartPt().z;
             double const h = p->MaxPt().y - p->MinPt().y;
-            LineEnt probe(VectorEnt(c.x, c.y - 2.0 * h, c.z), VectorEnt(c.x, c.y + 2.0 * h, c.z), 6, 1111);
+            LineEnt probe(VectorEnt(c.x, c.y - 2.0 * h, c.z), VectorEnt(c.x, c.y + 2.0 * h, c.z),
+                          MadeEntityColor, MadeEntityLevel);
             IntersectionPointList crossings;
             p->Intersect(probe, crossings, false);
             if (crossings.size() == 0)

@@ -5,6 +5,7 @@
 #include "Slicer/SlicerMessages.h"
 #include "Slicer/SlicingLimits.h"
 #include "Slicer/StlFile.h"
+#include "Tivu/MadeEntities.h"
 #include "platform/win/DebugOutput.h"
 
 #include <algorithm>
@@ -511,9 +512,9 @@ std::vector<LineEnt> RadialSlicer::getFacets(bool limit, double maxLines) const
     auto v = [](Point3D const& p) { return VectorEnt(p.getX(), p.getY(), p.getZ()); };
     for (STLFacet const& f : m_facets)
     {
-        lines.emplace_back(v(f.getV1()), v(f.getV2()), 6, 1111);
-        lines.emplace_back(v(f.getV3()), v(f.getV2()), 6, 1111);
-        lines.emplace_back(v(f.getV1()), v(f.getV3()), 6, 1111);
+        lines.emplace_back(v(f.getV1()), v(f.getV2()), MadeEntityColor, MadeEntityLevel);
+        lines.emplace_back(v(f.getV3()), v(f.getV2()), MadeEntityColor, MadeEntityLevel);
+        lines.emplace_back(v(f.getV1()), v(f.getV3()), MadeEntityColor, MadeEntityLevel);
         if (limit && static_cast<double>(lines.size()) > maxLines)
             break;
     }

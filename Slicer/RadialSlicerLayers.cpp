@@ -1,6 +1,7 @@
 #include "Slicer/RadialSlicer.h"
 
 #include "Slicer/SlicerCommon.h"
+#include "Tivu/MadeEntities.h"
 #include "platform/win/DebugOutput.h"
 
 #include <polyclipping/clipper.hpp>
@@ -41,8 +42,10 @@ std::vector<Slice> RadialSlicer::getLayers(double, double stitchingGap) const
                     if (s.Distance(e) >= 1e-5 && std::fabs(s.x - e.x) < 1e-5 &&
                         std::fabs(std::fabs(s.y - e.y) - turn) < m_maxGapToCloseRadialContours)
                     {
-                        p->Insert(0, std::make_shared<LineEnt>(VectorEnt(s.x, 0.0, s.z), s, 6, 1111));
-                        p->Add(std::make_shared<LineEnt>(e, VectorEnt(s.x, turn, s.z), 6, 1111));
+                        p->Insert(0, std::make_shared<LineEnt>(VectorEnt(s.x, 0.0, s.z), s, MadeEntityColor,
+                                                               MadeEntityLevel));
+                        p->Add(std::make_shared<LineEnt>(e, VectorEnt(s.x, turn, s.z), MadeEntityColor,
+                                                         MadeEntityLevel));
                     }
                 }
                 auto& ents = p->Entities();

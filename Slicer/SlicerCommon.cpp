@@ -2,6 +2,7 @@
 
 #include "Slicer/TivuBitmap.h"
 #include "Tivu/LineEnt.h"
+#include "Tivu/MadeEntities.h"
 #include "platform/win/FileSystem.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ Profile PathToProfile(TivuPath const& path, double z)
     for (std::size_t i = 1; i < path.size(); ++i)
     {
         VectorEnt next(path[i].getX(), path[i].getY(), z);
-        profile.Add(std::make_shared<LineEnt>(previous, next, 6, 1111));
+        profile.Add(std::make_shared<LineEnt>(previous, next, MadeEntityColor, MadeEntityLevel));
         previous = next;
     }
     auto& entities = profile.Entities();

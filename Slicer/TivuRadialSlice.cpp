@@ -2,6 +2,7 @@
 
 #include "Slicer/ContourGraph.h"
 #include "Tivu/LineEnt.h"
+#include "Tivu/MadeEntities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +77,8 @@ void TivuRadialSlice::generateContour()
             CylPoint const& b = corners[(e + 1) % 3];
             VectorEnt const pa = Project(a), pb = Project(b);
             double squared = 0.0;
-            VectorEnt const c2 = LineEnt(pa, pb, 6, 1111).ClosestPoint(VectorEnt(), squared);
+            VectorEnt const c2 =
+                LineEnt(pa, pb, MadeEntityColor, MadeEntityLevel).ClosestPoint(VectorEnt(), squared);
             double const v = c2.Length();
             double const w = std::max(a.z, b.z);
             if (!Between(u, v, w))

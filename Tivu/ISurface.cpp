@@ -2,6 +2,7 @@
 
 #include "Tivu/ISurfaces.h"
 #include "Tivu/Intersector.h"
+#include "Tivu/MadeEntities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,8 @@ void IntersectFlat(LineEnt const& line, std::vector<SurfacePointList> const& edg
         {
             VectorEnt const& p = list[i].m_point;
             VectorEnt const& q = list[i + 1].m_point;
-            LineEnt segment(VectorEnt(p.x, p.y, 0.0), VectorEnt(q.x, q.y, 0.0), 6, 1111);
+            LineEnt segment(VectorEnt(p.x, p.y, 0.0), VectorEnt(q.x, q.y, 0.0), MadeEntityColor,
+                            MadeEntityLevel);
             intersector.Intersect(probe, segment, true, true);
             for (IntersectionPoint const& x : intersector.m_points)
                 out.Add(x, false);
@@ -362,7 +364,7 @@ double ISurface::SolveForOffsetPoint(SurfacePoint const& start, UVPoint const& d
         if (!outer.EncompassesPoint(c, true, 1e-5))
         {
             IntersectionPointList crossings;
-            outer.Intersect(LineEnt(prev, c, 6, 1111), crossings, false);
+            outer.Intersect(LineEnt(prev, c, MadeEntityColor, MadeEntityLevel), crossings, false);
             bool taken = false;
             VectorEnt uv;
             for (IntersectionPoint const& x : crossings)
@@ -479,7 +481,8 @@ void ISurface::InitParaBoundaryProfileList()
         {
             UVPoint const& p = list[i].m_uv;
             UVPoint const& q = list[i + 1].m_uv;
-            boundary.Add(LineEnt(VectorEnt(p.u, p.v, 0.0), VectorEnt(q.u, q.v, 0.0), 6, 1111));
+            boundary.Add(LineEnt(VectorEnt(p.u, p.v, 0.0), VectorEnt(q.u, q.v, 0.0), MadeEntityColor,
+                                 MadeEntityLevel));
         }
         m_paraBoundaries.Add(boundary);
     }

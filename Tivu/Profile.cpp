@@ -2,6 +2,7 @@
 
 #include "Tivu/ArcEnt.h"
 #include "Tivu/EllipseEnt.h"
+#include "Tivu/MadeEntities.h"
 
 #include <algorithm>
 #include <climits>
@@ -765,11 +766,13 @@ bool Profile::FromClipperPath(ClipperLib::Path path, double z, bool closed)
     Clear();
     m_entities.reserve(path.size());
     for (std::size_t i = 0; i + 1 < path.size(); ++i)
-        Add(LineEnt(FromIntPoint(path[i], z), FromIntPoint(path[i + 1], z), 6, 1111));
+        Add(LineEnt(FromIntPoint(path[i], z), FromIntPoint(path[i + 1], z), MadeEntityColor,
+                    MadeEntityLevel));
     if (closed && !path.empty())
     {
         if (m_entities.size() < 2 || !GapCloses(MaxGap(true)))
-            Add(LineEnt(FromIntPoint(path.back(), z), FromIntPoint(path.front(), z), 6, 1111));
+            Add(LineEnt(FromIntPoint(path.back(), z), FromIntPoint(path.front(), z), MadeEntityColor,
+                        MadeEntityLevel));
         if (!m_entities.empty() && !(m_entities.front()->StartPt().DistanceSquared(
                                          m_entities.back()->EndPt()) < TivuNum::PointTolSquared))
         {
@@ -802,11 +805,11 @@ void Profile::Linearise(double chordTol)
             for (auto& chord : chords)
             {
                 if (r.m_entities.empty() && !coincide(chord->StartPt(), start))
-                    r.Add(LineEnt(start, chord->StartPt(), 6, 1111));
+                    r.Add(LineEnt(start, chord->StartPt(), MadeEntityColor, MadeEntityLevel));
                 r.Add(std::move(chord));
             }
             if (!r.m_entities.empty() && !coincide(r.EndPt(), end))
-                r.Add(LineEnt(r.EndPt(), end, 6, 1111));
+                r.Add(LineEnt(r.EndPt(), end, MadeEntityColor, MadeEntityLevel));
         }
         else if (ent->Type() == EntType::Ellipse)
         {
@@ -819,15 +822,15 @@ void Profile::Linearise(double chordTol)
                 if (r.m_entities.empty())
                 {
                     if (!coincide(p, ellipse.StartPt()))
-                        r.Add(LineEnt(ellipse.StartPt(), p, 6, 1111));
+                        r.Add(LineEnt(ellipse.StartPt(), p, MadeEntityColor, MadeEntityLevel));
                 }
                 else
                 {
-                    r.Add(LineEnt(r.EndPt(), p, 6, 1111));
+                    r.Add(LineEnt(r.EndPt(), p, MadeEntityColor, MadeEntityLevel));
                 }
             }
             if (points.Size() == 0 && !r.m_entities.empty())
-                r.Add(LineEnt(r.EndPt(), ellipse.EndPt(), 6, 1111));
+                r.Add(LineEnt(r.EndPt(), ellipse.EndPt(), MadeEntityColor, MadeEntityLevel));
         }
         else
         {

@@ -1,4 +1,5 @@
 // Editing, start-point placement and the rebuilding filters of Profile.
+#include "Tivu/MadeEntities.h"
 #include "Tivu/Profile.h"
 
 #include <algorithm>
@@ -232,7 +233,7 @@ ProfileDirection Profile::CheckDirByClosing() const
     if (IsClosed(1e-5))
         return GetDirection();
     std::shared_ptr<Profile> closed = Clone();
-    closed->Add(LineEnt(EndPt(), StartPt(), 6, 1111));
+    closed->Add(LineEnt(EndPt(), StartPt(), MadeEntityColor, MadeEntityLevel));
     return closed->IsClosed(1e-5) ? closed->GetDirection() : ProfileDirection::Undetermined;
 }
 
@@ -354,7 +355,7 @@ int Profile::FilterPointsUsingChordTol(double chordTol)
             double const distance = (b - a).Cross(c - a).Length() / (c - a).Length();
             if (0.5 * chordTol > distance)
             {
-                m_entities[i] = std::make_shared<LineEnt>(a, c, 6, 1111);
+                m_entities[i] = std::make_shared<LineEnt>(a, c, MadeEntityColor, MadeEntityLevel);
                 m_entities.erase(m_entities.begin() + static_cast<std::ptrdiff_t>(i + 1));
                 merged = true;
                 continue;

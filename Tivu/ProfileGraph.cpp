@@ -1,6 +1,7 @@
 #include "Tivu/ProfileGraph.h"
 
 #include "Tivu/LineEnt.h"
+#include "Tivu/MadeEntities.h"
 #include "Tivu/Morphology.h"
 
 #include <algorithm>
@@ -185,13 +186,15 @@ bool ProfileGraph::FromGrid(TivuGrid<bool> const& grid, double xOrigin, double y
                 if (l == 1 && nl == 0 && nodes[static_cast<size_t>(nodeIndex(ni, nj))].get() != startNode)
                 {
                     endNode = nodes[static_cast<size_t>(nodeIndex(ni, nj))];
-                    traced.Add(std::make_shared<LineEnt>(centre(ci, cj), endNode->m_position, 6, 1111));
+                    traced.Add(std::make_shared<LineEnt>(centre(ci, cj), endNode->m_position, MadeEntityColor,
+                                                         MadeEntityLevel));
                     moved = true;
                     break;
                 }
                 if (nl == 1)
                 {
-                    traced.Add(std::make_shared<LineEnt>(centre(ci, cj), centre(ni, nj), 6, 1111));
+                    traced.Add(std::make_shared<LineEnt>(centre(ci, cj), centre(ni, nj), MadeEntityColor,
+                                                         MadeEntityLevel));
                     ci = static_cast<size_t>(ni);
                     cj = static_cast<size_t>(nj);
                     moved = true;

@@ -3,6 +3,7 @@
 #include "Tivu/ProfileList.h"
 
 #include "Tivu/LineEnt.h"
+#include "Tivu/MadeEntities.h"
 #include "Tivu/PendingOffset.h"
 #include "Tivu/ProfileGraph.h"
 #include "Tivu/TivuClipperFunctions.h"
@@ -97,13 +98,13 @@ std::shared_ptr<Profile> ProfileFromPath(ClipperLib::Path const& path, double z,
     for (size_t i = 1; i < path.size(); ++i)
     {
         VectorEnt const next = FromIntPoint(path[i], z);
-        lines[i - 1] = LineEnt(previous, next, 6, 1111);
+        lines[i - 1] = LineEnt(previous, next, MadeEntityColor, MadeEntityLevel);
         entities.push_back(lines.Share(i - 1));
         previous = next;
     }
     if (closing)
     {
-        lines[between] = LineEnt(previous, FromIntPoint(path.front(), z), 6, 1111);
+        lines[between] = LineEnt(previous, FromIntPoint(path.front(), z), MadeEntityColor, MadeEntityLevel);
         entities.push_back(lines.Share(between));
     }
     if (closed &&
@@ -196,7 +197,7 @@ PendingOffset PendingOffset::Of(ProfileList const& list, double distance, bool o
         }
         else if (open)
         {
-            profile->Add(LineEnt(profile->EndPt(), profile->StartPt(), 6, 1111));
+            profile->Add(LineEnt(profile->EndPt(), profile->StartPt(), MadeEntityColor, MadeEntityLevel));
             paths = profile->ToClipperPaths();
             profile->Remove(profile->Size() - 1);
         }
@@ -450,11 +451,11 @@ ProfileDirection ProfileList::CheckDirByClosingProfiles() const
         if (p.Size() == 0)
             continue;
         if (!(joined.EndPt().DistanceSquared(p.StartPt()) < TivuNum::PointTolSquared))
-            joined.Add(LineEnt(joined.EndPt(), p.StartPt(), 6, 1111));
+            joined.Add(LineEnt(joined.EndPt(), p.StartPt(), MadeEntityColor, MadeEntityLevel));
         joined.Append(p);
     }
     if (!(joined.StartPt().DistanceSquared(joined.EndPt()) < TivuNum::PointTolSquared))
-        joined.Add(LineEnt(joined.EndPt(), joined.StartPt(), 6, 1111));
+        joined.Add(LineEnt(joined.EndPt(), joined.StartPt(), MadeEntityColor, MadeEntityLevel));
     if (joined.Size() >= 2 && joined.IsClosed(ClosedTol))
         return joined.GetDirection();
     return ProfileDirection::Open;

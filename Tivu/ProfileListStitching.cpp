@@ -3,6 +3,7 @@
 #include "Tivu/ProfileList.h"
 
 #include "Tivu/LineEnt.h"
+#include "Tivu/MadeEntities.h"
 
 #include <algorithm>
 #include <deque>
@@ -27,7 +28,7 @@ void Bridge(Profile& a, Profile const& b, double distance)
     if (distance <= SnapDistance)
         a.GetAt(a.Size() - 1)->SetEndPt(b.StartPt());
     else
-        a.Add(LineEnt(a.EndPt(), b.StartPt(), 6, 1111));
+        a.Add(LineEnt(a.EndPt(), b.StartPt(), MadeEntityColor, MadeEntityLevel));
 }
 
 enum class EndPair
@@ -166,7 +167,7 @@ bool ProfileList::StitchTogether(double tol, bool closeProfiles)
             continue;
         double const gap = (p->StartPt() - p->EndPt()).Length();
         if (gap > StitchClosedTol && gap < tol)
-            p->Add(LineEnt(p->EndPt(), p->StartPt(), 6, 1111));
+            p->Add(LineEnt(p->EndPt(), p->StartPt(), MadeEntityColor, MadeEntityLevel));
     }
 
     bool result = true;

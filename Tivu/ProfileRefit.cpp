@@ -2,6 +2,7 @@
 
 #include "Tivu/Intersector.h"
 #include "Tivu/LineEnt.h"
+#include "Tivu/MadeEntities.h"
 #include "Tivu/ProfileList.h"
 
 #include "platform/mathkit/NaturalSplineCurve.h"
@@ -107,7 +108,8 @@ std::shared_ptr<Profile> SampleCurve(mathkit::ParametricCurve<3, double> const& 
         uniform = true;
     }
     auto point = [&curve](double t) { return FromKit(curve.GetPosition(t)); };
-    auto line = [](VectorEnt const& a, VectorEnt const& b) { return LineEnt(a, b, 6, 1111); };
+    auto line = [](VectorEnt const& a, VectorEnt const& b)
+    { return LineEnt(a, b, MadeEntityColor, MadeEntityLevel); };
 
     // A curve of no length makes e not a number: nothing is sampled.
     double const e = std::fabs(step / length);

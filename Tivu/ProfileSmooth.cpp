@@ -1,3 +1,4 @@
+#include "Tivu/MadeEntities.h"
 #include "Tivu/Profile.h"
 #include "Tivu/ProfileList.h"
 #include "Tivu/ProfileRefit.h"
@@ -18,7 +19,7 @@ VectorEnt Dir(ProfileEnt const& ent)
 
 LineEnt NewLine(VectorEnt const& a, VectorEnt const& b)
 {
-    return LineEnt(a, b, 6, 1111);
+    return LineEnt(a, b, MadeEntityColor, MadeEntityLevel);
 }
 
 VectorEnt At(mathkit::NURBSCurve<3, double> const& curve, double t)
@@ -199,8 +200,8 @@ std::shared_ptr<Profile> Profile::Smooth(double window, double cornerAngle, int 
         // The window: the end of the corner entity, the chain within window of the corner, a bit of the
         // entity beyond.
         Profile f;
-        LineEnt head(VectorEnt(), VectorEnt(), 6, 1111);
-        LineEnt tail(VectorEnt(), VectorEnt(), 6, 1111);
+        LineEnt head(VectorEnt(), VectorEnt(), MadeEntityColor, MadeEntityLevel);
+        LineEnt tail(VectorEnt(), VectorEnt(), MadeEntityColor, MadeEntityLevel);
         bool const longCorner = corner.Length() > window * 0.5;
         if (longCorner)
         {

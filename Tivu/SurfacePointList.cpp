@@ -2,6 +2,7 @@
 
 #include "Tivu/ISurface.h"
 #include "Tivu/Intersector.h"
+#include "Tivu/MadeEntities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,7 +123,7 @@ bool SurfacePointList::CalcClosestEdgePoint3D(VectorEnt const& point, EdgePointS
     {
         if (!SegmentQualifies(m_points[i - 1], m_points[i], status))
             continue;
-        LineEnt line(m_points[i - 1].m_point, m_points[i].m_point, 6, 1111);
+        LineEnt line(m_points[i - 1].m_point, m_points[i].m_point, MadeEntityColor, MadeEntityLevel);
         double c = line.ParameterOf(point);
         double e = (point - line.PointAtParameter(c)).Length();
         if (e < distance && OnSegment(c))
@@ -233,7 +234,7 @@ int64_t SurfacePointList::LineIntersect(LineEnt const& line, EdgePointStatus sta
             continue;
         if (NearlyParallel(direction, q.m_point - p.m_point))
             continue;
-        LineEnt segment(p.m_point, q.m_point, 6, 1111);
+        LineEnt segment(p.m_point, q.m_point, MadeEntityColor, MadeEntityLevel);
         Intersector intersector(tolerance);
         intersector.Intersect(segment, line, true, false);
         if (intersector.m_type != Crossing)
@@ -257,7 +258,7 @@ int64_t SurfacePointList::CheckSelfIntersection(int64_t index, SurfacePoint cons
     SurfacePoint const& from = m_points[static_cast<std::size_t>(index)];
     if (from.m_surface == nullptr || point.m_surface == nullptr)
         return -1;
-    LineEnt added(from.m_point, point.m_point, 6, 1111);
+    LineEnt added(from.m_point, point.m_point, MadeEntityColor, MadeEntityLevel);
     VectorEnt const direction = point.m_point - from.m_point;
     // The last segment ends where the new one starts: it is not a crossing.
     for (int64_t k = 0; k <= n - 3; ++k)
@@ -266,7 +267,7 @@ int64_t SurfacePointList::CheckSelfIntersection(int64_t index, SurfacePoint cons
         SurfacePoint const& q = m_points[static_cast<std::size_t>(k + 1)];
         if (NearlyParallel(direction, q.m_point - p.m_point))
             continue;
-        LineEnt segment(p.m_point, q.m_point, 6, 1111);
+        LineEnt segment(p.m_point, q.m_point, MadeEntityColor, MadeEntityLevel);
         Intersector intersector(tolerance);
         intersector.Intersect(segment, added, true, false);
         if (intersector.m_type != Crossing)

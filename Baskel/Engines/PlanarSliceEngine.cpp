@@ -1,6 +1,6 @@
 #include "Baskel/Engines/PlanarSliceEngine.h"
-
 #include "Baskel/Engines/FillFirstOrdering.h"
+#include "Baskel/Engines/PlanarSliceLayerRun.h"
 #include "Baskel/Engines/SeedSteps.h"
 #include "Baskel/Engines/TpLayerConsumer.h"
 #include "Baskel/Strategies/BoundaryToolpath.h"
@@ -420,152 +420,15 @@ bool PlanarSliceEngine::LayersStandAlone() const
            !p.ReverseOrderEachLayer();
 }
 
+void PlanarSliceEngine::EndLayerProgressStep()
+{
+    EndProgressStep();
+}
+
 int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse)
 {
-    std::size_t const count = m_slicedLayers.size();
-    int64_t const n = static_cast<int64_t>(count);
-    // What a layer takes from the layers before it is known only once those are done: the number of layers
-    // that stored geometry (the fill angle and the reverse flag follow from it) and the path ends their thin
-    // walls recorded. A layer runs ahead on the guess that every layer before it stores geometry and that
-    // none records a path end, and runs again, on a fresh copy of its input, when the guess fails. The
-    // guess is the stored count in the low half and the number of changes to the path ends in the high half.
-    double const delta = m_planarSliceParams.GetcFillParams().DeltaAngle();
-    bool const everyOther = m_planarSliceParams.ReverseToolpathOnEveryOtherLayer();
-    bool const counted = (m_planarSliceParams.GetcFillParams().DoToolpath() && delta != 0.0) || everyOther;
-    bool const thinWalls = m_planarSliceParams.GetcThinWallParams().DoToolpath();
-    // The angles summed one layer after another, as the serial steps sum them.
-    std::vector<double> angles(count + 1, fillAngle);
-    for (std::size_t p = 1; p <= count; ++p)
-        angles[p] = angles[p - 1] + delta;
-    bool const firstReverse = reverse;
-    // A layer handed over while layers before it are still under way may run again; its input is copied
-    // first, on its own thread. One handed over in its turn runs on what is final.
-    std::vector<SlicedLayer> pristine(counted || thinWalls ? count : 0);
-    // A copy is spent once its layer is committed. The commit holds the run's lock, so the copies are only
-    // gathered there; the next layer to begin takes them and lets go of them on its own thread.
-    std::vector<SlicedLayer> spent;
-    std::vector<std::vector<SlicedLayer>> spentAtBegin(pristine.size());
-    std::vector<char> guessed(count, 0);
-    std::vector<MadeLayer> made(count);
-    // A layer's thin walls read the path ends of the layers before it. Its walks list only what they add;
-    // the ends before come from a shared set of their points, as committed when the layer began. At the
-    // layer's turn it is carried onto the ends committed since when its walks would have read the same of
-    // them; else it runs again, on a plan of its own.
-    std::vector<std::shared_ptr<ThinWallNodes>> nodes(count);
-    std::vector<ThinWallEndsLog> logs(count);
-    std::vector<std::size_t> bases(count, 0);
-    auto committedEnds = std::make_shared<ThinWallEndPoints>();
-    if (thinWalls && !m_thinWallNodes.empty())
-    {
-        std::vector<VectorEnt> points;
-        for (auto const& e : m_thinWallNodes)
-            points.push_back(e->m_point);
-        committedEnds->Add(std::move(points));
-    }
-    std::vector<char> unchecked(count, 0);
-    std::vector<uint64_t> reruns(count, 0);
-    std::vector<char> tried(count, 0);
-    std::size_t committed = 0;
-    std::size_t stored = 0;
-    int64_t lastMade = -1;
-
-    if (n > 0 && !DidUserCancel())
-        ReportPlanarSliceProgress(L"Toolpath", 1, n);
-    tivu::OrderedLayerRun run;
-    run.ahead = counted || thinWalls ? 2 * static_cast<std::size_t>(tivu::ThreadCount()) : 0;
-    run.plan = [&](std::size_t k) -> uint64_t
-    {
-        if (thinWalls && k == committed && unchecked[k])
-        {
-            unchecked[k] = 0;
-            if (bases[k] != committed && !logs[k].ReadsAlike(*committedEnds))
-                ++reruns[k];
-        }
-        return reruns[k] << 32 | (counted ? stored + (k - committed) : 0);
-    };
-    run.stop = [this] { return DidUserCancel(); };
-    run.begin = [&](std::size_t k, uint64_t)
-    {
-        guessed[k] = guessed[k] || k != committed ? 1 : 0;
-        if (!spent.empty())
-            spentAtBegin[k].swap(spent);
-        if (thinWalls)
-        {
-            nodes[k] = std::make_shared<ThinWallNodes>();
-            bases[k] = committed;
-            logs[k].Begin(committedEnds);
-        }
-    };
-    run.work = [&](std::size_t k, uint64_t plan)
-    {
-        if (!spentAtBegin.empty())
-            std::vector<SlicedLayer>().swap(spentAtBegin[k]);
-        SlicedLayer again;
-        SlicedLayer* layer = &m_slicedLayers[k];
-        if (tried[k])
-        {
-            again = pristine[k].Clone();
-            layer = &again;
-        }
-        else if (guessed[k] && !pristine.empty())
-        {
-            pristine[k] = m_slicedLayers[k].Clone();
-        }
-        tried[k] = 1;
-        uint64_t const before = plan & 0xffffffffu;
-        // No spiral runs here, so the seam records stay untouched; without thin walls the path ends too.
-        SpiralData::SeamAvoidanceLayerData boundarySeams, fillSeams;
-        ThinWallNodes unused;
-        bool const layerReverse = everyOther && before % 2 == 1 ? !firstReverse : firstReverse;
-        {
-            ThinWallEndsLog::Scope const recording(logs[k]);
-            made[k] = MakeLayer(*layer, boundarySeams, fillSeams, angles[before], layerReverse,
-                                thinWalls ? *nodes[k] : unused);
-        }
-        unchecked[k] = 1;
-        if (layer == &again)
-            m_slicedLayers[k] = std::move(again);
-    };
-    run.commit = [&](std::size_t k)
-    {
-        EndProgressStep();
-        if (thinWalls)
-        {
-            ThinWallNodes const& added = *nodes[k];
-            if (logs[k].Cleared())
-            {
-                m_thinWallNodes = added;
-                committedEnds = std::make_shared<ThinWallEndPoints>();
-            }
-            else
-            {
-                m_thinWallNodes.insert(m_thinWallNodes.end(), added.begin(), added.end());
-                // The layers under way share the set they began with.
-                committedEnds = std::make_shared<ThinWallEndPoints>(*committedEnds);
-            }
-            std::vector<VectorEnt> points;
-            points.reserve(added.size());
-            for (auto const& e : added)
-                points.push_back(e->m_point);
-            committedEnds->Add(std::move(points));
-            logs[k].Clear();
-            m_layerThinWallNodes.push_back(std::move(nodes[k]));
-        }
-        if (made[k].geometry)
-        {
-            KeepLayer(made[k], fillAngle, reverse);
-            lastMade = static_cast<int64_t>(k);
-            ++stored;
-        }
-        made[k] = MadeLayer();
-        if (!pristine.empty() && !pristine[k].m_regions.empty())
-            spent.push_back(std::move(pristine[k]));
-        committed = k + 1;
-        if (static_cast<int64_t>(k) + 1 < n && !DidUserCancel())
-            ReportPlanarSliceProgress(L"Toolpath", static_cast<int64_t>(k) + 2, n);
-    };
-    tivu::RunLayersInOrder(count, run);
-    return lastMade;
+    SpeculativeLayerRun run(*this, fillAngle, reverse);
+    return run.Run();
 }
 
 PlanarSliceEngine::Seeds PlanarSliceEngine::MakeThinWallToolpaths(Seeds& seeds, ProfileList& coverage,

@@ -178,6 +178,10 @@ protected:
     // The sliced layers' strategies on all processors, taken in layer order; answers the index of the last
     // layer that stored geometry, or -1.
     int64_t MakeLayersInParallel(double& fillAngle, bool& reverse);
+    // That run's shared state and steps (PlanarSliceLayerRun.h).
+    class SpeculativeLayerRun;
+    // Ends a layer's step of the progress clock, as each serial layer step does.
+    static void EndLayerProgressStep();
 
     std::vector<Slice> m_partSlices;
     std::vector<SlicedLayer> m_slicedLayers;

@@ -9,6 +9,7 @@
 #include "Baskel/Toolpath/LayerSegments.h"
 #include "Baskel/Toolpath/TpLayer.h"
 #include "Baskel/Toolpath/TpSection.h"
+#include "Tivu/MadeEntities.h"
 #include "Tivu/Parallel.h"
 #include "platform/mathkit/IntrLine3Sphere3.h"
 #include "platform/mathkit/IntrPlane3Plane3.h"
@@ -449,8 +450,8 @@ void ToolpathEngine::PrependDummyStartMove(TpLayer& first, VectorEnt (*from)(Vec
         return;
     VectorEnt const p = move0->Geometry().StartPt();
     VectorEnt const v = move0->toolVector;
-    auto move =
-        std::make_shared<TpLinearMove>(LineEnt(from(p, v), p, 6, 1111), v, move0->controllerParams, false);
+    auto move = std::make_shared<TpLinearMove>(LineEnt(from(p, v), p, MadeEntityColor, MadeEntityLevel), v,
+                                               move0->controllerParams, false);
     if (TpInstructionList* pre = move0->PreInstructions(); pre && !pre->empty())
     {
         move->AddPostInstructions(pre);

@@ -8,6 +8,7 @@
 #include "Baskel/Strategies/OffsetToBothSides.h"
 #include "Baskel/Strategies/Toolpath.h"
 #include "Baskel/Toolpath/TpLayer.h"
+#include "Tivu/MadeEntities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +71,8 @@ ProfileList DepositionLine(ProfileList const& region, double y)
 {
     ProfileList line;
     Profile profile;
-    profile.Add(std::make_shared<LineEnt>(VectorEnt(-10000.0, y, 0.0), VectorEnt(10000.0, y, 0.0), 6, 1111));
+    profile.Add(std::make_shared<LineEnt>(VectorEnt(-10000.0, y, 0.0), VectorEnt(10000.0, y, 0.0),
+                                          MadeEntityColor, MadeEntityLevel));
     line.Add(profile);
     return RotaryIntersect(line, region, false, false);
 }
@@ -272,7 +274,8 @@ ProfileList UniformRotaryEngine::GetClippedContour(ProfileList& contours)
     Profile box;
     VectorEnt const corners[4] = {{minX, maxY, minZ}, {maxX, maxY, minZ}, {maxX, r, minZ}, {minX, r, minZ}};
     for (int i = 0; i < 4; ++i)
-        box.Add(std::make_shared<LineEnt>(corners[i], corners[(i + 1) % 4], 6, 1111));
+        box.Add(
+            std::make_shared<LineEnt>(corners[i], corners[(i + 1) % 4], MadeEntityColor, MadeEntityLevel));
     ProfileList clip;
     clip.Add(box);
     ProfileList const copy = contours;

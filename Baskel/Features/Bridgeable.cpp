@@ -2,6 +2,7 @@
 
 #include "Baskel/Strategies/Fill/FillLineEnt.h"
 #include "Baskel/Strategies/Fill/FilletArc.h"
+#include "Tivu/MadeEntities.h"
 
 Bridgeable::Bridgeable(BridgeableParams const& params, double beadWidth, double passSpacing)
     : m_params(params), m_beadWidth(beadWidth), m_maxBridgeDistance(passSpacing * 1.01)
@@ -181,7 +182,7 @@ void Bridgeable::BridgePasses(ProfileList& passes)
             ++i;
             continue;
         }
-        LineEnt bridge(end, start, 6, 1111);
+        LineEnt bridge(end, start, MadeEntityColor, MadeEntityLevel);
         std::shared_ptr<Profile> bridgeProfile = MakeBridgeProfile(first, bridge, pass);
         if (bridgeProfile->Size() == 0)
         {

@@ -1,6 +1,7 @@
 #include "Baskel/Features/ExtensionBridgeable.h"
 
 #include "Baskel/Strategies/TpLineEntity.h"
+#include "Tivu/MadeEntities.h"
 
 #include <algorithm>
 #include <vector>
@@ -93,8 +94,10 @@ bool ExtensionBridgeable::ApplyBridgeExtensions(LineEnt& bridge, Profile& previo
     int64_t nextPassNumber = -1;
     if (AddExtensionsToBridge(bridge, previous, next, previousPassNumber, nextPassNumber))
     {
-        previous.Add(TpLineEntity(passEnd, bridge.StartPt(), 6, 1111, previousPassNumber));
-        next.Insert(0, TpLineEntity(bridge.EndPt(), passStart, 6, 1111, nextPassNumber));
+        previous.Add(
+            TpLineEntity(passEnd, bridge.StartPt(), MadeEntityColor, MadeEntityLevel, previousPassNumber));
+        next.Insert(
+            0, TpLineEntity(bridge.EndPt(), passStart, MadeEntityColor, MadeEntityLevel, nextPassNumber));
     }
     return true;
 }
@@ -131,7 +134,7 @@ void ExtensionBridgeable::BridgePasses(ProfileList& passes)
             previousIndex = i++;
             continue;
         }
-        LineEnt bridge(end, start, 6, 1111);
+        LineEnt bridge(end, start, MadeEntityColor, MadeEntityLevel);
         ApplyBridgeExtensions(bridge, *previous, *pass);
         bool const extended = !(bridge.StartPt() == end);
         std::shared_ptr<Profile> bridgeProfile = MakeBridgeProfile(previous, bridge, pass);

@@ -2,6 +2,7 @@
 // The moves the features add around a segment's deposition: straight moves whose line carries the features'
 // level and colour. Internal to the library.
 #include "Baskel/Toolpath/TpMovement.h"
+#include "Tivu/MadeEntities.h"
 
 #include <memory>
 
@@ -11,8 +12,8 @@ inline std::shared_ptr<TpLinearMove> Move(VectorEnt const& from, VectorEnt const
                                           VectorEnt const& toolVector,
                                           std::shared_ptr<ControllerParams> controllerParams, bool feed)
 {
-    return std::make_shared<TpLinearMove>(LineEnt(from, to, 6, 1111), toolVector, std::move(controllerParams),
-                                          feed);
+    return std::make_shared<TpLinearMove>(LineEnt(from, to, MadeEntityColor, MadeEntityLevel), toolVector,
+                                          std::move(controllerParams), feed);
 }
 
 // The distance of a point from the X axis.

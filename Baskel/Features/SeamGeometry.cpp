@@ -1,6 +1,7 @@
 #include "Baskel/Features/SeamGeometry.h"
 
 #include "Tivu/ArcEnt.h"
+#include "Tivu/MadeEntities.h"
 #include "Tivu/PointList.h"
 
 #include <cmath>
@@ -12,7 +13,7 @@ constexpr double halfSpine = 100000.0;
 
 std::shared_ptr<LineEnt> FeatureLine(VectorEnt const& start, VectorEnt const& end)
 {
-    return std::make_shared<LineEnt>(start, end, 6, 1111);
+    return std::make_shared<LineEnt>(start, end, MadeEntityColor, MadeEntityLevel);
 }
 } // namespace
 
@@ -46,7 +47,7 @@ Profile SeamGuide::EnsureLinesOnly(Profile const& chain) const
             static_cast<ArcEnt const&>(*entity).Linearise(m_chordTol, points);
             auto const& p = points.Points();
             for (std::size_t i = 1; i < p.size(); ++i)
-                lines.Add(LineEnt(p[i - 1], p[i], 6, 1111));
+                lines.Add(LineEnt(p[i - 1], p[i], MadeEntityColor, MadeEntityLevel));
         }
         else
             lines.Add(entity->Clone());

@@ -2,6 +2,7 @@
 
 #include "Baskel/Kernel/OrvexKernel.h"
 #include "Tivu/Intersector.h"
+#include "Tivu/MadeEntities.h"
 
 #include <cmath>
 
@@ -26,8 +27,8 @@ VectorEnt Flat(VectorEnt v)
 // Where the two tool axes (position to position + tool vector, flattened) cross, with their parameters.
 bool CrossAxes(ToolPosition const& s, ToolPosition const& e, VectorEnt& point, double& t1, double& t2)
 {
-    LineEnt const a(Flat(s.position), Flat(s.position + s.toolVector), 6, 1111);
-    LineEnt const b(Flat(e.position), Flat(e.position + e.toolVector), 6, 1111);
+    LineEnt const a(Flat(s.position), Flat(s.position + s.toolVector), MadeEntityColor, MadeEntityLevel);
+    LineEnt const b(Flat(e.position), Flat(e.position + e.toolVector), MadeEntityColor, MadeEntityLevel);
     Intersector intersector(1e-5);
     intersector.m_xyOnly = true;
     intersector.m_bounded = false;

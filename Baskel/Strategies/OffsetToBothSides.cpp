@@ -4,6 +4,7 @@
 #include "Tivu/Intersector.h"
 #include "Tivu/LineEnt.h"
 
+#include "Tivu/MadeEntities.h"
 #include "platform/mathkit/DistSegment3Segment3.h"
 
 #include <algorithm>
@@ -250,9 +251,9 @@ Caps FindCaps(Profile const& profile, Profile const& w)
         }
     }
     LineEnt const startLine(e0.StartPt() + (e0.StartPt() - e0.EndPt()).Normalized() * EndExtension,
-                            e0.EndPt(), 6, 1111);
+                            e0.EndPt(), MadeEntityColor, MadeEntityLevel);
     LineEnt const endLine(eN.StartPt(), eN.EndPt() + (eN.EndPt() - eN.StartPt()).Normalized() * EndExtension,
-                          6, 1111);
+                          MadeEntityColor, MadeEntityLevel);
     Intersector intersector(1e-5);
     for (int64_t k = 0; k < w.Size(); ++k)
     {
@@ -281,7 +282,7 @@ Caps FindCaps(Profile const& profile, Profile const& w)
         IntersectionPointList points;
         if (caps.start < 0 && q.Distance(s) < bestS)
         {
-            profile.Intersect(LineEnt(s, q, 6, 1111), points, false);
+            profile.Intersect(LineEnt(s, q, MadeEntityColor, MadeEntityLevel), points, false);
             if (points.size() == 1)
             {
                 caps.startCandidate = k;
@@ -290,7 +291,7 @@ Caps FindCaps(Profile const& profile, Profile const& w)
         }
         if (caps.end < 0 && q.Distance(f) < bestF)
         {
-            profile.Intersect(LineEnt(f, q, 6, 1111), points, false);
+            profile.Intersect(LineEnt(f, q, MadeEntityColor, MadeEntityLevel), points, false);
             if (points.size() == 1)
             {
                 caps.endCandidate = k;
@@ -398,8 +399,9 @@ int OffsetToBothSides(Profile const& profile, double offset, ProfileList& side1,
         scratch.Delete(0);
         if (w.Size() > 0)
         {
-            w.Insert(0, std::make_shared<LineEnt>(w.Entities().back()->EndPt(),
-                                                  w.Entities().front()->StartPt(), 6, 1111));
+            w.Insert(0,
+                     std::make_shared<LineEnt>(w.Entities().back()->EndPt(), w.Entities().front()->StartPt(),
+                                               MadeEntityColor, MadeEntityLevel));
             SplitBand(profile, w, offset, side1, side2);
 
             VectorEnt const p0 = profile.Entities().front()->StartPt();

@@ -1,4 +1,5 @@
 #include "Baskel/Strategies/Patch.h"
+#include "Tivu/MadeEntities.h"
 
 #include <cmath>
 #include <optional>
@@ -51,7 +52,7 @@ std::bitset<4> LeftRightSwapped(std::bitset<4> marks)
 std::shared_ptr<Profile> LineProfile(VectorEnt const& a, VectorEnt const& b)
 {
     auto profile = std::make_shared<Profile>();
-    profile->Add(std::make_shared<LineEnt>(a, b, 6, 1111));
+    profile->Add(std::make_shared<LineEnt>(a, b, MadeEntityColor, MadeEntityLevel));
     return profile;
 }
 } // namespace
@@ -165,9 +166,9 @@ void Patch::fill()
         }
         ProfileList rectangle;
         rectangle.Add(LineProfile(a, b));
-        rectangle[0]->Add(std::make_shared<LineEnt>(b, c, 6, 1111));
-        rectangle[0]->Add(std::make_shared<LineEnt>(c, dd, 6, 1111));
-        rectangle[0]->Add(std::make_shared<LineEnt>(dd, a, 6, 1111));
+        rectangle[0]->Add(std::make_shared<LineEnt>(b, c, MadeEntityColor, MadeEntityLevel));
+        rectangle[0]->Add(std::make_shared<LineEnt>(c, dd, MadeEntityColor, MadeEntityLevel));
+        rectangle[0]->Add(std::make_shared<LineEnt>(dd, a, MadeEntityColor, MadeEntityLevel));
         lines = rows.Size() > 0 ? rows.BooleanOp(ClipperLib::ctIntersection, rectangle, false, false,
                                                  ClipperLib::pftEvenOdd)
                                 : ProfileList();

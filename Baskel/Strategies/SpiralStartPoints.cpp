@@ -1,6 +1,7 @@
 // Where the spiral cuts its passes: the closest pair of points between neighbouring passes that has not been
 // tried yet, on the stretches of the passes that keep away from the cut points of the layer below.
 #include "Baskel/Strategies/SpiralToolpath.h"
+#include "Tivu/MadeEntities.h"
 
 #include <bit>
 #include <cmath>
@@ -99,7 +100,8 @@ void SpiralToolpath::FindOtherClosestPoints(TriedPairs const& tried, PointPairs 
         bool nearSeam = false;
         for (auto const& pair : previousPairs)
         {
-            if (LineEnt(pair.first, pair.second, 6, 1111).DistanceSquaredTo(s) < offset * offset)
+            if (LineEnt(pair.first, pair.second, MadeEntityColor, MadeEntityLevel).DistanceSquaredTo(s) <
+                offset * offset)
             {
                 nearSeam = true;
                 break;

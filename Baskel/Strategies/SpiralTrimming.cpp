@@ -3,6 +3,7 @@
 #include "Baskel/Strategies/SpiralToolpath.h"
 
 #include "Baskel/Strategies/TpLineEntity.h"
+#include "Tivu/MadeEntities.h"
 
 #include <algorithm>
 #include <limits>
@@ -43,7 +44,8 @@ bool NearAPair(VectorEnt const& p, SpiralToolpath::PointPairs const& pairs, doub
 {
     for (auto const& pair : pairs)
     {
-        if (LineEnt(pair.first, pair.second, 6, 1111).DistanceSquaredTo(p) < offset * offset)
+        if (LineEnt(pair.first, pair.second, MadeEntityColor, MadeEntityLevel).DistanceSquaredTo(p) <
+            offset * offset)
             return true;
     }
     return false;
@@ -324,8 +326,8 @@ Profile SpiralToolpath::LinkProfilesForSpiral(ProfileList const& run)
         auto const lastLine = std::dynamic_pointer_cast<TpLineEntity>(result.Entities().back());
         if (!lastLine || run[k]->Size() == 0 || run[k + 1]->Size() == 0)
             continue;
-        auto link = std::make_shared<TpLineEntity>(LastEnd(*run[k]), FirstStart(*run[k + 1]), 6, 1111,
-                                                   lastLine->PassNumber());
+        auto link = std::make_shared<TpLineEntity>(LastEnd(*run[k]), FirstStart(*run[k + 1]), MadeEntityColor,
+                                                   MadeEntityLevel, lastLine->PassNumber());
         link->SetController(lastLine->Controller());
         link->SetTag(lastLine->Tag());
         link->SetKind(0);

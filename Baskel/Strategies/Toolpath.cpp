@@ -2,6 +2,7 @@
 
 #include "Baskel/Toolpath/TpSection.h"
 #include "Tivu/Intersector.h"
+#include "Tivu/MadeEntities.h"
 #include "Tivu/PendingOffset.h"
 
 #include <algorithm>
@@ -120,7 +121,7 @@ void Toolpath::RemoveXYReversalsInDirection(std::shared_ptr<Profile> profile)
         previous = current;
         previousDir = currentDir;
         std::shared_ptr<ProfileEnt> const ent = p.GetAt(i);
-        current = LineEnt(ent->StartPt(), ent->EndPt(), 6, 1111);
+        current = LineEnt(ent->StartPt(), ent->EndPt(), MadeEntityColor, MadeEntityLevel);
         currentDir = current.EndPt() - current.StartPt();
         if (IsZeroDirection(currentDir))
         {
@@ -166,7 +167,7 @@ void Toolpath::RemoveXYReversalsInDirection(std::shared_ptr<Profile> profile)
             VectorEnt const q = previous.PointAtParameter(previous.ParameterOf(x));
             p.GetAt(i - 1)->SetEndPt(x);
             p.GetAt(i)->SetStartPt(q);
-            p.Insert(i, LineEnt(q, x, 6, 1111));
+            p.Insert(i, LineEnt(q, x, MadeEntityColor, MadeEntityLevel));
             i += 2;
             continue;
         }

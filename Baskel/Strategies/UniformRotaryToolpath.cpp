@@ -3,6 +3,7 @@
 #include "Baskel/Engines/ContourSeedGeometry.h"
 #include "Baskel/Kernel/OrvexKernel.h"
 #include "Baskel/Toolpath/TpSegment.h"
+#include "Tivu/MadeEntities.h"
 
 #include <cmath>
 
@@ -144,7 +145,7 @@ Profile UniformRotaryToolpath::CreateHelix(double, Profile const& path, double* 
             tv = TurnedToolVector(tv);
             previousTool = tv;
             VectorEnt const q = AboutX(VectorEnt(p.x, 0.0, p.y), theta);
-            auto const line = std::make_shared<LineEnt>(previousPoint, q, 6, 1111);
+            auto const line = std::make_shared<LineEnt>(previousPoint, q, MadeEntityColor, MadeEntityLevel);
             m_toolVectors.emplace(line, AboutX(tv, theta));
             if (line->LengthSquared() > 1e-5)
                 helix.Add(std::shared_ptr<ProfileEnt>(line));
@@ -183,7 +184,7 @@ Profile UniformRotaryToolpath::CreateRingPiece(double a0, double a1, double x, d
             UsePathVectorToCalcToolVector(pathDirection, tv, VectorEnt());
         tv = TurnedToolVector(tv);
         VectorEnt const q = AboutX(VectorEnt(x, 0.0, radius), a * RotaryDegToRad);
-        auto const line = std::make_shared<LineEnt>(previous, q, 6, 1111);
+        auto const line = std::make_shared<LineEnt>(previous, q, MadeEntityColor, MadeEntityLevel);
         m_toolVectors.emplace(line, AboutX(tv, a * RotaryDegToRad));
         ring.Add(std::shared_ptr<ProfileEnt>(line));
         previous = q;
@@ -290,8 +291,8 @@ void UniformRotaryToolpath::AddLeadIn(TpSegment& segment, std::shared_ptr<Contro
     if (s.Distance(e) < 1e-8)
         return;
     VectorEnt const d = (s - e).Normalized() * m_rotaryParams.LeadInLength();
-    auto move = std::make_shared<TpLinearMove>(LineEnt(s + d, s, 6, 1111), first.toolVector,
-                                               std::move(controller), true);
+    auto move = std::make_shared<TpLinearMove>(LineEnt(s + d, s, MadeEntityColor, MadeEntityLevel),
+                                               first.toolVector, std::move(controller), true);
     move->secondaryToolVector = first.toolVector;
     segment.leadIns.push_back(move);
 }
@@ -306,8 +307,8 @@ void UniformRotaryToolpath::AddLeadOut(TpSegment& segment, std::shared_ptr<Contr
     if (s.Distance(e) < 1e-8)
         return;
     VectorEnt const d = (e - s).Normalized() * m_rotaryParams.LeadOutLength();
-    auto move = std::make_shared<TpLinearMove>(LineEnt(e, e + d, 6, 1111), last.toolVector,
-                                               std::move(controller), true);
+    auto move = std::make_shared<TpLinearMove>(LineEnt(e, e + d, MadeEntityColor, MadeEntityLevel),
+                                               last.toolVector, std::move(controller), true);
     move->secondaryToolVector = last.toolVector;
     segment.leadOuts.push_back(move);
 }

@@ -2,6 +2,7 @@
 // them off the walls and pushing them into the material around.
 #include "Baskel/Strategies/VoidFillSupport.h"
 #include "Baskel/Strategies/VoidFillToolpath.h"
+#include "Tivu/MadeEntities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,8 +160,9 @@ bool VoidFillToolpath::CheckExtendingEndOfVoidPath(std::shared_ptr<Profile> path
     for (double k : {0.5, 0.25})
     {
         VectorEnt const p = end.point + end.out * (k * w);
-        if (TestBreadthLineInSurface(boundary, LineEnt(p - n * maxBreadth, p + n * maxBreadth, 6, 1111),
-                                     newPoint))
+        if (TestBreadthLineInSurface(
+                boundary, LineEnt(p - n * maxBreadth, p + n * maxBreadth, MadeEntityColor, MadeEntityLevel),
+                newPoint))
         {
             found = true;
             break;
@@ -190,8 +192,9 @@ bool VoidFillToolpath::CheckExtendingStartOfVoidPath(std::shared_ptr<Profile> pa
     for (double k : {0.5, 0.25})
     {
         VectorEnt const p = start.point + start.out * (k * w);
-        if (TestBreadthLineInSurface(boundary, LineEnt(p - n * maxBreadth, p + n * maxBreadth, 6, 1111),
-                                     newPoint))
+        if (TestBreadthLineInSurface(
+                boundary, LineEnt(p - n * maxBreadth, p + n * maxBreadth, MadeEntityColor, MadeEntityLevel),
+                newPoint))
         {
             found = true;
             break;
@@ -231,12 +234,64 @@ void VoidFillToolpath::ExtendBeadsAlongSurface(ProfileList const& boundary, Prof
     double const stepCap = std::ceil(boundaryLength / (0.25 * w)) + 1.0;
     int64_t const maxSteps = stepCap < 1e9 ? static_cast<int64_t>(stepCap) : int64_t(1000000000);
 
-    auto link = [](VectorEnt const& from, VectorEnt const& to) { return LineEnt(from, to, 6, 1111); };
+    auto link = [](VectorEnt const& from, VectorEnt const& to)
+    { return LineEnt(from, to, MadeEntityColor, MadeEntityLevel); };
     bool joined = true, closed = true;
+    std::shared_ptr<Profile> joinedAway;
+    // Grows the path at one end, a step at a time, until it closes on its other end, joins another path
+    // there or cannot grow.
+    auto grow = [&](std::shared_ptr<Profile> const& p, bool atStart, VectorEnt& newPoint)
+    {
+        for (int64_t step = 0; step < maxSteps; ++step)
+        {
+            if (!(atStart ? CheckExtendingStartOfVoidPath(p, boundary, paths, newPoint)
+                          : CheckExtendingEndOfVoidPath(p, boundary, paths, newPoint)))
+                break;
+            LineEnt const segment = atStart ? link(newPoint, p->StartPt()) : link(p->EndPt(), newPoint);
+            if (!WidthCheck(segment, boundary))
+                break;
+            if (atStart)
+                p->Insert(0, segment);
+            else
+                p->Add(segment);
+            if (newPoint.Distance(atStart ? p->EndPt() : p->StartPt()) < w)
+            {
+                LineEnt const closing = link(p->EndPt(), p->StartPt());
+                // Only a path that really closed is left alone from now on, so the passes end.
+                if (WidthCheck(closing, boundary))
+                {
+                    p->Add(closing);
+                    closed = true;
+                }
+                break;
+            }
+            VectorEnt const grown = atStart ? p->StartPt() : p->EndPt();
+            for (auto const& q : paths)
+            {
+                if (q == p)
+                    continue;
+                bool const toStart = grown.Distance(q->StartPt()) < w;
+                if (!toStart && !(grown.Distance(q->EndPt()) < w))
+                    continue;
+                // The other path is turned to end at the grown end, and this one to start there.
+                if (toStart)
+                    q->Reverse();
+                if (!atStart)
+                    p->Reverse();
+                q->Add(link(q->EndPt(), p->StartPt()));
+                q->Append(*p);
+                joined = true;
+                joinedAway = p;
+                break;
+            }
+            if (joined)
+                break;
+        }
+    };
     while (joined || closed)
     {
         joined = closed = false;
-        std::shared_ptr<Profile> joinedAway;
+        joinedAway.reset();
         ProfileList const snapshot(paths);
         for (auto const& p : snapshot)
         {
@@ -246,84 +301,11 @@ void VoidFillToolpath::ExtendBeadsAlongSurface(ProfileList const& boundary, Prof
                 continue;
 
             VectorEnt newPoint;
-            for (int64_t step = 0; step < maxSteps; ++step)
-            {
-                if (!CheckExtendingStartOfVoidPath(p, boundary, paths, newPoint))
-                    break;
-                LineEnt const segment = link(newPoint, p->StartPt());
-                if (!WidthCheck(segment, boundary))
-                    break;
-                p->Insert(0, segment);
-                if (newPoint.Distance(p->EndPt()) < w)
-                {
-                    LineEnt const closing = link(p->EndPt(), p->StartPt());
-                    if (WidthCheck(closing, boundary))
-                    {
-                        p->Add(closing);
-                        closed = true;
-                    }
-                    break;
-                }
-                for (auto const& q : paths)
-                {
-                    if (q == p)
-                        continue;
-                    bool const startToStart = p->StartPt().Distance(q->StartPt()) < w;
-                    if (!startToStart && !(p->StartPt().Distance(q->EndPt()) < w))
-                        continue;
-                    if (startToStart)
-                        q->Reverse();
-                    q->Add(link(q->EndPt(), p->StartPt()));
-                    q->Append(*p);
-                    joined = true;
-                    joinedAway = p;
-                    break;
-                }
-                if (joined)
-                    break;
-            }
-
+            grow(p, true, newPoint);
             bool const open = p->Size() < 2 || !p->IsContinuous(1e-5, true);
             if (p->Size() == 0 || !open || closed || joined)
                 continue;
-            for (int64_t step = 0; step < maxSteps; ++step)
-            {
-                if (!CheckExtendingEndOfVoidPath(p, boundary, paths, newPoint))
-                    break;
-                LineEnt const segment = link(p->EndPt(), newPoint);
-                if (!WidthCheck(segment, boundary))
-                    break;
-                p->Add(segment);
-                if (newPoint.Distance(p->StartPt()) < w)
-                {
-                    LineEnt const closing = link(p->EndPt(), p->StartPt());
-                    // Only a path that really closed is left alone from now on, so the passes end.
-                    if (WidthCheck(closing, boundary))
-                    {
-                        p->Add(closing);
-                        closed = true;
-                    }
-                    break;
-                }
-                for (auto const& q : paths)
-                {
-                    if (q == p)
-                        continue;
-                    bool const endToStart = p->EndPt().Distance(q->StartPt()) < w;
-                    if (!endToStart && !(p->EndPt().Distance(q->EndPt()) < w))
-                        continue;
-                    if (endToStart)
-                        q->Reverse();
-                    p->Reverse();
-                    q->Add(link(q->EndPt(), p->StartPt()));
-                    q->Append(*p);
-                    joined = true;
-                    joinedAway = p;
-                    break;
-                }
-                if (joined)
-                    break;
-            }
+            grow(p, false, newPoint);
         }
         if (joinedAway)
             paths.Remove(joinedAway);
@@ -339,8 +321,8 @@ void VoidFillToolpath::TrimVoidToolpathExtremity(ProfileList const& boundary, Pr
         if (path->Size() == 0)
             continue;
         Extremity const x = ExtremityOf(*path, atStart);
-        IntersectionPointList const crossings =
-            voidfill::BoundaryCrossings(boundary, LineEnt(x.point, x.point + x.out * w, 6, 1111));
+        IntersectionPointList const crossings = voidfill::BoundaryCrossings(
+            boundary, LineEnt(x.point, x.point + x.out * w, MadeEntityColor, MadeEntityLevel));
         if (crossings.size() == 0)
             continue;
         double d = std::numeric_limits<double>::max();
@@ -362,7 +344,7 @@ void VoidFillToolpath::ExtendVoidBeadsIntoMaterial(ProfileList& paths)
             if (path->Size() == 0)
                 continue;
             Extremity const x = ExtremityOf(*path, atStart);
-            LineEnt const probe(x.point, x.point + x.out * w, 6, 1111);
+            LineEnt const probe(x.point, x.point + x.out * w, MadeEntityColor, MadeEntityLevel);
             double best = std::numeric_limits<double>::max();
             IntersectionPointList crossings;
             for (auto const& material : m_materialProfiles)

@@ -6,6 +6,7 @@
 #include "Baskel/Strategies/ThinWall/PerpendicularLine.h"
 #include "Baskel/Strategies/TpLineEntity.h"
 #include "Baskel/Strategies/VoidFillSupport.h"
+#include "Tivu/MadeEntities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -337,7 +338,7 @@ bool VoidFillToolpath::WidthCheck(LineEnt const& segment, ProfileList const& bou
     VectorEnt const u = EntDirection(across).Normalized();
     VectorEnt const m = across.PointAtParameter(0.5);
     double const reach = 0.5 * m_widthTestSpan;
-    LineEnt const probe(m - u * reach, m + u * reach, 6, 1111);
+    LineEnt const probe(m - u * reach, m + u * reach, MadeEntityColor, MadeEntityLevel);
     IntersectionPointList crossings = voidfill::BoundaryCrossings(boundary, probe);
     if (crossings.size() != 2)
         return false;

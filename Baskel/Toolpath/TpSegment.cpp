@@ -3,6 +3,7 @@
 
 #include "Baskel/Kernel/Fanning.h"
 #include "Baskel/Strategies/TpLineEntity.h"
+#include "Tivu/MadeEntities.h"
 #include "Tivu/Profile.h"
 #include "platform/win/DebugOutput.h"
 
@@ -96,8 +97,8 @@ TpSegment::TpSegment(ProcessInstructionFunctor functor, Profile& profile,
     VectorEnt const up(0.0, 0.0, 1.0);
     for (auto const& ent : entities)
     {
-        auto move = std::make_shared<TpLinearMove>(LineEnt(ent->StartPt(), ent->EndPt(), 6, 1111), up,
-                                                   settings, true);
+        auto move = std::make_shared<TpLinearMove>(
+            LineEnt(ent->StartPt(), ent->EndPt(), MadeEntityColor, MadeEntityLevel), up, settings, true);
         if (auto* tpLine = AsTpLineEntity(ent.get()))
         {
             move->passNumber = tpLine->PassNumber();
@@ -250,7 +251,8 @@ Profile TpSegment::ContourAsProfile() const
 {
     Profile profile;
     for (auto const& move : contourMoves)
-        profile.Add(LineEnt(move->Geometry().StartPt(), move->Geometry().EndPt(), 6, 1111));
+        profile.Add(
+            LineEnt(move->Geometry().StartPt(), move->Geometry().EndPt(), MadeEntityColor, MadeEntityLevel));
     return profile;
 }
 

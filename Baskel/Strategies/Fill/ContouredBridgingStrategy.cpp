@@ -1,6 +1,7 @@
 #include "Baskel/Strategies/Fill/ContouredBridgingStrategy.h"
 
 #include "Baskel/Strategies/Fill/FillLineEnt.h"
+#include "Tivu/MadeEntities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,7 @@ bool Between(double x, double a, double b, double tol)
 
 LineEnt Chord(Profile const& p)
 {
-    return LineEnt(p.StartPt(), p.EndPt(), 6, 1111);
+    return LineEnt(p.StartPt(), p.EndPt(), MadeEntityColor, MadeEntityLevel);
 }
 
 // The parameter along the segment from a to b where the coordinate (x or y) reaches value; NaN when it never
@@ -99,7 +100,7 @@ std::shared_ptr<Profile> ContouredBridgingStrategy::CreateTestBridge(Profile con
         return nullptr;
     if (!useNextAsIs)
         n->Reverse();
-    LineEnt const l0(p->EndPt(), n->StartPt(), 6, 1111);
+    LineEnt const l0(p->EndPt(), n->StartPt(), MadeEntityColor, MadeEntityLevel);
     double const length = l0.Length();
     if (length < m_minBridgeLength || !(length < m_maxContourWalk) ||
         std::fabs(l0.EndPt().y - l0.StartPt().y) >= m_maxRowStep)
@@ -172,7 +173,8 @@ bool ContouredBridgingStrategy::MakeBridgeContoured(std::shared_ptr<Profile>& br
     VectorEnt s1 = m_contours[c1]->Entities()[static_cast<std::size_t>(e1)]->PointAtParameter(t1);
     if (std::fabs(s1.y - l0.StartPt().y) >= 1e-8)
     {
-        LineEnt const extended(c.StartPt(), c.EndPt() + (c.EndPt() - c.StartPt()), 6, 1111);
+        LineEnt const extended(c.StartPt(), c.EndPt() + (c.EndPt() - c.StartPt()), MadeEntityColor,
+                               MadeEntityLevel);
         IntersectionPointList points;
         m_contours[c1]->Intersect(extended, points, false);
         bool const runsRight = c.EndPt().x > c.StartPt().x;
@@ -198,7 +200,8 @@ bool ContouredBridgingStrategy::MakeBridgeContoured(std::shared_ptr<Profile>& br
     VectorEnt s2 = m_contours[c2]->Entities()[static_cast<std::size_t>(e2)]->PointAtParameter(t2);
     if (std::fabs(s2.y - l0.EndPt().y) >= 1e-8)
     {
-        LineEnt const extended(nLine.StartPt() - (nLine.EndPt() - nLine.StartPt()), nLine.EndPt(), 6, 1111);
+        LineEnt const extended(nLine.StartPt() - (nLine.EndPt() - nLine.StartPt()), nLine.EndPt(),
+                               MadeEntityColor, MadeEntityLevel);
         IntersectionPointList points;
         m_contours[c2]->Intersect(extended, points, false);
         bool const runsRight = nLine.EndPt().x > nLine.StartPt().x;
@@ -235,10 +238,11 @@ bool ContouredBridgingStrategy::MakeBridgeContoured(std::shared_ptr<Profile>& br
     {
         bool const forward = r > f;
         ProfileEnt const& entry = *contour.Entities()[static_cast<std::size_t>(e1)];
-        auto segment = std::make_shared<LineEnt>(s1, forward ? entry.EndPt() : entry.StartPt(), 6, 1111);
+        auto segment = std::make_shared<LineEnt>(s1, forward ? entry.EndPt() : entry.StartPt(),
+                                                 MadeEntityColor, MadeEntityLevel);
         if (!(c.EndPt() == s1))
-            bridge->Add(
-                std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(LineEnt(c.EndPt(), s1, 6, 1111))));
+            bridge->Add(std::shared_ptr<ProfileEnt>(
+                std::make_shared<FillLineEnt>(LineEnt(c.EndPt(), s1, MadeEntityColor, MadeEntityLevel))));
         VectorEnt point = s1;
         if (!AddLinesAlongBoundaryToEndOfBridge(segment, e1, e2, bridge, point, l0, forward, c1, c, nLine,
                                                 s2))
@@ -353,8 +357,9 @@ bool ContouredBridgingStrategy::AddLinesAlongBoundaryToEndOfBridge(
             {
                 ProfileEnt const& ent = *contour.Entities()[static_cast<std::size_t>(i)];
                 VectorEnt const vtx = forward ? ent.EndPt() : ent.StartPt();
-                auto line = std::make_shared<BridgeLineEnt>(LineEnt(p, vtx, 6, 1111));
-                segment = std::make_shared<LineEnt>(p, vtx, 6, 1111);
+                auto line =
+                    std::make_shared<BridgeLineEnt>(LineEnt(p, vtx, MadeEntityColor, MadeEntityLevel));
+                segment = std::make_shared<LineEnt>(p, vtx, MadeEntityColor, MadeEntityLevel);
                 bridge->Add(std::shared_ptr<ProfileEnt>(line));
                 p = vtx;
             }
@@ -382,8 +387,9 @@ bool ContouredBridgingStrategy::AddLinesAlongBoundaryToEndOfBridge(
             measure(*segment, currentSide, true);
         }
     }
-    segment = std::make_shared<LineEnt>(p, s2, 6, 1111);
-    bridge->Add(std::shared_ptr<ProfileEnt>(std::make_shared<BridgeLineEnt>(LineEnt(p, s2, 6, 1111))));
+    segment = std::make_shared<LineEnt>(p, s2, MadeEntityColor, MadeEntityLevel);
+    bridge->Add(std::shared_ptr<ProfileEnt>(
+        std::make_shared<BridgeLineEnt>(LineEnt(p, s2, MadeEntityColor, MadeEntityLevel))));
     if (alongCurrent > 2.0 * w || alongNext > 2.0 * w)
         return false;
     return ok;
@@ -430,7 +436,7 @@ bool ContouredBridgingStrategy::CheckBridgeAgainstProfiles(ProfileList const& pr
     double const w = m_beadWidth;
     double const v = m_overlapDistance;
     VectorEnt const start = bridge->StartPt(), end = bridge->EndPt();
-    LineEnt const chord(start, end, 6, 1111);
+    LineEnt const chord(start, end, MadeEntityColor, MadeEntityLevel);
     for (auto const& profile : profiles)
     {
         if (profile->Size() == 0)

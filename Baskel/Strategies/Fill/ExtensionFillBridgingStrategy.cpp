@@ -1,6 +1,7 @@
 #include "Baskel/Strategies/Fill/ExtensionFillBridgingStrategy.h"
 
 #include "Baskel/Strategies/Fill/FillLineEnt.h"
+#include "Tivu/MadeEntities.h"
 
 #include <cmath>
 #include <limits>
@@ -18,7 +19,7 @@ LineEnt Extended(VectorEnt s, VectorEnt e, double z)
     s.z = z;
     e.z = z;
     VectorEnt const d = e - s;
-    return LineEnt(s - d * 100.0, e + d * 100.0, 6, 1111);
+    return LineEnt(s - d * 100.0, e + d * 100.0, MadeEntityColor, MadeEntityLevel);
 }
 
 double NearestDistance(Profile const& profile, VectorEnt const& point)
@@ -69,8 +70,8 @@ std::shared_ptr<Profile> ExtensionFillBridgingStrategy::CreateTestBridge(Profile
     std::shared_ptr<Profile> const p = current.Clone();
     std::shared_ptr<Profile> const n = next.Clone();
     auto bridge = std::make_shared<Profile>();
-    LineEnt candidateIfReversed(p->EndPt(), n->EndPt(), 6, 1111);
-    LineEnt candidateAsIs(p->EndPt(), n->StartPt(), 6, 1111);
+    LineEnt candidateIfReversed(p->EndPt(), n->EndPt(), MadeEntityColor, MadeEntityLevel);
+    LineEnt candidateAsIs(p->EndPt(), n->StartPt(), MadeEntityColor, MadeEntityLevel);
     LineEnt line;
     ArcEnt first, second;
     double angle = 0.0;
@@ -82,8 +83,8 @@ std::shared_ptr<Profile> ExtensionFillBridgingStrategy::CreateTestBridge(Profile
     AdjustBridgeForFillLineMatching(line, *p, *n);
     if (!AddExtensionsToBridge(line, *p, *n))
         return nullptr;
-    LineEnt before(p->StartPt(), line.StartPt(), 6, 1111);
-    LineEnt after(line.EndPt(), n->EndPt(), 6, 1111);
+    LineEnt before(p->StartPt(), line.StartPt(), MadeEntityColor, MadeEntityLevel);
+    LineEnt after(line.EndPt(), n->EndPt(), MadeEntityColor, MadeEntityLevel);
     auto const [firstMade, secondMade] =
         CreateFilletsToBridge(m_bridgeRadiusRatio, before, first, line, second, after);
     if (!CheckBridgeAgainstPreviousFill(line, previousFillLine, previousFill))

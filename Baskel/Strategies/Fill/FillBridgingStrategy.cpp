@@ -2,6 +2,7 @@
 
 #include "Baskel/Strategies/Fill/FillLineEnt.h"
 #include "Baskel/Strategies/Fill/FilletArc.h"
+#include "Tivu/MadeEntities.h"
 
 #include <cmath>
 #include <numbers>
@@ -27,7 +28,7 @@ double FoldedAngle(VectorEnt const& a, VectorEnt const& b)
 
 std::shared_ptr<FillLineEnt> BridgeConnector(VectorEnt const& from, VectorEnt const& to, Profile const& fillLine)
 {
-    auto connector = std::make_shared<FillLineEnt>(LineEnt(from, to, 6, 1111));
+    auto connector = std::make_shared<FillLineEnt>(LineEnt(from, to, MadeEntityColor, MadeEntityLevel));
     auto const first =
         fillLine.Size() > 0 ? std::dynamic_pointer_cast<FillLineEnt>(fillLine.Entities().front()) : nullptr;
     if (first)

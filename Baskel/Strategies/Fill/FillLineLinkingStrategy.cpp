@@ -2,6 +2,7 @@
 
 #include "Baskel/Strategies/Fill/FillBridgingStrategy.h"
 #include "Baskel/Strategies/Fill/FillLineOrderings.h"
+#include "Tivu/MadeEntities.h"
 #include "platform/win/DebugOutput.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ bool CloseWithin(VectorEnt const& a, VectorEnt const& b, double tol)
 
 FillLineEnt Stretch(VectorEnt const& from, VectorEnt const& to, bool overlapping, FillLineEnt const& source)
 {
-    FillLineEnt stretch(LineEnt(from, to, 6, 1111));
+    FillLineEnt stretch(LineEnt(from, to, MadeEntityColor, MadeEntityLevel));
     stretch.SetOverlapping(overlapping);
     stretch.SetRowNumber(source.RowNumber());
     stretch.SetController(source.Controller());
@@ -233,7 +234,7 @@ ProfileList FillLineLinkingStrategy::Singles(std::vector<FillLineEnt> const& lin
 
 FillLineEnt FillLineLinkingStrategy::DepositedLine(Profile const& profile)
 {
-    FillLineEnt line(LineEnt(profile.StartPt(), profile.EndPt(), 6, 1111));
+    FillLineEnt line(LineEnt(profile.StartPt(), profile.EndPt(), MadeEntityColor, MadeEntityLevel));
     auto const first =
         profile.Size() > 0 ? std::dynamic_pointer_cast<FillLineEnt>(profile.Entities().front()) : nullptr;
     if (first)
@@ -618,6 +619,86 @@ bool Crowds(Profile const& bridge, Profile const& line, double clearance)
     }
     return line.Size() > 0 && bridge.Size() > 0 && std::sqrt(best) < clearance;
 }
+
+// Each profile's lowest y with its place, in order of the heights.
+std::vector<std::pair<double, uint32_t>> LowestYInOrder(std::vector<Profile> const& profiles)
+{
+    std::vector<std::pair<double, uint32_t>> byY(profiles.size());
+    for (std::size_t i = 0; i < profiles.size(); ++i)
+        byY[i] = {profiles[i].YMin(), static_cast<uint32_t>(i)};
+    std::sort(byY.begin(), byY.end());
+    return byY;
+}
+
+using LinkRecord = LocalizedZigZagStrategy::Record;
+using LinkRecords = LocalizedZigZagStrategy::Records;
+
+// The records not yet visited, in their order.
+LinkRecords RemainingRecords(std::vector<LinkRecord> const& records, LinkRecords const& handles)
+{
+    LinkRecords remaining;
+    for (std::size_t i = 0; i < records.size(); ++i)
+    {
+        if (!records[i].visited)
+            remaining.push_back(handles[i]);
+    }
+    return remaining;
+}
+
+// The records not yet visited whose lowest y lies within the reach of the current one's, in list order:
+// twice the reach on either side of the sorted heights, then the test itself on each record.
+void RecordsWithinReach(std::vector<std::pair<double, uint32_t>> const& byY,
+                        std::vector<LinkRecord> const& records, LinkRecords const& handles, double curY,
+                        double yTol, std::vector<uint32_t>& near, LinkRecords& candidates)
+{
+    near.clear();
+    auto const from =
+        std::lower_bound(byY.begin(), byY.end(), std::make_pair(curY - 2.0 * yTol, uint32_t(0)));
+    for (auto it = from; it != byY.end() && !(it->first > curY + 2.0 * yTol); ++it)
+    {
+        LinkRecord const& record = records[it->second];
+        if (!record.visited && std::fabs(record.profile->YMin() - curY) < yTol)
+            near.push_back(it->second);
+    }
+    std::sort(near.begin(), near.end());
+    candidates.clear();
+    for (uint32_t const i : near)
+        candidates.push_back(handles[i]);
+}
+
+// The current record leaves the neighbours; the candidates that overlap it in x join them.
+void UpdateNeighbours(std::shared_ptr<LinkRecord> const& cur, LinkRecords const& candidates,
+                      LinkRecords& neighbours)
+{
+    neighbours.erase(std::remove(neighbours.begin(), neighbours.end(), cur), neighbours.end());
+    for (auto const& candidate : candidates)
+    {
+        double overlap = 0.0;
+        if (LocalizedZigZagStrategy::GetXOverlap(*cur->profile, *candidate->profile, overlap) &&
+            std::find(neighbours.begin(), neighbours.end(), candidate) == neighbours.end())
+            neighbours.push_back(candidate);
+    }
+}
+
+// A bridged line: its stretches and the bridge numbered with the pass, the stretches' last end snapped onto
+// the bridge's start when within 0.001, both appended to the pass.
+void AppendBridged(Profile& stretches, Profile& bridge, int64_t passNumber, Profile& pass)
+{
+    NumberFillLines(stretches, passNumber);
+    NumberFillLines(bridge, passNumber);
+    if (stretches.Size() > 0 && bridge.Size() > 0)
+    {
+        VectorEnt const start = bridge.Entities().front()->StartPt();
+        auto const& last = stretches.Entities().back();
+        if (last->EndPt().Distance(start) < 0.001)
+        {
+            last->SetEndPt(start);
+            stretches.InvalidateCache();
+        }
+    }
+    pass.AppendConnected(stretches);
+    pass.AppendConnected(bridge);
+}
 } // namespace
 
 bool LocalizedZigZagStrategy::ChooseBridgeTarget(Profile& cur, Records const& candidates,
@@ -697,21 +778,8 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
     // The lines still to lay are the records not yet visited, in their order. A line keeps its lowest y
     // until it is laid (only the line the walk moves to is changed), so the lines within reach in y of the
     // current one are found among the records sorted by it, not among all the lines left.
-    std::vector<std::pair<double, uint32_t>> byY(count);
-    for (std::size_t i = 0; i < count; ++i)
-        byY[i] = {profiles[i].YMin(), static_cast<uint32_t>(i)};
-    std::sort(byY.begin(), byY.end());
+    std::vector<std::pair<double, uint32_t>> const byY = LowestYInOrder(profiles);
     std::vector<uint32_t> near;
-    auto const remainingRecords = [&]
-    {
-        Records remaining;
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            if (!records[i].visited)
-                remaining.push_back(handles[i]);
-        }
-        return remaining;
-    };
 
     double const w = m_beadWidth;
     ProfileList passes;
@@ -730,28 +798,8 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
         cur->visited = true;
         Profile& curProfile = *cur->profile;
         double const curY = curProfile.YMin();
-        // Twice the reach on either side of the sorted heights, then the test itself on each record.
-        near.clear();
-        auto const from =
-            std::lower_bound(byY.begin(), byY.end(), std::make_pair(curY - 2.0 * yTol, uint32_t(0)));
-        for (auto it = from; it != byY.end() && !(it->first > curY + 2.0 * yTol); ++it)
-        {
-            Record const& record = records[it->second];
-            if (!record.visited && std::fabs(record.profile->YMin() - curY) < yTol)
-                near.push_back(it->second);
-        }
-        std::sort(near.begin(), near.end());
-        candidates.clear();
-        for (uint32_t const i : near)
-            candidates.push_back(handles[i]);
-        neighbours.erase(std::remove(neighbours.begin(), neighbours.end(), cur), neighbours.end());
-        for (auto const& candidate : candidates)
-        {
-            double overlap = 0.0;
-            if (GetXOverlap(curProfile, *candidate->profile, overlap) &&
-                std::find(neighbours.begin(), neighbours.end(), candidate) == neighbours.end())
-                neighbours.push_back(candidate);
-        }
+        RecordsWithinReach(byY, records, handles, curY, yTol, near, candidates);
+        UpdateNeighbours(cur, candidates, neighbours);
         std::shared_ptr<Record> next;
         std::shared_ptr<Profile> bridge;
         bool bridged = false;
@@ -761,22 +809,7 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
         stretches.Clear();
         SplitEveryFillLineInto(stretches, *this, curProfile, deposited, w);
         if (bridged)
-        {
-            NumberFillLines(stretches, passNumber);
-            NumberFillLines(*bridge, passNumber);
-            if (stretches.Size() > 0 && bridge->Size() > 0)
-            {
-                VectorEnt const start = bridge->Entities().front()->StartPt();
-                auto const& last = stretches.Entities().back();
-                if (last->EndPt().Distance(start) < 0.001)
-                {
-                    last->SetEndPt(start);
-                    stretches.InvalidateCache();
-                }
-            }
-            pass->AppendConnected(stretches);
-            pass->AppendConnected(*bridge);
-        }
+            AppendBridged(stretches, *bridge, passNumber, *pass);
         else
         {
             next.reset();
@@ -787,7 +820,7 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
                 found = FindClosestProfileInY(curProfile, neighbours, next);
             if (!found)
             {
-                found = FindClosestProfileInY(curProfile, remainingRecords(), next);
+                found = FindClosestProfileInY(curProfile, RemainingRecords(records, handles), next);
                 neighbours.clear();
             }
             if (found)

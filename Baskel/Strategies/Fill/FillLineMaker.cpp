@@ -2,6 +2,7 @@
 
 #include "Baskel/Strategies/Fill/FillLineLinkingStrategy.h"
 #include "Baskel/Strategies/Fill/FillRowCrossings.h"
+#include "Tivu/MadeEntities.h"
 #include "platform/win/DebugOutput.h"
 
 #include <algorithm>
@@ -296,7 +297,8 @@ std::vector<LineEnt> ConstantOverlapFillLineMaker::MakeLinesAtSpacing(double ySt
         return lines;
     double const limit = yEnd + 0.01 * spacing;
     for (double y = yStart; y < limit || std::fabs(y - limit) < 1e-8; y += spacing)
-        lines.emplace_back(VectorEnt(xStart, y, 0.0), VectorEnt(xEnd, y, 0.0), 6, 1111);
+        lines.emplace_back(VectorEnt(xStart, y, 0.0), VectorEnt(xEnd, y, 0.0), MadeEntityColor,
+                           MadeEntityLevel);
     return lines;
 }
 
@@ -333,7 +335,7 @@ std::vector<FillLineEnt> ConstantOverlapFillLineMaker::MakeLines(double yStart, 
             continue;
         for (auto const& [from, to] : merged)
         {
-            LineEnt const line(VectorEnt(from, y, z), VectorEnt(to, y, z), 6, 1111);
+            LineEnt const line(VectorEnt(from, y, z), VectorEnt(to, y, z), MadeEntityColor, MadeEntityLevel);
             if (m_hasSideOverlap)
                 AppendSideOverlapPieces(LineEnt(line.StartPt(), line.EndPt(), 10, 1), line.Length() > 0.0,
                                         lines);

@@ -4,6 +4,7 @@
 #include "Baskel/Strategies/Fill/FillToolpath.h"
 
 #include "Tivu/Intersector.h"
+#include "Tivu/MadeEntities.h"
 #include "platform/win/DebugOutput.h"
 
 #include <algorithm>
@@ -107,7 +108,8 @@ void FillToolpath::IntersectYWithAllBoundaries(ProfileList const& boundaries, do
                                                double xMax, IntersectionPointList& crossings,
                                                bool ascending) const
 {
-    LineEnt const scan(VectorEnt(xMin - 100000.0, y, z), VectorEnt(xMax + 100000.0, y, z), 6, 1111);
+    LineEnt const scan(VectorEnt(xMin - 100000.0, y, z), VectorEnt(xMax + 100000.0, y, z), MadeEntityColor,
+                       MadeEntityLevel);
     for (auto const& profile : boundaries)
     {
         VectorEnt const lo = profile->MinPt(), hi = profile->MaxPt();
@@ -214,7 +216,7 @@ std::shared_ptr<LineEnt> FillToolpath::MakeToolpathLine(IntersectionPointList& c
         crossings.Delete(i);
         return nullptr;
     }
-    auto line = std::make_shared<LineEnt>(a, b, 6, 1111);
+    auto line = std::make_shared<LineEnt>(a, b, MadeEntityColor, MadeEntityLevel);
     double const minLength = m_fillParams.MinFillLength();
     bool const isShort = line->Length() <= minLength;
     if (isShort && !m_insideBoundaryPasses)

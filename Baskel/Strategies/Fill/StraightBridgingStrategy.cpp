@@ -1,6 +1,7 @@
 #include "Baskel/Strategies/Fill/StraightBridgingStrategy.h"
 
 #include "Baskel/Strategies/Fill/FillLineEnt.h"
+#include "Tivu/MadeEntities.h"
 
 #include <cmath>
 #include <numbers>
@@ -20,8 +21,10 @@ StraightBridgeEnds& StraightBridgeEndsOfThread()
     thread_local StraightBridgeEnds ends = []
     {
         StraightBridgeEnds made;
-        made.current.Add(std::make_shared<LineEnt>(VectorEnt(0.0, 0.0, 0.0), VectorEnt(1.0, 0.0, 0.0), 6, 1111));
-        made.next.Add(std::make_shared<LineEnt>(VectorEnt(0.0, 0.0, 0.0), VectorEnt(1.0, 0.0, 0.0), 6, 1111));
+        made.current.Add(std::make_shared<LineEnt>(VectorEnt(0.0, 0.0, 0.0), VectorEnt(1.0, 0.0, 0.0),
+                                                   MadeEntityColor, MadeEntityLevel));
+        made.next.Add(std::make_shared<LineEnt>(VectorEnt(0.0, 0.0, 0.0), VectorEnt(1.0, 0.0, 0.0),
+                                                MadeEntityColor, MadeEntityLevel));
         return made;
     }();
     return ends;
@@ -62,8 +65,8 @@ std::shared_ptr<Profile> StraightBridgingStrategy::CreateTestBridge(Profile cons
     double const currentLength = current.GetLength();
     double const rowStep = std::fabs(current.EndPt().y - next.EndPt().y);
 
-    LineEnt const candidateIfReversed(p->EndPt(), n->EndPt(), 6, 1111);
-    LineEnt const candidateAsIs(p->EndPt(), n->StartPt(), 6, 1111);
+    LineEnt const candidateIfReversed(p->EndPt(), n->EndPt(), MadeEntityColor, MadeEntityLevel);
+    LineEnt const candidateAsIs(p->EndPt(), n->StartPt(), MadeEntityColor, MadeEntityLevel);
     bool currentRight = false, nextRight = false, sameDirection = false;
     double angle = 0.0;
     LineEnt line;
@@ -98,8 +101,8 @@ std::shared_ptr<Profile> StraightBridgingStrategy::CreateTestBridge(Profile cons
         {
             double const r1 = r > 0.25 * currentLength ? 0.25 * currentLength : r;
             double const r2 = r > 0.25 * n->GetLength() ? 0.25 * n->GetLength() : r;
-            LineEnt chordCurrent(p->StartPt(), p->EndPt(), 6, 1111);
-            LineEnt chordNext(n->StartPt(), n->EndPt(), 6, 1111);
+            LineEnt chordCurrent(p->StartPt(), p->EndPt(), MadeEntityColor, MadeEntityLevel);
+            LineEnt chordNext(n->StartPt(), n->EndPt(), MadeEntityColor, MadeEntityLevel);
             firstMade = FilletLines(r1, chordCurrent, line, first);
             secondMade = FilletLines(r2, line, chordNext, second);
         }

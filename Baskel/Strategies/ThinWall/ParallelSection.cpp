@@ -3,6 +3,7 @@
 #include "Baskel/Strategies/ThinWall/PerpendicularLine.h"
 #include "Baskel/Strategies/ThinWall/ThinWallSegments.h"
 #include "Tivu/Intersector.h"
+#include "Tivu/MadeEntities.h"
 #include "Tivu/VectorEnt.h"
 #include "platform/mathkit/DistSegment3Segment3.h"
 #include "platform/win/DebugOutput.h"
@@ -91,7 +92,7 @@ void ParallelLine::SetEndPoints(LineEnt const& line)
 
 LineEnt ParallelLine::ToLineEnt() const
 {
-    return LineEnt(m_side1Pt, m_side2Pt, 6, 1111);
+    return LineEnt(m_side1Pt, m_side2Pt, MadeEntityColor, MadeEntityLevel);
 }
 
 ParallelSection::ParallelSection(std::shared_ptr<Profile> side1Profile, std::shared_ptr<Profile> side2Profile,
@@ -220,7 +221,7 @@ LineEnt OverlapOfLines(LineEnt const& a, LineEnt const& b)
 {
     double const t1 = std::clamp(b.ParameterOf(a.StartPt()), 0.0, 1.0);
     double const t2 = std::clamp(b.ParameterOf(a.EndPt()), 0.0, 1.0);
-    return LineEnt(b.PointAtParameter(t1), b.PointAtParameter(t2), 6, 1111);
+    return LineEnt(b.PointAtParameter(t1), b.PointAtParameter(t2), MadeEntityColor, MadeEntityLevel);
 }
 
 void ParallelSection::Merge(ParallelSection const& other)
@@ -515,8 +516,9 @@ std::shared_ptr<ParallelSection::Sections> ParallelSection::Split(ProfileIterato
     {
         std::shared_ptr<ParallelLine> const& l = lines[i];
         double const a1 = PerpendicularAngle(*prev, *l);
-        LineEnt const seg(prev->MidPt(), l->MidPt(), 6, 1111);
-        double const a2 = hasStep ? std::fabs(SectionLineDirection(step).SignedAngleXY(SectionLineDirection(seg))) : 0.0;
+        LineEnt const seg(prev->MidPt(), l->MidPt(), MadeEntityColor, MadeEntityLevel);
+        double const a2 =
+            hasStep ? std::fabs(SectionLineDirection(step).SignedAngleXY(SectionLineDirection(seg))) : 0.0;
         step = seg;
         hasStep = true;
         bool breaks = true;
@@ -573,7 +575,8 @@ std::shared_ptr<Profile> ParallelSection::MakeMidline() const
                                                       std::fabs(d.SignedAngleXY(previousDir)) < Pi / 2.0);
         if (accepted)
         {
-            midline.Add(std::make_shared<LineEnt>(prev->MidPt(), r->MidPt(), 6, 1111));
+            midline.Add(
+                std::make_shared<LineEnt>(prev->MidPt(), r->MidPt(), MadeEntityColor, MadeEntityLevel));
             previousDir = d;
             prev = r;
         }
@@ -716,7 +719,7 @@ void ParallelSection::RemoveUselessOnProfileLines(ProfileIterator first, Profile
             if (!l->m_outerProfile ||
                 !l->m_outerProfile->EncompassesPoint((l->MidPt() + m->MidPt()) * 0.5, false, 1e-5))
                 continue;
-            LineEnt const s(l->MidPt(), m->MidPt(), 6, 1111);
+            LineEnt const s(l->MidPt(), m->MidPt(), MadeEntityColor, MadeEntityLevel);
             if (CrossesProfiles(first, last, s))
                 continue;
             bool allowed = true;
@@ -745,7 +748,8 @@ void ParallelSection::RemoveUselessOnProfileLines(ProfileIterator first, Profile
         }
         if (partner)
         {
-            records.push_back(MidpointLine{l, partner, LineEnt(l->MidPt(), partner->MidPt(), 6, 1111)});
+            records.push_back(MidpointLine{
+                l, partner, LineEnt(l->MidPt(), partner->MidPt(), MadeEntityColor, MadeEntityLevel)});
             result->push_back(l);
         }
     }

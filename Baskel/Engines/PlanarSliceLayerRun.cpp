@@ -1,0 +1,153 @@
+#include "Baskel/Engines/PlanarSliceLayerRun.h"
+
+#include "Baskel/Strategies/LayerGeometry.h"
+#include "Tivu/Parallel.h"
+
+PlanarSliceEngine::SpeculativeLayerRun::SpeculativeLayerRun(PlanarSliceEngine& engine, double& fillAngle,
+                                                            bool& reverse)
+    : m_engine(engine), m_fillAngle(fillAngle), m_reverse(reverse)
+{
+    PlanarSliceEngineParams const& p = engine.m_planarSliceParams;
+    m_count = engine.m_slicedLayers.size();
+    m_n = static_cast<int64_t>(m_count);
+    m_delta = p.GetcFillParams().DeltaAngle();
+    m_everyOther = p.ReverseToolpathOnEveryOtherLayer();
+    m_counted = (p.GetcFillParams().DoToolpath() && m_delta != 0.0) || m_everyOther;
+    m_thinWalls = p.GetcThinWallParams().DoToolpath();
+    m_angles.assign(m_count + 1, fillAngle);
+    for (std::size_t i = 1; i <= m_count; ++i)
+        m_angles[i] = m_angles[i - 1] + m_delta;
+    m_firstReverse = reverse;
+    m_pristine.resize(m_counted || m_thinWalls ? m_count : 0);
+    m_spentAtBegin.resize(m_pristine.size());
+    m_guessed.assign(m_count, 0);
+    m_made.resize(m_count);
+    m_nodes.resize(m_count);
+    m_logs.resize(m_count);
+    m_bases.assign(m_count, 0);
+    m_committedEnds = std::make_shared<ThinWallEndPoints>();
+    if (m_thinWalls && !engine.m_thinWallNodes.empty())
+    {
+        std::vector<VectorEnt> points;
+        for (auto const& e : engine.m_thinWallNodes)
+            points.push_back(e->m_point);
+        m_committedEnds->Add(std::move(points));
+    }
+    m_unchecked.assign(m_count, 0);
+    m_reruns.assign(m_count, 0);
+    m_tried.assign(m_count, 0);
+}
+
+int64_t PlanarSliceEngine::SpeculativeLayerRun::Run()
+{
+    if (m_n > 0 && !m_engine.DidUserCancel())
+        ReportPlanarSliceProgress(L"Toolpath", 1, m_n);
+    tivu::OrderedLayerRun run;
+    run.ahead = m_counted || m_thinWalls ? 2 * static_cast<std::size_t>(tivu::ThreadCount()) : 0;
+    run.plan = [this](std::size_t k) -> uint64_t { return Plan(k); };
+    run.stop = [this] { return Stop(); };
+    run.begin = [this](std::size_t k, uint64_t plan) { Begin(k, plan); };
+    run.work = [this](std::size_t k, uint64_t plan) { Work(k, plan); };
+    run.commit = [this](std::size_t k) { Commit(k); };
+    tivu::RunLayersInOrder(m_count, run);
+    return m_lastMade;
+}
+
+uint64_t PlanarSliceEngine::SpeculativeLayerRun::Plan(std::size_t k)
+{
+    if (m_thinWalls && k == m_committed && m_unchecked[k])
+    {
+        m_unchecked[k] = 0;
+        if (m_bases[k] != m_committed && !m_logs[k].ReadsAlike(*m_committedEnds))
+            ++m_reruns[k];
+    }
+    return m_reruns[k] << 32 | (m_counted ? m_stored + (k - m_committed) : 0);
+}
+
+bool PlanarSliceEngine::SpeculativeLayerRun::Stop()
+{
+    return m_engine.DidUserCancel();
+}
+
+void PlanarSliceEngine::SpeculativeLayerRun::Begin(std::size_t k, uint64_t)
+{
+    m_guessed[k] = m_guessed[k] || k != m_committed ? 1 : 0;
+    if (!m_spent.empty())
+        m_spentAtBegin[k].swap(m_spent);
+    if (m_thinWalls)
+    {
+        m_nodes[k] = std::make_shared<ThinWallNodes>();
+        m_bases[k] = m_committed;
+        m_logs[k].Begin(m_committedEnds);
+    }
+}
+
+void PlanarSliceEngine::SpeculativeLayerRun::Work(std::size_t k, uint64_t plan)
+{
+    if (!m_spentAtBegin.empty())
+        std::vector<SlicedLayer>().swap(m_spentAtBegin[k]);
+    SlicedLayer again;
+    SlicedLayer* layer = &m_engine.m_slicedLayers[k];
+    if (m_tried[k])
+    {
+        again = m_pristine[k].Clone();
+        layer = &again;
+    }
+    else if (m_guessed[k] && !m_pristine.empty())
+    {
+        m_pristine[k] = m_engine.m_slicedLayers[k].Clone();
+    }
+    m_tried[k] = 1;
+    uint64_t const before = plan & 0xffffffffu;
+    // No spiral runs here, so the seam records stay untouched; without thin walls the path ends too.
+    SpiralData::SeamAvoidanceLayerData boundarySeams, fillSeams;
+    ThinWallNodes unused;
+    bool const layerReverse = m_everyOther && before % 2 == 1 ? !m_firstReverse : m_firstReverse;
+    {
+        ThinWallEndsLog::Scope const recording(m_logs[k]);
+        m_made[k] = m_engine.MakeLayer(*layer, boundarySeams, fillSeams, m_angles[before], layerReverse,
+                                       m_thinWalls ? *m_nodes[k] : unused);
+    }
+    m_unchecked[k] = 1;
+    if (layer == &again)
+        m_engine.m_slicedLayers[k] = std::move(again);
+}
+
+void PlanarSliceEngine::SpeculativeLayerRun::Commit(std::size_t k)
+{
+    EndLayerProgressStep();
+    if (m_thinWalls)
+    {
+        ThinWallNodes const& added = *m_nodes[k];
+        if (m_logs[k].Cleared())
+        {
+            m_engine.m_thinWallNodes = added;
+            m_committedEnds = std::make_shared<ThinWallEndPoints>();
+        }
+        else
+        {
+            m_engine.m_thinWallNodes.insert(m_engine.m_thinWallNodes.end(), added.begin(), added.end());
+            // The layers under way share the set they began with.
+            m_committedEnds = std::make_shared<ThinWallEndPoints>(*m_committedEnds);
+        }
+        std::vector<VectorEnt> points;
+        points.reserve(added.size());
+        for (auto const& e : added)
+            points.push_back(e->m_point);
+        m_committedEnds->Add(std::move(points));
+        m_logs[k].Clear();
+        m_engine.m_layerThinWallNodes.push_back(std::move(m_nodes[k]));
+    }
+    if (m_made[k].geometry)
+    {
+        m_engine.KeepLayer(m_made[k], m_fillAngle, m_reverse);
+        m_lastMade = static_cast<int64_t>(k);
+        ++m_stored;
+    }
+    m_made[k] = MadeLayer();
+    if (!m_pristine.empty() && !m_pristine[k].m_regions.empty())
+        m_spent.push_back(std::move(m_pristine[k]));
+    m_committed = k + 1;
+    if (static_cast<int64_t>(k) + 1 < m_n && !m_engine.DidUserCancel())
+        ReportPlanarSliceProgress(L"Toolpath", static_cast<int64_t>(k) + 2, m_n);
+}
