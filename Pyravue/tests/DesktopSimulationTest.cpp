@@ -409,11 +409,11 @@ protected:
 
 TEST_F(DesktopSimulation, APersonPlaysStepsZoomsAndClosesTheMainJob)
 {
-    RunMainJob();
-    StartSimulator();
-    FindWindow();
-    WaitForOutput("# of Beads loaded : ");
-    WaitForOutput("thread function");
+    ASSERT_NO_FATAL_FAILURE(RunMainJob());
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    ASSERT_NO_FATAL_FAILURE(FindWindow());
+    ASSERT_NO_FATAL_FAILURE(WaitForOutput("# of Beads loaded : "));
+    ASSERT_NO_FATAL_FAILURE(WaitForOutput("thread function"));
     colours = BeadColours(fs::path(arguments[1]).parent_path());
     ASSERT_FALSE(colours.empty());
     for (auto const& c : colours)
