@@ -269,7 +269,7 @@ protected:
     }
 
     // The simulator program as the build installs it beside the add-ins, on the launcher's arguments.
-    void StartSimulator()
+    void StartSimulator(bool thermal = false)
     {
         std::string const program = (fs::path(ORVEX_ADDIN_FOLDER) / "Orvex" / "Pyravue").string();
         std::string const output = (scratch / "simulator.log").string();
@@ -283,6 +283,8 @@ protected:
                 dup2(fileno(log), 1);
                 dup2(fileno(log), 2);
             }
+            if (thermal)
+                setenv("PYRAVUE_THERMAL", "1", 1);
             execl(program.c_str(), program.c_str(), arguments[1].c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -291,12 +293,14 @@ protected:
     std::string SimulatorOutput() const { return ReadText(scratch / "simulator.log"); }
 
     // The simulator's top-level window, once it shows, and where its client area lies on the screen.
-    void FindWindow()
+    // `title` as a regular expression.
+    void FindWindow(std::string const& title = "Pyravue")
     {
         auto const end = Clock::now() + std::chrono::seconds(60);
         while (window == 0 && Clock::now() < end)
         {
-            std::string const found = Output("xdotool search --onlyvisible --name '^Pyravue$' 2>/dev/null");
+            std::string const found =
+                Output("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
             if (!found.empty())
                 window = std::strtoul(found.c_str(), nullptr, 10);
             else
@@ -388,6 +392,8 @@ protected:
         return best;
     }
 
+    void CloseAndExpectStatusZero();
+
     void HoldKey(char const* key, int milliseconds)
     {
         Xdotool(std::string("keydown ") + key);
@@ -409,11 +415,11 @@ protected:
 
 TEST_F(DesktopSimulation, APersonPlaysStepsZoomsAndClosesTheMainJob)
 {
-    RunMainJob();
-    StartSimulator();
-    FindWindow();
-    WaitForOutput("# of Beads loaded : ");
-    WaitForOutput("thread function");
+    ASSERT_NO_FATAL_FAILURE(RunMainJob());
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    ASSERT_NO_FATAL_FAILURE(FindWindow());
+    ASSERT_NO_FATAL_FAILURE(WaitForOutput("# of Beads loaded : "));
+    ASSERT_NO_FATAL_FAILURE(WaitForOutput("thread function"));
     colours = BeadColours(fs::path(arguments[1]).parent_path());
     ASSERT_FALSE(colours.empty());
     for (auto const& c : colours)
@@ -461,6 +467,51 @@ TEST_F(DesktopSimulation, APersonPlaysStepsZoomsAndClosesTheMainJob)
     std::printf("bead pixels before the wheel %d, after %d\n", whole, closer);
     EXPECT_GT(closer, whole + whole / 10) << "before the wheel " << whole << ", after " << closer;
 
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectStatusZero());
+}
+
+TEST_F(DesktopSimulation, InThermalModeTheBeadsShowTheLegendsHeatColours)
+{
+    ASSERT_NO_FATAL_FAILURE(RunMainJob());
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(true));
+    ASSERT_NO_FATAL_FAILURE(FindWindow("Pyravue \\(thermal\\)"));
+    ASSERT_NO_FATAL_FAILURE(WaitForOutput("# of Beads loaded : "));
+    ASSERT_NO_FATAL_FAILURE(WaitForOutput("thread function"));
+    Xdotool("windowfocus " + std::to_string(window));
+    Xdotool("key Num_Lock KP_5");
+    Click(kPlay);
+    SettledBeadPixels("desktop-thermal.png", 180);
+    glstub::FrameImage const shown = Shot("desktop-thermal.png");
+
+    // The legend's swatches as the window shows them (template 103: a column from 820, 204, every 22 pixels),
+    // each the table's colour lightened as the dialog paints it, from 25 to 1925 degrees.
+    constexpr std::array<unsigned, 20> table{0x090909, 0x313131, 0x594242, 0x811A1A, 0xA90000, 0xD10000, 0xF90000,
+                                             0xFF2000, 0xFF4800, 0xFF7000, 0xFF9700, 0xFFBF00, 0xFFE700, 0xFFFF0F,
+                                             0xFFFF37, 0xFFFF5F, 0xFFFF87, 0xFFFFAF, 0xFFFFD7, 0xFFFFFF};
+    colours.clear();
+    for (int k = 0; k < 20; ++k)
+    {
+        auto const p = shown.Pixel(835, 214 + 22 * k);
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            double const c = double((table[std::size_t(k)] >> (16 - 8 * channel)) & 0xFF);
+            int const expected = int((c / 255.0 * 0.7 + 0.3) * 255.0);
+            EXPECT_NEAR(int(p[std::size_t(channel)]), expected, 2) << "legend swatch " << k << ", channel " << channel;
+        }
+        colours.push_back({p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f});
+    }
+    // The beads laid so far, in the legend's colours of their temperatures.
+    int const heated = BeadPixels(shown);
+    std::printf("bead pixels of the legend's colours %d\n", heated);
+    EXPECT_GT(heated, 500) << "no beads of the legend's colours in the view";
+    // The replay's progress bar has moved on from its start.
+    auto const progress = shown.Pixel(822, 693);
+    EXPECT_GT(int(progress[2]), int(progress[0]) + 40) << "the progress bar shows no progress";
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectStatusZero());
+}
+
+void DesktopSimulation::CloseAndExpectStatusZero()
+{
     // The close box: the window manager's close request ends the program at once, with status 0.
     XEvent close{};
     close.xclient.type = ClientMessage;

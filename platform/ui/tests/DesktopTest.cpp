@@ -1,0 +1,177 @@
+// Dialogs on a desktop, read back from the X server: the controls show what the code sets (a button's face,
+// a hidden control), and the user's resizing of the window reaches the dialog as sizing and a new size.
+#include <gtest/gtest.h>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/ScriptedUser.h"
+#include "platform/ui/WinUser.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <string>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+namespace
+{
+constexpr int kSwatch = 1075;
+constexpr int kHidden = 1076;
+
+// A dialog that runs the test's steps from its timer, one a tick, on the real clock, so the desktop shows
+// the state in between; it ends after the last.
+class StepDialog : public CDialog
+{
+public:
+    StepDialog() : CDialog(300) {}
+    std::vector<std::function<void(StepDialog&)>> steps;
+    std::vector<RECT> sizing;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        SetTimer(1, 400, nullptr);
+        return TRUE;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_TIMER)
+        {
+            if (next < steps.size())
+                steps[next++](*this);
+            else
+                EndDialog(IDOK);
+            return 0;
+        }
+        if (message == WM_SIZING)
+            sizing.push_back(*reinterpret_cast<RECT*>(lParam));
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    std::size_t next = 0;
+};
+
+class Desktop : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X server: the test runs under xvfb-run";
+        ASSERT_TRUE(uistub::ShowDialogsOnDesktop());
+        x = XOpenDisplay(nullptr);
+        ASSERT_NE(x, nullptr);
+        std::filesystem::path const file =
+            std::filesystem::temp_directory_path() / ("desktop-" + std::to_string(::getpid()) + ".rsc");
+        std::ofstream(file) << "[dialog 300]\n"
+                               "caption = Desktop test\n"
+                               "rect = 0 0 400 300\n"
+                               "background = 240 240 240\n"
+                               "control = 1075 button 20 20 60 40\n"
+                               "control = 1076 button 100 20 60 40 Hidden\n"
+                               "control = 1001 static 20 100 200 100\n";
+        module = uistub::LoadResourceFile(file);
+        std::filesystem::remove(file);
+        ASSERT_NE(module, nullptr);
+        AfxSetResourceHandle(module);
+    }
+
+    void TearDown() override
+    {
+        if (x)
+            XCloseDisplay(x);
+    }
+
+    // The shown window's pixel at (x, y) of its client area, as 0xRRGGBB.
+    unsigned long Pixel(int px, int py)
+    {
+        ::Window const window = Find();
+        if (!window)
+            return 0xFFFFFFFF;
+        XSync(x, False);
+        XImage* image = XGetImage(x, window, px, py, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return 0xFFFFFFFF;
+        unsigned long const pixel = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return pixel & 0xFFFFFF;
+    }
+
+    // The top-level window titled as the dialog.
+    ::Window Find()
+    {
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        ::Window found = 0;
+        if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count))
+        {
+            for (unsigned k = 0; k < count && !found; ++k)
+            {
+                char* name = nullptr;
+                if (XFetchName(x, children[k], &name) && name)
+                {
+                    if (std::string(name) == "Desktop test")
+                        found = children[k];
+                    XFree(name);
+                }
+            }
+            XFree(children);
+        }
+        return found;
+    }
+
+    Display* x = nullptr;
+    HINSTANCE module = nullptr;
+};
+} // namespace
+
+TEST_F(Desktop, ControlsShowWhatTheCodeSetsAndTheUsersSizingReachesTheDialog)
+{
+    StepDialog dialog;
+    CMFCButton swatch, hidden;
+    unsigned long face = 0, shownButton = 0, hiddenButton = 0;
+    RECT resized{};
+    dialog.steps = {
+        [&](StepDialog& d)
+        {
+            CDataExchange exchange(&d, FALSE);
+            DDX_Control(&exchange, kSwatch, swatch);
+            DDX_Control(&exchange, kHidden, hidden);
+            swatch.SetFaceColor(RGB(0xD1, 0x20, 0x10));
+        },
+        [&](StepDialog&)
+        {
+            face = Pixel(50, 40);
+            shownButton = Pixel(102, 40);
+            hidden.ShowWindow(SW_HIDE);
+        },
+        [&](StepDialog&)
+        {
+            hiddenButton = Pixel(102, 40);
+            // The user makes the window larger, as a window manager does it for a drag of its corner.
+            XResizeWindow(x, Find(), 500, 360);
+            XFlush(x);
+        },
+        [](StepDialog&) {},
+        [&](StepDialog& d) { GetWindowRect(d.m_hWnd, &resized); },
+    };
+    dialog.DoModal();
+
+    EXPECT_EQ(face, 0xD12010ul) << std::hex << face;
+    EXPECT_NE(shownButton, 0xF0F0F0ul) << "the button was not shown";
+    EXPECT_EQ(hiddenButton, 0xF0F0F0ul) << std::hex << hiddenButton << ": the hidden button still shows";
+    ASSERT_FALSE(dialog.sizing.empty());
+    EXPECT_EQ(dialog.sizing.back().right - dialog.sizing.back().left, 500);
+    EXPECT_EQ(resized.right - resized.left, 500);
+    EXPECT_EQ(resized.bottom - resized.top, 360);
+}
