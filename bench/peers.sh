@@ -12,7 +12,8 @@
 #   PEERS_RUNS: repetitions (3); PEERS_MODELS: names among "bunny torus torus-1m screw torus-4m";
 #   PEERS_PROCESSORS ("1 8"); PEERS_CACHE: folder of the made models (build/peer-models);
 #   PEERS_ONLY: blank-separated program names to run (camhost camhost-addin prusa-slicer slic3r cura-engine;
-#   camhost-addin is the add-in road at the same settings, beside the direct road).
+#   camhost-addin is the add-in road at the same settings, beside the direct road);
+#   PEERS_SKIP: blank-separated PROGRAM:MODEL pairs left out (slic3r:torus-1m: minutes a run).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 camhost=${1:-$root/build/release/platform/host/app/camhost}
@@ -162,6 +163,7 @@ for name in $models; do
                 if [ "$name" = torus-4m ] && [ "${program#camhost}" = "$program" ] && [ -z "${PEERS_BIG_PEERS:-}" ]; then
                     continue
                 fi
+                case " ${PEERS_SKIP:-} " in *" $program:$name "*) continue ;; esac
                 read -r w m k <<<"$(run_one "$program" "$model" "$p" "$volume")"
                 walls[$program]="${walls[$program]:-} $w"; peaks[$program]="${peaks[$program]:-} $m"
                 works[$program]="${works[$program]:-} $k"
