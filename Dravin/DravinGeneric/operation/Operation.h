@@ -9,6 +9,7 @@
 
 #include "Tivu/VectorEnt.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -75,6 +76,9 @@ public:
     static void ListenForEscape();
     // Sets the cancel flag and wakes the listener from its sleep: it ends at once, not after the sleep.
     static void EndListening();
+    // How many of the listener's sleeps ran to their end with the cancel flag already set: sleeps an end
+    // of a regeneration waited out. Counted over the process.
+    static std::size_t ListenerSleepsWaitedOut();
 
     void DeleteEmptyToolpaths(LayerList& layers);
     void CheckAndResolve3DMoves(LayerList& layers);

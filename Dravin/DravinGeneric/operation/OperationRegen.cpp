@@ -27,6 +27,7 @@
 #include "platform/win/DebugOutput.h"
 #include "platform/win/KeyState.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -226,6 +227,7 @@ private:
 // at the end of every regeneration does not wait out what is left of it.
 std::mutex g_listenerMutex;
 std::condition_variable g_listenerWake;
+std::atomic<std::size_t> g_sleepsWaitedOut{0};
 
 void JoinListener(std::thread& listener)
 {
@@ -274,9 +276,17 @@ void Operation::ListenForEscape()
         // Real time, not the window system's clock: a scripted host runs that clock by hand, and the join
         // in CleanUp must never wait for a clock nobody moves.
         std::unique_lock<std::mutex> lock(g_listenerMutex);
-        g_listenerWake.wait_for(lock, kEscapePoll, [] { return g_endTivuToolpathProcessing.load(); });
+        auto const deadline = std::chrono::steady_clock::now() + kEscapePoll;
+        if (g_listenerWake.wait_until(lock, deadline, [] { return g_endTivuToolpathProcessing.load(); }) &&
+            std::chrono::steady_clock::now() >= deadline)
+            ++g_sleepsWaitedOut;
     }
     BaskelLogger().Write(L"exiting the tivu listening thread");
+}
+
+std::size_t Operation::ListenerSleepsWaitedOut()
+{
+    return g_sleepsWaitedOut.load();
 }
 
 void Operation::EndListening()
