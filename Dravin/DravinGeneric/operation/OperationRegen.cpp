@@ -229,6 +229,33 @@ std::mutex g_listenerMutex;
 std::condition_variable g_listenerWake;
 std::atomic<std::size_t> g_sleepsWaitedOut{0};
 
+// The time from the preparation to the end of the instructions, to the debugger and the log.
+void LogGenerationEnd(std::chrono::steady_clock::time_point start)
+{
+    auto const elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    wchar_t ended[96] = {};
+    std::swprintf(ended, std::size(ended), L"Toolpath generation ended! %lld milliseconds.\n",
+                  static_cast<long long>(elapsed));
+    OutputDebugStringW(ended);
+    DravinGeneric::LogLine(ended);
+}
+
+// NCI that could not be written: the warning, the run's records dropped and the operation marked dirty.
+void MarkNciNotWritten(int32_t operationId)
+{
+    post_warning(kWarningNciNotWritten, DravinGeneric::GetChookResourceHandle(), nullptr, false);
+    auto record = std::make_unique<nci_bin>();
+    nci_manager(operationId, 11, *record, 0, false);
+    auto entity = std::make_unique<op_db_entity>();
+    if (OpList().DatabaseRetrieve(operationId, *entity, false, true))
+    {
+        entity->op.dirty = kRecordDirty;
+        OpList().UpdateListAndDB(*entity, true, true, nullptr);
+    }
+}
+
 void JoinListener(std::thread& listener)
 {
     if (!listener.joinable())
@@ -354,12 +381,8 @@ void Operation::ShowDebuggerGeometry()
     debugger.ClearGeometry();
 }
 
-void Operation::Regen()
+void Operation::StartEscapeListener()
 {
-    DravinGeneric::LogLine(DravinGeneric::kLogSeparator);
-    DravinGeneric::LogLine(DravinGeneric::kLogSeparator);
-    DravinGeneric::LogLine(L"Start of regen operation. vq 91393");
-
     // A listener left by a regeneration that threw is ended before a new one starts.
     if (m_escListener.joinable())
     {
@@ -368,6 +391,97 @@ void Operation::Regen()
     }
     g_endTivuToolpathProcessing.store(false);
     m_escListener = std::thread(&Operation::ListenForEscape);
+}
+
+bool Operation::MakeEngineGeometry()
+{
+    GetToolpathEngine();
+    if (!m_engine)
+    {
+        CleanUp();
+        return false;
+    }
+    if (m_engine->IsMultiAxisSurfaceToolpath())
+    {
+        m_engine->GenerateToolpathInstructions();
+        WriteMultiAxisToNCI(m_engine);
+        CleanUp();
+        return false;
+    }
+    if (m_engine->IsSkelbinToolpath())
+    {
+        m_engine->GenerateToolpathInstructions();
+        WriteSkelbinToNCI(m_engine);
+        CleanUp();
+        return false;
+    }
+    if (g_endTivuToolpathProcessing.load())
+    {
+        UserCancelled();
+        return false;
+    }
+    if (m_engine->IsEmpty())
+    {
+        post_warning(kWarningEngineEmpty, DravinGeneric::GetChookResourceHandle(), nullptr, false);
+        UserCancelled();
+        return false;
+    }
+
+    uint64_t const plannedLayers = m_engine->NumLayers();
+    RegenStatus(plannedLayers != 0
+                    ? L"\n Calculating tool path for " + std::to_wstring(plannedLayers) + L" layers."
+                    : std::wstring(L"\n Calculating tool path for given geometry."));
+    if (!m_engine->MakeToolpathGeometry())
+    {
+        RegenStatus(L"\n Warning: Regeneration failed. vq 91398");
+        UserCancelled();
+        return false;
+    }
+    if (g_endTivuToolpathProcessing.load())
+    {
+        RegenStatus(L"\n Warning: Regeneration cancelled. vq 91399");
+        UserCancelled();
+        return false;
+    }
+    return true;
+}
+
+void Operation::HandInstructions(TpLayerConsumer& consumer)
+{
+    if (m_engine->IsPlanarOperation())
+    {
+        m_engine->StreamToolpathInstructions(consumer);
+        return;
+    }
+    LayerList layers = m_engine->GenerateToolpathInstructions();
+    DeleteEmptyToolpaths(layers);
+    if (m_engine->IsRadialOperation())
+    {
+        PrepareRadialToolpath(layers, m_params.LayerHeight(), 0.0,
+                              m_engine->GetRadialTaper() * std::numbers::pi / 180.0,
+                              m_engine->GetRadialIsID());
+        AdjustToolVectors(layers);
+    }
+    else if (m_engine->IsRotaryOperation())
+    {
+        TransformRotaryFrame(layers, true);
+        AdjustToolVectors(layers);
+        TransformRotaryFrame(layers, false);
+    }
+    for (std::size_t i = 0; i < layers.size(); ++i)
+    {
+        consumer.Prepare(i, layers[i]);
+        consumer.Take(i, std::move(layers[i]));
+    }
+}
+
+void Operation::Regen()
+{
+    DravinGeneric::LogLine(DravinGeneric::kLogSeparator);
+    DravinGeneric::LogLine(DravinGeneric::kLogSeparator);
+    DravinGeneric::LogLine(L"Start of regen operation. vq 91393");
+
+    StartEscapeListener();
 
     m_regenerated.clear();
     m_mcOp.reset();
@@ -400,88 +514,17 @@ void Operation::Regen()
     UpdateStatusBarText(L"\n Preparing to generate tool path...");
     DravinGeneric::LogLine(L" Preparing to generate tool path. vq 91394");
 
-    GetToolpathEngine();
-    if (!m_engine)
-    {
-        CleanUp();
+    if (!MakeEngineGeometry())
         return;
-    }
-    if (m_engine->IsMultiAxisSurfaceToolpath())
-    {
-        m_engine->GenerateToolpathInstructions();
-        WriteMultiAxisToNCI(m_engine);
-        CleanUp();
-        return;
-    }
-    if (m_engine->IsSkelbinToolpath())
-    {
-        m_engine->GenerateToolpathInstructions();
-        WriteSkelbinToNCI(m_engine);
-        CleanUp();
-        return;
-    }
-    if (g_endTivuToolpathProcessing.load())
-    {
-        UserCancelled();
-        return;
-    }
-    if (m_engine->IsEmpty())
-    {
-        post_warning(kWarningEngineEmpty, DravinGeneric::GetChookResourceHandle(), nullptr, false);
-        UserCancelled();
-        return;
-    }
-
-    uint64_t const plannedLayers = m_engine->NumLayers();
-    RegenStatus(plannedLayers != 0
-                    ? L"\n Calculating tool path for " + std::to_wstring(plannedLayers) + L" layers."
-                    : std::wstring(L"\n Calculating tool path for given geometry."));
-    if (!m_engine->MakeToolpathGeometry())
-    {
-        RegenStatus(L"\n Warning: Regeneration failed. vq 91398");
-        UserCancelled();
-        return;
-    }
-    if (g_endTivuToolpathProcessing.load())
-    {
-        RegenStatus(L"\n Warning: Regeneration cancelled. vq 91399");
-        UserCancelled();
-        return;
-    }
 
     RegenStatus(L"\n Generating toolpath instructions for " + std::to_wstring(m_engine->NumLayers()) + L" layers.");
     int32_t const operationId = static_cast<int32_t>(m_mcOp->OperationId());
     RegenOutput output(*this, operationId, m_engine->IsQUOR() ? 1 : 0, m_mcOp->Operation().tool.diameter,
                        m_params.CTWDistance());
+    // The layers come as the engine finishes them and go once their NCI is written.
     if (m_engine->IsPlanarOperation())
-    {
-        // The layers come as the engine finishes them and go once their NCI is written.
         output.EachLayerCleaned();
-        m_engine->StreamToolpathInstructions(output);
-    }
-    else
-    {
-        LayerList layers = m_engine->GenerateToolpathInstructions();
-        DeleteEmptyToolpaths(layers);
-        if (m_engine->IsRadialOperation())
-        {
-            PrepareRadialToolpath(layers, m_params.LayerHeight(), 0.0,
-                                  m_engine->GetRadialTaper() * std::numbers::pi / 180.0,
-                                  m_engine->GetRadialIsID());
-            AdjustToolVectors(layers);
-        }
-        else if (m_engine->IsRotaryOperation())
-        {
-            TransformRotaryFrame(layers, true);
-            AdjustToolVectors(layers);
-            TransformRotaryFrame(layers, false);
-        }
-        for (std::size_t i = 0; i < layers.size(); ++i)
-        {
-            output.Prepare(i, layers[i]);
-            output.Take(i, std::move(layers[i]));
-        }
-    }
+    HandInstructions(output);
     RegenStatus(L"\n Linking sections.");
     RegenStatus(L"\n Applying custom modifications.");
     m_regenerated = std::move(output.Summaries());
@@ -491,14 +534,7 @@ void Operation::Regen()
         UserCancelled();
         return;
     }
-    auto const elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - start)
-                             .count();
-    wchar_t ended[96] = {};
-    std::swprintf(ended, std::size(ended), L"Toolpath generation ended! %lld milliseconds.\n",
-                  static_cast<long long>(elapsed));
-    OutputDebugStringW(ended);
-    DravinGeneric::LogLine(ended);
+    LogGenerationEnd(start);
     SetProgress(*dialog, 50);
     // Kept selected until the command ends.
     DravinGeneric::ResourceSwitch const resources;
@@ -521,17 +557,7 @@ void Operation::Regen()
     bool const written = output.WriteNci();
     DravinGeneric::LogLine(L"Writing NCI to operation.", written);
     if (!written)
-    {
-        post_warning(kWarningNciNotWritten, DravinGeneric::GetChookResourceHandle(), nullptr, false);
-        auto record = std::make_unique<nci_bin>();
-        nci_manager(operationId, 11, *record, 0, false);
-        auto entity = std::make_unique<op_db_entity>();
-        if (OpList().DatabaseRetrieve(operationId, *entity, false, true))
-        {
-            entity->op.dirty = kRecordDirty;
-            OpList().UpdateListAndDB(*entity, true, true, nullptr);
-        }
-    }
+        MarkNciNotWritten(operationId);
     DravinGeneric::LogLine(L"End of operation regeneration. vq 90810");
     DravinGeneric::LogLine(L"\n");
     CleanUp();
