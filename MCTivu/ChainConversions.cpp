@@ -4,6 +4,7 @@
 #include "MCTivu/PlanesAndViews.h"
 #include "Tivu/ArcEnt.h"
 #include "Tivu/LineEnt.h"
+#include "Tivu/MadeEntities.h"
 #include "platform/host/sdk/Geometry.h"
 #include "platform/host/sdk/Globals.h"
 
@@ -202,7 +203,7 @@ void ConvertChainToProfile(CHAIN_ENT* first, double chordTolerance, double maxSt
         if (member->rev == 1)
             std::reverse(p.begin(), p.end());
         for (std::size_t i = 1; i < p.size(); ++i)
-            profile.Add(std::make_shared<LineEnt>(p[i - 1], p[i], 6, 1111));
+            profile.Add(std::make_shared<LineEnt>(p[i - 1], p[i], MadeEntityColor, MadeEntityLevel));
     }
 }
 

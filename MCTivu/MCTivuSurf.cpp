@@ -2,6 +2,7 @@
 
 #include "MCTivu/EntityMakers.h"
 #include "MCTivu/HostDatabase.h"
+#include "Tivu/MadeEntities.h"
 #include "platform/host/sdk/Geometry.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Planes.h"
@@ -319,7 +320,7 @@ void MCTivuSurf::SplitBdrySegment(double a, double b, double c, UVStart start, d
     // Points that never come within the tolerance of their chord (a tolerance below what the kernel's points
     // can show, a kernel that fails inside the interval) stop being split after 20 halvings, and no interval
     // is split once the boundary holds its most points.
-    LineEnt const chord(pa.m_point, pb.m_point, 6, 1111);
+    LineEnt const chord(pa.m_point, pb.m_point, MadeEntityColor, MadeEntityLevel);
     if (depth < 20 && list.size() < kMaxSplitBoundaryPoints &&
         std::sqrt(chord.DistanceSquaredTo(pm.m_point)) > tolerance)
     {

@@ -16,6 +16,48 @@ bool IsRapidFeed(GCodeMovementEntry const& move)
 {
     return move.GetFeed() == FiveAxisLinearEntry::RapidFeed;
 }
+
+// One vector of a move: how it is read, each of its components set, and how it is put back.
+struct MoveVector
+{
+    VectorEnt (GCodeMovementEntry::*get)() const;
+    void (GCodeMovementEntry::*set[3])(double);
+    void (GCodeMovementEntry::*restore)(VectorEnt const&);
+};
+
+MoveVector const kMovePosition{
+    &GCodeMovementEntry::GetPosition,
+    {&GCodeMovementEntry::SetX, &GCodeMovementEntry::SetY, &GCodeMovementEntry::SetZ},
+    &GCodeMovementEntry::SetPosition};
+MoveVector const kMoveToolVector{&GCodeMovementEntry::GetToolVector,
+                                 {&GCodeMovementEntry::SetToolVectorI, &GCodeMovementEntry::SetToolVectorJ,
+                                  &GCodeMovementEntry::SetToolVectorK},
+                                 &GCodeMovementEntry::SetToolVector};
+
+// The enabled components set in every selected move, the vectors they held kept in selection order.
+void SetEnabledComponents(WexaryController& controller, UpdateComponents const& values,
+                          MoveVector const& vector, std::vector<VectorEnt>& old)
+{
+    old.clear();
+    for (GCodeEntry* entry : controller.m_selection)
+    {
+        GCodeMovementEntry* move = AsMove(entry);
+        if (!move)
+            continue;
+        old.push_back((move->*vector.get)());
+        for (int k = 0; k < 3; ++k)
+            if (values.c[k].enabled)
+                (move->*vector.set[k])(values.c[k].value);
+    }
+}
+
+void RestoreVectors(WexaryController& controller, MoveVector const& vector, std::vector<VectorEnt> const& old)
+{
+    std::size_t i = 0;
+    for (GCodeEntry* entry : controller.m_selection)
+        if (GCodeMovementEntry* move = AsMove(entry); move && i < old.size())
+            (move->*vector.restore)(old[i++]);
+}
 } // namespace
 
 void NCISelection::Do(WexaryController& controller)
@@ -273,56 +315,22 @@ void NCITranslation::Undo(WexaryController& controller)
 
 void NCIUpdatePosition::Do(WexaryController& controller)
 {
-    m_oldPositions.clear();
-    UpdateComponents const& values = controller.m_positionComponents;
-    for (GCodeEntry* entry : controller.m_selection)
-    {
-        GCodeMovementEntry* move = AsMove(entry);
-        if (!move)
-            continue;
-        m_oldPositions.push_back(move->GetPosition());
-        if (values.c[0].enabled)
-            move->SetX(values.c[0].value);
-        if (values.c[1].enabled)
-            move->SetY(values.c[1].value);
-        if (values.c[2].enabled)
-            move->SetZ(values.c[2].value);
-    }
+    SetEnabledComponents(controller, controller.m_positionComponents, kMovePosition, m_oldPositions);
 }
 
 void NCIUpdatePosition::Undo(WexaryController& controller)
 {
-    std::size_t i = 0;
-    for (GCodeEntry* entry : controller.m_selection)
-        if (GCodeMovementEntry* move = AsMove(entry); move && i < m_oldPositions.size())
-            move->SetPosition(m_oldPositions[i++]);
+    RestoreVectors(controller, kMovePosition, m_oldPositions);
 }
 
 void NCIToolVectorEdit::Do(WexaryController& controller)
 {
-    m_oldVectors.clear();
-    UpdateComponents const& values = controller.m_toolVectorComponents;
-    for (GCodeEntry* entry : controller.m_selection)
-    {
-        GCodeMovementEntry* move = AsMove(entry);
-        if (!move)
-            continue;
-        m_oldVectors.push_back(move->GetToolVector());
-        if (values.c[0].enabled)
-            move->SetToolVectorI(values.c[0].value);
-        if (values.c[1].enabled)
-            move->SetToolVectorJ(values.c[1].value);
-        if (values.c[2].enabled)
-            move->SetToolVectorK(values.c[2].value);
-    }
+    SetEnabledComponents(controller, controller.m_toolVectorComponents, kMoveToolVector, m_oldVectors);
 }
 
 void NCIToolVectorEdit::Undo(WexaryController& controller)
 {
-    std::size_t i = 0;
-    for (GCodeEntry* entry : controller.m_selection)
-        if (GCodeMovementEntry* move = AsMove(entry); move && i < m_oldVectors.size())
-            move->SetToolVector(m_oldVectors[i++]);
+    RestoreVectors(controller, kMoveToolVector, m_oldVectors);
 }
 
 void NCIComboOperation::Do(WexaryController& controller)

@@ -83,27 +83,13 @@ BOOL LaserParameterEntryPropPage::OnInitDialog()
 
 void LaserParameterEntryPropPage::EnableControls(bool enable)
 {
-    for (ParameterRealField const& field : kLaserFields)
-        if (CWnd* control = GetDlgItem(field.controlId))
-            control->EnableWindow(enable ? TRUE : FALSE);
-    for (int id : {CountEditId, LevelComboId})
-        if (CWnd* control = GetDlgItem(id))
-            control->EnableWindow(enable ? TRUE : FALSE);
-    EnableFeedEdit(enable && m_hasFeed);
+    EnableOwnControls(kLaserFields, {CountEditId, LevelComboId}, enable);
 }
 
 void LaserParameterEntryPropPage::ShowParameterEntry(ParameterEntry* entry)
 {
-    if (SelectedMoves().empty())
-    {
-        EnableControls(false);
-        ShowWindow(SW_HIDE);
+    if (!ShowOwnControls(kLaserFields, {CountEditId, LevelComboId}))
         return;
-    }
-    ShowWindow(SW_SHOW);
-    EnableControls(true);
-    if (m_hasFeed)
-        m_feedEdit.SetValue(m_feed);
     if (auto* laser = dynamic_cast<LaserParameterEntry*>(entry))
     {
         for (int i = 0; i < RealFieldCount; ++i)
@@ -118,13 +104,7 @@ void LaserParameterEntryPropPage::ShowParameterEntry(ParameterEntry* entry)
 BOOL LaserParameterEntryPropPage::OnSetActive()
 {
     ParameterEntryPropPage::OnSetActive();
-    return ActivateOwnEntry(
-               [](ParameterEntry const& a, ParameterEntry const& b) {
-                   return static_cast<LaserParameterEntry const&>(a) ==
-                          static_cast<LaserParameterEntry const&>(b);
-               })
-               ? TRUE
-               : FALSE;
+    return ActivateOwnEntryOf<LaserParameterEntry>();
 }
 
 bool LaserParameterEntryPropPage::IsOwnEntry(ParameterEntry const* entry) const
@@ -139,18 +119,12 @@ void LaserParameterEntryPropPage::SetOwnField(ParameterEntry& entry, int token, 
 
 void LaserParameterEntryPropPage::ApplyReal(int field)
 {
-    if (!CanApplyFields())
-        return;
-    m_reals[field].Store();
-    ApplyToOwnEntries(kLaserFields[field].token, m_reals[field].GetValue());
+    ApplyOwnField(m_reals[field], kLaserFields[field].token);
 }
 
 void LaserParameterEntryPropPage::ApplyCount()
 {
-    if (!CanApplyFields())
-        return;
-    m_count.Store();
-    ApplyToOwnEntries(LaserParameterEntry::CountToken, m_count.GetValue());
+    ApplyOwnField(m_count, LaserParameterEntry::CountToken);
 }
 
 void LaserParameterEntryPropPage::ApplyLevel()

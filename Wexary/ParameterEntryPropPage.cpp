@@ -146,6 +146,50 @@ void ParameterEntryPropPage::ApplyToOwnEntries(int token, double value)
             SetOwnField(*entry, token, value);
 }
 
+void ParameterEntryPropPage::EnableOwnControls(std::span<ParameterRealField const> fields,
+                                               std::initializer_list<int> others, bool enable)
+{
+    for (ParameterRealField const& field : fields)
+        if (CWnd* control = GetDlgItem(field.controlId))
+            control->EnableWindow(enable ? TRUE : FALSE);
+    for (int id : others)
+        if (CWnd* control = GetDlgItem(id))
+            control->EnableWindow(enable ? TRUE : FALSE);
+    EnableFeedEdit(enable && m_hasFeed);
+}
+
+bool ParameterEntryPropPage::ShowOwnControls(std::span<ParameterRealField const> fields,
+                                             std::initializer_list<int> others)
+{
+    if (SelectedMoves().empty())
+    {
+        EnableOwnControls(fields, others, false);
+        ShowWindow(SW_HIDE);
+        return false;
+    }
+    ShowWindow(SW_SHOW);
+    EnableOwnControls(fields, others, true);
+    if (m_hasFeed)
+        m_feedEdit.SetValue(m_feed);
+    return true;
+}
+
+void ParameterEntryPropPage::ApplyOwnField(MCReal& edit, int token)
+{
+    if (!CanApplyFields())
+        return;
+    edit.Store();
+    ApplyToOwnEntries(token, edit.GetValue());
+}
+
+void ParameterEntryPropPage::ApplyOwnField(MCInt& edit, int token)
+{
+    if (!CanApplyFields())
+        return;
+    edit.Store();
+    ApplyToOwnEntries(token, edit.GetValue());
+}
+
 bool ParameterEntryPropPage::ActivateOwnEntry(bool (*agree)(ParameterEntry const& a, ParameterEntry const& b))
 {
     std::vector<GCodeMovementEntry*> const moves = SelectedMoves();

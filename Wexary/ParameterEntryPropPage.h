@@ -7,6 +7,8 @@
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/UILabel.h"
 
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 class GCodeMovementEntry;
@@ -79,6 +81,24 @@ protected:
     // OK of an editable page: every selected move is written with its own comment, everything is applied and
     // the editor ends with the write-back.
     void AcceptOwnEntries();
+    // The same with the agreement of two entries of one kind: their comparison.
+    template <class Entry> BOOL ActivateOwnEntryOf()
+    {
+        return ActivateOwnEntry([](ParameterEntry const& a, ParameterEntry const& b)
+                                { return static_cast<Entry const&>(a) == static_cast<Entry const&>(b); })
+                   ? TRUE
+                   : FALSE;
+    }
+    // The editable pages' controls: the real fields' and the others by id enabled or disabled, the feed edit
+    // enabled only where the selection has a feed.
+    void EnableOwnControls(std::span<ParameterRealField const> fields, std::initializer_list<int> others,
+                           bool enable);
+    // Hidden with its controls disabled while no move is selected (false); else shown with them enabled and
+    // the chosen feed in its edit.
+    bool ShowOwnControls(std::span<ParameterRealField const> fields, std::initializer_list<int> others);
+    // A field's edit stored and its value set in every own entry of the selection, while fields apply.
+    void ApplyOwnField(MCReal& edit, int token);
+    void ApplyOwnField(MCInt& edit, int token);
     afx_msg void OnFeedKillFocus();
     afx_msg void OnHelp();
 

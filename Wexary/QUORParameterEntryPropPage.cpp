@@ -23,16 +23,9 @@ BOOL QUORParameterEntryPropPage::OnInitDialog()
 
 void QUORParameterEntryPropPage::ShowParameterEntry(ParameterEntry* entry)
 {
-    if (SelectedMoves().empty())
-    {
-        EnableFeedEdit(false);
-        ShowWindow(SW_HIDE);
+    // No fields of its own: only the feed edit.
+    if (!ShowOwnControls({}, {}))
         return;
-    }
-    ShowWindow(SW_SHOW);
-    EnableFeedEdit(m_hasFeed);
-    if (m_hasFeed)
-        m_feedEdit.SetValue(m_feed);
     auto* largeFormat = dynamic_cast<QUORParameterEntry*>(entry);
     m_value.SetText(largeFormat ? FormatParameterReal(largeFormat->GetValue()) : std::wstring());
     m_strategy.SetText(largeFormat ? largeFormat->GetStrategy() : std::wstring());

@@ -57,26 +57,13 @@ BOOL WAParameterEntryPropPage::OnInitDialog()
 
 void WAParameterEntryPropPage::EnableControls(bool enable)
 {
-    for (ParameterRealField const& field : kWireArcFields)
-        if (CWnd* control = GetDlgItem(field.controlId))
-            control->EnableWindow(enable ? TRUE : FALSE);
-    if (CWnd* control = GetDlgItem(CountEditId))
-        control->EnableWindow(enable ? TRUE : FALSE);
-    EnableFeedEdit(enable && m_hasFeed);
+    EnableOwnControls(kWireArcFields, {CountEditId}, enable);
 }
 
 void WAParameterEntryPropPage::ShowParameterEntry(ParameterEntry* entry)
 {
-    if (SelectedMoves().empty())
-    {
-        EnableControls(false);
-        ShowWindow(SW_HIDE);
+    if (!ShowOwnControls(kWireArcFields, {CountEditId}))
         return;
-    }
-    ShowWindow(SW_SHOW);
-    EnableControls(true);
-    if (m_hasFeed)
-        m_feedEdit.SetValue(m_feed);
     if (auto* wireArc = dynamic_cast<WAParameterEntry*>(entry))
     {
         for (int i = 0; i < RealFieldCount; ++i)
@@ -89,11 +76,7 @@ void WAParameterEntryPropPage::ShowParameterEntry(ParameterEntry* entry)
 BOOL WAParameterEntryPropPage::OnSetActive()
 {
     ParameterEntryPropPage::OnSetActive();
-    return ActivateOwnEntry(
-               [](ParameterEntry const& a, ParameterEntry const& b)
-               { return static_cast<WAParameterEntry const&>(a) == static_cast<WAParameterEntry const&>(b); })
-               ? TRUE
-               : FALSE;
+    return ActivateOwnEntryOf<WAParameterEntry>();
 }
 
 bool WAParameterEntryPropPage::IsOwnEntry(ParameterEntry const* entry) const
@@ -108,18 +91,12 @@ void WAParameterEntryPropPage::SetOwnField(ParameterEntry& entry, int token, dou
 
 void WAParameterEntryPropPage::ApplyReal(int field)
 {
-    if (!CanApplyFields())
-        return;
-    m_reals[field].Store();
-    ApplyToOwnEntries(kWireArcFields[field].token, m_reals[field].GetValue());
+    ApplyOwnField(m_reals[field], kWireArcFields[field].token);
 }
 
 void WAParameterEntryPropPage::ApplyCount()
 {
-    if (!CanApplyFields())
-        return;
-    m_count.Store();
-    ApplyToOwnEntries(WAParameterEntry::CountToken, m_count.GetValue());
+    ApplyOwnField(m_count, WAParameterEntry::CountToken);
 }
 
 void WAParameterEntryPropPage::OnRealKillFocus0()

@@ -1,6 +1,10 @@
 #include "Baskel/Engines/PlanarSliceLayerRun.h"
 
+#include "Baskel/Strategies/Fill/FillToolpathParams.h"
 #include "Baskel/Strategies/LayerGeometry.h"
+#include "Baskel/Strategies/SpiralToolpath.h"
+#include "Baskel/Strategies/ThinWall/ThinWallGraphNode.h"
+#include "Baskel/Strategies/ThinWall/ThinWallToolpathParams.h"
 #include "Tivu/Parallel.h"
 
 PlanarSliceEngine::SpeculativeLayerRun::SpeculativeLayerRun(PlanarSliceEngine& engine, double& fillAngle,

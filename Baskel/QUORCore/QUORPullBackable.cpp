@@ -5,6 +5,7 @@
 #include "Baskel/QUORCore/Toolpaths/BoundaryPassBlocks.h"
 #include "Baskel/Toolpath/TpSection.h"
 #include "Tivu/LineEnt.h"
+#include "Tivu/MadeEntities.h"
 #include "Tivu/PointList.h"
 #include "Tivu/Profile.h"
 
@@ -177,7 +178,8 @@ void QUORPullBackable::ApplyPullBack(std::shared_ptr<TpSection>& section)
                 if (m_params->GetUseSuppressionVolumes())
                 {
                     bool suppressed = false;
-                    auto line = std::make_shared<LineEnt>(current.StartPt(), current.EndPt(), 6, 1111);
+                    auto line = std::make_shared<LineEnt>(current.StartPt(), current.EndPt(), MadeEntityColor,
+                                                          MadeEntityLevel);
                     CheckIfPullBackSuppressed(suppressed, line, current.StartPt());
                     if (suppressed)
                         continue;

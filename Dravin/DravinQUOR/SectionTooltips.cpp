@@ -17,4 +17,11 @@ bool SetUpSectionTooltips(CToolTipCtrl& tooltip, CWnd* parent, std::initializer_
     tooltip.Activate(TRUE);
     return true;
 }
+
+BOOL RelayToSectionTooltip(CToolTipCtrl& tooltip, MSG* message)
+{
+    if (tooltip.IsCreated())
+        tooltip.RelayEvent(message);
+    return TRUE;
+}
 } // namespace DravinQUOR

@@ -22,4 +22,6 @@ struct SectionTool
 
 // Whether the tooltip was made (and activated).
 bool SetUpSectionTooltips(CToolTipCtrl& tooltip, CWnd* parent, std::initializer_list<SectionTool> tools);
+// The end of a section's PreTranslateMessage: the message relayed to the tooltip once it exists; TRUE.
+BOOL RelayToSectionTooltip(CToolTipCtrl& tooltip, MSG* message);
 } // namespace DravinQUOR

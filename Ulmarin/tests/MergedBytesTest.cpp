@@ -1,7 +1,7 @@
 // The merged run byte for byte: two operations written through the large-format road's writers (toolpath
 // info, the NC markers, the NCI writer) and two in the writer's layout at larger sizes, merged, and every
-// byte of the merged run checked against its digest. The merge's reading of the runs may change for speed;
-// what it writes may not.
+// byte of the merged run checked against its stored text (data/merged-runs/, a line a record). The merge's
+// reading of the runs may change for speed; what it writes may not.
 #include "Ulmarin/ConcurrentMerger.h"
 #include "Ulmarin/tests/UlmarinFixture.h"
 
@@ -12,13 +12,131 @@
 #include "Dravin/DravinGeneric/nci/NciToolpathWriter.h"
 #include "Dravin/DravinGeneric/tests/ToolpathFixtures.h"
 #include "platform/host/sdk/Post.h"
+#include "platform/tests/ExpectedText.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
 using namespace toolpathtest;
+
+// One line a record: its code and operation, the fields its code has in words (numbers to their last
+// digit), then every other byte that is not zero as its offset and hex digits: two records differ exactly
+// where their lines do.
+std::string RecordLine(nci_bin const& record)
+{
+    auto const* const bytes = reinterpret_cast<unsigned char const*>(&record);
+    std::vector<bool> told(sizeof record, false);
+    std::string line;
+    char buffer[64];
+    auto tell = [&](void const* field, std::size_t size)
+    {
+        std::size_t const at = static_cast<std::size_t>(static_cast<unsigned char const*>(field) - bytes);
+        std::fill(told.begin() + static_cast<std::ptrdiff_t>(at),
+                  told.begin() + static_cast<std::ptrdiff_t>(at + size), true);
+    };
+    auto whole = [&](char const* name, long long value, void const* field, std::size_t size)
+    {
+        std::snprintf(buffer, sizeof buffer, " %s %lld", name, value);
+        line += buffer;
+        tell(field, size);
+    };
+    // Not a finite number: its bytes follow in hex.
+    auto number = [&](double const& value)
+    {
+        std::snprintf(buffer, sizeof buffer, " %.17g", value);
+        line += buffer;
+        if (std::isfinite(value))
+            tell(&value, sizeof value);
+    };
+    auto point = [&](char const* name, nci_point const& p)
+    {
+        line += std::string(" ") + name;
+        number(p.x);
+        number(p.y);
+        number(p.z);
+    };
+    std::snprintf(buffer, sizeof buffer, "%d op %d", record.code, record.op_idn);
+    line = buffer;
+    tell(&record.code, sizeof record.code);
+    tell(&record.op_idn, sizeof record.op_idn);
+    nci_payload const& u = record.u;
+    switch (record.code)
+    {
+    case 11:
+        point("tip", u.move.tip);
+        point("axis", u.move.axis);
+        line += " feed";
+        number(u.move.feed);
+        whole("kind", u.move.kind, &u.move.kind, sizeof u.move.kind);
+        whole("flags", u.move.flags, &u.move.flags, sizeof u.move.flags);
+        point("secondary", u.move.secondary);
+        point("auxiliary", u.move.auxiliary);
+        break;
+    case 4:
+        line += " dwell";
+        number(u.reals.dwell);
+        line += " power";
+        number(u.reals.laser_power);
+        line += " third";
+        number(u.reals.third);
+        break;
+    case 1000:
+    case 1011:
+        whole("type", u.start.op_type, &u.start.op_type, sizeof u.start.op_type);
+        whole("tool", u.start.tool_number, &u.start.tool_number, sizeof u.start.tool_number);
+        line += " diameter";
+        number(u.start.diameter);
+        line += " feed";
+        number(u.start.first_feed);
+        break;
+    case 1012:
+        whole("layers", u.layers.count, &u.layers.count, sizeof u.layers.count);
+        break;
+    case 1005:
+    case 1006:
+    {
+        line += " \"";
+        std::size_t n = 0;
+        for (; n < NciCommentRoom && u.text[n] != 0; ++n)
+        {
+            char16_t const c = u.text[n];
+            if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\')
+                line += static_cast<char>(c);
+            else
+            {
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
+                line += buffer;
+            }
+        }
+        line += '"';
+        tell(u.text, (n + 1) * sizeof(char16_t));
+        break;
+    }
+    default:
+        break;
+    }
+    for (std::size_t b = 0; b < sizeof record;)
+    {
+        if (told[b] || bytes[b] == 0)
+        {
+            ++b;
+            continue;
+        }
+        std::snprintf(buffer, sizeof buffer, " @%zu:", b);
+        line += buffer;
+        for (; b < sizeof record && !told[b] && bytes[b] != 0; ++b)
+        {
+            std::snprintf(buffer, sizeof buffer, "%02x", bytes[b]);
+            line += buffer;
+        }
+    }
+    return line + '\n';
+}
 
 class MergedBytesTest : public UlmarinTest
 {
@@ -73,8 +191,8 @@ protected:
         return id;
     }
 
-    // FNV-1a over every byte of the merged run between its start and end records, as 16 hex digits.
-    std::string MergedDigest(std::vector<int32_t> const& ops)
+    // The merged run between its start and end records, a line a record.
+    std::string MergedText(std::vector<int32_t> const& ops)
     {
         int32_t const merged = AddMergedOp();
         EXPECT_TRUE(hostsdk::BeginRun(merged));
@@ -84,18 +202,19 @@ protected:
         EXPECT_TRUE(hostsdk::CloseRun(merged));
         int64_t first = 0, last = -1;
         EXPECT_TRUE(hostsdk::NciRunPositions(merged, first, last));
-        uint64_t hash = 14695981039346656037ull;
+        std::string text;
         nci_bin record;
         for (int64_t i = first + 1; i < last; ++i)
         {
             Cnc::Globals::Database::NciBinFileClass().Read(i, record);
-            unsigned char const* bytes = reinterpret_cast<unsigned char const*>(&record);
-            for (std::size_t b = 0; b < sizeof record; ++b)
-                hash = (hash ^ bytes[b]) * 1099511628211ull;
+            text += RecordLine(record);
         }
-        char text[17];
-        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-        return std::string(text) + " over " + std::to_string(last - first - 1) + " records";
+        return text;
+    }
+
+    static std::filesystem::path Stored(char const* name)
+    {
+        return std::filesystem::path(ORVEX_TEST_DATA) / "merged-runs" / name;
     }
 };
 } // namespace
@@ -107,13 +226,13 @@ TEST_F(MergedBytesTest, RunsOfTheRoadsWritersMergeToTheSameBytes)
         int layersA;
         double baseB;
         int layersB;
-        char const* digest;
+        char const* expected;
     };
     // Shared heights, heights between the other's, and one operation reaching past the other.
     Case const cases[] = {
-        {3, 0.0, 3, "1e0013e1bfdc88b5 over 137 records"},
-        {40, 0.25, 25, "ff81cf8d2bb5b96d over 1691 records"},
-        {12, 3.0, 30, "33a15643d53311ea over 1052 records"},
+        {3, 0.0, 3, "written-3-and-3.txt"},
+        {40, 0.25, 25, "written-40-and-25-between.txt"},
+        {12, 3.0, 30, "written-12-and-30-past.txt"},
     };
     for (Case const& c : cases)
     {
@@ -122,7 +241,7 @@ TEST_F(MergedBytesTest, RunsOfTheRoadsWritersMergeToTheSameBytes)
         hostsdk::SetPostFile(L"");
         int32_t const a = AddWrittenOp(c.layersA, 0.0, 0.0);
         int32_t const b = AddWrittenOp(c.layersB, c.baseB, 50.0);
-        EXPECT_EQ(MergedDigest({a, b}), c.digest);
+        EXPECT_TRUE(expectedtext::MatchesStored(MergedText({a, b}), Stored(c.expected)));
     }
 }
 
@@ -131,12 +250,12 @@ TEST_F(MergedBytesTest, LargerRunsInTheWritersLayoutMergeToTheSameBytes)
     struct Case
     {
         int levels;
-        char const* digest;
+        char const* expected;
     };
     Case const cases[] = {
-        {10, "b77ddd8f22c98bdd over 148 records"},
-        {300, "480ccac4b0528e57 over 4500 records"},
-        {1000, "75fb91e703d516ed over 14998 records"},
+        {10, "layout-10-levels.txt"},
+        {300, "layout-300-levels.txt"},
+        {1000, "layout-1000-levels.txt"},
     };
     for (Case const& c : cases)
     {
@@ -151,6 +270,6 @@ TEST_F(MergedBytesTest, LargerRunsInTheWritersLayoutMergeToTheSameBytes)
         }
         int32_t const first = AddFamilyOp(a, L"DravinQUOR", {NciComment(L"QUORLayerThickness 0.5")});
         int32_t const second = AddFamilyOp(b);
-        EXPECT_EQ(MergedDigest({first, second}), c.digest);
+        EXPECT_TRUE(expectedtext::MatchesStored(MergedText({first, second}), Stored(c.expected)));
     }
 }

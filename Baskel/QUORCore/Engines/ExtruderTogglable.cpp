@@ -2,6 +2,7 @@
 
 #include "Baskel/QUORCore/Params/QUORControllerParams.h"
 #include "Baskel/Toolpath/TpInstruction.h"
+#include "Tivu/MadeEntities.h"
 #include "Tivu/Parallel.h"
 
 #include <array>
@@ -40,8 +41,8 @@ int Coast(TpMovementList& moves, QUORControllerParams const& p)
         VectorEnt const end = move.Geometry().EndPt();
         VectorEnt const q = start + (end - start).Normalized() * (sum - p.CoastDistance());
         move.Geometry().SetStartPt(q);
-        auto first = std::make_shared<TpLinearMove>(LineEnt(start, q, 6, 1111), move.toolVector,
-                                                    move.controllerParams, true);
+        auto first = std::make_shared<TpLinearMove>(LineEnt(start, q, MadeEntityColor, MadeEntityLevel),
+                                                    move.toolVector, move.controllerParams, true);
         first->pathPosition = move.pathPosition;
         first->AddPreInstructions(move.PreInstructions());
         if (move.PreInstructions())

@@ -1,5 +1,6 @@
 #include "Baskel/QUORCore/Engines/QUORReductionInfo.h"
 
+#include "Tivu/MadeEntities.h"
 #include "Tivu/Profile.h"
 #include "Tivu/ProfileList.h"
 #include "Tivu/TivuDebugger.h"
@@ -23,12 +24,14 @@ std::shared_ptr<Profile> Marker(TpMovement const& move, double w, bool first)
     VectorEnt const up = s + VectorEnt(0, f, 0);
     VectorEnt const tip = s + VectorEnt(f, 0, 0);
     VectorEnt const down = s + VectorEnt(0, -f, 0);
-    std::vector<LineEnt> lines{{up, tip, 6, 1111}, {tip, down, 6, 1111}, {down, up, 6, 1111}};
+    std::vector<LineEnt> lines{{up, tip, MadeEntityColor, MadeEntityLevel},
+                               {tip, down, MadeEntityColor, MadeEntityLevel},
+                               {down, up, MadeEntityColor, MadeEntityLevel}};
     if (first)
     {
         VectorEnt const point = s + VectorEnt(2 * f, 0, 0);
-        lines.emplace_back(up, point, 6, 1111);
-        lines.emplace_back(point, down, 6, 1111);
+        lines.emplace_back(up, point, MadeEntityColor, MadeEntityLevel);
+        lines.emplace_back(point, down, MadeEntityColor, MadeEntityLevel);
     }
     auto marker = std::make_shared<Profile>();
     marker->SetLevel(1111);

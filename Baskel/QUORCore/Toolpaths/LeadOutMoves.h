@@ -3,6 +3,7 @@
 // the controller settings of the move they continue. Internal to the library.
 #include "Baskel/Toolpath/TpSegment.h"
 #include "Tivu/LineEnt.h"
+#include "Tivu/MadeEntities.h"
 
 #include <memory>
 
@@ -19,8 +20,8 @@ inline constexpr int kDirectionAdjusted = 0x40;
 inline std::shared_ptr<TpLinearMove> Continuing(TpMovement const& from, VectorEnt const& a,
                                                 VectorEnt const& b)
 {
-    return std::make_shared<TpLinearMove>(LineEnt(a, b, 6, 1111), from.toolVector, from.controllerParams,
-                                          true);
+    return std::make_shared<TpLinearMove>(LineEnt(a, b, MadeEntityColor, MadeEntityLevel), from.toolVector,
+                                          from.controllerParams, true);
 }
 
 // The last lead-out move, else the last contour move; null when the segment has neither.

@@ -6,6 +6,7 @@
 #include "Baskel/Strategies/SeedGeometry.h"
 #include "Baskel/Toolpath/TpSection.h"
 #include "Slicer/Slice.h"
+#include "Tivu/MadeEntities.h"
 
 #include <polyclipping/clipper.hpp>
 
@@ -418,10 +419,10 @@ void QUORBoundaryToolpath::StitchTrimmedPassesTogether(std::vector<std::shared_p
         VectorEnt const as = a->StartPt(), ae = a->EndPt(), bs = b->StartPt(), be = b->EndPt();
         if (!(as.Distance(be) < as.Distance(bs) && ae.Distance(bs) < ae.Distance(be)))
             continue;
-        a->Add(std::make_shared<LineEnt>(ae, bs, 6, 1111));
+        a->Add(std::make_shared<LineEnt>(ae, bs, MadeEntityColor, MadeEntityLevel));
         for (auto const& ent : b->Entities())
             a->Add(ent);
-        a->Add(std::make_shared<LineEnt>(be, as, 6, 1111));
+        a->Add(std::make_shared<LineEnt>(be, as, MadeEntityColor, MadeEntityLevel));
         joinedPartners.push_back(b);
     }
     // A partner's entities now belong to its loop; keeping it as well would deposit them twice.

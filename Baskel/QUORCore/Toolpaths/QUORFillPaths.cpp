@@ -1,6 +1,7 @@
 #include "Baskel/QUORCore/Toolpaths/QUORFillPaths.h"
 
 #include "Baskel/Strategies/Fill/FillLineEnt.h"
+#include "Tivu/MadeEntities.h"
 #include "Tivu/Profile.h"
 
 #include <algorithm>
@@ -26,7 +27,8 @@ bool LinearizeBridgeArc(BridgeArcEnt const& arc, double chordTol,
         return false;
     for (int k = 0; k + 1 < points.Size(); ++k)
     {
-        auto line = std::make_shared<BridgeLineEnt>(LineEnt(points.GetAt(k), points.GetAt(k + 1), 6, 1111));
+        auto line = std::make_shared<BridgeLineEnt>(
+            LineEnt(points.GetAt(k), points.GetAt(k + 1), MadeEntityColor, MadeEntityLevel));
         line->SetPassNumber(arc.PassNumber());
         line->SetController(arc.Controller());
         line->SetTag(arc.Tag());

@@ -9,6 +9,7 @@
 
 #include "Tivu/VectorEnt.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -18,6 +19,7 @@ class CMFCPropertySheet;
 class OperationProgressDialog;
 class ToolpathEngine;
 class TpLayer;
+class TpLayerConsumer;
 
 // The result of bringing stored parameters up to date.
 enum class ConversionResult : int32_t
@@ -75,6 +77,9 @@ public:
     static void ListenForEscape();
     // Sets the cancel flag and wakes the listener from its sleep: it ends at once, not after the sleep.
     static void EndListening();
+    // How many of the listener's sleeps ran to their end with the cancel flag already set: sleeps an end
+    // of a regeneration waited out. Counted over the process.
+    static std::size_t ListenerSleepsWaitedOut();
 
     void DeleteEmptyToolpaths(LayerList& layers);
     void CheckAndResolve3DMoves(LayerList& layers);
@@ -98,6 +103,15 @@ public:
 protected:
     // The host binding, made from the host's current operation when there is none yet.
     MCAMOp& HostBinding();
+
+    // The steps of Regen. The Escape listener's thread, after ending one that a regeneration that threw
+    // left.
+    void StartEscapeListener();
+    // The engine and its toolpath geometry; false when the regeneration ended there (cleaned up).
+    bool MakeEngineGeometry();
+    // The engine's instruction layers handed to the consumer: streamed by a planar engine, else made whole
+    // and prepared for radial and rotary frames first.
+    void HandInstructions(TpLayerConsumer& consumer);
 
     MCAMOp::OperationInfo m_opInfo;
     std::unique_ptr<MCAMOp> m_mcOp;

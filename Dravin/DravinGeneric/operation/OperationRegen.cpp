@@ -28,6 +28,7 @@
 #include "platform/win/KeyState.h"
 #include "platform/win/WideText.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -228,6 +229,36 @@ private:
 // at the end of every regeneration does not wait out what is left of it.
 std::mutex g_listenerMutex;
 std::condition_variable g_listenerWake;
+std::atomic<std::size_t> g_sleepsWaitedOut{0};
+
+// The time from the preparation to the end of the instructions, to the debugger and the log.
+void LogGenerationEnd(std::chrono::steady_clock::time_point start)
+{
+    auto const elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    wchar_t ended[96] = {};
+    std::swprintf(ended, std::size(ended), L"Toolpath generation ended! %lld milliseconds.\n",
+                  static_cast<long long>(elapsed));
+    OutputDebugStringW(ended);
+    DravinGeneric::LogLine(ended);
+}
+
+// NCI that could not be written: the warning, the run's records dropped and the operation marked dirty.
+// A report that could not be written has said why already: the NCI's own warning would only repeat it.
+void MarkNciNotWritten(int32_t operationId, bool warn)
+{
+    if (warn)
+        post_warning(kWarningNciNotWritten, DravinGeneric::GetChookResourceHandle(), nullptr, false);
+    auto record = std::make_unique<nci_bin>();
+    nci_manager(operationId, 11, *record, 0, false);
+    auto entity = std::make_unique<op_db_entity>();
+    if (OpList().DatabaseRetrieve(operationId, *entity, false, true))
+    {
+        entity->op.dirty = kRecordDirty;
+        OpList().UpdateListAndDB(*entity, true, true, nullptr);
+    }
+}
 
 void JoinListener(std::thread& listener)
 {
@@ -276,9 +307,17 @@ void Operation::ListenForEscape()
         // Real time, not the window system's clock: a scripted host runs that clock by hand, and the join
         // in CleanUp must never wait for a clock nobody moves.
         std::unique_lock<std::mutex> lock(g_listenerMutex);
-        g_listenerWake.wait_for(lock, kEscapePoll, [] { return g_endTivuToolpathProcessing.load(); });
+        auto const deadline = std::chrono::steady_clock::now() + kEscapePoll;
+        if (g_listenerWake.wait_until(lock, deadline, [] { return g_endTivuToolpathProcessing.load(); }) &&
+            std::chrono::steady_clock::now() >= deadline)
+            ++g_sleepsWaitedOut;
     }
     BaskelLogger().Write(L"exiting the tivu listening thread");
+}
+
+std::size_t Operation::ListenerSleepsWaitedOut()
+{
+    return g_sleepsWaitedOut.load();
 }
 
 void Operation::EndListening()
@@ -346,12 +385,8 @@ void Operation::ShowDebuggerGeometry()
     debugger.ClearGeometry();
 }
 
-void Operation::Regen()
+void Operation::StartEscapeListener()
 {
-    DravinGeneric::LogLine(DravinGeneric::kLogSeparator);
-    DravinGeneric::LogLine(DravinGeneric::kLogSeparator);
-    DravinGeneric::LogLine(L"Start of regen operation. vq 91393");
-
     // A listener left by a regeneration that threw is ended before a new one starts.
     if (m_escListener.joinable())
     {
@@ -360,6 +395,97 @@ void Operation::Regen()
     }
     g_endTivuToolpathProcessing.store(false);
     m_escListener = std::thread(&Operation::ListenForEscape);
+}
+
+bool Operation::MakeEngineGeometry()
+{
+    GetToolpathEngine();
+    if (!m_engine)
+    {
+        CleanUp();
+        return false;
+    }
+    if (m_engine->IsMultiAxisSurfaceToolpath())
+    {
+        m_engine->GenerateToolpathInstructions();
+        WriteMultiAxisToNCI(m_engine);
+        CleanUp();
+        return false;
+    }
+    if (m_engine->IsSkelbinToolpath())
+    {
+        m_engine->GenerateToolpathInstructions();
+        WriteSkelbinToNCI(m_engine);
+        CleanUp();
+        return false;
+    }
+    if (g_endTivuToolpathProcessing.load())
+    {
+        UserCancelled();
+        return false;
+    }
+    if (m_engine->IsEmpty())
+    {
+        post_warning(kWarningEngineEmpty, DravinGeneric::GetChookResourceHandle(), nullptr, false);
+        UserCancelled();
+        return false;
+    }
+
+    uint64_t const plannedLayers = m_engine->NumLayers();
+    RegenStatus(plannedLayers != 0
+                    ? L"\n Calculating tool path for " + std::to_wstring(plannedLayers) + L" layers."
+                    : std::wstring(L"\n Calculating tool path for given geometry."));
+    if (!m_engine->MakeToolpathGeometry())
+    {
+        RegenStatus(L"\n Warning: Regeneration failed. vq 91398");
+        UserCancelled();
+        return false;
+    }
+    if (g_endTivuToolpathProcessing.load())
+    {
+        RegenStatus(L"\n Warning: Regeneration cancelled. vq 91399");
+        UserCancelled();
+        return false;
+    }
+    return true;
+}
+
+void Operation::HandInstructions(TpLayerConsumer& consumer)
+{
+    if (m_engine->IsPlanarOperation())
+    {
+        m_engine->StreamToolpathInstructions(consumer);
+        return;
+    }
+    LayerList layers = m_engine->GenerateToolpathInstructions();
+    DeleteEmptyToolpaths(layers);
+    if (m_engine->IsRadialOperation())
+    {
+        PrepareRadialToolpath(layers, m_params.LayerHeight(), 0.0,
+                              m_engine->GetRadialTaper() * std::numbers::pi / 180.0,
+                              m_engine->GetRadialIsID());
+        AdjustToolVectors(layers);
+    }
+    else if (m_engine->IsRotaryOperation())
+    {
+        TransformRotaryFrame(layers, true);
+        AdjustToolVectors(layers);
+        TransformRotaryFrame(layers, false);
+    }
+    for (std::size_t i = 0; i < layers.size(); ++i)
+    {
+        consumer.Prepare(i, layers[i]);
+        consumer.Take(i, std::move(layers[i]));
+    }
+}
+
+void Operation::Regen()
+{
+    DravinGeneric::LogLine(DravinGeneric::kLogSeparator);
+    DravinGeneric::LogLine(DravinGeneric::kLogSeparator);
+    DravinGeneric::LogLine(L"Start of regen operation. vq 91393");
+
+    StartEscapeListener();
 
     m_regenerated.clear();
     m_mcOp.reset();
@@ -392,88 +518,17 @@ void Operation::Regen()
     UpdateStatusBarText(L"\n Preparing to generate tool path...");
     DravinGeneric::LogLine(L" Preparing to generate tool path. vq 91394");
 
-    GetToolpathEngine();
-    if (!m_engine)
-    {
-        CleanUp();
+    if (!MakeEngineGeometry())
         return;
-    }
-    if (m_engine->IsMultiAxisSurfaceToolpath())
-    {
-        m_engine->GenerateToolpathInstructions();
-        WriteMultiAxisToNCI(m_engine);
-        CleanUp();
-        return;
-    }
-    if (m_engine->IsSkelbinToolpath())
-    {
-        m_engine->GenerateToolpathInstructions();
-        WriteSkelbinToNCI(m_engine);
-        CleanUp();
-        return;
-    }
-    if (g_endTivuToolpathProcessing.load())
-    {
-        UserCancelled();
-        return;
-    }
-    if (m_engine->IsEmpty())
-    {
-        post_warning(kWarningEngineEmpty, DravinGeneric::GetChookResourceHandle(), nullptr, false);
-        UserCancelled();
-        return;
-    }
-
-    uint64_t const plannedLayers = m_engine->NumLayers();
-    RegenStatus(plannedLayers != 0
-                    ? L"\n Calculating tool path for " + std::to_wstring(plannedLayers) + L" layers."
-                    : std::wstring(L"\n Calculating tool path for given geometry."));
-    if (!m_engine->MakeToolpathGeometry())
-    {
-        RegenStatus(L"\n Warning: Regeneration failed. vq 91398");
-        UserCancelled();
-        return;
-    }
-    if (g_endTivuToolpathProcessing.load())
-    {
-        RegenStatus(L"\n Warning: Regeneration cancelled. vq 91399");
-        UserCancelled();
-        return;
-    }
 
     RegenStatus(L"\n Generating toolpath instructions for " + std::to_wstring(m_engine->NumLayers()) + L" layers.");
     int32_t const operationId = static_cast<int32_t>(m_mcOp->OperationId());
     RegenOutput output(*this, operationId, m_engine->IsQUOR() ? 1 : 0, m_mcOp->Operation().tool.diameter,
                        m_params.CTWDistance());
+    // The layers come as the engine finishes them and go once their NCI is written.
     if (m_engine->IsPlanarOperation())
-    {
-        // The layers come as the engine finishes them and go once their NCI is written.
         output.EachLayerCleaned();
-        m_engine->StreamToolpathInstructions(output);
-    }
-    else
-    {
-        LayerList layers = m_engine->GenerateToolpathInstructions();
-        DeleteEmptyToolpaths(layers);
-        if (m_engine->IsRadialOperation())
-        {
-            PrepareRadialToolpath(layers, m_params.LayerHeight(), 0.0,
-                                  m_engine->GetRadialTaper() * std::numbers::pi / 180.0,
-                                  m_engine->GetRadialIsID());
-            AdjustToolVectors(layers);
-        }
-        else if (m_engine->IsRotaryOperation())
-        {
-            TransformRotaryFrame(layers, true);
-            AdjustToolVectors(layers);
-            TransformRotaryFrame(layers, false);
-        }
-        for (std::size_t i = 0; i < layers.size(); ++i)
-        {
-            output.Prepare(i, layers[i]);
-            output.Take(i, std::move(layers[i]));
-        }
-    }
+    HandInstructions(output);
     RegenStatus(L"\n Linking sections.");
     RegenStatus(L"\n Applying custom modifications.");
     m_regenerated = std::move(output.Summaries());
@@ -483,14 +538,7 @@ void Operation::Regen()
         UserCancelled();
         return;
     }
-    auto const elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - start)
-                             .count();
-    wchar_t ended[96] = {};
-    std::swprintf(ended, std::size(ended), L"Toolpath generation ended! %lld milliseconds.\n",
-                  static_cast<long long>(elapsed));
-    OutputDebugStringW(ended);
-    DravinGeneric::LogLine(ended);
+    LogGenerationEnd(start);
     SetProgress(*dialog, 50);
     // Kept selected until the command ends.
     DravinGeneric::ResourceSwitch const resources;
@@ -522,18 +570,7 @@ void Operation::Regen()
     bool const written = reported && output.WriteNci();
     DravinGeneric::LogLine(L"Writing NCI to operation.", written);
     if (!written)
-    {
-        if (reported)
-            post_warning(kWarningNciNotWritten, DravinGeneric::GetChookResourceHandle(), nullptr, false);
-        auto record = std::make_unique<nci_bin>();
-        nci_manager(operationId, 11, *record, 0, false);
-        auto entity = std::make_unique<op_db_entity>();
-        if (OpList().DatabaseRetrieve(operationId, *entity, false, true))
-        {
-            entity->op.dirty = kRecordDirty;
-            OpList().UpdateListAndDB(*entity, true, true, nullptr);
-        }
-    }
+        MarkNciNotWritten(operationId, reported);
     DravinGeneric::LogLine(L"End of operation regeneration. vq 90810");
     DravinGeneric::LogLine(L"\n");
     CleanUp();

@@ -2,6 +2,7 @@
 
 #include "Baskel/Kernel/OrvexKernel.h"
 #include "Dravin/DravinGeneric/operation/ToolpathWalk.h"
+#include "Tivu/MadeEntities.h"
 
 #include <cmath>
 #include <limits>
@@ -193,7 +194,8 @@ void LinkRadialSegments(RadialLayerList& layers)
                 if (previous && first &&
                     first->Geometry().StartPt().Distance(previous->Geometry().EndPt()) > RadialPointTol)
                 {
-                    LineEnt const link(previous->Geometry().EndPt(), first->Geometry().StartPt(), 6, 1111);
+                    LineEnt const link(previous->Geometry().EndPt(), first->Geometry().StartPt(),
+                                       MadeEntityColor, MadeEntityLevel);
                     segment->approachMoves.insert(
                         segment->approachMoves.begin(),
                         std::make_shared<TpLinearMove>(link, first->toolVector, nullptr, false));

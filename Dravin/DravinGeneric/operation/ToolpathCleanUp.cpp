@@ -1,6 +1,7 @@
 #include "Dravin/DravinGeneric/operation/ToolpathCleanUp.h"
 
 #include "Dravin/DravinGeneric/operation/ToolpathWalk.h"
+#include "Tivu/MadeEntities.h"
 
 #include <cmath>
 
@@ -26,8 +27,8 @@ bool Travels3D(TpMovement const& move)
 
 std::shared_ptr<TpMovement> HalfMove(TpMovement const& move, VectorEnt const& from, VectorEnt const& to)
 {
-    auto piece = std::make_shared<TpLinearMove>(LineEnt(from, to, 6, 1111), move.toolVector,
-                                                move.controllerParams, move.isFeedMove);
+    auto piece = std::make_shared<TpLinearMove>(LineEnt(from, to, MadeEntityColor, MadeEntityLevel),
+                                                move.toolVector, move.controllerParams, move.isFeedMove);
     piece->secondaryToolVector = move.secondaryToolVector;
     piece->lineKind = move.lineKind;
     return piece;

@@ -2,6 +2,7 @@
 // What every parameter section does alike: units labels, label backgrounds, real field set-up, selection
 // buttons, count labels, optional controls and the host's suspension of the page during a selection.
 #include "Dravin/DravinGeneric/DravinGenericExport.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 
 #include <cstdint>
@@ -32,6 +33,17 @@ DRAVINGENERIC_EXPORT void SetUpClearanceFields(MCReal& clearance, MCReal& approa
 DRAVINGENERIC_EXPORT void SetUpSelectionButtons(UIBitmapButton& select, UIBitmapButton& remove);
 // "(count)".
 DRAVINGENERIC_EXPORT void ShowCount(UILabel& label, int count);
+// A check box's state for a flag.
+inline int CheckBoxState(bool on)
+{
+    return on ? BST_CHECKED : BST_UNCHECKED;
+}
+// Binds a check box to its control and exchanges its state.
+inline void ExchangeCheckBox(CDataExchange* exchange, int id, CButton& box, int& state)
+{
+    DDX_Control(exchange, id, box);
+    DDX_Check(exchange, id, state);
+}
 // Binds the control only when the hosting dialog has one of that id; whether it did.
 DRAVINGENERIC_EXPORT bool BindIfPresent(CDataExchange* exchange, int id, CWnd& control);
 // The field's exchange, only when the hosting dialog has that control.

@@ -107,6 +107,18 @@ protected:
     static void AppendFacet(double const (&p0)[3], double const (&p1)[3], double const (&p2)[3],
                             std::vector<STLFacet>& facets);
 
+private:
+    // The steps of GenerateOperationSTL. One entity's triangles: a mesh's own, read in place, or a
+    // tessellation.
+    struct StlSource;
+    // The sources' facets in order, in one allocation sized before the first is written.
+    static void AppendStlSources(std::vector<StlSource>& sources, std::vector<STLFacet>& facets);
+    // The selection road: the stored and selected solids, meshes and surfaces, each appended once read.
+    static void AppendSelectedFacets(double tolerance, std::vector<STLFacet>& facets);
+    // The operation's road: its entities, and the solids and faces of its solid tags, tessellated.
+    static std::vector<StlSource> OperationStlSources();
+
+protected:
     bool metric;
     SlicerParams& slicerParams;
     double const& layerHeight;

@@ -16,25 +16,6 @@ namespace
 {
 using HostTessellation = Cnc::Tessellation::Tessellation;
 
-// One entity's triangles: a mesh's own, read in place, or a tessellation.
-struct SliceableStlSource
-{
-    hostsdk::MeshCorners const* mesh = nullptr;
-    HostTessellation tessellation;
-
-    std::size_t MeshFacets() const { return mesh ? mesh->size() / 3 : 0; }
-};
-
-// The entity's triangles; false when it has none.
-bool SliceableStlTriangles(ent const& e, double const* tolerance, SliceableStlSource& source)
-{
-    source.mesh = Cnc::Tessellation::MeshTriangles(e);
-    if (source.mesh && !source.mesh->empty())
-        return true;
-    source.mesh = nullptr;
-    return Cnc::Tessellation::TessellateEntity(e, nullptr, tolerance, true, false, source.tessellation);
-}
-
 bool TakesSelectionRoad(int32_t strategy)
 {
     return strategy == 1 || strategy == 3 || strategy == 5 || strategy == 6 || strategy == 7;
@@ -52,8 +33,138 @@ void RestartUndoTransaction()
 }
 } // namespace
 
-std::wstring Sliceable::GenerateOperationSTL(MCAMOp& op, SlicerParams const& settings, GeometryPurpose purpose,
-                                             std::vector<STLFacet>* facets, bool writeFile, bool useHostWriter)
+struct Sliceable::StlSource
+{
+    hostsdk::MeshCorners const* mesh = nullptr;
+    HostTessellation tessellation;
+
+    std::size_t MeshFacets() const { return mesh ? mesh->size() / 3 : 0; }
+
+    // The entity's triangles; false when it has none.
+    bool Read(ent const& e, double const* tolerance)
+    {
+        mesh = Cnc::Tessellation::MeshTriangles(e);
+        if (mesh && !mesh->empty())
+            return true;
+        mesh = nullptr;
+        return Cnc::Tessellation::TessellateEntity(e, nullptr, tolerance, true, false, tessellation);
+    }
+};
+
+void Sliceable::AppendStlSources(std::vector<StlSource>& sources, std::vector<STLFacet>& facets)
+{
+    std::size_t total = facets.size();
+    for (StlSource const& source : sources)
+        total += source.MeshFacets() + source.tessellation.indices.size() / 3;
+    std::size_t const before = facets.size();
+    facets.reserve(total);
+    tivu::PrepareLargeBuffer(facets.data() + before, (total - before) * sizeof(STLFacet));
+    for (StlSource& source : sources)
+    {
+        if (std::size_t const count = source.MeshFacets())
+        {
+            std::size_t const first = facets.size();
+            facets.resize(first + count);
+            // On all processors: the normals and slopes of a million facets take one processor most of a
+            // second.
+            STLFacet* const out = facets.data() + first;
+            hostsdk::MeshCorners const& corners = *source.mesh;
+            std::size_t const chunk = 8192;
+            tivu::ParallelForEach((count + chunk - 1) / chunk,
+                                  [&](std::size_t c)
+                                  {
+                                      std::size_t const stop = std::min(count, (c + 1) * chunk);
+                                      for (std::size_t k = c * chunk; k < stop; ++k)
+                                      {
+                                          P3D const a = corners[3 * k], b = corners[3 * k + 1],
+                                                    d = corners[3 * k + 2];
+                                          double const p0[3] = {a.x, a.y, a.z}, p1[3] = {b.x, b.y, b.z},
+                                                       p2[3] = {d.x, d.y, d.z};
+                                          out[k] = FacetOf(p0, p1, p2);
+                                      }
+                                  });
+        }
+        if (!source.tessellation.indices.empty())
+            stlPointsToFacets(source.tessellation.indices, source.tessellation.points, &facets);
+        source.tessellation = HostTessellation{};
+    }
+}
+
+void Sliceable::AppendSelectedFacets(double tolerance, std::vector<STLFacet>& facets)
+{
+    std::vector<ent> collected;
+    for (DB_LIST_ENT* entry = Cnc::Globals::Database::DbStart(); entry; entry = entry->next)
+    {
+        ent e;
+        if (get_ent_from_eptr(entry, e) == 0 && sel_bit_is_on(e, SelBit::Stored | SelBit::Selected) &&
+            IsSliceableKind(e.kind))
+            collected.push_back(e);
+    }
+    for (ent const& e : collected)
+    {
+        std::vector<StlSource> source(1);
+        if (!source.front().Read(e, &tolerance))
+            continue;
+        // A tessellation's points are its triangles' corners in order.
+        HostTessellation& t = source.front().tessellation;
+        t.indices.resize(t.points.size());
+        for (std::size_t i = 0; i < t.indices.size(); ++i)
+            t.indices[i] = static_cast<int>(i);
+        AppendStlSources(source, facets);
+    }
+}
+
+std::vector<Sliceable::StlSource> Sliceable::OperationStlSources()
+{
+    std::vector<int> solidTags;
+    std::vector<int> ids;
+    GatherOperationEntities(cur_op, solidTags, ids, false);
+    std::vector<StlSource> made;
+    auto const tessellate = [&](ent const& e)
+    {
+        StlSource source;
+        if (source.Read(e, nullptr))
+            made.push_back(std::move(source));
+    };
+    for (int id : ids)
+    {
+        ent e;
+        if (GetEntityByID(id, e))
+            tessellate(e);
+    }
+    for (int tag : solidTags)
+    {
+        if (ps_is_body(tag))
+        {
+            for (DB_LIST_ENT* entry = Cnc::Globals::Database::DbStart(); entry; entry = entry->next)
+            {
+                ent e;
+                if (get_ent_from_eptr(entry, e) == 0 && sel_bit_is_on(e, SelBit::Stored) &&
+                    e.kind == EntKind::Solid && sld_get_tag_from_solid(e) == tag)
+                    tessellate(e);
+            }
+        }
+        else if (ps_is_face(tag))
+        {
+            for (DB_LIST_ENT* entry : ps_tag_to_mc_ents(tag))
+            {
+                ent e;
+                if (get_ent_from_eptr(entry, e) != 0)
+                    continue;
+                sel_bit_turn_on(e, SelBit::Temporary | SelBit::Blanked);
+                rewrite_ent(e, 0);
+                ent named;
+                if (GetEntFromId(e.id, named, -1) && IsSliceableKind(named.kind))
+                    tessellate(named);
+            }
+        }
+    }
+    return made;
+}
+
+std::wstring Sliceable::GenerateOperationSTL(MCAMOp& op, SlicerParams const& settings,
+                                             GeometryPurpose purpose, std::vector<STLFacet>* facets,
+                                             bool writeFile, bool useHostWriter)
 {
     double const tolerance = settings.SurfaceTolerance();
     std::wstring path = StlPathFor(purpose);
@@ -66,45 +177,6 @@ std::wstring Sliceable::GenerateOperationSTL(MCAMOp& op, SlicerParams const& set
         if (!file.Open(path, "wb+", 64))
             return {};
     }
-    // The sources' facets in order, in one allocation sized before the first is written.
-    auto const appendFacets = [facets](std::vector<SliceableStlSource>& sources)
-    {
-        std::size_t total = facets->size();
-        for (SliceableStlSource const& source : sources)
-            total += source.MeshFacets() + source.tessellation.indices.size() / 3;
-        std::size_t const before = facets->size();
-        facets->reserve(total);
-        tivu::PrepareLargeBuffer(facets->data() + before, (total - before) * sizeof(STLFacet));
-        for (SliceableStlSource& source : sources)
-        {
-            if (std::size_t const count = source.MeshFacets())
-            {
-                std::size_t const first = facets->size();
-                facets->resize(first + count);
-                // On all processors: the normals and slopes of a million facets take one processor most of
-                // a second.
-                STLFacet* const out = facets->data() + first;
-                hostsdk::MeshCorners const& corners = *source.mesh;
-                std::size_t const chunk = 8192;
-                tivu::ParallelForEach((count + chunk - 1) / chunk,
-                                      [&](std::size_t c)
-                                      {
-                                          std::size_t const stop = std::min(count, (c + 1) * chunk);
-                                          for (std::size_t k = c * chunk; k < stop; ++k)
-                                          {
-                                              P3D const a = corners[3 * k], b = corners[3 * k + 1],
-                                                        d = corners[3 * k + 2];
-                                              double const p0[3] = {a.x, a.y, a.z}, p1[3] = {b.x, b.y, b.z},
-                                                           p2[3] = {d.x, d.y, d.z};
-                                              out[k] = FacetOf(p0, p1, p2);
-                                          }
-                                      });
-            }
-            if (!source.tessellation.indices.empty())
-                stlPointsToFacets(source.tessellation.indices, source.tessellation.points, facets);
-            source.tessellation = HostTessellation{};
-        }
-    };
     MCEntityManager& entities = op.SelectedEntities();
     auto levels = std::make_shared<std::vector<int32_t>>();
     bool failed = false;
@@ -112,26 +184,7 @@ std::wstring Sliceable::GenerateOperationSTL(MCAMOp& op, SlicerParams const& set
     {
         if (entities.SelectEntities(levels, purpose) >= 1)
         {
-            std::vector<ent> collected;
-            for (DB_LIST_ENT* entry = Cnc::Globals::Database::DbStart(); entry; entry = entry->next)
-            {
-                ent e;
-                if (get_ent_from_eptr(entry, e) == 0 && sel_bit_is_on(e, SelBit::Stored | SelBit::Selected) &&
-                    IsSliceableKind(e.kind))
-                    collected.push_back(e);
-            }
-            for (ent const& e : collected)
-            {
-                std::vector<SliceableStlSource> source(1);
-                if (!SliceableStlTriangles(e, &tolerance, source.front()))
-                    continue;
-                // A tessellation's points are its triangles' corners in order.
-                HostTessellation& t = source.front().tessellation;
-                t.indices.resize(t.points.size());
-                for (std::size_t i = 0; i < t.indices.size(); ++i)
-                    t.indices[i] = static_cast<int>(i);
-                appendFacets(source);
-            }
+            AppendSelectedFacets(tolerance, *facets);
             if (writeFile)
             {
                 if (useHostWriter)
@@ -152,51 +205,9 @@ std::wstring Sliceable::GenerateOperationSTL(MCAMOp& op, SlicerParams const& set
         if (IsUndoTransActive())
             RestartUndoTransaction();
         entities.SelectEntities(levels, purpose);
-        std::vector<int> solidTags;
-        std::vector<int> ids;
-        GatherOperationEntities(cur_op, solidTags, ids, false);
-        std::vector<SliceableStlSource> made;
-        auto const tessellate = [&](ent const& e)
-        {
-            SliceableStlSource source;
-            if (SliceableStlTriangles(e, nullptr, source))
-                made.push_back(std::move(source));
-        };
-        for (int id : ids)
-        {
-            ent e;
-            if (GetEntityByID(id, e))
-                tessellate(e);
-        }
-        for (int tag : solidTags)
-        {
-            if (ps_is_body(tag))
-            {
-                for (DB_LIST_ENT* entry = Cnc::Globals::Database::DbStart(); entry; entry = entry->next)
-                {
-                    ent e;
-                    if (get_ent_from_eptr(entry, e) == 0 && sel_bit_is_on(e, SelBit::Stored) &&
-                        e.kind == EntKind::Solid && sld_get_tag_from_solid(e) == tag)
-                        tessellate(e);
-                }
-            }
-            else if (ps_is_face(tag))
-            {
-                for (DB_LIST_ENT* entry : ps_tag_to_mc_ents(tag))
-                {
-                    ent e;
-                    if (get_ent_from_eptr(entry, e) != 0)
-                        continue;
-                    sel_bit_turn_on(e, SelBit::Temporary | SelBit::Blanked);
-                    rewrite_ent(e, 0);
-                    ent named;
-                    if (GetEntFromId(e.id, named, -1) && IsSliceableKind(named.kind))
-                        tessellate(named);
-                }
-            }
-        }
+        std::vector<StlSource> made = OperationStlSources();
         entities.UnselectEntities(levels);
-        appendFacets(made);
+        AppendStlSources(made, *facets);
     }
     RestartUndoTransaction();
     return failed ? std::wstring() : path;

@@ -420,11 +420,11 @@ TEST_F(RegenTest, TheEndOfARegenerationDoesNotWaitOutTheListenersSleep)
     op.conversion = ConversionResult::failed;
     // Long enough for the listener to have begun its sleep.
     op.duringConversion = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
-    auto const start = std::chrono::steady_clock::now();
+    std::size_t const waitedOut = Operation::ListenerSleepsWaitedOut();
     for (int i = 0; i < 10; ++i)
         op.Regen();
-    // Each end joined the listener once its sleep of 128 ms was over: over a second for ten.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(640));
+    // An end that did not wake the listener would join it only once its sleep of 128 ms was over.
+    EXPECT_EQ(Operation::ListenerSleepsWaitedOut() - waitedOut, 0u);
     EXPECT_FALSE(op.ListenerRunning());
     EXPECT_EQ(hostsdk::HostCalls(L"restore_cursor").size(), 10u);
 }

@@ -126,36 +126,24 @@ void QUOROutlineGeometryPropPage::OnBnClickedLeaderSeekLimitCb()
     m_toolpathStart.OnBnClickedLeaderSeekLimitCb();
 }
 
-void QUOROutlineGeometryPropPage::SelectStartChains(MCChainType type)
-{
-    m_toolpathStart.SelectStartChains(type, m_sheet);
-    UpdateData(FALSE);
-}
-
-void QUOROutlineGeometryPropPage::ClearStartChains(MCChainType type)
-{
-    m_toolpathStart.ClearStartChains(type);
-    UpdateData(FALSE);
-}
-
 void QUOROutlineGeometryPropPage::OnBnClickedStartLineSelect()
 {
-    SelectStartChains(MCChainType::startLine);
+    m_toolpathStart.SelectStartChainsFor(*this, MCChainType::startLine, m_sheet);
 }
 
 void QUOROutlineGeometryPropPage::OnBnClickedStartLineClear()
 {
-    ClearStartChains(MCChainType::startLine);
+    m_toolpathStart.ClearStartChainsFor(*this, MCChainType::startLine);
 }
 
 void QUOROutlineGeometryPropPage::OnBnClickedStartPointsSelect()
 {
-    SelectStartChains(MCChainType::startPoints);
+    m_toolpathStart.SelectStartChainsFor(*this, MCChainType::startPoints, m_sheet);
 }
 
 void QUOROutlineGeometryPropPage::OnBnClickedStartPointsClear()
 {
-    ClearStartChains(MCChainType::startPoints);
+    m_toolpathStart.ClearStartChainsFor(*this, MCChainType::startPoints);
 }
 
 // --- passes ---

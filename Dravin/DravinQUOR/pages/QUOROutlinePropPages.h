@@ -39,8 +39,6 @@ protected:
     BOOL PreTranslateMessage(MSG* message) override;
 
     void ShowPicture(UINT picture);
-    void SelectStartChains(MCChainType type);
-    void ClearStartChains(MCChainType type);
 
     afx_msg void OnEnSetFocusSeamOffsetEd();
     afx_msg void OnEnKillFocusSeamOffsetEd();

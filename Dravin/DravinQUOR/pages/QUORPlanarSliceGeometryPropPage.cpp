@@ -126,26 +126,22 @@ void QUORPlanarSliceGeometryPropPage::OnBnClickedShowExclusionBtn()
 
 void QUORPlanarSliceGeometryPropPage::OnBnClickedSelectStartLinesBtn()
 {
-    m_startSection.SelectStartChains(MCChainType::startLine, Sheet());
-    UpdateData(FALSE);
+    m_startSection.SelectStartChainsFor(*this, MCChainType::startLine, Sheet());
 }
 
 void QUORPlanarSliceGeometryPropPage::OnBnClickedClearStartLinesBtn()
 {
-    m_startSection.ClearStartChains(MCChainType::startLine);
-    UpdateData(FALSE);
+    m_startSection.ClearStartChainsFor(*this, MCChainType::startLine);
 }
 
 void QUORPlanarSliceGeometryPropPage::OnBnClickedSelectStartPointsBtn()
 {
-    m_startSection.SelectStartChains(MCChainType::startPoints, Sheet());
-    UpdateData(FALSE);
+    m_startSection.SelectStartChainsFor(*this, MCChainType::startPoints, Sheet());
 }
 
 void QUORPlanarSliceGeometryPropPage::OnBnClickedClearStartPointsBtn()
 {
-    m_startSection.ClearStartChains(MCChainType::startPoints);
-    UpdateData(FALSE);
+    m_startSection.ClearStartChainsFor(*this, MCChainType::startPoints);
 }
 
 void QUORPlanarSliceGeometryPropPage::OnBnClickedLeaderSeekLimitCb()

@@ -30,11 +30,6 @@ void ShowAddInImage(UIPNGImage& picture, UINT id)
     DravinQUOR::ResourceSwitch library;
     picture.SetImage(id);
 }
-
-int SOCheckState(bool on)
-{
-    return on ? BST_CHECKED : BST_UNCHECKED;
-}
 } // namespace
 
 // --- geometry ---
@@ -101,36 +96,24 @@ void QUORSurfaceOutlineGeometryPropPage::ShowAddInPicture(UINT picture)
     ShowAddInImage(m_picture, picture);
 }
 
-void QUORSurfaceOutlineGeometryPropPage::SelectStartChains(MCChainType type)
-{
-    m_toolpathStart.SelectStartChains(type, m_toolpathStart.ParentSheet());
-    UpdateData(FALSE);
-}
-
-void QUORSurfaceOutlineGeometryPropPage::ClearStartChains(MCChainType type)
-{
-    m_toolpathStart.ClearStartChains(type);
-    UpdateData(FALSE);
-}
-
 void QUORSurfaceOutlineGeometryPropPage::OnBnClickedSelectStartLinesBtn()
 {
-    SelectStartChains(MCChainType::startLine);
+    m_toolpathStart.SelectStartChainsFor(*this, MCChainType::startLine, m_toolpathStart.ParentSheet());
 }
 
 void QUORSurfaceOutlineGeometryPropPage::OnBnClickedClearStartLinesBtn()
 {
-    ClearStartChains(MCChainType::startLine);
+    m_toolpathStart.ClearStartChainsFor(*this, MCChainType::startLine);
 }
 
 void QUORSurfaceOutlineGeometryPropPage::OnBnClickedSelectStartPointsBtn()
 {
-    SelectStartChains(MCChainType::startPoints);
+    m_toolpathStart.SelectStartChainsFor(*this, MCChainType::startPoints, m_toolpathStart.ParentSheet());
 }
 
 void QUORSurfaceOutlineGeometryPropPage::OnBnClickedClearStartPointsBtn()
 {
-    ClearStartChains(MCChainType::startPoints);
+    m_toolpathStart.ClearStartChainsFor(*this, MCChainType::startPoints);
 }
 
 void QUORSurfaceOutlineGeometryPropPage::OnBnClickedLeaderSeekLimitCb()
@@ -219,8 +202,8 @@ void QUORSurfaceOutlinePassesPropPage::MapToDlg()
     // The outline passes alone: the direction keeps what it was given when the page was made.
     OutlinePassesPropPage::MapToDlg();
     m_bridges.MapToDialog();
-    m_link = SOCheckState(m_quorParams.linkPasses);
-    m_alternate = SOCheckState(m_quorParams.alternatePasses);
+    m_link = DravinGeneric::CheckBoxState(m_quorParams.linkPasses);
+    m_alternate = DravinGeneric::CheckBoxState(m_quorParams.alternatePasses);
     EnableLinkingControls();
     UpdateData(FALSE);
 }
@@ -469,7 +452,7 @@ BOOL QUORSurfaceOutlineToolpathPropPage::OnInitDialog()
 void QUORSurfaceOutlineToolpathPropPage::MapToDlg()
 {
     QUORToolpathPropPage::MapToDlg();
-    m_reverseAlternating = SOCheckState(m_quorParams.reverseAlternatingLayerDir);
+    m_reverseAlternating = DravinGeneric::CheckBoxState(m_quorParams.reverseAlternatingLayerDir);
     DravinGeneric::SetUpRealField(m_initialZ, m_quorParams.InitialZHeight(), m_minimumHeight, 1e38);
     DravinGeneric::SetLengthUnitsText(m_initialZUnits);
     DravinGeneric::PaintLabelBackgrounds(m_initialZUnits, {&m_initialZUnits});

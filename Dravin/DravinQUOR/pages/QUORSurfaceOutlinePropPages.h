@@ -39,8 +39,6 @@ protected:
     void MapToParam() override;
 
     void ShowAddInPicture(UINT picture);
-    void SelectStartChains(MCChainType type);
-    void ClearStartChains(MCChainType type);
 
     afx_msg void OnBnClickedSelectStartLinesBtn();
     afx_msg void OnBnClickedClearStartLinesBtn();

@@ -11,6 +11,8 @@
 #include "Dravin/DravinQUOR/SectionTooltips.h"
 
 using namespace DravinQUOR;
+using DravinGeneric::CheckBoxState;
+using DravinGeneric::ExchangeCheckBox;
 using DravinGeneric::PaintLabelBackgrounds;
 using DravinGeneric::SetLengthUnitsText;
 using DravinGeneric::SetUpRealField;
@@ -29,7 +31,7 @@ BOOL InitialLeadOutablePPSection::OnInitDialog(UIPNGImage* picture, CWnd* parent
 
 void InitialLeadOutablePPSection::MapToDialog()
 {
-    m_check = m_params->doInitialLeadOut ? BST_CHECKED : BST_UNCHECKED;
+    m_check = CheckBoxState(m_params->doInitialLeadOut);
     SetUpRealField(m_distance, m_params->InitialLeadOutDistance(), 0.0, 1e38);
     UpdateEnables();
 }
@@ -43,16 +45,13 @@ void InitialLeadOutablePPSection::MapToParams()
 BOOL InitialLeadOutablePPSection::PreTranslateMessage(MSG* message)
 {
     PPSection::PreTranslateMessage(message);
-    if (m_tooltip.IsCreated())
-        m_tooltip.RelayEvent(message);
-    return TRUE;
+    return RelayToSectionTooltip(m_tooltip, message);
 }
 
 void InitialLeadOutablePPSection::DoDataExchange(CDataExchange* exchange)
 {
     ResourceSwitch resources;
-    DDX_Control(exchange, kInitialLeadOutCheck, m_checkBox);
-    DDX_Check(exchange, kInitialLeadOutCheck, m_check);
+    ExchangeCheckBox(exchange, kInitialLeadOutCheck, m_checkBox, m_check);
     DDX_ProcessEditReal(exchange, kInitialLeadOutDistance, m_distance);
     DDX_Control(exchange, kInitialLeadOutUnits, m_distanceUnits);
 }
@@ -75,7 +74,7 @@ BOOL LeadOutDirectionablePPSection::OnInitDialog(UIPNGImage* picture, CWnd* pare
 
 void LeadOutDirectionablePPSection::MapToDialog()
 {
-    m_check = m_params->forceTangential ? BST_CHECKED : BST_UNCHECKED;
+    m_check = CheckBoxState(m_params->forceTangential);
     SetUpRealField(m_angle, m_params->adjustAngle, -180.0, 180.0);
     UpdateEnables();
 }
@@ -89,16 +88,13 @@ void LeadOutDirectionablePPSection::MapToParams()
 BOOL LeadOutDirectionablePPSection::PreTranslateMessage(MSG* message)
 {
     PPSection::PreTranslateMessage(message);
-    if (m_tooltip.IsCreated())
-        m_tooltip.RelayEvent(message);
-    return TRUE;
+    return RelayToSectionTooltip(m_tooltip, message);
 }
 
 void LeadOutDirectionablePPSection::DoDataExchange(CDataExchange* exchange)
 {
     ResourceSwitch resources;
-    DDX_Control(exchange, kTangentialCheck, m_checkBox);
-    DDX_Check(exchange, kTangentialCheck, m_check);
+    ExchangeCheckBox(exchange, kTangentialCheck, m_checkBox, m_check);
     DDX_ProcessEditReal(exchange, kAdjustAngle, m_angle);
 }
 
@@ -124,7 +120,7 @@ BOOL LeadOutZRampablePPSection::OnInitDialog(UIPNGImage* picture, CWnd* parent)
 
 void LeadOutZRampablePPSection::MapToDialog()
 {
-    m_check = m_params->doRamp ? BST_CHECKED : BST_UNCHECKED;
+    m_check = CheckBoxState(m_params->doRamp);
     SetUpRealField(m_distance, m_params->GetZRampDistance(), 0.0, 1e38);
     SetUpRealField(m_height, m_params->Height(), 0.0, 1e38);
     UpdateEnables();
@@ -140,16 +136,13 @@ void LeadOutZRampablePPSection::MapToParams()
 BOOL LeadOutZRampablePPSection::PreTranslateMessage(MSG* message)
 {
     PPSection::PreTranslateMessage(message);
-    if (m_tooltip.IsCreated())
-        m_tooltip.RelayEvent(message);
-    return TRUE;
+    return RelayToSectionTooltip(m_tooltip, message);
 }
 
 void LeadOutZRampablePPSection::DoDataExchange(CDataExchange* exchange)
 {
     ResourceSwitch resources;
-    DDX_Control(exchange, kZRampCheck, m_checkBox);
-    DDX_Check(exchange, kZRampCheck, m_check);
+    ExchangeCheckBox(exchange, kZRampCheck, m_checkBox, m_check);
     DDX_ProcessEditReal(exchange, kZRampDistance, m_distance);
     DDX_ProcessEditReal(exchange, kZRampHeight, m_height);
     DDX_Control(exchange, kZRampDistanceUnits, m_distanceUnits);
@@ -174,7 +167,7 @@ BOOL LeadOutReversablePPSection::OnInitDialog(UIPNGImage* picture, CWnd* parent)
 
 void LeadOutReversablePPSection::MapToDialog()
 {
-    m_check = m_params->doReverse ? BST_CHECKED : BST_UNCHECKED;
+    m_check = CheckBoxState(m_params->doReverse);
     SetUpRealField(m_distance, m_params->GetReverseDistance(), 0.0, 1e38);
     UpdateEnables();
 }
@@ -188,16 +181,13 @@ void LeadOutReversablePPSection::MapToParams()
 BOOL LeadOutReversablePPSection::PreTranslateMessage(MSG* message)
 {
     PPSection::PreTranslateMessage(message);
-    if (m_tooltip.IsCreated())
-        m_tooltip.RelayEvent(message);
-    return TRUE;
+    return RelayToSectionTooltip(m_tooltip, message);
 }
 
 void LeadOutReversablePPSection::DoDataExchange(CDataExchange* exchange)
 {
     ResourceSwitch resources;
-    DDX_Control(exchange, kReverseCheck, m_checkBox);
-    DDX_Check(exchange, kReverseCheck, m_check);
+    ExchangeCheckBox(exchange, kReverseCheck, m_checkBox, m_check);
     DDX_ProcessEditReal(exchange, kReverseDistance, m_distance);
 }
 

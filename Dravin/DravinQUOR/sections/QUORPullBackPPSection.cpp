@@ -10,14 +10,6 @@
 using namespace DravinQUOR;
 using DravinGeneric::SetUpRealField;
 
-namespace
-{
-int CheckState(bool on)
-{
-    return on ? BST_CHECKED : BST_UNCHECKED;
-}
-} // namespace
-
 QUORPullBackPPSection::QUORPullBackPPSection(MCAMOp& op, QUORPullBackableParams& params)
     : m_params(&params), m_op(&op)
 {
@@ -39,10 +31,10 @@ void QUORPullBackPPSection::SetUpButtons()
 void QUORPullBackPPSection::MapToDialog()
 {
     DravinGeneric::ResourceSwitch library;
-    m_doPullBack = CheckState(m_params->GetDoPullBack());
-    m_addPullBackCode = CheckState(m_params->addPullBackCode);
-    m_useSuppressionVolumes = CheckState(m_params->GetUseSuppressionVolumes());
-    m_avoidExistingBeads = CheckState(m_params->avoidExistingBeads);
+    m_doPullBack = DravinGeneric::CheckBoxState(m_params->GetDoPullBack());
+    m_addPullBackCode = DravinGeneric::CheckBoxState(m_params->addPullBackCode);
+    m_useSuppressionVolumes = DravinGeneric::CheckBoxState(m_params->GetUseSuppressionVolumes());
+    m_avoidExistingBeads = DravinGeneric::CheckBoxState(m_params->avoidExistingBeads);
     MapEditsToDialog();
     DravinGeneric::SetLengthUnitsText(m_extensionUnits);
     DravinGeneric::SetLengthUnitsText(m_lengthUnits);

@@ -1,5 +1,7 @@
 #include "Dravin/DravinQUOR/sections/StartSections.h"
 
+#include "platform/ui/Dialog.h"
+
 #include "Baskel/QUORCore/Params/QUORSeamGuidableParams.h"
 #include "Dravin/DravinGeneric/binding/MCAMOp.h"
 #include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
@@ -102,6 +104,18 @@ void QUORToolpathStartPPSection::ClearStartChains(MCChainType type)
 {
     m_op->DeleteChainsOfType(type);
     UpdateChainCountLabels();
+}
+
+void QUORToolpathStartPPSection::SelectStartChainsFor(CDialog& page, MCChainType type, CWnd* sheet)
+{
+    SelectStartChains(type, sheet);
+    page.UpdateData(FALSE);
+}
+
+void QUORToolpathStartPPSection::ClearStartChainsFor(CDialog& page, MCChainType type)
+{
+    ClearStartChains(type);
+    page.UpdateData(FALSE);
 }
 
 void QUORToolpathStartPPSection::OnBnClickedLeaderSeekLimitCb()

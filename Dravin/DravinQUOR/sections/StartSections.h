@@ -9,6 +9,7 @@
 #include "platform/ui/UIButtons.h"
 #include "platform/ui/UILabel.h"
 
+class CDialog;
 class MCAMOp;
 class QUORSeamGuidableParams;
 
@@ -28,6 +29,9 @@ public:
     // The user chains with `sheet` out of the way; the counts follow.
     void SelectStartChains(MCChainType type, CWnd* sheet);
     void ClearStartChains(MCChainType type);
+    // The same for a page's buttons: the page shows its data again after.
+    void SelectStartChainsFor(CDialog& page, MCChainType type, CWnd* sheet);
+    void ClearStartChainsFor(CDialog& page, MCChainType type);
 
     // What the page selects chains with.
     CWnd* ParentSheet() const { return m_parentSheet; }
