@@ -1,5 +1,6 @@
 #include "Baskel/Params/PlanarSliceEngineParams.h"
 
+#include "Baskel/Params/BoundedLength.h"
 #include "Baskel/Params/ControllerParams.h"
 #include "Baskel/Params/SliceEngineParamsParts.h"
 #include "Baskel/Params/WordAttributes.h"
@@ -53,8 +54,8 @@ void PlanarSliceEngineParams::Import(IXmlReader& reader, std::wstring suffix)
         return;
     AttributeMap map;
     FillAttributeMap(reader, map);
-    GetValue(L"outerOffset", map, m_outerOffset);
-    GetValue(L"innerOffset", map, m_innerOffset);
+    ReadBoundedLength(L"outerOffset", map, m_outerOffset);
+    ReadBoundedLength(L"innerOffset", map, m_innerOffset);
     ReadFlag(map, L"ignoreInners", m_ignoreInners);
     ReadFlag(map, L"reverseToolpathOnEveryOtherLayer", m_reverseToolpathOnEveryOtherLayer);
     ReadFlag(map, L"reverseOrderEachLayer", m_reverseOrderEachLayer);

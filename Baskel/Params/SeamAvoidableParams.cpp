@@ -1,5 +1,6 @@
 #include "Baskel/Params/SeamAvoidableParams.h"
 
+#include "Baskel/Params/BoundedLength.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const SeamAvoidableParams::className = L"SeamAvoidableParams";
@@ -19,6 +20,6 @@ void SeamAvoidableParams::Import(IXmlReader& reader, std::wstring suffix)
         return;
     AttributeMap map;
     FillAttributeMap(reader, map);
-    GetValue(L"seamAvoidanceOffset", map, seamAvoidanceOffset);
+    ReadBoundedLength(L"seamAvoidanceOffset", map, seamAvoidanceOffset);
     FinishImport(reader, name, true);
 }

@@ -174,10 +174,16 @@ TEST(ThinWallToolpathParams, ImportReadsSwitchesByPrefixAndTakesValuesUnchecked)
 
     ThinWallToolpathParams unchecked(true, controller);
     Imported(unchecked,
-             "<ThinWallToolpathParams maxThickness=\"-2\" thinWallFilterTol=\"0\" extension=\"20000\"/>");
+             "<ThinWallToolpathParams maxThickness=\"-2\" thinWallFilterTol=\"0\" extension=\"9999\"/>");
     EXPECT_DOUBLE_EQ(unchecked.MaxThinWallThickness(), -2.0);
     EXPECT_DOUBLE_EQ(unchecked.FilteringTol(), 0.0);
-    EXPECT_DOUBLE_EQ(unchecked.ExtensionDist(), 20000.0);
+    EXPECT_DOUBLE_EQ(unchecked.ExtensionDist(), 9999.0);
+    // An extension or stitch gap farther than any part reaches is refused: a 1e300 put the passes outside the
+    // coordinates the clipping holds, and the add-in road ended on its generic error.
+    ThinWallToolpathParams far(true, controller);
+    Imported(far, "<ThinWallToolpathParams extension=\"1e300\" maxGapStitchDist=\"-20000\"/>");
+    EXPECT_DOUBLE_EQ(far.ExtensionDist(), 0.0);
+    EXPECT_DOUBLE_EQ(far.MaxStitchDistance(), 6.0);
 
     // A missing switch keeps its value; another element changes nothing.
     ThinWallToolpathParams other(true, controller);

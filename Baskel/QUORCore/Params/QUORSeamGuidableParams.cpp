@@ -1,5 +1,6 @@
 #include "Baskel/QUORCore/Params/QUORSeamGuidableParams.h"
 
+#include "Baskel/Params/BoundedLength.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const QUORSeamGuidableParams::className = L"QUORSeamGuidableParams";
@@ -11,7 +12,7 @@ void QUORSeamGuidableParams::Import(IXmlReader& reader, std::wstring suffix)
         return;
     AttributeMap map;
     FillAttributeMap(reader, map);
-    GetValue(L"seamAvoidanceOffset", map, guideSeamAvoidanceOffset);
+    ReadBoundedLength(L"seamAvoidanceOffset", map, guideSeamAvoidanceOffset);
     GetValue(L"doInfiniteLeaderSeek", map, doInfiniteLeaderSeek);
     GetValue(L"leaderSeekLimit", map, leaderSeekLimit);
     FinishImport(reader, name, true);

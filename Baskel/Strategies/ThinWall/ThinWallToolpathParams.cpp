@@ -1,11 +1,13 @@
 #include "Baskel/Strategies/ThinWall/ThinWallToolpathParams.h"
 
+#include "Baskel/Params/BoundedLength.h"
 #include "Baskel/Strategies/PassParamsParts.h"
 #include "platform/xml/XmlLite.h"
 
 #include <cmath>
 
 std::wstring const ThinWallToolpathParams::className = L"ThinWallToolpathParams";
+
 
 ThinWallToolpathParams::ThinWallToolpathParams(bool metric, ControllerParams const& controller)
     : ToolpathParams(metric, controller), SmoothableParams(metric), StartStopOverlapAdjustableParams(metric),
@@ -68,7 +70,7 @@ void ThinWallToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
     FillAttributeMap(reader, map);
     GetValue(L"maxThickness", map, m_maxThinWallThickness);
     GetValue(L"maxThicknessDeviation", map, m_maxThinWallDeviation);
-    GetValue(L"maxGapStitchDist", map, m_maxStitchDistance);
+    ReadBoundedLength(L"maxGapStitchDist", map, m_maxStitchDistance);
     GetValue(L"maxIntersectionDist", map, m_maxIntersectionDistance);
     GetValue(L"maxThicknessForSinglePass", map, m_maxThicknessForSinglePass);
     GetValue(L"autoCalcThickness", map, m_autoCalcThickness);
@@ -76,7 +78,7 @@ void ThinWallToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
     GetValue(L"thinWallFilterTol", map, m_filteringTol);
     // Read like the other switches, so that the user's choice survives a regeneration.
     GetValue(L"zigZagThinWall", map, m_zigZagThinWall);
-    GetValue(L"extension", map, m_extensionDist);
+    ReadBoundedLength(L"extension", map, m_extensionDist);
     CallbackTable children;
     passparamsparts::AddPartImports(*this, reader, children);
     ImportChildren(reader, children);
