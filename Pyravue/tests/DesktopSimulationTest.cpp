@@ -27,6 +27,13 @@
 #include <thread>
 #include <vector>
 
+// The X connection's set-up block, which libxcb drops its pointer to before the process ends, is no leak of
+// the test's.
+extern "C" __attribute__((used)) char const* __lsan_default_suppressions()
+{
+    return "leak:libxcb.so\nleak:libX11.so\n";
+}
+
 namespace
 {
 namespace fs = std::filesystem;

@@ -23,6 +23,15 @@
 #include <functional>
 #include <vector>
 
+// The toolkit keeps its caches, type system and connection to the end of the process and frees none of them
+// at exit, which LeakSanitizer would report.
+extern "C" __attribute__((used)) char const* __lsan_default_suppressions()
+{
+    return "leak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
+           "leak:libgio-2.0.so\nleak:libpango\nleak:libfontconfig.so\nleak:libcairo.so\nleak:libharfbuzz.so\n"
+           "leak:libatk\nleak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libepoxy.so\nleak:libgdk_pixbuf\n";
+}
+
 namespace
 {
 void Xdotool(std::string const& arguments)
