@@ -27,6 +27,13 @@
 #include <thread>
 #include <vector>
 
+// The X connection's set-up block, which libxcb drops its pointer to before the process ends, is no leak of
+// the test's.
+extern "C" __attribute__((used)) char const* __lsan_default_suppressions()
+{
+    return "leak:libxcb.so\nleak:libX11.so\n";
+}
+
 namespace
 {
 namespace fs = std::filesystem;
@@ -420,7 +427,9 @@ TEST_F(DesktopSimulation, APersonPlaysStepsZoomsAndClosesTheMainJob)
     ASSERT_NO_FATAL_FAILURE(FindWindow());
     ASSERT_NO_FATAL_FAILURE(WaitForOutput("# of Beads loaded : "));
     ASSERT_NO_FATAL_FAILURE(WaitForOutput("thread function"));
-    colours = BeadColours(fs::path(arguments[1]).parent_path());
+    // The result maps are filled once the beads are counted.
+    for (auto const end = Clock::now() + std::chrono::seconds(60); colours.empty() && Clock::now() < end; Pause(200))
+        colours = BeadColours(fs::path(arguments[1]).parent_path());
     ASSERT_FALSE(colours.empty());
     for (auto const& c : colours)
         std::printf("bead colour %.3f %.3f %.3f\n", c[0], c[1], c[2]);
@@ -531,5 +540,6 @@ void DesktopSimulation::CloseAndExpectStatusZero()
     ASSERT_EQ(ended, simulator) << "the simulator did not end on the close request\n" << SimulatorOutput();
     simulator = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << SimulatorOutput();
+    std::printf("the simulator ended %lld ms after the close request\n", static_cast<long long>(took.count()));
     EXPECT_LT(took.count(), 1000) << "the simulator took " << took.count() << " ms to end";
 }

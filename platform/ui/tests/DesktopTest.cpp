@@ -1,5 +1,7 @@
 // Dialogs on a desktop, read back from the X server: the controls show what the code sets (a button's face,
-// a hidden control), and the user's resizing of the window reaches the dialog as sizing and a new size.
+// a hidden control), and what the user does with real X input (xdotool) reaches the dialog as its messages: a
+// click as the button's command, a slider drag as the slider's new position and a scroll message, a key as
+// key-down and key-up with the key state, the resizing of the window as sizing and a new size.
 #include <gtest/gtest.h>
 
 #include "platform/ui/Controls.h"
@@ -8,6 +10,7 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/WinUser.h"
+#include "platform/win/KeyState.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -20,10 +23,26 @@
 #include <functional>
 #include <vector>
 
+// The toolkit keeps its caches, type system and connection to the end of the process and frees none of them
+// at exit, which LeakSanitizer would report.
+extern "C" __attribute__((used)) char const* __lsan_default_suppressions()
+{
+    return "leak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
+           "leak:libgio-2.0.so\nleak:libpango\nleak:libfontconfig.so\nleak:libcairo.so\nleak:libharfbuzz.so\n"
+           "leak:libatk\nleak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libepoxy.so\nleak:libgdk_pixbuf\n";
+}
+
 namespace
 {
+void Xdotool(std::string const& arguments)
+{
+    std::string const command = "xdotool " + arguments;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
 constexpr int kSwatch = 1075;
 constexpr int kHidden = 1076;
+constexpr int kSlider = 1008;
 
 // A dialog that runs the test's steps from its timer, one a tick, on the real clock, so the desktop shows
 // the state in between; it ends after the last.
@@ -33,6 +52,10 @@ public:
     StepDialog() : CDialog(300) {}
     std::vector<std::function<void(StepDialog&)>> steps;
     std::vector<RECT> sizing;
+    std::vector<int> commands;
+    std::vector<int> scrolled;       // the slider's position as each scroll message found it
+    std::vector<WPARAM> keys;        // key-down, then key-up as a negative code
+    bool keyHeldOnDown = false;
 
 protected:
     BOOL OnInitDialog() override
@@ -53,7 +76,26 @@ protected:
         }
         if (message == WM_SIZING)
             sizing.push_back(*reinterpret_cast<RECT*>(lParam));
+        if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED)
+            commands.push_back(LOWORD(wParam));
+        if (message == WM_HSCROLL)
+            scrolled.push_back(int(::SendMessageW(reinterpret_cast<HWND>(lParam), TBM_GETPOS, 0, 0)));
         return CDialog::WindowProc(message, wParam, lParam);
+    }
+    BOOL PreTranslateMessage(MSG* message) override
+    {
+        if (message->message == WM_KEYDOWN && message->wParam == 'B')
+        {
+            keys.push_back(message->wParam);
+            keyHeldOnDown = (GetAsyncKeyState('B') & 0x8000) != 0;
+            return TRUE;
+        }
+        if (message->message == WM_KEYUP && message->wParam == 'B')
+        {
+            keys.push_back(WPARAM(-1));
+            return TRUE;
+        }
+        return CDialog::PreTranslateMessage(message);
     }
 
 private:
@@ -78,7 +120,8 @@ protected:
                                "background = 240 240 240\n"
                                "control = 1075 button 20 20 60 40\n"
                                "control = 1076 button 100 20 60 40 Hidden\n"
-                               "control = 1001 static 20 100 200 100\n";
+                               "control = 1001 static 20 100 200 60\n"
+                               "control = 1008 slider 20 200 300 30\n";
         module = uistub::LoadResourceFile(file);
         std::filesystem::remove(file);
         ASSERT_NE(module, nullptr);
@@ -163,7 +206,17 @@ TEST_F(Desktop, ControlsShowWhatTheCodeSetsAndTheUsersSizingReachesTheDialog)
             XFlush(x);
         },
         [](StepDialog&) {},
-        [&](StepDialog& d) { GetWindowRect(d.m_hWnd, &resized); },
+        [&](StepDialog& d)
+        {
+            GetWindowRect(d.m_hWnd, &resized);
+            // The window lies at the screen's corner: client and screen coordinates agree.
+            ::SendMessageW(::GetDlgItem(d.m_hWnd, kSlider), TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+            Xdotool("mousemove --sync 50 40 click 1");
+        },
+        [&](StepDialog&) { Xdotool("mousemove --sync 26 215 mousedown 1 mousemove --sync 200 215 mousemove --sync 310 215 mouseup 1"); },
+        [&](StepDialog&) { Xdotool("keydown b"); },
+        [&](StepDialog&) { Xdotool("keyup b"); },
+        [](StepDialog&) {},
     };
     dialog.DoModal();
 
@@ -174,4 +227,10 @@ TEST_F(Desktop, ControlsShowWhatTheCodeSetsAndTheUsersSizingReachesTheDialog)
     EXPECT_EQ(dialog.sizing.back().right - dialog.sizing.back().left, 500);
     EXPECT_EQ(resized.right - resized.left, 500);
     EXPECT_EQ(resized.bottom - resized.top, 360);
+    EXPECT_EQ(dialog.commands, std::vector<int>{kSwatch});
+    ASSERT_FALSE(dialog.scrolled.empty()) << "the drag sent no scroll message";
+    EXPECT_GT(dialog.scrolled.back(), 80);
+    EXPECT_EQ(dialog.keys, (std::vector<WPARAM>{'B', WPARAM(-1)}));
+    EXPECT_TRUE(dialog.keyHeldOnDown);
+    EXPECT_FALSE(GetAsyncKeyState('B') & 0x8000);
 }
