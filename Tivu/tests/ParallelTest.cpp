@@ -3,16 +3,87 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace
 {
+
+// Run only by the restart below: what the restarted program was started with.
+TEST(AllocatorCache, DISABLED_ReportsItsTunables)
+{
+    char const* const tunables = std::getenv("GLIBC_TUNABLES");
+    std::printf("tunables: %s\n", tunables ? tunables : "(none)");
+}
+
+// The restart with the allocator's cache, in a child process: the program starts again (here the test
+// program, running only the report above) with the cache in its environment, beside what the environment held, and a
+// program whose environment names the cache already goes on without a restart, so that it never restarts
+// again and again.
+int RestartInChild(char const* tunables, std::string* seen)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    pid_t const child = fork();
+    if (child == 0)
+    {
+        dup2(pipeEnds[1], 1);
+        close(pipeEnds[0]);
+        if (tunables)
+            setenv("GLIBC_TUNABLES", tunables, 1);
+        else
+            unsetenv("GLIBC_TUNABLES");
+        char name[] = "TivuTests";
+        char disabled[] = "--gtest_also_run_disabled_tests";
+        char filter[] = "--gtest_filter=AllocatorCache.DISABLED_ReportsItsTunables";
+        char* argv[] = {name, disabled, filter, nullptr};
+        tivu::RestartWithAllocatorCache(argv);
+        // Not restarted.
+        _exit(42);
+    }
+    close(pipeEnds[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        seen->append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(AllocatorCache, RestartsOnceWithTheCacheAndOnlyWhereTheEnvironmentLacksIt)
+{
+    struct Case
+    {
+        char const* tunables;
+        int status;
+        char const* seen;
+    };
+    for (Case const& c : {Case{nullptr, 0, "tunables: glibc.malloc.tcache_count=1000"},
+                          Case{"glibc.malloc.mxfast=64", 0,
+                               "tunables: glibc.malloc.mxfast=64:glibc.malloc.tcache_count=1000"},
+                          Case{"glibc.malloc.tcache_count=7", 42, ""}})
+    {
+        std::string seen;
+        EXPECT_EQ(RestartInChild(c.tunables, &seen), c.status) << (c.tunables ? c.tunables : "(none)");
+        if (*c.seen)
+            EXPECT_NE(seen.find(c.seen), std::string::npos) << seen;
+        else
+            EXPECT_EQ(seen.find("tunables:"), std::string::npos) << seen;
+    }
+}
 TEST(Parallel, ThreadCountFollowsTheAffinityMask)
 {
     ProcessorLimit one(1);
