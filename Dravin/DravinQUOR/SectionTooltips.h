@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 class CToolTipCtrl;
+struct MSG;
 class CWnd;
 
 namespace DravinQUOR

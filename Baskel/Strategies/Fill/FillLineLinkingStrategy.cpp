@@ -633,6 +633,21 @@ std::vector<std::pair<double, uint32_t>> LowestYInOrder(std::vector<Profile> con
 using LinkRecord = LocalizedZigZagStrategy::Record;
 using LinkRecords = LocalizedZigZagStrategy::Records;
 
+// Each line in its profile and record, and a pointer that owns nothing to each record, in order.
+LinkRecords LinkRecordsOf(std::vector<FillLineEnt> const& lines, std::vector<Profile>& profiles,
+                          std::vector<LinkRecord>& records)
+{
+    LinkRecords handles;
+    handles.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        profiles[i].Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(lines[i])));
+        records[i].profile = std::shared_ptr<Profile>(std::shared_ptr<Profile>(), &profiles[i]);
+        handles.push_back(std::shared_ptr<LinkRecord>(std::shared_ptr<LinkRecord>(), &records[i]));
+    }
+    return handles;
+}
+
 // The records not yet visited, in their order.
 LinkRecords RemainingRecords(std::vector<LinkRecord> const& records, LinkRecords const& handles)
 {
@@ -765,14 +780,7 @@ ProfileList LocalizedZigZagStrategy::LinkFillLines(std::vector<FillLineEnt> cons
     profiles.resize(unique.size());
     std::size_t const count = unique.size();
     std::vector<Record> records(count);
-    Records handles;
-    handles.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        profiles[i].Add(std::shared_ptr<ProfileEnt>(std::make_shared<FillLineEnt>(unique[i])));
-        records[i].profile = std::shared_ptr<Profile>(std::shared_ptr<Profile>(), &profiles[i]);
-        handles.push_back(std::shared_ptr<Record>(std::shared_ptr<Record>(), &records[i]));
-    }
+    Records const handles = LinkRecordsOf(unique, profiles, records);
     if (handles.empty())
         return Singles(lines);
     // The lines still to lay are the records not yet visited, in their order. A line keeps its lowest y
