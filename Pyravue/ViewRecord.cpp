@@ -34,18 +34,18 @@ void ReadStlIntoRecord(ViewRecord& record, float red, float green, float blue, V
     // mesh would wait or never end, a folder holds no mesh.
     std::ifstream probe;
     std::string why = "no path given";
-    bool read = !narrowPath.empty() && winstub::OpenRegularFile(narrowPath, probe, &why);
-    probe.close();
-    if (!read)
+    if (narrowPath.empty() || !winstub::OpenRegularFile(narrowPath, probe, &why))
         ReportSimulatorProblem((what.empty() ? std::string() : what + ": ") + "File doesn't exist -> " +
                                    narrowPath + " (" + why + ")",
                                "App");
+    probe.close();
 
     StlMesh mesh;
+    bool read = true;
     try
     {
-        if (read)
-            ReadStl(narrowPath, mesh);
+        // The reader opens only a regular file itself, and says so on the console.
+        ReadStl(narrowPath, mesh);
     }
     catch (std::runtime_error const& e)
     {

@@ -26,14 +26,16 @@ std::wstring FromPath(fs::path const& path)
 std::wstring GetTempPath()
 {
     char const* dir = std::getenv("TMPDIR");
-    // TMPDIR only when it is ours alone: in a folder others may write (a shared sticky one) a name could be a
-    // link another user planted. Else the per-user folder beneath the system's.
+    // TMPDIR itself only when it is ours alone: in a folder others may write (a shared sticky one) a name
+    // could be a link another user planted, so the per-user folder beneath it is used instead.
     struct stat info
     {
     };
     bool const own = dir && *dir && ::stat(dir, &info) == 0 && S_ISDIR(info.st_mode) &&
                      info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-    std::string text = own ? std::string(dir) : UserTempFolder().string();
+    std::string text = own             ? std::string(dir)
+                       : dir && *dir ? UserTempFolder(dir).string()
+                                     : UserTempFolder().string();
     // A per-user folder that is refused gives no temporary folder at all.
     if (text.empty())
         return {};

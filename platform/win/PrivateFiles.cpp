@@ -90,7 +90,12 @@ bool CopyFileNoFollow(std::filesystem::path const& from, std::filesystem::path c
 
 std::filesystem::path UserTempFolder()
 {
-    std::filesystem::path const folder = SystemTemp() / ("orvex-" + UserName());
+    return UserTempFolder(SystemTemp());
+}
+
+std::filesystem::path UserTempFolder(std::filesystem::path const& base)
+{
+    std::filesystem::path const folder = base / ("orvex-" + UserName());
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return {};
     struct stat info

@@ -19,6 +19,8 @@ bool CopyFileNoFollow(std::filesystem::path const& from, std::filesystem::path c
 
 // The per-user folder under the system's temporary folder, made when missing; empty when it is refused.
 std::filesystem::path UserTempFolder();
+// The same beneath another folder.
+std::filesystem::path UserTempFolder(std::filesystem::path const& base);
 
 // Test hook: the system's temporary folder in place of /tmp; an empty path restores /tmp.
 void SetSystemTempFolder(std::filesystem::path const& folder);

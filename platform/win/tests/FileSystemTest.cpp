@@ -56,12 +56,14 @@ TEST_F(ScratchFolder, TempPathFollowsTmpdirElseTheUsersOwnFolderAndEndsInASepara
     EXPECT_EQ(winstub::GetTempPath(), own);
     tmpdir.Unset();
     EXPECT_EQ(winstub::GetTempPath(), own);
-    // A TMPDIR others may write in (a shared sticky folder) is not used: a link planted there by another
-    // user would be followed.
+    // A TMPDIR others may write in (a shared sticky folder) is not used itself: a link planted there by
+    // another user would be followed. The user's own folder beneath it is.
     fs::create_directory(m_dir / "shared");
     fs::permissions(m_dir / "shared", fs::perms::all | fs::perms::sticky_bit);
     tmpdir.Set((m_dir / "shared").string());
-    EXPECT_EQ(winstub::GetTempPath(), own);
+    std::wstring const beneath = winstub::FromPath(winstub::UserTempFolder(m_dir / "shared")) + L"/";
+    EXPECT_EQ(beneath.find(winstub::FromPath(m_dir / "shared" / "orvex-")), 0u) << winstub::WideToUtf8(beneath);
+    EXPECT_EQ(winstub::GetTempPath(), beneath);
     fs::permissions(m_dir / "shared", fs::perms::owner_all);
     EXPECT_EQ(winstub::GetTempPath(), winstub::FromPath(m_dir / "shared") + L"/");
     winstub::SetSystemTempFolder({});

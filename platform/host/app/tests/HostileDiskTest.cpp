@@ -413,3 +413,29 @@ TEST_F(StopSignals, ArgumentsThatAreNotUtf8AreRefusedAndLongPathsAreNotCalledMis
     EXPECT_TRUE(Holds(tooLong.err, "File name too long")) << tooLong.err;
     EXPECT_FALSE(Holds(tooLong.err, "no such file")) << tooLong.err;
 }
+
+// Both roads judge the work before they start it, in the same words: a fill bead of 1e-9 mm (through params
+// and regen on the add-in road) used to take more than 6 GB there while the direct road refused it.
+TEST_F(HostileDisk, TheAddInRoadRefusesTheWorkTheDirectRoadRefusesInItsWords)
+{
+    std::string const document = ReadAll(camhosttest::DataFolder() / "large-format-metric.xml");
+    std::size_t const fill = document.find("<QUORFillToolpathParams");
+    std::size_t const width = document.find("<BeadParams width=\"21\"", fill);
+    ASSERT_NE(width, std::string::npos);
+    std::string thin = document;
+    thin.replace(width, std::string("<BeadParams width=\"21\"").size(), "<BeadParams width=\"1e-9\"");
+    std::wstring const file = Write("thin-bead.xml", thin);
+
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCamHost({L"--params", file, L"--data-folder", WPath("direct"),
+                          winstub::Utf8ToWide(CAMHOST_MODELS "/bunny.stl")},
+                         out, err),
+              CamHostExit::failed);
+    std::string const refusal = err.str().substr(0, err.str().find('\n'));
+    ASSERT_EQ(refusal.rfind("camhost: too much work: a model ", 0), 0u) << err.str();
+    EXPECT_TRUE(Holds(refusal, " beads side by side; at most 100000 are laid")) << refusal;
+
+    EXPECT_EQ(Run(Bunny({L"params 1 " + file, L"regen 1"})), CamHostExit::failed) << m_out.str();
+    EXPECT_TRUE(Holds(m_out.str(), refusal.substr(std::string("camhost: ").size()))) << m_out.str();
+    EXPECT_TRUE(Holds(m_err.str(), "made no toolpath")) << m_err.str();
+}

@@ -461,11 +461,24 @@ TEST(CancelSignal, InterruptsWhileTheOutputIsWrittenOnlySetTheFlag)
         raise(SIGINT); // a second Ctrl-C does not end the program while it writes
         EXPECT_TRUE(g_endTivuToolpathProcessing.load());
     }
-    // Afterwards the first interrupt sets the flag and the second ends the program again.
-    struct sigaction now = {};
-    sigaction(SIGINT, nullptr, &now);
-    EXPECT_NE(now.sa_handler, SIG_DFL);
-    EXPECT_NE(now.sa_flags & SA_RESETHAND, 0);
+    // Afterwards the first stop signal (of the three) sets the flag and puts the default handling back for
+    // all of them, so that the second ends the program again.
+    for (int const stop : {SIGINT, SIGTERM, SIGHUP})
+    {
+        struct sigaction now = {};
+        sigaction(stop, nullptr, &now);
+        EXPECT_NE(now.sa_handler, SIG_DFL) << stop;
+    }
+    g_endTivuToolpathProcessing = false;
+    raise(SIGTERM);
+    EXPECT_TRUE(g_endTivuToolpathProcessing.load());
+    EXPECT_TRUE(InterruptArrived());
+    for (int const stop : {SIGINT, SIGTERM, SIGHUP})
+    {
+        struct sigaction now = {};
+        sigaction(stop, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << stop;
+    }
     RemoveCancelOnInterrupt();
     g_endTivuToolpathProcessing = false;
     ForgetInterrupt();
