@@ -364,15 +364,15 @@ protected:
         return count;
     }
 
-    // The bead pixels once two screenshots half a second apart agree (the view has caught up), after at
-    // most `seconds`.
+    // The bead pixels once two screenshots a second and a half apart agree (the view has caught up: a slow
+    // build of the program may draw a frame a second only), after at most `seconds`.
     int SettledBeadPixels(char const* name, int seconds = 60)
     {
         auto const end = Clock::now() + std::chrono::seconds(seconds);
         int previous = -1;
         for (;;)
         {
-            Pause(500);
+            Pause(1500);
             int const now = BeadPixels(Shot(name));
             if (now == previous || Clock::now() > end)
                 return now;
