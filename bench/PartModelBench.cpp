@@ -233,19 +233,20 @@ void BM_ExhaustiveSlices(benchmark::State& state)
                                                  (hi[0] - lo[0]) / 2 + s, (hi[1] - lo[1]) / 2 + s,
                                                  (hi[2] - lo[2]) / 2 + s, s);
     double seconds[2] = {};
-    for (int indexed = 0; indexed < 2; ++indexed)
+    for (auto _ : state)
     {
-        lookupInterface<IGrelmFieldControl>(*parameters)->setIndexedField(indexed == 1);
-        // A box of `slices` slices about the middle height, the grid's own rows and columns.
-        auto extractor = field.createIsosurfaceExtractor();
-        IsosurfaceMesh mesh;
-        double const halfZ = s * (slices - 1) / 2.0;
-        auto const start = std::chrono::steady_clock::now();
-        for (auto _ : state)
+        for (int indexed = 0; indexed < 2; ++indexed)
+        {
+            lookupInterface<IGrelmFieldControl>(*parameters)->setIndexedField(indexed == 1);
+            // A box of `slices` slices about the middle height, the grid's own rows and columns.
+            auto extractor = field.createIsosurfaceExtractor();
+            IsosurfaceMesh mesh;
+            double const halfZ = s * (slices - 1) / 2.0;
+            auto const start = std::chrono::steady_clock::now();
             extractor->extract(mesh, (lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2,
                                (hi[0] - lo[0]) / 2 + s, (hi[1] - lo[1]) / 2 + s, halfZ, s);
-        seconds[indexed] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                           static_cast<double>(state.iterations());
+            seconds[indexed] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
     }
     double const scale = static_cast<double>(grid.slices) / slices;
     state.counters["grid_slices"] = static_cast<double>(grid.slices);

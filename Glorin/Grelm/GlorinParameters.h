@@ -333,11 +333,11 @@ public:
                 last, static_cast<std::int64_t>(std::ceil((box.hi[0] + reach - job.x0) / job.h)) + 1);
             std::int64_t const b = u / static_cast<std::int64_t>(vectorsPerBlock);
             std::size_t const v = static_cast<std::size_t>(u) % vectorsPerBlock;
-            bool const partial = b + 1 == blockCount() && this->segmentCount % B != 0;
             for (std::int64_t i = first; i <= end; ++i)
             {
                 Grelm::FloatVector best = Grelm::broadcast(FLT_MAX);
-                vectorMinimum(Grelm::broadcast(sampleX[static_cast<std::size_t>(i)]), py, pz, b, v, partial, best);
+                vectorMinimum(Grelm::broadcast(sampleX[static_cast<std::size_t>(i)]), py, pz, placeOrder, b, v, false,
+                              best);
                 row[static_cast<std::size_t>(i)] =
                     std::min(row[static_cast<std::size_t>(i)], Grelm::horizontalMin(best));
             }
@@ -369,46 +369,124 @@ protected:
         pool.start();
     }
 
+    // The index: the segments copied in the order of their places (a Morton order of their midpoints), so
+    // that the W segments of a vector lie close together, and the box of each vector. The last vector's
+    // spare lanes repeat its last segment, which changes no minimum.
     void buildVectorIndex()
     {
-        std::int64_t const vectors = (this->segmentCount + static_cast<std::int64_t>(W) - 1) / static_cast<std::int64_t>(W);
-        vectorBoxes.resize(static_cast<std::size_t>(vectors));
+        std::int64_t const n = this->segmentCount;
+        std::int64_t const Wn = static_cast<std::int64_t>(W);
+        std::int64_t const vectors = (n + Wn - 1) / Wn;
         largestFlat = 0.0f;
+        float lo[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, hi[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+        float smallestReach = FLT_MAX;
+        auto midpoint = [&](std::int64_t s, std::size_t c)
+        { return this->segStart.at(s, c) + 0.5f * this->segDirection.at(s, c); };
+        for (std::int64_t s = 0; s < n; ++s)
+        {
+            float const reach = std::max(this->segHalfSizes.at(s, 0), this->segHalfSizes.at(s, 1));
+            if (reach > 0.0f)
+                smallestReach = std::min(smallestReach, reach);
+            largestFlat = std::max(largestFlat, this->segFlatHalfWidth.at(s, 0));
+            for (std::size_t c = 0; c < 3; ++c)
+            {
+                float const m = midpoint(s, c);
+                if (std::isfinite(m))
+                {
+                    lo[c] = std::min(lo[c], m);
+                    hi[c] = std::max(hi[c], m);
+                }
+            }
+        }
+        if (!std::isfinite(largestFlat))
+            largestFlat = 0.0f;
+        // Places: the height in steps of the lowest bead (a layer), then a Morton order of the other two axes
+        // on a lattice of the narrowest reach, so that a vector's segments lie in one layer, close together.
+        float smallestHalfHeight = FLT_MAX;
+        for (std::int64_t s = 0; s < n; ++s)
+            if (this->segHalfSizes.at(s, 1) > 0.0f)
+                smallestHalfHeight = std::min(smallestHalfHeight, this->segHalfSizes.at(s, 1));
+        double step[3] = {smallestReach < FLT_MAX ? smallestReach : 1.0, smallestReach < FLT_MAX ? smallestReach : 1.0,
+                          smallestHalfHeight < FLT_MAX ? 2.0 * smallestHalfHeight : 1.0};
+        for (std::size_t c = 0; c < 3; ++c)
+            if (hi[c] >= lo[c])
+                step[c] = std::max(step[c], (static_cast<double>(hi[c]) - lo[c]) / (c == 2 ? 1048575.0 : 4194303.0));
+        auto spread = [](std::uint64_t x)
+        {
+            x &= 0x3FFFFF;
+            std::uint64_t r = 0;
+            for (int bit = 0; bit < 22; ++bit)
+                r |= ((x >> bit) & 1u) << (2 * bit);
+            return r;
+        };
+        std::vector<std::pair<std::uint64_t, std::int64_t>> places(static_cast<std::size_t>(n));
+        for (std::int64_t s = 0; s < n; ++s)
+        {
+            std::uint64_t cell[3] = {0, 0, 0};
+            for (std::size_t c = 0; c < 3; ++c)
+            {
+                double const m = midpoint(s, c);
+                double const top = c == 2 ? 1048575.0 : 4194303.0;
+                cell[c] = static_cast<std::uint64_t>(std::isfinite(m) ? std::clamp((m - lo[c]) / step[c], 0.0, top) : 0.0);
+            }
+            places[static_cast<std::size_t>(s)] = {cell[2] << 44 | spread(cell[0]) | spread(cell[1]) << 1, s};
+        }
+        std::sort(places.begin(), places.end());
+
+        std::int64_t const L = vectors * Wn;
+        placeStart = Base::Array3::zeroed(L);
+        placeDirection = Base::Array3::zeroed(L);
+        placeInverseSquaredLength = Base::Array1::zeroed(L);
+        placeStartUp = Base::Array3::zeroed(L);
+        placeUpDifference = Base::Array3::zeroed(L);
+        placeHalfSizes = Base::Array2::zeroed(L);
+        placeFlatHalfWidth = Base::Array1::zeroed(L);
+        for (std::int64_t k = 0; k < L; ++k)
+        {
+            std::int64_t const s = places[static_cast<std::size_t>(std::min(k, n - 1))].second;
+            for (std::size_t c = 0; c < 3; ++c)
+            {
+                placeStart.at(k, c) = this->segStart.at(s, c);
+                placeDirection.at(k, c) = this->segDirection.at(s, c);
+                placeStartUp.at(k, c) = this->segStartUp.at(s, c);
+                placeUpDifference.at(k, c) = this->segUpDifference.at(s, c);
+            }
+            placeInverseSquaredLength.at(k, 0) = this->segInverseSquaredLength.at(s, 0);
+            placeHalfSizes.at(k, 0) = this->segHalfSizes.at(s, 0);
+            placeHalfSizes.at(k, 1) = this->segHalfSizes.at(s, 1);
+            placeFlatHalfWidth.at(k, 0) = this->segFlatHalfWidth.at(s, 0);
+        }
+        placeOrder = {&placeStart,        &placeDirection,  &placeInverseSquaredLength, &placeStartUp,
+                      &placeUpDifference, &placeHalfSizes,  &placeFlatHalfWidth};
+
+        vectorBoxes.resize(static_cast<std::size_t>(vectors));
         for (std::int64_t u = 0; u < vectors; ++u)
         {
             VectorBox box{{FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}};
-            for (std::int64_t s = u * static_cast<std::int64_t>(W);
-                 s < std::min<std::int64_t>(this->segmentCount, (u + 1) * static_cast<std::int64_t>(W)); ++s)
+            for (std::int64_t k = u * Wn; k < (u + 1) * Wn; ++k)
             {
-                float const w2 = this->segHalfSizes.at(s, 0);
-                float const h2 = this->segHalfSizes.at(s, 1);
-                // Flat part plus rounding: a little more than the section's half extent, for the rounding of
-                // the distance's own arithmetic.
-                float const reach = std::max(w2, h2) * 1.0001f + 1e-5f;
-                largestFlat = std::max(largestFlat, this->segFlatHalfWidth.at(s, 0));
+                // A little more than the section's half extent, for the rounding of the distance's arithmetic.
+                float const reach = std::max(placeHalfSizes.at(k, 0), placeHalfSizes.at(k, 1)) * 1.0001f + 1e-5f;
                 for (std::size_t c = 0; c < 3; ++c)
                 {
-                    float const a = this->segStart.at(s, c);
-                    float const e = a + this->segDirection.at(s, c);
+                    float const a = placeStart.at(k, c);
+                    float const e = a + placeDirection.at(k, c);
                     box.lo[c] = std::min(box.lo[c], std::min(a, e) - reach);
                     box.hi[c] = std::max(box.hi[c], std::max(a, e) + reach);
                 }
             }
-            vectorBoxes[static_cast<std::size_t>(u)] = box;
             // A box that is not a number (a corner that is not) is reached from everywhere, as in the
             // exhaustive field.
             for (std::size_t c = 0; c < 3; ++c)
             {
                 if (!(box.lo[c] <= box.hi[c]) || !std::isfinite(box.lo[c]) || !std::isfinite(box.hi[c]))
                 {
-                    vectorBoxes[static_cast<std::size_t>(u)] = {{-FLT_MAX, -FLT_MAX, -FLT_MAX},
-                                                               {FLT_MAX, FLT_MAX, FLT_MAX}};
+                    box = {{-FLT_MAX, -FLT_MAX, -FLT_MAX}, {FLT_MAX, FLT_MAX, FLT_MAX}};
                     break;
                 }
             }
+            vectorBoxes[static_cast<std::size_t>(u)] = box;
         }
-        if (!std::isfinite(largestFlat))
-            largestFlat = 0.0f;
     }
 
     // The vectors whose boxes reach the slice, and the band of the slice's grid: a corner of a cell that the
@@ -447,34 +525,55 @@ protected:
         return Grelm::horizontalMin(best);
     }
 
+    // The per-segment values the distance reads, in the block layout: the segments in path order, or the
+    // index's copy of them in the order of their places.
+    struct SegmentSet
+    {
+        typename Base::Array3 const* start;
+        typename Base::Array3 const* direction;
+        typename Base::Array1 const* inverseSquaredLength;
+        typename Base::Array3 const* startUp;
+        typename Base::Array3 const* upDifference;
+        typename Base::Array2 const* halfSizes;
+        typename Base::Array1 const* flatHalfWidth;
+    };
+
+    SegmentSet pathOrder() const
+    {
+        return {&this->segStart,  &this->segDirection,    &this->segInverseSquaredLength, &this->segStartUp,
+                &this->segUpDifference, &this->segHalfSizes, &this->segFlatHalfWidth};
+    }
+
     // Lowers best to the distances of the B segments of block b; lanes past the last segment do not count.
     void blockMinimum(Grelm::FloatVector px, Grelm::FloatVector py, Grelm::FloatVector pz, std::int64_t b,
                       bool partial, Grelm::FloatVector& best) const
     {
+        SegmentSet const set = pathOrder();
         for (std::size_t v = 0; v < vectorsPerBlock; ++v)
-            vectorMinimum(px, py, pz, b, v, partial, best);
+            vectorMinimum(px, py, pz, set, b, v, partial, best);
     }
 
-    // The same for the W segments of vector v of block b.
-    void vectorMinimum(Grelm::FloatVector px, Grelm::FloatVector py, Grelm::FloatVector pz, std::int64_t b,
-                       std::size_t v, bool partial, Grelm::FloatVector& best) const
+    // The same for the W segments of vector v of block b of the set; each lane's distance depends on its own
+    // segment alone, whichever lane and set it is in.
+    void vectorMinimum(Grelm::FloatVector px, Grelm::FloatVector py, Grelm::FloatVector pz, SegmentSet const& set,
+                       std::int64_t b, std::size_t v, bool partial, Grelm::FloatVector& best) const
     {
         using namespace Grelm;
-        float const* ax = this->segStart.block(b, 0);
-        float const* ay = this->segStart.block(b, 1);
-        float const* az = this->segStart.block(b, 2);
-        float const* dx = this->segDirection.block(b, 0);
-        float const* dy = this->segDirection.block(b, 1);
-        float const* dz = this->segDirection.block(b, 2);
-        float const* il = this->segInverseSquaredLength.block(b, 0);
-        float const* vx = this->segStartUp.block(b, 0);
-        float const* vy = this->segStartUp.block(b, 1);
-        float const* vz = this->segStartUp.block(b, 2);
-        float const* ux = this->segUpDifference.block(b, 0);
-        float const* uy = this->segUpDifference.block(b, 1);
-        float const* uz = this->segUpDifference.block(b, 2);
-        float const* hh = this->segHalfSizes.block(b, 1);
-        float const* fr = this->segFlatHalfWidth.block(b, 0);
+        float const* ax = set.start->block(b, 0);
+        float const* ay = set.start->block(b, 1);
+        float const* az = set.start->block(b, 2);
+        float const* dx = set.direction->block(b, 0);
+        float const* dy = set.direction->block(b, 1);
+        float const* dz = set.direction->block(b, 2);
+        float const* il = set.inverseSquaredLength->block(b, 0);
+        float const* vx = set.startUp->block(b, 0);
+        float const* vy = set.startUp->block(b, 1);
+        float const* vz = set.startUp->block(b, 2);
+        float const* ux = set.upDifference->block(b, 0);
+        float const* uy = set.upDifference->block(b, 1);
+        float const* uz = set.upDifference->block(b, 2);
+        float const* hh = set.halfSizes->block(b, 1);
+        float const* fr = set.flatHalfWidth->block(b, 0);
         FloatVector const zero = broadcast(0.0f);
         FloatVector const one = broadcast(1.0f);
         {
@@ -518,6 +617,14 @@ protected:
 
     alignas(64) float lastBlockMask[B];
     bool indexed = true;
+    typename Base::Array3 placeStart;
+    typename Base::Array3 placeDirection;
+    typename Base::Array1 placeInverseSquaredLength;
+    typename Base::Array3 placeStartUp;
+    typename Base::Array3 placeUpDifference;
+    typename Base::Array2 placeHalfSizes;
+    typename Base::Array1 placeFlatHalfWidth;
+    SegmentSet placeOrder{};
     std::vector<VectorBox> vectorBoxes;
     float largestFlat = 0.0f;
     // Of the slice being evaluated: set before the pool is given it, only read by the workers.
