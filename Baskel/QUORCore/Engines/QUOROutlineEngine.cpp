@@ -5,7 +5,7 @@
 #include "Baskel/QUORCore/Engines/QUORNCMarkers.h"
 #include "Baskel/QUORCore/Engines/QUORReductionInfo.h"
 #include "Baskel/QUORCore/Engines/QUORSeamPlacement.h"
-#include "Baskel/QUORCore/Toolpaths/QUOROutlineToolpath.h"
+#include "Baskel/QUORCore/Strategies/QUOROutlineToolpath.h"
 #include "Baskel/Strategies/LayerGeometry.h"
 #include "Baskel/Strategies/OutlineToolpath.h"
 #include "Baskel/Toolpath/TpLayer.h"

@@ -1,11 +1,11 @@
 #include "Baskel/QUORCore/Engines/QUORSurfaceOutlineEngine.h"
 
 #include "Baskel/QUORCore/Engines/AvoidCornerStartsInLayers.h"
-#include "Baskel/QUORCore/Engines/ExtruderTogglable.h"
+#include "Baskel/QUORCore/Features/ExtruderTogglable.h"
 #include "Baskel/QUORCore/Engines/QUORNCMarkers.h"
 #include "Baskel/QUORCore/Engines/QUORReductionInfo.h"
 #include "Baskel/QUORCore/Engines/QUORSeamPlacement.h"
-#include "Baskel/QUORCore/Toolpaths/QUOROutlineToolpath.h"
+#include "Baskel/QUORCore/Strategies/QUOROutlineToolpath.h"
 #include "Baskel/Strategies/LayerGeometry.h"
 #include "Baskel/Strategies/OutlineToolpath.h"
 #include "Baskel/Toolpath/TpLayer.h"

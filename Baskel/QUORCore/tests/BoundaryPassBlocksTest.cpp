@@ -1,4 +1,4 @@
-#include "Baskel/QUORCore/Toolpaths/BoundaryPassBlocks.h"
+#include "Baskel/QUORCore/Strategies/BoundaryPassBlocks.h"
 #include "Baskel/Strategies/TpLineEntity.h"
 #include "Baskel/Toolpath/TpInstruction.h"
 #include "Baskel/tests/StrategyTestSupport.h"

@@ -1,4 +1,4 @@
-#include "Baskel/QUORCore/Engines/ExtruderTogglable.h"
+#include "Baskel/QUORCore/Features/ExtruderTogglable.h"
 #include "Baskel/QUORCore/Params/QUORControllerParams.h"
 #include "Baskel/QUORCore/tests/LargeFormatLayerFixtures.h"
 

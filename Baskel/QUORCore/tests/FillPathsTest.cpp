@@ -1,4 +1,4 @@
-#include "Baskel/QUORCore/Toolpaths/QUORFillPaths.h"
+#include "Baskel/QUORCore/Strategies/QUORFillPaths.h"
 #include "Baskel/Strategies/Fill/FillLineEnt.h"
 #include "Baskel/tests/StrategyTestSupport.h"
 #include "Baskel/tests/ToolpathTestSupport.h"

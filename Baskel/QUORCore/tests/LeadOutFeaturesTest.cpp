@@ -2,10 +2,10 @@
 #include "Baskel/QUORCore/Params/LeadOutDirectionableParams.h"
 #include "Baskel/QUORCore/Params/LeadOutReversableParams.h"
 #include "Baskel/QUORCore/Params/LeadOutZRampableParams.h"
-#include "Baskel/QUORCore/Toolpaths/InitialLeadOutable.h"
-#include "Baskel/QUORCore/Toolpaths/LeadOutDirectionable.h"
-#include "Baskel/QUORCore/Toolpaths/LeadOutReversable.h"
-#include "Baskel/QUORCore/Toolpaths/LeadOutZRampable.h"
+#include "Baskel/QUORCore/Features/InitialLeadOutable.h"
+#include "Baskel/QUORCore/Features/LeadOutDirectionable.h"
+#include "Baskel/QUORCore/Features/LeadOutReversable.h"
+#include "Baskel/QUORCore/Features/LeadOutZRampable.h"
 #include "Baskel/tests/ToolpathTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Baskel/QUORCore/Engines/LeadOutWipeable.h"
+#include "Baskel/QUORCore/Features/LeadOutWipeable.h"
 #include "Baskel/QUORCore/tests/LargeFormatLayerFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "Baskel/QUORCore/Engines/QUORLeadOutSuperFast.h"
-#include "Baskel/QUORCore/Engines/QUORZApproachSpeedable.h"
+#include "Baskel/QUORCore/Features/QUORLeadOutSuperFast.h"
+#include "Baskel/QUORCore/Features/QUORZApproachSpeedable.h"
 #include "Baskel/QUORCore/tests/LargeFormatLayerFixtures.h"
 
 #include <gtest/gtest.h>

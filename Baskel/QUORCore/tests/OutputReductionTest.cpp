@@ -1,4 +1,4 @@
-#include "Baskel/QUORCore/QUOROverlapOutputReducable.h"
+#include "Baskel/QUORCore/Features/QUOROverlapOutputReducable.h"
 #include "Baskel/QUORCore/tests/SegmentBuilders.h"
 #include "platform/win/DebugOutput.h"
 

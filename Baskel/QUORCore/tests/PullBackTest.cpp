@@ -1,6 +1,6 @@
 #include "Baskel/QUORCore/Params/QUORPullBackableParams.h"
-#include "Baskel/QUORCore/PullBackSuppressVolumes.h"
-#include "Baskel/QUORCore/QUORPullBackable.h"
+#include "Baskel/QUORCore/Features/PullBackSuppressVolumes.h"
+#include "Baskel/QUORCore/Features/QUORPullBackable.h"
 #include "Baskel/QUORCore/tests/SegmentBuilders.h"
 #include "Tivu/ArcEnt.h"
 #include "Tivu/Profile.h"

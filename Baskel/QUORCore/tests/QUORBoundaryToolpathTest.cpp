@@ -1,6 +1,6 @@
-#include "Baskel/QUORCore/Toolpaths/QUORBoundaryToolpath.h"
+#include "Baskel/QUORCore/Strategies/QUORBoundaryToolpath.h"
 #include "Baskel/QUORCore/Params/QUORBoundaryToolpathParams.h"
-#include "Baskel/QUORCore/PullBackSuppressVolumes.h"
+#include "Baskel/QUORCore/Features/PullBackSuppressVolumes.h"
 #include "Baskel/Strategies/SeedGeometry.h"
 #include "Baskel/Strategies/TpLineEntity.h"
 #include "Baskel/Toolpath/TpSection.h"

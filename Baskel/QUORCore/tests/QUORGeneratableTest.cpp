@@ -1,4 +1,4 @@
-#include "Baskel/QUORCore/Toolpaths/QUORGeneratable.h"
+#include "Baskel/QUORCore/Features/QUORGeneratable.h"
 #include "Baskel/QUORCore/Params/QUORControllerParams.h"
 #include "Baskel/Strategies/TpLineEntity.h"
 #include "Baskel/Toolpath/TpSection.h"

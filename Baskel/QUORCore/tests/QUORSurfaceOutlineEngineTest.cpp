@@ -1,6 +1,6 @@
 #include "Baskel/QUORCore/Engines/QUORSurfaceOutlineEngine.h"
 #include "Baskel/QUORCore/Engines/QUORSeamGeometry.h"
-#include "Baskel/QUORCore/Toolpaths/QUOROutlineToolpath.h"
+#include "Baskel/QUORCore/Strategies/QUOROutlineToolpath.h"
 #include "Baskel/Strategies/LayerGeometry.h"
 #include "Baskel/Strategies/OutlineToolpath.h"
 #include "Baskel/Toolpath/TpLayer.h"

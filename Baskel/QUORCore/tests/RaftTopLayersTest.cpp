@@ -1,6 +1,6 @@
 #include "Baskel/Engines/OutlineSeedGeometry.h"
-#include "Baskel/QUORCore/Engines/QUORRaftable.h"
-#include "Baskel/QUORCore/Engines/QUORTopLayerable.h"
+#include "Baskel/QUORCore/Features/QUORRaftable.h"
+#include "Baskel/QUORCore/Features/QUORTopLayerable.h"
 #include "Baskel/QUORCore/Params/QUOROutlineToolpathParams.h"
 #include "Baskel/QUORCore/Params/QUORRaftableParams.h"
 #include "Baskel/QUORCore/Params/QUORTopLayerableParams.h"

@@ -1,5 +1,5 @@
 #include "Baskel/QUORCore/Engines/QUORSeamGeometry.h"
-#include "Baskel/QUORCore/Engines/QUORSeamGuidable.h"
+#include "Baskel/QUORCore/Features/QUORSeamGuidable.h"
 #include "Baskel/QUORCore/Params/QUORSeamGuidableParams.h"
 #include "Baskel/Strategies/TpLineEntity.h"
 

@@ -1,7 +1,7 @@
 #include "Dravin/DravinQUOR/operations/QUOROutlineOperation.h"
 
 #include "Baskel/QUORCore/Engines/QUOROutlineEngine.h"
-#include "Baskel/QUORCore/PullBackSuppressVolumes.h"
+#include "Baskel/QUORCore/Features/PullBackSuppressVolumes.h"
 #include "Dravin/DravinQUOR/QUORResources.h"
 #include "Dravin/DravinQUOR/sheets/QUOROutlinePropSheet.h"
 #include "Dravin/DravinQUOR/operations/QUORParameterConversion.h"

@@ -3,7 +3,7 @@
 #include "Baskel/QUORCore/Engines/QUORPlanarSliceEngine.h"
 #include "Baskel/QUORCore/Engines/QUORSeamGeometry.h"
 #include "Baskel/QUORCore/Params/PlanarSliceWork.h"
-#include "Baskel/QUORCore/PullBackSuppressVolumes.h"
+#include "Baskel/QUORCore/Features/PullBackSuppressVolumes.h"
 #include "Dravin/DravinQUOR/QUORResources.h"
 #include "Dravin/DravinQUOR/sheets/QUORPlanarSlicePropSheet.h"
 #include "Dravin/DravinQUOR/operations/QUOROperationSupport.h"

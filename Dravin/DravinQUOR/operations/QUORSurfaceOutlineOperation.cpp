@@ -1,7 +1,7 @@
 #include "Dravin/DravinQUOR/operations/QUORSurfaceOutlineOperation.h"
 
 #include "Baskel/QUORCore/Engines/QUORSurfaceOutlineEngine.h"
-#include "Baskel/QUORCore/PullBackSuppressVolumes.h"
+#include "Baskel/QUORCore/Features/PullBackSuppressVolumes.h"
 #include "Dravin/DravinQUOR/QUORResources.h"
 #include "Dravin/DravinQUOR/sheets/QUORSurfaceOutlinePropSheet.h"
 #include "Dravin/DravinQUOR/operations/QUORParameterConversion.h"

@@ -11,7 +11,7 @@
 
 #include "Baskel/BaskelGlobals.h"
 #include "Baskel/Engines/TpLayerConsumer.h"
-#include "Baskel/QUORCore/Engines/LeadOutWipeable.h"
+#include "Baskel/QUORCore/Features/LeadOutWipeable.h"
 #include "Baskel/QUORCore/Engines/QUORNCMarkers.h"
 #include "Baskel/QUORCore/Engines/QUORPlanarSliceEngine.h"
 #include "Baskel/QUORCore/Engines/QUORReductionInfo.h"
