@@ -10,6 +10,7 @@
 #include "Glorin/STLGen/ExtrusionSet.h"
 #include "Glorin/STLGen/GlorinIR.h"
 #include "Glorin/StockFileNames.h"
+#include "platform/host/sdk/AddIns.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
@@ -17,6 +18,7 @@
 #include "platform/win/DynamicLibrary.h"
 #include "platform/win/KeyState.h"
 #include "platform/win/Module.h"
+#include "platform/win/WideText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -483,10 +485,7 @@ bool ModelBuild::BuildEngineModel(ModelBuildProgress& progress, ITivuUnknown& st
         {
             if (!progress.EscapeHeld())
             {
-                std::wstring const text =
-                    L"The part model could not be written: " + std::wstring(error.begin(), error.end());
-                post_warning(L"%s", text.c_str(), nullptr, false);
-                failed = true;
+                Fail(L"The part model could not be written: " + winstub::Utf8ToWide(error));
             }
             return false;
         }
@@ -570,4 +569,11 @@ bool ModelBuild::ExtractEngineMesh(ModelBuildProgress& progress, IGrelmGlorinPar
         return false;
     }
     return true;
+}
+
+void ModelBuild::Fail(std::wstring const& reason)
+{
+    post_warning(L"%s", reason.c_str(), nullptr, false);
+    hostsdk::NoteEntryFailure(reason);
+    failed = true;
 }

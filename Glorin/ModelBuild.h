@@ -66,6 +66,9 @@ public:
     // The command could not do its work (the data folder not held, a model file not written whole): the
     // entry answers 1.
     bool failed = false;
+    // The command cannot do its work: the reason goes to the user, and to the host as the entry's failure, so
+    // a script's run of the entry fails with it.
+    void Fail(std::wstring const& reason);
 
     // The session file: "Orvex/Temp/X3DNCISession.prm" in the host's data folder.
     static std::filesystem::path SessionFile();

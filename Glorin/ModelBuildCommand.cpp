@@ -214,16 +214,12 @@ void ModelBuild::Run()
         if (!folderLock.Take(data, waiting, [] { return GetAsyncKeyState(VK_ESCAPE) < 0; }, error))
         {
             if (!error.empty())
-            {
-                post_warning(L"%s", error.c_str(), nullptr, false);
-                failed = true;
-            }
+                Fail(error);
             return;
         }
         if (!PrepareOutputFolder(error))
         {
-            post_warning(L"%s", error.c_str(), nullptr, false);
-            failed = true;
+            Fail(error);
             return;
         }
     }

@@ -23,6 +23,7 @@
 #include "platform/host/sdk/Selection.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/KeyState.h"
+#include "platform/win/WideText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -143,10 +144,7 @@ void ModelBuild::BuildWithSTLGen(ModelBuildProgress& progress, ITivuUnknown& gen
     restore_cursor();
     if (result == STLGen::StockWriteFailed)
     {
-        std::string const why = outcome.Error();
-        std::wstring const text = L"The part model could not be written: " + std::wstring(why.begin(), why.end());
-        post_warning(L"%s", text.c_str(), nullptr, false);
-        failed = true;
+        Fail(L"The part model could not be written: " + winstub::Utf8ToWide(outcome.Error()));
         return;
     }
     if (result != STLGen::StockWritten)

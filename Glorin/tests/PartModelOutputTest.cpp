@@ -11,6 +11,7 @@
 #include "Glorin/tests/EngineBindingSupport.h"
 #include "Glorin/tests/GlorinTestSupport.h"
 
+#include "platform/host/sdk/AddIns.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/win/WholeFile.h"
 
@@ -220,6 +221,8 @@ TEST_F(PartModelOutputTest, AFullDiskFailsTheBuildNamingTheFileAndKeepsTheEarlie
     EXPECT_NE(warnings[0].text.find(L"could not be written"), std::wstring::npos) << warnings[0].text;
     EXPECT_NE(warnings[0].text.find(L"Stock_full.stl"), std::wstring::npos) << warnings[0].text;
     EXPECT_NE(warnings[0].text.find(L"No space left on device"), std::wstring::npos) << warnings[0].text;
+    // The host hears of it too: a script's run of the entry fails with this reason rather than ending with 0.
+    EXPECT_EQ(hostsdk::TakeEntryFailures(), std::vector<std::wstring>{warnings[0].text});
 
     // The sweep of the same job on the same disk: its files all stay as they were.
     Plant(LayerStockFile(folder.Path(), 0), "layer");
@@ -239,6 +242,7 @@ TEST_F(PartModelOutputTest, AFullDiskFailsTheBuildNamingTheFileAndKeepsTheEarlie
     std::vector<hostsdk::HostCall> const sweepWarnings = hostsdk::HostCalls(L"post_warning");
     ASSERT_EQ(sweepWarnings.size(), 1u);
     EXPECT_NE(sweepWarnings[0].text.find(L"No space left on device"), std::wstring::npos) << sweepWarnings[0].text;
+    EXPECT_EQ(hostsdk::TakeEntryFailures(), std::vector<std::wstring>{sweepWarnings[0].text});
 }
 
 TEST_F(PartModelOutputTest, AWholeBuildReplacesTheEarlierFilesAndDropsThoseItDidNotRemake)

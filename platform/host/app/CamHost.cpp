@@ -27,13 +27,6 @@ void Say(std::ostream& stream, std::wstring const& text)
     stream << winstub::WideToUtf8(text) << '\n' << std::flush;
 }
 
-std::wstring Fixed(double value, int decimals)
-{
-    wchar_t text[64];
-    std::swprintf(text, sizeof text / sizeof text[0], L"%.*f", decimals, value);
-    return text;
-}
-
 std::string Now()
 {
     std::time_t const now = std::time(nullptr);
@@ -119,10 +112,10 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
     if (g_endTivuToolpathProcessing.load())
         return Stopped(err);
     if (slices.empty())
-        return Fail(err, L"the model gives no layer at layer height " + Fixed(params.LayerHeight(), 4) +
+        return Fail(err, L"the model gives no layer at layer height " + FixedDecimals(params.LayerHeight(), 4) +
                              unit + L" (an empty or open model, or limits outside it)");
     Say(out, L"Sliced into " + std::to_wstring(slices.size()) + L" layers of " +
-                 Fixed(params.LayerHeight(), 4) + unit);
+                 FixedDecimals(params.LayerHeight(), 4) + unit);
 
     // The three files of the output as one set, written as the engine hands its layers over: each layer
     // leaves memory once its text is written, as nothing after the output reads it. A failed or cancelled

@@ -8,13 +8,6 @@
 
 namespace
 {
-std::wstring SummaryNumber(double value, int decimals)
-{
-    wchar_t text[64];
-    std::swprintf(text, sizeof text / sizeof text[0], L"%.*f", decimals, value);
-    return text;
-}
-
 std::wstring SummaryDuration(double seconds)
 {
     long long const total = seconds > 0.0 ? static_cast<long long>(seconds + 0.5) : 0;
@@ -25,6 +18,16 @@ std::wstring SummaryDuration(double seconds)
 }
 } // namespace
 
+std::wstring FixedDecimals(double value, int decimals)
+{
+    wchar_t text[64];
+    int const length = std::swprintf(text, sizeof text / sizeof text[0], L"%.*f", decimals, value);
+    // swprintf leaves the buffer unterminated when the text does not fit.
+    if (length < 0 || length >= int(sizeof text / sizeof text[0]))
+        std::swprintf(text, sizeof text / sizeof text[0], L"%.*g", decimals + 1, value);
+    return text;
+}
+
 std::vector<std::wstring> ToolpathSummaryLines(ToolpathTotals const& totals, bool metric, bool withBeads)
 {
     std::wstring const unit = metric ? L" mm" : L" in";
@@ -32,7 +35,7 @@ std::vector<std::wstring> ToolpathSummaryLines(ToolpathTotals const& totals, boo
                           std::to_wstring(totals.sections);
     if (withBeads)
         counts += L", beads: " + std::to_wstring(totals.segments);
-    return {counts, L"Bead length: " + SummaryNumber(totals.beadLength, 1) + unit + L", estimated time: " +
+    return {counts, L"Bead length: " + FixedDecimals(totals.beadLength, 1) + unit + L", estimated time: " +
                         SummaryDuration(totals.seconds)};
 }
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// The value with the given decimals; one too large for fixed digits (1e300 written out whole) in exponent form.
+std::wstring FixedDecimals(double value, int decimals);
+
 // "Layers: L, sections: S[, beads: B]" and "Bead length: X mm, estimated time: h:mm:ss". Beads are named
 // only where they are counted.
 std::vector<std::wstring> ToolpathSummaryLines(ToolpathTotals const& totals, bool metric, bool withBeads);

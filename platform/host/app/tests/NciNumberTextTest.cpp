@@ -1,4 +1,5 @@
 #include "platform/host/app/NciNumberText.h"
+#include "platform/host/app/ToolpathSummary.h"
 
 #include <gtest/gtest.h>
 
@@ -121,4 +122,21 @@ TEST(NciNumberTextTest, RandomValuesAreWrittenAsToCharsWritesThem)
         wrong += ByNciNumberText(any) != ByCharconv(any);
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// The summary's and the messages' numbers: fixed digits where they fit, the exponent form where they do not
+// (a layer height of 1e300 once overran the text and was read past its end).
+TEST(SummaryNumberText, FixedDigitsOrTheExponentFormWhenTheyDoNotFit)
+{
+    struct Case
+    {
+        double value;
+        int decimals;
+        wchar_t const* text;
+    } const cases[] = {
+        {2033.94, 1, L"2033.9"}, {5.08, 4, L"5.0800"}, {-0.0, 1, L"-0.0"}, {1e300, 4, L"1e+300"},
+        {-1e300, 4, L"-1e+300"}, {1e70, 1, L"1e+70"}, {123456789012.0, 4, L"123456789012.0000"},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(FixedDecimals(c.value, c.decimals), c.text) << c.value;
 }

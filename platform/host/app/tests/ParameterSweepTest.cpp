@@ -7,7 +7,8 @@
 #include "platform/host/app/tests/CamHostTestSupport.h"
 #include "platform/host/app/tests/ProgramRunSupport.h"
 
-#include <regex>
+#include <cctype>
+#include <cstring>
 #include <sstream>
 
 namespace parametersweep
@@ -23,14 +24,30 @@ struct Attribute
     std::string name;
 };
 
-// The numeric attributes of the document, in order, with where their values stand.
+// The numeric attributes of the document (name="-?digit..."), in order, with where their values stand. Scanned
+// by hand: std::regex trips the compiler's uninitialised-use warning in the sanitizer build.
 std::vector<Attribute> NumericAttributes(std::string const& document)
 {
+    auto const isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    auto const isValue = [](char c)
+    { return std::isdigit(static_cast<unsigned char>(c)) || (c != 0 && std::strchr(".e+-", c)); };
     std::vector<Attribute> found;
-    std::regex const attribute(R"re((\w+)="(-?[0-9][0-9.e+-]*)")re");
-    for (auto it = std::sregex_iterator(document.begin(), document.end(), attribute); it != std::sregex_iterator();
-         ++it)
-        found.push_back(Attribute{std::size_t(it->position(2)), std::size_t(it->length(2)), (*it)[1].str()});
+    for (std::size_t eq = document.find("=\""); eq != std::string::npos; eq = document.find("=\"", eq + 1))
+    {
+        std::size_t begin = eq;
+        while (begin > 0 && isName(document[begin - 1]))
+            --begin;
+        std::size_t const at = eq + 2;
+        std::size_t digit = at + (at < document.size() && document[at] == '-' ? 1 : 0);
+        if (begin == eq || digit >= document.size() || !std::isdigit(static_cast<unsigned char>(document[digit])))
+            continue;
+        std::size_t end = digit;
+        while (end < document.size() && isValue(document[end]))
+            ++end;
+        if (end >= document.size() || document[end] != '"')
+            continue;
+        found.push_back(Attribute{at, end - at, document.substr(begin, eq - begin)});
+    }
     return found;
 }
 
@@ -40,9 +57,15 @@ protected:
     // camhost under the memory limit, its output in files of the folder.
     camhosttest::ProgramRun Limited(std::vector<std::string> const& args)
     {
-        std::vector<std::string> shell{"-c", std::string("ulimit -v ") + kAddressSpaceKilobytes +
-                                                 " && ulimit -t 120 && exec \"$0\" \"$@\"",
-                                       CAMHOST_PROGRAM};
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer reserves terabytes of address space for its shadow, so it is the sanitizer that holds
+        // the limit, on the memory resident.
+        std::string const limit = std::string("ASAN_OPTIONS=\"$ASAN_OPTIONS:hard_rss_limit_mb=") +
+                                  std::to_string(std::stol(kAddressSpaceKilobytes) / 1000) + "\" && export ASAN_OPTIONS";
+#else
+        std::string const limit = std::string("ulimit -v ") + kAddressSpaceKilobytes;
+#endif
+        std::vector<std::string> shell{"-c", limit + " && ulimit -t 120 && exec \"$0\" \"$@\"", CAMHOST_PROGRAM};
         shell.insert(shell.end(), args.begin(), args.end());
         return camhosttest::SpawnProgram(m_folder, "/bin/sh", shell);
     }
