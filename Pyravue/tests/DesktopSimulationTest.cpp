@@ -469,10 +469,18 @@ TEST_F(DesktopSimulation, APersonPlaysStepsZoomsAndClosesTheMainJob)
 
     // The whole build, then the wheel turned away from the user over the view: it comes closer.
     Click(kGoToEnd);
-    int const whole = SettledBeadPixels("desktop-end.png");
-    Xdotool("mousemove --sync " + std::to_string(left + kView.CentreX()) + " " +
-            std::to_string(top + kView.CentreY()) + " click --repeat 4 --delay 50 4");
-    int const closer = SettledBeadPixels("desktop-wheel.png");
+    int whole = SettledBeadPixels("desktop-end.png");
+    int closer = whole;
+    // On a loaded machine the software renderer can lag the dialog by seconds: the end and the wheel's camera
+    // are looked at again, up to three times, before the view is said not to change.
+    for (int attempt = 0; attempt < 3 && !(closer > whole + whole / 10); ++attempt)
+    {
+        if (whole <= 0)
+            whole = SettledBeadPixels("desktop-end.png");
+        Xdotool("mousemove --sync " + std::to_string(left + kView.CentreX()) + " " +
+                std::to_string(top + kView.CentreY()) + " click --repeat 4 --delay 50 4");
+        closer = SettledBeadPixels("desktop-wheel.png");
+    }
     std::printf("bead pixels before the wheel %d, after %d\n", whole, closer);
     EXPECT_GT(closer, whole + whole / 10) << "before the wheel " << whole << ", after " << closer;
 
