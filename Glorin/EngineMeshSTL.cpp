@@ -6,7 +6,7 @@
 #include <cstdint>
 
 bool WriteEngineMeshSTL(IsosurfaceMesh const& mesh, std::filesystem::path const& path, std::string* error,
-                        std::function<bool()> const& stop)
+                        std::function<bool(std::uint64_t, std::uint64_t)> const& stop)
 {
     std::uint64_t const t = mesh.triangles.size();
     if (t > 4294967295ull)
@@ -19,7 +19,7 @@ bool WriteEngineMeshSTL(IsosurfaceMesh const& mesh, std::filesystem::path const&
     {
         if (!whole)
             break;
-        if (++k % 65536 == 0 && stop && stop())
+        if (++k % 65536 == 0 && stop && stop(k, t))
         {
             out.Abandon();
             if (error)

@@ -479,8 +479,21 @@ bool ModelBuild::BuildEngineModel(ModelBuildProgress& progress, ITivuUnknown& st
             return false;
         progress.SetDetail(L"Writing the model...");
         std::string error;
-        written = WriteEngineMeshSTL(*mesh, FullStockFile(outputFolder), &error,
-                                     [&] { return progress.EscapeHeld(); });
+        Clock::time_point lastText = Clock::now();
+        auto const writing = [&](std::uint64_t done, std::uint64_t total)
+        {
+            // A fine job's model runs to gigabytes: its writing reports itself as the slices do.
+            if (Clock::now() - lastText >= std::chrono::milliseconds(500))
+            {
+                lastText = Clock::now();
+                std::wstring const text = Formatted(L"Writing the model: %lld of %lld facets...",
+                                                    static_cast<long long>(done), static_cast<long long>(total));
+                progress.SetDetail(text);
+                progress.SetStatus(text);
+            }
+            return progress.EscapeHeld();
+        };
+        written = WriteEngineMeshSTL(*mesh, FullStockFile(outputFolder), &error, writing);
         if (!written)
         {
             if (!progress.EscapeHeld())
@@ -495,9 +508,10 @@ bool ModelBuild::BuildEngineModel(ModelBuildProgress& progress, ITivuUnknown& st
         wchar_t line[96];
         std::swprintf(line, 96, L"Grelm processed request in %ld milliseconds.\n", MillisecondsSince(start));
         OutputDebugStringW(line);
+        // The display reads the written file: the mesh goes first, so that the two are not held at once.
+        mesh.reset();
         if (!progress.EscapeHeld() && hooks.showWholeModel)
             hooks.showWholeModel();
-        mesh.reset();
         // The extractor refers to the parameters object: it goes first.
         extractor.reset();
     }

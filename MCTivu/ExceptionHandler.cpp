@@ -10,6 +10,7 @@
 
 #include <cwchar>
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -53,6 +54,10 @@ void ExceptionHandler::HandleException()
         try
         {
             std::rethrow_exception(current);
+        }
+        catch (std::bad_alloc const& e)
+        {
+            reason = L"not enough memory (" + winstub::Utf8ToWide(e.what()) + L")";
         }
         catch (std::exception const& e)
         {

@@ -10,6 +10,7 @@
 #include "Baskel/BaskelGlobals.h"
 #include "Baskel/Engines/TpLayerConsumer.h"
 #include "Baskel/Params/AMTool.h"
+#include "Baskel/QUORCore/Params/PlanarSlicePasses.h"
 #include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
 #include "Baskel/Toolpath/APTWritingEngine.h"
 #include "Baskel/Toolpath/TpLayer.h"
@@ -89,21 +90,11 @@ double LoadAverage()
     return load;
 }
 
-// Beads of one width for every pass, the least pass as long as a bead. A pass left at the large-format bead
-// would treat a whole narrow ring as a thin wall of that bead (the thin walls read their own bead width).
+// Beads of one width for every pass, the least pass as long as a bead (the thin walls read their own bead
+// width).
 void SetBead(QUORPlanarSliceEngineParams& params, double bead)
 {
-    for (ToolpathParams* pass : {static_cast<ToolpathParams*>(&params.GetBoundaryParams()),
-                                 static_cast<ToolpathParams*>(&params.GetBoundarySpiralParams()),
-                                 static_cast<ToolpathParams*>(&params.GetThinWallParams()),
-                                 static_cast<ToolpathParams*>(&params.GetFillParams()),
-                                 static_cast<ToolpathParams*>(&params.GetFillSpiralParams()),
-                                 static_cast<ToolpathParams*>(&params.GetVoidParams())})
-    {
-        pass->Bead().width = bead;
-        pass->Bead().minWidth = std::min(pass->Bead().minWidth, bead);
-        pass->SetMinimumPassLength(std::min(pass->MinimumPassLength(), bead));
-    }
+    SetEveryBeadWidth(params, bead);
 }
 
 // range(0): layer height in 1/100 mm; range(1): bead width in 1/100 mm (narrower beads shorten the least pass

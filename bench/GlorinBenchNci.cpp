@@ -1,6 +1,7 @@
 // Kept out of the unity batches: the toolpath library's bead shape and the engine's share a name.
 #include "bench/GlorinBenchNci.h"
 
+#include "Baskel/QUORCore/Params/PlanarSlicePasses.h"
 #include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
 #include "Baskel/Toolpath/TpLayer.h"
 #include "Dravin/DravinGeneric/nci/NciToolpathWriter.h"
@@ -15,18 +16,24 @@
 #include <stdexcept>
 #include <string>
 
-int32_t WriteBunnyRun(double layerHeight)
+namespace
 {
-    std::vector<STLFacet> facets;
-    std::wstring error;
-    std::string const path = ORVEX_BENCH_DATA "/bunny.stl";
-    if (!ImportStlMesh(std::wstring(path.begin(), path.end()), facets, error))
-        throw std::runtime_error("cannot import " + path);
+// The facets sliced and generated on camhost's direct road, every pass's bead as high as the layer (as every
+// regeneration makes it), and written by the NCI writer. bead > 0 gives every pass that width and the fill on.
+int32_t WriteJobRun(std::vector<STLFacet> facets, double layerHeight, double bead)
+{
     QUORPlanarSliceEngineParams params(true);
     params.SetLayerHeight(layerHeight);
-    std::vector<Slice> const slices = SlicePart(facets, params);
+    if (bead > 0)
+    {
+        SetEveryBeadWidth(params, bead);
+        params.GetFillParams().SetDoToolpath(true);
+    }
+    MatchBeadHeightsToLayer(params);
+    std::vector<Slice> const slices = SlicePart(std::move(facets), params);
     HostLayerList layers;
     int32_t const op = hostsdk::AddOperation();
+    std::wstring error;
     if (!RunLargeFormatEngine(params, slices, op, layers, error))
         throw std::runtime_error("the engine made no toolpath");
     hostsdk::BeginRun(op);
@@ -35,35 +42,25 @@ int32_t WriteBunnyRun(double layerHeight)
     hostsdk::CloseRun(op);
     return op;
 }
+} // namespace
+
+int32_t WriteStlRun(std::string const& path, double layerHeight, double bead)
+{
+    std::vector<STLFacet> facets;
+    std::wstring error;
+    if (!ImportStlMesh(std::wstring(path.begin(), path.end()), facets, error))
+        throw std::runtime_error("cannot import " + path);
+    return WriteJobRun(std::move(facets), layerHeight, bead);
+}
+
+int32_t WriteBunnyRun(double layerHeight)
+{
+    return WriteStlRun(ORVEX_BENCH_DATA "/bunny.stl", layerHeight, 0.0);
+}
 
 int32_t WriteTorusRun(int around, int tube, double layerHeight, double bead)
 {
-    std::vector<STLFacet> facets = Torus(around, tube);
-    QUORPlanarSliceEngineParams params(true);
-    params.SetLayerHeight(layerHeight);
-    for (ToolpathParams* pass : {static_cast<ToolpathParams*>(&params.GetBoundaryParams()),
-                                 static_cast<ToolpathParams*>(&params.GetBoundarySpiralParams()),
-                                 static_cast<ToolpathParams*>(&params.GetThinWallParams()),
-                                 static_cast<ToolpathParams*>(&params.GetFillParams()),
-                                 static_cast<ToolpathParams*>(&params.GetFillSpiralParams()),
-                                 static_cast<ToolpathParams*>(&params.GetVoidParams())})
-    {
-        pass->Bead().width = bead;
-        pass->Bead().minWidth = std::min(pass->Bead().minWidth, bead);
-        pass->SetMinimumPassLength(std::min(pass->MinimumPassLength(), bead));
-    }
-    params.GetFillParams().SetDoToolpath(true);
-    std::vector<Slice> const slices = SlicePart(std::move(facets), params);
-    HostLayerList layers;
-    int32_t const op = hostsdk::AddOperation();
-    std::wstring error;
-    if (!RunLargeFormatEngine(params, slices, op, layers, error))
-        throw std::runtime_error("the engine made no toolpath of the torus");
-    hostsdk::BeginRun(op);
-    NciToolpathWriter writer(layers, op, 0, 2.0);
-    writer.Write();
-    hostsdk::CloseRun(op);
-    return op;
+    return WriteJobRun(Torus(around, tube), layerHeight, bead);
 }
 
 int32_t WriteSyntheticRun(std::int64_t records)

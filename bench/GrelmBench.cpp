@@ -2,6 +2,7 @@
 // time to extract the isosurface of a part of 100 000 bead segments at two cell sizes.
 #include "Glorin/Grelm/Grelm.h"
 #include "Glorin/Grelm/GrelmInterfaces.h"
+#include "Glorin/Grelm/MarchingTetrahedra.h"
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -149,6 +150,49 @@ void extract(benchmark::State& state, Build const* build, double cellSize)
         benchmark::Counter(samples * double(p.segments) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["threads"] = double(std::max(1u, std::thread::hardware_concurrency()));
 }
+// The cells alone, on a field sampled beforehand: a lattice of touching beads (the shape of a part model's
+// surface, which runs around every bead) on n x n x n samples, its cells shared by the team's rows against the
+// sweep of one cell after another. range(0): n; range(1): 1 shared, 0 swept.
+void marchCells(benchmark::State& state)
+{
+    std::int64_t const n = state.range(0);
+    bool const shared = state.range(1) == 1;
+    SamplingGrid grid;
+    grid.nx = grid.ny = grid.slices = n;
+    grid.h = 0.0333f; // the finest cell of a 0.2 mm layer at the default crease index
+    std::vector<float> field(static_cast<std::size_t>(n * n * n));
+    for (std::int64_t k = 0; k < n; ++k)
+        for (std::int64_t j = 0; j < n; ++j)
+            for (std::int64_t i = 0; i < n; ++i)
+            {
+                // Beads along x, 0.45 apart, in layers 0.2 apart: the distance to the nearest bead's axis.
+                double const y = std::fmod(0.0333 * double(j), 0.45) - 0.225;
+                double const z = std::fmod(0.0333 * double(k), 0.2) - 0.1;
+                field[static_cast<std::size_t>((k * n + j) * n + i)] =
+                    float(std::sqrt(y * y / (0.225 * 0.225) + z * z / (0.1 * 0.1)) - 0.97);
+            }
+    std::size_t const sliceSize = static_cast<std::size_t>(n * n);
+    std::int64_t slice = 0;
+    auto start = [&](float* out, float)
+    {
+        std::copy_n(field.begin() + static_cast<std::ptrdiff_t>(sliceSize * static_cast<std::size_t>(slice++)), sliceSize, out);
+    };
+    RowTeam team;
+    std::size_t triangles = 0;
+    for (auto _ : state)
+    {
+        slice = 0;
+        IsosurfaceMesh mesh;
+        if (shared)
+            marchTetrahedraParallel(mesh, grid, start, [] {}, team);
+        else
+            marchTetrahedraPipelined(mesh, grid, start, [] {});
+        triangles = mesh.triangles.size();
+    }
+    state.counters["triangles"] = double(triangles);
+    state.counters["cells/s"] = benchmark::Counter(double((n - 1) * (n - 1) * (n - 1)) * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -171,6 +215,11 @@ int main(int argc, char** argv)
             ->UseRealTime()
             ->Iterations(3);
     }
+    benchmark::RegisterBenchmark("MarchCells", marchCells)
+        ->ArgsProduct({{64, 320}, {0, 1}})
+        ->ArgNames({"n", "shared"})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,13 +1,17 @@
-// The part model of whole jobs, from the NCI to the written model: the distance-field engine with the indexed
-// field and with the exhaustive one, and the sweep, each with its wall time, processor time (all threads) and
-// peak resident size over the build. Jobs: the main job (the bunny at the large-format defaults), the
-// benchmarks' torus at 0.5 / 1.0 and at the printing resolution, 0.2 / 0.45. Making the NCI is outside the
-// timing; run one row per process (bench/part-model-figures.sh) so that each peak is its own.
+// The part model of whole jobs, from the NCI to the written model: the distance-field engine as the command
+// runs it (indexed field, each slab's cells on every processor), with the cells one after another, with the
+// exhaustive field, and the sweep, each with its wall time, processor time (all threads) and peak resident
+// size over the build. Jobs, their toolpaths as a user's regeneration makes them (every bead as high as the
+// layer): the main job (the bunny at the large-format defaults), the bunny at 1.27 / 2.54, the ring torus of
+// bench/data at the printing resolution, 0.2 / 0.45, and the benchmarks' 1 036 800-facet torus at 0.2 / 0.45.
+// Making the NCI is outside the timing; run one row per process (bench/part-model-figures.sh) so that each
+// peak is its own.
 //
 //   PartModelBench --benchmark_filter='BM_PartModel/job:2/builder:0'
 //
-// The exhaustive field of the torus job takes hours: BM_ExhaustiveSlices times a few of its slices and
-// scales them to the whole grid.
+// The engine's model of the large torus is beyond any disk (its mesh grows with the beads' whole surface):
+// BM_EngineSlices makes a few slices of a job's grid, as the command does, and scales time and facets to the
+// whole grid; it also times the exhaustive field on those slices.
 #include "bench/GlorinBenchNci.h"
 
 #include "Glorin/CpuFeatures.h"
@@ -115,7 +119,8 @@ operation const& Job(int which)
     if (found == jobs.end())
     {
         int32_t const id = which == 0   ? WriteBunnyRun(5.08)
-                           : which == 1 ? WriteTorusRun(1440, 360, 0.5, 1.0)
+                           : which == 1 ? WriteStlRun(ORVEX_BENCH_DATA "/bunny.stl", 1.27, 2.54)
+                           : which == 2 ? WriteStlRun(ORVEX_BENCH_DATA "/torus.stl", 0.2, 0.45)
                                         : WriteTorusRun(1440, 360, 0.2, 0.45);
         found = jobs.emplace(which, id).first;
     }
@@ -135,11 +140,13 @@ ModelBuild& Build()
     return *build;
 }
 
-// BuildEngineModel's steps with the exhaustive field.
-bool ExhaustiveBuild(ModelBuild& build, ModelBuildProgress& progress, ITivuUnknown& storage)
+// BuildEngineModel's steps with the field and the cells' pass chosen.
+bool EngineBuild(ModelBuild& build, ModelBuildProgress& progress, ITivuUnknown& storage, bool indexed,
+                 bool parallelCells)
 {
     std::unique_ptr<ITivuUnknown> parameters = lookupInterface<IGrelmStorageFinalizable>(storage)->finalize();
-    lookupInterface<IGrelmFieldControl>(*parameters)->setIndexedField(false);
+    lookupInterface<IGrelmFieldControl>(*parameters)->setIndexedField(indexed);
+    lookupInterface<IGrelmFieldControl>(*parameters)->setParallelCells(parallelCells);
     auto& field = *lookupInterface<IGrelmGlorinParameters>(*parameters);
     IsosurfaceMesh mesh;
     auto extractor = field.createIsosurfaceExtractor();
@@ -149,8 +156,9 @@ bool ExhaustiveBuild(ModelBuild& build, ModelBuildProgress& progress, ITivuUnkno
     return WriteEngineMeshSTL(mesh, FullStockFile(build.outputFolder));
 }
 
-// range(0): the job (0 main, 1 torus at 0.5 / 1.0, 2 torus at 0.2 / 0.45); range(1): 0 the engine with the
-// indexed field, 1 with the exhaustive field, 2 the sweep. The default crease index (2), as the command's.
+// range(0): the job (0 main, 1 bunny at 1.27 / 2.54, 2 ring torus at 0.2 / 0.45, 3 the large torus at
+// 0.2 / 0.45); range(1): 0 the engine as the command runs it, 1 the engine with the cells one after another,
+// 2 the engine with the exhaustive field, 3 the sweep. The default crease index (2), as the command's.
 void BM_PartModel(benchmark::State& state)
 {
     int const job = static_cast<int>(state.range(0));
@@ -171,14 +179,14 @@ void BM_PartModel(benchmark::State& state)
         double const processorStart = ProcessorSeconds();
         auto const start = std::chrono::steady_clock::now();
         PeakSampler sampler;
-        std::unique_ptr<ITivuUnknown> storage = build.ReadOperations(progress, 5, builder != 2, ops);
+        std::unique_ptr<ITivuUnknown> storage = build.ReadOperations(progress, 5, builder != 3, ops);
         if (!storage)
         {
             state.SkipWithError("nothing read");
             return;
         }
         bool written = false;
-        if (builder == 2)
+        if (builder == 3)
         {
             auto& ir = dynamic_cast<STLGen::GlorinIR&>(*storage);
             written = ir.GenerateStock(folder, false, false, {}) == STLGen::StockWritten;
@@ -186,7 +194,7 @@ void BM_PartModel(benchmark::State& state)
         else
         {
             written = builder == 0 ? build.BuildEngineModel(progress, *storage, 2)
-                                   : ExhaustiveBuild(build, progress, *storage);
+                                   : EngineBuild(build, progress, *storage, builder != 2, builder != 1);
         }
         storage.reset();
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -211,12 +219,16 @@ void BM_PartModel(benchmark::State& state)
 }
 } // namespace
 
-// The exhaustive field on `slices` slices of the job's grid at the default crease index, from the middle of
-// its height; the counters scale the time to the whole grid (every slice is evaluated once).
-void BM_ExhaustiveSlices(benchmark::State& state)
+// `slices` slices of the job's grid at the default crease index, from the middle of its height, made as the
+// command makes them (indexed field, cells on every processor) and, where range(2) says so, with the
+// exhaustive field; the counters
+// scale time and facets to the whole grid (every slice is evaluated once, and the middle of a part holds about
+// its average share of the surface).
+void BM_EngineSlices(benchmark::State& state)
 {
     int const job = static_cast<int>(state.range(0));
     int const slices = static_cast<int>(state.range(1));
+    bool const exhaustiveToo = state.range(2) != 0;
     std::vector<operation> const ops{Job(job)};
     ModelBuild& build = Build();
     SilentModelBuildProgress progress;
@@ -233,40 +245,56 @@ void BM_ExhaustiveSlices(benchmark::State& state)
                                                  (hi[0] - lo[0]) / 2 + s, (hi[1] - lo[1]) / 2 + s,
                                                  (hi[2] - lo[2]) / 2 + s, s);
     double seconds[2] = {};
+    double processor = 0;
+    std::size_t facets = 0;
     for (auto _ : state)
     {
-        for (int indexed = 0; indexed < 2; ++indexed)
+        for (int indexed = 1; indexed >= (exhaustiveToo ? 0 : 1); --indexed)
         {
             lookupInterface<IGrelmFieldControl>(*parameters)->setIndexedField(indexed == 1);
             // A box of `slices` slices about the middle height, the grid's own rows and columns.
             auto extractor = field.createIsosurfaceExtractor();
             IsosurfaceMesh mesh;
             double const halfZ = s * (slices - 1) / 2.0;
+            double const processorStart = ProcessorSeconds();
             auto const start = std::chrono::steady_clock::now();
             extractor->extract(mesh, (lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2,
                                (hi[0] - lo[0]) / 2 + s, (hi[1] - lo[1]) / 2 + s, halfZ, s);
             seconds[indexed] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (indexed == 1)
+            {
+                processor = ProcessorSeconds() - processorStart;
+                facets = mesh.triangles.size();
+            }
         }
     }
     double const scale = static_cast<double>(grid.slices) / slices;
     state.counters["grid_slices"] = static_cast<double>(grid.slices);
     state.counters["samples"] = static_cast<double>(grid.nx) * static_cast<double>(grid.ny) * static_cast<double>(grid.slices);
     state.counters["points"] = static_cast<double>(stats.pointCount());
-    state.counters["exhaustive_s_whole_grid"] = seconds[0] * scale;
     state.counters["indexed_s_whole_grid"] = seconds[1] * scale;
+    state.counters["indexed_cpu_s_whole_grid"] = processor * scale;
+    if (exhaustiveToo)
+        state.counters["exhaustive_s_whole_grid"] = seconds[0] * scale;
+    state.counters["facets_whole_grid"] = static_cast<double>(facets) * scale;
+    state.counters["stl_GB_whole_grid"] = (84.0 + 50.0 * static_cast<double>(facets) * scale) / 1e9;
     state.counters["load"] = LoadAverage();
 }
 
+// The exhaustive field finishes only on the main job within minutes; BM_EngineSlices scales it on the others.
 BENCHMARK(BM_PartModel)
-    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 3}})
+    ->Args({0, 2})
+    ->Args({3, 3})
     ->ArgNames({"job", "builder"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
-BENCHMARK(BM_ExhaustiveSlices)
-    ->Args({1, 4})
-    ->Args({2, 3})
-    ->ArgNames({"job", "slices"})
+BENCHMARK(BM_EngineSlices)
+    ->Args({1, 9, 1})
+    ->Args({2, 9, 1})
+    ->Args({3, 3, 0})
+    ->ArgNames({"job", "slices", "exhaustive"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -207,6 +207,9 @@ public:
 
     void setIndexedField(bool on) override { indexed = on; }
     bool indexedField() override { return indexed; }
+    void setParallelCells(bool on) override { cellsOnEveryProcessor = on; }
+    bool parallelCells() override { return cellsOnEveryProcessor; }
+    bool cellsInParallel() const { return cellsOnEveryProcessor; }
 
     using Pool = ThreadPoolEvaluator<GlorinParametersX64Base>;
     using ThreadPayload = typename Pool::ThreadPayload;
@@ -349,8 +352,9 @@ public:
     }
 
 protected:
-    // The box of the axes of a vector's segments, grown by their largest reach (half width or half height):
-    // a segment's distance is at least the sample's distance from the box.
+    // The box of the axes of a vector's segments, grown by their largest reach (half width or half height;
+    // across the height only half the height for sections that stay upright): a segment's distance is at
+    // least the sample's distance from the box.
     struct VectorBox
     {
         float lo[3];
@@ -467,12 +471,19 @@ protected:
             {
                 // A little more than the section's half extent, for the rounding of the distance's arithmetic.
                 float const reach = std::max(placeHalfSizes.at(k, 0), placeHalfSizes.at(k, 1)) * 1.0001f + 1e-5f;
+                // A section whose up direction stays vertical along the segment (a planar layer's bead) lies
+                // flat: across the height it reaches only half the bead's height from the axis, since the
+                // distance is at least the height above or below the axis less that half.
+                bool const upright = placeStartUp.at(k, 0) == 0.0f && placeStartUp.at(k, 1) == 0.0f &&
+                                     placeUpDifference.at(k, 0) == 0.0f && placeUpDifference.at(k, 1) == 0.0f;
+                float const heightReach = upright ? placeHalfSizes.at(k, 1) * 1.0001f + 1e-5f : reach;
                 for (std::size_t c = 0; c < 3; ++c)
                 {
                     float const a = placeStart.at(k, c);
                     float const e = a + placeDirection.at(k, c);
-                    box.lo[c] = std::min(box.lo[c], std::min(a, e) - reach);
-                    box.hi[c] = std::max(box.hi[c], std::max(a, e) + reach);
+                    float const r = c == 2 ? heightReach : reach;
+                    box.lo[c] = std::min(box.lo[c], std::min(a, e) - r);
+                    box.hi[c] = std::max(box.hi[c], std::max(a, e) + r);
                 }
             }
             // A box that is not a number (a corner that is not) is reached from everywhere, as in the
@@ -617,6 +628,7 @@ protected:
 
     alignas(64) float lastBlockMask[B];
     bool indexed = true;
+    bool cellsOnEveryProcessor = true;
     typename Base::Array3 placeStart;
     typename Base::Array3 placeDirection;
     typename Base::Array1 placeInverseSquaredLength;

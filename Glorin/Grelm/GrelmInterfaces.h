@@ -83,10 +83,12 @@ public:
     virtual ~IGrelmStorageNCICountable() = default;
 };
 
-// On the parameters object: how slices are evaluated. Indexed (the default), a sample takes the minimum over
-// the segments its neighbourhood can hold, found through the index of the segment vectors made with the
-// object; exhaustive, over every segment. Both give the same mesh; the exhaustive field is the reference the
-// indexed one is checked and measured against.
+// On the parameters object: how slices are evaluated and their cells worked out. Indexed (the default), a
+// sample takes the minimum over the segments its neighbourhood can hold, found through the index of the
+// segment vectors made with the object; exhaustive, over every segment. The cells of a slab on every
+// processor (the default) or one after another on the extracting thread. Every way gives the same mesh; the
+// exhaustive field and the cells one after another are the reference the others are checked and measured
+// against.
 class IGrelmFieldControl
 {
 public:
@@ -95,6 +97,8 @@ public:
 
     virtual void setIndexedField(bool indexed) = 0;
     virtual bool indexedField() = 0;
+    virtual void setParallelCells(bool parallel) = 0;
+    virtual bool parallelCells() = 0;
     virtual ~IGrelmFieldControl() = default;
 };
 

@@ -4,7 +4,9 @@
 // that holds it.
 #include "Glorin/Grelm/GrelmInterfaces.h"
 #include "Glorin/Grelm/MarchingTetrahedraTables.h"
+#include "Glorin/Grelm/RowTeam.h"
 #include "Glorin/Grelm/SamplingGrid.h"
+#include "Glorin/Grelm/SlabCells.h"
 
 #include <tsl/hopscotch_map.h>
 
@@ -47,64 +49,38 @@ struct SliceReport
     bool stopped = false;
 };
 
-// start(slice, z) begins filling grid.nx * grid.ny values at height z, row by row, and finish() waits until
-// they are there: the next slice is evaluated while the cells of the slab below it are worked out. A stopped
-// extraction leaves the mesh empty.
-template <typename SliceStart, typename SliceFinish>
-IsosurfaceMesh& marchTetrahedraPipelined(IsosurfaceMesh& out, SamplingGrid const& grid, SliceStart&& start,
-                                         SliceFinish&& finish, SliceReport* report = nullptr)
+// The cells of a slab one after another, as the sweep goes: a grid edge's vertex is found by its pair of
+// samples in a map. A grid edge is shared only by the cells of its own slab and of the slab above: the
+// vertices of the slab before the previous one are never looked up again, so only two slabs' edges are kept.
+class SweptSlabCells
 {
-    MarchingTetrahedraTables const& tables = MarchingTetrahedraTables::instance();
-    out.vertices.clear();
-    out.triangles.clear();
-    if (grid.cellCount() == 0)
-        return out;
-
-    std::int64_t const nx = grid.nx;
-    std::int64_t const ny = grid.ny;
-    std::size_t const sliceSize = static_cast<std::size_t>(nx * ny);
-    std::vector<float> lower(sliceSize);
-    std::vector<float> upper(sliceSize);
-    std::vector<float> next(grid.slices > 2 ? sliceSize : 0);
-    // A grid edge is shared only by the cells of its own slab and of the slab above: the vertices of the
-    // slab before the previous one are never looked up again, so only two slabs' edges are kept.
-    GridEdgeMap edgeVertices;
-    GridEdgeMap previousEdgeVertices;
-    edgeVertices.max_load_factor(0.9f);
-    previousEdgeVertices.max_load_factor(0.9f);
-    auto vertexOf = [&](GridEdgeKey const& k)
+public:
+    explicit SweptSlabCells(SamplingGrid const& grid) : grid(grid)
     {
-        auto found = edgeVertices.find(k);
-        return found != edgeVertices.end() ? found->second : previousEdgeVertices.at(k);
-    };
-    std::uint64_t vertexCount = 0;
-
-    float const h = grid.h;
-    std::int64_t const offsets[8] = {0, 1, nx + 1, nx, nx * ny, nx * ny + 1, nx * ny + nx + 1, nx * ny + nx};
-    float const cornerPositions[8][3] = {{0, 0, 0}, {h, 0, 0}, {h, h, 0}, {0, h, 0},
-                                         {0, 0, h}, {h, 0, h}, {h, h, h}, {0, h, h}};
-
-    float z = grid.z0;
-    start(lower.data(), z);
-    finish();
-    if (report && report->progress && !report->progress(report->context, 1, grid.slices))
-    {
-        report->stopped = true;
-        return out;
+        edgeVertices.max_load_factor(0.9f);
+        previousEdgeVertices.max_load_factor(0.9f);
+        for (int a = 0; a < 8; ++a)
+            for (int axis = 0; axis < 3; ++axis)
+                cornerPositions[a][axis] = cellCornerSteps[a][axis] != 0 ? grid.h : 0.0f;
     }
-    start(upper.data(), z + h);
-    for (std::int64_t slab = 0; slab + 1 < grid.slices; ++slab)
+
+    void operator()(IsosurfaceMesh& out, float const* lower, float const* upper, std::int64_t slab, float z)
     {
-        finish();
-        // The slice above the next slab, at the height the next slab will ask for (z + h) + h.
-        bool const prefetched = slab + 2 < grid.slices;
-        if (prefetched)
-            start(next.data(), (z + h) + h);
+        MarchingTetrahedraTables const& tables = MarchingTetrahedraTables::instance();
+        std::int64_t const nx = grid.nx;
+        std::int64_t const ny = grid.ny;
+        std::int64_t const offsets[8] = {0, 1, nx + 1, nx, nx * ny, nx * ny + 1, nx * ny + nx + 1, nx * ny + nx};
+        auto vertexOf = [&](GridEdgeKey const& k)
+        {
+            auto found = edgeVertices.find(k);
+            return found != edgeVertices.end() ? found->second : previousEdgeVertices.at(k);
+        };
+        std::uint64_t vertexCount = out.vertices.size() / 3;
         float y = grid.y0;
-        for (std::int64_t iy = 0; iy + 1 < ny; ++iy, y += h)
+        for (std::int64_t iy = 0; iy + 1 < ny; ++iy, y += grid.h)
         {
             float x = grid.x0;
-            for (std::int64_t ix = 0; ix + 1 < nx; ++ix, x += h)
+            for (std::int64_t ix = 0; ix + 1 < nx; ++ix, x += grid.h)
             {
                 std::size_t const first = static_cast<std::size_t>(iy * nx + ix);
                 float values[8];
@@ -126,20 +102,16 @@ IsosurfaceMesh& marchTetrahedraPipelined(IsosurfaceMesh& out, SamplingGrid const
                 };
                 int const variant = (ix != 0 ? 1 : 0) | (iy != 0 ? 2 : 0) | (slab != 0 ? 4 : 0);
                 std::int64_t const edgeCount = tables.edgeCounts[cellCase][variant];
+                float const corner[3] = {x, y, z};
                 for (std::int64_t e = 0; e < edgeCount; ++e)
                 {
                     auto const& edge = tables.edges[cellCase][variant][e];
                     edgeVertices.insert_or_assign(key(edge), vertexCount++);
                     int const a = static_cast<int>(edge[0]);
                     int const b = static_cast<int>(edge[1]);
-                    float const t = values[a] / (values[a] - values[b]);
-                    float const corner[3] = {x, y, z};
-                    for (int axis = 0; axis < 3; ++axis)
-                    {
-                        float const pa = cornerPositions[a][axis];
-                        float const pb = cornerPositions[b][axis];
-                        out.vertices.push_back(corner[axis] + pa + t * (pb - pa));
-                    }
+                    float made[3];
+                    crossingVertex(corner, cornerPositions[a], cornerPositions[b], values[a], values[b], made);
+                    out.vertices.insert(out.vertices.end(), made, made + 3);
                 }
                 std::int64_t const triangleCount = tables.triangleCounts[cellCase];
                 for (std::int64_t tri = 0; tri < triangleCount; ++tri)
@@ -150,22 +122,107 @@ IsosurfaceMesh& marchTetrahedraPipelined(IsosurfaceMesh& out, SamplingGrid const
                 }
             }
         }
-        z += h;
-        std::swap(lower, upper);
-        std::swap(upper, next);
         std::swap(previousEdgeVertices, edgeVertices);
         edgeVertices.clear();
-        if (report && report->progress && !report->progress(report->context, slab + 2, grid.slices))
+    }
+
+private:
+    SamplingGrid const grid;
+    GridEdgeMap edgeVertices;
+    GridEdgeMap previousEdgeVertices;
+    float cornerPositions[8][3] = {};
+};
+
+// start(slice, z) begins filling grid.nx * grid.ny values at height z, row by row, and finish() waits until
+// they are there: the next slice is evaluated while cells(out, lower, upper, slab, z) works out the cells of
+// the slab below it. A stopped extraction leaves the mesh empty; one that fails waits for the slice under
+// way before the failure goes on, so that nothing is written into a freed slice.
+template <typename SliceStart, typename SliceFinish, typename SlabCells>
+IsosurfaceMesh& marchSlabs(IsosurfaceMesh& out, SamplingGrid const& grid, SliceStart&& start,
+                           SliceFinish&& finish, SlabCells&& cells, SliceReport* report)
+{
+    out.vertices.clear();
+    out.triangles.clear();
+    if (grid.cellCount() == 0)
+        return out;
+
+    std::size_t const sliceSize = static_cast<std::size_t>(grid.nx * grid.ny);
+    std::vector<float> lower(sliceSize);
+    std::vector<float> upper(sliceSize);
+    std::vector<float> next(grid.slices > 2 ? sliceSize : 0);
+    bool underWay = false;
+    auto begin = [&](float* slice, float at)
+    {
+        start(slice, at);
+        underWay = true;
+    };
+    auto wait = [&]
+    {
+        underWay = false;
+        finish();
+    };
+    try
+    {
+        float const h = grid.h;
+        float z = grid.z0;
+        begin(lower.data(), z);
+        wait();
+        if (report && report->progress && !report->progress(report->context, 1, grid.slices))
         {
-            if (prefetched)
-                finish();
             report->stopped = true;
-            out.vertices = {};
-            out.triangles = {};
             return out;
         }
+        begin(upper.data(), z + h);
+        for (std::int64_t slab = 0; slab + 1 < grid.slices; ++slab)
+        {
+            wait();
+            // The slice above the next slab, at the height the next slab will ask for (z + h) + h.
+            if (slab + 2 < grid.slices)
+                begin(next.data(), (z + h) + h);
+            cells(out, lower.data(), upper.data(), slab, z);
+            z += h;
+            std::swap(lower, upper);
+            std::swap(upper, next);
+            if (report && report->progress && !report->progress(report->context, slab + 2, grid.slices))
+            {
+                if (underWay)
+                    wait();
+                report->stopped = true;
+                out.vertices = {};
+                out.triangles = {};
+                return out;
+            }
+        }
+    }
+    catch (...)
+    {
+        if (underWay)
+            wait();
+        out.vertices = {};
+        out.triangles = {};
+        throw;
     }
     return out;
+}
+
+// The sweep of the cells one after another, on the calling thread.
+template <typename SliceStart, typename SliceFinish>
+IsosurfaceMesh& marchTetrahedraPipelined(IsosurfaceMesh& out, SamplingGrid const& grid, SliceStart&& start,
+                                         SliceFinish&& finish, SliceReport* report = nullptr)
+{
+    SweptSlabCells cells(grid);
+    return marchSlabs(out, grid, start, finish, cells, report);
+}
+
+// The same mesh, each slab's cells shared by the team's workers (the sweep where a slice is too large for it).
+template <typename SliceStart, typename SliceFinish>
+IsosurfaceMesh& marchTetrahedraParallel(IsosurfaceMesh& out, SamplingGrid const& grid, SliceStart&& start,
+                                        SliceFinish&& finish, RowTeam& team, SliceReport* report = nullptr)
+{
+    if (!SlabCellPass::fits(grid) || grid.cellCount() == 0)
+        return marchTetrahedraPipelined(out, grid, start, finish, report);
+    SlabCellPass cells(grid, team);
+    return marchSlabs(out, grid, start, finish, cells, report);
 }
 
 // evaluate(slice, z) fills grid.nx * grid.ny values at height z, row by row, before it answers.
@@ -197,11 +254,13 @@ public:
         SamplingGrid const grid =
             SamplingGrid::make(centreX, centreY, centreZ, halfX, halfY, halfZ, cellSize);
         report.stopped = false;
-        return marchTetrahedraPipelined(
-            out, grid,
-            [&](float* slice, float z)
-            { parameters->startSlice(slice, grid.nx, grid.ny, grid.h, grid.x0, grid.y0, z); },
-            [&] { parameters->finishSlice(); }, &report);
+        auto start = [&](float* slice, float z)
+        { parameters->startSlice(slice, grid.nx, grid.ny, grid.h, grid.x0, grid.y0, z); };
+        auto finish = [&] { parameters->finishSlice(); };
+        if (!parameters->cellsInParallel())
+            return marchTetrahedraPipelined(out, grid, start, finish, &report);
+        RowTeam team;
+        return marchTetrahedraParallel(out, grid, start, finish, team, &report);
     }
 
 private:

@@ -6,9 +6,11 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Owner answers computeRow(payload, row) for one row of the payload's slice.
@@ -79,10 +81,13 @@ public:
         workReady.notify_all();
     }
 
+    // Waits for the slice; a row that failed (its memory, say) fails the slice here, on the caller's thread.
     void wait()
     {
         std::unique_lock<std::mutex> lock(mutex);
         jobDone.wait(lock, [this] { return !busy; });
+        if (failure)
+            std::rethrow_exception(std::exchange(failure, nullptr));
     }
 
     std::size_t workerCount() const { return workers.size(); }
@@ -119,7 +124,19 @@ private:
             if (!keepRunning)
                 return;
             for (std::int64_t j = job.nextRow.fetch_add(1); j < job.ny; j = job.nextRow.fetch_add(1))
-                job.parameters->computeRow(job, j);
+            {
+                try
+                {
+                    job.parameters->computeRow(job, j);
+                }
+                catch (...)
+                {
+                    job.nextRow = job.ny;
+                    std::lock_guard<std::mutex> lock(mutex);
+                    if (!failure)
+                        failure = std::current_exception();
+                }
+            }
             if (activeWorkers.fetch_sub(1) == 1)
             {
                 {
@@ -140,4 +157,5 @@ private:
     std::uint64_t generation = 0;
     ThreadPayload job;
     bool busy = false;
+    std::exception_ptr failure;
 };

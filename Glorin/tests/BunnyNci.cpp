@@ -1,6 +1,7 @@
 // Kept out of the unity batches: the toolpath library's bead shape and the engine's share a name.
 #include "Glorin/tests/BunnyNci.h"
 
+#include "Baskel/QUORCore/Params/PlanarSlicePasses.h"
 #include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
 #include "Baskel/Toolpath/TpLayer.h"
 #include "Dravin/DravinGeneric/nci/NciToolpathWriter.h"
@@ -53,17 +54,7 @@ QUORPlanarSliceEngineParams FineParams(double layerHeight, double bead)
 {
     QUORPlanarSliceEngineParams params(true);
     params.SetLayerHeight(layerHeight);
-    for (ToolpathParams* pass : {static_cast<ToolpathParams*>(&params.GetBoundaryParams()),
-                                 static_cast<ToolpathParams*>(&params.GetBoundarySpiralParams()),
-                                 static_cast<ToolpathParams*>(&params.GetThinWallParams()),
-                                 static_cast<ToolpathParams*>(&params.GetFillParams()),
-                                 static_cast<ToolpathParams*>(&params.GetFillSpiralParams()),
-                                 static_cast<ToolpathParams*>(&params.GetVoidParams())})
-    {
-        pass->Bead().width = bead;
-        pass->Bead().minWidth = std::min(pass->Bead().minWidth, bead);
-        pass->SetMinimumPassLength(std::min(pass->MinimumPassLength(), bead));
-    }
+    SetEveryBeadWidth(params, bead);
     return params;
 }
 } // namespace

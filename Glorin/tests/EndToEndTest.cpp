@@ -22,7 +22,9 @@
 #include <iterator>
 #include <limits>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -144,16 +146,29 @@ TEST(GlorinHostRun, BuildsTheModelOfASlicedPartWithTheGeneratorAndWithTheEngine)
     EXPECT_EQ(text.substr(text.size() - 3), "1\r\n");
 }
 
-// The program itself on a fine job, interrupted once the engine reports its first slice: it stops with the
-// cancel status, and no model file stands in the output folder, nor any temporary of one.
-TEST(GlorinHostRun, CtrlCStopsTheEngineInItsSlicesLeavingNoModel)
+namespace
 {
-    ScratchFolder folder;
+std::string ReadWhole(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The program itself on a fine job of the bunny (layer 1.27, bead 2.54), its part model by the engine,
+// started with its output and errors in files of the folder.
+struct FineEngineRun
+{
+    pid_t pid = 0;
+    std::string out;
+    std::string err;
+};
+
+FineEngineRun StartFineEngineRun(ScratchFolder const& folder)
+{
     std::string const document = (folder.Path() / "fine.xml").string();
     std::ofstream(document, std::ios::binary) << FineParamsDocument(1.27, 2.54);
     std::string const data = (folder.Path() / "data").string();
-    std::string const out = (folder.Path() / "out.txt").string();
-    std::string const err = (folder.Path() / "err.txt").string();
+    FineEngineRun run{0, (folder.Path() / "out.txt").string(), (folder.Path() / "err.txt").string()};
     std::string const addins = std::filesystem::path(GLORIN_ADDIN).parent_path().string() + "/";
     std::string const model = GLORIN_MODELS "/bunny.stl";
     std::vector<std::string> const lines{"load DravinQUOR", "import-stl " + model + " level 5", "select all",
@@ -170,16 +185,34 @@ TEST(GlorinHostRun, CtrlCStopsTheEngineInItsSlicesLeavingNoModel)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, GLORIN_HOST_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_addopen(&actions, 1, run.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&run.pid, GLORIN_HOST_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
+        run.pid = 0;
     posix_spawn_file_actions_destroy(&actions);
-    auto const read = [](std::string const& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
+    return run;
+}
+
+void ExpectNoModelLeft(ScratchFolder const& folder)
+{
+    std::filesystem::path const stl = folder.Path() / "data" / "Orvex" / "Temp" / "Stock_stl";
+    std::error_code ignored;
+    for (auto const& entry : std::filesystem::directory_iterator(stl, ignored))
+        ADD_FAILURE() << "left in the output folder: " << entry.path();
+}
+} // namespace
+
+// The program itself on a fine job, interrupted once the engine reports its first slice: it stops with the
+// cancel status, and no model file stands in the output folder, nor any temporary of one.
+TEST(GlorinHostRun, CtrlCStopsTheEngineInItsSlicesLeavingNoModel)
+{
+    ScratchFolder folder;
+    FineEngineRun const run = StartFineEngineRun(folder);
+    ASSERT_NE(run.pid, 0);
+    pid_t const pid = run.pid;
+    std::string const& out = run.out;
+    std::string const& err = run.err;
+    auto const read = ReadWhole;
 
     auto const start = std::chrono::steady_clock::now();
     bool slicing = false;
@@ -218,8 +251,5 @@ TEST(GlorinHostRun, CtrlCStopsTheEngineInItsSlicesLeavingNoModel)
     long long done = 0, total = 0;
     ASSERT_EQ(std::sscanf(text.c_str() + last, "Progress: slice %lld of %lld", &done, &total), 2);
     EXPECT_LT(done, total) << text.substr(last, 60);
-    std::filesystem::path const stl = folder.Path() / "data" / "Orvex" / "Temp" / "Stock_stl";
-    std::error_code ignored;
-    for (auto const& entry : std::filesystem::directory_iterator(stl, ignored))
-        ADD_FAILURE() << "left in the output folder: " << entry.path();
+    ExpectNoModelLeft(folder);
 }

@@ -1,4 +1,5 @@
 #include "MCTivu/ExceptionHandler.h"
+#include "platform/host/sdk/AddIns.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/tests/HostFixture.h"
 #include "platform/ui/Resources.h"
@@ -8,8 +9,10 @@
 #include "platform/win/LibraryStartup.h"
 #include "platform/win/WideText.h"
 
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -134,4 +137,16 @@ TEST_F(GuardTest, TheBoxIsOwnedByTheMainFrameWhenThereIsOne)
     ExceptionHandler::HandleException();
     EXPECT_EQ(AfxGetResourceHandle(), g_resourceModule);
     AfxSetResourceHandle(nullptr);
+}
+
+// The host keeps the failure's reason for the script or caller; memory running out says so in words.
+TEST_F(GuardTest, TheReasonReachesTheHostAndMemoryRunningOutIsNamed)
+{
+    hostsdk::TakeEntryFailures();
+    GuardedEntry(m_addIn, [] { throw std::runtime_error("Could not load Grelm"); });
+    GuardedEntry(m_addIn, [] { throw std::bad_alloc(); });
+    GuardedEntry(m_addIn, [] { throw 7; });
+    EXPECT_EQ(hostsdk::TakeEntryFailures(),
+              (std::vector<std::wstring>{L"Could not load Grelm", L"not enough memory (std::bad_alloc)",
+                                         L"an exception of unknown type"}));
 }

@@ -2,6 +2,7 @@
 
 #include "Baskel/QUORCore/Engines/QUORPlanarSliceEngine.h"
 #include "Baskel/QUORCore/Engines/QUORSeamGeometry.h"
+#include "Baskel/QUORCore/Params/PlanarSlicePasses.h"
 #include "Baskel/QUORCore/Params/PlanarSliceWork.h"
 #include "Baskel/QUORCore/Features/PullBackSuppressVolumes.h"
 #include "Dravin/DravinQUOR/QUORResources.h"
@@ -104,13 +105,7 @@ void QUORPlanarSliceOperation::CopySharedParameters()
 
     p.SeamAvoidableParams::SetSeamAvoidanceOffset(p.QUORSeamGuidableParams::GetSeamAvoidanceOffset());
 
-    double const layerHeight = p.LayerHeight();
-    if (layerHeight > 0.0)
-        for (ToolpathParams* set : {static_cast<ToolpathParams*>(&boundary), static_cast<ToolpathParams*>(&boundarySpiral),
-                                    static_cast<ToolpathParams*>(&fill), static_cast<ToolpathParams*>(&fillSpiral),
-                                    static_cast<ToolpathParams*>(&p.GetThinWallParams()),
-                                    static_cast<ToolpathParams*>(&voids)})
-            set->Bead().height = layerHeight;
+    MatchBeadHeightsToLayer(p);
 }
 
 void QUORPlanarSliceOperation::GetToolpathEngine()

@@ -1,5 +1,6 @@
-// The indexed field against the exhaustive one: the same mesh, vertex for vertex and triangle for triangle,
-// on each build this processor runs; and the extraction's slice reports and its stop.
+// The indexed field against the exhaustive one, and the cells of a slab on every processor against the cells
+// one after another: the same mesh, vertex for vertex and triangle for triangle, on each build this processor
+// runs; and the extraction's slice reports and its stop.
 #include "Glorin/Grelm/tests/GrelmLoader.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace indexedfield
@@ -103,8 +105,42 @@ std::vector<PathBatch> scattered(std::vector<BeadContext>& beads)
     return paths;
 }
 
+// Two layers of touching raster beads over a square wide enough that the cells of a slab are shared out.
+std::vector<PathBatch> raster(std::vector<BeadContext>& beads)
+{
+    beads = {bead(0.5, 0.25)};
+    std::vector<PathBatch> paths;
+    for (int layer = 0; layer < 2; ++layer)
+        for (int line = 0; line < 48; ++line)
+        {
+            double const across = 0.5 * line, z = 0.25 * layer;
+            paths.push_back(PathBatch{layer == 0 ? std::vector<PathPoint>{at(0, across, z), at(12, across, z), at(24, across, z)}
+                                                 : std::vector<PathPoint>{at(across, 0, z), at(across, 24, z)},
+                                      &beads[0]});
+        }
+    return paths;
+}
+
+// Round beads (as wide as high, so no flat part widens the band) in upright layers, crossing from layer to
+// layer: the field just above and below a layer comes from segments within half a bead's height.
+std::vector<PathBatch> tubes(std::vector<BeadContext>& beads)
+{
+    beads = {bead(1.0, 1.0)};
+    std::vector<PathBatch> paths;
+    for (int layer = 0; layer < 3; ++layer)
+        for (int line = 0; line < 4; ++line)
+        {
+            double const across = 0.93 * line + 0.1 * layer, z = 0.87 * layer;
+            paths.push_back(PathBatch{layer % 2 == 0 ? std::vector<PathPoint>{at(0, across, z), at(2.1, across, z), at(4.3, across, z)}
+                                                     : std::vector<PathPoint>{at(across, 0, z), at(across, 4.3, z)},
+                                      &beads[0]});
+        }
+    return paths;
+}
+
 Job const jobs[] = {
     {"crossing", 0.13, &crossing},
+    {"tubes", 0.1, &tubes},
     {"rings", 0.09, &rings},
     {"scattered", 0.07, &scattered},
 };
@@ -127,9 +163,11 @@ protected:
         return face<IGrelmStorageFinalizable>(*s).finalize();
     }
 
-    static IsosurfaceMesh extract(ITivuUnknown& parameters, double cellSize, bool indexed)
+    static IsosurfaceMesh extract(ITivuUnknown& parameters, double cellSize, bool indexed,
+                                  bool parallelCells = true)
     {
         face<IGrelmFieldControl>(parameters).setIndexedField(indexed);
+        face<IGrelmFieldControl>(parameters).setParallelCells(parallelCells);
         auto& p = face<IGrelmGlorinParameters>(parameters);
         double lo[3], hi[3];
         p.boundingBox(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
@@ -150,6 +188,18 @@ std::string buildName(testing::TestParamInfo<GrelmBuildInfo> const& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, IndexedField, testing::ValuesIn(grelmBuilds()), buildName);
+void expectSameMesh(IsosurfaceMesh const& made, IsosurfaceMesh const& reference, std::string const& what)
+{
+    ASSERT_GT(reference.triangles.size(), 1000u) << what;
+    ASSERT_EQ(made.vertices.size(), reference.vertices.size()) << what;
+    ASSERT_EQ(made.triangles.size(), reference.triangles.size()) << what;
+    for (std::size_t i = 0; i < reference.vertices.size(); ++i)
+        ASSERT_EQ(std::memcmp(&made.vertices[i], &reference.vertices[i], sizeof(float)), 0)
+            << what << " vertex coordinate " << i << ": " << made.vertices[i] << " against "
+            << reference.vertices[i];
+    EXPECT_TRUE(made.triangles == reference.triangles) << what;
+}
+
 TEST_P(IndexedField, GivesTheExhaustiveFieldsMeshVertexForVertex)
 {
     for (Job const& job : jobs)
@@ -160,14 +210,25 @@ TEST_P(IndexedField, GivesTheExhaustiveFieldsMeshVertexForVertex)
         EXPECT_TRUE(face<IGrelmFieldControl>(*p).indexedField()) << "the indexed field is the default";
         IsosurfaceMesh const exhaustive = extract(*p, job.cellSize, false);
         IsosurfaceMesh const indexed = extract(*p, job.cellSize, true);
-        ASSERT_GT(exhaustive.triangles.size(), 1000u) << job.name;
-        ASSERT_EQ(indexed.vertices.size(), exhaustive.vertices.size()) << job.name;
-        ASSERT_EQ(indexed.triangles.size(), exhaustive.triangles.size()) << job.name;
-        for (std::size_t i = 0; i < exhaustive.vertices.size(); ++i)
-            ASSERT_EQ(std::memcmp(&indexed.vertices[i], &exhaustive.vertices[i], sizeof(float)), 0)
-                << job.name << " vertex coordinate " << i << ": " << indexed.vertices[i] << " against "
-                << exhaustive.vertices[i];
-        EXPECT_TRUE(indexed.triangles == exhaustive.triangles) << job.name;
+        expectSameMesh(indexed, exhaustive, job.name);
+    }
+}
+
+// The cells of every slab shared out by rows, against the sweep of one cell after another: the same vertices
+// in the same order, bit for bit, and the same triangles (the cells see only the slices' values, whichever
+// field gave them).
+TEST_P(IndexedField, CellsOnEveryProcessorGiveTheSweepsMeshVertexForVertex)
+{
+    std::vector<Job> all(std::begin(jobs), std::end(jobs));
+    all.push_back({"raster", 0.09, &raster});
+    for (Job const& job : all)
+    {
+        std::vector<BeadContext> beads;
+        auto p = field(job.paths(beads));
+        EXPECT_TRUE(face<IGrelmFieldControl>(*p).parallelCells()) << "the cells on every processor are the default";
+        IsosurfaceMesh const swept = extract(*p, job.cellSize, true, false);
+        IsosurfaceMesh const shared = extract(*p, job.cellSize, true, true);
+        expectSameMesh(shared, swept, job.name);
     }
 }
 

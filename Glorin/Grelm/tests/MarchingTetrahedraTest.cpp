@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <random>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -209,4 +213,102 @@ TEST(MarchingTetrahedra, SphereVerticesLieOnTheSurfaceAndTheSweepIsDeterministic
     marchTetrahedra(again, g, sphere);
     EXPECT_EQ(again.vertices, mesh.vertices);
     EXPECT_EQ(again.triangles, mesh.triangles);
+}
+
+namespace
+{
+// A smooth field of many small blobs, with samples that are not numbers here and there.
+std::vector<float> blobs(SamplingGrid const& g, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> phase(0.0f, 6.0f);
+    float const a = phase(random), b = phase(random), c = phase(random);
+    std::vector<float> samples(static_cast<std::size_t>(g.nx * g.ny * g.slices));
+    for (std::int64_t k = 0; k < g.slices; ++k)
+        for (std::int64_t j = 0; j < g.ny; ++j)
+            for (std::int64_t i = 0; i < g.nx; ++i)
+            {
+                float v = std::sin(0.37f * static_cast<float>(i) + a) * std::sin(0.29f * static_cast<float>(j) + b) +
+                          std::sin(0.61f * static_cast<float>(k) + c) * 0.5f - 0.1f;
+                if ((i * 7 + j * 13 + k * 3) % 997 == 0)
+                    v = std::nanf("");
+                samples[static_cast<std::size_t>((k * g.ny + j) * g.nx + i)] = v;
+            }
+    return samples;
+}
+} // namespace
+
+// Every slab's cells shared out by rows (below and above the size from which the team takes the rows) give
+// the sweep's mesh: the same vertices in the same order, bit for bit, and the same triangles.
+TEST(MarchingTetrahedra, CellsSharedByRowsGiveTheSweepsMeshBitForBit)
+{
+    RowTeam team(3);
+    struct Case
+    {
+        double halfX, halfY, halfZ, cell;
+    };
+    for (Case const c : {Case{4, 3, 3, 0.5}, Case{13, 11, 0.1, 0.05}, Case{1, 30, 0.2, 0.1}})
+    {
+        SamplingGrid const g = SamplingGrid::make(0.3, -0.1, 0.2, c.halfX, c.halfY, c.halfZ, c.cell);
+        std::vector<float> const samples = blobs(g, static_cast<unsigned>(g.nx));
+        std::size_t const n = static_cast<std::size_t>(g.nx * g.ny);
+        std::int64_t slice = 0;
+        auto start = [&](float* out, float)
+        { std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(n * static_cast<std::size_t>(slice++)), n, out); };
+        IsosurfaceMesh swept, shared;
+        marchTetrahedraPipelined(swept, g, start, [] {});
+        slice = 0;
+        marchTetrahedraParallel(shared, g, start, [] {}, team);
+        ASSERT_GT(swept.triangles.size(), 100u) << g.nx << " x " << g.ny;
+        ASSERT_EQ(shared.vertices.size(), swept.vertices.size()) << g.nx << " x " << g.ny;
+        EXPECT_EQ(std::memcmp(shared.vertices.data(), swept.vertices.data(), swept.vertices.size() * sizeof(float)), 0)
+            << g.nx << " x " << g.ny;
+        EXPECT_TRUE(shared.triangles == swept.triangles) << g.nx << " x " << g.ny;
+    }
+}
+
+// A slab that fails (out of memory, say) while the next slice is being filled: the failure reaches the caller
+// only after that slice is done, so nothing writes into the freed slices, and the mesh is left empty.
+TEST(MarchingTetrahedra, AFailingSlabWaitsForTheSliceUnderWay)
+{
+    SamplingGrid const g = SamplingGrid::make(0, 0, 0, 2, 2, 2, 0.5);
+    std::thread writer;
+    bool pending = false;
+    auto start = [&](float* out, float)
+    {
+        pending = true;
+        writer = std::thread(
+            [out, n = g.nx * g.ny]
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                std::fill_n(out, n, -1.0f);
+            });
+    };
+    auto finish = [&]
+    {
+        writer.join();
+        pending = false;
+    };
+    int slabs = 0;
+    auto failing = [&](IsosurfaceMesh& out, float const*, float const*, std::int64_t, float)
+    {
+        out.vertices.push_back(1.0f);
+        if (++slabs == 2)
+            throw std::bad_alloc();
+    };
+    IsosurfaceMesh mesh;
+    bool pendingWhenThrown = true;
+    try
+    {
+        marchSlabs(mesh, g, start, finish, failing, nullptr);
+    }
+    catch (std::bad_alloc const&)
+    {
+        pendingWhenThrown = pending;
+    }
+    if (writer.joinable())
+        writer.join();
+    EXPECT_EQ(slabs, 2);
+    EXPECT_FALSE(pendingWhenThrown);
+    EXPECT_TRUE(mesh.vertices.empty());
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <set>
 #include <thread>
 #include <vector>
@@ -15,6 +18,7 @@ struct RowCounter
 {
     using Pool = ThreadPoolEvaluator<RowCounter>;
     std::chrono::milliseconds rowTime{0};
+    std::int64_t failingRow = -1;
     mutable std::mutex mutex;
     mutable std::vector<std::int64_t> rows;
     mutable std::set<std::thread::id> threads;
@@ -23,6 +27,8 @@ struct RowCounter
     {
         if (rowTime.count() > 0)
             std::this_thread::sleep_for(rowTime);
+        if (j == failingRow)
+            throw std::bad_alloc();
         for (std::int64_t i = 0; i < job.nx; ++i)
             job.slice[j * job.nx + i] = job.y0 + static_cast<float>(j) * job.h + job.z0;
         std::lock_guard<std::mutex> lock(mutex);
@@ -107,4 +113,23 @@ TEST(ThreadPoolEvaluator, ShutdownJoinsPromptly)
         pool.reset();
         EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(500)) << served;
     }
+}
+
+// A row that fails (its buffer not allocated, say) fails its slice on the caller's thread, not the worker's,
+// where it would end the process; the pool then takes the next slice as before.
+TEST(ThreadPoolEvaluator, ARowThatFailsFailsTheSliceInWait)
+{
+    RowCounter owner;
+    owner.failingRow = 3;
+    RowCounter::Pool pool;
+    pool.start(4);
+    std::vector<float> slice(2 * 40);
+    pool.dispatch(&owner, 2, 40, slice.data(), 1.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_THROW(pool.wait(), std::bad_alloc);
+    owner.failingRow = -1;
+    owner.rows.clear();
+    pool.dispatch(&owner, 2, 40, slice.data(), 1.0f, 0.0f, 0.0f, 5.0f);
+    EXPECT_NO_THROW(pool.wait());
+    EXPECT_EQ(owner.rows.size(), 40u);
+    EXPECT_EQ(slice[39 * 2], 44.0f);
 }

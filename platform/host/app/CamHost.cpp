@@ -10,6 +10,7 @@
 #include "platform/host/app/ToolpathOutputStream.h"
 #include "platform/host/app/ToolpathSummary.h"
 #include "platform/host/sdk/Post.h"
+#include "platform/host/sdk/SharedCorners.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/HostFolders.h"
@@ -77,6 +78,9 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
     // A new run starts uncancelled; only an interrupt during this run stops it.
     g_endTivuToolpathProcessing.store(false);
     ForgetInterrupt();
+    // The meshes the host stores for add-ins (a part model's file) are shared out over the processors, as
+    // the host's own imports are.
+    hostsdk::SetHostProcessors(MeshProcessors());
     if (options.ScriptForm())
         return RunCamHostScript(options, out, err);
     winstub::SetHostDataFolder(options.dataFolder);

@@ -131,20 +131,6 @@ bool LoadPlanarSliceParams(std::wstring const& path, QUORPlanarSliceEngineParams
     return false;
 }
 
-void MatchBeadHeightsToLayer(QUORPlanarSliceEngineParams& params)
-{
-    double const layerHeight = params.LayerHeight();
-    if (!(layerHeight > 0.0))
-        return;
-    for (ToolpathParams* set : {static_cast<ToolpathParams*>(&params.GetBoundaryParams()),
-                                static_cast<ToolpathParams*>(&params.GetBoundarySpiralParams()),
-                                static_cast<ToolpathParams*>(&params.GetFillParams()),
-                                static_cast<ToolpathParams*>(&params.GetFillSpiralParams()),
-                                static_cast<ToolpathParams*>(&params.GetThinWallParams()),
-                                static_cast<ToolpathParams*>(&params.GetVoidParams())})
-        set->Bead().height = layerHeight;
-}
-
 bool CheckPlanarSliceParams(QUORPlanarSliceEngineParams const& params, std::wstring& error)
 {
     error = PlanarSliceParamsRefusal(params);

@@ -1,6 +1,7 @@
 #pragma once
 // The host side of a large-format planar-slice operation run from the command line: its parameters, the
 // slicing of the imported part, the engine run and the totals of the result.
+#include "Baskel/QUORCore/Params/PlanarSlicePasses.h"
 #include "Baskel/QUORCore/Params/PlanarSliceWork.h"
 #include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
 #include "Slicer/STLFacet.h"
@@ -13,10 +14,6 @@
 class TpLayer;
 class TpLayerConsumer;
 using HostLayerList = std::vector<std::shared_ptr<TpLayer>>;
-
-// Every pass's bead height made the layer height (when that is above 0), as the operation's regeneration
-// makes it: the bead comments, and the part model built from them, then agree with the add-in's.
-void MatchBeadHeightsToLayer(QUORPlanarSliceEngineParams& params);
 
 // Reads the first QUORPlanarSliceEngineParams element of the file through the set's own import; false with a
 // message when the file cannot be read, is not well-formed XML (naming the line and column of the fault),

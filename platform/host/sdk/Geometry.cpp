@@ -547,6 +547,33 @@ bool CurveRange(ent const& e, double& t0, double& t1)
 }
 } // namespace hostsdk::detail
 
+namespace
+{
+bool IsIdentity(Matrix44 const& m)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (m[r][c] != (r == c ? 1.0 : 0.0))
+                return false;
+    return true;
+}
+
+// The facets' records, a block at a time: block(records, first, n) for facets first .. first + n - 1.
+template <typename Block> bool ReadStlBlocks(std::ifstream& file, uint32_t count, Block&& block)
+{
+    constexpr uint32_t most = 65536;
+    std::vector<char> records(static_cast<std::size_t>(50) * std::min(count, most));
+    for (uint32_t first = 0; first < count; first += most)
+    {
+        uint32_t const n = std::min(most, count - first);
+        if (!file.read(records.data(), static_cast<std::streamsize>(50) * n))
+            return false;
+        block(records.data(), first, n);
+    }
+    return true;
+}
+} // namespace
+
 bool StoreSTLFileAsSTLMesh(std::wstring const& path, Matrix44 const& m, DB_LIST_ENT** eptr)
 {
     std::ifstream file(winstub::ToPath(path), std::ios::binary);
@@ -560,24 +587,48 @@ bool StoreSTLFileAsSTLMesh(std::wstring const& path, Matrix44 const& m, DB_LIST_
     auto const size = std::filesystem::file_size(winstub::ToPath(path), error);
     if (error || size < 84 + 50ull * count)
         return false;
-    hostsdk::Triangles triangles;
-    triangles.reserve(3ull * count);
-    for (uint32_t i = 0; i < count; ++i)
+    int32_t id = 0;
+    if (IsIdentity(m))
     {
-        char facet[50];
-        if (!file.read(facet, sizeof facet))
-            return false;
-        for (int corner = 1; corner <= 3; ++corner)
+        // Untransformed corners are the file's single-precision values: held as such they need no copy in
+        // double precision, which would take twice their memory (gigabytes for a fine part model).
+        hostsdk::Processors const& processors = hostsdk::HostProcessors();
+        std::vector<float> coordinates;
+        coordinates.reserve(9ull * count);
+        if (processors.prepare)
+            processors.prepare(coordinates.data(), 9ull * count * sizeof(float));
+        coordinates.resize(9ull * count);
+        auto const block = [&](char const* records, uint32_t first, uint32_t n)
         {
-            float v[3];
-            std::memcpy(v, facet + 12 * corner, sizeof v);
-            double const x = v[0], y = v[1], z = v[2];
-            triangles.push_back(P3D{m[0][0] * x + m[0][1] * y + m[0][2] * z + m[0][3],
-                                    m[1][0] * x + m[1][1] * y + m[1][2] * z + m[1][3],
-                                    m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3]});
-        }
+            for (uint32_t i = 0; i < n; ++i)
+                std::memcpy(&coordinates[9ull * (first + i)], records + 50 * static_cast<std::size_t>(i) + 12,
+                            9 * sizeof(float));
+        };
+        if (!ReadStlBlocks(file, count, block))
+            return false;
+        id = hostsdk::AddMesh(hostsdk::MeshCorners::OfSingles(std::move(coordinates), processors));
     }
-    int32_t const id = hostsdk::AddMesh(std::move(triangles));
+    else
+    {
+        hostsdk::Triangles triangles;
+        triangles.reserve(3ull * count);
+        auto const moved = [&](char const* records, uint32_t, uint32_t n)
+        {
+            for (uint32_t i = 0; i < n; ++i)
+                for (int k = 1; k <= 3; ++k)
+                {
+                    float v[3];
+                    std::memcpy(v, records + 50 * static_cast<std::size_t>(i) + 12 * k, sizeof v);
+                    double const x = v[0], y = v[1], z = v[2];
+                    triangles.push_back(P3D{m[0][0] * x + m[0][1] * y + m[0][2] * z + m[0][3],
+                                            m[1][0] * x + m[1][1] * y + m[1][2] * z + m[1][3],
+                                            m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3]});
+                }
+        };
+        if (!ReadStlBlocks(file, count, moved))
+            return false;
+        id = hostsdk::AddMesh(hostsdk::MeshCorners(std::move(triangles), hostsdk::HostProcessors()));
+    }
     if (!id)
         return false;
     ent mesh;

@@ -5,9 +5,29 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace hostsdk
 {
+namespace
+{
+Processors& HeldHostProcessors()
+{
+    static Processors held;
+    return held;
+}
+} // namespace
+
+void SetHostProcessors(Processors processors)
+{
+    HeldHostProcessors() = std::move(processors);
+}
+
+Processors const& HostProcessors()
+{
+    return HeldHostProcessors();
+}
+
 namespace
 {
 // Most repeats of a vertex come close together in a mesh's list (the triangles around it), so each chunk of

@@ -19,6 +19,11 @@ struct Processors
     std::function<void(void* data, std::size_t bytes)> prepare;
 };
 
+// The processors of the host program for meshes the host stores on an add-in's behalf (a model file stored as
+// a mesh): none until the program offers them, as camhost does at its start.
+void SetHostProcessors(Processors processors);
+Processors const& HostProcessors();
+
 // The distinct values among `count` corners, in the order they first appear, and for every corner the place
 // of its value among them. Corners are the same when their coordinates have the same bits (0 and -0 differ),
 // so every corner reads back exactly. False, with both left empty, when sharing would not take fewer bytes
