@@ -219,7 +219,8 @@ private:
         else
         {
             char digits[FixedCharsSize];
-            return Put(at, std::string_view(digits, static_cast<std::size_t>(FixedChars(digits, value) - digits)));
+            return Put(
+                at, std::string_view(digits, static_cast<std::size_t>(FixedChars(digits, value) - digits)));
         }
     }
 
