@@ -202,17 +202,34 @@ TEST(TpWritingEngine, FixedCharsIsToCharsTextAtEveryMagnitude)
     auto const byToChars = [](double value)
     {
         char text[FixedCharsSize];
-        return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr);
+        return std::string(text,
+                           std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr);
     };
     auto const byFixedChars = [](double value)
     {
         char text[FixedCharsSize];
         return std::string(text, FixedChars(text, value));
     };
-    std::vector<double> values = {0.0078125,   0.0234375,    -0.0078125, 1.0 / 128 + 1,   0.5,
-                                  1e12,        -1e12,        1e-6,       5e-7,            4.9999999999999998e-7,
-                                  -5e-7,       -4e-7,        1e-300,     -5e-324,         999999999999.9999,
-                                  0.000001499, 123.4564995, 0x1p-20,    0x1p40 - 0x1p-12, 52.9999995};
+    std::vector<double> values = {0.0078125,
+                                  0.0234375,
+                                  -0.0078125,
+                                  1.0 / 128 + 1,
+                                  0.5,
+                                  1e12,
+                                  -1e12,
+                                  1e-6,
+                                  5e-7,
+                                  4.9999999999999998e-7,
+                                  -5e-7,
+                                  -4e-7,
+                                  1e-300,
+                                  -5e-324,
+                                  999999999999.9999,
+                                  0.000001499,
+                                  123.4564995,
+                                  0x1p-20,
+                                  0x1p40 - 0x1p-12,
+                                  52.9999995};
     std::mt19937_64 random(87);
     for (int i = 0; i < 20000; ++i)
     {
