@@ -81,11 +81,17 @@ char* NciNumberText(char* to, double value)
         digits = 1000000000ull;
         ++exponent;
     }
+    // Two halves of five digits in 32 bits each, not a chain of five 64-bit divisions.
     char text[10];
-    for (int i = 8; i >= 0; i -= 2)
+    uint32_t const halves[2] = {static_cast<uint32_t>(digits / 100000),
+                                static_cast<uint32_t>(digits % 100000)};
+    for (int h = 0; h < 2; ++h)
     {
-        std::memcpy(text + i, DigitPairs + 2 * (digits % 100), 2);
-        digits /= 100;
+        uint32_t const half = halves[h];
+        uint32_t const low = half % 10000;
+        text[5 * h] = static_cast<char>('0' + half / 10000);
+        std::memcpy(text + 5 * h + 1, DigitPairs + 2 * (low / 100), 2);
+        std::memcpy(text + 5 * h + 3, DigitPairs + 2 * (low % 100), 2);
     }
     // Trailing zeros go, and the point with them when no fraction is left.
     int used = 10;
