@@ -1,5 +1,7 @@
 #include "Tivu/Parallel.h"
 
+#include "Tivu/AllocatorCache.h"
+
 #include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
@@ -210,14 +212,10 @@ void PrepareAllocatorForThreads()
 
 void RestartWithAllocatorCache(char** argv)
 {
-    static char const setting[] = "glibc.malloc.tcache_count";
-    char const* const tunables = std::getenv("GLIBC_TUNABLES");
-    std::string value = tunables ? tunables : "";
+    std::string const value = TunablesWithAllocatorCache(std::getenv("GLIBC_TUNABLES"));
     // A program run with raised privileges reads no tunables: its restart would not end.
-    if (value.find(setting) != std::string::npos || getauxval(AT_SECURE) != 0 || !argv || !argv[0])
+    if (value.empty() || getauxval(AT_SECURE) != 0 || !argv || !argv[0])
         return;
-    value += value.empty() ? "" : ":";
-    value += std::string(setting) + "=1000";
     if (setenv("GLIBC_TUNABLES", value.c_str(), 1) != 0)
         return;
     execv("/proc/self/exe", argv);

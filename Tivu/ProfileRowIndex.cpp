@@ -41,9 +41,14 @@ ProfileRowIndex::ProfileRowIndex(ProfileList const& list)
             indexed.entities.push_back(ent.get());
             if (!FiniteLine(*ent))
             {
+                indexed.boxes.emplace_back();
                 indexed.everywhere.push_back(k);
                 continue;
             }
+            VectorEnt const& s = ent->StartPt();
+            VectorEnt const& e = ent->EndPt();
+            indexed.boxes.push_back(
+                {std::min(s.x, e.x), std::max(s.x, e.x), std::min(s.y, e.y), std::max(s.y, e.y), true});
             double const lo = std::min(ent->StartPt().y, ent->EndPt().y) - RowIndexReach;
             double const hi = std::max(ent->StartPt().y, ent->EndPt().y) + RowIndexReach;
             lowest = any ? std::min(lowest, lo) : lo;
@@ -139,12 +144,25 @@ void ProfileRowIndex::Intersect(std::size_t profile, ProfileEnt const& ent, Inte
         return;
     }
     Band const* const band = m_bands.data() + indexed.bandOffset;
-    uint32_t const b0 = BandOf(indexed, std::min(ent.StartPt().y, ent.EndPt().y));
-    uint32_t const b1 = BandOf(indexed, std::max(ent.StartPt().y, ent.EndPt().y));
+    VectorEnt const& s = ent.StartPt();
+    VectorEnt const& e = ent.EndPt();
+    LineBox const query{std::min(s.x, e.x), std::max(s.x, e.x), std::min(s.y, e.y), std::max(s.y, e.y), true};
+    // IntersectProfileEntity's first test, on the boxes kept: a banded line it would pass over is not met.
+    constexpr double margin = 1e-4;
+    auto const meetBanded = [&](uint32_t k)
+    {
+        LineBox const& box = indexed.boxes[k];
+        if (box.xlo > query.xhi + margin || query.xlo > box.xhi + margin || box.ylo > query.yhi + margin ||
+            query.ylo > box.yhi + margin)
+            return;
+        meet(k);
+    };
+    uint32_t const b0 = BandOf(indexed, query.ylo);
+    uint32_t const b1 = BandOf(indexed, query.yhi);
     if (b0 == b1 && indexed.everywhere.empty())
     {
         for (uint32_t i = band[b0].first; i < band[b0].first + band[b0].count; ++i)
-            meet(m_entries[i]);
+            meetBanded(m_entries[i]);
         return;
     }
     // The entities in the profile's order, each once.
@@ -155,5 +173,10 @@ void ProfileRowIndex::Intersect(std::size_t profile, ProfileEnt const& ent, Inte
     std::sort(m_candidates.begin(), m_candidates.end());
     m_candidates.erase(std::unique(m_candidates.begin(), m_candidates.end()), m_candidates.end());
     for (uint32_t const k : m_candidates)
-        meet(k);
+    {
+        if (indexed.boxes[k].line)
+            meetBanded(k);
+        else
+            meet(k);
+    }
 }

@@ -29,6 +29,12 @@ private:
         uint32_t first = 0; // m_entries[first, first + count)
         uint32_t count = 0;
     };
+    struct LineBox
+    {
+        double xlo = 0.0, xhi = 0.0, ylo = 0.0, yhi = 0.0;
+        // Whether the entity is a line with finite points, as those in the bands are.
+        bool line = false;
+    };
     struct Indexed
     {
         Profile const* profile = nullptr;
@@ -36,6 +42,9 @@ private:
         // The profile's entities, lines with finite points first placed in the bands, the others (arcs,
         // points that are not finite) met by every line; entity indices as Profile::Intersect counts them.
         std::vector<ProfileEnt const*> entities;
+        // The XY box of each line in the bands, for passing over the lines of a band that lie apart from the
+        // query line without a call (the same test IntersectProfileEntity makes first).
+        std::vector<LineBox> boxes;
         std::vector<uint32_t> everywhere;
         double y0 = 0.0, bandHeight = 0.0;
         uint32_t bandCount = 0, bandOffset = 0;

@@ -14,12 +14,14 @@
 #include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
 #include "Baskel/Toolpath/APTWritingEngine.h"
 #include "Baskel/Toolpath/TpLayer.h"
+#include "Baskel/Toolpath/TpWritingEngine.h"
 #include "Tivu/Parallel.h"
 #include "Tivu/tests/ProcessorLimit.h"
 #include "bench/TorusMesh.h"
 #include "platform/host/app/AddInRoad.h"
 #include "platform/host/app/CamHost.h"
 #include "platform/host/app/MeshImport.h"
+#include "platform/host/app/NciNumberText.h"
 #include "platform/host/app/PlanarSliceJob.h"
 #include "platform/host/app/ToolpathOutput.h"
 #include "platform/host/app/ToolpathOutputStream.h"
@@ -45,12 +47,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -964,6 +969,41 @@ void BM_BunnyText(benchmark::State& state)
     state.counters["load"] = LoadAverage();
 }
 BENCHMARK(BM_BunnyText)->ArgName("direct")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The numbers of the toolpath text ("%f") and of the NCI text ("%.10g") as the roads write them, against
+// std::to_chars (the simpler way; the same characters): a million coordinates of a toolpath's kind, metres
+// either side of the origin with the digits a computed point has, a tenth of them whole or zero.
+// range(0): 0 to_chars fixed, 1 FixedChars, 2 to_chars general at precision 10, 3 NciNumberText.
+void BM_NumberText(benchmark::State& state)
+{
+    std::vector<double> values(1000000);
+    std::mt19937_64 random(87);
+    std::uniform_real_distribution<double> coordinate(-150.0, 150.0);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = i % 10 == 0 ? std::round(coordinate(random)) * (i % 20 == 0 ? 0.0 : 1.0) : coordinate(random);
+    int const way = static_cast<int>(state.range(0));
+    std::size_t characters = 0;
+    for (auto _ : state)
+    {
+        characters = 0;
+        char text[FixedCharsSize];
+        for (double const value : values)
+        {
+            char const* const end =
+                way == 0   ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr
+                : way == 1 ? FixedChars(text, value)
+                : way == 2 ? std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10).ptr
+                           : NciNumberText(text, value);
+            characters += static_cast<std::size_t>(end - text);
+        }
+        benchmark::DoNotOptimize(characters);
+    }
+    char const* const labels[] = {"to_chars fixed", "FixedChars", "to_chars general 10", "NciNumberText"};
+    state.SetLabel(labels[way]);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
+    state.counters["characters"] = static_cast<double>(characters);
+}
+BENCHMARK(BM_NumberText)->ArgName("way")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // The peer on the same model at the same layer, bead and full rectilinear fill, run as a program of its own
 // (Debian's prusa-slicer, when installed; skipped otherwise): its wall time, processor time and peak resident

@@ -1,6 +1,7 @@
 // Filling one layer of a real part with every fill style: the recycling-symbol plate, sliced at mid height,
 // its regions filled with a 0.4 bead at 50 % overlap (75 % at most) and at 0 and 45 degrees.
 #include "Baskel/Params/ControllerParams.h"
+#include "Baskel/Strategies/Fill/FillLineEnt.h"
 #include "Baskel/Strategies/Fill/FillLineLinkingStrategy.h"
 #include "Baskel/Strategies/Fill/FillLineMaker.h"
 #include "Baskel/Strategies/Fill/FillRowCrossings.h"
@@ -15,8 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <iostream>
 #include <numbers>
+#include <random>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -312,8 +315,47 @@ void RegionCoverage(benchmark::State& state)
     state.counters["profiles"] = static_cast<double>(profiles);
     state.counters["entities"] = static_cast<double>(entities);
 }
+// Telling a pass's entities apart, as the linking and the fill's instructions do for every entity: the
+// bridge entities among fill lines (one bridge line and two arcs to twenty fill stretches, shuffled), by
+// dynamic_cast (range(0) 0, the simpler way) or by the exact class (1).
+void FillEntityKinds(benchmark::State& state)
+{
+    std::vector<std::shared_ptr<ProfileEnt>> entities;
+    LineEnt const line(VectorEnt(0, 0, 0), VectorEnt(10, 0, 0), 0, 0);
+    for (int i = 0; i < 23000; ++i)
+    {
+        int const kind = i % 23;
+        if (kind < 20)
+            entities.push_back(std::make_shared<FillLineEnt>(line));
+        else if (kind == 20)
+            entities.push_back(std::make_shared<BridgeLineEnt>(line));
+        else
+            entities.push_back(std::make_shared<BridgeArcEnt>(
+                ArcEnt(1.0, VectorEnt(0, 0, 0), 0.0, std::numbers::pi / 2)));
+    }
+    std::shuffle(entities.begin(), entities.end(), std::mt19937(87));
+    bool const exact = state.range(0) == 1;
+    std::size_t bridges = 0;
+    for (auto _ : state)
+    {
+        bridges = 0;
+        for (auto const& entity : entities)
+        {
+            ProfileEnt* const e = entity.get();
+            if (exact ? FillEntityAs<BridgeLineEnt>(e) != nullptr : dynamic_cast<BridgeLineEnt*>(e) != nullptr)
+                ++bridges;
+            else if (exact ? FillEntityAs<BridgeArcEnt>(e) != nullptr : dynamic_cast<BridgeArcEnt*>(e) != nullptr)
+                ++bridges;
+        }
+        benchmark::DoNotOptimize(bridges);
+    }
+    state.SetLabel(exact ? "exact class" : "dynamic_cast");
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(entities.size()));
+    state.counters["bridges"] = static_cast<double>(bridges);
+}
 } // namespace
 
+BENCHMARK(FillEntityKinds)->ArgName("exact")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RowsAgainstOutlines)->ArgName("banded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RegionCoverage)->ArgName("settling")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(SplitByOverlap)

@@ -2,10 +2,59 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+constexpr char FixedDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Below this every value's millionths fit 64 bits; larger ones, infinities and NaN go to to_chars.
+constexpr double kExactFixedLimit = 1e12;
+} // namespace
 
 char* FixedChars(char* digits, double value)
 {
-    return std::to_chars(digits, digits + FixedCharsSize, value, std::chars_format::fixed, 6).ptr;
+    double const magnitude = std::fabs(value);
+    if (!(magnitude < kExactFixedLimit))
+        return std::to_chars(digits, digits + FixedCharsSize, value, std::chars_format::fixed, 6).ptr;
+    // to_chars's generic fixed form is a multi-precision conversion; here the value is exactly m / 2^shift,
+    // so its millionths are m * 10^6 / 2^shift rounded half to even in 128 bits, the same digits.
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    int const biased = static_cast<int>((bits >> 52) & 0x7ff);
+    uint64_t const fraction = bits & ((uint64_t(1) << 52) - 1);
+    uint64_t const m = biased == 0 ? fraction : fraction | (uint64_t(1) << 52);
+    int const shift = biased == 0 ? 1074 : 1075 - biased;
+    uint64_t millionths = 0;
+    if (shift < 127)
+    {
+        // The magnitude is below 2^40, so the shift is above 12 and the product below 2^73.
+        using Wide = unsigned __int128;
+        Wide const scaled = static_cast<Wide>(m) * 1000000u;
+        Wide const whole = scaled >> shift;
+        Wide const rest = scaled - (whole << shift);
+        Wide const half = static_cast<Wide>(1) << (shift - 1);
+        millionths = static_cast<uint64_t>(whole);
+        if (rest > half || (rest == half && (millionths & 1) != 0))
+            ++millionths;
+    }
+    char* to = digits;
+    if (std::signbit(value))
+        *to++ = '-';
+    to = std::to_chars(to, to + 24, millionths / 1000000).ptr;
+    *to++ = '.';
+    uint32_t part = static_cast<uint32_t>(millionths % 1000000);
+    for (int i = 4; i >= 0; i -= 2)
+    {
+        std::memcpy(to + i, FixedDigitPairs + 2 * (part % 100), 2);
+        part /= 100;
+    }
+    return to + 6;
 }
 
 std::wstring FixedText(double value)

@@ -43,10 +43,11 @@ enum class PathPosition : int32_t
 
 using TpLayerList = std::vector<std::shared_ptr<TpLayer>>;
 
-// The "%f" and "%lld" texts of numbers (what std::to_wstring gives), made by std::to_chars: the
+// The "%f" and "%lld" texts of numbers (what std::to_wstring gives), made without printf: the
 // wide-character printf behind std::to_wstring converts its format per call, and a toolpath has millions of
 // numbers. FixedChars writes into `digits` (at least FixedCharsSize characters) and answers the end of the
-// text.
+// text; below 1e12 it works the rounded millionths out exactly in integers (to_chars's fixed form takes
+// several times as long), beyond that it is std::to_chars.
 inline constexpr std::size_t FixedCharsSize = 400;
 BASKEL_EXPORT char* FixedChars(char* digits, double value);
 BASKEL_EXPORT std::wstring FixedText(double value);

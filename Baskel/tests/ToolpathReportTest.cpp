@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <sstream>
 
 using tptest::Move;
@@ -188,6 +193,67 @@ TEST(TpWritingEngine, NumberTextsAreThoseOfToWstring)
                                   std::numeric_limits<long long>::min()};
     for (long long const value : integers)
         EXPECT_EQ(IntegerText(value), std::to_wstring(value)) << value;
+}
+
+// FixedChars works the digits out itself below 1e12: every kind of value there, and its neighbours, must give
+// to_chars's "%f" text (the halves of a millionth that a double holds exactly round to even).
+TEST(TpWritingEngine, FixedCharsIsToCharsTextAtEveryMagnitude)
+{
+    auto const byToChars = [](double value)
+    {
+        char text[FixedCharsSize];
+        return std::string(text,
+                           std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr);
+    };
+    auto const byFixedChars = [](double value)
+    {
+        char text[FixedCharsSize];
+        return std::string(text, FixedChars(text, value));
+    };
+    std::vector<double> values = {0.0078125,
+                                  0.0234375,
+                                  -0.0078125,
+                                  1.0 / 128 + 1,
+                                  0.5,
+                                  1e12,
+                                  -1e12,
+                                  1e-6,
+                                  5e-7,
+                                  4.9999999999999998e-7,
+                                  -5e-7,
+                                  -4e-7,
+                                  1e-300,
+                                  -5e-324,
+                                  999999999999.9999,
+                                  0.000001499,
+                                  123.4564995,
+                                  0x1p-20,
+                                  0x1p40 - 0x1p-12,
+                                  52.9999995};
+    std::mt19937_64 random(87);
+    for (int i = 0; i < 20000; ++i)
+    {
+        uint64_t const bits = random();
+        double any = 0.0;
+        std::memcpy(&any, &bits, sizeof any);
+        values.push_back(any);
+        double const exponent = std::uniform_real_distribution<double>(-13.0, 13.0)(random);
+        values.push_back((i % 2 ? -1.0 : 1.0) * std::pow(10.0, exponent));
+        // Near a half of a millionth, where the rounding is decided.
+        values.push_back((static_cast<double>(random() % 2000000000000ull) + 0.5) / 1e6);
+        // Dyadic values, among them exact halves.
+        values.push_back(static_cast<double>(random() % (uint64_t(1) << 40)) /
+                         static_cast<double>(uint64_t(1) << (random() % 24)));
+    }
+    int wrong = 0;
+    for (double const value : values)
+        for (double const v : {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300)})
+        {
+            bool const same = byFixedChars(v) == byToChars(v);
+            wrong += same ? 0 : 1;
+            EXPECT_TRUE(same || wrong > 10) << std::hexfloat << v << ": " << byFixedChars(v);
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 class APTHeader : public ::testing::Test

@@ -113,9 +113,9 @@ std::shared_ptr<TpSegment> QUORFillToolpath::GenerateToolpathInstructions(
     };
     for (auto const& ent : profile.Entities())
     {
-        if (auto* line = dynamic_cast<BridgeLineEnt*>(ent.get()))
+        if (auto* line = FillEntityAs<BridgeLineEnt>(ent.get()))
             line->SetController(bridgeSettings());
-        else if (auto* arc = dynamic_cast<BridgeArcEnt*>(ent.get()))
+        else if (auto* arc = FillEntityAs<BridgeArcEnt>(ent.get()))
             arc->SetController(bridgeSettings());
     }
     return std::make_shared<TpSegment>(nullptr, profile, controller, PassTypeFlag::fillPass, m_tolerance,

@@ -1,10 +1,13 @@
 #pragma once
 // The entities of fill passes, told apart by their class: fill lines (with the stretches cut from them and
 // their connecting pieces), and the lines and arcs of bridges between fill lines. Their copies and clones
-// keep different parts of what they carry, as the linking and bridging steps rely on.
+// keep different parts of what they carry, as the linking and bridging steps rely on. No class derives from
+// them, so FillEntityAs tells them apart by their exact class.
 #include "Baskel/Strategies/TpLineEntity.h"
 
-class BASKEL_EXPORT FillLineEnt : public TpLineEntity
+#include <typeinfo>
+
+class BASKEL_EXPORT FillLineEnt final : public TpLineEntity
 {
 public:
     FillLineEnt() = default;
@@ -32,7 +35,7 @@ protected:
     int32_t m_rowNumber = -1;
 };
 
-class BASKEL_EXPORT BridgeLineEnt : public TpLineEntity
+class BASKEL_EXPORT BridgeLineEnt final : public TpLineEntity
 {
 public:
     // Pass 0, kind 0, bridge value 0.
@@ -53,7 +56,7 @@ protected:
     double m_bridgeValue = 0.0;
 };
 
-class BASKEL_EXPORT BridgeArcEnt : public TpArcEntity
+class BASKEL_EXPORT BridgeArcEnt final : public TpArcEntity
 {
 public:
     // Every value of the arc as pass 0 of kind 0 with bridge value 1.
@@ -71,3 +74,16 @@ public:
 protected:
     double m_bridgeValue = 1.0;
 };
+
+// The entity as one of the fill entities above, or null: what dynamic_cast answers for these final classes,
+// by one comparison of the exact class where dynamic_cast walks the entity's bases (a pass checks every
+// entity of every line).
+template <typename FillEntity> FillEntity* FillEntityAs(ProfileEnt* entity)
+{
+    return entity && typeid(*entity) == typeid(FillEntity) ? static_cast<FillEntity*>(entity) : nullptr;
+}
+
+template <typename FillEntity> FillEntity const* FillEntityAs(ProfileEnt const* entity)
+{
+    return entity && typeid(*entity) == typeid(FillEntity) ? static_cast<FillEntity const*>(entity) : nullptr;
+}

@@ -214,7 +214,7 @@ void NumberFillLines(Profile& profile, int64_t passNumber)
 {
     for (auto const& ent : profile.Entities())
     {
-        if (auto* fill = dynamic_cast<FillLineEnt*>(ent.get()))
+        if (auto* fill = FillEntityAs<FillLineEnt>(ent.get()))
             fill->SetPassNumber(passNumber);
     }
 }
@@ -235,8 +235,8 @@ ProfileList FillLineLinkingStrategy::Singles(std::vector<FillLineEnt> const& lin
 FillLineEnt FillLineLinkingStrategy::DepositedLine(Profile const& profile)
 {
     FillLineEnt line(LineEnt(profile.StartPt(), profile.EndPt(), MadeEntityColor, MadeEntityLevel));
-    auto const first =
-        profile.Size() > 0 ? std::dynamic_pointer_cast<FillLineEnt>(profile.Entities().front()) : nullptr;
+    FillLineEnt const* const first =
+        profile.Size() > 0 ? FillEntityAs<FillLineEnt>(profile.Entities().front().get()) : nullptr;
     if (first)
     {
         line.SetRowNumber(first->RowNumber());
@@ -330,7 +330,7 @@ void SplitEveryFillLineInto(Profile& result, FillLineLinkingStrategy const& stra
 {
     for (auto const& ent : pass.Entities())
     {
-        auto const* fill = dynamic_cast<FillLineEnt const*>(ent.get());
+        FillLineEnt const* const fill = FillEntityAs<FillLineEnt>(ent.get());
         if (!fill)
         {
             result.Add(ent);

@@ -41,8 +41,20 @@ std::wstring_view TextOf(TpComment const& comment)
 // record's bytes used.
 std::size_t PutCommentText(nci_bin& record, std::wstring_view text)
 {
-    bool cut = false;
-    std::size_t const units = PutText(record.u.text, NciCommentRoom + 1, text, cut);
+    // A text that fits and lies below the surrogates is its own UTF-16 units, copied as they are.
+    std::size_t units = text.size();
+    if (units <= NciCommentRoom &&
+        std::all_of(text.begin(), text.end(), [](wchar_t w) { return static_cast<uint32_t>(w) < 0xD800u; }))
+    {
+        std::transform(text.begin(), text.end(), record.u.text,
+                       [](wchar_t w) { return static_cast<char16_t>(w); });
+        record.u.text[units] = u'\0';
+    }
+    else
+    {
+        bool cut = false;
+        units = PutText(record.u.text, NciCommentRoom + 1, text, cut);
+    }
     return offsetof(nci_bin, u.text) + (units + 1) * sizeof(char16_t);
 }
 

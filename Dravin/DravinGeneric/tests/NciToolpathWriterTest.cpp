@@ -165,6 +165,8 @@ TEST_F(NciWriterTest, CommentRecordsHoldTheTextAsSetTextPutsIt)
         {"not scalars", std::wstring{L'a', static_cast<wchar_t>(0xD800), L'b', static_cast<wchar_t>(0xDFFF),
                                      static_cast<wchar_t>(0x110000)}},
         {"room full", room},
+        {"room full, the last unit below the surrogates", room.substr(1) + L"\uD7FF"},
+        {"a unit above the surrogates", L"a\uE000\uFFFF"},
         {"one over", room + L"y"},
         {"a pair across the cut", room.substr(1) + smile},
         {"a pair at the cut's end", room.substr(2) + smile + L"z"},

@@ -99,7 +99,21 @@ void AppendNciLine(std::string& line, int64_t index, nci_bin const& record)
     if (record.code == 1005 || record.code == 1006)
     {
         line += ' ';
-        line += winstub::WideToUtf8(ToWide(record.u.text));
+        // Comments are nearly always ASCII, whose UTF-16 units are their UTF-8 bytes.
+        char16_t const* const text = record.u.text;
+        std::size_t const room = sizeof record.u.text / sizeof text[0];
+        std::size_t n = 0;
+        bool ascii = true;
+        for (; n < room && text[n] != u'\0'; ++n)
+            ascii = ascii && text[n] < 0x80;
+        if (ascii)
+        {
+            std::size_t const at = line.size();
+            line.resize(at + n);
+            std::copy(text, text + n, line.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        else
+            line += winstub::WideToUtf8(ToWide(record.u.text));
     }
     line += '\n';
 }

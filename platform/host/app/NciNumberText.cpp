@@ -7,9 +7,10 @@
 
 namespace
 {
-// Powers of ten that a double holds exactly.
-constexpr double ExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr uint64_t Tens[] = {
+    1ull,           10ull,           100ull,           1000ull,           10000ull,
+    100000ull,      1000000ull,      10000000ull,      100000000ull,      1000000000ull,
+    10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull};
 
 constexpr char DigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -38,43 +39,59 @@ char* NciNumberText(char* to, double value)
     // Fixed notation covers decimal exponents -4 to 9; the ends are left to to_chars.
     if (!(magnitude >= 1e-4 && magnitude < 1e9))
         return GeneralByCharconv(to, value);
-    // The decimal exponent, 10^exponent <= magnitude < 10^(exponent + 1), first guessed and then set by the
-    // scaled value: the magnitude times 10^(9 - exponent), in [1e9, 1e10), is one rounding away from the
-    // exact product (the power of ten is exact).
-    int exponent = static_cast<int>(std::floor(std::ilogb(magnitude) * 0.30102999566398120));
+    // The value is exactly m / 2^shift, so its ten digits at a decimal exponent are m * 10^(9 - exponent) /
+    // 2^shift rounded half to even, worked out exactly in 128 bits (the magnitude lies in [1e-4, 1e9), so the
+    // shift is 23 to 66 and the product below 2^100). The exponent is first guessed from the binary one and
+    // then set by the unrounded digits; a carry into an eleventh digit moves it (at most to 9, still fixed
+    // notation).
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    int const biased = static_cast<int>((bits >> 52) & 0x7ff);
+    uint64_t const m = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+    int const shift = 1075 - biased;
+    int exponent = static_cast<int>(std::floor((biased - 1023) * 0.30102999566398120));
     exponent = exponent < -4 ? -4 : exponent > 8 ? 8 : exponent;
-    double scaled = magnitude * ExactTens[9 - exponent];
-    if (scaled < 1e9)
+    uint64_t digits = 0;
+    for (;;)
     {
-        if (--exponent < -4)
+        using Wide = unsigned __int128;
+        Wide const scaled = static_cast<Wide>(m) * Tens[9 - exponent];
+        Wide const whole = scaled >> shift;
+        if (whole < 1000000000u && exponent > -4)
+        {
+            --exponent;
+            continue;
+        }
+        if (whole >= 10000000000ull && exponent < 8)
+        {
+            ++exponent;
+            continue;
+        }
+        if (whole < 1000000000u || whole >= 10000000000ull)
             return GeneralByCharconv(to, value);
-        scaled = magnitude * ExactTens[9 - exponent];
+        Wide const rest = scaled - (whole << shift);
+        Wide const half = static_cast<Wide>(1) << (shift - 1);
+        digits = static_cast<uint64_t>(whole);
+        if (rest > half || (rest == half && (digits & 1) != 0))
+            ++digits;
+        break;
     }
-    else if (scaled >= 1e10)
-    {
-        if (++exponent > 8)
-            return GeneralByCharconv(to, value);
-        scaled = magnitude * ExactTens[9 - exponent];
-    }
-    // A product within a few of its last places of a half or of the range's ends could round either way:
-    // to_chars decides those.
-    double const whole = std::floor(scaled);
-    double const fraction = scaled - whole;
-    double const margin = scaled * 0x1p-49;
-    if (std::fabs(fraction - 0.5) <= margin || scaled - 1e9 <= margin || 1e10 - scaled <= margin)
-        return GeneralByCharconv(to, value);
-    // Ten digits, rounded; a carry into an eleventh moves the exponent (at most to 9, still fixed notation).
-    uint64_t digits = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
     if (digits == 10000000000ull)
     {
         digits = 1000000000ull;
         ++exponent;
     }
+    // Two halves of five digits in 32 bits each, not a chain of five 64-bit divisions.
     char text[10];
-    for (int i = 8; i >= 0; i -= 2)
+    uint32_t const halves[2] = {static_cast<uint32_t>(digits / 100000),
+                                static_cast<uint32_t>(digits % 100000)};
+    for (int h = 0; h < 2; ++h)
     {
-        std::memcpy(text + i, DigitPairs + 2 * (digits % 100), 2);
-        digits /= 100;
+        uint32_t const half = halves[h];
+        uint32_t const low = half % 10000;
+        text[5 * h] = static_cast<char>('0' + half / 10000);
+        std::memcpy(text + 5 * h + 1, DigitPairs + 2 * (low / 100), 2);
+        std::memcpy(text + 5 * h + 3, DigitPairs + 2 * (low % 100), 2);
     }
     // Trailing zeros go, and the point with them when no fraction is left.
     int used = 10;

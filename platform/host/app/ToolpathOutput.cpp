@@ -106,18 +106,6 @@ private:
         Chars(digits, FixedChars(digits, value));
     }
 
-    // "( x, y, z)", as TpWritingEngine::GetPoint gives it.
-    void Point(VectorEnt const& p)
-    {
-        Ascii("( ");
-        Fixed(p.x);
-        Ascii(", ");
-        Fixed(p.y);
-        Ascii(", ");
-        Fixed(p.z);
-        Ascii(")");
-    }
-
     void Line(int depth, Text const& text)
     {
         if (text.empty())
@@ -206,14 +194,44 @@ private:
             break;
         }
         ProfileEnt const& geometry = move.Geometry();
-        Indent(3);
-        m_out += *word;
-        Ascii(move.isFeedMove ? " feed " : " rapid ");
-        Point(geometry.StartPt());
-        m_out += Char(' ');
-        Point(geometry.EndPt());
-        m_out += Char('\n');
+        // The move's line is put together in one buffer and appended once: a toolpath has millions of them,
+        // and an append a word cost more than the numbers.
+        Char line[6 * FixedCharsSize + 64];
+        Char* at = line;
+        for (int i = 0; i < 6; ++i)
+            *at++ = Char(' ');
+        at = std::copy(word->begin(), word->end(), at);
+        at = Put(at, move.isFeedMove ? " feed ( " : " rapid ( ");
+        at = PutPoint(at, geometry.StartPt());
+        at = Put(at, ") ( ");
+        at = PutPoint(at, geometry.EndPt());
+        at = Put(at, ")\n");
+        m_out.append(line, static_cast<std::size_t>(at - line));
         Instructions(3, move.PostInstructions());
+    }
+
+    static Char* Put(Char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
+
+    static Char* PutFixed(Char* at, double value)
+    {
+        if constexpr (std::is_same_v<Char, char>)
+            return FixedChars(at, value);
+        else
+        {
+            char digits[FixedCharsSize];
+            return Put(
+                at, std::string_view(digits, static_cast<std::size_t>(FixedChars(digits, value) - digits)));
+        }
+    }
+
+    // "x, y, z" of a point's "( x, y, z)", as TpWritingEngine::GetPoint gives it.
+    static Char* PutPoint(Char* at, VectorEnt const& p)
+    {
+        at = PutFixed(at, p.x);
+        at = Put(at, ", ");
+        at = PutFixed(at, p.y);
+        at = Put(at, ", ");
+        return PutFixed(at, p.z);
     }
 
     void Instructions(int depth, TpInstructionList const* list)

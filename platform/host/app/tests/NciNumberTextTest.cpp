@@ -85,7 +85,14 @@ TEST(NciNumberTextTest, HardValuesAreWrittenAsToCharsWritesThem)
                            1e-300,
                            3.0000000005,
                            0.50000000005,
-                           1234567890.5};
+                           1234567890.5,
+                           // Exact halves of the tenth digit: to even.
+                           123456789.25,
+                           123456789.75,
+                           12345678.125,
+                           1048576.0625,
+                           0.0001220703125,
+                           999999999.75};
     for (double value : hard)
     {
         EXPECT_EQ(ByNciNumberText(value), ByCharconv(value)) << ByCharconv(value);

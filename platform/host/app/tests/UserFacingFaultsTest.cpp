@@ -134,13 +134,32 @@ TEST_F(UserFacingFaults, AnEntryWhoseGuardCaughtAFailureEndsTheScript)
     EXPECT_EQ(m_out.str().find("run TestDrawSquare"), std::string::npos) << m_out.str();
 }
 
+// The launcher without the program beside it says so and fails, rather than running nothing and answering 0.
+TEST_F(UserFacingFaults, TheLauncherWithoutTheProgramBesideItSaysSo)
+{
+    std::filesystem::create_directories(Path("alone"));
+    std::filesystem::copy_file(CAMHOST_PROGRAM, Path("alone") / "camhost");
+    std::filesystem::permissions(Path("alone") / "camhost", std::filesystem::perms::owner_all);
+    std::string const command = "'" + (Path("alone") / "camhost").string() + "' --help > '" +
+                                Path("out.txt").string() + "' 2> '" + Path("err.txt").string() + "'";
+    int const status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 127);
+    std::string const err = camhosttest::ReadAll(Path("err.txt"));
+    EXPECT_NE(err.find("camhost: cannot start "), std::string::npos) << err;
+    EXPECT_NE(err.find("/alone/camhost-main"), std::string::npos) << err;
+}
+
 // The part model run by a host program with no engine builds beside it: the build ends the script with the
 // engine the add-in could not load, not with the error box and status 0.
 TEST_F(UserFacingFaults, APartModelWithoutItsEnginesEndsTheScriptNamingTheEngine)
 {
     std::filesystem::create_directories(Path("host"));
+    // The launcher starts the program beside it.
     std::filesystem::copy_file(CAMHOST_PROGRAM, Path("host") / "camhost");
+    std::filesystem::copy_file(CAMHOST_MAIN_PROGRAM, Path("host") / "camhost-main");
     std::filesystem::permissions(Path("host") / "camhost", std::filesystem::perms::owner_all);
+    std::filesystem::permissions(Path("host") / "camhost-main", std::filesystem::perms::owner_all);
     std::string const script = "load DravinQUOR\nimport-stl " CAMHOST_MODELS
                                "/bunny.stl\nselect all\npress 1\nrun QUORPSliceCreate\nregen 1\n"
                                "load Glorin\npress 1\npress 1\nrun Glorin:X3DEntry\n";
