@@ -170,7 +170,7 @@ public:
             }
         }
         m_summaries.push_back({layer->layerNumber, layer->zHeight, layer->Sections().size()});
-        m_report += block.text;
+        m_report.Append(block.text);
         m_length += block.length;
         m_time += block.time;
         if (!m_listed)
@@ -189,12 +189,10 @@ public:
     VectorEnt FirstPoint() const { return m_firstPoint; }
     int FirstLayerNumber() const { return m_firstLayerNumber; }
 
-    bool WriteReport(std::string& why) const
+    bool WriteReport(std::string& why)
     {
-        return WriteToolPathReportFile(
-            ToolPathReportHeaderUtf8(m_layers, m_length, m_time, m_metric, ToolPathReportTimeStamp()) +
-                m_report + "\n",
-            &why);
+        return m_report.WriteFile(
+            ToolPathReportHeaderUtf8(m_layers, m_length, m_time, m_metric, ToolPathReportTimeStamp()), &why);
     }
 
     // The records handed to the host's file; false as NciToolpathWriter::Write is.
@@ -247,7 +245,7 @@ private:
     VectorEnt m_firstPoint;
     int m_firstLayerNumber = 0;
     std::vector<Operation::RegeneratedLayer> m_summaries;
-    std::string m_report;
+    ToolPathReportBlocks m_report;
     double m_length = 0.0;
     double m_time = 0.0;
 };
