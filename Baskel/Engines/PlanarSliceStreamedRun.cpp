@@ -54,8 +54,9 @@ bool PlanarSliceEngine::StreamedLayerRun::Run(TpLayerConsumer& consumer)
     std::vector<StreamStep> steps;
     steps.push_back({false, [this](std::size_t slot, StreamLayer&) { MakeAhead(slot); }});
     steps.push_back({true, [this](std::size_t slot, StreamLayer& layer) { MakeInTurn(slot, layer); }});
-    bool const streamed = m_count > 0 && !m_engine.DidUserCancel() &&
-                          m_engine.RunStream(consumer, layers, std::move(steps), [this] { return m_stop.load(); });
+    bool const streamed =
+        m_count > 0 && !m_engine.DidUserCancel() &&
+        m_engine.RunStream(consumer, layers, std::move(steps), [this] { return m_stop.load(); });
     m_engine.m_layersToCome.clear();
     if (!m_told)
         Tell(false);

@@ -455,7 +455,8 @@ public:
         m_kinds[1].type = ToolpathType::thinWall;
         m_kinds[1].on = engine.m_quorParams.GetcThinWallParams().DoToolpath();
         for (Kind& kind : m_kinds)
-            kind.corners.emplace(engine.m_quorParams.SeamAvoidanceOffset(), engine.m_quorParams.Metric(), m_tol);
+            kind.corners.emplace(engine.m_quorParams.SeamAvoidanceOffset(), engine.m_quorParams.Metric(),
+                                 m_tol);
         QUORSeamGuidable::PrepareSeamGuides(engine.m_seamGeometry);
     }
 
@@ -507,7 +508,8 @@ std::unique_ptr<PlanarSliceEngine::LayerSeams> QUORPlanarSliceEngine::MakeLayerS
     // The generic placement's start history and fallback turn carry over from the boundary passes of the
     // last layers to the thin walls of the first: those wait for every layer.
     bool const generic = !m_quorParams.GetcBoundaryParams().AvoidCornerStarts() &&
-                         m_seamGeometry.m_seamGuides.empty() && SeamAvoidable::m_params.SeamAvoidanceOffset() >= 1e-5;
+                         m_seamGeometry.m_seamGuides.empty() &&
+                         SeamAvoidable::m_params.SeamAvoidanceOffset() >= 1e-5;
     if (generic && m_quorParams.GetcThinWallParams().DoToolpath())
         return nullptr;
     return std::make_unique<QUORLayerSeams>(*this);

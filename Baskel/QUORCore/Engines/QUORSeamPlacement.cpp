@@ -308,8 +308,7 @@ void CornerStartSeams::PlaceLayer(std::vector<std::shared_ptr<ProfileList>> cons
             }
         }
     }
-    records.erase(
-        std::remove_if(records.begin(), records.end(), [i](Seam const& r) { return r.layer != i; }),
-        records.end());
+    records.erase(std::remove_if(records.begin(), records.end(), [i](Seam const& r) { return r.layer != i; }),
+                  records.end());
 }
 } // namespace QUORSeamPlacement

@@ -274,8 +274,8 @@ void QUORSeamGuidable::PrepareSeamGuides(SeamGeometry const& seams)
     }
 }
 
-void QUORSeamGuidable::PlaceLayerSeams(std::vector<Group>& groups, std::size_t index, SeamGeometry const& seams,
-                                       double beadWidth) const
+void QUORSeamGuidable::PlaceLayerSeams(std::vector<Group>& groups, std::size_t index,
+                                       SeamGeometry const& seams, double beadWidth) const
 {
     double const offset = seamGuideParams->GetSeamAvoidanceOffset();
     // The direction alternates from layer to layer.

@@ -160,8 +160,8 @@ bool ToolPathReportBlocks::MoveToDisk()
         m_scratch = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     }
     // The disk is full or failing: these blocks and the later ones stay in memory, after those on disk.
-    if (m_scratch < 0 ||
-        winstub::WriteFullyAt(m_scratch, m_memory.data(), m_memory.size(), static_cast<std::int64_t>(m_onDisk)) != 0)
+    if (m_scratch < 0 || winstub::WriteFullyAt(m_scratch, m_memory.data(), m_memory.size(),
+                                               static_cast<std::int64_t>(m_onDisk)) != 0)
     {
         m_diskFailed = true;
         return false;
@@ -179,7 +179,8 @@ bool ToolPathReportBlocks::WriteFile(std::string_view header, std::string* why)
     for (std::uint64_t at = 0; written && at < m_onDisk; at += piece.size())
     {
         piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kScratchPiece, m_onDisk - at)));
-        long const read = winstub::ReadFullyAt(m_scratch, piece.data(), piece.size(), static_cast<std::int64_t>(at));
+        long const read =
+            winstub::ReadFullyAt(m_scratch, piece.data(), piece.size(), static_cast<std::int64_t>(at));
         if (read != static_cast<long>(piece.size()))
         {
             int const code = read < 0 ? errno : EIO;

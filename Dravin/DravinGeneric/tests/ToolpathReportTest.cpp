@@ -171,7 +171,8 @@ TEST_F(ToolpathReportFileTest, BlocksKeptAsTheyComeGiveTheWholeReportsFile)
             for (std::size_t i = 0; i < c.blocks; ++i)
             {
                 // Blocks of uneven lengths, so that they straddle the pieces.
-                std::string const block = "Layer " + std::to_string(i) + ": " + std::string(i % 97, 'x') + "\n";
+                std::string const block =
+                    "Layer " + std::to_string(i) + ": " + std::string(i % 97, 'x') + "\n";
                 blocks.Append(block);
                 whole += block;
             }
