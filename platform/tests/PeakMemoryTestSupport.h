@@ -5,9 +5,7 @@
 // removes the scratch folder it made itself.
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#else
+#if !defined(__SANITIZE_ADDRESS__)
 #include <malloc.h>
 #endif
 
@@ -18,6 +16,11 @@
 #include <functional>
 #include <string>
 #include <sys/resource.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's runtime counts what its allocator hands out (its header is not installed everywhere).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace peaktest
 {
