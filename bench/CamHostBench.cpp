@@ -10,6 +10,8 @@
 #include "Baskel/BaskelGlobals.h"
 #include "Baskel/Engines/TpLayerConsumer.h"
 #include "Baskel/Params/AMTool.h"
+#include "Baskel/QUORCore/Engines/QUORPlanarSliceEngine.h"
+#include "Baskel/QUORCore/Engines/QUORSeamGeometry.h"
 #include "Baskel/QUORCore/Params/PlanarSlicePasses.h"
 #include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
 #include "Baskel/Toolpath/APTWritingEngine.h"
@@ -607,13 +609,35 @@ void WriteParamsDocument(QUORPlanarSliceEngineParams& params, std::filesystem::p
     writer->Flush();
 }
 
-// How the road's output is written: as `camhost` writes it, each layer as the engine finishes it, or as it
-// did before, the whole list made first.
+// How the road's output is written: as `camhost` writes it, each layer as the engine finishes it while it
+// makes the later ones; the same with every layer's geometry made first and held (the engine's two stages
+// in turn, as it ran them before); or the whole list made first.
 enum class Output
 {
     wholeList,
     streamed,
+    twoStages,
 };
+
+// The engine of RunLargeFormatEngine with its two stages in turn: every layer's geometry made, then the
+// layers handed over as their instructions are made.
+bool RunEngineInTwoStages(QUORPlanarSliceEngineParams& params, std::vector<Slice> const& slices,
+                          TpLayerConsumer& consumer)
+{
+    int const topLayers = params.GetNumTopLayers();
+    int const uncompressedRafts = params.GetDoRafts() ? params.GetNumUncompressedRaftLayers() : 0;
+    int const rafts = params.GetDoRafts() ? uncompressedRafts + params.GetNumCompressedRaftLayers() : 0;
+    double const first = slices.front().m_z, last = slices.back().m_z;
+    QUORSeamGeometry const seams({}, params.ChordTol(), uncompressedRafts, topLayers, params.LayerHeight(),
+                                 first, last);
+    PullBackSuppressVolumes const volumes({}, params.ChordTol(), rafts, topLayers, params.LayerHeight(),
+                                          first, last);
+    QUORPlanarSliceEngine engine(params, slices, std::vector<ProfileList>(), std::vector<ProfileList>(),
+                                 seams, ProfileList(), volumes, std::make_shared<std::vector<Slice>>(),
+                                 CamHostOperationId);
+    return !engine.IsEmpty() &&
+           engine.ToolpathEngine::MakeAndStreamToolpath(consumer, [](bool made) { return made; });
+}
 
 // Every stage `camhost` runs on the model at the settings, on the processors the process may use, with each
 // stage's wall and processor time (all threads) and the peak resident size after it; the output set written
@@ -666,11 +690,13 @@ void MeasureRoad(benchmark::State& state, std::wstring const& model,
         ToolpathOutputStream output(folder, CamHostOperationId, params.Metric());
         {
             winstub::DebugOutputCapture quiet([](wchar_t const*) {}, false);
-            if (way == Output::streamed)
+            if (way != Output::wholeList)
             {
                 CountingMoves counting(output);
                 made = output.Open(error) &&
-                       RunLargeFormatEngine(params, slices, CamHostOperationId, counting, error);
+                       (way == Output::streamed
+                            ? RunLargeFormatEngine(params, slices, CamHostOperationId, counting, error)
+                            : RunEngineInTwoStages(params, slices, counting));
                 moves = counting.moves;
                 feedCopies = counting.copies;
             }
@@ -694,7 +720,7 @@ void MeasureRoad(benchmark::State& state, std::wstring const& model,
         }
         stageCpu = CpuSeconds();
         t = std::chrono::steady_clock::now();
-        bool const written = way == Output::streamed
+        bool const written = way != Output::wholeList
                                  ? output.Finish("now", g_endTivuToolpathProcessing, error)
                                  : WriteWholeList(folder, result, params.Metric(), error);
         outputTime = Seconds(t);
@@ -706,7 +732,7 @@ void MeasureRoad(benchmark::State& state, std::wstring const& model,
             state.SkipWithError(("the output was not written: " + winstub::WideToUtf8(error)).c_str());
             return;
         }
-        if (way == Output::streamed)
+        if (way != Output::wholeList)
             totals = output.Totals();
         layers = totals.layers;
         segments = totals.segments;
@@ -885,20 +911,23 @@ BENCHMARK(BM_TorusAddInRoad)
 // The bundled bunny at layer 0.2 and bead 0.45, its layers mostly solid fill: range(0): the fill's overlap
 // ratio in percent (0: passes a bead apart, abutting as the peer lays them; 50: the set's default, twice the
 // bead length); range(1): the processors; range(2): 1 the output written as the engine hands each layer over
-// (as `camhost` writes it), 0 the whole list made first and written after it (the way before).
+// while it makes the later ones (as `camhost` writes it), 2 the same once every layer's geometry is made (the
+// engine's two stages in turn, holding every layer), 0 the whole list made first and written after it.
 void BM_BunnyRoad(benchmark::State& state)
 {
     ProcessorLimit processors(static_cast<int>(state.range(1)));
+    Output const ways[] = {Output::wholeList, Output::streamed, Output::twoStages};
     MeasureRoad(state, std::filesystem::path(CAMHOST_MODELS "/bunny.stl").wstring(),
-                RoadSettings(0.2, 0.45, static_cast<double>(state.range(0)) / 100.0),
-                state.range(2) != 0 ? Output::streamed : Output::wholeList);
+                RoadSettings(0.2, 0.45, static_cast<double>(state.range(0)) / 100.0), ways[state.range(2)]);
 }
 BENCHMARK(BM_BunnyRoad)
     ->ArgNames({"overlap", "processors", "streamed"})
     ->Args({0, 1, 0})
     ->Args({0, 1, 1})
+    ->Args({0, 1, 2})
     ->Args({0, 8, 0})
     ->Args({0, 8, 1})
+    ->Args({0, 8, 2})
     ->Args({50, 8, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

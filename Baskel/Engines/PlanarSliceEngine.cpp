@@ -1,6 +1,7 @@
 #include "Baskel/Engines/PlanarSliceEngine.h"
 #include "Baskel/Engines/FillFirstOrdering.h"
 #include "Baskel/Engines/PlanarSliceLayerRun.h"
+#include "Baskel/Engines/PlanarSliceStreamedRun.h"
 #include "Baskel/Engines/SeedSteps.h"
 #include "Baskel/Engines/TpLayerConsumer.h"
 #include "Baskel/Strategies/BoundaryToolpath.h"
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 using seedsteps::AddInPlace;
 using seedsteps::NextSeeds;
@@ -230,6 +232,24 @@ bool PlanarSliceEngine::MakeToolpathGeometry()
     return !m_layerGeometries.empty();
 }
 
+bool PlanarSliceEngine::MakeAndStreamToolpath(TpLayerConsumer& consumer, GeometryMade const& made)
+{
+    std::unique_ptr<LayerSeams> seams = MakeLayerSeams();
+    if (!seams)
+        return ToolpathEngine::MakeAndStreamToolpath(consumer, made);
+    if (DidUserCancel())
+    {
+        made(false);
+        return false;
+    }
+    MakeMaterialSurfaces();
+    ResetProgress();
+    m_layerGeometries.clear();
+    m_layerToolpaths.clear();
+    StreamedLayerRun run(*this, *seams, made);
+    return run.Run(consumer);
+}
+
 void PlanarSliceEngine::MakeMaterialSurfaces()
 {
     UnionLayersForStock(GetNumberOfRaftLayers());
@@ -406,6 +426,11 @@ void PlanarSliceEngine::KeepLayer(MadeLayer& made, double& fillAngle, bool& reve
 {
     m_layerGeometries.push_back(std::move(made.geometry));
     m_layerToolpaths.push_back(std::move(made.toolpaths));
+    AdvanceAfterLayer(fillAngle, reverse);
+}
+
+void PlanarSliceEngine::AdvanceAfterLayer(double& fillAngle, bool& reverse)
+{
     fillAngle += m_planarSliceParams.GetcFillParams().DeltaAngle();
     if (m_planarSliceParams.ReverseToolpathOnEveryOtherLayer())
         reverse = !reverse;
@@ -582,8 +607,14 @@ bool PlanarSliceEngine::StreamToolpathInstructions(TpLayerConsumer& consumer)
     // The seams are placed: no later step reads a layer's regions and strategies once its instructions are
     // made (they share the strategies' sections), so each layer's go then.
     m_layerToolpaths.clear();
-    std::size_t const count = m_layerGeometries.size();
-    std::vector<StreamLayer> layers(count);
+    std::vector<StreamLayer> layers(m_layerGeometries.size());
+    return RunStream(consumer, layers, {});
+}
+
+bool PlanarSliceEngine::RunStream(TpLayerConsumer& consumer, std::vector<StreamLayer>& layers,
+                                  std::vector<StreamStep> front, std::function<bool()> const& stop)
+{
+    std::size_t const count = layers.size();
     double const dz = GetLayerZOffset();
     InnerOuterBoundaryType const passes = m_planarSliceParams.GetcBoundaryParams().InnerOuterBoundaryPasses();
     ToolpathEngineParams const& p = ToolpathEngine::m_params;
@@ -593,14 +624,22 @@ bool PlanarSliceEngine::StreamToolpathInstructions(TpLayerConsumer& consumer)
     int32_t numbered = 0;
     bool firstDeposits = false;
 
-    std::vector<StreamStep> steps;
+    std::vector<StreamStep> steps = std::move(front);
     // The layer's instructions from its own strategies, and the steps of the toolpath engine that need that
     // layer alone.
     steps.push_back({false, [&](std::size_t k, StreamLayer& slot)
                      {
-                         std::shared_ptr<TpLayer> layer =
-                             m_layerGeometries[k]->GetToolpathInstructions(m_operationId);
-                         m_layerGeometries[k].reset();
+                         std::shared_ptr<LayerGeometry> geometry = std::move(m_layerGeometries[k]);
+                         if (!geometry)
+                         {
+                             slot.live = false;
+                             return;
+                         }
+                         if (slot.seamsLeft)
+                             std::exchange(slot.seamsLeft, nullptr)();
+                         slot.toolpaths = {};
+                         std::shared_ptr<TpLayer> layer = geometry->GetToolpathInstructions(m_operationId);
+                         geometry.reset();
                          OrderToolpathsAccordingToUsersChoice(layer);
                          layer->zHeight -= dz;
                          ToggleToolOutput(*layer);
@@ -660,7 +699,7 @@ bool PlanarSliceEngine::StreamToolpathInstructions(TpLayerConsumer& consumer)
     for (std::size_t from = 0; from < count;)
     {
         tivu::LayerPipeline pipeline;
-        pipeline.stop = [&] { return DidUserCancel() || consumer.Failed(); };
+        pipeline.stop = [&] { return DidUserCancel() || consumer.Failed() || (stop && stop()); };
         for (std::size_t s = 0; s < steps.size(); ++s)
         {
             pipeline.steps.push_back({steps[s].inOrder, [&, s](std::size_t i)
@@ -695,13 +734,63 @@ bool PlanarSliceEngine::StreamToolpathInstructions(TpLayerConsumer& consumer)
         from = held;
     }
     m_layerGeometries.clear();
-    if (!whole || DidUserCancel())
+    if (!whole || DidUserCancel() || (stop && stop()))
         return false;
     FinishStream();
     return true;
 }
 
 void PlanarSliceEngine::AddStreamSteps(std::vector<StreamStep>&, std::size_t) {}
+
+PlanarSliceEngine::LayerSeams::~LayerSeams() = default;
+
+std::unique_ptr<PlanarSliceEngine::LayerSeams> PlanarSliceEngine::MakeLayerSeams()
+{
+    return nullptr;
+}
+
+std::size_t PlanarSliceEngine::LayersBelowCount()
+{
+    return 0;
+}
+
+std::vector<PlanarSliceEngine::MadeLayer> PlanarSliceEngine::MakeLayersBelow(LayerGeometry const&)
+{
+    return {};
+}
+
+void PlanarSliceEngine::RegionOutlineExtents(VectorEnt& lo, VectorEnt& hi) const
+{
+    double const big = std::numeric_limits<double>::max();
+    lo = VectorEnt(big, big, big);
+    hi = VectorEnt(-big, -big, -big);
+    VectorEnt const down(0.0, 0.0, -GetLayerZOffset());
+    auto const add = [&](VectorEnt const& point, VectorEnt::Matrix3 const& plane)
+    {
+        VectorEnt const p = (point + down).Transform(plane);
+        lo = VectorEnt(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = VectorEnt(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    };
+    for (std::size_t k = 0; k < m_layerGeometries.size(); ++k)
+    {
+        if (auto const& geometry = m_layerGeometries[k])
+        {
+            for (auto const& seed : geometry->GetSeedGeometries())
+                if (auto const* surface = dynamic_cast<Surface2DSeedGeometry const*>(seed.get()))
+                    for (auto const& entity : surface->GetOriginalSurface().m_outerProfile.Entities())
+                        add(entity->StartPt(), geometry->GetSlicePlane());
+        }
+        else if (k < m_layersToCome.size() && m_layersToCome[k].first)
+        {
+            SlicedLayer const& layer = *m_layersToCome[k].first;
+            VectorEnt const up(0.0, 0.0, m_layersToCome[k].second);
+            for (ProfileList const& region : layer.m_regions)
+                if (region.Size() > 0 && region.GetAt(0))
+                    for (auto const& entity : region.GetAt(0)->Entities())
+                        add(entity->StartPt() + up, layer.m_plane);
+        }
+    }
+}
 
 void PlanarSliceEngine::ReleaseHeldLayers(std::vector<StreamLayer>&, std::size_t) {}
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class BoundaryToolpath;
@@ -72,6 +73,13 @@ public:
     // retract rule "off" the one retract goes to the last layer with sections: the layers then wait at the
     // approaches until all are made.
     bool StreamToolpathInstructions(TpLayerConsumer& consumer) override;
+    // Where the derived engine places seams a layer at a time (MakeLayerSeams), the two stages in one run of
+    // layer steps: a layer's geometry is made (on every processor where layers stand alone, else in layer
+    // order), its seams placed in layer order, and it goes on through the instruction steps and to the
+    // consumer while the later layers are still being made, so that only the layers under way are held.
+    // The progress texts, the layers and their order are those of the two stages in turn; `made` is told on
+    // the thread that made the last layer's geometry.
+    bool MakeAndStreamToolpath(TpLayerConsumer& consumer, GeometryMade const& made) override;
     bool IsEmpty() override;
     uint64_t NumLayers() const override;
 
@@ -120,6 +128,10 @@ protected:
         bool held = false;
         std::size_t resumeAt = 0;
         std::vector<ToolpathLinker::PendingApproach> approaches;
+        // While the layer is made in the stream: its toolpaths until its seams are placed, and what is left
+        // of their placement (the work on the layer alone), done before its instructions are made.
+        LayerToolpaths<PlanarSliceSurfaceToolpaths> toolpaths;
+        std::function<void()> seamsLeft;
     };
     struct StreamStep
     {
@@ -136,6 +148,21 @@ protected:
     virtual void FinishStream();
     // The layer waits from step `step` on.
     static void Hold(StreamLayer& layer, std::size_t step);
+
+    // The seams of one layer after another, placed as ApplySeamAvoidance places them on the whole list: what
+    // a layer's placement takes from the layers before it is carried from call to call.
+    class LayerSeams
+    {
+    public:
+        virtual ~LayerSeams();
+        // In layer order: the layer at `index` of the toolpath's layer geometries, with its toolpaths. The
+        // answer is the rest of its placement, which needs that layer alone, to be run on any thread.
+        virtual std::function<void()> Place(std::size_t index, LayerGeometry& geometry,
+                                            LayerToolpaths<PlanarSliceSurfaceToolpaths> const& toolpaths) = 0;
+    };
+    // None (here) when a layer's seams depend on layers after it: the geometry of every layer is then made
+    // before the first one's instructions.
+    virtual std::unique_ptr<LayerSeams> MakeLayerSeams();
     // The segments of reversed sections carry the flag too.
     static void MarkReversedSegments(TpLayer& layer);
 
@@ -171,6 +198,15 @@ protected:
                                 bool& reverse, ThinWallNodes& nodes);
     // Stores a made layer and advances the fill angle, the reverse flag and the boundary order.
     void KeepLayer(MadeLayer& made, double& fillAngle, bool& reverse);
+    // Only the advance, for a layer that goes on without being stored.
+    void AdvanceAfterLayer(double& fillAngle, bool& reverse);
+    // The layers a derived engine stacks below the first layer that stores geometry, made from it before
+    // its seams are placed, in toolpath order (here none).
+    virtual std::size_t LayersBelowCount();
+    virtual std::vector<MadeLayer> MakeLayersBelow(LayerGeometry const& first);
+    // A guess of the toolpath's limits before its first layer: the extents of the regions' outlines of the
+    // layers to come, half a layer lower, in the build frame (of the layers made, the seeds' outlines).
+    void RegionOutlineExtents(VectorEnt& lo, VectorEnt& hi) const;
     // Whether a layer's strategies take nothing from the layers before it but the fill angle, the reverse
     // flag and the thin-wall path ends: no spiral seams or boundary order handed on. Such layers are made on
     // all processors; the others one after another.
@@ -180,6 +216,13 @@ protected:
     int64_t MakeLayersInParallel(double& fillAngle, bool& reverse);
     // That run's shared state and steps (PlanarSliceLayerRun.h).
     class SpeculativeLayerRun;
+    // The layers made in MakeAndStreamToolpath's run (PlanarSliceStreamedRun.h).
+    class StreamedLayerRun;
+    // The stream's steps on the layer geometries (m_layerGeometries, one a layer; an empty one takes the
+    // layer out), from their instructions to the consumer, after the steps `front`; `stop` ends it as the
+    // cancel flag does.
+    bool RunStream(TpLayerConsumer& consumer, std::vector<StreamLayer>& layers, std::vector<StreamStep> front,
+                   std::function<bool()> const& stop = {});
     // Ends a layer's step of the progress clock, as each serial layer step does.
     static void EndLayerProgressStep();
 
@@ -192,4 +235,7 @@ protected:
     // The path-end lists that the thin walls of layers made in parallel started from: each of their
     // toolpaths refers to its own for the engine's life.
     std::vector<std::shared_ptr<ThinWallNodes>> m_layerThinWallNodes;
+    // While MakeAndStreamToolpath runs: per layer to come, the sliced layer whose regions stand for it until
+    // it is made, and how far it will be moved up (a top layer).
+    std::vector<std::pair<SlicedLayer const*, double>> m_layersToCome;
 };

@@ -57,6 +57,43 @@ int64_t PlanarSliceEngine::SpeculativeLayerRun::Run()
     return m_lastMade;
 }
 
+void PlanarSliceEngine::SpeculativeLayerRun::Start()
+{
+    m_handBack = true;
+    m_planned.assign(m_count, 0);
+    if (m_n > 0 && !m_engine.DidUserCancel())
+        ReportPlanarSliceProgress(L"Toolpath", 1, m_n);
+}
+
+void PlanarSliceEngine::SpeculativeLayerRun::MakeAhead(std::size_t k)
+{
+    uint64_t plan = 0;
+    {
+        std::lock_guard<std::mutex> const lock(m_lock);
+        plan = Plan(k);
+        m_planned[k] = plan;
+        Begin(k, plan);
+    }
+    Work(k, plan);
+}
+
+PlanarSliceEngine::MadeLayer PlanarSliceEngine::SpeculativeLayerRun::CommitInTurn(std::size_t k)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (uint64_t plan = Plan(k); plan != m_planned[k]; plan = Plan(k))
+    {
+        m_planned[k] = plan;
+        Begin(k, plan);
+        lock.unlock();
+        Work(k, plan);
+        lock.lock();
+    }
+    Commit(k);
+    MadeLayer made = std::move(m_made[k]);
+    m_made[k] = MadeLayer();
+    return made;
+}
+
 uint64_t PlanarSliceEngine::SpeculativeLayerRun::Plan(std::size_t k)
 {
     if (m_thinWalls && k == m_committed && m_unchecked[k])
@@ -144,11 +181,15 @@ void PlanarSliceEngine::SpeculativeLayerRun::Commit(std::size_t k)
     }
     if (m_made[k].geometry)
     {
-        m_engine.KeepLayer(m_made[k], m_fillAngle, m_reverse);
+        if (m_handBack)
+            m_engine.AdvanceAfterLayer(m_fillAngle, m_reverse);
+        else
+            m_engine.KeepLayer(m_made[k], m_fillAngle, m_reverse);
         m_lastMade = static_cast<int64_t>(k);
         ++m_stored;
     }
-    m_made[k] = MadeLayer();
+    if (!m_handBack)
+        m_made[k] = MadeLayer();
     if (!m_pristine.empty() && !m_pristine[k].m_regions.empty())
         m_spent.push_back(std::move(m_pristine[k]));
     m_committed = k + 1;

@@ -5,7 +5,8 @@
 // A layer runs ahead on the guess that every layer before it stores geometry and that none records a path
 // end, and runs again, on a fresh copy of its input, when the guess fails. The guess is the stored count in
 // the low half and the number of changes to the path ends in the high half. The members are what the layers
-// under way share; the run's steps (plan, begin, work, commit) are tivu::OrderedLayerRun's.
+// under way share; the run's steps (plan, begin, work, commit) are tivu::OrderedLayerRun's, or the steps of
+// the engine's stream, which takes the committed layers on (MakeAhead, CommitInTurn).
 #include "Baskel/Engines/PlanarSliceEngine.h"
 #include "Baskel/Strategies/ThinWall/ThinWallEndPoints.h"
 #include "Baskel/Strategies/ThinWall/ThinWallGraph.h"
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class PlanarSliceEngine::SpeculativeLayerRun
@@ -25,6 +27,16 @@ public:
 
     // Every sliced layer, committed in layer order; the index of the last layer that stored geometry, or -1.
     int64_t Run();
+
+    // The same run driven layer by layer by the caller, the layers not stored but handed back. Start first:
+    // the first progress text.
+    void Start();
+    // Layer k made on what is committed now; on any thread.
+    void MakeAhead(std::size_t k);
+    // In layer order, once layer k was made ahead: made again until what it read holds, then committed. The
+    // answer is its geometry and toolpaths (no geometry: the layer stored none).
+    MadeLayer CommitInTurn(std::size_t k);
+    int64_t LastMade() const { return m_lastMade; }
 
 private:
     // The guess a layer runs on: the re-runs its path ends called for and the count stored before it.
@@ -69,4 +81,9 @@ private:
     std::size_t m_committed = 0;
     std::size_t m_stored = 0;
     int64_t m_lastMade = -1;
+    // Driven by the caller: the results are handed back, the shared state is taken under this lock, and each
+    // layer's plan is kept from when it was made.
+    bool m_handBack = false;
+    std::mutex m_lock;
+    std::vector<uint64_t> m_planned;
 };

@@ -304,6 +304,14 @@ bool ToolpathEngine::StreamToolpathInstructions(TpLayerConsumer& consumer)
     return !DidUserCancel();
 }
 
+bool ToolpathEngine::MakeAndStreamToolpath(TpLayerConsumer& consumer, GeometryMade const& made)
+{
+    bool const geometry = MakeToolpathGeometry();
+    if (!made(geometry) || !geometry)
+        return false;
+    return StreamToolpathInstructions(consumer);
+}
+
 bool ToolpathEngine::FirstSegmentDeposits(TpLayer const& layer)
 {
     if (layer.Sections().empty())

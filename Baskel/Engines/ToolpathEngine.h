@@ -18,6 +18,7 @@
 #include "Tivu/Surface.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,14 @@ public:
     // the whole list is made (and kept) first; an engine whose steps after generation go layer by layer hands
     // each layer over as soon as it has passed them and keeps none (GetTpLayers is then empty).
     virtual bool StreamToolpathInstructions(TpLayerConsumer& consumer);
+    // Told, once, when every layer's geometry is made: whether MakeToolpathGeometry would have answered true
+    // (false too when the run stopped before). Its answer false ends the run there.
+    using GeometryMade = std::function<bool(bool made)>;
+    // MakeToolpathGeometry, `made`, then StreamToolpathInstructions: false when a stage did not end as it
+    // should. Here the two stages run in turn; an engine that can hand the first layers over while it makes
+    // the later ones runs them together, so that it holds only the layers under way, and tells `made` once
+    // the last layer's geometry is made (some layers may have been handed over by then).
+    virtual bool MakeAndStreamToolpath(TpLayerConsumer& consumer, GeometryMade const& made);
     virtual bool IsEmpty() = 0;
     virtual bool IsPlanarOperation() = 0;
     virtual bool IsRadialOperation();

@@ -126,102 +126,31 @@ void SeamAvoidable::ApplySeamAvoidance(Layers& layers, ToolpathType type)
         return;
     if (m_radialLayers)
         NormaliseRadialLayers(layers, false);
+    LayerRun run;
+    for (auto const& layer : layers)
+        PlaceLayerSeams(layer.get(), type, run);
+    if (m_radialLayers)
+        NormaliseRadialLayers(layers, true);
+}
 
-    std::vector<VectorEnt> closedFirstStarts;
-    if (layers.front())
+void SeamAvoidable::PlaceLayerSeams(LayerGeometry* layer, ToolpathType type, LayerRun& run)
+{
+    double const offset = m_params.SeamAvoidanceOffset();
+    if (offset < 1e-5)
+        return;
+    std::vector<VectorEnt>& closedFirstStarts = run.closedFirstStarts;
+    if (!run.begun)
     {
-        LayerGeometry::Geometries groups = layers.front()->GetToolpathGeometry(type);
-        if (!groups.empty())
-        {
-            PointList layerStarts;
-            for (auto& group : groups)
-            {
-                SetStartLocationsIntelligently(group, layerStarts);
-                if (!HasPasses(group))
-                    continue;
-                std::shared_ptr<Profile> const first = group->GetAt(0);
-                if (IsClosedPass(*first))
-                    closedFirstStarts.push_back(first->StartPt());
-                AddStarts(*group, layerStarts);
-            }
-            m_startHistory.push_back(layerStarts);
-        }
-    }
-
-    for (std::size_t layerIndex = 1; layerIndex < layers.size(); ++layerIndex)
-    {
-        std::shared_ptr<LayerGeometry> const& layer = layers[layerIndex];
-        if (!layer || layer->GetSeedGeometries().empty())
-            continue;
+        run.begun = true;
+        if (!layer)
+            return;
         LayerGeometry::Geometries groups = layer->GetToolpathGeometry(type);
         if (groups.empty())
-            continue;
-
-        for (auto& group : groups)
-        {
-            if (!HasPasses(group))
-                continue;
-            std::shared_ptr<Profile> const first = group->GetAt(0);
-            std::shared_ptr<Profile> candidate = first->Clone();
-            double moved = 0.0;
-            bool const closed = IsClosedPass(*first);
-            if (closed && !closedFirstStarts.empty())
-            {
-                // The seam below nearest to this pass, at this pass's height.
-                double const z = candidate->StartPt().z;
-                VectorEnt target;
-                double best = std::numeric_limits<double>::infinity();
-                for (VectorEnt const& below : closedFirstStarts)
-                {
-                    VectorEnt const level(below.x, below.y, z);
-                    double const d = SquaredDistanceTo(*candidate, level);
-                    if (d < best)
-                    {
-                        best = d;
-                        target = level;
-                    }
-                }
-                if (target.LengthSquared() >= 1e-10)
-                {
-                    candidate->SetStartPoint(target);
-                    VectorEnt const seam = candidate->StartPt();
-                    double const length = candidate->GetLength();
-                    double distance = 0.0;
-                    // Steps clockwise until the start lies one offset (straight-line) from the seam below.
-                    if (length > 0.0)
-                    {
-                        do
-                        {
-                            if (distance >= offset - 1e-5)
-                                break;
-                            double const amount = offset - distance + 1e-5;
-                            ShiftStart(*candidate, amount);
-                            moved += amount;
-                            distance = seam.Distance(candidate->StartPt());
-                        } while (moved < length);
-                    }
-                }
-            }
-            if (moved >= offset && first->GetLength() > moved)
-                first->SetStartPoint(candidate->StartPt());
-            else
-            {
-                if (closed)
-                    ShiftStart(*first, first->GetLength() / 3.0 * m_fallbackThirds);
-                m_fallbackThirds = (m_fallbackThirds + 1) % 3;
-            }
-        }
-
-        PointList avoid;
-        for (PointList const& entry : m_startHistory)
-            avoid.Append(entry);
-        for (auto& group : groups)
-            SetStartLocationsIntelligently(group, avoid);
-
-        closedFirstStarts.clear();
+            return;
         PointList layerStarts;
-        for (auto const& group : groups)
+        for (auto& group : groups)
         {
+            SetStartLocationsIntelligently(group, layerStarts);
             if (!HasPasses(group))
                 continue;
             std::shared_ptr<Profile> const first = group->GetAt(0);
@@ -230,12 +159,89 @@ void SeamAvoidable::ApplySeamAvoidance(Layers& layers, ToolpathType type)
             AddStarts(*group, layerStarts);
         }
         m_startHistory.push_back(layerStarts);
-        if (m_startHistory.size() > 3)
-            m_startHistory.pop_front();
+        return;
     }
 
-    if (m_radialLayers)
-        NormaliseRadialLayers(layers, true);
+    if (!layer || layer->GetSeedGeometries().empty())
+        return;
+    LayerGeometry::Geometries groups = layer->GetToolpathGeometry(type);
+    if (groups.empty())
+        return;
+    for (auto& group : groups)
+    {
+        if (!HasPasses(group))
+            continue;
+        std::shared_ptr<Profile> const first = group->GetAt(0);
+        std::shared_ptr<Profile> candidate = first->Clone();
+        double moved = 0.0;
+        bool const closed = IsClosedPass(*first);
+        if (closed && !closedFirstStarts.empty())
+        {
+            // The seam below nearest to this pass, at this pass's height.
+            double const z = candidate->StartPt().z;
+            VectorEnt target;
+            double best = std::numeric_limits<double>::infinity();
+            for (VectorEnt const& below : closedFirstStarts)
+            {
+                VectorEnt const level(below.x, below.y, z);
+                double const d = SquaredDistanceTo(*candidate, level);
+                if (d < best)
+                {
+                    best = d;
+                    target = level;
+                }
+            }
+            if (target.LengthSquared() >= 1e-10)
+            {
+                candidate->SetStartPoint(target);
+                VectorEnt const seam = candidate->StartPt();
+                double const length = candidate->GetLength();
+                double distance = 0.0;
+                // Steps clockwise until the start lies one offset (straight-line) from the seam below.
+                if (length > 0.0)
+                {
+                    do
+                    {
+                        if (distance >= offset - 1e-5)
+                            break;
+                        double const amount = offset - distance + 1e-5;
+                        ShiftStart(*candidate, amount);
+                        moved += amount;
+                        distance = seam.Distance(candidate->StartPt());
+                    } while (moved < length);
+                }
+            }
+        }
+        if (moved >= offset && first->GetLength() > moved)
+            first->SetStartPoint(candidate->StartPt());
+        else
+        {
+            if (closed)
+                ShiftStart(*first, first->GetLength() / 3.0 * m_fallbackThirds);
+            m_fallbackThirds = (m_fallbackThirds + 1) % 3;
+        }
+    }
+
+    PointList avoid;
+    for (PointList const& entry : m_startHistory)
+        avoid.Append(entry);
+    for (auto& group : groups)
+        SetStartLocationsIntelligently(group, avoid);
+
+    closedFirstStarts.clear();
+    PointList layerStarts;
+    for (auto const& group : groups)
+    {
+        if (!HasPasses(group))
+            continue;
+        std::shared_ptr<Profile> const first = group->GetAt(0);
+        if (IsClosedPass(*first))
+            closedFirstStarts.push_back(first->StartPt());
+        AddStarts(*group, layerStarts);
+    }
+    m_startHistory.push_back(layerStarts);
+    if (m_startHistory.size() > 3)
+        m_startHistory.pop_front();
 }
 
 void SeamAvoidable::NormaliseRadialLayers(Layers& layers, bool undo) const

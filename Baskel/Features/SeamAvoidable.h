@@ -32,6 +32,17 @@ public:
     // Places the seams of the passes of that type in all layers, in list order; nothing for an offset
     // below 1e-5.
     virtual void ApplySeamAvoidance(Layers& layers, ToolpathType type);
+    // What a placement carries from one layer of the list to the next.
+    struct LayerRun
+    {
+        bool begun = false;
+        // The starts of the closed first passes of the layer before.
+        std::vector<VectorEnt> closedFirstStarts;
+    };
+    // The same placement one layer at a time (an empty pointer for a layer without geometry), the layers in
+    // list order, as ApplySeamAvoidance places them on the whole list. Planar layers only: radial ones are
+    // measured against the first layer of the whole list.
+    void PlaceLayerSeams(LayerGeometry* layer, ToolpathType type, LayerRun& run);
     // Places the starts of the second and later closed passes of one group away from the points to avoid
     // and from the starts of the passes before them; the first pass is not moved.
     void SetStartLocationsIntelligently(std::shared_ptr<ProfileList>& passes, PointList const& avoid) const;

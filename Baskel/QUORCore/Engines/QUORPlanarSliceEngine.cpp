@@ -23,6 +23,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -146,19 +147,43 @@ void QUORPlanarSliceEngine::AddQUORRaftLayers()
 {
     if (m_layerGeometries.empty() || !DoRafts())
         return;
-    auto stackBelow = [this](int count, double dz)
+    std::vector<MadeLayer> below = MakeLayersBelow(*m_layerGeometries.front());
+    std::vector<std::shared_ptr<LayerGeometry>> geometries;
+    std::vector<LayerToolpaths<PlanarSliceSurfaceToolpaths>> toolpaths;
+    for (MadeLayer& layer : below)
+    {
+        geometries.push_back(std::move(layer.geometry));
+        toolpaths.push_back(std::move(layer.toolpaths));
+    }
+    m_layerGeometries.insert(m_layerGeometries.begin(), geometries.begin(), geometries.end());
+    m_layerToolpaths.insert(m_layerToolpaths.begin(), toolpaths.begin(), toolpaths.end());
+}
+
+std::vector<PlanarSliceEngine::MadeLayer> QUORPlanarSliceEngine::MakeLayersBelow(LayerGeometry const& first)
+{
+    // Each raft layer is a copy of the one above it, lowered: the uncompressed ones a layer height at a time,
+    // then the compressed ones below them; the lowest comes first.
+    std::vector<MadeLayer> below;
+    if (!DoRafts())
+        return below;
+    LayerGeometry const* above = &first;
+    auto stackBelow = [&](int count, double dz)
     {
         for (int i = 0; i < count; ++i)
         {
-            auto clone = std::make_shared<LayerGeometry>(m_layerGeometries.front()->Clone());
+            auto clone = std::make_shared<LayerGeometry>(above->Clone());
             clone->TranslateSeedGeometry(VectorEnt(0.0, 0.0, -dz));
-            m_layerGeometries.insert(m_layerGeometries.begin(), clone);
-            m_layerToolpaths.insert(m_layerToolpaths.begin(), UpdateTpStrategyReferences(*clone));
+            MadeLayer layer;
+            layer.toolpaths = UpdateTpStrategyReferences(*clone);
+            layer.geometry = clone;
+            below.insert(below.begin(), std::move(layer));
+            above = clone.get();
         }
     };
     double const h = m_quorParams.LayerHeight();
     stackBelow(m_quorParams.GetNumUncompressedRaftLayers(), h);
     stackBelow(m_quorParams.GetNumCompressedRaftLayers(), h * m_quorParams.GetCompressionRatio());
+    return below;
 }
 
 namespace
@@ -307,6 +332,77 @@ std::shared_ptr<VoidFillToolpath> QUORPlanarSliceEngine::CreateVoidToolpath(Prof
     }
 }
 
+namespace
+{
+// The toolpaths of a kind whose seams the engine places, per entry of one layer's references.
+using SeamEntries = std::vector<std::vector<SeamToolpath>>;
+
+SeamEntries SeamToolpathsOf(LayerToolpaths<PlanarSliceSurfaceToolpaths> const& layer, ToolpathType type)
+{
+    SeamEntries entries;
+    for (PlanarSliceSurfaceToolpaths const& entry : layer.m_toolpaths)
+    {
+        std::vector<SeamToolpath> group;
+        if (type == ToolpathType::boundary)
+            for (auto const& b : entry.m_boundaries)
+                if (b && b->GetToolpathGeometry())
+                    group.push_back(SeamToolpathOf(b));
+        if (type == ToolpathType::thinWall)
+            for (auto const& t : entry.m_thinWalls)
+                if (t && t->GetToolpathGeometry())
+                    group.push_back(SeamToolpathOf(t));
+        entries.push_back(std::move(group));
+    }
+    return entries;
+}
+
+std::vector<std::shared_ptr<ProfileList>> GeometriesOf(SeamEntries const& entries)
+{
+    std::vector<std::shared_ptr<ProfileList>> geometries;
+    for (auto const& group : entries)
+        for (SeamToolpath const& t : group)
+            geometries.push_back(t.geometry);
+    return geometries;
+}
+
+// After the generic placement: closed passes that start near a corner start on their longest straight run.
+void MoveStartsOffCorners(SeamEntries const& entries, double beadWidth, double tol)
+{
+    for (auto const& group : entries)
+        for (SeamToolpath const& t : group)
+            for (auto const& profile : *t.geometry)
+                if (profile && profile->Size() >= 3 && IsClosedPlanarPass(*profile) &&
+                    CornerStartDetectable::DetectCornerNearStart(*profile, 3.0 * beadWidth))
+                    QUORSeamPlacement::MoveStartToLongestStraightRun(*profile, tol);
+}
+
+std::vector<QUORSeamGuidable::Group> GuideGroupsOf(SeamEntries const& entries)
+{
+    std::vector<QUORSeamGuidable::Group> groups;
+    for (auto const& entry : entries)
+    {
+        QUORSeamGuidable::Group group;
+        for (SeamToolpath const& t : entry)
+            for (auto const& profile : *t.geometry)
+                if (profile && profile->Size() >= 2 && IsClosedPlanarPass(*profile))
+                    group.push_back(profile);
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+// Each toolpath keeps its own copy and trims its own passes.
+void TrimPasses(SeamEntries const& entries)
+{
+    for (auto const& entry : entries)
+        for (SeamToolpath const& t : entry)
+        {
+            t.saveBackUp();
+            t.applyOverlap(*t.geometry);
+        }
+}
+} // namespace
+
 void QUORPlanarSliceEngine::ApplySeamAvoidance(SeamAvoidable::Layers& layers, ToolpathType type)
 {
     if (type == ToolpathType::thinWall && !m_quorParams.GetcThinWallParams().DoToolpath())
@@ -317,23 +413,9 @@ void QUORPlanarSliceEngine::ApplySeamAvoidance(SeamAvoidable::Layers& layers, To
     bool const ofKind = type == ToolpathType::boundary || type == ToolpathType::thinWall;
 
     // The toolpaths of the kind, per layer and per entry of the layer's references.
-    std::vector<std::vector<std::vector<SeamToolpath>>> toolpaths(m_layerToolpaths.size());
+    std::vector<SeamEntries> toolpaths(m_layerToolpaths.size());
     for (std::size_t l = 0; l < m_layerToolpaths.size(); ++l)
-    {
-        for (PlanarSliceSurfaceToolpaths const& entry : m_layerToolpaths[l].m_toolpaths)
-        {
-            std::vector<SeamToolpath> group;
-            if (type == ToolpathType::boundary)
-                for (auto const& b : entry.m_boundaries)
-                    if (b && b->GetToolpathGeometry())
-                        group.push_back(SeamToolpathOf(b));
-            if (type == ToolpathType::thinWall)
-                for (auto const& t : entry.m_thinWalls)
-                    if (t && t->GetToolpathGeometry())
-                        group.push_back(SeamToolpathOf(t));
-            toolpaths[l].push_back(std::move(group));
-        }
-    }
+        toolpaths[l] = SeamToolpathsOf(m_layerToolpaths[l], type);
 
     if (ofKind)
     {
@@ -341,9 +423,7 @@ void QUORPlanarSliceEngine::ApplySeamAvoidance(SeamAvoidable::Layers& layers, To
         {
             QUORSeamPlacement::LayerGeometries geometries(toolpaths.size());
             for (std::size_t l = 0; l < toolpaths.size(); ++l)
-                for (auto const& group : toolpaths[l])
-                    for (SeamToolpath const& t : group)
-                        geometries[l].push_back(t.geometry);
+                geometries[l] = GeometriesOf(toolpaths[l]);
             QUORSeamPlacement::AvoidCornerStartsForLayers(geometries, m_quorParams.SeamAvoidanceOffset(),
                                                           m_quorParams.Metric(), tol);
         }
@@ -351,41 +431,96 @@ void QUORPlanarSliceEngine::ApplySeamAvoidance(SeamAvoidable::Layers& layers, To
         {
             SeamAvoidable::ApplySeamAvoidance(layers, type);
             for (auto const& layer : toolpaths)
-                for (auto const& group : layer)
-                    for (SeamToolpath const& t : group)
-                        for (auto const& profile : *t.geometry)
-                            if (profile && profile->Size() >= 3 && IsClosedPlanarPass(*profile) &&
-                                CornerStartDetectable::DetectCornerNearStart(*profile, 3.0 * beadWidth))
-                                QUORSeamPlacement::MoveStartToLongestStraightRun(*profile, tol);
+                MoveStartsOffCorners(layer, beadWidth, tol);
         }
     }
 
     QUORSeamGuidable::Layers groups(toolpaths.size());
     for (std::size_t l = 0; l < toolpaths.size(); ++l)
-    {
-        for (auto const& entry : toolpaths[l])
-        {
-            QUORSeamGuidable::Group group;
-            for (SeamToolpath const& t : entry)
-                for (auto const& profile : *t.geometry)
-                    if (profile && profile->Size() >= 2 && IsClosedPlanarPass(*profile))
-                        group.push_back(profile);
-            groups[l].push_back(std::move(group));
-        }
-    }
+        groups[l] = GuideGroupsOf(toolpaths[l]);
     QUORSeamGuidable::ApplySeamAvoidance(groups, m_seamGeometry, beadWidth);
+    tivu::ParallelForEach(toolpaths.size(), [&](std::size_t l) { TrimPasses(toolpaths[l]); });
+}
 
-    // Each toolpath keeps its own copy and trims its own passes.
-    auto const trimLayer = [&](std::size_t l)
+// The placement of ApplySeamAvoidance, boundary passes then thin walls, a layer at a time: each kind carries
+// its own corner-start seams or generic placement from layer to layer; the seam guides need the layer alone.
+class QUORPlanarSliceEngine::QUORLayerSeams : public PlanarSliceEngine::LayerSeams
+{
+public:
+    explicit QUORLayerSeams(QUORPlanarSliceEngine& engine)
+        : m_engine(engine), m_beadWidth(engine.m_quorParams.GetcBoundaryParams().BeadWidth()),
+          m_tol(QUORSeamPlacement::SeamTolerance(engine.m_quorParams.Metric())),
+          m_corners(engine.m_quorParams.GetcBoundaryParams().AvoidCornerStarts())
     {
-        for (auto const& entry : toolpaths[l])
-            for (SeamToolpath const& t : entry)
+        m_kinds[1].type = ToolpathType::thinWall;
+        m_kinds[1].on = engine.m_quorParams.GetcThinWallParams().DoToolpath();
+        for (Kind& kind : m_kinds)
+            kind.corners.emplace(engine.m_quorParams.SeamAvoidanceOffset(), engine.m_quorParams.Metric(),
+                                 m_tol);
+        QUORSeamGuidable::PrepareSeamGuides(engine.m_seamGeometry);
+    }
+
+    std::function<void()> Place(std::size_t index, LayerGeometry& geometry,
+                                LayerToolpaths<PlanarSliceSurfaceToolpaths> const& toolpaths) override
+    {
+        std::vector<SeamEntries> placed;
+        for (Kind& kind : m_kinds)
+        {
+            if (!kind.on)
+                continue;
+            SeamEntries entries = SeamToolpathsOf(toolpaths, kind.type);
+            if (m_corners)
+                kind.corners->PlaceLayer(GeometriesOf(entries));
+            else if (m_engine.m_seamGeometry.m_seamGuides.empty())
             {
-                t.saveBackUp();
-                t.applyOverlap(*t.geometry);
+                m_engine.SeamAvoidable::PlaceLayerSeams(&geometry, kind.type, kind.generic);
+                MoveStartsOffCorners(entries, m_beadWidth, m_tol);
             }
+            std::vector<QUORSeamGuidable::Group> groups = GuideGroupsOf(entries);
+            m_engine.QUORSeamGuidable::PlaceLayerSeams(groups, index, m_engine.m_seamGeometry, m_beadWidth);
+            placed.push_back(std::move(entries));
+        }
+        return [placed = std::move(placed)]
+        {
+            for (SeamEntries const& entries : placed)
+                TrimPasses(entries);
+        };
+    }
+
+private:
+    struct Kind
+    {
+        ToolpathType type = ToolpathType::boundary;
+        bool on = true;
+        std::optional<QUORSeamPlacement::CornerStartSeams> corners;
+        SeamAvoidable::LayerRun generic;
     };
-    tivu::ParallelForEach(toolpaths.size(), trimLayer);
+
+    QUORPlanarSliceEngine& m_engine;
+    double m_beadWidth;
+    double m_tol;
+    bool m_corners;
+    Kind m_kinds[2];
+};
+
+std::unique_ptr<PlanarSliceEngine::LayerSeams> QUORPlanarSliceEngine::MakeLayerSeams()
+{
+    // The generic placement's start history and fallback turn carry over from the boundary passes of the
+    // last layers to the thin walls of the first: those wait for every layer.
+    bool const generic = !m_quorParams.GetcBoundaryParams().AvoidCornerStarts() &&
+                         m_seamGeometry.m_seamGuides.empty() &&
+                         SeamAvoidable::m_params.SeamAvoidanceOffset() >= 1e-5;
+    if (generic && m_quorParams.GetcThinWallParams().DoToolpath())
+        return nullptr;
+    return std::make_unique<QUORLayerSeams>(*this);
+}
+
+std::size_t QUORPlanarSliceEngine::LayersBelowCount()
+{
+    if (!DoRafts())
+        return 0;
+    return static_cast<std::size_t>(std::max(0, m_quorParams.GetNumUncompressedRaftLayers())) +
+           static_cast<std::size_t>(std::max(0, m_quorParams.GetNumCompressedRaftLayers()));
 }
 
 void QUORPlanarSliceEngine::DropEmptyLayers(LayerList& layers)
@@ -451,17 +586,8 @@ void QUORPlanarSliceEngine::AddStreamSteps(std::vector<StreamStep>& steps, std::
     Stream& stream = *m_stream;
     // The layer count and the limits come only with the last layer; until then the markers read as the
     // layer geometries suggest: every layer kept, the limits those of the regions' outlines.
-    double const big = std::numeric_limits<double>::max();
-    VectorEnt lo(big, big, big), hi(-big, -big, -big);
-    VectorEnt const down(0.0, 0.0, -GetLayerZOffset());
-    for (auto const& geometry : m_layerGeometries)
-        for (auto const& seed : geometry ? geometry->GetSeedGeometries() : LayerGeometry::SeedGeometries())
-            if (auto const* surface = dynamic_cast<Surface2DSeedGeometry const*>(seed.get()))
-                for (auto const& entity : surface->GetOriginalSurface().m_outerProfile.Entities())
-                {
-                    VectorEnt const p = (entity->StartPt() + down).Transform(geometry->GetSlicePlane());
-                    QUORNCMarkers::AddExtents(lo, hi, p, p);
-                }
+    VectorEnt lo, hi;
+    RegionOutlineExtents(lo, hi);
     stream.markers.Expect(count, lo, hi);
     steps.push_back({true, [&stream](std::size_t k, StreamLayer& slot)
                      {

@@ -101,6 +101,13 @@ protected:
     void AddStreamSteps(std::vector<StreamStep>& steps, std::size_t count) override;
     void ReleaseHeldLayers(std::vector<StreamLayer>& layers, std::size_t first) override;
     void FinishStream() override;
+    // The placement of ApplySeamAvoidance a layer at a time; none while the generic placement (no corner
+    // starts, no seam guides, an offset) serves thin walls too, whose first layers read what the boundary
+    // passes of the last layers placed.
+    std::unique_ptr<LayerSeams> MakeLayerSeams() override;
+    // The raft layers, while the raft switch is on.
+    std::size_t LayersBelowCount() override;
+    std::vector<MadeLayer> MakeLayersBelow(LayerGeometry const& first) override;
     // Copies of the first layer below it, with their toolpath references.
     void AddQUORRaftLayers();
     static LayerToolpaths<PlanarSliceSurfaceToolpaths> UpdateTpStrategyReferences(LayerGeometry const& layer);
@@ -122,4 +129,5 @@ private:
 
     struct Stream;
     std::unique_ptr<Stream> m_stream;
+    class QUORLayerSeams;
 };

@@ -135,14 +135,6 @@ bool NearestOnLines(Profile const& profile, VectorEnt const& p, int64_t& index, 
     }
     return found;
 }
-
-struct SeamRecord
-{
-    double x;
-    double y;
-    double runLength;
-    std::size_t layer;
-};
 } // namespace
 
 double SeamTolerance(bool metric)
@@ -238,74 +230,85 @@ StartMove MoveStartToLongestStraightRun(Profile& profile, double tol)
 
 void AvoidCornerStartsForLayers(LayerGeometries& layers, double seamAvoidanceOffset, bool metric, double tol)
 {
-    double const limit = metric ? 101.6 : 4.0;
-    std::vector<SeamRecord> records;
-    for (std::size_t i = 0; i < layers.size(); ++i)
+    CornerStartSeams seams(seamAvoidanceOffset, metric, tol);
+    for (auto const& layer : layers)
+        seams.PlaceLayer(layer);
+}
+
+CornerStartSeams::CornerStartSeams(double seamAvoidanceOffset, bool metric, double tol)
+    : m_offset(seamAvoidanceOffset), m_limit(metric ? 101.6 : 4.0), m_tol(tol)
+{
+}
+
+void CornerStartSeams::PlaceLayer(std::vector<std::shared_ptr<ProfileList>> const& geometries)
+{
+    std::size_t const i = m_layer++;
+    double const tol = m_tol;
+    double const limit = m_limit;
+    double const seamAvoidanceOffset = m_offset;
+    std::vector<Seam>& records = m_seams;
+    for (auto const& geometry : geometries)
     {
-        for (auto const& geometry : layers[i])
+        if (!geometry)
+            continue;
+        for (auto const& profile : *geometry)
         {
-            if (!geometry)
+            if (!profile || profile->Size() < 2 || !IsClosed(*profile))
                 continue;
-            for (auto const& profile : *geometry)
+            // The candidate that lies furthest from the ends of its straight run, if far enough.
+            std::size_t winner = records.size();
+            int64_t winnerIndex = 0;
+            VectorEnt winnerPoint;
+            double winnerReach = -1.0;
+            for (std::size_t r = 0; r < records.size(); ++r)
             {
-                if (!profile || profile->Size() < 2 || !IsClosed(*profile))
+                int64_t index = 0;
+                double t = 0.0;
+                double distance = 0.0;
+                VectorEnt point;
+                if (!NearestOnLines(*profile, VectorEnt(records[r].x, records[r].y, 0.0), index, t, point,
+                                    distance) ||
+                    distance >= tol)
                     continue;
-                // The candidate that lies furthest from the ends of its straight run, if far enough.
-                std::size_t winner = records.size();
-                int64_t winnerIndex = 0;
-                VectorEnt winnerPoint;
-                double winnerReach = -1.0;
-                for (std::size_t r = 0; r < records.size(); ++r)
+                Run const run = RunAround(*profile, index);
+                double back = 0.0;
+                for (int64_t j = run.first;
+                     ((j % profile->Size()) + profile->Size()) % profile->Size() != index; ++j)
+                    back += EntityLength(*profile, j);
+                back += EntityLength(*profile, index) * t;
+                double const reach = std::min(back, run.length - back);
+                double const needed = seamAvoidanceOffset + 0.5 * std::min(limit, records[r].runLength);
+                if (reach >= needed && reach > winnerReach)
                 {
-                    int64_t index = 0;
-                    double t = 0.0;
-                    double distance = 0.0;
-                    VectorEnt point;
-                    if (!NearestOnLines(*profile, VectorEnt(records[r].x, records[r].y, 0.0), index, t, point,
-                                        distance) ||
-                        distance >= tol)
-                        continue;
-                    Run const run = RunAround(*profile, index);
-                    double back = 0.0;
-                    for (int64_t j = run.first;
-                         ((j % profile->Size()) + profile->Size()) % profile->Size() != index; ++j)
-                        back += EntityLength(*profile, j);
-                    back += EntityLength(*profile, index) * t;
-                    double const reach = std::min(back, run.length - back);
-                    double const needed = seamAvoidanceOffset + 0.5 * std::min(limit, records[r].runLength);
-                    if (reach >= needed && reach > winnerReach)
-                    {
-                        winner = r;
-                        winnerIndex = index;
-                        winnerPoint = point;
-                        winnerReach = reach;
-                    }
-                }
-                if (winner < records.size())
-                {
-                    profile->ShiftStart(winnerIndex);
-                    ProfileEnt& first = Own(*profile, 0);
-                    VectorEnt const oldStart = first.StartPt();
-                    first.SetStartPt(VectorEnt(winnerPoint.x, winnerPoint.y, oldStart.z));
-                    std::shared_ptr<ProfileEnt> closing = first.Clone();
-                    closing->SetStartPt(profile->Entities().back()->EndPt());
-                    closing->SetEndPt(first.StartPt());
-                    closing->SetLevel(placementAuxLevel);
-                    closing->SetColor(placementAuxColor);
-                    profile->Add(closing);
-                    records[winner].layer = i;
-                }
-                else
-                {
-                    StartMove const move = MoveStartToLongestStraightRun(*profile, tol);
-                    if (move.moved)
-                        records.push_back({move.start.x, move.start.y, move.runLength, i});
+                    winner = r;
+                    winnerIndex = index;
+                    winnerPoint = point;
+                    winnerReach = reach;
                 }
             }
+            if (winner < records.size())
+            {
+                profile->ShiftStart(winnerIndex);
+                ProfileEnt& first = Own(*profile, 0);
+                VectorEnt const oldStart = first.StartPt();
+                first.SetStartPt(VectorEnt(winnerPoint.x, winnerPoint.y, oldStart.z));
+                std::shared_ptr<ProfileEnt> closing = first.Clone();
+                closing->SetStartPt(profile->Entities().back()->EndPt());
+                closing->SetEndPt(first.StartPt());
+                closing->SetLevel(placementAuxLevel);
+                closing->SetColor(placementAuxColor);
+                profile->Add(closing);
+                records[winner].layer = i;
+            }
+            else
+            {
+                StartMove const move = MoveStartToLongestStraightRun(*profile, tol);
+                if (move.moved)
+                    records.push_back({move.start.x, move.start.y, move.runLength, i});
+            }
         }
-        records.erase(
-            std::remove_if(records.begin(), records.end(), [i](SeamRecord const& r) { return r.layer != i; }),
-            records.end());
     }
+    records.erase(std::remove_if(records.begin(), records.end(), [i](Seam const& r) { return r.layer != i; }),
+                  records.end());
 }
 } // namespace QUORSeamPlacement

@@ -41,4 +41,27 @@ using LayerGeometries = std::vector<std::vector<std::shared_ptr<ProfileList>>>;
 // seam for the next layer.
 QUORCORE_EXPORT void AvoidCornerStartsForLayers(LayerGeometries& layers, double seamAvoidanceOffset,
                                                 bool metric, double tol);
+
+// The same placement one layer at a time, lowest first: what a layer hands on is the seams it placed.
+class QUORCORE_EXPORT CornerStartSeams
+{
+public:
+    CornerStartSeams(double seamAvoidanceOffset, bool metric, double tol);
+    // The toolpath geometries of one kind of the next layer.
+    void PlaceLayer(std::vector<std::shared_ptr<ProfileList>> const& geometries);
+
+private:
+    struct Seam
+    {
+        double x;
+        double y;
+        double runLength;
+        std::size_t layer;
+    };
+    double m_offset;
+    double m_limit;
+    double m_tol;
+    std::size_t m_layer = 0;
+    std::vector<Seam> m_seams;
+};
 } // namespace QUORSeamPlacement

@@ -253,9 +253,15 @@ std::vector<QUORSeamGuidable::Group> QUORSeamGuidable::ChainPasses(Group const& 
 
 void QUORSeamGuidable::ApplySeamAvoidance(Layers& layers, SeamGeometry const& seams, double beadWidth)
 {
-    double const offset = seamGuideParams->GetSeamAvoidanceOffset();
     // The layers share only the guides, read through the caches of their spines: those are filled first, so
     // that the layers, each changing its own passes, run on every processor.
+    PrepareSeamGuides(seams);
+    tivu::ParallelForEach(layers.size(),
+                          [&](std::size_t l) { PlaceLayerSeams(layers[l], l, seams, beadWidth); });
+}
+
+void QUORSeamGuidable::PrepareSeamGuides(SeamGeometry const& seams)
+{
     for (SeamGuide const& guide : seams.m_seamGuides)
     {
         Profile const& spine = guide.Spine();
@@ -266,31 +272,33 @@ void QUORSeamGuidable::ApplySeamAvoidance(Layers& layers, SeamGeometry const& se
             spine.MaxPt();
         }
     }
-    auto const placeLayer = [&](std::size_t l)
+}
+
+void QUORSeamGuidable::PlaceLayerSeams(std::vector<Group>& groups, std::size_t index,
+                                       SeamGeometry const& seams, double beadWidth) const
+{
+    double const offset = seamGuideParams->GetSeamAvoidanceOffset();
+    // The direction alternates from layer to layer.
+    bool const layerFlag = index % 2 == 0;
+    for (auto& group : groups)
     {
-        // The direction alternates from layer to layer.
-        bool const layerFlag = l % 2 == 0;
-        for (auto& group : layers[l])
+        if (group.empty())
+            continue;
+        AlignToolpathsToSeamGuides(group, seams);
+        bool chainFlag = layerFlag;
+        for (Group const& chain : ChainPasses(group, beadWidth))
         {
-            if (group.empty())
-                continue;
-            AlignToolpathsToSeamGuides(group, seams);
-            bool chainFlag = layerFlag;
-            for (Group const& chain : ChainPasses(group, beadWidth))
+            bool passFlag = chainFlag;
+            for (auto const& pass : chain)
             {
-                bool passFlag = chainFlag;
-                for (auto const& pass : chain)
+                if (offset != 0.0)
                 {
-                    if (offset != 0.0)
-                    {
-                        pass->MoveStartAlongDirection(passFlag ? offset : -offset);
-                        RestoreTpLineEntities(*pass);
-                    }
-                    passFlag = !passFlag;
+                    pass->MoveStartAlongDirection(passFlag ? offset : -offset);
+                    RestoreTpLineEntities(*pass);
                 }
-                chainFlag = !chainFlag;
+                passFlag = !passFlag;
             }
+            chainFlag = !chainFlag;
         }
-    };
-    tivu::ParallelForEach(layers.size(), placeLayer);
+    }
 }

@@ -6,6 +6,7 @@
 // layer, so that the seams of neighbouring passes never lie on top of each other.
 #include "Baskel/QUORCore/QUORCoreExport.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,11 @@ public:
 
     // The passes are changed in place; beadWidth decides how far apart the passes of one chain may lie.
     virtual void ApplySeamAvoidance(Layers& layers, SeamGeometry const& seams, double beadWidth);
+    // The same a layer at a time: the guides' caches filled once, before any layer; then the groups of the
+    // layer at `index` of the list, on any thread.
+    static void PrepareSeamGuides(SeamGeometry const& seams);
+    void PlaceLayerSeams(std::vector<Group>& groups, std::size_t index, SeamGeometry const& seams,
+                         double beadWidth) const;
 
     // Moving a start splits entities into plain lines; they become toolpath lines again, copies of the
     // profile's first toolpath line with the split line's points. Without a toolpath line nothing changes.

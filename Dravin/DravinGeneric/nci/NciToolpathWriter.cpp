@@ -623,7 +623,10 @@ void NciToolpathWriter::WriteMove(TpMovement& move, MoveKind kind, ToolpathType 
             {
                 feedWarningGiven = true;
                 std::wstring const text = NciResourceString(IsMetric() ? 226 : 227);
-                post_warning(L"%s", text.c_str(), nullptr, false);
+                if (warningSink)
+                    warningSink(text);
+                else
+                    post_warning(L"%s", text.c_str(), nullptr, false);
             }
             feed = lastFeed > 0.0 ? lastFeed : defaultFeed;
         }

@@ -14,9 +14,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class BnciFile;
@@ -74,6 +76,9 @@ public:
                    bool& gate);
     // Answers the host's result flag.
     bool WriteStartOfOperation();
+    // The writer's warnings go there instead of to the host (post_warning), for a caller that orders them
+    // among its own calls to the host.
+    void SetWarningSink(std::function<void(std::wstring const&)> sink) { warningSink = std::move(sink); }
 
     // The instruction flags of a post-instruction list, sign-extended from 16 bits (material off is
     // negative).
@@ -142,4 +147,5 @@ private:
     // The moves of the layer being written, in their order, and the place of the next one written.
     std::vector<TpMovement const*> ahead;
     std::size_t aheadAt = 0;
+    std::function<void(std::wstring const&)> warningSink;
 };

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -107,11 +108,13 @@ protected:
     // The steps of Regen. The Escape listener's thread, after ending one that a regeneration that threw
     // left.
     void StartEscapeListener();
-    // The engine and its toolpath geometry; false when the regeneration ended there (cleaned up).
-    bool MakeEngineGeometry();
-    // The engine's instruction layers handed to the consumer: streamed by a planar engine, else made whole
-    // and prepared for radial and rotary frames first.
-    void HandInstructions(TpLayerConsumer& consumer);
+    // The engine, checked and about to make its geometry; false when the regeneration ended there (cleaned
+    // up).
+    bool PrepareEngine();
+    // The engine's toolpath geometry, `made` told once it is made, then its instruction layers handed to
+    // the consumer: a planar engine makes and hands over its layers in one run, each layer going on while
+    // the later ones are made; others make them whole and prepare them for radial and rotary frames first.
+    void HandInstructions(TpLayerConsumer& consumer, std::function<bool(bool made)> const& made);
 
     MCAMOp::OperationInfo m_opInfo;
     std::unique_ptr<MCAMOp> m_mcOp;

@@ -90,6 +90,29 @@ public:
           m_metric(IsMetric())
     {
         m_listed = m_writer.Begin();
+        // The layers may come before the engine has made its last layer's geometry: the writer's warnings
+        // then wait for the status text that ends the geometry, as they would in a run of the two in turn.
+        m_writer.SetWarningSink(
+            [this](std::wstring const& text)
+            {
+                std::lock_guard<std::mutex> lock(m_hostMutex);
+                if (m_geometryMade)
+                    post_warning(L"%s", text.c_str(), nullptr, false);
+                else
+                    m_warnings.push_back(text);
+            });
+    }
+
+    // The engine has made every layer's geometry: the status text, then the warnings that waited for it. On
+    // the engine's thread, beside the threads that write the layers' records.
+    void GeometryMade(std::wstring const& status)
+    {
+        std::lock_guard<std::mutex> lock(m_hostMutex);
+        RegenStatus(status);
+        m_geometryMade = true;
+        for (std::wstring const& text : m_warnings)
+            post_warning(L"%s", text.c_str(), nullptr, false);
+        m_warnings.clear();
     }
 
     // Each layer is cleaned up and gets its tool vectors here, one layer at a time.
@@ -147,7 +170,7 @@ public:
             }
         }
         m_summaries.push_back({layer->layerNumber, layer->zHeight, layer->Sections().size()});
-        m_report += block.text;
+        m_report.Append(block.text);
         m_length += block.length;
         m_time += block.time;
         if (!m_listed)
@@ -166,12 +189,10 @@ public:
     VectorEnt FirstPoint() const { return m_firstPoint; }
     int FirstLayerNumber() const { return m_firstLayerNumber; }
 
-    bool WriteReport(std::string& why) const
+    bool WriteReport(std::string& why)
     {
-        return WriteToolPathReportFile(
-            ToolPathReportHeaderUtf8(m_layers, m_length, m_time, m_metric, ToolPathReportTimeStamp()) +
-                m_report + "\n",
-            &why);
+        return m_report.WriteFile(
+            ToolPathReportHeaderUtf8(m_layers, m_length, m_time, m_metric, ToolPathReportTimeStamp()), &why);
     }
 
     // The records handed to the host's file; false as NciToolpathWriter::Write is.
@@ -214,13 +235,17 @@ private:
     std::mutex m_mutex;
     std::map<TpLayer const*, Block> m_blocks;
     std::vector<std::shared_ptr<TpLayer>> m_written;
+    // The host's calls made while the stream runs: the writer's warnings and the end of the geometry.
+    std::mutex m_hostMutex;
+    bool m_geometryMade = false;
+    std::vector<std::wstring> m_warnings;
     std::size_t m_layers = 0;
     bool m_firstSections = false;
     bool m_firstDeposits = false;
     VectorEnt m_firstPoint;
     int m_firstLayerNumber = 0;
     std::vector<Operation::RegeneratedLayer> m_summaries;
-    std::string m_report;
+    ToolPathReportBlocks m_report;
     double m_length = 0.0;
     double m_time = 0.0;
 };
@@ -397,7 +422,7 @@ void Operation::StartEscapeListener()
     m_escListener = std::thread(&Operation::ListenForEscape);
 }
 
-bool Operation::MakeEngineGeometry()
+bool Operation::PrepareEngine()
 {
     GetToolpathEngine();
     if (!m_engine)
@@ -435,28 +460,18 @@ bool Operation::MakeEngineGeometry()
     RegenStatus(plannedLayers != 0
                     ? L"\n Calculating tool path for " + std::to_wstring(plannedLayers) + L" layers."
                     : std::wstring(L"\n Calculating tool path for given geometry."));
-    if (!m_engine->MakeToolpathGeometry())
-    {
-        RegenStatus(L"\n Warning: Regeneration failed. vq 91398");
-        UserCancelled();
-        return false;
-    }
-    if (g_endTivuToolpathProcessing.load())
-    {
-        RegenStatus(L"\n Warning: Regeneration cancelled. vq 91399");
-        UserCancelled();
-        return false;
-    }
     return true;
 }
 
-void Operation::HandInstructions(TpLayerConsumer& consumer)
+void Operation::HandInstructions(TpLayerConsumer& consumer, std::function<bool(bool made)> const& made)
 {
     if (m_engine->IsPlanarOperation())
     {
-        m_engine->StreamToolpathInstructions(consumer);
+        m_engine->MakeAndStreamToolpath(consumer, made);
         return;
     }
+    if (!made(m_engine->MakeToolpathGeometry()))
+        return;
     LayerList layers = m_engine->GenerateToolpathInstructions();
     DeleteEmptyToolpaths(layers);
     if (m_engine->IsRadialOperation())
@@ -518,17 +533,43 @@ void Operation::Regen()
     UpdateStatusBarText(L"\n Preparing to generate tool path...");
     DravinGeneric::LogLine(L" Preparing to generate tool path. vq 91394");
 
-    if (!MakeEngineGeometry())
+    if (!PrepareEngine())
         return;
 
-    RegenStatus(L"\n Generating toolpath instructions for " + std::to_wstring(m_engine->NumLayers()) + L" layers.");
     int32_t const operationId = static_cast<int32_t>(m_mcOp->OperationId());
     RegenOutput output(*this, operationId, m_engine->IsQUOR() ? 1 : 0, m_mcOp->Operation().tool.diameter,
                        m_params.CTWDistance());
     // The layers come as the engine finishes them and go once their NCI is written.
     if (m_engine->IsPlanarOperation())
         output.EachLayerCleaned();
-    HandInstructions(output);
+    enum class Geometry
+    {
+        failed,
+        cancelled,
+        made,
+    } geometry = Geometry::failed;
+    HandInstructions(output,
+                     [&](bool made)
+                     {
+                         if (!made)
+                             return false;
+                         if (g_endTivuToolpathProcessing.load())
+                         {
+                             geometry = Geometry::cancelled;
+                             return false;
+                         }
+                         geometry = Geometry::made;
+                         output.GeometryMade(L"\n Generating toolpath instructions for " +
+                                             std::to_wstring(m_engine->NumLayers()) + L" layers.");
+                         return true;
+                     });
+    if (geometry != Geometry::made)
+    {
+        RegenStatus(geometry == Geometry::failed ? L"\n Warning: Regeneration failed. vq 91398"
+                                                 : L"\n Warning: Regeneration cancelled. vq 91399");
+        UserCancelled();
+        return;
+    }
     RegenStatus(L"\n Linking sections.");
     RegenStatus(L"\n Applying custom modifications.");
     m_regenerated = std::move(output.Summaries());

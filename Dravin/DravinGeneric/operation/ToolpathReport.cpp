@@ -10,7 +10,13 @@
 #include "platform/win/WholeFile.h"
 #include "platform/win/WideText.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 namespace
@@ -36,6 +42,14 @@ std::filesystem::path ReportDataFolder()
 {
     return winstub::ToPath(winstub::GetHostDataFolder());
 }
+
+std::filesystem::path ReportPath()
+{
+    return ReportDataFolder() / "Orvex" / "ToolpathReport.txt";
+}
+
+// The blocks go to the scratch file this many bytes at a time, and come back as many at a time.
+constexpr std::size_t kScratchPiece = std::size_t(1) << 16;
 } // namespace
 
 namespace
@@ -121,7 +135,66 @@ std::string ToolPathReportBlockUtf8(TpLayer const& layer, bool metric, double& t
 
 bool WriteToolPathReportFile(std::string const& bytes, std::string* why)
 {
-    return winstub::WriteWholeFile(ReportDataFolder() / "Orvex" / "ToolpathReport.txt", bytes, why);
+    return winstub::WriteWholeFile(ReportPath(), bytes, why);
+}
+
+ToolPathReportBlocks::~ToolPathReportBlocks()
+{
+    if (m_scratch >= 0)
+        ::close(m_scratch);
+}
+
+void ToolPathReportBlocks::Append(std::string_view block)
+{
+    m_memory += block;
+    if (m_memory.size() >= kScratchPiece && !m_diskFailed)
+        MoveToDisk();
+}
+
+bool ToolPathReportBlocks::MoveToDisk()
+{
+    if (m_scratch < 0)
+    {
+        std::error_code ignored;
+        std::filesystem::path const folder = std::filesystem::temp_directory_path(ignored);
+        m_scratch = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    }
+    // The disk is full or failing: these blocks and the later ones stay in memory, after those on disk.
+    if (m_scratch < 0 || winstub::WriteFullyAt(m_scratch, m_memory.data(), m_memory.size(),
+                                               static_cast<std::int64_t>(m_onDisk)) != 0)
+    {
+        m_diskFailed = true;
+        return false;
+    }
+    m_onDisk += m_memory.size();
+    m_memory.clear();
+    return true;
+}
+
+bool ToolPathReportBlocks::WriteFile(std::string_view header, std::string* why)
+{
+    winstub::WholeFileWriter writer(ReportPath());
+    bool written = writer.Open() && writer.Write(header);
+    std::string piece;
+    for (std::uint64_t at = 0; written && at < m_onDisk; at += piece.size())
+    {
+        piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kScratchPiece, m_onDisk - at)));
+        long const read =
+            winstub::ReadFullyAt(m_scratch, piece.data(), piece.size(), static_cast<std::int64_t>(at));
+        if (read != static_cast<long>(piece.size()))
+        {
+            int const code = read < 0 ? errno : EIO;
+            if (why)
+                *why = std::string("the report's blocks cannot be read back from their scratch file: ") +
+                       std::strerror(code);
+            return false;
+        }
+        written = writer.Write(piece);
+    }
+    written = written && writer.Write(m_memory) && writer.Write("\n") && writer.Commit();
+    if (!written && why)
+        *why = writer.Error();
+    return written;
 }
 
 std::string ToolPathReportTimeStamp()

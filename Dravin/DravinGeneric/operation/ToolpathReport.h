@@ -4,8 +4,10 @@
 #include "Dravin/DravinGeneric/DravinGenericExport.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TpLayer;
@@ -33,5 +35,32 @@ DRAVINGENERIC_EXPORT std::string ToolPathReportBlockUtf8(TpLayer const& layer, b
 // not at all (the previous report stays), a link at its name replaced; false with `why` (the path and the
 // reason) when it could not be.
 DRAVINGENERIC_EXPORT bool WriteToolPathReportFile(std::string const& bytes, std::string* why = nullptr);
+
+// The layer blocks of a report made a layer at a time, kept until the header of their totals is known: in a
+// scratch file of no name as they come, so that the report is not held whole in memory beside the toolpath
+// (in memory where no scratch file can be made or written, as a report used to be).
+class DRAVINGENERIC_EXPORT ToolPathReportBlocks
+{
+public:
+    ToolPathReportBlocks() = default;
+    ~ToolPathReportBlocks();
+    ToolPathReportBlocks(ToolPathReportBlocks const&) = delete;
+    ToolPathReportBlocks& operator=(ToolPathReportBlocks const&) = delete;
+
+    void Append(std::string_view block);
+    // WriteToolPathReportFile of the header, the blocks and a line feed; false with `why` as it is, or when
+    // the scratch file no longer gives the blocks back.
+    bool WriteFile(std::string_view header, std::string* why = nullptr);
+
+private:
+    bool MoveToDisk();
+
+    int m_scratch = -1;
+    bool m_diskFailed = false;
+    std::uint64_t m_onDisk = 0;
+    // The blocks not on disk, after those that are.
+    std::string m_memory;
+};
+
 // The time stamp CreateToolPathReport writes.
 DRAVINGENERIC_EXPORT std::string ToolPathReportTimeStamp();

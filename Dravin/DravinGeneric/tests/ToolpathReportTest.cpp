@@ -3,8 +3,10 @@
 
 #include "platform/host/sdk/Globals.h"
 #include "platform/win/HostFolders.h"
+#include "platform/win/WholeFile.h"
 #include "platform/win/WideText.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -136,4 +138,63 @@ TEST_F(ToolpathReportFileTest, EachReportReplacesTheLastAndAFolderThatCannotHold
     std::filesystem::remove_all(folder / "Orvex");
     std::ofstream(folder / "Orvex") << "x";
     EXPECT_FALSE(CreateToolPathReport({}));
+}
+
+// The blocks of a report made a layer at a time (a regeneration's) give the file of the whole report's bytes,
+// kept on disk past the first pieces or in memory where no scratch file can be made; a full disk leaves the
+// previous report and says why.
+TEST_F(ToolpathReportFileTest, BlocksKeptAsTheyComeGiveTheWholeReportsFile)
+{
+    std::filesystem::create_directories(folder / "Orvex");
+    std::filesystem::path const report = folder / "Orvex" / "ToolpathReport.txt";
+    std::string const header = ToolPathReportHeaderUtf8(3, 12.5, 60.0, true, "Tue Dec 15 12:00:00 2026");
+    char const* const temporary = std::getenv("TMPDIR");
+    std::string const keptTemporary = temporary ? temporary : "";
+    struct Case
+    {
+        char const* name;
+        std::size_t blocks;
+        bool scratch;
+    } const cases[] = {
+        {"no block", 0, true},
+        {"a few blocks, in memory", 3, true},
+        {"blocks past several scratch pieces", 4000, true},
+        {"no scratch folder: all in memory", 4000, false},
+    };
+    for (Case const& c : cases)
+    {
+        if (!c.scratch)
+            setenv("TMPDIR", (folder / "missing").c_str(), 1);
+        std::string whole = header;
+        {
+            ToolPathReportBlocks blocks;
+            for (std::size_t i = 0; i < c.blocks; ++i)
+            {
+                // Blocks of uneven lengths, so that they straddle the pieces.
+                std::string const block =
+                    "Layer " + std::to_string(i) + ": " + std::string(i % 97, 'x') + "\n";
+                blocks.Append(block);
+                whole += block;
+            }
+            whole += "\n";
+            std::string why;
+            EXPECT_TRUE(blocks.WriteFile(header, &why)) << c.name << ": " << why;
+        }
+        if (keptTemporary.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", keptTemporary.c_str(), 1);
+        EXPECT_TRUE(ReadFile(report) == whole) << c.name;
+    }
+
+    std::string const previous = ReadFile(report);
+    ToolPathReportBlocks blocks;
+    for (int i = 0; i < 2000; ++i)
+        blocks.Append(std::string(100, 'y') + "\n");
+    winstub::SetWholeFileSpaceForTest(1000);
+    std::string why;
+    EXPECT_FALSE(blocks.WriteFile(header, &why));
+    winstub::SetWholeFileSpaceForTest(-1);
+    EXPECT_NE(why.find("ToolpathReport.txt"), std::string::npos) << why;
+    EXPECT_TRUE(ReadFile(report) == previous);
 }

@@ -75,6 +75,18 @@ void SayLine(std::ostream& stream, std::wstring const& text)
     stream << winstub::WideToUtf8(text) << '\n' << std::flush;
 }
 
+// The progress lines of the regeneration under way, which the host's own lines follow.
+ProgressLines* g_shownProgress = nullptr;
+
+class ShownProgress
+{
+public:
+    explicit ShownProgress(ProgressLines& progress) { g_shownProgress = &progress; }
+    ~ShownProgress() { g_shownProgress = nullptr; }
+    ShownProgress(ShownProgress const&) = delete;
+    ShownProgress& operator=(ShownProgress const&) = delete;
+};
+
 std::vector<std::wstring> Words(std::wstring const& line)
 {
     std::wistringstream in(line);
@@ -422,6 +434,7 @@ private:
                 // The engine's layer steps as progress lines, beside the status texts the listener echoes.
                 ProgressLines progress(m_out, true);
                 winstub::DebugOutputCapture listener([&](wchar_t const* text) { progress.Add(text); }, false);
+                ShownProgress const shown(progress);
                 ran = RegenerateOperation(*addIn, opId, result, error);
             }
             if (!ran && InterruptArrived())
@@ -701,18 +714,24 @@ int RunCamHostScript(CamHostOptions const& options, std::ostream& callerOut, std
     hostsdk::ResetHost();
     // --post names the host's active post processor for the add-ins too.
     hostsdk::SetPostFile(options.postFile);
-    hostsdk::SetAddInFolder(options.addinFolder.empty() ? std::wstring(CAMHOST_ADDIN_FOLDER) : options.addinFolder);
-    hostsdk::SetHostCallListener([&out](hostsdk::HostCall const& call)
-                                 {
-                                     if (call.name == L"post_warning" || call.name == L"message_box_yes_no" ||
-                                         call.name == L"LogMastercamEvent" || call.name == L"message_box_ok")
-                                         SayLine(out, call.name + L": " + call.text);
-                                     // Status texts start on a line of their own in the host's bar.
-                                     if (call.name == L"UpdateStatusBarText")
-                                         SayLine(out, L"status: " +
-                                                          call.text.substr(std::min(call.text.find_first_not_of(L"\n "),
-                                                                                    call.text.size())));
-                                 });
+    hostsdk::SetAddInFolder(options.addinFolder.empty() ? std::wstring(CAMHOST_ADDIN_FOLDER)
+                                                        : options.addinFolder);
+    hostsdk::SetHostCallListener(
+        [&out](hostsdk::HostCall const& call)
+        {
+            bool const said = call.name == L"post_warning" || call.name == L"message_box_yes_no" ||
+                              call.name == L"LogMastercamEvent" || call.name == L"message_box_ok";
+            bool const status = call.name == L"UpdateStatusBarText";
+            // A regeneration's last step line goes out before the host's own.
+            if ((said || status) && g_shownProgress)
+                g_shownProgress->Flush();
+            if (said)
+                SayLine(out, call.name + L": " + call.text);
+            // Status texts start on a line of their own in the host's bar.
+            if (status)
+                SayLine(out, L"status: " + call.text.substr(std::min(call.text.find_first_not_of(L"\n "),
+                                                                     call.text.size())));
+        });
     int status = CamHostExit::done;
     {
         CamHostScriptRun run(out, err);

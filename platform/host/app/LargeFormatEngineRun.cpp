@@ -61,15 +61,22 @@ bool RunLargeFormatEngine(QUORPlanarSliceEngineParams& params, std::vector<Slice
             error = L"no layer to generate a toolpath for";
             return false;
         }
-        bool const geometry = engine->MakeToolpathGeometry();
-        if (g_endTivuToolpathProcessing.load())
+        // The layers go to the consumer as they are finished, while the later ones are still being made.
+        bool geometry = false;
+        bool const streamed = engine->MakeAndStreamToolpath(counted,
+                                                            [&](bool made)
+                                                            {
+                                                                geometry = made;
+                                                                return made;
+                                                            });
+        if (g_endTivuToolpathProcessing.load() || consumer.Failed())
             return false;
         if (!geometry)
         {
             error = L"the engine found no area to lay beads in";
             return false;
         }
-        if (!engine->StreamToolpathInstructions(counted))
+        if (!streamed)
             return false;
     }
     catch (std::exception const& e)

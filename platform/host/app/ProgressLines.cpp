@@ -25,18 +25,20 @@ void ProgressLines::Add(wchar_t const* raw)
     bool const step = text.starts_with(L"Calculating ") &&
                       (!m_layerStepsOnly || text.find(L" of ") != std::wstring_view::npos);
     if (!step)
-    {
-        // Another stage's text ends the steps: their last line goes out before the host shows the stage.
-        if (m_layerStepsOnly)
-            Flush();
         return;
-    }
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_pending.empty() && !text.starts_with(m_pending))
-        Flush();
+        FlushLocked();
     m_pending = text;
 }
 
 void ProgressLines::Flush()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    FlushLocked();
+}
+
+void ProgressLines::FlushLocked()
 {
     if (!m_pending.empty())
         m_out << winstub::WideToUtf8(L"  " + m_pending) << '\n' << std::flush;

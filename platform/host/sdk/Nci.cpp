@@ -334,21 +334,12 @@ void BnciFile::AppendAllOf(BnciFile& from, std::vector<int64_t> const& breaks,
             m_onDisk[to] = place;
         }
     }
-    // The other file's index becomes this one's where it has the room, this file's entries moved before its
-    // own: the index of the records is never held twice. Room for the records that usually follow (the
-    // breaks', the run's end, a start placed), so that closing the run does not double it.
-    constexpr std::size_t followingRecords = 1024;
+    // The other file's entries follow this file's, taken over a chunk at a time: the index of the records is
+    // never held twice.
     std::size_t const own = m_index.size();
     std::size_t const taken = from.m_index.size();
-    std::vector<Entry> index = std::move(from.m_index);
-    for (Entry& entry : index)
-        entry.block += static_cast<uint32_t>(firstBlock);
-    std::size_t const needed = own + taken + breaks.size() + followingRecords;
-    if (index.capacity() < needed)
-        index.reserve(needed);
-    index.insert(index.begin(), m_index.begin(), m_index.end());
-    m_index.swap(index);
-    std::vector<Entry>().swap(index);
+    m_index.reserve(own + taken + breaks.size());
+    m_index.TakeAll(from.m_index, static_cast<uint32_t>(firstBlock));
     // Each break's records are appended as usual, after all the others, and then moved to their place: before
     // the record at the break's position, the breaks at one position in their order.
     std::vector<std::size_t> at(breaks.size(), taken);
@@ -368,30 +359,65 @@ void BnciFile::AppendAllOf(BnciFile& from, std::vector<int64_t> const& breaks,
     catch (...)
     {
         // The records taken over stay, in their order, without those of the breaks.
-        m_index.resize(whole);
+        m_index.shrink(whole);
         from.Clear();
         throw;
     }
-    std::vector<Entry> const added(m_index.begin() + static_cast<std::ptrdiff_t>(whole), m_index.end());
+    std::vector<Entry> added;
+    added.reserve(m_index.size() - whole);
+    for (std::size_t i = whole; i < m_index.size(); ++i)
+        added.push_back(m_index[i]);
     std::size_t write = m_index.size();
     std::size_t read = whole;
     for (std::size_t b = breaks.size(); b-- > 0;)
     {
+        // The records from the break's position on move up behind the breaks after it, then its own go
+        // before them.
         std::size_t const follow = own + at[b];
         if (write != read)
-            std::move_backward(m_index.begin() + static_cast<std::ptrdiff_t>(follow),
-                               m_index.begin() + static_cast<std::ptrdiff_t>(read),
-                               m_index.begin() + static_cast<std::ptrdiff_t>(write));
+            for (std::size_t i = read; i-- > follow;)
+                m_index[write - (read - i)] = m_index[i];
         write -= read - follow;
         read = follow;
         std::size_t const first = b == 0 ? 0 : ends[b - 1] - whole;
         std::size_t const last = ends[b] - whole;
         write -= last - first;
-        std::copy(added.begin() + static_cast<std::ptrdiff_t>(first),
-                  added.begin() + static_cast<std::ptrdiff_t>(last),
-                  m_index.begin() + static_cast<std::ptrdiff_t>(write));
+        for (std::size_t i = first; i < last; ++i)
+            m_index[write + (i - first)] = added[i];
     }
     from.Clear();
+}
+
+void BnciFile::EntryIndex::push_back(Entry const& entry)
+{
+    if (m_size == m_chunks.size() * kChunk)
+        m_chunks.push_back(std::make_unique_for_overwrite<Entry[]>(kChunk));
+    (*this)[m_size++] = entry;
+}
+
+void BnciFile::EntryIndex::shrink(std::size_t count)
+{
+    if (count >= m_size)
+        return;
+    m_size = count;
+    m_chunks.resize((count + kMask) >> kShift);
+}
+
+void BnciFile::EntryIndex::TakeAll(EntryIndex& from, uint32_t firstBlock)
+{
+    for (std::size_t c = 0; c < from.m_chunks.size(); ++c)
+    {
+        std::size_t const n = std::min(kChunk, from.m_size - c * kChunk);
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            Entry entry = from.m_chunks[c][i];
+            entry.block += firstBlock;
+            push_back(entry);
+        }
+        from.m_chunks[c].reset();
+    }
+    from.m_chunks.clear();
+    from.m_size = 0;
 }
 
 std::string_view BnciFile::Stored(int64_t position) const

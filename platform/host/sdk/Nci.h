@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <type_traits>
@@ -280,6 +281,31 @@ private:
         // The record's code, so that a walk over codes reads no block.
         int16_t code;
     };
+    // The entries in chunks of a fixed size: the index grows a chunk at a time and never by a copy of
+    // itself, so that a large file's index is not held twice while it grows.
+    class EntryIndex
+    {
+    public:
+        std::size_t size() const { return m_size; }
+        Entry& operator[](std::size_t i) { return m_chunks[i >> kShift][i & kMask]; }
+        Entry const& operator[](std::size_t i) const { return m_chunks[i >> kShift][i & kMask]; }
+        void push_back(Entry const& entry);
+        // Room in the table of chunks (not the chunks) for that many entries.
+        void reserve(std::size_t entries) { m_chunks.reserve((entries + kMask) >> kShift); }
+        // The first `count` entries kept, the chunks past them let go.
+        void shrink(std::size_t count);
+        void clear() { shrink(0); }
+        // Every entry of `from` appended, its block moved by `firstBlock`; each chunk of `from` is let go
+        // once copied, and `from` is left empty.
+        void TakeAll(EntryIndex& from, uint32_t firstBlock);
+
+    private:
+        static constexpr std::size_t kShift = 13;
+        static constexpr std::size_t kChunk = std::size_t(1) << kShift;
+        static constexpr std::size_t kMask = kChunk - 1;
+        std::vector<std::unique_ptr<Entry[]>> m_chunks;
+        std::size_t m_size = 0;
+    };
     // Where a block on disk lies: `bytes` long (0: the block is in memory) at `at` in the file's own scratch
     // file (`file` 0) or in one taken over from another file (m_adopted[file - 1]).
     struct DiskPlace
@@ -316,7 +342,7 @@ private:
     mutable std::vector<uint8_t> m_readBlock;
     mutable int64_t m_readBlockNumber = -1;
     mutable std::mutex m_readMutex;
-    std::vector<Entry> m_index;
+    EntryIndex m_index;
     bool m_startPending = false;
     nci_bin m_pendingStart{};
     int64_t m_readNext = 0;

@@ -21,6 +21,8 @@
 #include "Tivu/Parallel.h"
 #include "Tivu/tests/ProcessorLimit.h"
 #include "platform/host/app/CamHost.h"
+#include "platform/tests/PeakMemoryTestSupport.h"
+#include "platform/win/DebugOutput.h"
 #include "platform/win/WideText.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +273,158 @@ TEST_F(StreamRoad, LayersHandedOverOneAtATimeAreThoseOfTheWholeListSteps)
     }
 }
 
+// The engine's progress texts ("Calculating <step> for k of n") in order, one a step: the remaining time a
+// step's text may come again with follows the clock, and is left out. Its other debugger texts (the
+// strategies' notes) come as the layers are made and written, which the one run interleaves.
+class ProgressTexts
+{
+public:
+    ProgressTexts()
+        : m_capture(
+              [this](wchar_t const* raw)
+              {
+                  std::wstring text(raw);
+                  if (text.find(L"Calculating ") == std::wstring::npos)
+                      return;
+                  if (std::size_t const at = text.find(L" - estimated time remaining");
+                      at != std::wstring::npos)
+                      text.resize(at);
+                  if (m_texts.empty() || m_texts.back() != text)
+                      m_texts.push_back(std::move(text));
+              },
+              false)
+    {
+    }
+    std::vector<std::wstring> const& Texts() const { return m_texts; }
+
+private:
+    std::vector<std::wstring> m_texts;
+    winstub::DebugOutputCapture m_capture;
+};
+
+// Each layer made and written in one run gives what the two stages gave in turn, every layer made first:
+// the same layers, the same progress texts in the same order, `made` told once when the last layer's
+// geometry is made; where the seams' placement needs every layer at once the run is the two stages.
+TEST_F(StreamRoad, LayersMadeAndWrittenInOneRunAreThoseOfTheTwoStages)
+{
+    struct Case
+    {
+        char const* name;
+        bool rafts;
+        std::function<void(QUORPlanarSliceEngineParams&)> change;
+    } const cases[] = {
+        {"fine fill", false, {}},
+        {"rafts, compressed rafts and top layers", true,
+         [](QUORPlanarSliceEngineParams& p)
+         {
+             p.SetNumCompressedRaftLayers(1);
+             p.SetCompressionRatio(0.5);
+         }},
+        {"each layer in reverse order: the layers made in turn", false,
+         [](QUORPlanarSliceEngineParams& p)
+         {
+             p.SetReverseOrderEachLayer(true);
+             p.SetReverseToolpathOnEveryOtherLayer(true);
+         }},
+        {"corner starts moved off, seams offset", false,
+         [](QUORPlanarSliceEngineParams& p)
+         {
+             p.GetBoundaryParams().setAvoidCornerStarts(true);
+             p.SeamAvoidableParams::SetSeamAvoidanceOffset(1.5);
+         }},
+        {"seams guided, no thin walls", false,
+         [](QUORPlanarSliceEngineParams& p)
+         {
+             p.QUORSeamGuidableParams::SetSeamAvoidanceOffset(0.7);
+             p.GetThinWallParams().SetDoToolpath(false);
+         }},
+        {"seams guided beside thin walls: the two stages", false,
+         [](QUORPlanarSliceEngineParams& p) { p.QUORSeamGuidableParams::SetSeamAvoidanceOffset(0.7); }},
+    };
+    for (Case const& c : cases)
+    {
+        for (int processors : {1, static_cast<int>(tivu::ThreadCount())})
+        {
+            SCOPED_TRACE(std::string(c.name) + " on " + std::to_string(processors) + " processors");
+            ProcessorLimit limit(processors);
+            auto const run = [&](bool together, std::vector<std::wstring>& texts, int& told)
+            {
+                QUORPlanarSliceEngineParams settings = Settings(2.0, 4.0, c.rafts);
+                if (c.change)
+                    c.change(settings);
+                std::vector<Slice> const slices = SliceBunny(settings);
+                ChangedEngine engine(settings, slices, {});
+                HostLayerList layers;
+                TpLayerCollector collector(layers);
+                told = 0;
+                auto const made = [&](bool geometry)
+                {
+                    ++told;
+                    EXPECT_TRUE(geometry);
+                    return geometry;
+                };
+                ProgressTexts progress;
+                EXPECT_TRUE(together ? engine.MakeAndStreamToolpath(collector, made)
+                                     : engine.ToolpathEngine::MakeAndStreamToolpath(collector, made));
+                texts = progress.Texts();
+                return TextAndSpeeds(layers);
+            };
+            std::vector<std::wstring> twoStagesTexts, oneRunTexts;
+            int twoStagesTold = 0, oneRunTold = 0;
+            std::string const twoStages = run(false, twoStagesTexts, twoStagesTold);
+            std::string const oneRun = run(true, oneRunTexts, oneRunTold);
+            EXPECT_GT(twoStages.size(), 1000u);
+            EXPECT_TRUE(oneRun == twoStages);
+            EXPECT_EQ(oneRunTexts, twoStagesTexts);
+            EXPECT_EQ(oneRunTold, 1);
+        }
+    }
+}
+
+// `made` answering false ends the run at the last layer's geometry: no layer is handed over after it, and
+// the run answers false. A run stopped by the flag before any layer tells `made` false. On one processor,
+// where no layer is on its way to the consumer while `made` is asked.
+TEST_F(StreamRoad, AMadeThatAnswersFalseOrAStopEndsTheRun)
+{
+    ProcessorLimit limit(1);
+    QUORPlanarSliceEngineParams settings = Settings(2.0, 4.0);
+    std::vector<Slice> const slices = SliceBunny(settings);
+    {
+        ChangedEngine engine(settings, slices, {});
+        HostLayerList layers;
+        TpLayerCollector collector(layers);
+        std::size_t handedBefore = 0;
+        int told = 0;
+        EXPECT_FALSE(engine.MakeAndStreamToolpath(collector,
+                                                  [&](bool geometry)
+                                                  {
+                                                      ++told;
+                                                      handedBefore = layers.size();
+                                                      return !geometry;
+                                                  }));
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(layers.size(), handedBefore);
+        EXPECT_LT(layers.size(), slices.size());
+    }
+    {
+        QUORPlanarSliceEngineParams again = Settings(2.0, 4.0);
+        ChangedEngine engine(again, slices, {});
+        HostLayerList layers;
+        TpLayerCollector collector(layers);
+        std::vector<bool> told;
+        g_endTivuToolpathProcessing.store(true);
+        EXPECT_FALSE(engine.MakeAndStreamToolpath(collector,
+                                                  [&](bool geometry)
+                                                  {
+                                                      told.push_back(geometry);
+                                                      return geometry;
+                                                  }));
+        g_endTivuToolpathProcessing.store(false);
+        EXPECT_EQ(told, std::vector<bool>{false});
+        EXPECT_TRUE(layers.empty());
+    }
+}
+
 // Looks at every layer the engine hands over before and after the program's writer has it.
 class Watching : public TpLayerConsumer
 {
@@ -391,5 +545,77 @@ TEST_F(StreamRoad, ACancelMidwayLeavesTheEarlierSetAlone)
     EXPECT_EQ(names, (std::vector<std::string>{"APTNC.txt", "Toolpath.txt", "ToolpathReport.txt"}));
     for (char const* name : {"Toolpath.txt", "ToolpathReport.txt", "APTNC.txt"})
         EXPECT_EQ(camhosttest::ReadAll(folder / name), std::string("earlier ") + name);
+}
+// Takes the layers and lets them go, with the most the heap held above `base` while it took them.
+class HeapWatching : public TpLayerConsumer
+{
+public:
+    explicit HeapWatching(std::size_t base) : m_base(base) {}
+    void Prepare(std::size_t, std::shared_ptr<TpLayer>&) override {}
+    void Take(std::size_t, std::shared_ptr<TpLayer> layer) override
+    {
+        std::size_t const live = peaktest::LiveHeapBytes();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_most = std::max(m_most, live > m_base ? live - m_base : 0);
+        ++m_taken;
+        layer.reset();
+    }
+    std::size_t Most() const { return m_most; }
+    std::size_t Taken() const { return m_taken; }
+
+private:
+    std::size_t const m_base;
+    std::mutex m_mutex;
+    std::size_t m_most = 0;
+    std::size_t m_taken = 0;
+};
+
+// The box of the road tests stretched to the height given, its layers all alike.
+std::vector<Slice> SliceTallBox(QUORPlanarSliceEngineParams const& params, double height)
+{
+    std::vector<STLFacet> facets;
+    std::wstring error;
+    EXPECT_TRUE(ImportStlMesh(camhosttest::BoxStl(), facets, error)) << winstub::WideToUtf8(error);
+    double const stretch = height / 25.0;
+    for (STLFacet& f : facets)
+        for (Point3D* p : {&f.getV1(), &f.getV2(), &f.getV3()})
+            *p = Point3D(p->getX(), p->getY(), p->getZ() * stretch);
+    return SlicePart(facets, params);
+}
+
+// The most the heap holds while the layers are handed over, for the box of 60 and of 240 layers. Made and
+// written in one run, a layer goes once written and the run holds the layers under way alone: four times the
+// layers add little more than their regions and a few records each. Made whole first, as the two stages in
+// turn make them, every layer's geometry and toolpath is held until the stream begins, and the measure sees
+// it grow with the layers.
+TEST_F(StreamRoad, AtMostTheLayersUnderWayAreHeldNotEveryLayer)
+{
+    auto const most = [](double height, bool together)
+    {
+        QUORPlanarSliceEngineParams settings = Settings(0.5, 2.5);
+        std::vector<Slice> const slices = SliceTallBox(settings, height);
+        ChangedEngine engine(settings, slices, {});
+        HeapWatching watching(peaktest::LiveHeapBytes());
+        auto const made = [](bool geometry) { return geometry; };
+        bool const ran = together ? engine.MakeAndStreamToolpath(watching, made)
+                                  : engine.ToolpathEngine::MakeAndStreamToolpath(watching, made);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(watching.Taken(), slices.size());
+        return static_cast<double>(watching.Most());
+    };
+    for (int processors : {1, static_cast<int>(tivu::ThreadCount())})
+    {
+        ProcessorLimit limit(processors);
+        double const streamed = most(30.0, true), streamedTall = most(120.0, true);
+        double const whole = most(30.0, false), wholeTall = most(120.0, false);
+        // The layers' regions are the engine's from the start on either way: the tall box's extra layers
+        // add theirs alone when the layers are written as they are made.
+        double const streamedGrowth = streamedTall - streamed, wholeGrowth = wholeTall - whole;
+        EXPECT_GT(wholeTall, 2.5 * whole)
+            << processors << " processors: " << whole << " and " << wholeTall << " bytes";
+        EXPECT_LT(streamedGrowth, 0.25 * wholeGrowth)
+            << processors << " processors: " << streamed << " and " << streamedTall << " bytes, whole "
+            << whole << " and " << wholeTall;
+    }
 }
 } // namespace streamroad
