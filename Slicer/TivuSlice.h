@@ -1,5 +1,6 @@
 #pragma once
-// One slicing plane: the facets whose height span holds its height, and the contours they give.
+// One slicing plane: the facets whose height span holds its height, or the segments they cut from it, and
+// the contours they give.
 #include "Slicer/STLFacet.h"
 #include "Slicer/SlicerExport.h"
 #include "Slicer/TivuPath.h"
@@ -8,6 +9,13 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+// Where a facet crosses a slice's plane.
+struct SliceSegment
+{
+    Point2D a;
+    Point2D b;
+};
 
 class SLICER_EXPORT TivuSlice
 {
@@ -34,8 +42,17 @@ public:
     void addFacet(STLFacet const& facet);
     // Takes the list in place of the slice's own; its steepest angle counts as addFacet's would.
     void setFacets(std::vector<STLFacet const*> facets);
-    // Gives back the list's memory; the paths stay.
+    // Gives back the memory of the facet list and of the segments; the paths stay.
     void releaseFacets();
+
+    // Where a facet with these corners crosses the plane at z, as contouring cuts it: false when it gives no
+    // segment (it touches the plane at one point, lies in it, or misses it).
+    static bool CrossingSegment(Point3D const& v1, Point3D const& v2, Point3D const& v3, double z,
+                                SliceSegment& segment);
+    // The segments the slice's facets cut from its plane, taken in place of the facets (by a slicer that
+    // reads its facets where they are held); contouring takes them after any facets, in the order given.
+    void setSegments(std::vector<SliceSegment> segments) { m_segments = std::move(segments); }
+    std::vector<SliceSegment> const& getSegments() const { return m_segments; }
 
     std::vector<TivuPath>& getPaths() { return m_paths; }
     std::vector<TivuPath> const& getPaths() const { return m_paths; }
@@ -68,4 +85,5 @@ protected:
     double m_maxY = 0.0;
     double m_angle = 0.0;
     std::vector<STLFacet const*> m_facets;
+    std::vector<SliceSegment> m_segments;
 };
