@@ -1,6 +1,7 @@
 #include "Slicer/Slicer.h"
 
 #include "Slicer/Region.h"
+#include "Slicer/SliceSegmentBuffer.h"
 #include "Slicer/SlicerCommon.h"
 #include "Slicer/SlicerMessages.h"
 #include "Slicer/SlicingLimits.h"
@@ -175,6 +176,13 @@ bool Slicer::contourAndRepair(double step, MergeDirection direction)
     out << L"Slice completed - Total Slices: " << m_slices.size() << std::endl
         << L"Contouring Slices!" << std::endl;
     contourSlices();
+    // A slicing stopped part way leaves slices not contoured: none keeps segments of the buffer let go.
+    if (m_segmentBuffer)
+    {
+        for (TivuSlice& slice : m_slices)
+            slice.setSegments(nullptr, 0);
+        m_segmentBuffer.reset();
+    }
     if (Cancelled())
         return false;
     out << L"Contouring Complete!" << std::endl << m_slices.size() << std::endl;
@@ -472,6 +480,8 @@ void Slicer::contourSlices()
                                       m_slices[i].generateContour();
                                       if (m_releaseFacetsOnceContoured)
                                           m_slices[i].releaseFacets();
+                                      if (m_segmentBuffer)
+                                          m_segmentBuffer->Done(i);
                                   });
 }
 

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <queue>
 #include <string>
@@ -22,6 +23,7 @@
 #include <vector>
 
 class Region;
+class SliceSegmentBuffer;
 class TivuDebugger;
 
 class SLICER_EXPORT Slicer
@@ -167,6 +169,8 @@ private:
     bool m_sliceExactlyAtZ = false;
     bool m_zLimitsOutOfRange = false;
     std::atomic<bool> const* m_cancel = nullptr;
-    // The facets, in slice coordinates, while a slicing reads them from a source.
+    // The facets, in slice coordinates, while a slicing reads them from a source, and the segments they cut
+    // from the slices until those are contoured.
     FacetSource const* m_source = nullptr;
+    std::unique_ptr<SliceSegmentBuffer> m_segmentBuffer;
 };

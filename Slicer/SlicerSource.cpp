@@ -3,6 +3,7 @@
 // segments its facets cut from it in place of the facets.
 #include "Slicer/Slicer.h"
 
+#include "Slicer/SliceSegmentBuffer.h"
 #include "Slicer/SlicerCommon.h"
 #include "Slicer/SlicerMessages.h"
 #include "Slicer/SlicingLimits.h"
@@ -193,67 +194,69 @@ void Slicer::sliceSource(double zStart, double zEnd, double step)
                                                 [counts](std::size_t i, Point3D const*, double) { ++counts[i]; });
                                });
         // A crossing that cuts no segment (a facet touching the plane at a corner, or lying in it) leaves its
-        // place empty; the lists are closed up afterwards.
+        // place empty; each slice's segments are closed up afterwards.
         std::vector<uint32_t> next(runs * n, 0);
-        std::vector<std::vector<SliceSegment>> lists(n);
+        std::vector<std::size_t> starts(n + 1, 0);
         if (read)
-            slicercommon::ParallelForEach(n,
-                                          [&](std::size_t i)
-                                          {
-                                              uint32_t total = 0;
-                                              for (std::size_t run = 0; run < runs; ++run)
-                                              {
-                                                  total += std::exchange(places[run * n + i], total);
-                                                  next[run * n + i] = places[run * n + i];
-                                              }
-                                              lists[i].resize(total);
-                                          });
+        {
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                uint32_t total = 0;
+                for (std::size_t run = 0; run < runs; ++run)
+                {
+                    total += std::exchange(places[run * n + i], total);
+                    next[run * n + i] = places[run * n + i];
+                }
+                starts[i + 1] = starts[i] + total;
+            }
+            m_segmentBuffer = std::make_unique<SliceSegmentBuffer>(starts[n]);
+        }
         // A source that gives more crossings than it counted has changed in between; its slices are not made.
         std::atomic<bool> changed{false};
         read = read && ForEachFacetRun(source, runs, m_cancel,
                                        [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
                                        {
                                            uint32_t* const at = next.data() + run * n;
+                                           SliceSegment* const segments = m_segmentBuffer->Data();
                                            eachCrossing(corners, count,
                                                         [&](std::size_t i, Point3D const* facet, double z)
                                                         {
-                                                            uint32_t const end = run + 1 < runs
-                                                                                     ? places[(run + 1) * n + i]
-                                                                                     : static_cast<uint32_t>(
-                                                                                           lists[i].size());
+                                                            std::size_t const end =
+                                                                run + 1 < runs ? places[(run + 1) * n + i]
+                                                                               : starts[i + 1] - starts[i];
                                                             SliceSegment segment;
                                                             if (!TivuSlice::CrossingSegment(facet[0], facet[1],
                                                                                             facet[2], z, segment))
                                                                 return;
                                                             if (at[i] < end)
-                                                                lists[i][at[i]++] = segment;
+                                                                segments[starts[i] + at[i]++] = segment;
                                                             else
                                                                 changed.store(true, std::memory_order_relaxed);
                                                         });
                                        });
         if (!read || changed.load())
         {
+            m_segmentBuffer.reset();
             m_slices.clear();
             return;
         }
+        SliceSegment* const segments = m_segmentBuffer->Data();
         slicercommon::ParallelForEach(n,
                                       [&](std::size_t i)
                                       {
-                                          std::vector<SliceSegment>& list = lists[i];
+                                          SliceSegment* const list = segments + starts[i];
                                           std::size_t kept = 0;
                                           for (std::size_t run = 0; run < runs; ++run)
                                           {
                                               std::size_t const from = places[run * n + i];
                                               std::size_t const to = next[run * n + i];
                                               if (kept != from)
-                                                  std::copy(list.begin() + static_cast<std::ptrdiff_t>(from),
-                                                            list.begin() + static_cast<std::ptrdiff_t>(to),
-                                                            list.begin() + static_cast<std::ptrdiff_t>(kept));
+                                                  std::copy(list + from, list + to, list + kept);
                                               kept += to - from;
                                           }
-                                          list.resize(kept);
-                                          m_slices[i].setSegments(std::move(list));
+                                          m_slices[i].setSegments(list, kept);
                                       });
+        m_segmentBuffer->Share(std::move(starts));
     }
     auto const ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
@@ -293,7 +296,8 @@ bool Slicer::contourFromSource(TivuSlice& slice) const
         segments.insert(segments.end(), f.begin(), f.end());
         std::vector<SliceSegment>().swap(f);
     }
-    slice.setSegments(std::move(segments));
+    slice.setSegments(segments.data(), segments.size());
     slice.generateContour();
+    slice.setSegments(nullptr, 0);
     return !slice.getPaths().empty() && slice.allPathsAreCycles();
 }

@@ -46,7 +46,7 @@ void TivuSlice::setFacets(std::vector<STLFacet const*> facets)
 void TivuSlice::releaseFacets()
 {
     std::vector<STLFacet const*>().swap(m_facets);
-    std::vector<SliceSegment>().swap(m_segments);
+    setSegments(nullptr, 0);
 }
 
 bool TivuSlice::CrossingSegment(Point3D const& v1, Point3D const& v2, Point3D const& v3, double z,
@@ -89,8 +89,8 @@ void TivuSlice::generateContour()
         if (CrossingSegment(facet->getV1(), facet->getV2(), facet->getV3(), m_z, segment))
             add(segment);
     }
-    for (SliceSegment const& segment : m_segments)
-        add(segment);
+    for (std::size_t i = 0; i < m_segmentCount; ++i)
+        add(m_segments[i]);
     graph.CloseGaps();
     graph.Walk(m_allowOpen, m_paths);
 }
@@ -126,7 +126,7 @@ void TivuSlice::clearAll()
 {
     m_paths.clear();
     m_facets.clear();
-    m_segments.clear();
+    setSegments(nullptr, 0);
     resetExtent();
     m_z = 0.0;
     m_merged = false;
@@ -136,7 +136,7 @@ void TivuSlice::manualRebuild(double z, std::vector<STLFacet> const& facets)
 {
     m_paths.clear();
     m_facets.clear();
-    m_segments.clear();
+    setSegments(nullptr, 0);
     resetExtent();
     m_z = z;
     m_merged = false;

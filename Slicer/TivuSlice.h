@@ -5,6 +5,7 @@
 #include "Slicer/SlicerExport.h"
 #include "Slicer/TivuPath.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -51,8 +52,13 @@ public:
                                 SliceSegment& segment);
     // The segments the slice's facets cut from its plane, taken in place of the facets (by a slicer that
     // reads its facets where they are held); contouring takes them after any facets, in the order given.
-    void setSegments(std::vector<SliceSegment> segments) { m_segments = std::move(segments); }
-    std::vector<SliceSegment> const& getSegments() const { return m_segments; }
+    // They must outlive the slice's contouring; releaseFacets forgets them.
+    void setSegments(SliceSegment const* segments, std::size_t count)
+    {
+        m_segments = segments;
+        m_segmentCount = count;
+    }
+    std::size_t segmentCount() const { return m_segmentCount; }
 
     std::vector<TivuPath>& getPaths() { return m_paths; }
     std::vector<TivuPath> const& getPaths() const { return m_paths; }
@@ -85,5 +91,6 @@ protected:
     double m_maxY = 0.0;
     double m_angle = 0.0;
     std::vector<STLFacet const*> m_facets;
-    std::vector<SliceSegment> m_segments;
+    SliceSegment const* m_segments = nullptr;
+    std::size_t m_segmentCount = 0;
 };
