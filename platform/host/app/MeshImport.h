@@ -1,8 +1,10 @@
 #pragma once
 // The host's import of outside meshes: binary and ASCII STL files become the facets the slicer takes.
+#include "Slicer/FacetSource.h"
 #include "Slicer/STLFacet.h"
 #include "platform/host/sdk/SharedCorners.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,12 @@
 // reading polls the toolpath library's cancel flag: a cancelled import answers false with an empty message.
 bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std::wstring& error,
                    std::vector<std::wstring>* warnings = nullptr);
+
+// The file's facets as the slicer reads them, under the rules and with the messages of ImportStlMesh: a
+// binary file read from the file itself whenever the slicing needs its facets, never held (the file stays
+// open while the model lives), a text file held as its reader makes it, each corner once.
+bool ImportStlModel(std::wstring const& path, std::unique_ptr<FacetSource>& model, std::wstring& error,
+                    std::vector<std::wstring>* warnings = nullptr);
 
 // The file's corners, x, y, z each, three corners a facet, as the file holds them in single precision: under
 // the rules and with the messages of ImportStlMesh, a binary file read straight into them (no facets made).

@@ -36,8 +36,8 @@ std::string AsciiStl(std::vector<STLFacet> const& facets)
     return out.str();
 }
 
-// The facets' import, checked against the corners' import of the same file: the same outcome, error,
-// warnings and corners.
+// The facets' import, checked against the corners' import of the same file and against the model read
+// where it is held: the same outcome, error, warnings, corners and facets.
 bool ImportBothWays(std::wstring const& path, std::vector<STLFacet>& facets, std::wstring& error,
                     std::vector<std::wstring>* warnings = nullptr)
 {
@@ -58,6 +58,33 @@ bool ImportBothWays(std::wstring const& path, std::vector<STLFacet>& facets, std
         EXPECT_TRUE(SingleCornersOf(facets, expected));
     }
     EXPECT_EQ(coordinates, expected) << winstub::WideToUtf8(path);
+
+    std::unique_ptr<FacetSource> model;
+    std::wstring modelError;
+    std::vector<std::wstring> modelWarnings;
+    EXPECT_EQ(ImportStlModel(path, model, modelError, warnings ? &modelWarnings : nullptr), ok)
+        << winstub::WideToUtf8(path);
+    EXPECT_EQ(modelError, error) << winstub::WideToUtf8(path);
+    if (warnings)
+    {
+        EXPECT_EQ(modelWarnings, *warnings) << winstub::WideToUtf8(path);
+    }
+    EXPECT_EQ(model != nullptr, ok) << winstub::WideToUtf8(path);
+    std::vector<STLFacet> read;
+    if (model)
+    {
+        EXPECT_TRUE(ReadAllFacets(*model, read));
+    }
+    EXPECT_EQ(read.size(), facets.size()) << winstub::WideToUtf8(path);
+    for (std::size_t i = 0; i < std::min(read.size(), facets.size()); ++i)
+    {
+        STLFacet const& a = read[i];
+        STLFacet const& b = facets[i];
+        EXPECT_TRUE(a.getNormal() == b.getNormal() && a.getV1() == b.getV1() && a.getV2() == b.getV2() &&
+                    a.getV3() == b.getV3() && a.getAttribute() == b.getAttribute() &&
+                    a.getAngle() == b.getAngle())
+            << winstub::WideToUtf8(path) << ", facet " << i;
+    }
     return ok;
 }
 
