@@ -23,8 +23,6 @@ namespace
 {
 std::size_t const HeaderSize = 80;
 std::size_t const RecordSize = 50;
-// Records read at a time: one buffer of them, never the whole file.
-std::size_t const StlRecordBlock = 65536;
 
 void Extend(STLFacet const& f, double& zMin, double& zMax)
 {
@@ -257,9 +255,11 @@ void RecordCorners(char const* record, Point3D* corners)
 
 StlRecordsRead ReadStlRecords(std::wstring const& path, std::atomic<bool> const* cancel,
                               std::function<bool(std::size_t)> const& begin,
-                              std::function<void(char const*, std::size_t, std::size_t)> const& block)
+                              std::function<void(char const*, std::size_t, std::size_t)> const& block,
+                              std::size_t blockRecords)
 {
     std::wostream& out = SlicerMessages();
+    blockRecords = std::max<std::size_t>(1, blockRecords);
     // Only a regular file: opening a FIFO would wait for a writer.
     std::ifstream in;
     if (!winstub::OpenRegularFile(winstub::ToPath(path), in))
@@ -278,18 +278,18 @@ StlRecordsRead ReadStlRecords(std::wstring const& path, std::atomic<bool> const*
     std::unique_ptr<char[]> records;
     try
     {
-        records.reset(new char[std::min(StlRecordBlock, expected) * RecordSize]);
+        records.reset(new char[std::min(blockRecords, expected) * RecordSize]);
     }
     catch (std::bad_alloc const&)
     {
         out << L"failed to reserve memory for " << expected << L" facets : " << path << std::endl;
         return StlRecordsRead::Refused;
     }
-    for (std::size_t at = 0; at < expected; at += StlRecordBlock)
+    for (std::size_t at = 0; at < expected; at += blockRecords)
     {
         if (cancel && cancel->load(std::memory_order_relaxed))
             return StlRecordsRead::Refused;
-        std::size_t const n = std::min(StlRecordBlock, expected - at);
+        std::size_t const n = std::min(blockRecords, expected - at);
         if (!in.read(records.get(), static_cast<std::streamsize>(n * RecordSize)))
         {
             out << L"IO Error!" << std::endl;

@@ -26,10 +26,12 @@ enum class StlRecordsRead
 };
 // The binary file's 50-byte records, block by block: `begin(n)` once the number of records to read is known
 // (false refuses the read), then `block(records, first, count)` for each block of `count` records from record
-// `first` on. The header, count and messages follow ReadStlModel, which reads through it.
+// `first` on, `blockRecords` records a block but the last. The header, count and messages follow
+// ReadStlModel, which reads through it.
 SLICER_EXPORT StlRecordsRead ReadStlRecords(
     std::wstring const& path, std::atomic<bool> const* cancel, std::function<bool(std::size_t)> const& begin,
-    std::function<void(char const*, std::size_t, std::size_t)> const& block);
+    std::function<void(char const*, std::size_t, std::size_t)> const& block,
+    std::size_t blockRecords = 65536);
 
 // A binary file's facets read from the file as they are asked for, a block of records at a time into a
 // buffer of the reading thread's own: a model sliced so is never held in memory, only what the slicing makes

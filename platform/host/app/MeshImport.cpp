@@ -20,6 +20,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -321,6 +322,95 @@ bool ImportStlCorners(std::wstring const& path, std::vector<float>& coordinates,
     return true;
 }
 
+namespace
+{
+// How a binary file's streamed import ended.
+enum class StreamedImport
+{
+    Imported,
+    Cancelled,
+    // Refused, short or not finite: the facets' import says why, or reads the file its way.
+    ByFacets,
+    // Too many corners for a stream, or its memory ran out.
+    Whole,
+};
+
+StreamedImport ImportByStream(std::wstring const& path, hostsdk::MeshCorners& mesh,
+                              std::vector<std::wstring>* warnings)
+{
+    try
+    {
+        SlicerMessagesMuted muted;
+        std::unique_ptr<hostsdk::CornerStream> stream;
+        bool whole = false;
+        auto const begin = [&](std::size_t count)
+        {
+            whole = count > hostsdk::CornerStream::kMaxCorners / 3;
+            if (!whole)
+                stream = std::make_unique<hostsdk::CornerStream>(3 * count, MeshProcessors());
+            return !whole;
+        };
+        // The records' corners are shared where the file's read put them, a block's chunks on all processors.
+        auto const block = [&](char const* records, std::size_t, std::size_t count)
+        { stream->AddTriangles(records + 12, count, 50); };
+        StlRecordsRead const read = ReadStlRecords(path, &g_endTivuToolpathProcessing, begin, block, 131072);
+        if (g_endTivuToolpathProcessing.load())
+            return StreamedImport::Cancelled;
+        if (whole)
+            return StreamedImport::Whole;
+        if (read != StlRecordsRead::Read)
+            return StreamedImport::ByFacets;
+        if (!stream->AllFinite())
+            return StreamedImport::ByFacets;
+        mesh = hostsdk::MeshCorners::OfStream(*stream);
+        if (warnings)
+            AddCountMismatch(muted.Text(), *warnings);
+        return StreamedImport::Imported;
+    }
+    catch (std::bad_alloc const&)
+    {
+        mesh = hostsdk::MeshCorners();
+        return StreamedImport::Whole;
+    }
+}
+} // namespace
+
+bool ImportStlMeshCorners(std::wstring const& path, hostsdk::MeshCorners& mesh, std::wstring& error,
+                          std::vector<std::wstring>* warnings)
+{
+    mesh = hostsdk::MeshCorners();
+    std::error_code code;
+    std::filesystem::path const file = winstub::ToPath(path);
+    std::vector<float> coordinates;
+    if (std::filesystem::is_regular_file(file, code) && !IsAsciiStl(file.string()))
+    {
+        switch (ImportByStream(path, mesh, warnings))
+        {
+        case StreamedImport::Imported:
+            return true;
+        case StreamedImport::Cancelled:
+            error.clear();
+            return false;
+        case StreamedImport::ByFacets:
+        {
+            std::vector<STLFacet> facets;
+            if (!ImportStlMesh(path, facets, error, warnings))
+                return false;
+            SingleCornersOf(facets, coordinates);
+            break;
+        }
+        case StreamedImport::Whole:
+            if (!ImportStlCorners(path, coordinates, error, warnings))
+                return false;
+            break;
+        }
+    }
+    else if (!ImportStlCorners(path, coordinates, error, warnings))
+        return false;
+    mesh = hostsdk::MeshCorners::OfSingles(std::move(coordinates), MeshProcessors());
+    return true;
+}
+
 bool SingleCornersOf(std::vector<STLFacet> const& facets, std::vector<float>& coordinates)
 {
     coordinates.assign(9 * facets.size(), 0.0f);
@@ -353,5 +443,5 @@ bool SingleCornersOf(std::vector<STLFacet> const& facets, std::vector<float>& co
 
 hostsdk::Processors MeshProcessors()
 {
-    return {tivu::ParallelForEach, tivu::PrepareLargeBuffer};
+    return {tivu::ParallelForEach, tivu::PrepareLargeBuffer, tivu::AdviseLargePages};
 }

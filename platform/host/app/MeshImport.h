@@ -3,6 +3,7 @@
 #include "Slicer/FacetSource.h"
 #include "Slicer/STLFacet.h"
 #include "platform/host/sdk/SharedCorners.h"
+#include "platform/host/sdk/Solids.h"
 
 #include <memory>
 #include <string>
@@ -25,6 +26,12 @@ bool ImportStlModel(std::wstring const& path, std::unique_ptr<FacetSource>& mode
 // the rules and with the messages of ImportStlMesh, a binary file read straight into them (no facets made).
 bool ImportStlCorners(std::wstring const& path, std::vector<float>& coordinates, std::wstring& error,
                       std::vector<std::wstring>* warnings = nullptr);
+
+// The file as the host's mesh, each repeated corner held once: the mesh, error, warnings and outcome that
+// ImportStlCorners and then MeshCorners::OfSingles give, a binary file's corners shared a block at a time as
+// they are read, never held whole.
+bool ImportStlMeshCorners(std::wstring const& path, hostsdk::MeshCorners& mesh, std::wstring& error,
+                          std::vector<std::wstring>* warnings = nullptr);
 
 // The facets' corners in single precision, as ImportStlCorners gives them; false when a coordinate is not a
 // single-precision number (the coordinates are then of no use).
