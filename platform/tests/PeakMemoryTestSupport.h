@@ -1,7 +1,8 @@
 #pragma once
-// Hostile inputs refused within a bound of memory. The peak is the whole process's, so the attempt runs in a
-// process of its own: no earlier test's peak counts. That process runs the test from its start and ends
-// without the test's tear-down, so it removes the scratch folder it made itself.
+// Hostile inputs refused within a bound of memory; the peak of some work. The peak is the whole process's, so
+// the attempt runs in a process of its own: no earlier test's peak counts. That process runs the test from its
+// start and ends without the test's tear-down, so it removes the scratch folder it made itself.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +14,13 @@
 
 namespace peaktest
 {
+inline double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 // `attempt` answers whether the input was refused; what it leaves in `detail` is reported with the peak.
 // `scratch` is the test's own scratch folder (empty for none), as the measuring process names it.
 inline void ExpectRefusedWithin(double megabytes, std::filesystem::path const& scratch,
@@ -23,9 +31,7 @@ inline void ExpectRefusedWithin(double megabytes, std::filesystem::path const& s
     {
         std::string detail;
         bool const refused = attempt(detail);
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        double const peak = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        double const peak = PeakMegabytes();
         std::fprintf(stderr, "refused %d, peak %.0f MB%s%s\n", refused ? 1 : 0, peak, detail.empty() ? "" : ": ",
                      detail.c_str());
         if (!scratch.empty())
@@ -36,5 +42,38 @@ inline void ExpectRefusedWithin(double megabytes, std::filesystem::path const& s
         std::_Exit(refused && peak < megabytes ? 0 : 1);
     };
     EXPECT_EXIT(measure(), ::testing::ExitedWithCode(0), "refused 1, peak");
+}
+
+// The peak of `work` in megabytes, negative (and the test failed) when the work failed. What the work leaves
+// in `detail` is reported with the peak; `scratch` as above.
+inline double PeakOfWorkAlone(std::filesystem::path const& scratch,
+                              std::function<bool(std::string& detail)> const& work)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto const measure = [&]
+    {
+        std::string detail;
+        bool const done = work(detail);
+        std::fprintf(stderr, "done %d, peak %.2f MB%s%s\n", done ? 1 : 0, PeakMegabytes(),
+                     detail.empty() ? "" : ": ", detail.c_str());
+        if (!scratch.empty())
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratch, ignored);
+        }
+        std::_Exit(done ? 0 : 1);
+    };
+    double peak = -1.0;
+    auto const told = [&peak](std::string const& output)
+    {
+        std::string const mark = "done 1, peak ";
+        std::size_t const at = output.rfind(mark);
+        if (at == std::string::npos)
+            return false;
+        peak = std::strtod(output.c_str() + at + mark.size(), nullptr);
+        return true;
+    };
+    EXPECT_EXIT(measure(), ::testing::ExitedWithCode(0), ::testing::Truly(told));
+    return peak;
 }
 } // namespace peaktest
