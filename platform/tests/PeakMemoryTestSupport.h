@@ -44,6 +44,55 @@ inline void ExpectRefusedWithin(double megabytes, std::filesystem::path const& s
     EXPECT_EXIT(measure(), ::testing::ExitedWithCode(0), "refused 1, peak");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVEX_PEAK_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVEX_PEAK_UNDER_ASAN 1
+#endif
+#endif
+
+// AddressSanitizer holds freed blocks back for a while, and they count in the peak as if still in use: the
+// measuring process is started without that hold, so that its peak is what the work keeps. The options are
+// given back at the end.
+#ifdef ORVEX_PEAK_UNDER_ASAN
+class MeasuredWithoutQuarantine
+{
+public:
+    MeasuredWithoutQuarantine()
+    {
+        char const* const old = std::getenv("ASAN_OPTIONS");
+        m_had = old != nullptr;
+        m_old = old ? old : "";
+        std::string const options =
+            m_old + (m_old.empty() ? "" : ":") + "quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
+    }
+    ~MeasuredWithoutQuarantine()
+    {
+        if (m_had)
+            setenv("ASAN_OPTIONS", m_old.c_str(), 1);
+        else
+            unsetenv("ASAN_OPTIONS");
+    }
+    MeasuredWithoutQuarantine(MeasuredWithoutQuarantine const&) = delete;
+    MeasuredWithoutQuarantine& operator=(MeasuredWithoutQuarantine const&) = delete;
+
+private:
+    bool m_had = false;
+    std::string m_old;
+};
+#else
+class MeasuredWithoutQuarantine
+{
+public:
+    MeasuredWithoutQuarantine() {}
+    ~MeasuredWithoutQuarantine() {}
+    MeasuredWithoutQuarantine(MeasuredWithoutQuarantine const&) = delete;
+    MeasuredWithoutQuarantine& operator=(MeasuredWithoutQuarantine const&) = delete;
+};
+#endif
+
 // The peak of `work` in megabytes, negative (and the test failed) when the work failed. What the work leaves
 // in `detail` is reported with the peak; `scratch` as above.
 inline double PeakOfWorkAlone(std::filesystem::path const& scratch,
@@ -73,6 +122,7 @@ inline double PeakOfWorkAlone(std::filesystem::path const& scratch,
         peak = std::strtod(output.c_str() + at + mark.size(), nullptr);
         return true;
     };
+    MeasuredWithoutQuarantine const unheld;
     EXPECT_EXIT(measure(), ::testing::ExitedWithCode(0), ::testing::Truly(told));
     return peak;
 }

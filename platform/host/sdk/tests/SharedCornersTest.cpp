@@ -374,9 +374,9 @@ TEST(SharedCorners, AStreamOfCornersSharesThemAsTheWholeListIsShared)
             {
                 EXPECT_TRUE(distinct.empty()) << what;
                 EXPECT_TRUE(places.empty()) << what;
-                EXPECT_TRUE(std::memcmp(unshared.data(), c.coordinates.data(), c.coordinates.size() * 4) ==
-                                0 &&
-                            unshared.size() == c.coordinates.size())
+                EXPECT_TRUE(unshared.size() == c.coordinates.size() &&
+                            (unshared.empty() || std::memcmp(unshared.data(), c.coordinates.data(),
+                                                             c.coordinates.size() * 4) == 0))
                     << what;
                 continue;
             }
