@@ -68,8 +68,8 @@ private:
 // be read or the cancel flag (when given) was set; the blocks already taken stay taken.
 using FacetBlockTaker =
     std::function<void(std::size_t run, std::size_t first, std::size_t count, Point3D const* corners)>;
-SLICER_EXPORT bool ForEachFacetRun(FacetSource const& source, std::size_t runs, std::atomic<bool> const* cancel,
-                                   FacetBlockTaker const& take);
+SLICER_EXPORT bool ForEachFacetRun(FacetSource const& source, std::size_t runs,
+                                   std::atomic<bool> const* cancel, FacetBlockTaker const& take);
 // Runs of a size that keeps every processor busy and their buffers small.
 SLICER_EXPORT std::size_t FacetRunsFor(std::size_t facets);
 

@@ -136,7 +136,7 @@ bool STLFacet::mapBetweenViews(Matrix3 const& fromView, VectorEnt const& fromOri
 }
 
 Point3D STLFacet::MapCorner(Point3D const& corner, Matrix3 const& fromView, VectorEnt const& fromOrigin,
-                           Matrix3 const& toView, VectorEnt const& toOrigin)
+                            Matrix3 const& toView, VectorEnt const& toOrigin)
 {
     return ToPoint(ToVector(corner).MapFromView(fromView, fromOrigin).MapToView(toView, toOrigin));
 }

@@ -62,14 +62,16 @@ public:
     bool sliceModel(std::wstring const& path, double layerHeight, Matrix3 const& plane,
                     VectorEnt const& origin, bool sliceWholePart, double minZ, double maxZ,
                     MergeDirection direction, std::vector<STLFacet>&& facets);
-    // Slices the source's facets, read from it run by run as the slicing needs them, with the messages, slices
-    // and layers of the form above given the same facets: no facet is held, each slice holds the segments its
-    // facets cut from it until it is contoured, and a slice that does not close is repaired from slices
-    // above and below it read from the source again. The source is read until this returns. Only a slicer
-    // that lets its facets go once contoured slices so; one that keeps its model (for the debug writers, a
-    // second slicing, one holding a model already), or adaptive layers, read the facets into its model.
-    bool sliceModel(FacetSource const& source, double layerHeight, Matrix3 const& plane, VectorEnt const& origin,
-                    bool sliceWholePart, double minZ, double maxZ, MergeDirection direction);
+    // Slices the source's facets, read from it run by run as the slicing needs them, with the messages,
+    // slices and layers of the form above given the same facets: no facet is held, each slice holds the
+    // segments its facets cut from it until it is contoured, and a slice that does not close is repaired from
+    // slices above and below it read from the source again. The source is read until this returns. Only a
+    // slicer that lets its facets go once contoured slices so; one that keeps its model (for the debug
+    // writers, a second slicing, one holding a model already), or adaptive layers, read the facets into its
+    // model.
+    bool sliceModel(FacetSource const& source, double layerHeight, Matrix3 const& plane,
+                    VectorEnt const& origin, bool sliceWholePart, double minZ, double maxZ,
+                    MergeDirection direction);
     // Slices the model already loaded; true when at least one good slice results.
     bool sliceModel(double layerHeight, Matrix3 const& plane, VectorEnt const& origin, bool sliceWholePart,
                     double minZ, double maxZ, MergeDirection direction, std::vector<STLFacet> const* facets);

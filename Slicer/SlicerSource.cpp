@@ -83,18 +83,19 @@ bool Slicer::sliceModel(FacetSource const& source, double layerHeight, Matrix3 c
     }
     std::size_t const runs = FacetRunsFor(source.Size());
     std::vector<std::pair<double, double>> limits(runs, {DBL_MAX, -DBL_MAX});
-    bool const read = ForEachFacetRun(heights, runs, m_cancel,
-                                      [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
-                                      {
-                                          auto [low, high] = limits[run];
-                                          for (std::size_t k = 0; k < count; ++k)
-                                          {
-                                              auto const [lo, hi] = SourceFacetHeights(corners + 3 * k);
-                                              low = std::min(low, lo);
-                                              high = std::max(high, hi);
-                                          }
-                                          limits[run] = {low, high};
-                                      });
+    bool const read =
+        ForEachFacetRun(heights, runs, m_cancel,
+                        [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
+                        {
+                            auto [low, high] = limits[run];
+                            for (std::size_t k = 0; k < count; ++k)
+                            {
+                                auto const [lo, hi] = SourceFacetHeights(corners + 3 * k);
+                                low = std::min(low, lo);
+                                high = std::max(high, hi);
+                            }
+                            limits[run] = {low, high};
+                        });
     if (!read)
         return false;
     for (auto const& [low, high] : limits)
@@ -129,27 +130,27 @@ void Slicer::sliceSource(double zStart, double zEnd, double step)
         std::size_t const facets = source.Size();
         std::size_t const facetRuns = FacetRunsFor(facets);
         std::vector<double> crossings(facetRuns, 0.0);
-        bool read = ForEachFacetRun(source, facetRuns, m_cancel,
-                                    [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
-                                    {
-                                        double estimated = 0.0;
-                                        for (std::size_t k = 0; k < count; ++k)
-                                        {
-                                            auto const [low, high] = SourceFacetHeights(corners + 3 * k);
-                                            double const lo = std::max(low, zStart);
-                                            double const hi = std::min(high, zEnd);
-                                            if (hi >= lo)
-                                                estimated += std::floor((hi - zStart) / step) -
-                                                             std::ceil((lo - zStart) / step) + 1.0;
-                                        }
-                                        crossings[run] += estimated;
-                                    });
+        bool read = ForEachFacetRun(
+            source, facetRuns, m_cancel,
+            [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
+            {
+                double estimated = 0.0;
+                for (std::size_t k = 0; k < count; ++k)
+                {
+                    auto const [low, high] = SourceFacetHeights(corners + 3 * k);
+                    double const lo = std::max(low, zStart);
+                    double const hi = std::min(high, zEnd);
+                    if (hi >= lo)
+                        estimated += std::floor((hi - zStart) / step) - std::ceil((lo - zStart) / step) + 1.0;
+                }
+                crossings[run] += estimated;
+            });
         if (!read)
             return;
         for (double const c : crossings)
             estimate.crossings += c;
-        estimate.bytes =
-            estimate.layers * slicinglimits::bytesPerLayer + estimate.crossings * slicinglimits::bytesPerCrossing;
+        estimate.bytes = estimate.layers * slicinglimits::bytesPerLayer +
+                         estimate.crossings * slicinglimits::bytesPerCrossing;
         if (!estimate.WithinLimits())
         {
             SlicerMessages() << L"Slicing refused: " << estimate.Refusal(L"") << std::endl;
@@ -191,7 +192,8 @@ void Slicer::sliceSource(double zStart, double zEnd, double step)
                                {
                                    uint32_t* const counts = places.data() + run * n;
                                    eachCrossing(corners, count,
-                                                [counts](std::size_t i, Point3D const*, double) { ++counts[i]; });
+                                                [counts](std::size_t i, Point3D const*, double)
+                                                { ++counts[i]; });
                                });
         // A crossing that cuts no segment (a facet touching the plane at a corner, or lying in it) leaves its
         // place empty; each slice's segments are closed up afterwards.
@@ -213,27 +215,28 @@ void Slicer::sliceSource(double zStart, double zEnd, double step)
         }
         // A source that gives more crossings than it counted has changed in between; its slices are not made.
         std::atomic<bool> changed{false};
-        read = read && ForEachFacetRun(source, runs, m_cancel,
-                                       [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
-                                       {
-                                           uint32_t* const at = next.data() + run * n;
-                                           SliceSegment* const segments = m_segmentBuffer->Data();
-                                           eachCrossing(corners, count,
-                                                        [&](std::size_t i, Point3D const* facet, double z)
-                                                        {
-                                                            std::size_t const end =
-                                                                run + 1 < runs ? places[(run + 1) * n + i]
-                                                                               : starts[i + 1] - starts[i];
-                                                            SliceSegment segment;
-                                                            if (!TivuSlice::CrossingSegment(facet[0], facet[1],
-                                                                                            facet[2], z, segment))
-                                                                return;
-                                                            if (at[i] < end)
-                                                                segments[starts[i] + at[i]++] = segment;
-                                                            else
-                                                                changed.store(true, std::memory_order_relaxed);
-                                                        });
-                                       });
+        read = read &&
+               ForEachFacetRun(source, runs, m_cancel,
+                               [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
+                               {
+                                   uint32_t* const at = next.data() + run * n;
+                                   SliceSegment* const segments = m_segmentBuffer->Data();
+                                   eachCrossing(corners, count,
+                                                [&](std::size_t i, Point3D const* facet, double z)
+                                                {
+                                                    std::size_t const end = run + 1 < runs
+                                                                                ? places[(run + 1) * n + i]
+                                                                                : starts[i + 1] - starts[i];
+                                                    SliceSegment segment;
+                                                    if (!TivuSlice::CrossingSegment(facet[0], facet[1],
+                                                                                    facet[2], z, segment))
+                                                        return;
+                                                    if (at[i] < end)
+                                                        segments[starts[i] + at[i]++] = segment;
+                                                    else
+                                                        changed.store(true, std::memory_order_relaxed);
+                                                });
+                               });
         if (!read || changed.load())
         {
             m_segmentBuffer.reset();
@@ -270,20 +273,20 @@ bool Slicer::contourFromSource(TivuSlice& slice) const
     double const z = slice.getZ();
     std::size_t const runs = FacetRunsFor(source.Size());
     std::vector<std::vector<SliceSegment>> found(runs);
-    bool const read = ForEachFacetRun(source, runs, m_cancel,
-                                      [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
-                                      {
-                                          for (std::size_t k = 0; k < count; ++k)
-                                          {
-                                              Point3D const* const facet = corners + 3 * k;
-                                              auto const [lo, hi] = SourceFacetHeights(facet);
-                                              SliceSegment segment;
-                                              if (lo <= z && hi >= z &&
-                                                  TivuSlice::CrossingSegment(facet[0], facet[1], facet[2], z,
-                                                                             segment))
-                                                  found[run].push_back(segment);
-                                          }
-                                      });
+    bool const read =
+        ForEachFacetRun(source, runs, m_cancel,
+                        [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
+                        {
+                            for (std::size_t k = 0; k < count; ++k)
+                            {
+                                Point3D const* const facet = corners + 3 * k;
+                                auto const [lo, hi] = SourceFacetHeights(facet);
+                                SliceSegment segment;
+                                if (lo <= z && hi >= z &&
+                                    TivuSlice::CrossingSegment(facet[0], facet[1], facet[2], z, segment))
+                                    found[run].push_back(segment);
+                            }
+                        });
     if (!read)
         return false;
     std::vector<SliceSegment> segments;

@@ -50,5 +50,6 @@ SLICER_EXPORT SlicingEstimate EstimatePlanarSlicing(std::vector<STLFacet> const&
                                                     double layerHeight);
 // The same over a source, read run by run on every processor (its minima, maxima and counts the same in any
 // order).
-SLICER_EXPORT SlicingEstimate EstimatePlanarSlicing(FacetSource const& facets, VectorEnt::Matrix3 const& plane,
-                                                    VectorEnt const& origin, double layerHeight);
+SLICER_EXPORT SlicingEstimate EstimatePlanarSlicing(FacetSource const& facets,
+                                                    VectorEnt::Matrix3 const& plane, VectorEnt const& origin,
+                                                    double layerHeight);

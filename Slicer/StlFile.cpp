@@ -185,7 +185,8 @@ namespace
 // the messages, when the file is refused; else the count and the records to read, never more than the file
 // has room for.
 template <class Read>
-bool ReadStlHead(std::wstring const& path, uint64_t size, Read const& read, uint32_t& count, std::size_t& expected)
+bool ReadStlHead(std::wstring const& path, uint64_t size, Read const& read, uint32_t& count,
+                 std::size_t& expected)
 {
     std::wostream& out = SlicerMessages();
     // A file too short for its header and count is unreadable; the expected count must not wrap around.
@@ -270,7 +271,8 @@ StlRecordsRead ReadStlRecords(std::wstring const& path, std::atomic<bool> const*
     uint64_t const size = StreamSize(in);
     uint32_t count = 0;
     std::size_t expected = 0;
-    auto const read = [&](char* bytes, std::size_t n) { return static_cast<bool>(in.read(bytes, static_cast<std::streamsize>(n))); };
+    auto const read = [&](char* bytes, std::size_t n)
+    { return static_cast<bool>(in.read(bytes, static_cast<std::streamsize>(n))); };
     if (!ReadStlHead(path, size, read, count, expected))
         return StlRecordsRead::Refused;
     if (!begin(expected))
@@ -363,7 +365,8 @@ bool StlFileFacets::ReadCorners(std::size_t first, std::size_t count, Point3D* c
     if (m_fd < 0 || first > m_count || count > m_count - first)
         return false;
     return ReadRecordBlocks(m_fd, first, count,
-                            [&](char const* record, std::size_t i) { RecordCorners(record, corners + 3 * i); });
+                            [&](char const* record, std::size_t i)
+                            { RecordCorners(record, corners + 3 * i); });
 }
 
 bool StlFileFacets::ReadFacets(std::size_t first, std::size_t count, STLFacet* facets) const
@@ -371,15 +374,16 @@ bool StlFileFacets::ReadFacets(std::size_t first, std::size_t count, STLFacet* f
     if (m_fd < 0 || first > m_count || count > m_count - first)
         return false;
     return ReadRecordBlocks(m_fd, first, count,
-                       [&](char const* record, std::size_t i)
-                       {
-                           float v[12];
-                           std::memcpy(v, record, sizeof v);
-                           uint16_t attribute = 0;
-                           std::memcpy(&attribute, record + sizeof v, 2);
-                           facets[i] = STLFacet(Point3D(v[0], v[1], v[2]), Point3D(v[3], v[4], v[5]),
-                                                Point3D(v[6], v[7], v[8]), Point3D(v[9], v[10], v[11]), attribute);
-                       });
+                            [&](char const* record, std::size_t i)
+                            {
+                                float v[12];
+                                std::memcpy(v, record, sizeof v);
+                                uint16_t attribute = 0;
+                                std::memcpy(&attribute, record + sizeof v, 2);
+                                facets[i] = STLFacet(Point3D(v[0], v[1], v[2]), Point3D(v[3], v[4], v[5]),
+                                                     Point3D(v[6], v[7], v[8]), Point3D(v[9], v[10], v[11]),
+                                                     attribute);
+                            });
 }
 
 bool OpenStlForWriting(std::wstring const& path, std::ofstream& out, uint32_t count)

@@ -4,7 +4,6 @@
 #include "Slicer/STLFacet.h"
 #include "Slicer/SlicerExport.h"
 
-
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

@@ -85,10 +85,10 @@ TEST_F(SlicerFolder, FourTimesTheFacetsWithTheSameCutsTakeNoMoreMemoryToSlice)
     std::wstring const coarse = Path("coarse.stl"), fine = Path("fine.stl");
     WritePeakTorus(coarse, around, tube);
     WritePeakTorus(fine, around, 4 * tube);
-    double const coarsePeak =
-        peaktest::PeakOfWorkAlone(m_dir, [&](std::string& detail) { return SliceTheTorusFile(coarse, detail); });
-    double const finePeak =
-        peaktest::PeakOfWorkAlone(m_dir, [&](std::string& detail) { return SliceTheTorusFile(fine, detail); });
+    double const coarsePeak = peaktest::PeakOfWorkAlone(m_dir, [&](std::string& detail)
+                                                        { return SliceTheTorusFile(coarse, detail); });
+    double const finePeak = peaktest::PeakOfWorkAlone(m_dir, [&](std::string& detail)
+                                                      { return SliceTheTorusFile(fine, detail); });
     ASSERT_GT(coarsePeak, 0.0);
     ASSERT_GT(finePeak, 0.0);
     double const addedFacets = 2.0 * around * 3 * tube;

@@ -94,10 +94,9 @@ template <class Run> Sliced SliceOnce(SliceSetup const& setup, Run const& slice)
     MessageCapture messages;
     winstub::DebugOutputCapture notes;
     std::unique_ptr<Slicer> slicer =
-        setup.levels.empty()
-            ? std::make_unique<Slicer>(0.01, 0.4, false, nullptr, setup.solids, false)
-            : std::make_unique<Slicer>(0.01, 0.4, false, setup.levels, GeometryPurpose(7), nullptr, setup.solids,
-                                       false);
+        setup.levels.empty() ? std::make_unique<Slicer>(0.01, 0.4, false, nullptr, setup.solids, false)
+                             : std::make_unique<Slicer>(0.01, 0.4, false, setup.levels, GeometryPurpose(7),
+                                                        nullptr, setup.solids, false);
     slicer->m_releaseFacetsOnceContoured = true;
     slicer->m_snapStartToLayerGrid = setup.snap;
     made.result = slice(*slicer);
@@ -136,8 +135,8 @@ Sliced FromFacets(SliceSetup const& setup, std::vector<STLFacet> facets)
     return SliceOnce(setup,
                      [&](Slicer& s)
                      {
-                         return s.sliceModel(L"", setup.height, setup.plane, setup.origin, setup.whole, setup.minZ,
-                                             setup.maxZ, setup.direction, std::move(facets));
+                         return s.sliceModel(L"", setup.height, setup.plane, setup.origin, setup.whole,
+                                             setup.minZ, setup.maxZ, setup.direction, std::move(facets));
                      });
 }
 
@@ -234,11 +233,13 @@ TEST(SlicerSourceTest, SlicingFromASourceGivesTheLayersTheFacetsGive)
         {"holed box, repaired from both sides", meshutil::BoxWithHole(10, 4.8, 5.2),
          setup([](SliceSetup& k) { k.whole = false, k.minZ = 4.5, k.maxZ = 5.5, k.height = 1.0; })},
         {"holed box, repaired from above", meshutil::BoxWithHole(10, 4.8, 5.2),
-         setup([](SliceSetup& k)
-               { k.whole = false, k.minZ = 4.5, k.maxZ = 5.5, k.height = 1.0, k.direction = MergeFromAbove; })},
+         setup(
+             [](SliceSetup& k)
+             { k.whole = false, k.minZ = 4.5, k.maxZ = 5.5, k.height = 1.0, k.direction = MergeFromAbove; })},
         {"holed box, past repair", meshutil::BoxWithHole(10, 3.0, 7.0),
          setup([](SliceSetup& k) { k.whole = false, k.minZ = 4.5, k.maxZ = 5.5, k.height = 1.0; })},
-        {"torus at another slicing's levels", torus, setup([](SliceSetup& k) { k.levels = {0.37, 1.0, 2.0}; })},
+        {"torus at another slicing's levels", torus,
+         setup([](SliceSetup& k) { k.levels = {0.37, 1.0, 2.0}; })},
         {"torus onto the layer grid", torus, setup([](SliceSetup& k) { k.snap = true, k.height = 0.25; })},
         {"several runs, a top in a slice's plane", runs, setup([](SliceSetup& k) { k.height = 0.25; })},
         {"range above the model", Box(0, 0, 0, 10, 10, 10),
@@ -309,7 +310,8 @@ TEST(SlicerSourceTest, ASourceThatFailsOrChangesGivesNoSlice)
         MessageCapture quiet;
         Slicer slicer(0.01, 0.4, false, nullptr, true, false);
         slicer.m_releaseFacetsOnceContoured = true;
-        EXPECT_FALSE(slicer.sliceModel(source, 0.3, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth)) << c.what;
+        EXPECT_FALSE(slicer.sliceModel(source, 0.3, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth))
+            << c.what;
         EXPECT_TRUE(slicer.getGoodSlices().empty()) << c.what;
         EXPECT_TRUE(slicer.getLayers(0.001, 0.025, false).empty()) << c.what;
     }

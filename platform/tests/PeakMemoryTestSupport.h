@@ -1,7 +1,7 @@
 #pragma once
 // Hostile inputs refused within a bound of memory; the peak of some work. The peak is the whole process's, so
-// the attempt runs in a process of its own: no earlier test's peak counts. That process runs the test from its
-// start and ends without the test's tear-down, so it removes the scratch folder it made itself.
+// the attempt runs in a process of its own: no earlier test's peak counts. That process runs the test from
+// its start and ends without the test's tear-down, so it removes the scratch folder it made itself.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
