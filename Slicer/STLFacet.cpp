@@ -129,10 +129,16 @@ bool STLFacet::mapBetweenViews(Matrix3 const& fromView, VectorEnt const& fromOri
                                VectorEnt const& toOrigin)
 {
     for (Point3D* p : {&m_v1, &m_v2, &m_v3})
-        *p = ToPoint(ToVector(*p).MapFromView(fromView, fromOrigin).MapToView(toView, toOrigin));
+        *p = MapCorner(*p, fromView, fromOrigin, toView, toOrigin);
     VectorEnt const zero;
     m_normal = ToPoint(ToVector(m_normal).MapFromView(fromView, zero).MapToView(toView, zero));
     return true;
+}
+
+Point3D STLFacet::MapCorner(Point3D const& corner, Matrix3 const& fromView, VectorEnt const& fromOrigin,
+                            Matrix3 const& toView, VectorEnt const& toOrigin)
+{
+    return ToPoint(ToVector(corner).MapFromView(fromView, fromOrigin).MapToView(toView, toOrigin));
 }
 
 void STLFacet::mapToCylindricalCoords(bool, bool)

@@ -47,6 +47,9 @@ public:
     // Re-expresses the corners (and, without the origins, the normal) in another view; the angle stays.
     bool mapBetweenViews(Matrix3 const& fromView, VectorEnt const& fromOrigin, Matrix3 const& toView,
                          VectorEnt const& toOrigin);
+    // One corner as mapBetweenViews maps each: the same bits, for the readers that map corners alone.
+    static Point3D MapCorner(Point3D const& corner, Matrix3 const& fromView, VectorEnt const& fromOrigin,
+                             Matrix3 const& toView, VectorEnt const& toOrigin);
     // Unrolls onto the cylinder about Z: (axial z, arc length, radius). The flags change nothing.
     void mapToCylindricalCoords(bool, bool);
     // The midpoint split, repeated until no edge is longer than the limit; empty when nothing needs

@@ -1,6 +1,7 @@
 #include "Slicer/Slicer.h"
 
 #include "Slicer/Region.h"
+#include "Slicer/SliceSegmentBuffer.h"
 #include "Slicer/SlicerCommon.h"
 #include "Slicer/SlicerMessages.h"
 #include "Slicer/SlicingLimits.h"
@@ -113,16 +114,24 @@ bool Slicer::sliceModel(double layerHeight, Matrix3 const& plane, VectorEnt cons
     if (!(layerHeight > 0.0) || !std::isfinite(layerHeight))
         return false;
     std::wostream& out = SlicerMessages();
-    double const h = layerHeight;
     out << L"STL Loaded!" << std::endl << L"Applying transformation!" << std::endl;
     TransformToSliceCoordinateSystem(plane, origin);
     if (Cancelled())
         return false;
     out << L"Facet count " << m_facets.size() << std::endl << L"Slicing model..." << std::endl;
+    double step = 0.0, zStart = 0.0, zEnd = 0.0;
+    if (!planSlices(layerHeight, minZ, maxZ, sliceWholePart, step, zStart, zEnd))
+        return false;
+    sliceFacets(zStart, zEnd, step);
+    return contourAndRepair(step, direction);
+}
 
-    double step = h;
-    double zStart = m_halfStepFromBottom ? m_zMin : m_zMin + h / 2.0;
-    double zEnd = m_zMax;
+bool Slicer::planSlices(double h, double minZ, double maxZ, bool sliceWholePart, double& step, double& zStart,
+                        double& zEnd)
+{
+    step = h;
+    zStart = m_halfStepFromBottom ? m_zMin : m_zMin + h / 2.0;
+    zEnd = m_zMax;
     if (m_layerHeights.empty())
     {
         if (m_sliceExactlyAtZ)
@@ -156,13 +165,24 @@ bool Slicer::sliceModel(double layerHeight, Matrix3 const& plane, VectorEnt cons
         zStart = std::ceil(std::round(1e5 * (zStart - step / 2.0)) / 1e5 / step) * step + step / 2.0;
         m_snapStartToLayerGrid = false;
     }
+    return true;
+}
 
-    sliceFacets(zStart, zEnd, step);
+bool Slicer::contourAndRepair(double step, MergeDirection direction)
+{
+    std::wostream& out = SlicerMessages();
     if (Cancelled())
         return false;
     out << L"Slice completed - Total Slices: " << m_slices.size() << std::endl
         << L"Contouring Slices!" << std::endl;
     contourSlices();
+    // A slicing stopped part way leaves slices not contoured: none keeps segments of the buffer let go.
+    if (m_segmentBuffer)
+    {
+        for (TivuSlice& slice : m_slices)
+            slice.setSegments(nullptr, 0);
+        m_segmentBuffer.reset();
+    }
     if (Cancelled())
         return false;
     out << L"Contouring Complete!" << std::endl << m_slices.size() << std::endl;
@@ -460,6 +480,8 @@ void Slicer::contourSlices()
                                       m_slices[i].generateContour();
                                       if (m_releaseFacetsOnceContoured)
                                           m_slices[i].releaseFacets();
+                                      if (m_segmentBuffer)
+                                          m_segmentBuffer->Done(i);
                                   });
 }
 
@@ -470,6 +492,8 @@ void Slicer::contourSlice(std::queue<TivuSlice*>& queue)
 
 bool Slicer::contourAt(TivuSlice& slice) const
 {
+    if (m_source)
+        return contourFromSource(slice);
     return slicercommon::ContourWithFacets(m_facets, slice);
 }
 

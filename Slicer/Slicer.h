@@ -2,6 +2,7 @@
 // The planar mesh slicer: maps a mesh into the frame of a build plane, cuts it by a stack of planes, contours
 // the slices in parallel, repairs slices whose contours stay open from hidden neighbours, and builds the
 // layers' closed, oriented and cleaned contours.
+#include "Slicer/FacetSource.h"
 #include "Slicer/STLFacet.h"
 #include "Slicer/Slice.h"
 #include "Slicer/SliceBitmapFrame.h"
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <queue>
 #include <string>
@@ -21,6 +23,7 @@
 #include <vector>
 
 class Region;
+class SliceSegmentBuffer;
 class TivuDebugger;
 
 class SLICER_EXPORT Slicer
@@ -59,6 +62,16 @@ public:
     bool sliceModel(std::wstring const& path, double layerHeight, Matrix3 const& plane,
                     VectorEnt const& origin, bool sliceWholePart, double minZ, double maxZ,
                     MergeDirection direction, std::vector<STLFacet>&& facets);
+    // Slices the source's facets, read from it run by run as the slicing needs them, with the messages,
+    // slices and layers of the form above given the same facets: no facet is held, each slice holds the
+    // segments its facets cut from it until it is contoured, and a slice that does not close is repaired from
+    // slices above and below it read from the source again. The source is read until this returns. Only a
+    // slicer that lets its facets go once contoured slices so; one that keeps its model (for the debug
+    // writers, a second slicing, one holding a model already), or adaptive layers, read the facets into its
+    // model.
+    bool sliceModel(FacetSource const& source, double layerHeight, Matrix3 const& plane,
+                    VectorEnt const& origin, bool sliceWholePart, double minZ, double maxZ,
+                    MergeDirection direction);
     // Slices the model already loaded; true when at least one good slice results.
     bool sliceModel(double layerHeight, Matrix3 const& plane, VectorEnt const& origin, bool sliceWholePart,
                     double minZ, double maxZ, MergeDirection direction, std::vector<STLFacet> const* facets);
@@ -125,7 +138,16 @@ public:
     bool m_releaseFacetsOnceContoured = false;
 
 private:
+    // The heights of the slices: their step and the first and last; false when they miss the model.
+    bool planSlices(double layerHeight, double minZ, double maxZ, bool sliceWholePart, double& step,
+                    double& zStart, double& zEnd);
+    // From the slices made on: contouring, repair and the lists of good and failed slices.
+    bool contourAndRepair(double step, MergeDirection direction);
     void classifyAndRepair(double step, MergeDirection direction);
+    // The uniform slices of the source (m_source), each given the segments of the facets that span it.
+    void sliceSource(double zStart, double zEnd, double step);
+    // contourAt with the slice's segments read from the source.
+    bool contourFromSource(TivuSlice& slice) const;
 
     std::vector<Region> m_regions;
     std::vector<STLFacet> m_facets;
@@ -149,4 +171,8 @@ private:
     bool m_sliceExactlyAtZ = false;
     bool m_zLimitsOutOfRange = false;
     std::atomic<bool> const* m_cancel = nullptr;
+    // The facets, in slice coordinates, while a slicing reads them from a source, and the segments they cut
+    // from the slices until those are contoured.
+    FacetSource const* m_source = nullptr;
+    std::unique_ptr<SliceSegmentBuffer> m_segmentBuffer;
 };

@@ -134,3 +134,73 @@ SlicingEstimate EstimatePlanarSlicing(std::vector<STLFacet> const& facets, Vecto
     e.width = std::max(high[0] - low[0], high[1] - low[1]);
     return e;
 }
+
+SlicingEstimate EstimatePlanarSlicing(FacetSource const& facets, VectorEnt::Matrix3 const& plane,
+                                      VectorEnt const& origin, double layerHeight)
+{
+    if (facets.Size() == 0)
+        return {};
+    MappedFacetSource const mapped(facets, plane, origin);
+    std::size_t const runs = FacetRunsFor(facets.Size());
+    struct Box
+    {
+        double low[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+        double high[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+    };
+    std::vector<Box> boxes(runs);
+    ForEachFacetRun(mapped, runs, nullptr,
+                    [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
+                    {
+                        Box box = boxes[run];
+                        for (std::size_t i = 0; i < 3 * count; ++i)
+                        {
+                            double const c[3] = {corners[i].getX(), corners[i].getY(), corners[i].getZ()};
+                            for (int a = 0; a < 3; ++a)
+                            {
+                                box.low[a] = std::min(box.low[a], c[a]);
+                                box.high[a] = std::max(box.high[a], c[a]);
+                            }
+                        }
+                        boxes[run] = box;
+                    });
+    Box all;
+    for (Box const& box : boxes)
+        for (int a = 0; a < 3; ++a)
+        {
+            all.low[a] = std::min(all.low[a], box.low[a]);
+            all.high[a] = std::max(all.high[a], box.high[a]);
+        }
+    double const zStart = all.low[2] + layerHeight / 2.0, zEnd = all.high[2], step = layerHeight;
+    SlicingEstimate e;
+    e.extent = zEnd - zStart;
+    e.layerHeight = step;
+    if (!(step > 0.0) || !std::isfinite(step) || !std::isfinite(zStart) || !std::isfinite(zEnd))
+        e.layers = e.bytes = HUGE_VAL;
+    else if (zEnd >= zStart)
+    {
+        e.layers = std::trunc((zEnd - zStart) / step) + 1.0;
+        std::vector<double> counts(runs, 0.0);
+        ForEachFacetRun(mapped, runs, nullptr,
+                        [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
+                        {
+                            double crossings = 0.0;
+                            for (std::size_t k = 0; k < count; ++k)
+                            {
+                                double const a = corners[3 * k].getZ(), b = corners[3 * k + 1].getZ(),
+                                             c = corners[3 * k + 2].getZ();
+                                double const lo = std::max(std::min({a, b, c}), zStart);
+                                double const hi = std::min(std::max({a, b, c}), zEnd);
+                                if (hi >= lo)
+                                    crossings += std::floor((hi - zStart) / step) -
+                                                 std::ceil((lo - zStart) / step) + 1.0;
+                            }
+                            counts[run] += crossings;
+                        });
+        for (double const count : counts)
+            e.crossings += count;
+        e.bytes = e.layers * slicinglimits::bytesPerLayer + e.crossings * slicinglimits::bytesPerCrossing;
+    }
+    e.extent = all.high[2] - all.low[2];
+    e.width = std::max(all.high[0] - all.low[0], all.high[1] - all.low[1]);
+    return e;
+}

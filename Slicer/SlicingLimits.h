@@ -2,6 +2,7 @@
 // The most work a planar slicing is allowed to take on. A huge part, or a tiny layer height, would otherwise
 // make the slicer plan billions of slices and run out of memory; the estimate is made before any slice
 // exists, from the facets' heights alone.
+#include "Slicer/FacetSource.h"
 #include "Slicer/STLFacet.h"
 #include "Slicer/SlicerExport.h"
 #include "Tivu/VectorEnt.h"
@@ -45,5 +46,10 @@ SLICER_EXPORT SlicingEstimate EstimateUniformSlicing(std::vector<STLFacet> const
 // The slicing of the whole model in the build plane and origin at the layer height, as a planar slicer
 // with the default limits makes it: slices from half a layer above the model's lowest point.
 SLICER_EXPORT SlicingEstimate EstimatePlanarSlicing(std::vector<STLFacet> const& facets,
+                                                    VectorEnt::Matrix3 const& plane, VectorEnt const& origin,
+                                                    double layerHeight);
+// The same over a source, read run by run on every processor (its minima, maxima and counts the same in any
+// order).
+SLICER_EXPORT SlicingEstimate EstimatePlanarSlicing(FacetSource const& facets,
                                                     VectorEnt::Matrix3 const& plane, VectorEnt const& origin,
                                                     double layerHeight);

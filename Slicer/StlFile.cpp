@@ -5,6 +5,11 @@
 #include "Tivu/Parallel.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/RegularFile.h"
+#include "platform/win/WholeFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,8 +23,6 @@ namespace
 {
 std::size_t const HeaderSize = 80;
 std::size_t const RecordSize = 50;
-// Records read at a time: one buffer of them, never the whole file.
-std::size_t const StlRecordBlock = 65536;
 
 void Extend(STLFacet const& f, double& zMin, double& zMax)
 {
@@ -176,34 +179,30 @@ bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
     return true;
 }
 
-StlRecordsRead ReadStlRecords(std::wstring const& path, std::atomic<bool> const* cancel,
-                              std::function<bool(std::size_t)> const& begin,
-                              std::function<void(char const*, std::size_t, std::size_t)> const& block)
+namespace
+{
+// The header and count of a file of `size` bytes, `read(bytes, n)` reading on from its start: false, with
+// the messages, when the file is refused; else the count and the records to read, never more than the file
+// has room for.
+template <class Read>
+bool ReadStlHead(std::wstring const& path, uint64_t size, Read const& read, uint32_t& count,
+                 std::size_t& expected)
 {
     std::wostream& out = SlicerMessages();
-    // Only a regular file: opening a FIFO would wait for a writer.
-    std::ifstream in;
-    if (!winstub::OpenRegularFile(winstub::ToPath(path), in))
-    {
-        out << L"input stream failed to open " << path << std::endl;
-        return StlRecordsRead::Refused;
-    }
-    uint64_t const size = StreamSize(in);
     // A file too short for its header and count is unreadable; the expected count must not wrap around.
     char header[HeaderSize];
-    uint32_t count = 0;
-    if (size < HeaderSize + 4 || !in.read(header, HeaderSize))
+    if (size < HeaderSize + 4 || !read(header, HeaderSize))
     {
         out << L"IO Error!" << std::endl;
-        return StlRecordsRead::Refused;
+        return false;
     }
     if (LooksLikeText(header))
-        return StlRecordsRead::Refused;
+        return false;
     char countBytes[4];
-    if (!in.read(countBytes, 4))
+    if (!read(countBytes, 4))
     {
         out << L"IO Error!" << std::endl;
-        return StlRecordsRead::Refused;
+        return false;
     }
     std::memcpy(&count, countBytes, 4);
     // Exporters often write trailing bytes or a stale count: the mismatch is reported and the file's count
@@ -212,26 +211,87 @@ StlRecordsRead ReadStlRecords(std::wstring const& path, std::atomic<bool> const*
     if (count != room)
         out << L"number of facets does not correspond to file size : " << path << std::endl;
     if (count == 0)
-        return StlRecordsRead::Refused;
+        return false;
     // Never more room than the file has records for: a count beyond them ends at the first missing record.
-    std::size_t const expected = static_cast<std::size_t>(std::min<uint64_t>(count, room));
+    expected = static_cast<std::size_t>(std::min<uint64_t>(count, room));
+    return true;
+}
+
+// Every one of n bytes from `at` on; false short of them (the file's end) or on an error.
+bool ReadFully(int fd, char* bytes, std::size_t n, off_t at)
+{
+    return winstub::ReadFullyAt(fd, bytes, n, at) == static_cast<long>(n);
+}
+
+// Records first .. first + count - 1 of the open file, each(record, i) for the i-th, read a block at a time
+// into the thread's own buffer.
+template <class Each> bool ReadRecordBlocks(int fd, std::size_t first, std::size_t count, Each const& each)
+{
+    thread_local std::vector<char> buffer;
+    constexpr std::size_t block = 4096;
+    buffer.resize(std::min(block, count) * RecordSize);
+    for (std::size_t done = 0; done < count;)
+    {
+        std::size_t const n = std::min(block, count - done);
+        off_t const at = static_cast<off_t>(HeaderSize + 4 + (first + done) * RecordSize);
+        if (!ReadFully(fd, buffer.data(), n * RecordSize, at))
+            return false;
+        for (std::size_t i = 0; i < n; ++i)
+            each(buffer.data() + i * RecordSize, done + i);
+        done += n;
+    }
+    return true;
+}
+
+// A record's corners, widened.
+void RecordCorners(char const* record, Point3D* corners)
+{
+    float v[9];
+    std::memcpy(v, record + 12, sizeof v);
+    corners[0] = Point3D(v[0], v[1], v[2]);
+    corners[1] = Point3D(v[3], v[4], v[5]);
+    corners[2] = Point3D(v[6], v[7], v[8]);
+}
+} // namespace
+
+StlRecordsRead ReadStlRecords(std::wstring const& path, std::atomic<bool> const* cancel,
+                              std::function<bool(std::size_t)> const& begin,
+                              std::function<void(char const*, std::size_t, std::size_t)> const& block,
+                              std::size_t blockRecords)
+{
+    std::wostream& out = SlicerMessages();
+    blockRecords = std::max<std::size_t>(1, blockRecords);
+    // Only a regular file: opening a FIFO would wait for a writer.
+    std::ifstream in;
+    if (!winstub::OpenRegularFile(winstub::ToPath(path), in))
+    {
+        out << L"input stream failed to open " << path << std::endl;
+        return StlRecordsRead::Refused;
+    }
+    uint64_t const size = StreamSize(in);
+    uint32_t count = 0;
+    std::size_t expected = 0;
+    auto const read = [&](char* bytes, std::size_t n)
+    { return static_cast<bool>(in.read(bytes, static_cast<std::streamsize>(n))); };
+    if (!ReadStlHead(path, size, read, count, expected))
+        return StlRecordsRead::Refused;
     if (!begin(expected))
         return StlRecordsRead::Refused;
     std::unique_ptr<char[]> records;
     try
     {
-        records.reset(new char[std::min(StlRecordBlock, expected) * RecordSize]);
+        records.reset(new char[std::min(blockRecords, expected) * RecordSize]);
     }
     catch (std::bad_alloc const&)
     {
         out << L"failed to reserve memory for " << expected << L" facets : " << path << std::endl;
         return StlRecordsRead::Refused;
     }
-    for (std::size_t at = 0; at < expected; at += StlRecordBlock)
+    for (std::size_t at = 0; at < expected; at += blockRecords)
     {
         if (cancel && cancel->load(std::memory_order_relaxed))
             return StlRecordsRead::Refused;
-        std::size_t const n = std::min(StlRecordBlock, expected - at);
+        std::size_t const n = std::min(blockRecords, expected - at);
         if (!in.read(records.get(), static_cast<std::streamsize>(n * RecordSize)))
         {
             out << L"IO Error!" << std::endl;
@@ -245,6 +305,85 @@ StlRecordsRead ReadStlRecords(std::wstring const& path, std::atomic<bool> const*
         return StlRecordsRead::Short;
     }
     return StlRecordsRead::Read;
+}
+
+StlFileFacets::~StlFileFacets()
+{
+    Close();
+}
+
+void StlFileFacets::Close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_count = 0;
+}
+
+StlRecordsRead StlFileFacets::Open(std::wstring const& path)
+{
+    Close();
+    std::wostream& out = SlicerMessages();
+    // Only a regular file: opening a FIFO would wait for a writer.
+    int const fd = ::open(winstub::ToPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat info{};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        if (fd >= 0)
+            ::close(fd);
+        out << L"input stream failed to open " << path << std::endl;
+        return StlRecordsRead::Refused;
+    }
+    uint64_t const size = static_cast<uint64_t>(info.st_size);
+    off_t at = 0;
+    auto const read = [&](char* bytes, std::size_t n)
+    {
+        bool const whole = ReadFully(fd, bytes, n, at);
+        at += static_cast<off_t>(n);
+        return whole;
+    };
+    uint32_t count = 0;
+    std::size_t expected = 0;
+    if (!ReadStlHead(path, size, read, count, expected))
+    {
+        ::close(fd);
+        return StlRecordsRead::Refused;
+    }
+    m_fd = fd;
+    m_count = expected;
+    // What a read of every record would end with, the records being there.
+    if (count > expected)
+    {
+        out << L"IO Error!" << std::endl;
+        return StlRecordsRead::Short;
+    }
+    return StlRecordsRead::Read;
+}
+
+bool StlFileFacets::ReadCorners(std::size_t first, std::size_t count, Point3D* corners) const
+{
+    if (m_fd < 0 || first > m_count || count > m_count - first)
+        return false;
+    return ReadRecordBlocks(m_fd, first, count,
+                            [&](char const* record, std::size_t i)
+                            { RecordCorners(record, corners + 3 * i); });
+}
+
+bool StlFileFacets::ReadFacets(std::size_t first, std::size_t count, STLFacet* facets) const
+{
+    if (m_fd < 0 || first > m_count || count > m_count - first)
+        return false;
+    return ReadRecordBlocks(m_fd, first, count,
+                            [&](char const* record, std::size_t i)
+                            {
+                                float v[12];
+                                std::memcpy(v, record, sizeof v);
+                                uint16_t attribute = 0;
+                                std::memcpy(&attribute, record + sizeof v, 2);
+                                facets[i] = STLFacet(Point3D(v[0], v[1], v[2]), Point3D(v[3], v[4], v[5]),
+                                                     Point3D(v[6], v[7], v[8]), Point3D(v[9], v[10], v[11]),
+                                                     attribute);
+                            });
 }
 
 bool OpenStlForWriting(std::wstring const& path, std::ofstream& out, uint32_t count)

@@ -1,5 +1,6 @@
 #pragma once
 // The binary STL file shared by the slicers: an 80-byte header, a 32-bit facet count and 50-byte records.
+#include "Slicer/FacetSource.h"
 #include "Slicer/STLFacet.h"
 #include "Slicer/SlicerExport.h"
 
@@ -24,10 +25,36 @@ enum class StlRecordsRead
 };
 // The binary file's 50-byte records, block by block: `begin(n)` once the number of records to read is known
 // (false refuses the read), then `block(records, first, count)` for each block of `count` records from record
-// `first` on. The header, count and messages follow ReadStlModel, which reads through it.
+// `first` on, `blockRecords` records a block but the last. The header, count and messages follow
+// ReadStlModel, which reads through it.
 SLICER_EXPORT StlRecordsRead ReadStlRecords(
     std::wstring const& path, std::atomic<bool> const* cancel, std::function<bool(std::size_t)> const& begin,
-    std::function<void(char const*, std::size_t, std::size_t)> const& block);
+    std::function<void(char const*, std::size_t, std::size_t)> const& block,
+    std::size_t blockRecords = 65536);
+
+// A binary file's facets read from the file as they are asked for, a block of records at a time into a
+// buffer of the reading thread's own: a model sliced so is never held in memory, only what the slicing makes
+// of it. The file stays open until the reader is closed or destroyed and must not change meanwhile.
+class SLICER_EXPORT StlFileFacets : public FacetSource
+{
+public:
+    StlFileFacets() = default;
+    ~StlFileFacets() override;
+
+    // Opens the file, reading its header and count under the rules and with the messages of ReadStlRecords:
+    // Read when every record the count names is there, Short when fewer are (those there can be read),
+    // Refused (nothing to read) otherwise.
+    StlRecordsRead Open(std::wstring const& path);
+    void Close();
+
+    std::size_t Size() const override { return m_count; }
+    bool ReadCorners(std::size_t first, std::size_t count, Point3D* corners) const override;
+    bool ReadFacets(std::size_t first, std::size_t count, STLFacet* facets) const override;
+
+private:
+    int m_fd = -1;
+    std::size_t m_count = 0;
+};
 
 // Loads facets into the working model (and, when given, the reference model), extending the height limits.
 // With facets given the file is not touched. Messages go to the slicer's stream. Once the cancel flag is set

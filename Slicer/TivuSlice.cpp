@@ -46,37 +46,51 @@ void TivuSlice::setFacets(std::vector<STLFacet const*> facets)
 void TivuSlice::releaseFacets()
 {
     std::vector<STLFacet const*>().swap(m_facets);
+    setSegments(nullptr, 0);
+}
+
+bool TivuSlice::CrossingSegment(Point3D const& v1, Point3D const& v2, Point3D const& v3, double z,
+                                SliceSegment& segment)
+{
+    Point3D const* const corners[3] = {&v1, &v2, &v3};
+    Point2D* const points[2] = {&segment.a, &segment.b};
+    int held = 0;
+    for (int i = 0; i < 3 && held < 2; ++i)
+    {
+        Point3D const& a = *corners[i];
+        Point3D const& b = *corners[(i + 1) % 3];
+        double t = (z - a.getZ()) / (b.getZ() - a.getZ());
+        if (std::isnan(t) || t < 0.0 || t > 1.0)
+            continue;
+        Point2D p(b.getX() * t + (1.0 - t) * a.getX(), b.getY() * t + (1.0 - t) * a.getY());
+        // A corner on the plane is met by both of its edges.
+        if (held == 1 && std::fabs(p.getX() - segment.a.getX()) < SamePointTolerance &&
+            std::fabs(p.getY() - segment.a.getY()) < SamePointTolerance)
+            continue;
+        *points[held++] = p;
+    }
+    return held == 2;
 }
 
 void TivuSlice::generateContour()
 {
     ContourGraph graph;
-    double const z = m_z;
+    auto const add = [&](SliceSegment const& s)
+    {
+        if (graph.AddSegment(s.a, s.b))
+        {
+            extendExtent(s.a);
+            extendExtent(s.b);
+        }
+    };
     for (STLFacet const* facet : m_facets)
     {
-        Point3D const corners[3] = {facet->getV1(), facet->getV2(), facet->getV3()};
-        Point2D points[2];
-        int held = 0;
-        for (int i = 0; i < 3 && held < 2; ++i)
-        {
-            Point3D const& a = corners[i];
-            Point3D const& b = corners[(i + 1) % 3];
-            double t = (z - a.getZ()) / (b.getZ() - a.getZ());
-            if (std::isnan(t) || t < 0.0 || t > 1.0)
-                continue;
-            Point2D p(b.getX() * t + (1.0 - t) * a.getX(), b.getY() * t + (1.0 - t) * a.getY());
-            // A corner on the plane is met by both of its edges.
-            if (held == 1 && std::fabs(p.getX() - points[0].getX()) < SamePointTolerance &&
-                std::fabs(p.getY() - points[0].getY()) < SamePointTolerance)
-                continue;
-            points[held++] = p;
-        }
-        if (held == 2 && graph.AddSegment(points[0], points[1]))
-        {
-            extendExtent(points[0]);
-            extendExtent(points[1]);
-        }
+        SliceSegment segment;
+        if (CrossingSegment(facet->getV1(), facet->getV2(), facet->getV3(), m_z, segment))
+            add(segment);
     }
+    for (std::size_t i = 0; i < m_segmentCount; ++i)
+        add(m_segments[i]);
     graph.CloseGaps();
     graph.Walk(m_allowOpen, m_paths);
 }
@@ -112,6 +126,7 @@ void TivuSlice::clearAll()
 {
     m_paths.clear();
     m_facets.clear();
+    setSegments(nullptr, 0);
     resetExtent();
     m_z = 0.0;
     m_merged = false;
@@ -121,6 +136,7 @@ void TivuSlice::manualRebuild(double z, std::vector<STLFacet> const& facets)
 {
     m_paths.clear();
     m_facets.clear();
+    setSegments(nullptr, 0);
     resetExtent();
     m_z = z;
     m_merged = false;

@@ -1,13 +1,22 @@
 #pragma once
-// One slicing plane: the facets whose height span holds its height, and the contours they give.
+// One slicing plane: the facets whose height span holds its height, or the segments they cut from it, and
+// the contours they give.
 #include "Slicer/STLFacet.h"
 #include "Slicer/SlicerExport.h"
 #include "Slicer/TivuPath.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+// Where a facet crosses a slice's plane.
+struct SliceSegment
+{
+    Point2D a;
+    Point2D b;
+};
 
 class SLICER_EXPORT TivuSlice
 {
@@ -34,8 +43,22 @@ public:
     void addFacet(STLFacet const& facet);
     // Takes the list in place of the slice's own; its steepest angle counts as addFacet's would.
     void setFacets(std::vector<STLFacet const*> facets);
-    // Gives back the list's memory; the paths stay.
+    // Gives back the memory of the facet list and of the segments; the paths stay.
     void releaseFacets();
+
+    // Where a facet with these corners crosses the plane at z, as contouring cuts it: false when it gives no
+    // segment (it touches the plane at one point, lies in it, or misses it).
+    static bool CrossingSegment(Point3D const& v1, Point3D const& v2, Point3D const& v3, double z,
+                                SliceSegment& segment);
+    // The segments the slice's facets cut from its plane, taken in place of the facets (by a slicer that
+    // reads its facets where they are held); contouring takes them after any facets, in the order given.
+    // They must outlive the slice's contouring; releaseFacets forgets them.
+    void setSegments(SliceSegment const* segments, std::size_t count)
+    {
+        m_segments = segments;
+        m_segmentCount = count;
+    }
+    std::size_t segmentCount() const { return m_segmentCount; }
 
     std::vector<TivuPath>& getPaths() { return m_paths; }
     std::vector<TivuPath> const& getPaths() const { return m_paths; }
@@ -68,4 +91,6 @@ protected:
     double m_maxY = 0.0;
     double m_angle = 0.0;
     std::vector<STLFacet const*> m_facets;
+    SliceSegment const* m_segments = nullptr;
+    std::size_t m_segmentCount = 0;
 };

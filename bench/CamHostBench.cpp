@@ -57,6 +57,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -413,6 +414,17 @@ bool ImportOrSkip(benchmark::State& state, std::wstring const& model, std::vecto
     return false;
 }
 
+// The model as camhost's direct road takes it, read from its file as the slicing needs it; false, with the
+// benchmark skipped, when it cannot be read.
+bool ImportModelOrSkip(benchmark::State& state, std::wstring const& path, std::unique_ptr<FacetSource>& model)
+{
+    std::wstring error;
+    if (ImportStlModel(path, model, error))
+        return true;
+    state.SkipWithError("the model cannot be read");
+    return false;
+}
+
 // The import of the torus file alone, against reading its bytes into memory (what the disk, or the page
 // cache, takes at least). range(0): 0 the import, 1 the bytes only; range(1): the processors.
 void BM_TorusImport(benchmark::State& state)
@@ -455,7 +467,7 @@ BENCHMARK(BM_TorusImport)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
-// The torus file as the host's mesh, as `import-stl` makes it: the file read straight into the corners, then
+// The torus file as the host's mesh, as `import-stl` made it: the file read straight into the corners, then
 // each repeated corner found and held once. range(0): 1 for the read alone; range(1): the processors.
 void BM_TorusMeshImport(benchmark::State& state)
 {
@@ -491,6 +503,37 @@ BENCHMARK(BM_TorusMeshImport)
     ->Args({1, 1})
     ->Args({0, 8})
     ->Args({1, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+// The torus file as the host's mesh, as `import-stl` makes it now: each block of the file's corners shared as
+// it is read, the corners never held whole; the same mesh as BM_TorusMeshImport's. range(0): the processors.
+void BM_TorusMeshStreamImport(benchmark::State& state)
+{
+    std::wstring const model = TorusFileOrSkip(state, 1440, 360);
+    if (model.empty())
+        return;
+    ProcessorLimit processors(static_cast<int>(state.range(0)));
+    std::size_t bytes = 0;
+    for (auto _ : state)
+    {
+        hostsdk::MeshCorners mesh;
+        std::wstring error;
+        if (!ImportStlMeshCorners(model, mesh, error))
+        {
+            state.SkipWithError("the torus cannot be read");
+            return;
+        }
+        bytes = mesh.Bytes();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["load"] = LoadAverage();
+}
+BENCHMARK(BM_TorusMeshStreamImport)
+    ->ArgName("processors")
+    ->Arg(1)
+    ->Arg(8)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
@@ -667,16 +710,17 @@ void MeasureRoad(benchmark::State& state, std::wstring const& model,
         double const cpuStart = CpuSeconds();
         auto const start = std::chrono::steady_clock::now();
         auto t = start;
-        std::vector<STLFacet> facets;
-        if (!ImportOrSkip(state, model, facets))
+        std::unique_ptr<FacetSource> part;
+        if (!ImportModelOrSkip(state, model, part))
             return;
         importTime = Seconds(t);
         importCpu = CpuSeconds() - cpuStart;
         importPeak = PeakMegabytes();
-        facetCount = facets.size();
+        facetCount = part->Size();
         double stageCpu = CpuSeconds();
         t = std::chrono::steady_clock::now();
-        std::vector<Slice> slices = SlicePart(std::move(facets), params);
+        std::vector<Slice> slices = SlicePart(*part, params);
+        part.reset();
         sliceTime = Seconds(t);
         sliceCpu = CpuSeconds() - stageCpu;
         slicePeak = PeakMegabytes();
@@ -829,6 +873,8 @@ BENCHMARK(BM_TorusRoad)
     ->Args({360, 90, 20, 45, 8})
     ->Args({1440, 360, 40, 45, 8})
     ->Args({1440, 360, 10, 45, 8})
+    ->Args({2880, 720, 20, 45, 1})
+    ->Args({2880, 720, 20, 45, 8})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -905,6 +951,8 @@ BENCHMARK(BM_TorusAddInRoad)
     ->ArgNames({"around", "tube", "h", "bead", "processors"})
     ->Args({1440, 360, 20, 45, 1})
     ->Args({1440, 360, 20, 45, 8})
+    ->Args({2880, 720, 20, 45, 1})
+    ->Args({2880, 720, 20, 45, 8})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

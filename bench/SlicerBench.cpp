@@ -1,6 +1,7 @@
 // Planar slicing of large meshes: bucketing, parallel contouring and repair over a million facets and more,
-// at several layer heights and thread counts; and layer building of the result. Each configuration reports
-// the process's peak resident memory, so run one configuration per process to read it for that configuration.
+// at several layer heights and thread counts, from facets held and from facets read where they are; and layer
+// building of the result. Each configuration reports the process's peak resident memory, so run one
+// configuration per process to read it for that configuration.
 #include "Slicer/Slicer.h"
 #include "Tivu/tests/ProcessorLimit.h"
 #include "bench/TorusMesh.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 namespace
@@ -57,6 +59,38 @@ void PlanarSlicing(benchmark::State& state)
     }
     std::cout.rdbuf(old);
     state.counters["facets"] = static_cast<double>(mesh.size());
+    state.counters["slices"] = static_cast<double>(slices);
+    state.counters["peakMB"] = PeakMegabytes();
+}
+
+// The same slicing as the roads take it now, the facets read from where they are held as the slicing needs
+// them and each slice's facets let go once contoured: from the list above (range(3) 0), or made facet by
+// facet (range(3) 1), where no facet is held and the peak is the slicing's own. Arguments as for
+// PlanarSlicing, with range(3).
+void PlanarSlicingFromSource(benchmark::State& state)
+{
+    int const tube = static_cast<int>(std::sqrt(static_cast<double>(state.range(0)) / 4.0));
+    std::unique_ptr<FacetSource> const source =
+        state.range(3) == 0
+            ? std::unique_ptr<FacetSource>(std::make_unique<FacetListSource>(Mesh(state.range(0))))
+            : std::make_unique<TorusFacets>(2 * tube, tube);
+    double const h = static_cast<double>(state.range(1)) / 100.0;
+    ProcessorLimit processors(static_cast<int>(state.range(2)));
+    std::ostringstream quiet;
+    std::streambuf* old = std::cout.rdbuf(quiet.rdbuf());
+    std::size_t slices = 0;
+    for (auto _ : state)
+    {
+        Slicer slicer(0.01, 1.0, false, nullptr, true, false);
+        slicer.m_releaseFacetsOnceContoured = true;
+        bool ok = slicer.sliceModel(*source, h, VectorEnt::Matrix3::Identity(), VectorEnt(), true, 0, 0,
+                                    MergeFromBoth);
+        slices = slicer.getGoodSlices().size();
+        benchmark::DoNotOptimize(ok);
+        quiet.str(std::string());
+    }
+    std::cout.rdbuf(old);
+    state.counters["facets"] = static_cast<double>(source->Size());
     state.counters["slices"] = static_cast<double>(slices);
     state.counters["peakMB"] = PeakMegabytes();
 }
@@ -122,6 +156,12 @@ BENCHMARK(PlanarSlicing)
     ->ArgsProduct({{250000, 1000000, 2000000}, {50, 20}, {8}})
     ->Args({1000000, 10, 8})
     ->ArgsProduct({{1000000}, {20}, {1, 2, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(PlanarSlicingFromSource)
+    ->ArgNames({"facets", "h100", "threads", "made"})
+    ->ArgsProduct({{1000000}, {20}, {1, 8}, {0}})
+    ->ArgsProduct({{1000000, 4000000}, {20}, {1, 8}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(PlanarStages)

@@ -1,8 +1,9 @@
 #pragma once
-// Memory in tests: what a run holds while it works, and hostile inputs refused within a bound of memory. For
-// the latter the peak is the whole process's, so the attempt runs in a process of its own: no earlier test's
-// peak counts. That process runs the test from its start and ends without the test's tear-down, so it
-// removes the scratch folder it made itself.
+// Memory in tests: what a run holds while it works, hostile inputs refused within a bound of memory, and the
+// peak of some work. For the latter two the peak is the whole process's, so the attempt runs in a process of
+// its own: no earlier test's peak counts. That process runs the test from its start and ends without the
+// test's tear-down, so it removes the scratch folder it made itself.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -37,6 +38,13 @@ inline std::size_t LiveHeapBytes()
 #endif
 }
 
+inline double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 // `attempt` answers whether the input was refused; what it leaves in `detail` is reported with the peak.
 // `scratch` is the test's own scratch folder (empty for none), as the measuring process names it.
 inline void ExpectRefusedWithin(double megabytes, std::filesystem::path const& scratch,
@@ -47,9 +55,7 @@ inline void ExpectRefusedWithin(double megabytes, std::filesystem::path const& s
     {
         std::string detail;
         bool const refused = attempt(detail);
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        double const peak = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        double const peak = PeakMegabytes();
         std::fprintf(stderr, "refused %d, peak %.0f MB%s%s\n", refused ? 1 : 0, peak, detail.empty() ? "" : ": ",
                      detail.c_str());
         if (!scratch.empty())
@@ -60,5 +66,88 @@ inline void ExpectRefusedWithin(double megabytes, std::filesystem::path const& s
         std::_Exit(refused && peak < megabytes ? 0 : 1);
     };
     EXPECT_EXIT(measure(), ::testing::ExitedWithCode(0), "refused 1, peak");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVEX_PEAK_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVEX_PEAK_UNDER_ASAN 1
+#endif
+#endif
+
+// AddressSanitizer holds freed blocks back for a while, and they count in the peak as if still in use: the
+// measuring process is started without that hold, so that its peak is what the work keeps. The options are
+// given back at the end.
+#ifdef ORVEX_PEAK_UNDER_ASAN
+class MeasuredWithoutQuarantine
+{
+public:
+    MeasuredWithoutQuarantine()
+    {
+        char const* const old = std::getenv("ASAN_OPTIONS");
+        m_had = old != nullptr;
+        m_old = old ? old : "";
+        std::string const options =
+            m_old + (m_old.empty() ? "" : ":") + "quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
+    }
+    ~MeasuredWithoutQuarantine()
+    {
+        if (m_had)
+            setenv("ASAN_OPTIONS", m_old.c_str(), 1);
+        else
+            unsetenv("ASAN_OPTIONS");
+    }
+    MeasuredWithoutQuarantine(MeasuredWithoutQuarantine const&) = delete;
+    MeasuredWithoutQuarantine& operator=(MeasuredWithoutQuarantine const&) = delete;
+
+private:
+    bool m_had = false;
+    std::string m_old;
+};
+#else
+class MeasuredWithoutQuarantine
+{
+public:
+    MeasuredWithoutQuarantine() {}
+    ~MeasuredWithoutQuarantine() {}
+    MeasuredWithoutQuarantine(MeasuredWithoutQuarantine const&) = delete;
+    MeasuredWithoutQuarantine& operator=(MeasuredWithoutQuarantine const&) = delete;
+};
+#endif
+
+// The peak of `work` in megabytes, negative (and the test failed) when the work failed. What the work leaves
+// in `detail` is reported with the peak; `scratch` as above.
+inline double PeakOfWorkAlone(std::filesystem::path const& scratch,
+                              std::function<bool(std::string& detail)> const& work)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto const measure = [&]
+    {
+        std::string detail;
+        bool const done = work(detail);
+        std::fprintf(stderr, "done %d, peak %.2f MB%s%s\n", done ? 1 : 0, PeakMegabytes(),
+                     detail.empty() ? "" : ": ", detail.c_str());
+        if (!scratch.empty())
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratch, ignored);
+        }
+        std::_Exit(done ? 0 : 1);
+    };
+    double peak = -1.0;
+    auto const told = [&peak](std::string const& output)
+    {
+        std::string const mark = "done 1, peak ";
+        std::size_t const at = output.rfind(mark);
+        if (at == std::string::npos)
+            return false;
+        peak = std::strtod(output.c_str() + at + mark.size(), nullptr);
+        return true;
+    };
+    MeasuredWithoutQuarantine const unheld;
+    EXPECT_EXIT(measure(), ::testing::ExitedWithCode(0), ::testing::Truly(told));
+    return peak;
 }
 } // namespace peaktest

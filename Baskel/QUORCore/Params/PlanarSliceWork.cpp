@@ -38,6 +38,11 @@ std::wstring PlanarSliceParamsRefusal(QUORPlanarSliceEngineParams const& params)
 
 std::wstring PlanarSliceWorkRefusal(std::vector<STLFacet> const& facets, QUORPlanarSliceEngineParams const& params)
 {
+    return PlanarSliceWorkRefusal(FacetListSource(facets), params);
+}
+
+std::wstring PlanarSliceWorkRefusal(FacetSource const& facets, QUORPlanarSliceEngineParams const& params)
+{
     std::wstring const unit = params.Metric() ? L" mm" : L" in";
     SlicingEstimate const estimate =
         EstimatePlanarSlicing(facets, params.BuildPlane(), params.Origin(), params.LayerHeight());

@@ -3,6 +3,7 @@
 // and the add-in refuse it with these words.
 #include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
 #include "Baskel/QUORCore/QUORCoreExport.h"
+#include "Slicer/FacetSource.h"
 #include "Slicer/STLFacet.h"
 
 #include <string>
@@ -20,4 +21,7 @@ inline constexpr double PlanarSliceMaxBeadsAcross = 100'000;
 // the part at the narrower of the boundary and fill bead widths are beyond their limits: "too much work: ..."
 // naming the extent, the height or bead width and the count. Empty within them.
 QUORCORE_EXPORT std::wstring PlanarSliceWorkRefusal(std::vector<STLFacet> const& facets,
+                                                    QUORPlanarSliceEngineParams const& params);
+// The same for facets read where they are held.
+QUORCORE_EXPORT std::wstring PlanarSliceWorkRefusal(FacetSource const& facets,
                                                     QUORPlanarSliceEngineParams const& params);

@@ -41,11 +41,21 @@ Sliceable::~Sliceable() = default;
 
 SliceList Sliceable::SliceOperationGeo(MCAMOp& op, GeometryPurpose purpose, bool useFile)
 {
-    std::vector<STLFacet> facets;
-    std::wstring const path = GenerateOperationSTL(op, slicerParams, purpose, &facets, useFile, false);
-    if (purpose == GeometryPurposePart && !useFile && !PartWorkAccepted(facets))
-        return std::make_shared<std::vector<Slice>>();
-    SliceList result = SliceTheModel(path, slicerParams, purpose, useFile ? nullptr : &facets);
+    SliceList result;
+    if (useFile)
+    {
+        std::vector<STLFacet> facets;
+        std::wstring const path = GenerateOperationSTL(op, slicerParams, purpose, &facets, true, false);
+        result = SliceTheModel(path, slicerParams, purpose, nullptr);
+    }
+    else
+    {
+        // The triangles stay where the host holds them: a mesh is never copied into facets.
+        std::unique_ptr<FacetSource> const facets = GatherOperationFacets(op, slicerParams, purpose);
+        if (purpose == GeometryPurposePart && !PartWorkAccepted(*facets))
+            return std::make_shared<std::vector<Slice>>();
+        result = SliceTheModel(*facets, slicerParams, purpose);
+    }
     if (!result)
         result = std::make_shared<std::vector<Slice>>();
     for (std::size_t i = 0; i < result->size(); ++i)
@@ -78,8 +88,8 @@ PlanarSlicerSetup Sliceable::PlanarSetupFor(SlicerParams const& settings, Geomet
     return setup;
 }
 
-SliceList Sliceable::SliceTheModel(std::wstring const& stlPath, SlicerParams const& settings,
-                                   GeometryPurpose purpose, std::vector<STLFacet>* facets)
+std::unique_ptr<Slicer> Sliceable::PlanarSlicerFor(SlicerParams const& settings,
+                                                   GeometryPurpose purpose) const
 {
     PlanarSlicerSetup const setup = PlanarSetupFor(settings, purpose, metric, layerHeight);
     double const tolerance = settings.SurfaceTolerance();
@@ -91,6 +101,29 @@ SliceList Sliceable::SliceTheModel(std::wstring const& stlPath, SlicerParams con
                                                  setup.slicingSolids, false);
     slicer->m_snapStartToLayerGrid = sliceRelativeToPartOrigin;
     slicer->m_releaseFacetsOnceContoured = !setup.savePictures;
+    return slicer;
+}
+
+SliceList Sliceable::LayersOf(Slicer& slicer, SlicerParams const& settings, GeometryPurpose purpose) const
+{
+    PlanarSlicerSetup const setup = PlanarSetupFor(settings, purpose, metric, layerHeight);
+    if (setup.savePictures)
+    {
+        // Kept in the system's own temporary folder; failures do not change the slicing.
+        std::wstring const folder = OrvexTempFolder();
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(folder) / L"contourBMPS", ignored);
+        slicer.saveModelToFile(folder + L"slicedModel.stl");
+        slicer.saveContours(folder + L"contourBMPS", SaveAllContours);
+    }
+    return std::make_shared<std::vector<Slice>>(
+        slicer.getLayers(setup.joinTolerance, settings.STLStitchingGap(), settings.expectCirclesAboutZ));
+}
+
+SliceList Sliceable::SliceTheModel(std::wstring const& stlPath, SlicerParams const& settings,
+                                   GeometryPurpose purpose, std::vector<STLFacet>* facets)
+{
+    std::unique_ptr<Slicer> const slicer = PlanarSlicerFor(settings, purpose);
     // A failed slicing yields no layers, which the engine's owner judges.
     // Given facets move into the slicer, which would otherwise copy them.
     if (facets)
@@ -99,17 +132,17 @@ SliceList Sliceable::SliceTheModel(std::wstring const& stlPath, SlicerParams con
     else
         slicer->sliceModel(stlPath, layerHeight, buildPlane, origin, settings.sliceWholePart, settings.MinZ(),
                            settings.MaxZ(), MergeFromBoth, nullptr);
-    if (setup.savePictures)
-    {
-        // Kept in the system's own temporary folder; failures do not change the slicing.
-        std::wstring const folder = OrvexTempFolder();
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(folder) / L"contourBMPS", ignored);
-        slicer->saveModelToFile(folder + L"slicedModel.stl");
-        slicer->saveContours(folder + L"contourBMPS", SaveAllContours);
-    }
-    return std::make_shared<std::vector<Slice>>(
-        slicer->getLayers(setup.joinTolerance, settings.STLStitchingGap(), settings.expectCirclesAboutZ));
+    return LayersOf(*slicer, settings, purpose);
+}
+
+SliceList Sliceable::SliceTheModel(FacetSource const& facets, SlicerParams const& settings,
+                                   GeometryPurpose purpose)
+{
+    std::unique_ptr<Slicer> const slicer = PlanarSlicerFor(settings, purpose);
+    // A slicer that keeps its model for the pictures reads the facets into it.
+    slicer->sliceModel(facets, layerHeight, buildPlane, origin, settings.sliceWholePart, settings.MinZ(),
+                       settings.MaxZ(), MergeFromBoth);
+    return LayersOf(*slicer, settings, purpose);
 }
 
 void Sliceable::OrganizeRawSlices(SliceList const& slices)

@@ -5,6 +5,7 @@
 // operation, so a change there is seen by the next slicing.
 #include "Baskel/Params/SlicerParams.h"
 #include "Dravin/DravinGeneric/DravinGenericExport.h"
+#include "Slicer/FacetSource.h"
 #include "Slicer/STLFacet.h"
 #include "Slicer/Slice.h"
 #include "Tivu/LineEnt.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 class MCAMOp;
+class Slicer;
 class SpineGuide;
 
 using SliceList = std::shared_ptr<std::vector<Slice>>;
@@ -51,13 +53,16 @@ public:
     virtual SliceList SliceOperationGeo(MCAMOp& op, GeometryPurpose purpose, bool useFile);
     // Whether the work the part's facets would make is within the operation's limits, judged before the
     // slicing; a refusal says why itself. Every part is taken unless an operation judges otherwise.
-    virtual bool PartWorkAccepted(std::vector<STLFacet> const& /*facets*/) { return true; }
+    virtual bool PartWorkAccepted(FacetSource const& /*facets*/) { return true; }
     // Radial slicing of the part into coaxial shells, contours cut at the seam joined again; never null.
     virtual SliceList SliceThePartRadially(MCAMOp& op, bool useFile);
     // Runs the planar slicer over the file, or over the facets when given, which it takes (they are left
     // empty).
     virtual SliceList SliceTheModel(std::wstring const& stlPath, SlicerParams const& settings,
                                     GeometryPurpose purpose, std::vector<STLFacet>* facets);
+    // The same over facets read where they are held, a run at a time as the slicer needs them.
+    virtual SliceList SliceTheModel(FacetSource const& facets, SlicerParams const& settings,
+                                    GeometryPurpose purpose);
     virtual SliceList SliceTheModelRadially(std::wstring const& stlPath, SlicerParams const& settings,
                                             std::vector<STLFacet>* facets);
     // Display hooks for subclasses.
@@ -100,6 +105,11 @@ protected:
     // path, empty when the file could not be written.
     std::wstring GenerateOperationSTL(MCAMOp& op, SlicerParams const& settings, GeometryPurpose purpose,
                                       std::vector<STLFacet>* facets, bool writeFile, bool useHostWriter);
+    // The triangles GenerateOperationSTL would append without a file, gathered with the same host calls in
+    // the same order but read where they are held: a mesh's corners in place, a tessellation as the host
+    // made it. It lives no longer than the host keeps the meshes unchanged.
+    std::unique_ptr<FacetSource> GatherOperationFacets(MCAMOp& op, SlicerParams const& settings,
+                                                       GeometryPurpose purpose);
     static void stlPointsToFacets(std::vector<int>& indices, std::vector<std::array<double, 3>>& points,
                                   std::vector<STLFacet>* facets);
     // The facet of the triangle, its unit normal from the corners' order (zero for a degenerate one).
@@ -111,10 +121,17 @@ private:
     // The steps of GenerateOperationSTL. One entity's triangles: a mesh's own, read in place, or a
     // tessellation.
     struct StlSource;
+    // Every source's triangles in order, read from the sources.
+    class GatheredFacets;
     // The sources' facets in order, in one allocation sized before the first is written.
     static void AppendStlSources(std::vector<StlSource>& sources, std::vector<STLFacet>& facets);
     // The selection road: the stored and selected solids, meshes and surfaces, each appended once read.
     static void AppendSelectedFacets(double tolerance, std::vector<STLFacet>& facets);
+    // The same entities, each kept as read.
+    static std::vector<StlSource> SelectedStlSources(double tolerance);
+    // A slicer set up for the purpose, and the layers it made.
+    std::unique_ptr<Slicer> PlanarSlicerFor(SlicerParams const& settings, GeometryPurpose purpose) const;
+    SliceList LayersOf(Slicer& slicer, SlicerParams const& settings, GeometryPurpose purpose) const;
     // The operation's road: its entities, and the solids and faces of its solid tags, tessellated.
     static std::vector<StlSource> OperationStlSources();
 

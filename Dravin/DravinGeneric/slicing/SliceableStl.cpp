@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -37,8 +40,46 @@ struct Sliceable::StlSource
 {
     hostsdk::MeshCorners const* mesh = nullptr;
     HostTessellation tessellation;
+    // The tessellation's points are its triangles' corners in order; its indices are not used.
+    bool cornersInOrder = false;
 
     std::size_t MeshFacets() const { return mesh ? mesh->size() / 3 : 0; }
+    std::size_t Facets() const
+    {
+        if (mesh)
+            return MeshFacets();
+        return (cornersInOrder ? tessellation.points.size() : tessellation.indices.size()) / 3;
+    }
+    // Corner c of facet k.
+    void Corner(std::size_t k, std::size_t c, double (&p)[3]) const
+    {
+        if (mesh)
+        {
+            P3D const q = (*mesh)[3 * k + c];
+            p[0] = q.x;
+            p[1] = q.y;
+            p[2] = q.z;
+            return;
+        }
+        std::size_t const at =
+            cornersInOrder ? 3 * k + c : static_cast<std::size_t>(tessellation.indices[3 * k + c]);
+        std::array<double, 3> const& q = tessellation.points[at];
+        p[0] = q[0];
+        p[1] = q[1];
+        p[2] = q[2];
+    }
+    // Every index names a point, as the conversion into facets requires (it throws std::out_of_range
+    // otherwise).
+    void CheckIndices() const
+    {
+        if (mesh || cornersInOrder)
+            return;
+        std::size_t const used = Facets() * 3;
+        for (std::size_t i = 0; i < used; ++i)
+            if (tessellation.indices[i] < 0 ||
+                static_cast<std::size_t>(tessellation.indices[i]) >= tessellation.points.size())
+                throw std::out_of_range("a tessellation index names no point");
+    }
 
     // The entity's triangles; false when it has none.
     bool Read(ent const& e, double const* tolerance)
@@ -49,6 +90,66 @@ struct Sliceable::StlSource
         mesh = nullptr;
         return Cnc::Tessellation::TessellateEntity(e, nullptr, tolerance, true, false, tessellation);
     }
+};
+
+class Sliceable::GatheredFacets final : public FacetSource
+{
+public:
+    explicit GatheredFacets(std::vector<StlSource> sources) : m_sources(std::move(sources))
+    {
+        m_starts.reserve(m_sources.size() + 1);
+        m_starts.push_back(0);
+        for (StlSource const& source : m_sources)
+            m_starts.push_back(m_starts.back() + source.Facets());
+    }
+
+    std::size_t Size() const override { return m_starts.back(); }
+
+    bool ReadCorners(std::size_t first, std::size_t count, Point3D* corners) const override
+    {
+        return Read(first, count,
+                    [&](std::size_t i, double const (&p0)[3], double const (&p1)[3], double const (&p2)[3])
+                    {
+                        corners[3 * i] = Point3D(p0[0], p0[1], p0[2]);
+                        corners[3 * i + 1] = Point3D(p1[0], p1[1], p1[2]);
+                        corners[3 * i + 2] = Point3D(p2[0], p2[1], p2[2]);
+                    });
+    }
+
+    bool ReadFacets(std::size_t first, std::size_t count, STLFacet* facets) const override
+    {
+        return Read(first, count,
+                    [&](std::size_t i, double const (&p0)[3], double const (&p1)[3], double const (&p2)[3])
+                    { facets[i] = FacetOf(p0, p1, p2); });
+    }
+
+private:
+    template <class Take> bool Read(std::size_t first, std::size_t count, Take const& take) const
+    {
+        if (first > Size() || count > Size() - first)
+            return false;
+        std::size_t s = static_cast<std::size_t>(std::upper_bound(m_starts.begin(), m_starts.end(), first) -
+                                                 m_starts.begin()) -
+                        1;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            std::size_t const f = first + i;
+            while (f >= m_starts[s + 1])
+                ++s;
+            StlSource const& source = m_sources[s];
+            std::size_t const k = f - m_starts[s];
+            double p0[3], p1[3], p2[3];
+            source.Corner(k, 0, p0);
+            source.Corner(k, 1, p1);
+            source.Corner(k, 2, p2);
+            take(i, p0, p1, p2);
+        }
+        return true;
+    }
+
+    std::vector<StlSource> m_sources;
+    // Where each source's facets start among all, and their count last.
+    std::vector<std::size_t> m_starts;
 };
 
 void Sliceable::AppendStlSources(std::vector<StlSource>& sources, std::vector<STLFacet>& facets)
@@ -112,6 +213,29 @@ void Sliceable::AppendSelectedFacets(double tolerance, std::vector<STLFacet>& fa
             t.indices[i] = static_cast<int>(i);
         AppendStlSources(source, facets);
     }
+}
+
+std::vector<Sliceable::StlSource> Sliceable::SelectedStlSources(double tolerance)
+{
+    std::vector<ent> collected;
+    for (DB_LIST_ENT* entry = Cnc::Globals::Database::DbStart(); entry; entry = entry->next)
+    {
+        ent e;
+        if (get_ent_from_eptr(entry, e) == 0 && sel_bit_is_on(e, SelBit::Stored | SelBit::Selected) &&
+            IsSliceableKind(e.kind))
+            collected.push_back(e);
+    }
+    std::vector<StlSource> sources;
+    for (ent const& e : collected)
+    {
+        StlSource source;
+        if (!source.Read(e, &tolerance))
+            continue;
+        source.cornersInOrder = true;
+        source.tessellation.indices.clear();
+        sources.push_back(std::move(source));
+    }
+    return sources;
 }
 
 std::vector<Sliceable::StlSource> Sliceable::OperationStlSources()
@@ -211,4 +335,31 @@ std::wstring Sliceable::GenerateOperationSTL(MCAMOp& op, SlicerParams const& set
     }
     RestartUndoTransaction();
     return failed ? std::wstring() : path;
+}
+
+std::unique_ptr<FacetSource> Sliceable::GatherOperationFacets(MCAMOp& op, SlicerParams const& settings,
+                                                              GeometryPurpose purpose)
+{
+    double const tolerance = settings.SurfaceTolerance();
+    MCEntityManager& entities = op.SelectedEntities();
+    auto levels = std::make_shared<std::vector<int32_t>>();
+    std::vector<StlSource> sources;
+    if (TakesSelectionRoad(op.Operation().strategy))
+    {
+        if (entities.SelectEntities(levels, purpose) >= 1)
+            sources = SelectedStlSources(tolerance);
+        entities.UnselectEntities(levels);
+    }
+    else
+    {
+        if (IsUndoTransActive())
+            RestartUndoTransaction();
+        entities.SelectEntities(levels, purpose);
+        sources = OperationStlSources();
+        entities.UnselectEntities(levels);
+        for (StlSource const& source : sources)
+            source.CheckIndices();
+    }
+    RestartUndoTransaction();
+    return std::make_unique<GatheredFacets>(std::move(sources));
 }

@@ -6,6 +6,7 @@
 #include "Tivu/LineEnt.h"
 #include "Tivu/Profile.h"
 #include "platform/host/sdk/Associations.h"
+#include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Solids.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ public:
         : Sliceable(settings, params.Metric(), params.LayerHeight(), params.BuildPlane(), params.Origin())
     {
     }
+    using Sliceable::GatherOperationFacets;
     using Sliceable::GenerateOperationSTL;
     using Sliceable::stlPointsToFacets;
 };
@@ -271,4 +273,103 @@ TEST_F(SliceableTest, GatheringSolidsFacesAndBodies)
     EXPECT_EQ(held.CountEntities(GeometryPurposeSupport), 1);
     cur_op.strategy = 4;
     EXPECT_EQ(held.CountEntities(GeometryPurposePart), 3);
+}
+
+namespace
+{
+std::vector<std::wstring> HostCallNames()
+{
+    std::vector<std::wstring> names;
+    for (hostsdk::HostCall const& call : hostsdk::HostCalls())
+        names.push_back(call.name);
+    return names;
+}
+
+// The operation's facets gathered where the host holds them: the host calls, facets and corners of the
+// facets the STL road makes of the same geometry.
+void ExpectTheStlRoadsFacets(TestSliceable& slicer, MCAMOp& op, SlicerParams const& settings,
+                             char const* road)
+{
+    hostsdk::ClearHostCalls();
+    std::vector<STLFacet> facets;
+    slicer.GenerateOperationSTL(op, settings, GeometryPurposePart, &facets, false, false);
+    std::vector<std::wstring> const made = HostCallNames();
+    hostsdk::ClearHostCalls();
+    std::unique_ptr<FacetSource> const gathered =
+        slicer.GatherOperationFacets(op, settings, GeometryPurposePart);
+    EXPECT_EQ(HostCallNames(), made) << road;
+    ASSERT_EQ(gathered->Size(), facets.size()) << road;
+    std::vector<STLFacet> read(facets.size());
+    ASSERT_TRUE(gathered->ReadFacets(0, read.size(), read.data())) << road;
+    for (std::size_t i = 0; i < facets.size(); ++i)
+    {
+        STLFacet const& a = read[i];
+        STLFacet const& b = facets[i];
+        EXPECT_TRUE(a.getNormal() == b.getNormal() && a.getV1() == b.getV1() && a.getV2() == b.getV2() &&
+                    a.getV3() == b.getV3() && a.getAttribute() == b.getAttribute())
+            << road << ", facet " << i;
+    }
+    // A run across the end of one entity's facets and into the next.
+    std::size_t const first = 7, count = facets.size() - 9;
+    std::vector<Point3D> corners(3 * count);
+    ASSERT_TRUE(gathered->ReadCorners(first, count, corners.data())) << road;
+    for (std::size_t i = 0; i < count; ++i)
+        EXPECT_TRUE(corners[3 * i] == facets[first + i].getV1() &&
+                    corners[3 * i + 1] == facets[first + i].getV2() &&
+                    corners[3 * i + 2] == facets[first + i].getV3())
+            << road << ", facet " << first + i;
+    EXPECT_FALSE(gathered->ReadCorners(facets.size() - 1, 2, corners.data())) << road;
+}
+} // namespace
+
+TEST_F(SliceableTest, FacetsGatheredWhereTheHostHoldsThemAreThoseOfTheStlRoad)
+{
+    hostsdk::Triangles flat = CubeTriangles(3.0);
+    // A triangle of three corners on a line: its normal is zero.
+    flat.insert(flat.end(), {P3D{0, 0, 0}, P3D{1, 1, 1}, P3D{2, 2, 2}});
+    int32_t const mesh = hostsdk::AddMesh(flat);
+    int32_t const solid = hostsdk::AddSolid({CubeTriangles(2.0), CubeTriangles(1.0)});
+    TestSliceable slicer(m_params, m_settings);
+
+    MCAMOp selection(MCAMOp::OperationInfo{}, m_params);
+    const_cast<operation&>(selection.Operation()).strategy = 1;
+    selection.SelectedEntities().AddEntId(mesh, GeometryPurposePart);
+    selection.SelectedEntities().AddEntId(solid, GeometryPurposePart);
+    ExpectTheStlRoadsFacets(slicer, selection, m_settings, "selection road");
+
+    int32_t const opId = hostsdk::AddOperation();
+    int32_t const faced = hostsdk::AddSolid({CubeTriangles(4.0), CubeTriangles(5.0)});
+    hostsdk::AddAssociation(Association(opId, 0x100000, mesh));
+    hostsdk::AddAssociation(Association(opId, 0x10000, solid));
+    hostsdk::AddAssociation(Association(opId, 256, faced, 4, 0x10000, 2));
+    cur_op = *OpList().OpByID(opId);
+    MCAMOp geometry(MCAMOp::OperationInfo{}, m_params);
+    const_cast<operation&>(geometry.Operation()).strategy = 2;
+    ExpectTheStlRoadsFacets(slicer, geometry, m_settings, "operation road");
+
+    // The part sliced from them has the layers of the facets.
+    m_params.SetLayerHeight(0.7);
+    SliceList const fromSource = slicer.SliceOperationGeo(selection, GeometryPurposePart, false);
+    std::vector<STLFacet> facets;
+    std::wstring const path =
+        slicer.GenerateOperationSTL(selection, m_settings, GeometryPurposePart, &facets, false, false);
+    SliceList const fromFacets = slicer.SliceTheModel(path, m_settings, GeometryPurposePart, &facets);
+    ASSERT_FALSE(fromSource->empty());
+    ASSERT_EQ(fromSource->size(), fromFacets->size());
+    Sliceable::OrganizeRawSlices(fromFacets);
+    for (std::size_t i = 0; i < fromSource->size(); ++i)
+    {
+        Slice const& a = (*fromSource)[i];
+        Slice const& b = (*fromFacets)[i];
+        EXPECT_EQ(a.m_z, b.m_z) << "layer " << i;
+        ASSERT_EQ(a.m_profiles.Size(), b.m_profiles.Size()) << "layer " << i;
+        for (int64_t k = 0; k < a.m_profiles.Size(); ++k)
+        {
+            Profile const& p = *a.m_profiles[k];
+            Profile const& q = *b.m_profiles[k];
+            EXPECT_EQ(p.Size(), q.Size()) << "layer " << i << ", contour " << k;
+            EXPECT_EQ(p.GetLength(), q.GetLength()) << "layer " << i << ", contour " << k;
+            EXPECT_TRUE(p.StartPt() == q.StartPt()) << "layer " << i << ", contour " << k;
+        }
+    }
 }

@@ -143,7 +143,7 @@ void QUORPlanarSliceOperation::GetToolpathEngine()
                                                        exclusions, static_cast<int>(op.OperationId()));
 }
 
-bool QUORPlanarSliceOperation::PartWorkAccepted(std::vector<STLFacet> const& facets)
+bool QUORPlanarSliceOperation::PartWorkAccepted(FacetSource const& facets)
 {
     std::wstring refusal = PlanarSliceParamsRefusal(m_quorParams);
     if (refusal.empty())

@@ -34,7 +34,7 @@ public:
     SuppressionSettings const& Suppression() const { return m_suppression; }
 
     // The parameters' and the slicing's limits the command line keeps, with its words, shown in a box.
-    bool PartWorkAccepted(std::vector<STLFacet> const& facets) override;
+    bool PartWorkAccepted(FacetSource const& facets) override;
 
 protected:
     void SetMiscIntsAndReals(VectorEnt firstPoint, int firstLayerValue, int layerCount) override;

@@ -98,21 +98,23 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
     if (!CheckOutputFolder(winstub::ToPath(folder), error))
         return Fail(err, error);
 
-    std::vector<STLFacet> facets;
+    // The model is read where it is held (a binary file from the file itself) whenever the slicing needs its
+    // facets: the road never holds them, only what the slicing makes of them.
+    std::unique_ptr<FacetSource> model;
     std::vector<std::wstring> warnings;
-    bool const imported = ImportStlMesh(options.modelPath, facets, error, &warnings);
+    bool const imported = ImportStlModel(options.modelPath, model, error, &warnings);
     for (std::wstring const& warning : warnings)
         Say(err, L"camhost: warning: " + warning);
     if (g_endTivuToolpathProcessing.load())
         return Stopped(err);
     if (!imported)
         return Fail(err, error);
-    Say(out, L"Model " + options.modelPath + L": " + std::to_wstring(facets.size()) + L" facets");
-    if (!CheckSlicingWork(facets, params, error))
+    Say(out, L"Model " + options.modelPath + L": " + std::to_wstring(model->Size()) + L" facets");
+    if (!CheckSlicingWork(*model, params, error))
         return Fail(err, error);
 
-    // The slicer takes the facets over, so the road holds one copy of them; they go with the slicer.
-    std::vector<Slice> slices = SlicePart(std::move(facets), params);
+    std::vector<Slice> slices = SlicePart(*model, params);
+    model.reset();
     if (g_endTivuToolpathProcessing.load())
         return Stopped(err);
     if (slices.empty())

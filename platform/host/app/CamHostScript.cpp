@@ -377,23 +377,21 @@ private:
         int32_t level = main_level;
         if (words.size() == 4 && !ParseInt(words[3], level))
             return Fail(L"bad level " + words[3]);
-        std::vector<float> coordinates;
+        hostsdk::MeshCorners mesh;
         std::wstring error;
         std::vector<std::wstring> warnings;
         // A regeneration ends with the cancel flag set, and the import stops on that flag: an import after a
         // regeneration starts with it cleared.
         g_endTivuToolpathProcessing.store(false);
-        // The file's corners become the mesh as they are: no facets made only to be taken apart again.
-        bool const imported = ImportStlCorners(words[1], coordinates, error, &warnings);
+        // The file's corners become the mesh as they are read, each repeated one held once: neither facets
+        // nor the whole list of corners are made only to be taken apart again.
+        bool const imported = ImportStlMeshCorners(words[1], mesh, error, &warnings);
         for (std::wstring const& warning : warnings)
             SayLine(m_err, L"camhost: warning: " + warning);
         if (!imported)
             return Fail(error.empty() ? L"the import of " + words[1] + L" was stopped" : error);
-        std::size_t const facets = coordinates.size() / 9;
-        // Its repeated corners are held once, found on all processors.
-        int32_t const id =
-            hostsdk::AddMesh(hostsdk::MeshCorners::OfSingles(std::move(coordinates), MeshProcessors()),
-                             main_color, level);
+        std::size_t const facets = mesh.size() / 3;
+        int32_t const id = hostsdk::AddMesh(std::move(mesh), main_color, level);
         if (id == 0)
             return Fail(L"the host refused the mesh of " + words[1]);
         SayLine(m_out, L"import-stl " + words[1] + L": entity " + std::to_wstring(id) + L", " +

@@ -14,10 +14,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <memory>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -40,16 +43,63 @@ Point3D Corner(StlMesh const& mesh, std::uint32_t point)
     return Point3D(c[0], c[1], c[2]);
 }
 
+STLFacet MeshFacet(StlMesh const& mesh, std::size_t t)
+{
+    float const* n = &mesh.normals[3 * t];
+    std::uint32_t const* corner = &mesh.triangles[3 * t];
+    return STLFacet(Point3D(n[0], n[1], n[2]), Corner(mesh, corner[0]), Corner(mesh, corner[1]),
+                    Corner(mesh, corner[2]), 0);
+}
+
 void AppendMesh(StlMesh const& mesh, std::vector<STLFacet>& facets)
 {
     facets.reserve(mesh.TriangleCount());
     for (std::size_t t = 0; t < mesh.TriangleCount(); ++t)
+        facets.push_back(MeshFacet(mesh, t));
+}
+
+// A text file's mesh, each point once, as the slicer's facets.
+class StlMeshFacets : public FacetSource
+{
+public:
+    explicit StlMeshFacets(StlMesh mesh) : m_mesh(std::move(mesh)) {}
+
+    std::size_t Size() const override { return m_mesh.TriangleCount(); }
+    bool ReadCorners(std::size_t first, std::size_t count, Point3D* corners) const override
     {
-        float const* n = &mesh.normals[3 * t];
-        std::uint32_t const* corner = &mesh.triangles[3 * t];
-        facets.emplace_back(Point3D(n[0], n[1], n[2]), Corner(mesh, corner[0]), Corner(mesh, corner[1]),
-                            Corner(mesh, corner[2]), 0);
+        if (first > Size() || count > Size() - first)
+            return false;
+        for (std::size_t i = 0; i < 3 * count; ++i)
+            corners[i] = Corner(m_mesh, m_mesh.triangles[3 * first + i]);
+        return true;
     }
+    bool ReadFacets(std::size_t first, std::size_t count, STLFacet* facets) const override
+    {
+        if (first > Size() || count > Size() - first)
+            return false;
+        for (std::size_t i = 0; i < count; ++i)
+            facets[i] = MeshFacet(m_mesh, first + i);
+        return true;
+    }
+
+private:
+    StlMesh m_mesh;
+};
+
+// The path as a file to read, or why it is not one.
+bool IsModelFile(std::wstring const& path, std::wstring& error)
+{
+    std::filesystem::path const file = winstub::ToPath(path);
+    std::error_code code;
+    std::filesystem::file_status const status = std::filesystem::status(file, code);
+    if (std::filesystem::is_regular_file(status))
+        return true;
+    // A path too long, or a folder on the way that cannot be searched, is not a missing file.
+    if (code && code != std::errc::no_such_file_or_directory)
+        error = L"cannot open " + path + L": " + winstub::Utf8ToWide(code.message());
+    else
+        error = std::filesystem::exists(status) ? L"not a file: " + path : L"no such file: " + path;
+    return false;
 }
 } // namespace
 
@@ -57,19 +107,9 @@ bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std:
                    std::vector<std::wstring>* warnings)
 {
     facets.clear();
-    std::filesystem::path const file = winstub::ToPath(path);
-    std::error_code code;
-    std::filesystem::file_status const status = std::filesystem::status(file, code);
-    if (!std::filesystem::is_regular_file(status))
-    {
-        // A path too long, or a folder on the way that cannot be searched, is not a missing file.
-        if (code && code != std::errc::no_such_file_or_directory)
-            error = L"cannot open " + path + L": " + winstub::Utf8ToWide(code.message());
-        else
-            error = std::filesystem::exists(status) ? L"not a file: " + path : L"no such file: " + path;
+    if (!IsModelFile(path, error))
         return false;
-    }
-    std::string const narrow = file.string();
+    std::string const narrow = winstub::ToPath(path).string();
     try
     {
         if (!IsAsciiStl(narrow))
@@ -126,6 +166,90 @@ bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std:
                 return false;
             }
         }
+    }
+    return true;
+}
+
+bool ImportStlModel(std::wstring const& path, std::unique_ptr<FacetSource>& model, std::wstring& error,
+                    std::vector<std::wstring>* warnings)
+{
+    model.reset();
+    if (!IsModelFile(path, error))
+        return false;
+    std::string const narrow = winstub::ToPath(path).string();
+    try
+    {
+        if (!IsAsciiStl(narrow))
+        {
+            SlicerMessagesMuted muted;
+            auto file = std::make_unique<StlFileFacets>();
+            bool const read = file->Open(path) == StlRecordsRead::Read;
+            if (g_endTivuToolpathProcessing.load())
+            {
+                error.clear();
+                return false;
+            }
+            if (warnings)
+                AddCountMismatch(muted.Text(), *warnings);
+            if (read)
+                model = std::move(file);
+        }
+        if (!model)
+        {
+            // ASCII files, and binary ones whose header the slicer takes for text.
+            StlMesh mesh;
+            ReadStl(narrow, mesh, &g_endTivuToolpathProcessing);
+            model = std::make_unique<StlMeshFacets>(std::move(mesh));
+        }
+    }
+    catch (std::exception const& e)
+    {
+        model.reset();
+        if (g_endTivuToolpathProcessing.load())
+            error.clear();
+        else
+            error = L"cannot read the model " + path + L": " + winstub::Utf8ToWide(e.what());
+        return false;
+    }
+    if (model->Size() == 0)
+    {
+        model.reset();
+        error = L"the model holds no facet: " + path;
+        return false;
+    }
+    // A corner at infinity or NaN has no place in any layer: the first such facet is named.
+    std::size_t const runs = FacetRunsFor(model->Size());
+    std::vector<std::size_t> firstBad(runs, SIZE_MAX);
+    bool const read = ForEachFacetRun(
+        *model, runs, &g_endTivuToolpathProcessing,
+        [&](std::size_t run, std::size_t first, std::size_t count, Point3D const* corners)
+        {
+            if (firstBad[run] != SIZE_MAX)
+                return;
+            for (std::size_t i = 0; i < 3 * count; ++i)
+            {
+                Point3D const& p = corners[i];
+                if (!std::isfinite(p.getX()) || !std::isfinite(p.getY()) || !std::isfinite(p.getZ()))
+                {
+                    firstBad[run] = first + i / 3;
+                    return;
+                }
+            }
+        });
+    if (g_endTivuToolpathProcessing.load())
+    {
+        model.reset();
+        error.clear();
+        return false;
+    }
+    std::size_t const bad = *std::min_element(firstBad.begin(), firstBad.end());
+    if (!read || bad != SIZE_MAX)
+    {
+        error = read ? L"the model's facet " + std::to_wstring(bad + 1) +
+                           L" has a corner that is not a finite " + L"number: " + path
+                     : L"cannot read the model " + path + L": it changed while it was read";
+        model.reset();
+        return false;
     }
     return true;
 }
@@ -198,6 +322,95 @@ bool ImportStlCorners(std::wstring const& path, std::vector<float>& coordinates,
     return true;
 }
 
+namespace
+{
+// How a binary file's streamed import ended.
+enum class StreamedImport
+{
+    Imported,
+    Cancelled,
+    // Refused, short or not finite: the facets' import says why, or reads the file its way.
+    ByFacets,
+    // Too many corners for a stream, or its memory ran out.
+    Whole,
+};
+
+StreamedImport ImportByStream(std::wstring const& path, hostsdk::MeshCorners& mesh,
+                              std::vector<std::wstring>* warnings)
+{
+    try
+    {
+        SlicerMessagesMuted muted;
+        std::unique_ptr<hostsdk::CornerStream> stream;
+        bool whole = false;
+        auto const begin = [&](std::size_t count)
+        {
+            whole = count > hostsdk::CornerStream::kMaxCorners / 3;
+            if (!whole)
+                stream = std::make_unique<hostsdk::CornerStream>(3 * count, MeshProcessors());
+            return !whole;
+        };
+        // The records' corners are shared where the file's read put them, a block's chunks on all processors.
+        auto const block = [&](char const* records, std::size_t, std::size_t count)
+        { stream->AddTriangles(records + 12, count, 50); };
+        StlRecordsRead const read = ReadStlRecords(path, &g_endTivuToolpathProcessing, begin, block, 131072);
+        if (g_endTivuToolpathProcessing.load())
+            return StreamedImport::Cancelled;
+        if (whole)
+            return StreamedImport::Whole;
+        if (read != StlRecordsRead::Read)
+            return StreamedImport::ByFacets;
+        if (!stream->AllFinite())
+            return StreamedImport::ByFacets;
+        mesh = hostsdk::MeshCorners::OfStream(*stream);
+        if (warnings)
+            AddCountMismatch(muted.Text(), *warnings);
+        return StreamedImport::Imported;
+    }
+    catch (std::bad_alloc const&)
+    {
+        mesh = hostsdk::MeshCorners();
+        return StreamedImport::Whole;
+    }
+}
+} // namespace
+
+bool ImportStlMeshCorners(std::wstring const& path, hostsdk::MeshCorners& mesh, std::wstring& error,
+                          std::vector<std::wstring>* warnings)
+{
+    mesh = hostsdk::MeshCorners();
+    std::error_code code;
+    std::filesystem::path const file = winstub::ToPath(path);
+    std::vector<float> coordinates;
+    if (std::filesystem::is_regular_file(file, code) && !IsAsciiStl(file.string()))
+    {
+        switch (ImportByStream(path, mesh, warnings))
+        {
+        case StreamedImport::Imported:
+            return true;
+        case StreamedImport::Cancelled:
+            error.clear();
+            return false;
+        case StreamedImport::ByFacets:
+        {
+            std::vector<STLFacet> facets;
+            if (!ImportStlMesh(path, facets, error, warnings))
+                return false;
+            SingleCornersOf(facets, coordinates);
+            break;
+        }
+        case StreamedImport::Whole:
+            if (!ImportStlCorners(path, coordinates, error, warnings))
+                return false;
+            break;
+        }
+    }
+    else if (!ImportStlCorners(path, coordinates, error, warnings))
+        return false;
+    mesh = hostsdk::MeshCorners::OfSingles(std::move(coordinates), MeshProcessors());
+    return true;
+}
+
 bool SingleCornersOf(std::vector<STLFacet> const& facets, std::vector<float>& coordinates)
 {
     coordinates.assign(9 * facets.size(), 0.0f);
@@ -230,5 +443,5 @@ bool SingleCornersOf(std::vector<STLFacet> const& facets, std::vector<float>& co
 
 hostsdk::Processors MeshProcessors()
 {
-    return {tivu::ParallelForEach, tivu::PrepareLargeBuffer};
+    return {tivu::ParallelForEach, tivu::PrepareLargeBuffer, tivu::AdviseLargePages};
 }

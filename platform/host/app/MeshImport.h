@@ -1,8 +1,11 @@
 #pragma once
 // The host's import of outside meshes: binary and ASCII STL files become the facets the slicer takes.
+#include "Slicer/FacetSource.h"
 #include "Slicer/STLFacet.h"
 #include "platform/host/sdk/SharedCorners.h"
+#include "platform/host/sdk/Solids.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +16,22 @@
 bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std::wstring& error,
                    std::vector<std::wstring>* warnings = nullptr);
 
+// The file's facets as the slicer reads them, under the rules and with the messages of ImportStlMesh: a
+// binary file read from the file itself whenever the slicing needs its facets, never held (the file stays
+// open while the model lives), a text file held as its reader makes it, each corner once.
+bool ImportStlModel(std::wstring const& path, std::unique_ptr<FacetSource>& model, std::wstring& error,
+                    std::vector<std::wstring>* warnings = nullptr);
+
 // The file's corners, x, y, z each, three corners a facet, as the file holds them in single precision: under
 // the rules and with the messages of ImportStlMesh, a binary file read straight into them (no facets made).
 bool ImportStlCorners(std::wstring const& path, std::vector<float>& coordinates, std::wstring& error,
                       std::vector<std::wstring>* warnings = nullptr);
+
+// The file as the host's mesh, each repeated corner held once: the mesh, error, warnings and outcome that
+// ImportStlCorners and then MeshCorners::OfSingles give, a binary file's corners shared a block at a time as
+// they are read, never held whole.
+bool ImportStlMeshCorners(std::wstring const& path, hostsdk::MeshCorners& mesh, std::wstring& error,
+                          std::vector<std::wstring>* warnings = nullptr);
 
 // The facets' corners in single precision, as ImportStlCorners gives them; false when a coordinate is not a
 // single-precision number (the coordinates are then of no use).

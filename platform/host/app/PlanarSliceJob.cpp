@@ -144,6 +144,13 @@ bool CheckSlicingWork(std::vector<STLFacet> const& facets, QUORPlanarSliceEngine
     return error.empty();
 }
 
+bool CheckSlicingWork(FacetSource const& facets, QUORPlanarSliceEngineParams const& params,
+                      std::wstring& error)
+{
+    error = PlanarSliceWorkRefusal(facets, params);
+    return error.empty();
+}
+
 namespace
 {
 // The slicer set up as the operation sets it up; `load` hands it the facets and slices.
@@ -186,6 +193,17 @@ std::vector<Slice> SlicePart(std::vector<STLFacet>&& facets, QUORPlanarSliceEngi
                                  params.sliceWholePart, params.MinZ(), params.MaxZ(), MergeFromBoth,
                                  std::move(facets));
     });
+}
+
+std::vector<Slice> SlicePart(FacetSource const& facets, QUORPlanarSliceEngineParams const& params)
+{
+    return SliceWithPartSlicer(params,
+                               [&](Slicer& slicer)
+                               {
+                                   return slicer.sliceModel(facets, params.LayerHeight(), params.BuildPlane(),
+                                                            params.Origin(), params.sliceWholePart,
+                                                            params.MinZ(), params.MaxZ(), MergeFromBoth);
+                               });
 }
 
 ToolpathTotals SumToolpath(HostLayerList const& layers)

@@ -4,6 +4,7 @@
 #include "Baskel/QUORCore/Params/PlanarSlicePasses.h"
 #include "Baskel/QUORCore/Params/PlanarSliceWork.h"
 #include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
+#include "Slicer/FacetSource.h"
 #include "Slicer/STLFacet.h"
 #include "Slicer/Slice.h"
 
@@ -31,6 +32,8 @@ inline constexpr double MaxBeadsAcross = PlanarSliceMaxBeadsAcross;
 // a message naming the extent, the height or bead width and the count.
 bool CheckSlicingWork(std::vector<STLFacet> const& facets, QUORPlanarSliceEngineParams const& params,
                       std::wstring& error);
+bool CheckSlicingWork(FacetSource const& facets, QUORPlanarSliceEngineParams const& params,
+                      std::wstring& error);
 
 // Slices the facets as the planar-slice operation slices its part: at the layer height, in the build plane
 // and origin, with the slicing settings of the parameters. Each slice carries its index, the build plane and
@@ -39,6 +42,9 @@ bool CheckSlicingWork(std::vector<STLFacet> const& facets, QUORPlanarSliceEngine
 std::vector<Slice> SlicePart(std::vector<STLFacet> const& facets, QUORPlanarSliceEngineParams const& params);
 // The same with the facets handed over: the slicer works on them without a copy; they are left empty.
 std::vector<Slice> SlicePart(std::vector<STLFacet>&& facets, QUORPlanarSliceEngineParams const& params);
+// The same with the facets read from the source as the slicing needs them (Slicer::sliceModel from a
+// source): the same slices, no facet held.
+std::vector<Slice> SlicePart(FacetSource const& facets, QUORPlanarSliceEngineParams const& params);
 
 // The large-format planar-slice engine on the part's slices, with no containment, drive chains, seam guides,
 // start points, pull-back suppression or exclusion geometry. False with a message when the engine made no

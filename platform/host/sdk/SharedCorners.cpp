@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
+
+#include <sys/mman.h>
 
 namespace hostsdk
 {
@@ -115,6 +119,70 @@ template <class T> void Allocate(Processors const& processors, std::vector<T>& v
     v.resize(count);
 }
 
+// The corners first .. end - 1 of one chunk: each corner's first corner within the chunk (kRepeat added), or
+// for a first the partition its hash falls in; `start` counts the firsts of each partition from start[1] on
+// and then holds where each partition's firsts start among the chunk's, start[partitions] their count.
+template <class Corners>
+void FindChunkRepeats(Corners const& corners, std::size_t first, std::size_t end, uint32_t* index,
+                      uint32_t* start, std::size_t bits, std::size_t partitions)
+{
+    using Word = typename Corners::Word;
+    // A corner's place in the chunk plus one; 0 for an empty slot.
+    std::vector<uint16_t> table(2 * kChunk, 0);
+    std::size_t const mask = table.size() - 1;
+    Word key[3];
+    Word kept[3];
+    for (std::size_t i = first; i < end; ++i)
+    {
+        corners.Key(i, key);
+        // A triangle often shares an edge with the one before it (a strip, a grid's two triangles of
+        // a quad): the three corners before are looked at first.
+        std::size_t back = 1;
+        std::size_t const lookBack = std::min<std::size_t>(3, i - first);
+        for (; back <= lookBack; ++back)
+        {
+            corners.Key(i - back, kept);
+            if (std::memcmp(kept, key, sizeof key) == 0)
+                break;
+        }
+        if (back <= lookBack)
+        {
+            uint32_t const before = index[i - back];
+            index[i] = before & kRepeat ? before : static_cast<uint32_t>(i - back) | kRepeat;
+            continue;
+        }
+        uint64_t const hash = Corners::Hash(key);
+        for (std::size_t s = hash >> (64 - kChunkTableBits);; s = (s + 1) & mask)
+        {
+            if (table[s] == 0)
+            {
+                table[s] = static_cast<uint16_t>(i - first + 1);
+                index[i] = static_cast<uint32_t>(bits == 0 ? 0 : hash >> (64 - bits));
+                ++start[index[i] + 1];
+                break;
+            }
+            std::size_t const at = first + table[s] - 1;
+            corners.Key(at, kept);
+            if (std::memcmp(kept, key, sizeof key) == 0)
+            {
+                index[i] = static_cast<uint32_t>(at) | kRepeat;
+                break;
+            }
+        }
+    }
+    for (std::size_t p = 0; p < partitions; ++p)
+        start[p + 1] += start[p];
+}
+
+// The partitions' bits for a list of `count` corners: a partition's firsts about fill a chunk's table.
+std::size_t PartitionBitsFor(std::size_t count)
+{
+    std::size_t bits = 0;
+    while (bits < kMaxPartitionBits && (count >> bits) > kChunk)
+        ++bits;
+    return bits;
+}
+
 // The steps of the sharing, each on all processors, over what they hand on to the next.
 template <class Corners> class CornerSharing
 {
@@ -126,8 +194,7 @@ public:
         : m_corners(corners), m_count(count), m_index(index), m_processors(processors),
           m_chunks((count + kChunk - 1) / kChunk)
     {
-        while (m_bits < kMaxPartitionBits && (count >> m_bits) > kChunk)
-            ++m_bits;
+        m_bits = PartitionBitsFor(count);
         m_partitions = std::size_t(1) << m_bits;
         m_starts.assign(m_chunks * (m_partitions + 1), 0);
     }
@@ -247,58 +314,11 @@ public:
     }
 
 private:
-    std::size_t PartitionOf(uint64_t hash) const { return m_bits == 0 ? 0 : hash >> (64 - m_bits); }
-
     void FindRepeatsInChunk(std::size_t c)
     {
         std::size_t const first = c * kChunk;
-        std::size_t const end = std::min(m_count, first + kChunk);
-        uint32_t* const start = &m_starts[c * (m_partitions + 1)];
-        // A corner's place in the chunk plus one; 0 for an empty slot.
-        std::vector<uint16_t> table(2 * kChunk, 0);
-        std::size_t const mask = table.size() - 1;
-        Word key[3];
-        Word kept[3];
-        for (std::size_t i = first; i < end; ++i)
-        {
-            m_corners.Key(i, key);
-            // A triangle often shares an edge with the one before it (a strip, a grid's two triangles of
-            // a quad): the three corners before are looked at first.
-            std::size_t back = 1;
-            std::size_t const lookBack = std::min<std::size_t>(3, i - first);
-            for (; back <= lookBack; ++back)
-            {
-                m_corners.Key(i - back, kept);
-                if (std::memcmp(kept, key, sizeof key) == 0)
-                    break;
-            }
-            if (back <= lookBack)
-            {
-                uint32_t const before = m_index[i - back];
-                m_index[i] = before & kRepeat ? before : static_cast<uint32_t>(i - back) | kRepeat;
-                continue;
-            }
-            uint64_t const hash = Corners::Hash(key);
-            for (std::size_t s = hash >> (64 - kChunkTableBits);; s = (s + 1) & mask)
-            {
-                if (table[s] == 0)
-                {
-                    table[s] = static_cast<uint16_t>(i - first + 1);
-                    m_index[i] = static_cast<uint32_t>(PartitionOf(hash));
-                    ++start[m_index[i] + 1];
-                    break;
-                }
-                std::size_t const at = first + table[s] - 1;
-                m_corners.Key(at, kept);
-                if (std::memcmp(kept, key, sizeof key) == 0)
-                {
-                    m_index[i] = static_cast<uint32_t>(at) | kRepeat;
-                    break;
-                }
-            }
-        }
-        for (std::size_t p = 0; p < m_partitions; ++p)
-            start[p + 1] += start[p];
+        FindChunkRepeats(m_corners, first, std::min(m_count, first + kChunk), m_index.data(),
+                         &m_starts[c * (m_partitions + 1)], m_bits, m_partitions);
     }
 
     void FindRepeatsInPartition(std::size_t p)
@@ -393,35 +413,420 @@ bool ShareOrNot(Corners const& corners, std::size_t count, std::vector<typename 
         return false;
     }
 }
+
+// Memory mapped from the system for the stream's large buffers and given back to it as soon as let go (or,
+// for a part, released): the C heap would keep what it was given back for the next allocation, beside the
+// mesh that the stream made. In large pages from 2 MB on, where the system has them.
+class StreamMemory
+{
+public:
+    StreamMemory() = default;
+    explicit StreamMemory(std::size_t bytes, bool largePages = true)
+    {
+        if (bytes == 0)
+            return;
+        std::size_t const large = std::size_t(2) << 20;
+        bool const inLarge = largePages && bytes >= large;
+        std::size_t const page = inLarge ? large : 4096;
+        m_bytes = (bytes + page - 1) / page * page;
+        // A large page must start at a multiple of its size: the mapping takes one more to align its start.
+        m_mapped = m_bytes + (inLarge ? large : 0);
+        void* const at = ::mmap(nullptr, m_mapped, PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (at == MAP_FAILED)
+            throw std::bad_alloc();
+        m_base = static_cast<char*>(at);
+        m_data = m_base;
+        if (inLarge)
+        {
+            auto const start = reinterpret_cast<std::uintptr_t>(m_base);
+            m_data = m_base + (((start + large - 1) & ~(large - 1)) - start);
+#ifdef MADV_HUGEPAGE
+            ::madvise(m_data, m_bytes, MADV_HUGEPAGE);
+#endif
+        }
+    }
+    ~StreamMemory()
+    {
+        if (m_base)
+            ::munmap(m_base, m_mapped);
+    }
+    StreamMemory(StreamMemory&& other) noexcept
+    {
+        *this = std::move(other);
+    }
+    StreamMemory& operator=(StreamMemory&& other) noexcept
+    {
+        if (this != &other)
+        {
+            if (m_base)
+                ::munmap(m_base, m_mapped);
+            m_base = std::exchange(other.m_base, nullptr);
+            m_data = std::exchange(other.m_data, nullptr);
+            m_bytes = std::exchange(other.m_bytes, 0);
+            m_mapped = std::exchange(other.m_mapped, 0);
+        }
+        return *this;
+    }
+
+    template <class T> T* As() const
+    {
+        return reinterpret_cast<T*>(m_data);
+    }
+    std::size_t Bytes() const
+    {
+        return m_bytes;
+    }
+    // The whole pages in [from, to) go back to the system; they read as zeros if touched again.
+    void Release(std::size_t from, std::size_t to)
+    {
+        std::size_t const page = 4096;
+        from = (from + page - 1) / page * page;
+        to = std::min(to, m_bytes) / page * page;
+        if (to > from)
+            ::madvise(m_data + from, to - from, MADV_DONTNEED);
+    }
+
+private:
+    char* m_base = nullptr;
+    char* m_data = nullptr;
+    std::size_t m_bytes = 0;
+    std::size_t m_mapped = 0;
+};
+
+// The corners of triangles held as records, a triangle's three corners (x, y, z each, single precision) at
+// the start of its record.
+struct TriangleRecordCorners
+{
+    using Word = uint32_t;
+    char const* records;
+    std::size_t recordBytes;
+
+    void Key(std::size_t corner, Word* key) const
+    {
+        std::memcpy(key, records + corner / 3 * recordBytes + corner % 3 * 3 * sizeof(float),
+                    3 * sizeof(Word));
+    }
+    static uint64_t Hash(Word const* key) { return SingleCorners::Hash(key); }
+};
 } // namespace
 
-PackedPlaces::PackedPlaces(std::vector<uint32_t> const& places, std::size_t values,
-                           Processors const& processors)
-    : m_size(places.size())
+// The stream's steps are those of CornerSharing, the list's chunks shared as they come and the rest once
+// every chunk came: the records of the chunks' firsts hold the values' bits, which the corners themselves
+// would only hold again.
+struct CornerStream::State
+{
+    Processors processors;
+    std::size_t expected = 0;
+    std::size_t came = 0;
+    std::size_t bits = 0;
+    std::size_t partitions = 1;
+    // Every corner's place: its first corner within its chunk (kRepeat added), for a first its record, and
+    // in the end its value's place.
+    StreamMemory places;
+    // The chunks' firsts, chunk after chunk, each chunk's in partition order; room for every corner's.
+    StreamMemory records;
+    std::size_t recordCount = 0;
+    // Each chunk's first corner and first record (one more for the ends), and where each partition's firsts
+    // start among the chunk's.
+    std::vector<std::size_t> chunkFirst{0};
+    std::vector<std::size_t> recordStart{0};
+    std::vector<uint32_t> starts;
+    // Every value's first corner is a first: a coordinate that is no number is met among them.
+    std::atomic<bool> finite{true};
+
+    uint32_t* Places() const { return places.As<uint32_t>(); }
+    Record<uint32_t>* Records() const { return records.As<Record<uint32_t>>(); }
+    std::size_t Chunks() const { return chunkFirst.size() - 1; }
+
+    void AddBlock(TriangleRecordCorners const& corners, std::size_t n)
+    {
+        std::size_t const chunks = (n + kChunk - 1) / kChunk;
+        std::size_t const before = Chunks();
+        uint32_t* const index = Places() + came;
+        starts.resize((before + chunks) * (partitions + 1), 0);
+        Run(processors, chunks,
+            [&](std::size_t c)
+            {
+                std::size_t const first = c * kChunk;
+                FindChunkRepeats(corners, first, std::min(n, first + kChunk), index,
+                                 &starts[(before + c) * (partitions + 1)], bits, partitions);
+            });
+        for (std::size_t c = 0; c < chunks; ++c)
+        {
+            chunkFirst.push_back(came + std::min(n, (c + 1) * kChunk));
+            recordStart.push_back(recordStart.back() + starts[(before + c) * (partitions + 1) + partitions]);
+        }
+        // The firsts as records; every place names a corner of the whole list, or a first's record.
+        Run(processors, chunks,
+            [&](std::size_t c)
+            {
+                std::size_t const first = c * kChunk;
+                std::size_t const end = std::min(n, first + kChunk);
+                uint32_t const* const start = &starts[(before + c) * (partitions + 1)];
+                std::array<uint32_t, (std::size_t(1) << kMaxPartitionBits)> next;
+                std::copy(start, start + partitions, next.begin());
+                Record<uint32_t>* const out = Records() + recordStart[before + c];
+                bool all = true;
+                for (std::size_t i = first; i < end; ++i)
+                {
+                    if (index[i] & kRepeat)
+                    {
+                        index[i] += static_cast<uint32_t>(came);
+                        continue;
+                    }
+                    std::size_t const r = next[index[i]]++;
+                    corners.Key(i, out[r].key);
+                    out[r].corner = static_cast<uint32_t>(came + i);
+                    index[i] = static_cast<uint32_t>(recordStart[before + c] + r);
+                    float value[3];
+                    std::memcpy(value, out[r].key, sizeof value);
+                    all =
+                        all && std::isfinite(value[0]) && std::isfinite(value[1]) && std::isfinite(value[2]);
+                }
+                if (!all)
+                    finite.store(false, std::memory_order_relaxed);
+            });
+        recordCount = recordStart.back();
+        came += n;
+    }
+
+    // Each partition's firsts whose value an earlier first holds are marked with that first's corner.
+    void FindRepeatsInPartition(std::size_t p)
+    {
+        std::size_t const chunks = Chunks();
+        std::size_t size = 0;
+        for (std::size_t c = 0; c < chunks; ++c)
+            size += starts[c * (partitions + 1) + p + 1] - starts[c * (partitions + 1) + p];
+        std::size_t slotBits = 6;
+        while ((std::size_t(1) << slotBits) < 2 * size)
+            ++slotBits;
+        std::size_t const slots = std::size_t(1) << slotBits;
+        // A record's place plus one; 0 for an empty slot.
+        std::vector<uint32_t> table(slots, 0);
+        std::size_t const mask = slots - 1;
+        Record<uint32_t>* const all = Records();
+        for (std::size_t c = 0; c < chunks; ++c)
+        {
+            uint32_t const* const start = &starts[c * (partitions + 1) + p];
+            for (std::size_t r = recordStart[c] + start[0]; r < recordStart[c] + start[1]; ++r)
+            {
+                Record<uint32_t>& record = all[r];
+                for (std::size_t s = (SingleCorners::Hash(record.key) << bits) >> (64 - slotBits);;
+                     s = (s + 1) & mask)
+                {
+                    if (table[s] == 0)
+                    {
+                        table[s] = static_cast<uint32_t>(r + 1);
+                        break;
+                    }
+                    Record<uint32_t> const& kept = all[table[s] - 1];
+                    if (std::memcmp(kept.key, record.key, sizeof record.key) == 0)
+                    {
+                        // The record keeps its value's bits: the first's corner goes with the place.
+                        record.corner |= kRepeat;
+                        record.key[0] = kept.corner;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    // The values, in the order they first came, and every corner's place among them.
+    void PlaceValues(std::vector<float>& values)
+    {
+        std::size_t const chunks = Chunks();
+        uint32_t* const index = Places();
+        Record<uint32_t> const* const all = Records();
+        std::vector<std::size_t> firsts(chunks, 0);
+        Run(processors, chunks,
+            [&](std::size_t c)
+            {
+                std::size_t kept = 0;
+                for (std::size_t r = recordStart[c]; r < recordStart[c + 1]; ++r)
+                {
+                    if (all[r].corner & kRepeat)
+                        index[all[r].corner & ~kRepeat] = all[r].key[0] | kRepeat;
+                    else
+                        ++kept;
+                }
+                firsts[c] = kept;
+            });
+        std::size_t count = 0;
+        for (std::size_t& f : firsts)
+        {
+            std::size_t const before = count;
+            count += f;
+            f = before;
+        }
+        Allocate(processors, values, 3 * count);
+        float* const out = values.data();
+        std::vector<char> later(chunks, 0);
+        Run(processors, chunks,
+            [&](std::size_t c)
+            {
+                std::size_t const first = chunkFirst[c];
+                std::size_t place = firsts[c];
+                bool earlier = false;
+                for (std::size_t i = first; i < chunkFirst[c + 1]; ++i)
+                {
+                    uint32_t const at = index[i];
+                    if (!(at & kRepeat))
+                    {
+                        std::memcpy(out + 3 * place, all[at].key, 3 * sizeof(float));
+                        index[i] = static_cast<uint32_t>(place++);
+                        continue;
+                    }
+                    if ((at & ~kRepeat) >= first)
+                        index[i] = index[at & ~kRepeat];
+                    earlier = earlier || (index[i] & kRepeat);
+                }
+                later[c] = earlier;
+            });
+        Run(processors, chunks,
+            [&](std::size_t c)
+            {
+                if (!later[c])
+                    return;
+                for (std::size_t i = chunkFirst[c]; i < chunkFirst[c + 1]; ++i)
+                    if (index[i] & kRepeat)
+                        index[i] = index[index[i] & ~kRepeat];
+            });
+    }
+};
+
+CornerStream::CornerStream(std::size_t count, Processors const& processors)
+    : m_state(std::make_unique<State>())
+{
+    State& s = *m_state;
+    s.processors = processors;
+    s.expected = std::min(count, kMaxCorners);
+    s.bits = PartitionBitsFor(s.expected);
+    s.partitions = std::size_t(1) << s.bits;
+    // The pages are touched as they are written: as many records as there are firsts.
+    s.places = StreamMemory(s.expected * sizeof(uint32_t));
+    s.records = StreamMemory(s.expected * sizeof(Record<uint32_t>));
+    // Room for the chunks of a list given in a few dozen blocks (a block may end in a chunk of its own).
+    s.starts.reserve((s.expected / kChunk + 64) * (s.partitions + 1));
+}
+
+CornerStream::~CornerStream() = default;
+
+bool CornerStream::AddTriangles(char const* records, std::size_t triangles, std::size_t recordBytes)
+{
+    State& s = *m_state;
+    if (triangles > (s.expected - s.came) / 3)
+        return false;
+    if (triangles > 0)
+        s.AddBlock(TriangleRecordCorners{records, recordBytes}, 3 * triangles);
+    return true;
+}
+
+bool CornerStream::AllFinite() const
+{
+    return m_state->finite.load();
+}
+
+bool CornerStream::Finish(std::vector<float>& distinct, PackedPlaces& places, std::vector<float>& coordinates)
+{
+    State& s = *m_state;
+    distinct.clear();
+    coordinates.clear();
+    places = PackedPlaces();
+    std::size_t const count = s.came;
+    Run(s.processors, s.partitions, [&](std::size_t p) { s.FindRepeatsInPartition(p); });
+    std::vector<float> values;
+    if (count)
+        s.PlaceValues(values);
+    s.records = StreamMemory();
+    std::vector<uint32_t>().swap(s.starts);
+    std::size_t const kept = values.size() / 3;
+    // As ShareCorners judges: shared only when the values and a 4-byte place a corner take fewer bytes.
+    if (count > 0 && kept * 3 * sizeof(float) + count * sizeof(uint32_t) < count * 3 * sizeof(float))
+    {
+        distinct = std::move(values);
+        // Each run of places goes back to the system once packed: they are never held twice over.
+        places = PackedPlaces(
+            s.Places(), count, kept, std::size_t(1) << 20,
+            [&](std::size_t first, std::size_t n)
+            { s.places.Release(first * sizeof(uint32_t), (first + n) * sizeof(uint32_t)); },
+            s.processors);
+        s.places = StreamMemory();
+        return true;
+    }
+    Allocate(s.processors, coordinates, 3 * count);
+    uint32_t const* const at = s.Places();
+    for (std::size_t i = 0; i < count; ++i)
+        std::copy_n(values.data() + 3 * static_cast<std::size_t>(at[i]), 3, &coordinates[3 * i]);
+    s.places = StreamMemory();
+    return false;
+}
+
+void PackedPlaces::SetWidth(std::size_t values)
 {
     m_bits = 1;
     while (m_bits < 32 && (std::size_t(1) << m_bits) < values)
         ++m_bits;
     m_mask = (uint64_t(1) << m_bits) - 1;
-    // 64 places fill whole words, so each run of them writes words of its own.
+    m_words.resize((m_size * m_bits + 63) / 64);
+}
+
+void PackedPlaces::Pack(uint32_t const* places, std::size_t first, std::size_t count)
+{
+    // 64 places fill m_bits whole words; every word is written whole, once.
+    uint64_t* out = m_words.data() + first / 64 * m_bits;
+    uint64_t word = 0;
+    unsigned used = 0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        uint64_t const place = places[i];
+        word |= place << used;
+        if (used + m_bits < 64)
+        {
+            used += m_bits;
+            continue;
+        }
+        *out++ = word;
+        unsigned const spill = used + m_bits - 64;
+        word = spill ? place >> (m_bits - spill) : 0;
+        used = spill;
+    }
+    if (used)
+        *out = word;
+}
+
+PackedPlaces::PackedPlaces(std::vector<uint32_t> const& places, std::size_t values,
+                           Processors const& processors)
+    : m_size(places.size())
+{
+    SetWidth(values);
+    Prepare(processors, m_words.data(), m_words.size());
     constexpr std::size_t kRun = 64 * 1024;
-    std::size_t const words = (m_size * m_bits + 63) / 64;
-    m_words.reserve(words);
-    Prepare(processors, m_words.data(), words);
-    m_words.resize(words);
     Run(processors, (m_size + kRun - 1) / kRun,
         [&](std::size_t r)
         {
-            std::size_t const end = std::min(m_size, (r + 1) * kRun);
-            for (std::size_t i = r * kRun; i < end; ++i)
-            {
-                std::size_t const bit = i * m_bits;
-                unsigned const shift = static_cast<unsigned>(bit % 64);
-                uint64_t const place = places[i];
-                m_words[bit / 64] |= place << shift;
-                if (shift + m_bits > 64)
-                    m_words[bit / 64 + 1] |= place >> (64 - shift);
-            }
+            std::size_t const first = r * kRun;
+            Pack(places.data() + first, first, std::min(m_size, first + kRun) - first);
+        });
+}
+
+PackedPlaces::PackedPlaces(uint32_t const* places, std::size_t count, std::size_t values, std::size_t run,
+                           std::function<void(std::size_t, std::size_t)> const& packed,
+                           Processors const& processors)
+    : m_size(count)
+{
+    // The words' pages are touched only as a run is packed.
+    SetWidth(values);
+    if (processors.advise)
+        processors.advise(m_words.data(), m_words.size() * sizeof(uint64_t));
+    Run(processors, (count + run - 1) / run,
+        [&](std::size_t r)
+        {
+            std::size_t const first = r * run;
+            std::size_t const n = std::min(count, first + run) - first;
+            Pack(places + first, first, n);
+            packed(first, n);
         });
 }
 

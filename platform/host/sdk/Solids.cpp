@@ -192,6 +192,16 @@ MeshCorners MeshCorners::OfSingles(std::vector<float> coordinates, Processors co
     return held;
 }
 
+MeshCorners MeshCorners::OfStream(CornerStream& stream)
+{
+    MeshCorners held;
+    std::vector<float> coordinates;
+    if (stream.Finish(held.m_single, held.m_places, coordinates))
+        return held;
+    held.m_single = std::move(coordinates);
+    return held;
+}
+
 Triangles MeshCorners::Corners() const
 {
     if (m_single.empty() && m_places.empty())

@@ -76,6 +76,8 @@ public:
     explicit MeshCorners(Triangles corners, Processors const& processors = {});
     // Coordinates x, y, z a corner, as an STL file holds them.
     static MeshCorners OfSingles(std::vector<float> coordinates, Processors const& processors = {});
+    // The corners a stream was given, held as OfSingles holds the same coordinates; the stream is spent.
+    static MeshCorners OfStream(CornerStream& stream);
 
     std::size_t size() const { return m_places.empty() ? Values() : m_places.size(); }
     bool empty() const { return size() == 0; }

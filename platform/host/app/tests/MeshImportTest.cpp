@@ -3,6 +3,7 @@
 #include "platform/host/app/tests/CamHostTestSupport.h"
 #include "platform/win/WideText.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -36,8 +37,25 @@ std::string AsciiStl(std::vector<STLFacet> const& facets)
     return out.str();
 }
 
-// The facets' import, checked against the corners' import of the same file: the same outcome, error,
-// warnings and corners.
+// The mesh holds the corners as the mesh made of them all at once holds them: the same values, places and
+// bytes.
+void ExpectTheMeshOf(hostsdk::MeshCorners const& mesh, std::vector<float> const& coordinates,
+                     std::string const& what)
+{
+    hostsdk::MeshCorners const expected = hostsdk::MeshCorners::OfSingles(coordinates);
+    EXPECT_EQ(mesh.Bytes(), expected.Bytes()) << what;
+    ASSERT_EQ(mesh.size(), expected.size()) << what;
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < mesh.size(); ++i)
+    {
+        P3D const a = mesh[i], b = expected[i];
+        wrong += std::memcmp(&a, &b, sizeof a) != 0;
+    }
+    EXPECT_EQ(wrong, 0u) << what;
+}
+
+// The facets' import, checked against the corners' import of the same file and against the model read
+// where it is held: the same outcome, error, warnings, corners and facets.
 bool ImportBothWays(std::wstring const& path, std::vector<STLFacet>& facets, std::wstring& error,
                     std::vector<std::wstring>* warnings = nullptr)
 {
@@ -58,6 +76,46 @@ bool ImportBothWays(std::wstring const& path, std::vector<STLFacet>& facets, std
         EXPECT_TRUE(SingleCornersOf(facets, expected));
     }
     EXPECT_EQ(coordinates, expected) << winstub::WideToUtf8(path);
+
+    // The mesh streamed from the file is the one its corners make.
+    hostsdk::MeshCorners mesh = hostsdk::MeshCorners::OfSingles({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    std::wstring meshError;
+    std::vector<std::wstring> meshWarnings;
+    EXPECT_EQ(ImportStlMeshCorners(path, mesh, meshError, warnings ? &meshWarnings : nullptr), ok)
+        << winstub::WideToUtf8(path);
+    EXPECT_EQ(meshError, error) << winstub::WideToUtf8(path);
+    if (warnings)
+    {
+        EXPECT_EQ(meshWarnings, *warnings) << winstub::WideToUtf8(path);
+    }
+    ExpectTheMeshOf(mesh, expected, winstub::WideToUtf8(path));
+
+    std::unique_ptr<FacetSource> model;
+    std::wstring modelError;
+    std::vector<std::wstring> modelWarnings;
+    EXPECT_EQ(ImportStlModel(path, model, modelError, warnings ? &modelWarnings : nullptr), ok)
+        << winstub::WideToUtf8(path);
+    EXPECT_EQ(modelError, error) << winstub::WideToUtf8(path);
+    if (warnings)
+    {
+        EXPECT_EQ(modelWarnings, *warnings) << winstub::WideToUtf8(path);
+    }
+    EXPECT_EQ(model != nullptr, ok) << winstub::WideToUtf8(path);
+    std::vector<STLFacet> read;
+    if (model)
+    {
+        EXPECT_TRUE(ReadAllFacets(*model, read));
+    }
+    EXPECT_EQ(read.size(), facets.size()) << winstub::WideToUtf8(path);
+    for (std::size_t i = 0; i < std::min(read.size(), facets.size()); ++i)
+    {
+        STLFacet const& a = read[i];
+        STLFacet const& b = facets[i];
+        EXPECT_TRUE(a.getNormal() == b.getNormal() && a.getV1() == b.getV1() && a.getV2() == b.getV2() &&
+                    a.getV3() == b.getV3() && a.getAttribute() == b.getAttribute() &&
+                    a.getAngle() == b.getAngle())
+            << winstub::WideToUtf8(path) << ", facet " << i;
+    }
     return ok;
 }
 
@@ -181,5 +239,55 @@ TEST_F(MeshImport, BadFilesAreRefusedWithAMessageNamingTheFault)
         EXPECT_NE(winstub::WideToUtf8(error).find(c.expected), std::string::npos)
             << c.what << ": " << winstub::WideToUtf8(error);
     }
+}
+// A file of more corners than a block of the streamed import, its records cut across blocks' ends: the mesh
+// streamed is the one its corners make, and a corner that is no number in a late block is refused as the
+// facets' import refuses it.
+TEST_F(MeshImport, ALargeFileStreamedIntoTheMeshIsTheMeshOfItsCorners)
+{
+    std::size_t const around = 700, tube = 300;
+    std::string bytes(84 + 50 * 2 * around * tube, '\0');
+    uint32_t const count = static_cast<uint32_t>(2 * around * tube);
+    std::memcpy(bytes.data() + 80, &count, 4);
+    std::size_t record = 0;
+    auto const at = [&](std::size_t i, std::size_t j, float* out)
+    {
+        double const u = 6.283185307179586 * static_cast<double>(i % around) / static_cast<double>(around);
+        double const v = 6.283185307179586 * static_cast<double>(j % tube) / static_cast<double>(tube);
+        out[0] = static_cast<float>((10.0 + 3.0 * std::cos(v)) * std::cos(u));
+        out[1] = static_cast<float>((10.0 + 3.0 * std::cos(v)) * std::sin(u));
+        out[2] = static_cast<float>(3.0 * std::sin(v));
+    };
+    for (std::size_t i = 0; i < around; ++i)
+        for (std::size_t j = 0; j < tube; ++j)
+            for (int half = 0; half < 2; ++half)
+            {
+                float corners[9];
+                at(i, j, corners);
+                at(i + 1, j + half, corners + 3);
+                at(i + half, j + 1, corners + 6);
+                std::memcpy(bytes.data() + 84 + 50 * record++ + 12, corners, sizeof corners);
+            }
+    std::wstring const path = Write("large.stl", bytes);
+    std::vector<float> coordinates;
+    std::wstring error;
+    ASSERT_TRUE(ImportStlCorners(path, coordinates, error)) << winstub::WideToUtf8(error);
+    hostsdk::MeshCorners mesh;
+    ASSERT_TRUE(ImportStlMeshCorners(path, mesh, error)) << winstub::WideToUtf8(error);
+    ExpectTheMeshOf(mesh, coordinates, "large");
+    EXPECT_LT(mesh.Bytes(), coordinates.size() * sizeof(float) / 2);
+
+    float const infinity = std::numeric_limits<float>::infinity();
+    std::memcpy(bytes.data() + 84 + 50 * (count - 5) + 12 + 12 * 2, &infinity, sizeof infinity);
+    std::wstring const bad = Write("large-bad.stl", bytes);
+    std::vector<STLFacet> facets;
+    std::wstring facetsError;
+    EXPECT_FALSE(ImportStlMesh(bad, facets, facetsError));
+    EXPECT_FALSE(ImportStlMeshCorners(bad, mesh, error));
+    EXPECT_EQ(error, facetsError);
+    EXPECT_NE(winstub::WideToUtf8(error).find("facet " + std::to_string(count - 4) + " has a corner"),
+              std::string::npos)
+        << winstub::WideToUtf8(error);
+    EXPECT_TRUE(mesh.empty());
 }
 } // namespace

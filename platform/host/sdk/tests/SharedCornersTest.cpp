@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -42,13 +43,17 @@ void Scribble(void* data, std::size_t bytes)
     std::memset(data, 0xa5, bytes);
 }
 
+// Advice touches nothing.
+void Advise(void const*, std::size_t) {}
+
 struct Processing
 {
     char const* what;
     hostsdk::Processors processors;
 };
-std::vector<Processing> const kRuns = {
-    {"in order", {}}, {"backwards", {Backwards, Scribble}}, {"on four threads", {OnFourThreads, Scribble}}};
+std::vector<Processing> const kRuns = {{"in order", {}},
+                                       {"backwards", {Backwards, Scribble, Advise}},
+                                       {"on four threads", {OnFourThreads, Scribble, Advise}}};
 
 template <class Value> std::array<uint64_t, 3> Bits(Value x, Value y, Value z)
 {
@@ -251,4 +256,176 @@ TEST(SharedCorners, PackedPlacesReadBackInTheFewestBits)
             EXPECT_EQ(wrong, 0u) << c.values << ", " << run.what;
         }
     }
+}
+
+namespace
+{
+// The corners of a grid torus as a mesh file lists them, two triangles a quad, every vertex in six; with
+// `shuffle` the triangles in a random order, so that repeats come from afar.
+std::vector<float> GridCorners(std::size_t around, std::size_t tube, bool shuffle)
+{
+    auto const at = [&](std::size_t i, std::size_t j, float* out)
+    {
+        double const u = 6.283185307179586 * static_cast<double>(i % around) / static_cast<double>(around);
+        double const v = 6.283185307179586 * static_cast<double>(j % tube) / static_cast<double>(tube);
+        out[0] = static_cast<float>((10.0 + 3.0 * std::cos(v)) * std::cos(u));
+        out[1] = static_cast<float>((10.0 + 3.0 * std::cos(v)) * std::sin(u));
+        out[2] = static_cast<float>(3.0 * std::sin(v));
+    };
+    std::vector<std::array<float, 9>> triangles;
+    for (std::size_t i = 0; i < around; ++i)
+        for (std::size_t j = 0; j < tube; ++j)
+        {
+            std::array<float, 9> a{}, b{};
+            at(i, j, &a[0]);
+            at(i + 1, j, &a[3]);
+            at(i + 1, j + 1, &a[6]);
+            at(i, j, &b[0]);
+            at(i + 1, j + 1, &b[3]);
+            at(i, j + 1, &b[6]);
+            triangles.push_back(a);
+            triangles.push_back(b);
+        }
+    if (shuffle)
+    {
+        std::mt19937 random(3);
+        std::shuffle(triangles.begin(), triangles.end(), random);
+    }
+    std::vector<float> coordinates;
+    for (auto const& t : triangles)
+        coordinates.insert(coordinates.end(), t.begin(), t.end());
+    return coordinates;
+}
+
+// The coordinates given to a stream in pieces of random sizes, as plain coordinates or in records of a file's
+// layout.
+bool StreamIn(std::vector<float> const& coordinates, hostsdk::Processors const& processors,
+              std::mt19937& random, bool asRecords, std::vector<float>& distinct,
+              hostsdk::PackedPlaces& places, std::vector<float>& unshared)
+{
+    std::size_t const triangles = coordinates.size() / 9;
+    std::size_t const recordBytes = asRecords ? 50 : 36;
+    std::vector<char> records(triangles * recordBytes, '\x5a');
+    for (std::size_t t = 0; t < triangles; ++t)
+        std::memcpy(records.data() + t * recordBytes + (asRecords ? 12 : 0), coordinates.data() + 9 * t,
+                    9 * sizeof(float));
+    char const* const first = records.data() + (asRecords ? 12 : 0);
+    hostsdk::CornerStream stream(3 * triangles, processors);
+    std::size_t given = 0;
+    while (given < triangles)
+    {
+        std::size_t const n =
+            std::min(triangles - given, std::uniform_int_distribution<std::size_t>(1, 500000)(random));
+        EXPECT_TRUE(stream.AddTriangles(first + given * recordBytes, n, recordBytes));
+        given += n;
+    }
+    // No corner beyond those promised.
+    float const extra[9] = {};
+    EXPECT_FALSE(stream.AddTriangles(reinterpret_cast<char const*>(extra), 1, 36));
+    bool finite = true;
+    for (float const c : coordinates)
+        finite = finite && std::isfinite(c);
+    EXPECT_EQ(stream.AllFinite(), finite);
+    return stream.Finish(distinct, places, unshared);
+}
+} // namespace
+
+// Corners given a piece at a time over several blocks, near and far repeats: the values and places are those
+// ShareCorners finds in the whole list, on any number of threads, and corners sharing would not save memory
+// for come back as they were given.
+TEST(SharedCorners, AStreamOfCornersSharesThemAsTheWholeListIsShared)
+{
+    struct Case
+    {
+        char const* what;
+        std::vector<float> coordinates;
+    };
+    std::vector<float> soup(3 * 399999);
+    std::mt19937 fill(11);
+    for (float& c : soup)
+        c = std::uniform_real_distribution<float>(-1.0f, 1.0f)(fill);
+    std::vector<float> infiniteBox = BoxCorners(0.0f, std::numeric_limits<float>::infinity());
+    Case const cases[] = {
+        {"no corner", {}},
+        {"a box", BoxCorners(0.0f, 2.0f)},
+        {"a grid in order over three blocks", GridCorners(600, 600, false)},
+        {"a grid shuffled over two blocks", GridCorners(500, 400, true)},
+        {"corners of their own", soup},
+        {"a box with a corner at infinity", infiniteBox},
+    };
+    std::mt19937 random(23);
+    for (Case const& c : cases)
+    {
+        std::size_t const count = c.coordinates.size() / 3;
+        std::vector<float> expectedDistinct;
+        std::vector<uint32_t> expectedIndex;
+        bool const shares =
+            hostsdk::ShareCorners(c.coordinates.data(), count, expectedDistinct, expectedIndex);
+        for (Processing const& run : kRuns)
+        {
+            std::string const what = std::string(c.what) + ", " + run.what;
+            std::vector<float> distinct(3, 5.0f), unshared(3, 5.0f);
+            hostsdk::PackedPlaces places;
+            bool const asRecords = &run != &kRuns.front();
+            ASSERT_EQ(StreamIn(c.coordinates, run.processors, random, asRecords, distinct, places, unshared),
+                      shares)
+                << what;
+            if (!shares)
+            {
+                EXPECT_TRUE(distinct.empty()) << what;
+                EXPECT_TRUE(places.empty()) << what;
+                EXPECT_TRUE(unshared.size() == c.coordinates.size() &&
+                            (unshared.empty() || std::memcmp(unshared.data(), c.coordinates.data(),
+                                                             c.coordinates.size() * 4) == 0))
+                    << what;
+                continue;
+            }
+            EXPECT_TRUE(unshared.empty()) << what;
+            EXPECT_TRUE(distinct == expectedDistinct) << what;
+            hostsdk::PackedPlaces const expected(expectedIndex, expectedDistinct.size() / 3);
+            ASSERT_EQ(places.size(), expected.size()) << what;
+            EXPECT_EQ(places.Bytes(), expected.Bytes()) << what;
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < count; ++i)
+                wrong += places[i] != expectedIndex[i];
+            EXPECT_EQ(wrong, 0u) << what;
+        }
+    }
+}
+
+// Places packed a run at a time read back as those packed from the list at once, and each run is told of once
+// packed.
+TEST(SharedCorners, PlacesPackedARunAtATimeAreThoseOfTheWholeList)
+{
+    std::mt19937 random(9);
+    std::size_t const count = 64 * 1000 * 3 + 101;
+    for (std::size_t const values :
+         {std::size_t(1), std::size_t(3), std::size_t(518400), std::size_t(1) << 32})
+        for (Processing const& run : kRuns)
+        {
+            std::vector<uint32_t> places(count);
+            std::uniform_int_distribution<uint64_t> pick(0, values - 1);
+            for (uint32_t& p : places)
+                p = static_cast<uint32_t>(pick(random));
+            std::vector<uint32_t> const kept = places;
+            std::vector<int> told(4, 0);
+            hostsdk::PackedPlaces const packed(
+                places.data(), count, values, 64 * 1000,
+                [&](std::size_t first, std::size_t n)
+                {
+                    ++told[first / (64 * 1000)];
+                    EXPECT_EQ(n, std::min<std::size_t>(64 * 1000, count - first));
+                    // What is packed is no longer read.
+                    std::fill_n(places.begin() + static_cast<std::ptrdiff_t>(first), n, 0u);
+                },
+                run.processors);
+            hostsdk::PackedPlaces const expected(kept, values);
+            EXPECT_EQ(told, (std::vector<int>{1, 1, 1, 1})) << values << ", " << run.what;
+            ASSERT_EQ(packed.size(), count) << values << ", " << run.what;
+            EXPECT_EQ(packed.Bytes(), expected.Bytes()) << values << ", " << run.what;
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < count; ++i)
+                wrong += packed[i] != kept[i];
+            EXPECT_EQ(wrong, 0u) << values << ", " << run.what;
+        }
 }

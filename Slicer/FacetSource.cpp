@@ -1,0 +1,126 @@
+#include "Slicer/FacetSource.h"
+
+#include "Tivu/Parallel.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+// Facets read at a time: a buffer of 4096 facets' corners (288 KB) stays in a processor's cache.
+constexpr std::size_t kFacetBlock = 4096;
+// Facets a run holds at least, so that a run's start costs nothing beside its work.
+constexpr std::size_t kRunFacets = 32768;
+} // namespace
+
+FacetSource::~FacetSource() = default;
+
+bool FacetListSource::ReadCorners(std::size_t first, std::size_t count, Point3D* corners) const
+{
+    if (first > m_facets.size() || count > m_facets.size() - first)
+        return false;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        STLFacet const& f = m_facets[first + i];
+        corners[3 * i] = f.getV1();
+        corners[3 * i + 1] = f.getV2();
+        corners[3 * i + 2] = f.getV3();
+    }
+    return true;
+}
+
+bool FacetListSource::ReadFacets(std::size_t first, std::size_t count, STLFacet* facets) const
+{
+    if (first > m_facets.size() || count > m_facets.size() - first)
+        return false;
+    std::copy_n(m_facets.begin() + static_cast<std::ptrdiff_t>(first), count, facets);
+    return true;
+}
+
+MappedFacetSource::MappedFacetSource(FacetSource const& source, VectorEnt::Matrix3 const& plane,
+                                     VectorEnt const& origin)
+    : m_source(source), m_plane(plane), m_origin(origin),
+      m_maps(!(plane == VectorEnt::Matrix3::Identity() && origin.LengthSquared() < 1e-10))
+{
+}
+
+bool MappedFacetSource::ReadCorners(std::size_t first, std::size_t count, Point3D* corners) const
+{
+    if (!m_source.ReadCorners(first, count, corners))
+        return false;
+    if (m_maps)
+    {
+        VectorEnt::Matrix3 const identity = VectorEnt::Matrix3::Identity();
+        VectorEnt const zero;
+        for (std::size_t i = 0; i < 3 * count; ++i)
+            corners[i] = STLFacet::MapCorner(corners[i], identity, zero, m_plane, m_origin);
+    }
+    return true;
+}
+
+bool MappedFacetSource::ReadFacets(std::size_t first, std::size_t count, STLFacet* facets) const
+{
+    if (!m_source.ReadFacets(first, count, facets))
+        return false;
+    if (m_maps)
+        for (std::size_t i = 0; i < count; ++i)
+            facets[i].mapBetweenViews(VectorEnt::Matrix3::Identity(), VectorEnt(), m_plane, m_origin);
+    return true;
+}
+
+std::size_t FacetRunsFor(std::size_t facets)
+{
+    return std::max<std::size_t>(1, std::min<std::size_t>(facets / kRunFacets, 64));
+}
+
+bool ForEachFacetRun(FacetSource const& source, std::size_t runs, std::atomic<bool> const* cancel,
+                     FacetBlockTaker const& take)
+{
+    std::size_t const size = source.Size();
+    runs = std::max<std::size_t>(runs, 1);
+    std::atomic<bool> failed{false};
+    tivu::ParallelForEach(runs,
+                          [&](std::size_t run)
+                          {
+                              std::size_t const end = size * (run + 1) / runs;
+                              std::size_t at = size * run / runs;
+                              if (at >= end)
+                                  return;
+                              auto const corners =
+                                  std::make_unique<Point3D[]>(3 * std::min(kFacetBlock, end - at));
+                              for (; at < end; at += kFacetBlock)
+                              {
+                                  if (failed.load(std::memory_order_relaxed) ||
+                                      (cancel && cancel->load(std::memory_order_relaxed)))
+                                      return;
+                                  std::size_t const count = std::min(kFacetBlock, end - at);
+                                  if (!source.ReadCorners(at, count, corners.get()))
+                                  {
+                                      failed.store(true, std::memory_order_relaxed);
+                                      return;
+                                  }
+                                  take(run, at, count, corners.get());
+                              }
+                          });
+    return !failed.load() && !(cancel && cancel->load());
+}
+
+bool ReadAllFacets(FacetSource const& source, std::vector<STLFacet>& facets)
+{
+    std::size_t const size = source.Size();
+    facets.resize(size);
+    std::size_t const blocks = (size + kFacetBlock - 1) / kFacetBlock;
+    std::atomic<bool> failed{false};
+    tivu::ParallelForEach(blocks,
+                          [&](std::size_t b)
+                          {
+                              std::size_t const first = b * kFacetBlock;
+                              std::size_t const count = std::min(kFacetBlock, size - first);
+                              if (!source.ReadFacets(first, count, facets.data() + first))
+                                  failed.store(true, std::memory_order_relaxed);
+                          });
+    if (!failed.load())
+        return true;
+    facets.clear();
+    return false;
+}

@@ -1,0 +1,306 @@
+// The planar slicer over a facet source: the facets are read run by run each time the slicing needs them
+// (their heights, their crossings counted, their crossings cut), never held, and each slice holds the
+// segments its facets cut from it in place of the facets.
+#include "Slicer/Slicer.h"
+
+#include "Slicer/SliceSegmentBuffer.h"
+#include "Slicer/SlicerCommon.h"
+#include "Slicer/SlicerMessages.h"
+#include "Slicer/SlicingLimits.h"
+#include "platform/win/DebugOutput.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <ostream>
+#include <utility>
+
+namespace
+{
+// The lowest and highest corner of a facet, as STLFacet::getZMin and getZMax give them.
+std::pair<double, double> SourceFacetHeights(Point3D const* corners)
+{
+    double const a = corners[0].getZ(), b = corners[1].getZ(), c = corners[2].getZ();
+    return {std::min({a, b, c}), std::max({a, b, c})};
+}
+
+// The first slice index whose height may lie at or above lo; one below the estimate, for rounding (as the
+// slicing of a model held as facets finds it).
+std::size_t FirstSourceIndexFrom(double lo, double zStart, double step, std::size_t n)
+{
+    double k = std::ceil((lo - zStart) / step) - 1.0;
+    if (!(k > 0.0))
+        return 0;
+    return k >= static_cast<double>(n) ? n : static_cast<std::size_t>(k);
+}
+
+// Sets the pointer for the length of a slicing and clears it at any return.
+class SourceInUse
+{
+public:
+    SourceInUse(FacetSource const*& slot, FacetSource const& source) : m_slot(slot) { m_slot = &source; }
+    ~SourceInUse() { m_slot = nullptr; }
+    SourceInUse(SourceInUse const&) = delete;
+    SourceInUse& operator=(SourceInUse const&) = delete;
+
+private:
+    FacetSource const*& m_slot;
+};
+} // namespace
+
+bool Slicer::sliceModel(FacetSource const& source, double layerHeight, Matrix3 const& plane,
+                        VectorEnt const& origin, bool sliceWholePart, double minZ, double maxZ,
+                        MergeDirection direction)
+{
+    if (m_adaptiveLayers || !m_releaseFacetsOnceContoured || !m_facets.empty() || m_transformed)
+    {
+        std::vector<STLFacet> facets;
+        if (!ReadAllFacets(source, facets))
+            facets.clear();
+        return sliceModel(std::wstring(), layerHeight, plane, origin, sliceWholePart, minZ, maxZ, direction,
+                          std::move(facets));
+    }
+    // The messages of the facets handed over to an empty model.
+    std::wostream& out = SlicerMessages();
+    out << L"Reading STL!" << std::endl << L"Reading Model From File.";
+    if (source.Size() == 0)
+    {
+        out << L"Error no facets found to copy!" << std::flush;
+        out << L"STL file failed to be read!" << std::endl;
+        return false;
+    }
+    out << L"At Lease 1 facets succefully copied!!" << std::flush;
+    bool const usable = layerHeight > 0.0 && std::isfinite(layerHeight);
+    // The heights as loaded, and in slice coordinates (the limits then start again, as the transform of a
+    // model held starts them) only where they are sliced there.
+    MappedFacetSource const mapped(source, plane, origin);
+    FacetSource const& heights = usable ? static_cast<FacetSource const&>(mapped) : source;
+    if (usable && mapped.Maps())
+    {
+        m_zMin = DBL_MAX;
+        m_zMax = -DBL_MAX;
+    }
+    std::size_t const runs = FacetRunsFor(source.Size());
+    std::vector<std::pair<double, double>> limits(runs, {DBL_MAX, -DBL_MAX});
+    bool const read =
+        ForEachFacetRun(heights, runs, m_cancel,
+                        [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
+                        {
+                            auto [low, high] = limits[run];
+                            for (std::size_t k = 0; k < count; ++k)
+                            {
+                                auto const [lo, hi] = SourceFacetHeights(corners + 3 * k);
+                                low = std::min(low, lo);
+                                high = std::max(high, hi);
+                            }
+                            limits[run] = {low, high};
+                        });
+    if (!read)
+        return false;
+    for (auto const& [low, high] : limits)
+    {
+        m_zMin = std::min(m_zMin, low);
+        m_zMax = std::max(m_zMax, high);
+    }
+    if (!usable)
+        return false;
+    out << L"STL Loaded!" << std::endl << L"Applying transformation!" << std::endl;
+    out << L"Facet count " << source.Size() << std::endl << L"Slicing model..." << std::endl;
+    double step = 0.0, zStart = 0.0, zEnd = 0.0;
+    if (!planSlices(layerHeight, minZ, maxZ, sliceWholePart, step, zStart, zEnd))
+        return false;
+    SourceInUse const inUse(m_source, mapped);
+    sliceSource(zStart, zEnd, step);
+    return contourAndRepair(step, direction);
+}
+
+void Slicer::sliceSource(double zStart, double zEnd, double step)
+{
+    auto const started = std::chrono::steady_clock::now();
+    m_slices.clear();
+    FacetSource const& source = *m_source;
+    if (step > 0.0 && std::isfinite(step) && std::isfinite(zStart) && std::isfinite(zEnd) && zEnd >= zStart)
+    {
+        // The slices' count and crossings are known before any slice exists: past the limits, none is made.
+        SlicingEstimate estimate;
+        estimate.extent = zEnd - zStart;
+        estimate.layerHeight = step;
+        estimate.layers = std::trunc((zEnd - zStart) / step) + 1.0;
+        std::size_t const facets = source.Size();
+        std::size_t const facetRuns = FacetRunsFor(facets);
+        std::vector<double> crossings(facetRuns, 0.0);
+        bool read = ForEachFacetRun(
+            source, facetRuns, m_cancel,
+            [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
+            {
+                double estimated = 0.0;
+                for (std::size_t k = 0; k < count; ++k)
+                {
+                    auto const [low, high] = SourceFacetHeights(corners + 3 * k);
+                    double const lo = std::max(low, zStart);
+                    double const hi = std::min(high, zEnd);
+                    if (hi >= lo)
+                        estimated += std::floor((hi - zStart) / step) - std::ceil((lo - zStart) / step) + 1.0;
+                }
+                crossings[run] += estimated;
+            });
+        if (!read)
+            return;
+        for (double const c : crossings)
+            estimate.crossings += c;
+        estimate.bytes = estimate.layers * slicinglimits::bytesPerLayer +
+                         estimate.crossings * slicinglimits::bytesPerCrossing;
+        if (!estimate.WithinLimits())
+        {
+            SlicerMessages() << L"Slicing refused: " << estimate.Refusal(L"") << std::endl;
+            return;
+        }
+        std::size_t const n = static_cast<std::size_t>(estimate.layers);
+        m_slices.reserve(n);
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            m_slices.emplace_back(zStart + static_cast<double>(i) * step, m_allowOpenContours);
+            m_slices.back().setNumber(static_cast<int64_t>(i));
+        }
+        // As the facets of a model held are sorted into the slices: runs of facets taken on every processor
+        // count their crossings for every slice, the counts give each run its place in each slice's list, and
+        // each run then writes the segments of its crossings there, so that every list holds them in the
+        // model's order. The runs' counts are held within a few megabytes.
+        constexpr std::size_t heldCounts = std::size_t{1} << 22;
+        std::size_t const runs =
+            std::max<std::size_t>(1, std::min(facetRuns, heldCounts / std::max<std::size_t>(n, 1)));
+        std::vector<uint32_t> places(runs * n, 0);
+        auto const eachCrossing = [&](Point3D const* corners, std::size_t count, auto&& take)
+        {
+            for (std::size_t k = 0; k < count; ++k)
+            {
+                Point3D const* const facet = corners + 3 * k;
+                auto const [lo, hi] = SourceFacetHeights(facet);
+                for (std::size_t i = FirstSourceIndexFrom(lo, zStart, step, n); i < n; ++i)
+                {
+                    double const z = m_slices[i].getZ();
+                    if (z > hi)
+                        break;
+                    if (z >= lo)
+                        take(i, facet, z);
+                }
+            }
+        };
+        read = ForEachFacetRun(source, runs, m_cancel,
+                               [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
+                               {
+                                   uint32_t* const counts = places.data() + run * n;
+                                   eachCrossing(corners, count,
+                                                [counts](std::size_t i, Point3D const*, double)
+                                                { ++counts[i]; });
+                               });
+        // A crossing that cuts no segment (a facet touching the plane at a corner, or lying in it) leaves its
+        // place empty; each slice's segments are closed up afterwards.
+        std::vector<uint32_t> next(runs * n, 0);
+        std::vector<std::size_t> starts(n + 1, 0);
+        if (read)
+        {
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                uint32_t total = 0;
+                for (std::size_t run = 0; run < runs; ++run)
+                {
+                    total += std::exchange(places[run * n + i], total);
+                    next[run * n + i] = places[run * n + i];
+                }
+                starts[i + 1] = starts[i] + total;
+            }
+            m_segmentBuffer = std::make_unique<SliceSegmentBuffer>(starts[n]);
+        }
+        // A source that gives more crossings than it counted has changed in between; its slices are not made.
+        std::atomic<bool> changed{false};
+        read = read &&
+               ForEachFacetRun(source, runs, m_cancel,
+                               [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
+                               {
+                                   uint32_t* const at = next.data() + run * n;
+                                   SliceSegment* const segments = m_segmentBuffer->Data();
+                                   eachCrossing(corners, count,
+                                                [&](std::size_t i, Point3D const* facet, double z)
+                                                {
+                                                    std::size_t const end = run + 1 < runs
+                                                                                ? places[(run + 1) * n + i]
+                                                                                : starts[i + 1] - starts[i];
+                                                    SliceSegment segment;
+                                                    if (!TivuSlice::CrossingSegment(facet[0], facet[1],
+                                                                                    facet[2], z, segment))
+                                                        return;
+                                                    if (at[i] < end)
+                                                        segments[starts[i] + at[i]++] = segment;
+                                                    else
+                                                        changed.store(true, std::memory_order_relaxed);
+                                                });
+                               });
+        if (!read || changed.load())
+        {
+            m_segmentBuffer.reset();
+            m_slices.clear();
+            return;
+        }
+        SliceSegment* const segments = m_segmentBuffer->Data();
+        slicercommon::ParallelForEach(n,
+                                      [&](std::size_t i)
+                                      {
+                                          SliceSegment* const list = segments + starts[i];
+                                          std::size_t kept = 0;
+                                          for (std::size_t run = 0; run < runs; ++run)
+                                          {
+                                              std::size_t const from = places[run * n + i];
+                                              std::size_t const to = next[run * n + i];
+                                              if (kept != from)
+                                                  std::copy(list + from, list + to, list + kept);
+                                              kept += to - from;
+                                          }
+                                          m_slices[i].setSegments(list, kept);
+                                      });
+        m_segmentBuffer->Share(std::move(starts));
+    }
+    auto const ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    OutputDebugStringW((L"Facets bucketed in milliseconds:" + std::to_wstring(ms) + L"\n").c_str());
+}
+
+bool Slicer::contourFromSource(TivuSlice& slice) const
+{
+    FacetSource const& source = *m_source;
+    double const z = slice.getZ();
+    std::size_t const runs = FacetRunsFor(source.Size());
+    std::vector<std::vector<SliceSegment>> found(runs);
+    bool const read =
+        ForEachFacetRun(source, runs, m_cancel,
+                        [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
+                        {
+                            for (std::size_t k = 0; k < count; ++k)
+                            {
+                                Point3D const* const facet = corners + 3 * k;
+                                auto const [lo, hi] = SourceFacetHeights(facet);
+                                SliceSegment segment;
+                                if (lo <= z && hi >= z &&
+                                    TivuSlice::CrossingSegment(facet[0], facet[1], facet[2], z, segment))
+                                    found[run].push_back(segment);
+                            }
+                        });
+    if (!read)
+        return false;
+    std::vector<SliceSegment> segments;
+    std::size_t total = 0;
+    for (auto const& f : found)
+        total += f.size();
+    segments.reserve(total);
+    for (auto& f : found)
+    {
+        segments.insert(segments.end(), f.begin(), f.end());
+        std::vector<SliceSegment>().swap(f);
+    }
+    slice.setSegments(segments.data(), segments.size());
+    slice.generateContour();
+    slice.setSegments(nullptr, 0);
+    return !slice.getPaths().empty() && slice.allPathsAreCycles();
+}

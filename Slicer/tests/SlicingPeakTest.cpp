@@ -1,0 +1,97 @@
+// The memory a slicing takes follows what it cuts, not the count of the facets it reads. Each slicing is
+// measured in a process of its own.
+#include "Slicer/Slicer.h"
+#include "Slicer/StlFile.h"
+#include "Slicer/tests/MeshUtil.h"
+#include "platform/tests/PeakMemoryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A binary STL torus about Z (major radius 40, minor 15, standing on z 0) of 2 x around x tube facets,
+// written a record at a time so that the writing holds no facet. A slice cuts each step around it twice
+// whatever `tube` is, so a finer tube gives more facets and the same cuts.
+void WritePeakTorus(std::wstring const& path, int around, int tube)
+{
+    std::ofstream out(winstub::ToPath(path), std::ios::binary);
+    char header[80] = {};
+    out.write(header, sizeof header);
+    uint32_t const count = static_cast<uint32_t>(2 * around * tube);
+    out.write(reinterpret_cast<char const*>(&count), 4);
+    auto const at = [&](int i, int j, float* p)
+    {
+        double const u = 2 * M_PI * i / around, v = 2 * M_PI * j / tube;
+        double const r = 40 + 15 * std::cos(v);
+        p[0] = static_cast<float>(r * std::cos(u));
+        p[1] = static_cast<float>(r * std::sin(u));
+        p[2] = static_cast<float>(15 + 15 * std::sin(v));
+    };
+    auto const facet = [&](int const (&corners)[3][2])
+    {
+        float record[12] = {0, 0, 1};
+        for (int c = 0; c < 3; ++c)
+            at(corners[c][0], corners[c][1], record + 3 + 3 * c);
+        char bytes[50] = {};
+        std::memcpy(bytes, record, sizeof record);
+        out.write(bytes, sizeof bytes);
+    };
+    for (int i = 0; i < around; ++i)
+    {
+        for (int j = 0; j < tube; ++j)
+        {
+            facet({{i, j}, {i + 1, j}, {i + 1, j + 1}});
+            facet({{i, j}, {i + 1, j + 1}, {i, j + 1}});
+        }
+    }
+}
+
+// The file sliced from the file into layers as the direct road slices it; the layers and their entities told.
+bool SliceTheTorusFile(std::wstring const& path, std::string& detail)
+{
+    MessageCapture quiet;
+    StlFileFacets file;
+    if (file.Open(path) != StlRecordsRead::Read)
+        return false;
+    Slicer slicer(0.01, 1.0, false, nullptr, true, false);
+    slicer.m_releaseFacetsOnceContoured = true;
+    if (!slicer.sliceModel(file, 0.5, VectorEnt::Matrix3::Identity(), VectorEnt(), true, 0, 0, MergeFromBoth))
+        return false;
+    std::vector<Slice> const layers = slicer.getLayers(0.001, 0.025, false);
+    std::size_t entities = 0;
+    for (Slice const& layer : layers)
+    {
+        for (auto const& profile : layer.m_profiles)
+            entities += profile->Entities().size();
+    }
+    detail = std::to_string(file.Size()) + " facets, " + std::to_string(layers.size()) + " layers, " +
+             std::to_string(entities) + " entities";
+    return !layers.empty();
+}
+} // namespace
+
+// Four times the facets with the same cuts: were the facets held, as 112 bytes each, the peak would grow by
+// 16 MB; the slicing's own memory does not grow with them.
+TEST_F(SlicerFolder, FourTimesTheFacetsWithTheSameCutsTakeNoMoreMemoryToSlice)
+{
+    int const around = 400, tube = 60;
+    std::wstring const coarse = Path("coarse.stl"), fine = Path("fine.stl");
+    WritePeakTorus(coarse, around, tube);
+    WritePeakTorus(fine, around, 4 * tube);
+    double const coarsePeak = peaktest::PeakOfWorkAlone(m_dir, [&](std::string& detail)
+                                                        { return SliceTheTorusFile(coarse, detail); });
+    double const finePeak = peaktest::PeakOfWorkAlone(m_dir, [&](std::string& detail)
+                                                      { return SliceTheTorusFile(fine, detail); });
+    ASSERT_GT(coarsePeak, 0.0);
+    ASSERT_GT(finePeak, 0.0);
+    double const addedFacets = 2.0 * around * 3 * tube;
+    EXPECT_LT(finePeak - coarsePeak, addedFacets * 16.0 / (1024.0 * 1024.0))
+        << "peaks " << coarsePeak << " and " << finePeak << " MB";
+}
