@@ -95,7 +95,7 @@ public:
         m_writer.SetWarningSink(
             [this](std::wstring const& text)
             {
-                std::lock_guard<std::mutex> lock(m_hostMutex);
+                std::lock_guard<std::recursive_mutex> lock(m_hostMutex);
                 if (m_geometryMade)
                     post_warning(L"%s", text.c_str(), nullptr, false);
                 else
@@ -107,7 +107,7 @@ public:
     // the engine's thread, beside the threads that write the layers' records.
     void GeometryMade(std::wstring const& status)
     {
-        std::lock_guard<std::mutex> lock(m_hostMutex);
+        std::lock_guard<std::recursive_mutex> lock(m_hostMutex);
         RegenStatus(status);
         m_geometryMade = true;
         for (std::wstring const& text : m_warnings)
@@ -176,7 +176,12 @@ public:
         if (!m_listed)
             return;
         std::vector<std::shared_ptr<TpLayer>> written;
-        m_writer.TakeLayer(std::move(layer), &written);
+        {
+            // The records go through the host's file calls, which must not meet the end of the geometry's
+            // status text on the engine's thread; the writer's warnings take the lock again inside.
+            std::lock_guard<std::recursive_mutex> host(m_hostMutex);
+            m_writer.TakeLayer(std::move(layer), &written);
+        }
         std::lock_guard<std::mutex> lock(m_mutex);
         for (auto& done : written)
             m_written.push_back(std::move(done));
@@ -235,8 +240,9 @@ private:
     std::mutex m_mutex;
     std::map<TpLayer const*, Block> m_blocks;
     std::vector<std::shared_ptr<TpLayer>> m_written;
-    // The host's calls made while the stream runs: the writer's warnings and the end of the geometry.
-    std::mutex m_hostMutex;
+    // The host's calls made while the stream runs, one thread at a time: the writer's records and warnings
+    // and the end of the geometry.
+    std::recursive_mutex m_hostMutex;
     bool m_geometryMade = false;
     std::vector<std::wstring> m_warnings;
     std::size_t m_layers = 0;
