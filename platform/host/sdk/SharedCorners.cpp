@@ -174,6 +174,50 @@ void FindChunkRepeats(Corners const& corners, std::size_t first, std::size_t end
         start[p + 1] += start[p];
 }
 
+// Partition p's firsts of every chunk (chunk c's records from recordStart[c] on, placed by `starts` as
+// FindChunkRepeats leaves them): each whose value an earlier first holds is marked kRepeat, with that
+// first's corner in its key[0].
+template <class Corners, class Word>
+void MarkPartitionRepeats(Record<Word>* records, uint32_t const* starts, std::size_t const* recordStart,
+                          std::size_t chunks, std::size_t partitions, std::size_t bits, std::size_t p)
+{
+    std::size_t size = 0;
+    for (std::size_t c = 0; c < chunks; ++c)
+        size += starts[c * (partitions + 1) + p + 1] - starts[c * (partitions + 1) + p];
+    std::size_t slotBits = 6;
+    while ((std::size_t(1) << slotBits) < 2 * size)
+        ++slotBits;
+    std::size_t const slots = std::size_t(1) << slotBits;
+    // A record's place plus one; 0 for an empty slot.
+    std::vector<uint32_t> table(slots, 0);
+    std::size_t const mask = slots - 1;
+    for (std::size_t c = 0; c < chunks; ++c)
+    {
+        uint32_t const* const start = &starts[c * (partitions + 1) + p];
+        for (std::size_t r = recordStart[c] + start[0]; r < recordStart[c] + start[1]; ++r)
+        {
+            Record<Word>& record = records[r];
+            // The hash's bits below the partition's.
+            for (std::size_t s = (Corners::Hash(record.key) << bits) >> (64 - slotBits);; s = (s + 1) & mask)
+            {
+                if (table[s] == 0)
+                {
+                    table[s] = static_cast<uint32_t>(r + 1);
+                    break;
+                }
+                Record<Word> const& kept = records[table[s] - 1];
+                if (std::memcmp(kept.key, record.key, sizeof record.key) == 0)
+                {
+                    // The record keeps its value's bits: the first's corner goes with the place.
+                    record.key[0] = kept.corner;
+                    record.corner |= kRepeat;
+                    break;
+                }
+            }
+        }
+    }
+}
+
 // The partitions' bits for a list of `count` corners: a partition's firsts about fill a chunk's table.
 std::size_t PartitionBitsFor(std::size_t count)
 {
@@ -323,41 +367,8 @@ private:
 
     void FindRepeatsInPartition(std::size_t p)
     {
-        std::size_t size = 0;
-        for (std::size_t c = 0; c < m_chunks; ++c)
-            size += m_starts[c * (m_partitions + 1) + p + 1] - m_starts[c * (m_partitions + 1) + p];
-        std::size_t slotBits = 6;
-        while ((std::size_t(1) << slotBits) < 2 * size)
-            ++slotBits;
-        std::size_t const slots = std::size_t(1) << slotBits;
-        // A record's place plus one; 0 for an empty slot.
-        std::vector<uint32_t> table(slots, 0);
-        std::size_t const mask = slots - 1;
-        for (std::size_t c = 0; c < m_chunks; ++c)
-        {
-            uint32_t const* const start = &m_starts[c * (m_partitions + 1) + p];
-            for (std::size_t r = m_recordStart[c] + start[0]; r < m_recordStart[c] + start[1]; ++r)
-            {
-                Record<Word>& record = m_records[r];
-                // The hash's bits below the partition's.
-                for (std::size_t s = (Corners::Hash(record.key) << m_bits) >> (64 - slotBits);;
-                     s = (s + 1) & mask)
-                {
-                    if (table[s] == 0)
-                    {
-                        table[s] = static_cast<uint32_t>(r + 1);
-                        break;
-                    }
-                    Record<Word> const& kept = m_records[table[s] - 1];
-                    if (std::memcmp(kept.key, record.key, sizeof record.key) == 0)
-                    {
-                        record.key[0] = kept.corner;
-                        record.corner |= kRepeat;
-                        break;
-                    }
-                }
-            }
-        }
+        MarkPartitionRepeats<Corners>(m_records.get(), m_starts.data(), m_recordStart.data(), m_chunks,
+                                      m_partitions, m_bits, p);
     }
 
     Corners const& m_corners;
@@ -594,43 +605,8 @@ struct CornerStream::State
     // Each partition's firsts whose value an earlier first holds are marked with that first's corner.
     void FindRepeatsInPartition(std::size_t p)
     {
-        std::size_t const chunks = Chunks();
-        std::size_t size = 0;
-        for (std::size_t c = 0; c < chunks; ++c)
-            size += starts[c * (partitions + 1) + p + 1] - starts[c * (partitions + 1) + p];
-        std::size_t slotBits = 6;
-        while ((std::size_t(1) << slotBits) < 2 * size)
-            ++slotBits;
-        std::size_t const slots = std::size_t(1) << slotBits;
-        // A record's place plus one; 0 for an empty slot.
-        std::vector<uint32_t> table(slots, 0);
-        std::size_t const mask = slots - 1;
-        Record<uint32_t>* const all = Records();
-        for (std::size_t c = 0; c < chunks; ++c)
-        {
-            uint32_t const* const start = &starts[c * (partitions + 1) + p];
-            for (std::size_t r = recordStart[c] + start[0]; r < recordStart[c] + start[1]; ++r)
-            {
-                Record<uint32_t>& record = all[r];
-                for (std::size_t s = (SingleCorners::Hash(record.key) << bits) >> (64 - slotBits);;
-                     s = (s + 1) & mask)
-                {
-                    if (table[s] == 0)
-                    {
-                        table[s] = static_cast<uint32_t>(r + 1);
-                        break;
-                    }
-                    Record<uint32_t> const& kept = all[table[s] - 1];
-                    if (std::memcmp(kept.key, record.key, sizeof record.key) == 0)
-                    {
-                        // The record keeps its value's bits: the first's corner goes with the place.
-                        record.corner |= kRepeat;
-                        record.key[0] = kept.corner;
-                        break;
-                    }
-                }
-            }
-        }
+        MarkPartitionRepeats<SingleCorners>(Records(), starts.data(), recordStart.data(), Chunks(),
+                                            partitions, bits, p);
     }
 
     // The values, in the order they first came, and every corner's place among them.
