@@ -29,14 +29,6 @@ void Debug(std::wstring const& text)
     OutputDebugStringW(text.c_str());
 }
 
-// The first slice index whose height may lie at or above lo; one below the estimate, for rounding.
-std::size_t FirstIndexFrom(double lo, double zStart, double step, std::size_t n)
-{
-    double k = std::ceil((lo - zStart) / step) - 1.0;
-    if (!(k > 0.0))
-        return 0;
-    return k >= static_cast<double>(n) ? n : static_cast<std::size_t>(k);
-}
 } // namespace
 
 Slicer::Slicer() : m_zMin(DBL_MAX), m_zMax(-DBL_MAX) {}
@@ -265,19 +257,8 @@ void Slicer::sliceFacets(double zStart, double zEnd, double step)
         if (!m_adaptiveLayers)
         {
             // The count and the crossings are known before any slice exists: past the limits, none is made.
-            SlicingEstimate const estimate = EstimateUniformSlicing(m_facets, zStart, zEnd, step);
-            if (!estimate.WithinLimits())
-            {
-                SlicerMessages() << L"Slicing refused: " << estimate.Refusal(L"") << std::endl;
+            if (!makeUniformSlices(EstimateUniformSlicing(m_facets, zStart, zEnd, step), zStart, step))
                 return;
-            }
-            std::size_t const n = static_cast<std::size_t>(estimate.layers);
-            m_slices.reserve(n);
-            for (std::size_t i = 0; i < n; ++i)
-            {
-                m_slices.emplace_back(zStart + static_cast<double>(i) * step, m_allowOpenContours);
-                m_slices.back().setNumber(static_cast<int64_t>(i));
-            }
             bucketFacets(zStart, step);
             if (Cancelled())
             {
@@ -345,6 +326,23 @@ void Slicer::sliceFacets(double zStart, double zEnd, double step)
     Debug(L"Facets bucketed in milliseconds:" + std::to_wstring(ms) + L"\n");
 }
 
+bool Slicer::makeUniformSlices(SlicingEstimate const& estimate, double zStart, double step)
+{
+    if (!estimate.WithinLimits())
+    {
+        SlicerMessages() << L"Slicing refused: " << estimate.Refusal(L"") << std::endl;
+        return false;
+    }
+    std::size_t const n = static_cast<std::size_t>(estimate.layers);
+    m_slices.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        m_slices.emplace_back(zStart + static_cast<double>(i) * step, m_allowOpenContours);
+        m_slices.back().setNumber(static_cast<int64_t>(i));
+    }
+    return true;
+}
+
 void Slicer::bucketFacets(double zStart, double step)
 {
     // Each facet is offered only to the slices near its span. The facets are cut into runs taken on every
@@ -365,7 +363,7 @@ void Slicer::bucketFacets(double zStart, double step)
         {
             STLFacet const& f = m_facets[k];
             double const lo = f.getZMin(), hi = f.getZMax();
-            for (std::size_t i = FirstIndexFrom(lo, zStart, step, n); i < n; ++i)
+            for (std::size_t i = slicercommon::FirstIndexFrom(lo, zStart, step, n); i < n; ++i)
             {
                 double const z = m_slices[i].getZ();
                 if (z > hi)

@@ -24,6 +24,7 @@
 
 class Region;
 class SliceSegmentBuffer;
+struct SlicingEstimate;
 class TivuDebugger;
 
 class SLICER_EXPORT Slicer
@@ -144,6 +145,9 @@ private:
     // From the slices made on: contouring, repair and the lists of good and failed slices.
     bool contourAndRepair(double step, MergeDirection direction);
     void classifyAndRepair(double step, MergeDirection direction);
+    // The uniform slices the estimate counts, from zStart a step apart; none, with the refusal's message,
+    // when the estimate passes the limits.
+    bool makeUniformSlices(SlicingEstimate const& estimate, double zStart, double step);
     // The uniform slices of the source (m_source), each given the segments of the facets that span it.
     void sliceSource(double zStart, double zEnd, double step);
     // contourAt with the slice's segments read from the source.

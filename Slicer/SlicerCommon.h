@@ -11,6 +11,7 @@
 #include "Tivu/ProfileList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -27,6 +28,16 @@ using tivu::ThreadCount;
 
 // "%f".
 std::wstring Fixed(double value);
+
+// The first of n uniform slices from zStart a step apart whose height may lie at or above lo; one below the
+// estimate, for rounding.
+inline std::size_t FirstIndexFrom(double lo, double zStart, double step, std::size_t n)
+{
+    double const k = std::ceil((lo - zStart) / step) - 1.0;
+    if (!(k > 0.0))
+        return 0;
+    return k >= static_cast<double>(n) ? n : static_cast<std::size_t>(k);
+}
 
 Profile PathToProfile(TivuPath const& path, double z);
 TivuPath ProfileToPath(Profile const& profile);

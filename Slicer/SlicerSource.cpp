@@ -25,16 +25,6 @@ std::pair<double, double> SourceFacetHeights(Point3D const* corners)
     return {std::min({a, b, c}), std::max({a, b, c})};
 }
 
-// The first slice index whose height may lie at or above lo; one below the estimate, for rounding (as the
-// slicing of a model held as facets finds it).
-std::size_t FirstSourceIndexFrom(double lo, double zStart, double step, std::size_t n)
-{
-    double k = std::ceil((lo - zStart) / step) - 1.0;
-    if (!(k > 0.0))
-        return 0;
-    return k >= static_cast<double>(n) ? n : static_cast<std::size_t>(k);
-}
-
 // Sets the pointer for the length of a slicing and clears it at any return.
 class SourceInUse
 {
@@ -151,18 +141,9 @@ void Slicer::sliceSource(double zStart, double zEnd, double step)
             estimate.crossings += c;
         estimate.bytes = estimate.layers * slicinglimits::bytesPerLayer +
                          estimate.crossings * slicinglimits::bytesPerCrossing;
-        if (!estimate.WithinLimits())
-        {
-            SlicerMessages() << L"Slicing refused: " << estimate.Refusal(L"") << std::endl;
+        if (!makeUniformSlices(estimate, zStart, step))
             return;
-        }
-        std::size_t const n = static_cast<std::size_t>(estimate.layers);
-        m_slices.reserve(n);
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            m_slices.emplace_back(zStart + static_cast<double>(i) * step, m_allowOpenContours);
-            m_slices.back().setNumber(static_cast<int64_t>(i));
-        }
+        std::size_t const n = m_slices.size();
         // As the facets of a model held are sorted into the slices: runs of facets taken on every processor
         // count their crossings for every slice, the counts give each run its place in each slice's list, and
         // each run then writes the segments of its crossings there, so that every list holds them in the
@@ -177,7 +158,7 @@ void Slicer::sliceSource(double zStart, double zEnd, double step)
             {
                 Point3D const* const facet = corners + 3 * k;
                 auto const [lo, hi] = SourceFacetHeights(facet);
-                for (std::size_t i = FirstSourceIndexFrom(lo, zStart, step, n); i < n; ++i)
+                for (std::size_t i = slicercommon::FirstIndexFrom(lo, zStart, step, n); i < n; ++i)
                 {
                     double const z = m_slices[i].getZ();
                     if (z > hi)

@@ -3,7 +3,6 @@
 #include "Baskel/Strategies/Fill/FillToolpathParams.h"
 #include "Baskel/Strategies/LayerGeometry.h"
 
-#include <cmath>
 #include <utility>
 
 PlanarSliceEngine::StreamedLayerRun::StreamedLayerRun(PlanarSliceEngine& engine, LayerSeams& seams,
@@ -115,14 +114,7 @@ PlanarSliceEngine::MadeLayer PlanarSliceEngine::StreamedLayerRun::MakeTop()
         m_topsBegun = true;
         m_topZ = from.m_height + h;
     }
-    SlicedLayer copy = from.Clone();
-    double const dz = m_topZ - copy.m_height;
-    if (std::fabs(dz) >= 2e-5)
-    {
-        for (ProfileList& region : copy.m_regions)
-            region.Translate(VectorEnt(0.0, 0.0, dz));
-        copy.m_height = m_topZ;
-    }
+    SlicedLayer copy = from.CloneAt(m_topZ);
     m_topZ += h;
     MadeLayer made = m_engine.MakeLayer(copy, m_boundarySeams, m_fillSeams, m_fillAngle, m_reverse,
                                         m_engine.m_thinWallNodes);

@@ -30,6 +30,19 @@ SlicedLayer SlicedLayer::Clone() const
     return copy;
 }
 
+SlicedLayer SlicedLayer::CloneAt(double height) const
+{
+    SlicedLayer copy = Clone();
+    double const dz = height - copy.m_height;
+    if (std::fabs(dz) >= 2e-5)
+    {
+        for (ProfileList& region : copy.m_regions)
+            region.Translate(VectorEnt(0.0, 0.0, dz));
+        copy.m_height = height;
+    }
+    return copy;
+}
+
 bool MakeTopLayerCopies(SlicedLayer const& last, int count, double layerHeight,
                         std::function<bool()> const& cancelled, std::function<void(SlicedLayer&)> const& make)
 {
@@ -38,14 +51,7 @@ bool MakeTopLayerCopies(SlicedLayer const& last, int count, double layerHeight,
     {
         if (cancelled())
             return false;
-        SlicedLayer copy = last.Clone();
-        double const dz = z - copy.m_height;
-        if (std::fabs(dz) >= 2e-5)
-        {
-            for (ProfileList& region : copy.m_regions)
-                region.Translate(VectorEnt(0.0, 0.0, dz));
-            copy.m_height = z;
-        }
+        SlicedLayer copy = last.CloneAt(z);
         make(copy);
         z += layerHeight;
     }

@@ -17,6 +17,8 @@ public:
     // Profiles rebuilt from clones of their entities; empty profiles, empty lists and zero-length entities
     // are left out, and the new profiles take default attributes.
     SlicedLayer Clone() const;
+    // A Clone moved up or down to `height` (left where it is within 2e-5).
+    SlicedLayer CloneAt(double height) const;
 
     std::vector<ProfileList> m_regions;
     // All zeros until a slice's plane is copied in.

@@ -61,6 +61,19 @@ bool HasPasses(std::shared_ptr<ProfileList> const& group)
 {
     return group && group->Size() > 0 && group->GetAt(0);
 }
+
+// A group's starts as a layer's history keeps them, its first pass's start also among the closed firsts'
+// where that pass is closed.
+void NoteGroupStarts(std::shared_ptr<ProfileList> const& group, std::vector<VectorEnt>& closedFirstStarts,
+                     PointList& layerStarts)
+{
+    if (!HasPasses(group))
+        return;
+    std::shared_ptr<Profile> const first = group->GetAt(0);
+    if (IsClosedPass(*first))
+        closedFirstStarts.push_back(first->StartPt());
+    AddStarts(*group, layerStarts);
+}
 } // namespace
 
 SeamAvoidable::SeamAvoidable(SeamAvoidableParams const& params, double beadWidth, bool radialLayers,
@@ -151,12 +164,7 @@ void SeamAvoidable::PlaceLayerSeams(LayerGeometry* layer, ToolpathType type, Lay
         for (auto& group : groups)
         {
             SetStartLocationsIntelligently(group, layerStarts);
-            if (!HasPasses(group))
-                continue;
-            std::shared_ptr<Profile> const first = group->GetAt(0);
-            if (IsClosedPass(*first))
-                closedFirstStarts.push_back(first->StartPt());
-            AddStarts(*group, layerStarts);
+            NoteGroupStarts(group, closedFirstStarts, layerStarts);
         }
         m_startHistory.push_back(layerStarts);
         return;
@@ -231,14 +239,7 @@ void SeamAvoidable::PlaceLayerSeams(LayerGeometry* layer, ToolpathType type, Lay
     closedFirstStarts.clear();
     PointList layerStarts;
     for (auto const& group : groups)
-    {
-        if (!HasPasses(group))
-            continue;
-        std::shared_ptr<Profile> const first = group->GetAt(0);
-        if (IsClosedPass(*first))
-            closedFirstStarts.push_back(first->StartPt());
-        AddStarts(*group, layerStarts);
-    }
+        NoteGroupStarts(group, closedFirstStarts, layerStarts);
     m_startHistory.push_back(layerStarts);
     if (m_startHistory.size() > 3)
         m_startHistory.pop_front();

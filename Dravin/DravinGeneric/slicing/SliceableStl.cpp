@@ -108,7 +108,7 @@ public:
     bool ReadCorners(std::size_t first, std::size_t count, Point3D* corners) const override
     {
         return Read(first, count,
-                    [&](std::size_t i, double const (&p0)[3], double const (&p1)[3], double const (&p2)[3])
+                    [&](std::size_t i, double const(&p0)[3], double const(&p1)[3], double const(&p2)[3])
                     {
                         corners[3 * i] = Point3D(p0[0], p0[1], p0[2]);
                         corners[3 * i + 1] = Point3D(p1[0], p1[1], p1[2]);
@@ -119,7 +119,7 @@ public:
     bool ReadFacets(std::size_t first, std::size_t count, STLFacet* facets) const override
     {
         return Read(first, count,
-                    [&](std::size_t i, double const (&p0)[3], double const (&p1)[3], double const (&p2)[3])
+                    [&](std::size_t i, double const(&p0)[3], double const(&p1)[3], double const(&p2)[3])
                     { facets[i] = FacetOf(p0, p1, p2); });
     }
 
@@ -191,7 +191,10 @@ void Sliceable::AppendStlSources(std::vector<StlSource>& sources, std::vector<ST
     }
 }
 
-void Sliceable::AppendSelectedFacets(double tolerance, std::vector<STLFacet>& facets)
+namespace
+{
+// The stored, selected entities that can be sliced, in the database's order.
+std::vector<ent> SelectedSliceableEntities()
 {
     std::vector<ent> collected;
     for (DB_LIST_ENT* entry = Cnc::Globals::Database::DbStart(); entry; entry = entry->next)
@@ -201,6 +204,13 @@ void Sliceable::AppendSelectedFacets(double tolerance, std::vector<STLFacet>& fa
             IsSliceableKind(e.kind))
             collected.push_back(e);
     }
+    return collected;
+}
+} // namespace
+
+void Sliceable::AppendSelectedFacets(double tolerance, std::vector<STLFacet>& facets)
+{
+    std::vector<ent> const collected = SelectedSliceableEntities();
     for (ent const& e : collected)
     {
         std::vector<StlSource> source(1);
@@ -217,14 +227,7 @@ void Sliceable::AppendSelectedFacets(double tolerance, std::vector<STLFacet>& fa
 
 std::vector<Sliceable::StlSource> Sliceable::SelectedStlSources(double tolerance)
 {
-    std::vector<ent> collected;
-    for (DB_LIST_ENT* entry = Cnc::Globals::Database::DbStart(); entry; entry = entry->next)
-    {
-        ent e;
-        if (get_ent_from_eptr(entry, e) == 0 && sel_bit_is_on(e, SelBit::Stored | SelBit::Selected) &&
-            IsSliceableKind(e.kind))
-            collected.push_back(e);
-    }
+    std::vector<ent> const collected = SelectedSliceableEntities();
     std::vector<StlSource> sources;
     for (ent const& e : collected)
     {

@@ -101,52 +101,72 @@ bool IsModelFile(std::wstring const& path, std::wstring& error)
         error = std::filesystem::exists(status) ? L"not a file: " + path : L"no such file: " + path;
     return false;
 }
-} // namespace
 
-bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std::wstring& error,
-                   std::vector<std::wstring>* warnings)
+// The model's file read as the importers read it: `binary()` reads a binary file (the slicer's messages
+// muted, a count mismatch kept as a warning) and answers whether it holds the model; `text(file)` reads it
+// otherwise (ASCII files, and binary ones whose header the slicer takes for text); `drop()` lets go of what
+// either read when the read fails. False, with the error (none when cancelled), where the file could not be
+// read.
+template <class Binary, class Text, class Drop>
+bool ReadModelFile(std::wstring const& path, std::wstring& error, std::vector<std::wstring>* warnings,
+                   Binary const& binary, Text const& text, Drop const& drop)
 {
-    facets.clear();
     if (!IsModelFile(path, error))
         return false;
     std::string const narrow = winstub::ToPath(path).string();
     try
     {
+        bool held = false;
         if (!IsAsciiStl(narrow))
         {
-            // The slicer's reader straight into the facets: no working and reference copies to copy from.
             SlicerMessagesMuted muted;
-            double zMin = std::numeric_limits<double>::max();
-            double zMax = std::numeric_limits<double>::lowest();
-            bool const read =
-                ReadStlModel(path, nullptr, facets, nullptr, zMin, zMax, &g_endTivuToolpathProcessing);
+            held = binary();
             if (g_endTivuToolpathProcessing.load())
             {
+                drop();
                 error.clear();
                 return false;
             }
             if (warnings)
                 AddCountMismatch(muted.Text(), *warnings);
-            if (!read)
-                facets.clear();
         }
-        if (facets.empty())
-        {
-            // ASCII files, and binary ones whose header the slicer takes for text.
-            StlMesh mesh;
-            ReadStl(narrow, mesh, &g_endTivuToolpathProcessing);
-            AppendMesh(mesh, facets);
-        }
+        if (!held)
+            text(narrow);
     }
     catch (std::exception const& e)
     {
-        facets.clear();
+        drop();
         if (g_endTivuToolpathProcessing.load())
             error.clear();
         else
             error = L"cannot read the model " + path + L": " + winstub::Utf8ToWide(e.what());
         return false;
     }
+    return true;
+}
+} // namespace
+
+bool ImportStlMesh(std::wstring const& path, std::vector<STLFacet>& facets, std::wstring& error,
+                   std::vector<std::wstring>* warnings)
+{
+    facets.clear();
+    auto const binary = [&]
+    {
+        // The slicer's reader straight into the facets: no working and reference copies to copy from.
+        double zMin = std::numeric_limits<double>::max();
+        double zMax = std::numeric_limits<double>::lowest();
+        if (!ReadStlModel(path, nullptr, facets, nullptr, zMin, zMax, &g_endTivuToolpathProcessing))
+            facets.clear();
+        return !facets.empty();
+    };
+    auto const text = [&](std::string const& file)
+    {
+        StlMesh mesh;
+        ReadStl(file, mesh, &g_endTivuToolpathProcessing);
+        AppendMesh(mesh, facets);
+    };
+    if (!ReadModelFile(path, error, warnings, binary, text, [&] { facets.clear(); }))
+        return false;
     if (facets.empty())
     {
         error = L"the model holds no facet: " + path;
@@ -174,43 +194,21 @@ bool ImportStlModel(std::wstring const& path, std::unique_ptr<FacetSource>& mode
                     std::vector<std::wstring>* warnings)
 {
     model.reset();
-    if (!IsModelFile(path, error))
-        return false;
-    std::string const narrow = winstub::ToPath(path).string();
-    try
+    auto const binary = [&]
     {
-        if (!IsAsciiStl(narrow))
-        {
-            SlicerMessagesMuted muted;
-            auto file = std::make_unique<StlFileFacets>();
-            bool const read = file->Open(path) == StlRecordsRead::Read;
-            if (g_endTivuToolpathProcessing.load())
-            {
-                error.clear();
-                return false;
-            }
-            if (warnings)
-                AddCountMismatch(muted.Text(), *warnings);
-            if (read)
-                model = std::move(file);
-        }
-        if (!model)
-        {
-            // ASCII files, and binary ones whose header the slicer takes for text.
-            StlMesh mesh;
-            ReadStl(narrow, mesh, &g_endTivuToolpathProcessing);
-            model = std::make_unique<StlMeshFacets>(std::move(mesh));
-        }
-    }
-    catch (std::exception const& e)
+        auto file = std::make_unique<StlFileFacets>();
+        if (file->Open(path) == StlRecordsRead::Read)
+            model = std::move(file);
+        return model != nullptr;
+    };
+    auto const text = [&](std::string const& file)
     {
-        model.reset();
-        if (g_endTivuToolpathProcessing.load())
-            error.clear();
-        else
-            error = L"cannot read the model " + path + L": " + winstub::Utf8ToWide(e.what());
+        StlMesh mesh;
+        ReadStl(file, mesh, &g_endTivuToolpathProcessing);
+        model = std::make_unique<StlMeshFacets>(std::move(mesh));
+    };
+    if (!ReadModelFile(path, error, warnings, binary, text, [&] { model.reset(); }))
         return false;
-    }
     if (model->Size() == 0)
     {
         model.reset();
