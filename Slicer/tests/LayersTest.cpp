@@ -26,31 +26,6 @@ std::vector<Slice> Layers(std::vector<STLFacet> const& mesh, double h, double be
     s.sliceModel(L"", h, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth, &mesh);
     return s.getLayers(0.001, stitchGap, circles);
 }
-
-// Vertical walls through the XY points, from z 0 to 1.
-std::vector<STLFacet> LayerWalls(std::vector<Point2D> const& points)
-{
-    std::vector<STLFacet> f;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i)
-        meshutil::Quad(f, Point3D(points[i], 0), Point3D(points[i + 1], 0), Point3D(points[i + 1], 1),
-                       Point3D(points[i], 1));
-    return f;
-}
-// A 5 x 5 square ring of walls a quarter long, from (0, 0) round to (0, gap): its two ends dangle.
-std::vector<STLFacet> Ring(double gap)
-{
-    std::vector<Point2D> points;
-    for (double x = 0; x < 5; x += 0.25)
-        points.emplace_back(x, 0);
-    for (double y = 0; y < 5; y += 0.25)
-        points.emplace_back(5, y);
-    for (double x = 5; x > 0; x -= 0.25)
-        points.emplace_back(x, 5);
-    for (double y = 5; y > gap + 0.01; y -= 0.25)
-        points.emplace_back(0, y);
-    points.emplace_back(0, gap);
-    return LayerWalls(points);
-}
 } // namespace
 
 TEST(LayersTest, CubeGivesOneClosedClockwiseSquarePerLayer)
@@ -103,7 +78,7 @@ TEST(LayersTest, OpenSolidContoursThatDoNotStitchAreDropped)
     // A ring of walls whose ends miss by 0.02. With closed contours only, the walk leaves the dangling end
     // nodes out and breaks the chain into open pieces whose ends lie 0.125 apart, beyond the stitching gap:
     // they are dropped and the layer is marked failed.
-    std::vector<Slice> far = Layers(Ring(0.02), 1.0, 1.0, true);
+    std::vector<Slice> far = Layers(meshutil::OpenRing(0.02), 1.0, 1.0, true);
     ASSERT_EQ(far.size(), 1u);
     EXPECT_EQ(far[0].m_profiles.Size(), 0);
     EXPECT_TRUE(far[0].m_failed);
@@ -112,7 +87,7 @@ TEST(LayersTest, OpenSolidContoursThatDoNotStitchAreDropped)
               std::wstring::npos);
 
     // Surfaces: the same piece stays open, stitched and simplified only.
-    std::vector<Slice> open = Layers(Ring(2.0), 1.0, 1.0, false);
+    std::vector<Slice> open = Layers(meshutil::OpenRing(2.0), 1.0, 1.0, false);
     ASSERT_EQ(open.size(), 1u);
     ASSERT_EQ(open[0].m_profiles.Size(), 1);
     Profile const& p = *open[0].m_profiles[0];
@@ -155,8 +130,8 @@ TEST(LayersTest, ModelLayersHaveOneProfilePerIslandWithTheSectionArea)
 {
     MessageCapture quiet;
     Slicer s(0.01, 0.4, false, nullptr, true, false);
-    ASSERT_TRUE(s.sliceModel(LayerModel("cylinder.stl"), 0.2, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth,
-                             nullptr));
+    ASSERT_TRUE(s.sliceModel(LayerModel("cylinder.stl"), 0.2, Identity(), VectorEnt(), true, 0, 0,
+                             MergeFromBoth, nullptr));
     std::vector<Slice> const layers = s.getLayers(0.001, 0.025, false);
     ASSERT_EQ(layers.size(), 125u);
     for (Slice const& layer : layers)
@@ -167,8 +142,8 @@ TEST(LayersTest, ModelLayersHaveOneProfilePerIslandWithTheSectionArea)
     }
 
     Slicer t(0.01, 0.4, false, nullptr, true, false);
-    ASSERT_TRUE(
-        t.sliceModel(LayerModel("torus.stl"), 0.2, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth, nullptr));
+    ASSERT_TRUE(t.sliceModel(LayerModel("torus.stl"), 0.2, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth,
+                             nullptr));
     for (Slice const& layer : t.getLayers(0.001, 0.025, false))
     {
         if (layer.m_z > 0.5 && layer.m_z < 5.1)
@@ -288,8 +263,8 @@ TEST(LayersTest, LayersAreTheSameWhenTheFacetsGoOnceContoured)
         {"box", Box(0, 0, 0, 10, 10, 10), true, Identity()},
         {"tube", meshutil::Tube(3, 5, 0, 4, 48), true, Identity()},
         {"sphere, tilted", meshutil::Sphere(5, 16, 24), true, tilted},
-        {"open ring as a solid", Ring(0.5), true, Identity()},
-        {"open ring", Ring(0.5), false, Identity()},
+        {"open ring as a solid", meshutil::OpenRing(0.5), true, Identity()},
+        {"open ring", meshutil::OpenRing(0.5), false, Identity()},
     };
     auto const outline = [](std::vector<Slice> const& layers)
     {
@@ -299,8 +274,8 @@ TEST(LayersTest, LayersAreTheSameWhenTheFacetsGoOnceContoured)
             points.push_back({layer.m_z, layer.m_failed ? 1.0 : 0.0});
             for (auto const& p : layer.m_profiles)
                 for (auto const& e : p->Entities())
-                    points.back().insert(points.back().end(), {e->StartPt().x, e->StartPt().y, e->EndPt().x,
-                                                               e->EndPt().y});
+                    points.back().insert(points.back().end(),
+                                         {e->StartPt().x, e->StartPt().y, e->EndPt().x, e->EndPt().y});
         }
         return points;
     };

@@ -1,5 +1,6 @@
 #pragma once
 // Small meshes built in the tests, and a scratch folder for the files they write.
+#include "Slicer/Point2D.h"
 #include "Slicer/STLFacet.h"
 #include "platform/win/FileSystem.h"
 
@@ -86,6 +87,33 @@ inline std::vector<STLFacet> Sphere(double radius, int rings, int segments)
         for (int s = 0; s < segments; ++s)
             Quad(f, at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s + 1));
     return f;
+}
+
+// Vertical walls through the XY points, from z 0 to 1.
+inline std::vector<STLFacet> Walls(std::vector<Point2D> const& points)
+{
+    std::vector<STLFacet> f;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        Quad(f, Point3D(points[i], 0), Point3D(points[i + 1], 0), Point3D(points[i + 1], 1),
+             Point3D(points[i], 1));
+    return f;
+}
+
+// A 5 x 5 square ring of walls a quarter long, from (0, 0) round to (0, gap): its two ends dangle, and its
+// slices fail as solids.
+inline std::vector<STLFacet> OpenRing(double gap)
+{
+    std::vector<Point2D> points;
+    for (double x = 0; x < 5; x += 0.25)
+        points.emplace_back(x, 0);
+    for (double y = 0; y < 5; y += 0.25)
+        points.emplace_back(5, y);
+    for (double x = 5; x > 0; x -= 0.25)
+        points.emplace_back(x, 5);
+    for (double y = 5; y > gap + 0.01; y -= 0.25)
+        points.emplace_back(0, y);
+    points.emplace_back(0, gap);
+    return Walls(points);
 }
 
 // The bytes of a binary STL file: header, count and records as given.

@@ -15,34 +15,10 @@
 
 using meshutil::Box;
 using meshutil::Identity;
+using meshutil::OpenRing;
 
 namespace
 {
-std::vector<STLFacet> SourceWalls(std::vector<Point2D> const& points)
-{
-    std::vector<STLFacet> f;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i)
-        meshutil::Quad(f, Point3D(points[i], 0), Point3D(points[i + 1], 0), Point3D(points[i + 1], 1),
-                       Point3D(points[i], 1));
-    return f;
-}
-
-// A 5 x 5 square ring of walls open between (0, 0) and (0, gap): its slices fail as solids.
-std::vector<STLFacet> OpenRing(double gap)
-{
-    std::vector<Point2D> points;
-    for (double x = 0; x < 5; x += 0.25)
-        points.emplace_back(x, 0);
-    for (double y = 0; y < 5; y += 0.25)
-        points.emplace_back(5, y);
-    for (double x = 5; x > 0; x -= 0.25)
-        points.emplace_back(x, 5);
-    for (double y = 5; y > gap + 0.01; y -= 0.25)
-        points.emplace_back(0, y);
-    points.emplace_back(0, gap);
-    return SourceWalls(points);
-}
-
 // Everything a slicing shows: its result, messages, repair notes (the timing aside), limits, slices and the
 // layers' contours point by point.
 struct Sliced
@@ -239,7 +215,10 @@ TEST(SlicerSourceTest, SlicingFromASourceGivesTheLayersTheFacetsGive)
         {"holed box, past repair", meshutil::BoxWithHole(10, 3.0, 7.0),
          setup([](SliceSetup& k) { k.whole = false, k.minZ = 4.5, k.maxZ = 5.5, k.height = 1.0; })},
         {"torus at another slicing's levels", torus,
-         setup([](SliceSetup& k) { k.levels = {0.37, 1.0, 2.0}; })},
+         setup(
+             [](SliceSetup& k) {
+                 k.levels = {0.37, 1.0, 2.0};
+             })},
         {"torus onto the layer grid", torus, setup([](SliceSetup& k) { k.snap = true, k.height = 0.25; })},
         {"several runs, a top in a slice's plane", runs, setup([](SliceSetup& k) { k.height = 0.25; })},
         {"range above the model", Box(0, 0, 0, 10, 10, 10),
