@@ -1,5 +1,8 @@
 // Parallel calls on the threads kept for the process beside the same calls on threads started for each one,
 // as many calls as a run of the engines makes (about 120 on the bunny), each a few layers' worth of work.
+// And layers of many small blocks let go on the thread that made them beside on whichever thread comes next,
+// as a stream of layers whose records are written in order lets them go.
+#include "Tivu/LetGoWhereMade.h"
 #include "Tivu/Parallel.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +11,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -78,5 +83,75 @@ BENCHMARK(BM_ParallelCalls)
     ->Args({0, 536})
     ->Args({1, 536})
     ->Unit(benchmark::kMillisecond);
+
+// A layer's worth of small blocks, of the sizes a layer's moves, lists and settings take.
+struct Layer
+{
+    std::vector<std::unique_ptr<char[]>> blocks;
+};
+
+std::shared_ptr<Layer> MakeLayer(std::size_t i)
+{
+    auto layer = std::make_shared<Layer>();
+    layer->blocks.reserve(4000);
+    for (std::size_t b = 0; b < 4000; ++b)
+    {
+        std::size_t const size = 32 + 16 * ((i + b) % 12);
+        layer->blocks.emplace_back(new char[size]);
+        layer->blocks.back()[0] = static_cast<char>(b);
+    }
+    return layer;
+}
+
+// range(0): 1 each layer goes back to its maker to be let go there; 0 the simpler way, the written layers let
+// go by whichever thread comes next. Each thread makes a layer, hands it to be written (here at once), then
+// lets go what waits for it, 536 layers a run as on the bunny.
+void BM_LayersLetGo(benchmark::State& state)
+{
+    bool const whereMade = state.range(0) != 0;
+    std::size_t const layers = 536;
+    double cpu = 0;
+    for (auto _ : state)
+    {
+        double const start = ProcessSeconds();
+        tivu::LetGoWhereMade<Layer> spent;
+        std::mutex mutex;
+        std::vector<std::shared_ptr<Layer>> written;
+        std::atomic<std::size_t> next{0};
+        tivu::OnThreads(tivu::ThreadCount(),
+                        [&]
+                        {
+                            for (std::size_t i = next.fetch_add(1); i < layers; i = next.fetch_add(1))
+                            {
+                                std::vector<std::shared_ptr<Layer>> go;
+                                if (whereMade)
+                                    go = spent.Own();
+                                else
+                                {
+                                    std::lock_guard<std::mutex> lock(mutex);
+                                    go.swap(written);
+                                }
+                                go.clear();
+                                std::shared_ptr<Layer> layer = MakeLayer(i);
+                                if (whereMade)
+                                {
+                                    spent.Made(layer.get());
+                                    spent.Done(std::move(layer));
+                                }
+                                else
+                                {
+                                    std::lock_guard<std::mutex> lock(mutex);
+                                    written.push_back(std::move(layer));
+                                }
+                            }
+                        });
+        spent.All();
+        written.clear();
+        cpu += ProcessSeconds() - start;
+    }
+    state.counters["cpu_ms"] = 1e3 * cpu / static_cast<double>(state.iterations());
+    state.counters["threads"] = tivu::ThreadCount();
+}
+BENCHMARK(BM_LayersLetGo)->ArgName("where_made")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 BENCHMARK_MAIN();

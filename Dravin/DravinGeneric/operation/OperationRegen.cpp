@@ -15,6 +15,7 @@
 #include "Dravin/DravinGeneric/operation/ToolpathReport.h"
 #include "MCTivu/DialogHelpers.h"
 #include "MCTivu/HostDatabase.h"
+#include "Tivu/LetGoWhereMade.h"
 #include "Tivu/Parallel.h"
 #include "Tivu/ProfileList.h"
 #include "Tivu/TivuDebugger.h"
@@ -78,7 +79,7 @@ void StoreDebugLine(VectorEnt const& from, VectorEnt const& to, int color, int l
 
 // What the regeneration makes of the finished layers, a layer at a time: the clean-up, the tool vectors, the
 // contact-to-work distance and the work plane, the report block and the NCI records, each layer let go once
-// its records are written. The clean-up and the tool vectors are the operation's whole-list steps when the
+// its records are written, on the thread that made it. The clean-up and the tool vectors are the operation's whole-list steps when the
 // layers come as a whole list; the work on a layer runs on the thread that finished it, the report and the
 // records in layer order.
 class RegenOutput : public TpLayerConsumer
@@ -138,6 +139,7 @@ public:
         double length = 0.0, time = 0.0;
         std::string block = ToolPathReportBlockUtf8(*layer, m_metric, length, time);
         NciToolpathWriter::PrepareLayer(*layer);
+        m_spent.Made(layer.get());
         std::lock_guard<std::mutex> lock(m_mutex);
         m_blocks[layer.get()] = {std::move(block), length, time};
     }
@@ -182,9 +184,8 @@ public:
             std::lock_guard<std::recursive_mutex> host(m_hostMutex);
             m_writer.TakeLayer(std::move(layer), &written);
         }
-        std::lock_guard<std::mutex> lock(m_mutex);
         for (auto& done : written)
-            m_written.push_back(std::move(done));
+            m_spent.Done(std::move(done));
     }
 
     std::size_t Layers() const { return m_layers; }
@@ -219,14 +220,11 @@ private:
         double time = 0.0;
     };
 
-    // The layers whose records are written go on the thread that asks, or on every processor.
+    // The layers whose records are written and that the asking thread made go there; at the end, every
+    // layer left goes on every processor.
     void LetWrittenLayersGo(bool everywhere = false)
     {
-        std::vector<std::shared_ptr<TpLayer>> spent;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            spent.swap(m_written);
-        }
+        std::vector<std::shared_ptr<TpLayer>> spent = everywhere ? m_spent.All() : m_spent.Own();
         if (everywhere && spent.size() > 1)
             tivu::ParallelForEach(spent.size(), [&](std::size_t i) { spent[i].reset(); });
     }
@@ -239,7 +237,7 @@ private:
     bool m_cleanEachLayer = false;
     std::mutex m_mutex;
     std::map<TpLayer const*, Block> m_blocks;
-    std::vector<std::shared_ptr<TpLayer>> m_written;
+    tivu::LetGoWhereMade<TpLayer> m_spent;
     // The host's calls made while the stream runs, one thread at a time: the writer's records and warnings
     // and the end of the geometry.
     std::recursive_mutex m_hostMutex;
