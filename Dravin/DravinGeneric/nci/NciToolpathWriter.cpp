@@ -151,27 +151,14 @@ template <typename Visit> void ForEachMoveInOrder(TpSegment& segment, Visit&& vi
     visit(segment.retractMove.get(), false);
 }
 
-// What writing a move reads: the move, its instruction lists and their instructions.
+// What writing a move reads first: the move itself. Its lists and their instructions are not asked for: the
+// compiler deleted those prefetches as calls without effect, and made to stay they change nothing measurable
+// (the bunny's records on eight processors).
 void PrefetchMove(TpMovement const& move)
 {
     char const* bytes = reinterpret_cast<char const*>(&move);
     for (std::size_t at = 0; at < sizeof(TpLinearMove); at += 64)
         __builtin_prefetch(bytes + at);
-}
-
-void PrefetchLists(TpMovement const& move)
-{
-    for (NciInstructionList const* list : {move.PreInstructions(), move.PostInstructions()})
-        if (list && !list->empty())
-            __builtin_prefetch(list->data());
-}
-
-void PrefetchInstructions(TpMovement const& move)
-{
-    for (NciInstructionList const* list : {move.PreInstructions(), move.PostInstructions()})
-        if (list)
-            for (auto const& instruction : *list)
-                __builtin_prefetch(instruction.get());
 }
 } // namespace
 
@@ -406,16 +393,9 @@ void NciToolpathWriter::Prefetch(TpMovement const& move)
 {
     if (aheadAt >= ahead.size() || ahead[aheadAt] != &move)
         return;
-    // Each step asks for what the one after it reads once the step before has brought it in.
     constexpr std::size_t moveAhead = 12;
-    constexpr std::size_t listsAhead = 6;
-    constexpr std::size_t instructionsAhead = 3;
     if (aheadAt + moveAhead < ahead.size())
         PrefetchMove(*ahead[aheadAt + moveAhead]);
-    if (aheadAt + listsAhead < ahead.size())
-        PrefetchLists(*ahead[aheadAt + listsAhead]);
-    if (aheadAt + instructionsAhead < ahead.size())
-        PrefetchInstructions(*ahead[aheadAt + instructionsAhead]);
     ++aheadAt;
 }
 
