@@ -152,6 +152,11 @@ void BM_LayersLetGo(benchmark::State& state)
     state.counters["cpu_ms"] = 1e3 * cpu / static_cast<double>(state.iterations());
     state.counters["threads"] = tivu::ThreadCount();
 }
-BENCHMARK(BM_LayersLetGo)->ArgName("where_made")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LayersLetGo)
+    ->ArgName("where_made")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 } // namespace
 BENCHMARK_MAIN();

@@ -79,9 +79,9 @@ void StoreDebugLine(VectorEnt const& from, VectorEnt const& to, int color, int l
 
 // What the regeneration makes of the finished layers, a layer at a time: the clean-up, the tool vectors, the
 // contact-to-work distance and the work plane, the report block and the NCI records, each layer let go once
-// its records are written, on the thread that made it. The clean-up and the tool vectors are the operation's whole-list steps when the
-// layers come as a whole list; the work on a layer runs on the thread that finished it, the report and the
-// records in layer order.
+// its records are written, on the thread that made it. The clean-up and the tool vectors are the operation's
+// whole-list steps when the layers come as a whole list; the work on a layer runs on the thread that finished
+// it, the report and the records in layer order.
 class RegenOutput : public TpLayerConsumer
 {
 public:

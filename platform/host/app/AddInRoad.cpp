@@ -128,8 +128,8 @@ bool WriteNciRunText(int32_t operationId, std::ostream& out)
     // The lines are made a piece of records at a time on every processor, each piece reading its records from
     // the file itself, and written in order by whichever thread finds the next piece made while no other
     // writes, so that the making never waits for the writing. Only a few pieces a thread wait made: the text
-    // never waits whole in memory. A piece is about 100 KB of text: larger pieces raise the peak (by 7-8 MB on
-    // eight processors at four times this) and make the text no faster.
+    // never waits whole in memory. A piece is about 100 KB of text: larger pieces raise the peak (by 7-8 MB
+    // on eight processors at four times this) and make the text no faster.
     constexpr int64_t pieceRecords = 512;
     std::size_t const pieceCount = static_cast<std::size_t>((last - first) / pieceRecords + 1);
     std::size_t const threads = std::max(1u, tivu::ThreadCount());
