@@ -246,12 +246,7 @@ TEST(SpineSlicerTest, NothingToCutAlongIsAFailure)
 // model moved onto a tilted plane; afterwards it holds no facet.
 TEST(LayersTest, LayersAreTheSameWhenTheFacetsGoOnceContoured)
 {
-    double const c = std::cos(0.3), s = std::sin(0.3);
-    VectorEnt::Matrix3 tilted = Identity();
-    tilted(1, 1) = c;
-    tilted(1, 2) = -s;
-    tilted(2, 1) = s;
-    tilted(2, 2) = c;
+    VectorEnt::Matrix3 const tilted = meshutil::Turned(1, 2, 0.3);
     struct Case
     {
         char const* what;

@@ -196,4 +196,17 @@ inline VectorEnt::Matrix3 Identity()
 {
     return VectorEnt::Matrix3::Identity();
 }
+
+// A plane turned by `angle` radians from axis `from` towards axis `to` (0 x, 1 y, 2 z): a tilted part's
+// plane.
+inline VectorEnt::Matrix3 Turned(int from, int to, double angle)
+{
+    VectorEnt::Matrix3 m = Identity();
+    double const c = std::cos(angle), s = std::sin(angle);
+    m(from, from) = c;
+    m(from, to) = -s;
+    m(to, from) = s;
+    m(to, to) = c;
+    return m;
+}
 } // namespace meshutil

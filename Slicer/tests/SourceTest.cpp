@@ -166,12 +166,7 @@ private:
 // repaired from both sides or one, slices lined up with another slicing's levels and onto the layer grid.
 TEST(SlicerSourceTest, SlicingFromASourceGivesTheLayersTheFacetsGive)
 {
-    double const c = std::cos(0.3), s = std::sin(0.3);
-    VectorEnt::Matrix3 tilted = Identity();
-    tilted(1, 1) = c;
-    tilted(1, 2) = -s;
-    tilted(2, 1) = s;
-    tilted(2, 2) = c;
+    VectorEnt::Matrix3 const tilted = meshutil::Turned(1, 2, 0.3);
     std::vector<STLFacet> torus;
     {
         Slicer reader;
@@ -300,12 +295,7 @@ TEST(SlicerSourceTest, ASourceThatFailsOrChangesGivesNoSlice)
 // with the same words.
 TEST(SlicerSourceTest, LimitsJudgeASourceAsTheFacetsItHolds)
 {
-    double const c = std::cos(0.7), s = std::sin(0.7);
-    VectorEnt::Matrix3 tilted = Identity();
-    tilted(0, 0) = c;
-    tilted(0, 2) = -s;
-    tilted(2, 0) = s;
-    tilted(2, 2) = c;
+    VectorEnt::Matrix3 const tilted = meshutil::Turned(0, 2, 0.7);
     std::vector<STLFacet> const sphere = meshutil::Sphere(5, 16, 24);
     FacetListSource const source(sphere);
     for (VectorEnt::Matrix3 const& plane : {Identity(), tilted})

@@ -1,6 +1,7 @@
 #include "platform/host/app/MeshImport.h"
 
 #include "platform/host/app/tests/CamHostTestSupport.h"
+#include "platform/tests/GridTorus.h"
 #include "platform/win/WideText.h"
 
 #include <cmath>
@@ -251,13 +252,7 @@ TEST_F(MeshImport, ALargeFileStreamedIntoTheMeshIsTheMeshOfItsCorners)
     std::memcpy(bytes.data() + 80, &count, 4);
     std::size_t record = 0;
     auto const at = [&](std::size_t i, std::size_t j, float* out)
-    {
-        double const u = 6.283185307179586 * static_cast<double>(i % around) / static_cast<double>(around);
-        double const v = 6.283185307179586 * static_cast<double>(j % tube) / static_cast<double>(tube);
-        out[0] = static_cast<float>((10.0 + 3.0 * std::cos(v)) * std::cos(u));
-        out[1] = static_cast<float>((10.0 + 3.0 * std::cos(v)) * std::sin(u));
-        out[2] = static_cast<float>(3.0 * std::sin(v));
-    };
+    { gridtorus::Corner(i, j, around, tube, out); };
     for (std::size_t i = 0; i < around; ++i)
         for (std::size_t j = 0; j < tube; ++j)
             for (int half = 0; half < 2; ++half)

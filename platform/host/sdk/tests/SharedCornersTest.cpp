@@ -1,5 +1,7 @@
 #include "platform/host/sdk/SharedCorners.h"
 
+#include "platform/tests/GridTorus.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -265,13 +267,7 @@ namespace
 std::vector<float> GridCorners(std::size_t around, std::size_t tube, bool shuffle)
 {
     auto const at = [&](std::size_t i, std::size_t j, float* out)
-    {
-        double const u = 6.283185307179586 * static_cast<double>(i % around) / static_cast<double>(around);
-        double const v = 6.283185307179586 * static_cast<double>(j % tube) / static_cast<double>(tube);
-        out[0] = static_cast<float>((10.0 + 3.0 * std::cos(v)) * std::cos(u));
-        out[1] = static_cast<float>((10.0 + 3.0 * std::cos(v)) * std::sin(u));
-        out[2] = static_cast<float>(3.0 * std::sin(v));
-    };
+    { gridtorus::Corner(i, j, around, tube, out); };
     std::vector<std::array<float, 9>> triangles;
     for (std::size_t i = 0; i < around; ++i)
         for (std::size_t j = 0; j < tube; ++j)
