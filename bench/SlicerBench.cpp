@@ -39,11 +39,10 @@ double PeakMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// Arguments: facet count, layer height in hundredths, thread count.
-void PlanarSlicing(benchmark::State& state)
+// Times one slicing a run on range(2) processors, the slicer's messages kept off the output, and counts the
+// facets, the good slices and the peak.
+template <class Slice> void TimeSlicings(benchmark::State& state, std::size_t facets, Slice const& slice)
 {
-    std::vector<STLFacet> const& mesh = Mesh(state.range(0));
-    double const h = static_cast<double>(state.range(1)) / 100.0;
     ProcessorLimit processors(static_cast<int>(state.range(2)));
     std::ostringstream quiet;
     std::streambuf* old = std::cout.rdbuf(quiet.rdbuf());
@@ -51,16 +50,28 @@ void PlanarSlicing(benchmark::State& state)
     for (auto _ : state)
     {
         Slicer slicer(0.01, 1.0, false, nullptr, true, false);
-        bool ok = slicer.sliceModel(L"", h, VectorEnt::Matrix3::Identity(), VectorEnt(), true, 0, 0,
-                                    MergeFromBoth, &mesh);
+        bool ok = slice(slicer);
         slices = slicer.getGoodSlices().size();
         benchmark::DoNotOptimize(ok);
         quiet.str(std::string());
     }
     std::cout.rdbuf(old);
-    state.counters["facets"] = static_cast<double>(mesh.size());
+    state.counters["facets"] = static_cast<double>(facets);
     state.counters["slices"] = static_cast<double>(slices);
     state.counters["peakMB"] = PeakMegabytes();
+}
+
+// Arguments: facet count, layer height in hundredths, thread count.
+void PlanarSlicing(benchmark::State& state)
+{
+    std::vector<STLFacet> const& mesh = Mesh(state.range(0));
+    double const h = static_cast<double>(state.range(1)) / 100.0;
+    TimeSlicings(state, mesh.size(),
+                 [&](Slicer& slicer)
+                 {
+                     return slicer.sliceModel(L"", h, VectorEnt::Matrix3::Identity(), VectorEnt(), true, 0, 0,
+                                              MergeFromBoth, &mesh);
+                 });
 }
 
 // The same slicing as the roads take it now, the facets read from where they are held as the slicing needs
@@ -75,24 +86,13 @@ void PlanarSlicingFromSource(benchmark::State& state)
             ? std::unique_ptr<FacetSource>(std::make_unique<FacetListSource>(Mesh(state.range(0))))
             : std::make_unique<TorusFacets>(2 * tube, tube);
     double const h = static_cast<double>(state.range(1)) / 100.0;
-    ProcessorLimit processors(static_cast<int>(state.range(2)));
-    std::ostringstream quiet;
-    std::streambuf* old = std::cout.rdbuf(quiet.rdbuf());
-    std::size_t slices = 0;
-    for (auto _ : state)
-    {
-        Slicer slicer(0.01, 1.0, false, nullptr, true, false);
-        slicer.m_releaseFacetsOnceContoured = true;
-        bool ok = slicer.sliceModel(*source, h, VectorEnt::Matrix3::Identity(), VectorEnt(), true, 0, 0,
-                                    MergeFromBoth);
-        slices = slicer.getGoodSlices().size();
-        benchmark::DoNotOptimize(ok);
-        quiet.str(std::string());
-    }
-    std::cout.rdbuf(old);
-    state.counters["facets"] = static_cast<double>(source->Size());
-    state.counters["slices"] = static_cast<double>(slices);
-    state.counters["peakMB"] = PeakMegabytes();
+    TimeSlicings(state, source->Size(),
+                 [&](Slicer& slicer)
+                 {
+                     slicer.m_releaseFacetsOnceContoured = true;
+                     return slicer.sliceModel(*source, h, VectorEnt::Matrix3::Identity(), VectorEnt(), true,
+                                              0, 0, MergeFromBoth);
+                 });
 }
 
 // The stages of one slicing timed apart: loading the facets (working and reference copies), bucketing, and
