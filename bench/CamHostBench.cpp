@@ -17,6 +17,7 @@
 #include "Baskel/Toolpath/APTWritingEngine.h"
 #include "Baskel/Toolpath/TpLayer.h"
 #include "Baskel/Toolpath/TpWritingEngine.h"
+#include "Tivu/AllocatorCache.h"
 #include "Tivu/Parallel.h"
 #include "Tivu/tests/ProcessorLimit.h"
 #include "bench/TorusMesh.h"
@@ -54,6 +55,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -1166,6 +1168,43 @@ BENCHMARK(BM_PeerSlicer)
     ->Args({2, 8})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// A run's start as camhost's launcher makes it: `--version`, which camhost-main answers before loading any
+// add-in. 0: the launcher linked against the C++ runtime, as it was; 1: the static launcher camhost is now;
+// 2: camhost-main started alone with the allocator's cache already set, which is what no launcher costs.
+void BM_LauncherStart(benchmark::State& state)
+{
+    char const* const names[] = {"camhost-dynamic-launcher", "camhost", "camhost-main"};
+    std::string program = std::string(CAMHOST_PROGRAMS "/") + names[state.range(0)];
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "GLIBC_TUNABLES=", 15) != 0)
+            environment.emplace_back(*e);
+    if (state.range(0) == 2)
+        environment.push_back("GLIBC_TUNABLES=" + tivu::TunablesWithAllocatorCache(nullptr));
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string version = "--version";
+    char* argv[] = {program.data(), version.data(), nullptr};
+    for (auto _ : state)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        pid_t child = 0;
+        int const spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        {
+            state.SkipWithError((program + " did not start").c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(BM_LauncherStart)->ArgName("way")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

@@ -7,10 +7,12 @@
 #include "platform/host/app/tests/CamHostTestSupport.h"
 #include "platform/win/WideText.h"
 
+#include <elf.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -148,6 +150,29 @@ TEST_F(UserFacingFaults, TheLauncherWithoutTheProgramBesideItSaysSo)
     std::string const err = camhosttest::ReadAll(Path("err.txt"));
     EXPECT_NE(err.find("camhost: cannot start "), std::string::npos) << err;
     EXPECT_NE(err.find("/alone/camhost-main"), std::string::npos) << err;
+}
+
+// The launcher is a program of its own, asking for no dynamic loader: every run of camhost starts it, and loading
+// the C++ runtime for it took 3-4 ms a run on top of camhost-main's own libraries.
+TEST_F(UserFacingFaults, TheLauncherStartsWithoutTheDynamicLoader)
+{
+    std::ifstream program(CAMHOST_PROGRAM, std::ios::binary);
+    Elf64_Ehdr header{};
+    ASSERT_TRUE(program.read(reinterpret_cast<char*>(&header), sizeof header));
+    ASSERT_EQ(std::memcmp(header.e_ident, ELFMAG, SELFMAG), 0);
+    int interpreters = 0;
+    for (int i = 0; i < header.e_phnum; ++i)
+    {
+        Elf64_Phdr segment{};
+        program.seekg(static_cast<std::streamoff>(header.e_phoff + std::size_t(i) * header.e_phentsize));
+        ASSERT_TRUE(program.read(reinterpret_cast<char*>(&segment), sizeof segment));
+        interpreters += segment.p_type == PT_INTERP ? 1 : 0;
+    }
+    EXPECT_EQ(interpreters, 0);
+    // And it still starts the program beside it.
+    std::string const command = "'" CAMHOST_PROGRAM "' --version > '" + Path("out.txt").string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_NE(camhosttest::ReadAll(Path("out.txt")).find("camhost"), std::string::npos);
 }
 
 // The part model run by a host program with no engine builds beside it: the build ends the script with the
