@@ -167,7 +167,11 @@ bool Slicer::contourAndRepair(double step, MergeDirection direction)
         return false;
     out << L"Slice completed - Total Slices: " << m_slices.size() << std::endl
         << L"Contouring Slices!" << std::endl;
-    contourSlices();
+    if (!std::exchange(m_slicesContoured, false))
+    {
+        forgetContouredLayers();
+        contourSlices();
+    }
     // A slicing stopped part way leaves slices not contoured: none keeps segments of the buffer let go.
     if (m_segmentBuffer)
     {
@@ -468,19 +472,47 @@ void Slicer::mergeRegions()
     m_regions.assign(r.begin(), r.end());
 }
 
+void Slicer::forgetContouredLayers() const
+{
+    std::vector<Slice>().swap(m_contouredLayers);
+    m_contouredLayerBuilt.clear();
+}
+
 void Slicer::contourSlices()
 {
-    slicercommon::ParallelForEach(m_slices.size(),
-                                  [this](std::size_t i)
-                                  {
-                                      if (Cancelled())
-                                          return;
-                                      m_slices[i].generateContour();
-                                      if (m_releaseFacetsOnceContoured)
-                                          m_slices[i].releaseFacets();
-                                      if (m_segmentBuffer)
-                                          m_segmentBuffer->Done(i);
-                                  });
+    contourSliceRange(0, m_slices.size());
+}
+
+void Slicer::contourSliceRange(std::size_t first, std::size_t end)
+{
+    bool const build = m_contouredLayerGap >= 0.0;
+    if (build && m_contouredLayerBuilt.size() != m_slices.size())
+    {
+        m_contouredLayers.assign(m_slices.size(), Slice());
+        m_contouredLayerBuilt.assign(m_slices.size(), 0);
+    }
+    slicercommon::ParallelForEach(
+        end - first,
+        [this, build, first](std::size_t k)
+        {
+            if (Cancelled())
+                return;
+            std::size_t const i = first + k;
+            TivuSlice& slice = m_slices[i];
+            slice.generateContour();
+            if (m_releaseFacetsOnceContoured)
+                slice.releaseFacets();
+            if (m_segmentBuffer)
+                m_segmentBuffer->Done(i - m_segmentBufferFirst);
+            // A slice that the repair keeps as it is (see classifyAndRepair) is built now; its emptied paths
+            // still count as whole there.
+            if (build && !slice.getPaths().empty() && (m_allowOpenContours || slice.allPathsAreCycles()))
+            {
+                m_contouredLayers[i] = makeLayer(slice, slice.getZ(), m_contouredLayerGap);
+                m_contouredLayerBuilt[i] = 1;
+                std::vector<TivuPath>().swap(slice.getPaths());
+            }
+        });
 }
 
 void Slicer::contourSlice(std::queue<TivuSlice*>& queue)
@@ -588,6 +620,8 @@ void Slicer::ResetModel()
     m_allSlices.clear();
     m_recoverySlices.clear();
     m_layerHeights.clear();
+    forgetContouredLayers();
+    m_slicesContoured = false;
     ResetModelToWCS();
 }
 

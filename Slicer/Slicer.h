@@ -98,6 +98,10 @@ public:
     void bucketFacets(double zStart, double step);
     void mergeRegions();
     void contourSlices();
+    // Contours slices [first, end) on every processor (building each layer whose slice is whole, when asked).
+    void contourSliceRange(std::size_t first, std::size_t end);
+    // The layers built as their slices were contoured, let go.
+    void forgetContouredLayers() const;
     // The worker form: takes slices off the queue until it is empty.
     void contourSlice(std::queue<TivuSlice*>& queue);
     // Gives the slice the facets spanning its height and contours it; true when it has paths, all closed.
@@ -137,6 +141,15 @@ public:
     // facets): each slice's list of facets goes once it is contoured, and the model once the slices are
     // repaired, so that a large part's facets are not held while its layers are built.
     bool m_releaseFacetsOnceContoured = false;
+    // Set by a caller that only takes the layers afterwards, before slicing: each slice whose paths are whole
+    // is built into its layer as soon as it is contoured, at this stitching gap, and its paths go. A finely
+    // tessellated part's contours are then held a few slices at a time rather than all at once. getLayers
+    // gives the layers built (at this gap, whatever gap it is given) with those of the repaired slices, once:
+    // the slices built have no paths left to build them again.
+    void BuildLayersAsContoured(double stitchGap) { m_contouredLayerGap = stitchGap; }
+    // The room of the segments cut from a source at a time: past it the slices are cut and contoured in bands
+    // of consecutive slices that fit it (one slice at least), each after the one before is contoured.
+    void SetSegmentBand(std::size_t bytes) { m_segmentBandBytes = bytes; }
 
 private:
     // The heights of the slices: their step and the first and last; false when they miss the model.
@@ -152,6 +165,8 @@ private:
     void sliceSource(double zStart, double zEnd, double step);
     // contourAt with the slice's segments read from the source.
     bool contourFromSource(TivuSlice& slice) const;
+    // The layer of one slice at the height.
+    Slice makeLayer(TivuSlice const& slice, double z, double stitchGap) const;
 
     std::vector<Region> m_regions;
     std::vector<STLFacet> m_facets;
@@ -163,6 +178,11 @@ private:
     std::vector<SliceEntry> m_goodSlices;
     std::vector<SliceEntry> m_failedSlices;
     std::vector<SliceEntry> m_allSlices;
+    // BuildLayersAsContoured: the gap (negative: off), and each slice's layer once built (m_slices' order),
+    // which getLayers hands over.
+    double m_contouredLayerGap = -1.0;
+    mutable std::vector<Slice> m_contouredLayers;
+    mutable std::vector<char> m_contouredLayerBuilt;
     std::mutex m_queueMutex;
     double m_zMin;
     double m_zMax;
@@ -179,4 +199,9 @@ private:
     // from the slices until those are contoured.
     FacetSource const* m_source = nullptr;
     std::unique_ptr<SliceSegmentBuffer> m_segmentBuffer;
+    // The first slice whose segments the buffer holds, and whether the slices were contoured band by band as
+    // their segments were cut (sliceSource), so that contourAndRepair does not contour them again.
+    std::size_t m_segmentBufferFirst = 0;
+    bool m_slicesContoured = false;
+    std::size_t m_segmentBandBytes = std::size_t{16} << 20;
 };

@@ -44,51 +44,69 @@ void SnapToCircle(Profile& p, double beadWidth)
 }
 } // namespace
 
-std::vector<Slice> Slicer::getLayers(double, double stitchGap, bool expectCirclesAboutZ) const
+Slice Slicer::makeLayer(TivuSlice const& slice, double z, double stitchGap) const
 {
-    OutputDebugStringW(L"Getting layers from slicer.\n");
+    Slice layer;
+    layer.m_z = z;
+    if (m_allowOpenContours)
+    {
+        ProfileList list;
+        for (TivuPath const& path : slice.getPaths())
+            list.Add(std::make_shared<Profile>(convertPathToProfile(path, z)));
+        list.StitchTogether(stitchGap, false);
+        for (auto const& p : list)
+        {
+            auto& ents = p->Entities();
+            for (std::size_t i = 1; i < ents.size(); ++i)
+                ents[i]->SetStartPt(ents[i - 1]->EndPt());
+            p->InvalidateCache();
+            p->MergeColinearLines(0.75 * m_tolerance);
+            layer.m_profiles.Add(p);
+        }
+        return layer;
+    }
     slicercommon::SolidLayerRules rules;
     rules.beadWidth = m_beadWidth;
     rules.mergeTolerance = 0.25 * m_tolerance;
     rules.keepByLength = false;
-    auto const makeLayer = [&](TivuSlice const& slice, double z)
-    {
-        Slice layer;
-        layer.m_z = z;
-        if (m_allowOpenContours)
-        {
-            ProfileList list;
-            for (TivuPath const& path : slice.getPaths())
-                list.Add(std::make_shared<Profile>(convertPathToProfile(path, z)));
-            list.StitchTogether(stitchGap, false);
-            for (auto const& p : list)
-            {
-                auto& ents = p->Entities();
-                for (std::size_t i = 1; i < ents.size(); ++i)
-                    ents[i]->SetStartPt(ents[i - 1]->EndPt());
-                p->InvalidateCache();
-                p->MergeColinearLines(0.75 * m_tolerance);
-                layer.m_profiles.Add(p);
-            }
-        }
-        else
-            slicercommon::BuildSolidLayer(slice.getPaths(), z, stitchGap, rules, layer);
-        return layer;
-    };
-    // A layer is made from its own slice alone: all are made on every processor and kept in slice order.
+    slicercommon::BuildSolidLayer(slice.getPaths(), z, stitchGap, rules, layer);
+    return layer;
+}
+
+std::vector<Slice> Slicer::getLayers(double, double stitchGap, bool expectCirclesAboutZ) const
+{
+    OutputDebugStringW(L"Getting layers from slicer.\n");
+    // A layer is made from its own slice alone: all are made on every processor and kept in slice order. A
+    // slice built as it was contoured gives the layer built then.
     std::vector<Slice> made(m_goodSlices.size());
     std::vector<char> kept(m_goodSlices.size(), 0);
+    auto const builtAt = [&](TivuSlice const* slice) -> std::ptrdiff_t
+    {
+        if (m_contouredLayerBuilt.empty() || slice < m_slices.data() ||
+            slice >= m_slices.data() + m_slices.size())
+            return -1;
+        std::ptrdiff_t const at = slice - m_slices.data();
+        return m_contouredLayerBuilt[static_cast<std::size_t>(at)] ? at : -1;
+    };
     slicercommon::ParallelForEach(m_goodSlices.size(),
                                   [&](std::size_t i)
                                   {
                                       if (Cancelled())
                                           return;
                                       SliceEntry const& entry = m_goodSlices[i];
+                                      if (std::ptrdiff_t const at = builtAt(entry.first); at >= 0)
+                                      {
+                                          made[i] =
+                                              std::move(m_contouredLayers[static_cast<std::size_t>(at)]);
+                                          kept[i] = 1;
+                                          return;
+                                      }
                                       if (entry.first->getPaths().empty())
                                           return;
-                                      made[i] = makeLayer(*entry.first, entry.second);
+                                      made[i] = makeLayer(*entry.first, entry.second, stitchGap);
                                       kept[i] = 1;
                                   });
+    forgetContouredLayers();
     if (Cancelled())
         return {};
     std::vector<Slice> layers;

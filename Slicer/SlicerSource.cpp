@@ -144,6 +144,7 @@ void Slicer::sliceSource(double zStart, double zEnd, double step)
         if (!makeUniformSlices(estimate, zStart, step))
             return;
         std::size_t const n = m_slices.size();
+        forgetContouredLayers();
         // As the facets of a model held are sorted into the slices: runs of facets taken on every processor
         // count their crossings for every slice, the counts give each run its place in each slice's list, and
         // each run then writes the segments of its crossings there, so that every list holds them in the
@@ -152,13 +153,16 @@ void Slicer::sliceSource(double zStart, double zEnd, double step)
         std::size_t const runs =
             std::max<std::size_t>(1, std::min(facetRuns, heldCounts / std::max<std::size_t>(n, 1)));
         std::vector<uint32_t> places(runs * n, 0);
-        auto const eachCrossing = [&](Point3D const* corners, std::size_t count, auto&& take)
+        // The crossings of the facets with slices [first, end).
+        auto const eachCrossing =
+            [&](Point3D const* corners, std::size_t count, std::size_t first, std::size_t end, auto&& take)
         {
             for (std::size_t k = 0; k < count; ++k)
             {
                 Point3D const* const facet = corners + 3 * k;
                 auto const [lo, hi] = SourceFacetHeights(facet);
-                for (std::size_t i = slicercommon::FirstIndexFrom(lo, zStart, step, n); i < n; ++i)
+                for (std::size_t i = std::max(first, slicercommon::FirstIndexFrom(lo, zStart, step, n));
+                     i < end; ++i)
                 {
                     double const z = m_slices[i].getZ();
                     if (z > hi)
@@ -172,7 +176,7 @@ void Slicer::sliceSource(double zStart, double zEnd, double step)
                                [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
                                {
                                    uint32_t* const counts = places.data() + run * n;
-                                   eachCrossing(corners, count,
+                                   eachCrossing(corners, count, 0, n,
                                                 [counts](std::size_t i, Point3D const*, double)
                                                 { ++counts[i]; });
                                });
@@ -192,55 +196,90 @@ void Slicer::sliceSource(double zStart, double zEnd, double step)
                 }
                 starts[i + 1] = starts[i] + total;
             }
-            m_segmentBuffer = std::make_unique<SliceSegmentBuffer>(starts[n]);
         }
-        // A source that gives more crossings than it counted has changed in between; its slices are not made.
-        std::atomic<bool> changed{false};
-        read = read &&
-               ForEachFacetRun(source, runs, m_cancel,
-                               [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
-                               {
-                                   uint32_t* const at = next.data() + run * n;
-                                   SliceSegment* const segments = m_segmentBuffer->Data();
-                                   eachCrossing(corners, count,
-                                                [&](std::size_t i, Point3D const* facet, double z)
-                                                {
-                                                    std::size_t const end = run + 1 < runs
-                                                                                ? places[(run + 1) * n + i]
-                                                                                : starts[i + 1] - starts[i];
-                                                    SliceSegment segment;
-                                                    if (!TivuSlice::CrossingSegment(facet[0], facet[1],
-                                                                                    facet[2], z, segment))
-                                                        return;
-                                                    if (at[i] < end)
-                                                        segments[starts[i] + at[i]++] = segment;
-                                                    else
-                                                        changed.store(true, std::memory_order_relaxed);
-                                                });
-                               });
-        if (!read || changed.load())
+        // The segments are cut a band of slices at a time, each band within the room set (SetSegmentBand),
+        // and where there is more than one band each is contoured before the next is cut: a finely
+        // tessellated part's segments are then never all held at once, for one more reading of the facets a
+        // band.
+        std::size_t const bandSegments = m_segmentBandBytes / sizeof(SliceSegment);
+        std::vector<std::size_t> bands{0};
+        for (std::size_t i = 0; i < n; ++i)
+            if (i > bands.back() && starts[i + 1] - starts[bands.back()] > bandSegments)
+                bands.push_back(i);
+        bands.push_back(n);
+        bool const banded = bands.size() > 2;
+        for (std::size_t band = 0; read && band + 1 < bands.size(); ++band)
+        {
+            std::size_t const first = bands[band], end = bands[band + 1], base = starts[first];
+            m_segmentBuffer = std::make_unique<SliceSegmentBuffer>(starts[end] - base);
+            m_segmentBufferFirst = first;
+            // A source that gives more crossings than it counted has changed in between; its slices are not
+            // made.
+            std::atomic<bool> changed{false};
+            read =
+                ForEachFacetRun(source, runs, m_cancel,
+                                [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
+                                {
+                                    uint32_t* const at = next.data() + run * n;
+                                    SliceSegment* const segments = m_segmentBuffer->Data();
+                                    eachCrossing(corners, count, first, end,
+                                                 [&](std::size_t i, Point3D const* facet, double z)
+                                                 {
+                                                     std::size_t const last = run + 1 < runs
+                                                                                  ? places[(run + 1) * n + i]
+                                                                                  : starts[i + 1] - starts[i];
+                                                     SliceSegment segment;
+                                                     if (!TivuSlice::CrossingSegment(facet[0], facet[1],
+                                                                                     facet[2], z, segment))
+                                                         return;
+                                                     if (at[i] < last)
+                                                         segments[starts[i] - base + at[i]++] = segment;
+                                                     else
+                                                         changed.store(true, std::memory_order_relaxed);
+                                                 });
+                                });
+            read = read && !changed.load();
+            if (!read)
+                break;
+            SliceSegment* const segments = m_segmentBuffer->Data();
+            slicercommon::ParallelForEach(end - first,
+                                          [&](std::size_t k)
+                                          {
+                                              std::size_t const i = first + k;
+                                              SliceSegment* const list = segments + (starts[i] - base);
+                                              std::size_t kept = 0;
+                                              for (std::size_t run = 0; run < runs; ++run)
+                                              {
+                                                  std::size_t const from = places[run * n + i];
+                                                  std::size_t const to = next[run * n + i];
+                                                  if (kept != from)
+                                                      std::copy(list + from, list + to, list + kept);
+                                                  kept += to - from;
+                                              }
+                                              m_slices[i].setSegments(list, kept);
+                                          });
+            std::vector<std::size_t> shared(starts.begin() + static_cast<std::ptrdiff_t>(first),
+                                            starts.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+            for (std::size_t& at : shared)
+                at -= base;
+            m_segmentBuffer->Share(std::move(shared));
+            if (!banded)
+                break;
+            contourSliceRange(first, end);
+            for (std::size_t i = first; i < end; ++i)
+                m_slices[i].setSegments(nullptr, 0);
+            m_segmentBuffer.reset();
+            m_segmentBufferFirst = 0;
+        }
+        if (!read)
         {
             m_segmentBuffer.reset();
+            m_segmentBufferFirst = 0;
             m_slices.clear();
+            forgetContouredLayers();
             return;
         }
-        SliceSegment* const segments = m_segmentBuffer->Data();
-        slicercommon::ParallelForEach(n,
-                                      [&](std::size_t i)
-                                      {
-                                          SliceSegment* const list = segments + starts[i];
-                                          std::size_t kept = 0;
-                                          for (std::size_t run = 0; run < runs; ++run)
-                                          {
-                                              std::size_t const from = places[run * n + i];
-                                              std::size_t const to = next[run * n + i];
-                                              if (kept != from)
-                                                  std::copy(list + from, list + to, list + kept);
-                                              kept += to - from;
-                                          }
-                                          m_slices[i].setSegments(list, kept);
-                                      });
-        m_segmentBuffer->Share(std::move(starts));
+        m_slicesContoured = banded;
     }
     auto const ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)

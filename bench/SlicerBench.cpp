@@ -12,7 +12,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -95,6 +99,70 @@ void PlanarSlicingFromSource(benchmark::State& state)
                  });
 }
 
+// The process's resident memory now, or its high-water mark (`field` "VmRSS:" or "VmHWM:"), in megabytes.
+double ResidentMegabytes(char const* field)
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1.0;
+    char line[256];
+    double kilobytes = -1.0;
+    std::size_t const length = std::strlen(field);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, field, length) == 0)
+            kilobytes = std::strtod(line + length, nullptr);
+    std::fclose(status);
+    return kilobytes / 1024.0;
+}
+
+// Sets the process's resident high-water mark back to what it holds now.
+void SetBackResidentPeak()
+{
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w"))
+    {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
+// A source's slicing and its layers as the direct road makes them, on range(1) processors: range(2) 0 is the
+// simpler way, every slice's segments cut at once and the layers built once all are contoured; 1 cuts the
+// segments in bands of 16 MB and builds each layer as its slice is contoured. The facets are read from the
+// list above, as the road reads them from the file; addedMB is what the run's resident peak rose above what
+// the process held at its start (run one row per process: the allocator keeps what an earlier row freed).
+void SourceSlicingInBands(benchmark::State& state)
+{
+    FacetListSource const source(Mesh(state.range(0)));
+    bool const inBands = state.range(2) != 0;
+    ProcessorLimit processors(static_cast<int>(state.range(1)));
+    std::ostringstream quiet;
+    std::streambuf* old = std::cout.rdbuf(quiet.rdbuf());
+    std::size_t layers = 0;
+    double added = 0.0;
+    for (auto _ : state)
+    {
+        SetBackResidentPeak();
+        double const before = ResidentMegabytes("VmRSS:");
+        {
+            Slicer slicer(0.01, 1.0, false, nullptr, true, false);
+            slicer.m_releaseFacetsOnceContoured = true;
+            if (inBands)
+                slicer.BuildLayersAsContoured(0.025);
+            else
+                slicer.SetSegmentBand(std::numeric_limits<std::size_t>::max());
+            if (slicer.sliceModel(source, 0.2, VectorEnt::Matrix3::Identity(), VectorEnt(), true, 0, 0,
+                                  MergeFromBoth))
+                layers = slicer.getLayers(0.001, 0.025, false).size();
+        }
+        added = std::max(added, ResidentMegabytes("VmHWM:") - before);
+        quiet.str(std::string());
+    }
+    std::cout.rdbuf(old);
+    state.counters["facets"] = static_cast<double>(source.Size());
+    state.counters["layers"] = static_cast<double>(layers);
+    state.counters["addedMB"] = added;
+}
+
 // The stages of one slicing timed apart: loading the facets (working and reference copies), bucketing, and
 // parallel contouring. Arguments as for PlanarSlicing.
 void PlanarStages(benchmark::State& state)
@@ -162,6 +230,11 @@ BENCHMARK(PlanarSlicingFromSource)
     ->ArgNames({"facets", "h100", "threads", "made"})
     ->ArgsProduct({{1000000}, {20}, {1, 8}, {0}})
     ->ArgsProduct({{1000000, 4000000}, {20}, {1, 8}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(SourceSlicingInBands)
+    ->ArgNames({"facets", "threads", "bands"})
+    ->ArgsProduct({{1000000, 4000000}, {1, 8}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(PlanarStages)

@@ -54,7 +54,10 @@ void WritePeakTorus(std::wstring const& path, int around, int tube)
 }
 
 // The file sliced from the file into layers as the direct road slices it; the layers and their entities told.
-bool SliceTheTorusFile(std::wstring const& path, std::string& detail)
+// `band`: the room of the segments cut at a time (0: the slicer's own); `layers`: false for the slicing
+// alone.
+bool SliceTheTorusFile(std::wstring const& path, std::string& detail, std::size_t band = 0,
+                       bool layers = true)
 {
     MessageCapture quiet;
     StlFileFacets file;
@@ -62,18 +65,23 @@ bool SliceTheTorusFile(std::wstring const& path, std::string& detail)
         return false;
     Slicer slicer(0.01, 1.0, false, nullptr, true, false);
     slicer.m_releaseFacetsOnceContoured = true;
+    if (band > 0)
+        slicer.SetSegmentBand(band);
     if (!slicer.sliceModel(file, 0.5, VectorEnt::Matrix3::Identity(), VectorEnt(), true, 0, 0, MergeFromBoth))
         return false;
-    std::vector<Slice> const layers = slicer.getLayers(0.001, 0.025, false);
+    detail =
+        std::to_string(file.Size()) + " facets, " + std::to_string(slicer.getGoodSlices().size()) + " slices";
+    if (!layers)
+        return true;
+    std::vector<Slice> const made = slicer.getLayers(0.001, 0.025, false);
     std::size_t entities = 0;
-    for (Slice const& layer : layers)
+    for (Slice const& layer : made)
     {
         for (auto const& profile : layer.m_profiles)
             entities += profile->Entities().size();
     }
-    detail = std::to_string(file.Size()) + " facets, " + std::to_string(layers.size()) + " layers, " +
-             std::to_string(entities) + " entities";
-    return !layers.empty();
+    detail += ", " + std::to_string(made.size()) + " layers, " + std::to_string(entities) + " entities";
+    return !made.empty();
 }
 } // namespace
 
@@ -94,4 +102,19 @@ TEST_F(SlicerFolder, FourTimesTheFacetsWithTheSameCutsTakeNoMoreMemoryToSlice)
     double const addedFacets = 2.0 * around * 3 * tube;
     EXPECT_LT(finePeak - coarsePeak, addedFacets * 16.0 / (1024.0 * 1024.0))
         << "peaks " << coarsePeak << " and " << finePeak << " MB";
+}
+
+// A source's segments are cut a band of slices at a time, each band contoured before the next is cut: this
+// torus's 480 000 segments (15 MB) are not all held at once. The slicing alone, without its layers.
+TEST_F(SlicerFolder, ASourcesSegmentsAreCutABandAtATime)
+{
+    std::wstring const path = Path("torus.stl");
+    WritePeakTorus(path, 2000, 60);
+    auto const slicing = [&path](std::size_t band)
+    { return [&path, band](std::string& detail) { return SliceTheTorusFile(path, detail, band, false); }; };
+    double const whole = peaktest::PeakOfWorkAlone(m_dir, slicing(std::size_t{64} << 20), true);
+    double const banded = peaktest::PeakOfWorkAlone(m_dir, slicing(std::size_t{1} << 20), true);
+    ASSERT_GT(whole, 0.0);
+    ASSERT_GT(banded, 0.0);
+    EXPECT_LT(banded, whole - 4.0) << "peaks " << whole << " and " << banded << " MB";
 }

@@ -33,7 +33,8 @@ struct Sliced
 };
 
 // The notes in the order the slicing writes them but for the timing, then the layer building's, which come
-// from every processor in any order, sorted.
+// from every processor in any order (and, where each layer is built as its slice is contoured, before the
+// layers are asked for), sorted.
 std::wstring WithoutTimings(std::wstring const& text)
 {
     std::wistringstream in(text);
@@ -41,7 +42,8 @@ std::wstring WithoutTimings(std::wstring const& text)
     std::vector<std::wstring> layers;
     bool building = false;
     while (std::getline(in, line))
-        if (building || (building = line == L"Getting layers from slicer."))
+        if (building || (building = line == L"Getting layers from slicer.") ||
+            line.rfind(L"Layer z=", 0) == 0)
             layers.push_back(line);
         else if (line.rfind(L"Facets bucketed in milliseconds:", 0) != 0)
             kept += line + L"\n";
@@ -62,6 +64,10 @@ struct SliceSetup
     bool whole = true;
     MergeDirection direction = MergeFromBoth;
     double height = 0.3;
+    // As the direct road slices: each layer built as its slice is contoured, the segments cut in bands of
+    // this room (0: the slicer's own).
+    bool asTheRoad = false;
+    std::size_t band = 0;
 };
 
 template <class Run> Sliced SliceOnce(SliceSetup const& setup, Run const& slice)
@@ -75,6 +81,10 @@ template <class Run> Sliced SliceOnce(SliceSetup const& setup, Run const& slice)
                                                         nullptr, setup.solids, false);
     slicer->m_releaseFacetsOnceContoured = true;
     slicer->m_snapStartToLayerGrid = setup.snap;
+    if (setup.asTheRoad)
+        slicer->BuildLayersAsContoured(0.025);
+    if (setup.band > 0)
+        slicer->SetSegmentBand(setup.band);
     made.result = slice(*slicer);
     made.zMin = slicer->ModelZMin();
     made.zMax = slicer->ModelZMax();
@@ -226,6 +236,15 @@ TEST(SlicerSourceTest, SlicingFromASourceGivesTheLayersTheFacetsGive)
         Sliced const want = FromFacets(k.setup, k.mesh);
         FacetListSource const source(k.mesh);
         ExpectSame(FromSource(k.setup, source), want, k.what);
+        // The same with each layer built as its slice is contoured, in one band and in bands of a few slices.
+        for (std::size_t band : {std::size_t{0}, std::size_t{2048}})
+        {
+            SliceSetup road = k.setup;
+            road.asTheRoad = true;
+            road.band = band;
+            ExpectSame(FromSource(road, source), want,
+                       std::string(k.what) + ", as the road, band " + std::to_string(band));
+        }
     }
 }
 
@@ -271,12 +290,16 @@ TEST(SlicerSourceTest, ASourceThatFailsOrChangesGivesNoSlice)
         char const* what;
         int goodReads;
         bool grows;
+        // Cut in bands of a slice each, every layer built as its slice is contoured, as the direct road does.
+        bool inBands = false;
     } const cases[] = {
         {"the heights cannot be read", 0, false},
         {"the estimate cannot be made", 1, false},
         {"the crossings cannot be counted", 2, false},
         {"the crossings cannot be cut", 3, false},
         {"the source gives more crossings than it counted", 3, true},
+        {"a later band's crossings cannot be cut", 4, false, true},
+        {"the source gives a later band more crossings than it counted", 4, true, true},
     };
     for (Case const& c : cases)
     {
@@ -284,6 +307,11 @@ TEST(SlicerSourceTest, ASourceThatFailsOrChangesGivesNoSlice)
         MessageCapture quiet;
         Slicer slicer(0.01, 0.4, false, nullptr, true, false);
         slicer.m_releaseFacetsOnceContoured = true;
+        if (c.inBands)
+        {
+            slicer.BuildLayersAsContoured(0.025);
+            slicer.SetSegmentBand(sizeof(SliceSegment));
+        }
         EXPECT_FALSE(slicer.sliceModel(source, 0.3, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth))
             << c.what;
         EXPECT_TRUE(slicer.getGoodSlices().empty()) << c.what;

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -117,18 +118,49 @@ public:
 };
 #endif
 
+// The resident peak since the process's high-water mark was last set back (SetBackResidentPeak), in
+// megabytes; negative when the system does not say.
+inline double ResidentPeakMegabytes()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1.0;
+    char line[256];
+    double kilobytes = -1.0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            kilobytes = std::strtod(line + 6, nullptr);
+    std::fclose(status);
+    return kilobytes < 0.0 ? -1.0 : kilobytes / 1024.0;
+}
+
+// Sets the process's resident high-water mark back to what it holds now.
+inline bool SetBackResidentPeak()
+{
+    std::FILE* refs = std::fopen("/proc/self/clear_refs", "w");
+    if (!refs)
+        return false;
+    bool const written = std::fputs("5", refs) >= 0;
+    return std::fclose(refs) == 0 && written;
+}
+
 // The peak of `work` in megabytes, negative (and the test failed) when the work failed. What the work leaves
 // in `detail` is reported with the peak; `scratch` as above.
+// `fromWorkStart`: the peak counted from the work's start (the resident high-water mark set back first), so
+// that what the process held before it, such as a sanitizer's own memory, does not hide it.
 inline double PeakOfWorkAlone(std::filesystem::path const& scratch,
-                              std::function<bool(std::string& detail)> const& work)
+                              std::function<bool(std::string& detail)> const& work,
+                              bool fromWorkStart = false)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto const measure = [&]
     {
         std::string detail;
-        bool const done = work(detail);
-        std::fprintf(stderr, "done %d, peak %.2f MB%s%s\n", done ? 1 : 0, PeakMegabytes(),
-                     detail.empty() ? "" : ": ", detail.c_str());
+        bool const setBack = fromWorkStart && SetBackResidentPeak();
+        bool const done = work(detail) && (!fromWorkStart || setBack);
+        std::fprintf(stderr, "done %d, peak %.2f MB%s%s\n", done ? 1 : 0,
+                     fromWorkStart ? ResidentPeakMegabytes() : PeakMegabytes(), detail.empty() ? "" : ": ",
+                     detail.c_str());
         if (!scratch.empty())
         {
             std::error_code ignored;

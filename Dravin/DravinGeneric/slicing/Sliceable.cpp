@@ -101,6 +101,9 @@ std::unique_ptr<Slicer> Sliceable::PlanarSlicerFor(SlicerParams const& settings,
                                                  setup.slicingSolids, false);
     slicer->m_snapStartToLayerGrid = sliceRelativeToPartOrigin;
     slicer->m_releaseFacetsOnceContoured = !setup.savePictures;
+    // The layers are taken once, at the settings' stitching gap (LayersOf); the pictures need every contour.
+    if (!setup.savePictures)
+        slicer->BuildLayersAsContoured(settings.STLStitchingGap());
     return slicer;
 }
 

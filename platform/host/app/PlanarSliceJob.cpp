@@ -162,6 +162,7 @@ std::vector<Slice> SliceWithPartSlicer(QUORPlanarSliceEngineParams const& params
                   params.slicingSolids, false);
     slicer.m_snapStartToLayerGrid = params.sliceRelativeToPartOrigin;
     slicer.m_releaseFacetsOnceContoured = true;
+    slicer.BuildLayersAsContoured(params.STLStitchingGap());
     slicer.SetCancelFlag(&g_endTivuToolpathProcessing);
     std::vector<Slice> slices;
     // A slicing that fails simply gives no layer.
