@@ -152,8 +152,8 @@ TEST_F(UserFacingFaults, TheLauncherWithoutTheProgramBesideItSaysSo)
     EXPECT_NE(err.find("/alone/camhost-main"), std::string::npos) << err;
 }
 
-// The launcher is a program of its own, asking for no dynamic loader: every run of camhost starts it, and loading
-// the C++ runtime for it took 3-4 ms a run on top of camhost-main's own libraries.
+// The launcher is a program of its own, asking for no dynamic loader: every run of camhost starts it, and
+// loading the C++ runtime for it took 3-4 ms a run on top of camhost-main's own libraries.
 TEST_F(UserFacingFaults, TheLauncherStartsWithoutTheDynamicLoader)
 {
     std::ifstream program(CAMHOST_PROGRAM, std::ios::binary);
