@@ -28,6 +28,24 @@ void LayerDebug(std::wstring const& text)
 }
 } // namespace
 
+ProfileList PathsToProfiles(std::vector<TivuPath> const& paths, double z)
+{
+    ProfileList list;
+    for (TivuPath const& path : paths)
+        list.Add(std::make_shared<Profile>(PathToProfile(path, z)));
+    return list;
+}
+
+void AddJoinedProfile(std::shared_ptr<Profile> const& profile, double mergeTolerance, Slice& layer)
+{
+    auto& ents = profile->Entities();
+    for (std::size_t i = 1; i < ents.size(); ++i)
+        ents[i]->SetStartPt(ents[i - 1]->EndPt());
+    profile->InvalidateCache();
+    profile->MergeColinearLines(mergeTolerance);
+    layer.m_profiles.Add(profile);
+}
+
 void BuildSolidLayer(std::vector<TivuPath> const& paths, double z, double stitchGap,
                      SolidLayerRules const& rules, Slice& layer)
 {

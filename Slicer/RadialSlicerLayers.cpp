@@ -26,9 +26,7 @@ std::vector<Slice> RadialSlicer::getLayers(double, double stitchingGap) const
         layer.m_z = r;
         if (m_allowOpenContours)
         {
-            ProfileList list;
-            for (TivuPath const& path : slice.getPaths())
-                list.Add(std::make_shared<Profile>(convertPathToProfile(path, r)));
+            ProfileList list = slicercommon::PathsToProfiles(slice.getPaths(), r);
             if (m_stitchSpirals)
                 StichSpirallingProfilesTogether(list);
             list.StitchTogether(stitchingGap, false);
@@ -48,12 +46,7 @@ std::vector<Slice> RadialSlicer::getLayers(double, double stitchingGap) const
                                                          MadeEntityLevel));
                     }
                 }
-                auto& ents = p->Entities();
-                for (std::size_t i = 1; i < ents.size(); ++i)
-                    ents[i]->SetStartPt(ents[i - 1]->EndPt());
-                p->InvalidateCache();
-                p->MergeColinearLines(0.75 * m_tolerance);
-                layer.m_profiles.Add(p);
+                slicercommon::AddJoinedProfile(p, 0.75 * m_tolerance, layer);
             }
         }
         else

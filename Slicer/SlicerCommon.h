@@ -40,6 +40,10 @@ inline std::size_t FirstIndexFrom(double lo, double zStart, double step, std::si
 }
 
 Profile PathToProfile(TivuPath const& path, double z);
+// The open-contour layer's steps: the paths as profiles at the height, and a stitched profile added to the
+// layer with each entity starting where the one before ends and its collinear lines merged.
+ProfileList PathsToProfiles(std::vector<TivuPath> const& paths, double z);
+void AddJoinedProfile(std::shared_ptr<Profile> const& profile, double mergeTolerance, Slice& layer);
 TivuPath ProfileToPath(Profile const& profile);
 
 // The limits of the range to slice; modelMin and modelMax are the model's extent along the slicing axis.

@@ -50,19 +50,10 @@ Slice Slicer::makeLayer(TivuSlice const& slice, double z, double stitchGap) cons
     layer.m_z = z;
     if (m_allowOpenContours)
     {
-        ProfileList list;
-        for (TivuPath const& path : slice.getPaths())
-            list.Add(std::make_shared<Profile>(convertPathToProfile(path, z)));
+        ProfileList list = slicercommon::PathsToProfiles(slice.getPaths(), z);
         list.StitchTogether(stitchGap, false);
         for (auto const& p : list)
-        {
-            auto& ents = p->Entities();
-            for (std::size_t i = 1; i < ents.size(); ++i)
-                ents[i]->SetStartPt(ents[i - 1]->EndPt());
-            p->InvalidateCache();
-            p->MergeColinearLines(0.75 * m_tolerance);
-            layer.m_profiles.Add(p);
-        }
+            slicercommon::AddJoinedProfile(p, 0.75 * m_tolerance, layer);
         return layer;
     }
     slicercommon::SolidLayerRules rules;
