@@ -5,6 +5,7 @@
 #include "Slicer/Slicer.h"
 #include "Tivu/tests/ProcessorLimit.h"
 #include "bench/TorusMesh.h"
+#include "platform/tests/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,9 +13,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -99,32 +97,6 @@ void PlanarSlicingFromSource(benchmark::State& state)
                  });
 }
 
-// The process's resident memory now, or its high-water mark (`field` "VmRSS:" or "VmHWM:"), in megabytes.
-double ResidentMegabytes(char const* field)
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1.0;
-    char line[256];
-    double kilobytes = -1.0;
-    std::size_t const length = std::strlen(field);
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, field, length) == 0)
-            kilobytes = std::strtod(line + length, nullptr);
-    std::fclose(status);
-    return kilobytes / 1024.0;
-}
-
-// Sets the process's resident high-water mark back to what it holds now.
-void SetBackResidentPeak()
-{
-    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w"))
-    {
-        std::fputs("5", refs);
-        std::fclose(refs);
-    }
-}
-
 // A source's slicing and its layers as the direct road makes them, on range(1) processors: range(2) 0 is the
 // simpler way, every slice's segments cut at once and the layers built once all are contoured; 1 cuts the
 // segments in bands of 16 MB and builds each layer as its slice is contoured. The facets are read from the
@@ -141,8 +113,8 @@ void SourceSlicingInBands(benchmark::State& state)
     double added = 0.0;
     for (auto _ : state)
     {
-        SetBackResidentPeak();
-        double const before = ResidentMegabytes("VmRSS:");
+        peaktest::SetBackResidentPeak();
+        double const before = peaktest::ResidentMegabytes("VmRSS:");
         {
             Slicer slicer(0.01, 1.0, false, nullptr, true, false);
             slicer.m_releaseFacetsOnceContoured = true;
@@ -154,7 +126,7 @@ void SourceSlicingInBands(benchmark::State& state)
                                   MergeFromBoth))
                 layers = slicer.getLayers(0.001, 0.025, false).size();
         }
-        added = std::max(added, ResidentMegabytes("VmHWM:") - before);
+        added = std::max(added, peaktest::ResidentMegabytes("VmHWM:") - before);
         quiet.str(std::string());
     }
     std::cout.rdbuf(old);

@@ -3,6 +3,8 @@
 // peak of some work. For the latter two the peak is the whole process's, so the attempt runs in a process of
 // its own: no earlier test's peak counts. That process runs the test from its start and ends without the
 // test's tear-down, so it removes the scratch folder it made itself.
+#include "platform/tests/ResidentMemory.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -117,32 +119,6 @@ public:
     MeasuredWithoutQuarantine& operator=(MeasuredWithoutQuarantine const&) = delete;
 };
 #endif
-
-// The resident peak since the process's high-water mark was last set back (SetBackResidentPeak), in
-// megabytes; negative when the system does not say.
-inline double ResidentPeakMegabytes()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1.0;
-    char line[256];
-    double kilobytes = -1.0;
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kilobytes = std::strtod(line + 6, nullptr);
-    std::fclose(status);
-    return kilobytes < 0.0 ? -1.0 : kilobytes / 1024.0;
-}
-
-// Sets the process's resident high-water mark back to what it holds now.
-inline bool SetBackResidentPeak()
-{
-    std::FILE* refs = std::fopen("/proc/self/clear_refs", "w");
-    if (!refs)
-        return false;
-    bool const written = std::fputs("5", refs) >= 0;
-    return std::fclose(refs) == 0 && written;
-}
 
 // The peak of `work` in megabytes, negative (and the test failed) when the work failed. What the work leaves
 // in `detail` is reported with the peak; `scratch` as above.
