@@ -2,8 +2,8 @@
 # camhost's direct road beside the desktop slicers of Debian (prusa-slicer, slic3r, CuraEngine; each skipped
 # when not installed), every program at layer 0.2, bead 0.45, one perimeter, 100 % lines or rectilinear fill,
 # no top or bottom skin, no skirt; camhost with every bead of the planar-slice set at 0.45
-# (bench/peers-params.xml). Each run is a process of its own under `taskset` on 1 and on 8 processors,
-# timed and measured by /usr/bin/time (wall, peak resident size); the programs alternate within each
+# (bench/peers-params.xml). Each run is a process of its own under `taskset` on 1 and on 8 processors, timed
+# by the monotonic clock and measured by wait4 (wall, peak resident size); the programs alternate within each
 # repetition and the medians are printed. The work is checked too: camhost's deposited length against the
 # least bead (the part's volume over 0.2 x 0.45), the peers' extruded volume against the part's.
 # Models: the bundled bunny, the ring torus of bench/data, a 1 036 800-facet torus, an M3x10 screw (both made by
@@ -98,6 +98,20 @@ command_of() {
     esac
 }
 
+# Runs argv[3:] with its output into argv[2] and writes "wall peak_kb" into argv[1]: the wall from the
+# monotonic clock in microseconds (a run on the ring torus is tens of milliseconds, which /usr/bin/time's
+# hundredths of a second cannot tell apart), the peak resident size from wait4 as /usr/bin/time reads it.
+timed_run='
+import os, sys, time
+out = os.open(sys.argv[2], os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+actions = [(os.POSIX_SPAWN_DUP2, out, 1), (os.POSIX_SPAWN_DUP2, out, 2)]
+start = time.perf_counter()
+pid = os.posix_spawnp(sys.argv[3], sys.argv[3:], os.environ, file_actions=actions)
+_, status, usage = os.wait4(pid, 0)
+wall = time.perf_counter() - start
+open(sys.argv[1], "w").write("%.6f %d\n" % (wall, usage.ru_maxrss))
+sys.exit(0 if os.waitstatus_to_exitcode(status) == 0 else 1)'
+
 # One run: "wall peak work" (peak in MB; work: camhost's deposited length over the least bead, a peer's
 # extruded volume over the part's), or "- - -" when it failed.
 run_one() {
@@ -105,7 +119,7 @@ run_one() {
     rm -rf "$out" "$out.gcode"; mkdir -p "$out"
     command_of "$program" "$model" "$out" "$p"
     local timing="$work/time" log="$work/log"
-    if ! taskset -c "$(cpus "$p")" /usr/bin/time -f "%e %M" -o "$timing" "${CMD[@]}" >"$log" 2>&1; then
+    if ! taskset -c "$(cpus "$p")" python3 -c "$timed_run" "$timing" "$log" "${CMD[@]}"; then
         echo "- - -"; rm -rf "$out" "$out.gcode"; return
     fi
     read -r wall peak_kb <"$timing"
@@ -189,12 +203,12 @@ f = lambda v, fmt: fmt % v if v is not None else "-"
 ratio = lambda a, b: "%.2f" % (a / b) if a is not None and b else "-"
 addin = "%s, %s" % (ratio(wall.get("camhost-addin"), cw), ratio(peak.get("camhost-addin"), cm)) if wall.get("camhost-addin") else "-"
 print("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
-    name, p, f(cw, "%.2f s"), ("%.2f s (%s)" % (wall[best], best)) if best else "-",
+    name, p, f(cw, "%.3f s"), ("%.3f s (%s)" % (wall[best], best)) if best else "-",
     ratio(cw, wall[best] if best else None), f(cm, "%.0f MB"),
     ("%.0f MB (%s)" % (peak[lean], lean)) if lean else "-", ratio(cm, peak[lean] if lean else None),
     f(work.get("camhost"), "%.3f"),
     ", ".join("%s %.3f" % (k, work[k]) for k in peers if work.get(k) is not None) or "-", addin,
-    ", ".join("%s %.2f" % (k, wall[k]) for k in wall if wall[k] is not None)))
+    ", ".join("%s %.3f" % (k, wall[k]) for k in wall if wall[k] is not None)))
 PY
         unset walls peaks works
     done
