@@ -151,14 +151,50 @@ template <typename Visit> void ForEachMoveInOrder(TpSegment& segment, Visit&& vi
     visit(segment.retractMove.get(), false);
 }
 
-// What writing a move reads first: the move itself. Its lists and their instructions are not asked for: the
-// compiler deleted those prefetches as calls without effect, and made to stay they change nothing measurable
-// (the bunny's records on eight processors).
+// What writing a move reads, asked for in three steps, each once the memory it reads from has come in: the
+// move itself; then what it points to, its instruction lists' arrays and its own copy of the settings (whose
+// travel speed is read for every feed move); then the instructions those arrays point to. All of it was
+// written on other processors. Asked for at once, the pointers would be read from a move still on its way.
+// A function of nothing but __builtin_prefetch is taken by the compiler for one without effect, and its calls
+// are deleted (those of the lists and instructions were): an instruction of its own stays.
+inline void PrefetchLine(void const* at)
+{
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<char const*>(at)));
+#else
+    __builtin_prefetch(at);
+#endif
+}
+
+void PrefetchLines(void const* first, std::size_t size)
+{
+    char const* const bytes = static_cast<char const*>(first);
+    for (std::size_t at = 0; at < size; at += 64)
+        PrefetchLine(bytes + at);
+    PrefetchLine(bytes + size - 1);
+}
+
 void PrefetchMove(TpMovement const& move)
 {
-    char const* bytes = reinterpret_cast<char const*>(&move);
-    for (std::size_t at = 0; at < sizeof(TpLinearMove); at += 64)
-        __builtin_prefetch(bytes + at);
+    PrefetchLines(&move, sizeof(TpLinearMove));
+}
+
+void PrefetchMovesReferences(TpMovement const& move)
+{
+    for (TpInstructionList const* list : {move.PreInstructions(), move.PostInstructions()})
+        if (list && !list->empty())
+            PrefetchLines(list->data(), list->size() * sizeof(list->front()));
+    if (ControllerParams const* settings = move.feedControllerParams.get())
+        PrefetchLine(settings);
+}
+
+void PrefetchMovesInstructions(TpMovement const& move)
+{
+    for (TpInstructionList const* list : {move.PreInstructions(), move.PostInstructions()})
+        if (list)
+            for (auto const& instruction : *list)
+                if (instruction)
+                    PrefetchLine(instruction.get());
 }
 } // namespace
 
@@ -393,9 +429,13 @@ void NciToolpathWriter::Prefetch(TpMovement const& move)
 {
     if (aheadAt >= ahead.size() || ahead[aheadAt] != &move)
         return;
-    constexpr std::size_t moveAhead = 12;
+    constexpr std::size_t moveAhead = 12, referencesAhead = 6, instructionsAhead = 3;
     if (aheadAt + moveAhead < ahead.size())
         PrefetchMove(*ahead[aheadAt + moveAhead]);
+    if (aheadAt + referencesAhead < ahead.size())
+        PrefetchMovesReferences(*ahead[aheadAt + referencesAhead]);
+    if (aheadAt + instructionsAhead < ahead.size())
+        PrefetchMovesInstructions(*ahead[aheadAt + instructionsAhead]);
     ++aheadAt;
 }
 
