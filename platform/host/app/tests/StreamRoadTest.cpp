@@ -11,11 +11,11 @@
 
 #include "Baskel/BaskelGlobals.h"
 #include "Baskel/Engines/TpLayerConsumer.h"
-#include "Baskel/QUORCore/Features/LeadOutWipeable.h"
 #include "Baskel/QUORCore/Engines/QUORNCMarkers.h"
 #include "Baskel/QUORCore/Engines/QUORPlanarSliceEngine.h"
 #include "Baskel/QUORCore/Engines/QUORReductionInfo.h"
 #include "Baskel/QUORCore/Engines/QUORSeamGeometry.h"
+#include "Baskel/QUORCore/Features/LeadOutWipeable.h"
 #include "Baskel/Toolpath/TpLayer.h"
 #include "Dravin/DravinGeneric/operation/ToolpathReport.h"
 #include "Tivu/Parallel.h"
@@ -603,7 +603,9 @@ TEST_F(StreamRoad, AtMostTheLayersUnderWayAreHeldNotEveryLayer)
         EXPECT_EQ(watching.Taken(), slices.size());
         return static_cast<double>(watching.Most());
     };
-    for (int processors : {1, static_cast<int>(tivu::ThreadCount())})
+    // At most eight: the run takes up four layers a processor ahead, and from fifteen processors on that is
+    // every layer of the short box, whose peak then stops standing for the layers under way.
+    for (int processors : {1, std::min(8, static_cast<int>(tivu::ThreadCount()))})
     {
         ProcessorLimit limit(processors);
         double const streamed = most(30.0, true), streamedTall = most(120.0, true);
