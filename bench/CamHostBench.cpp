@@ -36,6 +36,7 @@
 #include "platform/ui/ScriptedUser.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/HostFolders.h"
+#include "platform/win/WholeFile.h"
 #include "platform/win/WideText.h"
 #include "platform/xml/XmlWriter.h"
 
@@ -1206,6 +1207,82 @@ void BM_LauncherStart(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LauncherStart)->ArgName("way")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 32 MB file made over 64 ms, as the road makes its toolpath text: 1 MB pieces with 2 ms of work before
+// each, timed from the first piece to the file whole on disk under its name. 0: written and synced at the
+// end, the simpler way the writers took before; 1: the output set, which syncs the data behind the writes on
+// a thread of its own (platform/win/BackgroundSync.h); 2: the whole-file writer, which does the same.
+void BM_FileMadeOverTime(benchmark::State& state)
+{
+    std::filesystem::path const folder =
+        std::filesystem::temp_directory_path() / ("camhost-bench-sync-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::string const piece(1 << 20, 'x');
+    auto const work = []
+    {
+        auto const until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+        while (std::chrono::steady_clock::now() < until)
+        {
+        }
+    };
+    std::size_t syncs = 0;
+    for (auto _ : state)
+    {
+        if (state.range(0) == 0)
+        {
+            std::filesystem::path const temporary = folder / ".plain.tmp";
+            int const fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            bool whole = fd >= 0;
+            for (int i = 0; i < 32 && whole; ++i)
+            {
+                work();
+                whole = ::write(fd, piece.data(), piece.size()) == static_cast<ssize_t>(piece.size());
+            }
+            whole = whole && ::fsync(fd) == 0;
+            whole = ::close(fd) == 0 && whole;
+            if (!whole || ::rename(temporary.c_str(), (folder / "plain.txt").c_str()) != 0)
+                state.SkipWithError("the plain file was not written");
+        }
+        else if (state.range(0) == 1)
+        {
+            OutputSetWriter set(folder, {L"set.txt"});
+            std::wstring error;
+            bool whole = set.Open(error);
+            for (int i = 0; i < 32 && whole; ++i)
+            {
+                work();
+                set.WriteAt(0, set.Reserve(0, piece.size()), piece);
+            }
+            std::atomic<bool> cancel{false};
+            if (!whole || !set.Finish(cancel, error))
+                state.SkipWithError("the output set was not written");
+            syncs += set.SyncsBehind();
+        }
+        else
+        {
+            winstub::WholeFileWriter writer(folder / "whole.txt");
+            bool whole = writer.Open();
+            for (int i = 0; i < 32 && whole; ++i)
+            {
+                work();
+                whole = writer.Write(piece);
+            }
+            if (!whole || !writer.Commit())
+                state.SkipWithError("the whole file was not written");
+            syncs += writer.SyncsBehind();
+        }
+    }
+    state.counters["syncs_behind"] = static_cast<double>(syncs) / static_cast<double>(state.iterations());
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+BENCHMARK(BM_FileMadeOverTime)
+    ->ArgName("way")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(3);
 } // namespace
 
 int main(int argc, char** argv)

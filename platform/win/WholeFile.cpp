@@ -158,6 +158,13 @@ bool WholeFileWriter::Flush()
     m_buffer.clear();
     if (code != 0)
         return Fail("cannot write " + Quoted(m_target), code);
+    // A large file's data is synced behind its writes (BackgroundSync.h).
+    std::uint64_t const stretch = std::uint64_t(16) << 20;
+    if (m_written - m_syncAsked >= stretch)
+    {
+        m_syncAsked = m_written;
+        m_sync.Ask(m_fd);
+    }
     return true;
 }
 
@@ -197,6 +204,7 @@ bool WholeFileWriter::Commit(bool sync)
         Abandon();
         return false;
     }
+    m_sync.Stop();
     if (sync && ::fsync(m_fd) != 0)
         Fail("cannot write " + Quoted(m_target), errno);
     if (::close(m_fd) != 0 && !Failed())
@@ -225,6 +233,7 @@ bool WholeFileWriter::Commit(bool sync)
 
 void WholeFileWriter::Abandon()
 {
+    m_sync.Stop();
     if (m_fd >= 0)
     {
         ::close(m_fd);

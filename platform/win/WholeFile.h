@@ -3,6 +3,8 @@
 // random letters, made exclusively and never through a link), every write, sync and close is checked, and
 // only a whole file is renamed over the target: the previous file stays until then, and a target that is a
 // link is replaced, not written through. A writer that is not committed removes its temporary.
+#include "platform/win/BackgroundSync.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -51,6 +53,8 @@ public:
     std::filesystem::path const& Target() const { return m_target; }
     std::filesystem::path const& TemporaryPath() const { return m_temporary; }
     std::uint64_t BytesWritten() const { return m_written + m_buffer.size(); }
+    // The syncs made behind the writes of a large file (for tests and measurements).
+    std::size_t SyncsBehind() const { return m_sync.Done(); }
 
 private:
     bool Flush();
@@ -61,8 +65,11 @@ private:
     std::string m_buffer;
     std::string m_error;
     std::uint64_t m_written = 0;
+    // Where the last sync behind the writes was asked for.
+    std::uint64_t m_syncAsked = 0;
     int m_fd = -1;
     bool m_committed = false;
+    winstub::BackgroundSync m_sync;
 };
 
 // Writes the bytes as a whole file; false with `why` set (the path and the reason) when it could not.

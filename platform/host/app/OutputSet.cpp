@@ -45,7 +45,8 @@ int CreateTemporary(std::filesystem::path const& final, std::filesystem::path& t
     return fd;
 }
 
-// The bytes whole on disk, at the file's end or, where given, at `offset`; or the reason they are not. The cancel flag, where given, is polled between pieces of a large file.
+// The bytes whole on disk, at the file's end or, where given, at `offset`; or the reason they are not. The
+// cancel flag, where given, is polled between pieces of a large file.
 bool WriteBytes(int fd, std::string_view bytes, std::atomic<bool> const* cancel, int& code,
                 std::int64_t offset = -1)
 {
@@ -320,6 +321,7 @@ OutputSetWriter::OutputSetWriter(std::filesystem::path folder, std::vector<std::
 
 OutputSetWriter::~OutputSetWriter()
 {
+    m_sync.Stop();
     for (File const& file : m_files)
         if (file.scratch >= 0)
             ::close(file.scratch);
@@ -358,7 +360,8 @@ std::uint64_t OutputSetWriter::Reserve(std::size_t index, std::size_t size)
     std::uint64_t const offset = file.size;
     file.size += size;
     // A file that may stay as written goes to the disk a few megabytes behind the room handed out (the bytes
-    // there are written by now), so that the sync at the end has little left to wait for.
+    // there are written by now), and what it holds so far is synced on the syncer's thread, so that the sync
+    // at the end has little left to wait for (BackgroundSync.h).
     std::uint64_t const stretch = std::uint64_t(8) << 20;
     if (file.unnamed && !file.insertions && file.size - file.started >= 2 * stretch)
     {
@@ -366,6 +369,7 @@ std::uint64_t OutputSetWriter::Reserve(std::size_t index, std::size_t size)
         ::sync_file_range(file.scratch, static_cast<off64_t>(file.started),
                           static_cast<off64_t>(upTo - file.started), SYNC_FILE_RANGE_WRITE);
         file.started = upTo;
+        m_sync.Ask(file.scratch);
     }
     return offset;
 }
@@ -480,6 +484,7 @@ bool OutputSetWriter::Finish(std::atomic<bool> const& cancel, std::wstring& erro
     }
     if (cancel.load())
         return false;
+    m_sync.Stop();
     OutputFolderLock lock;
     if (!lock.Take(m_folder, cancel, error, m_sayWaiting))
         return false;

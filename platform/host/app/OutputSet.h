@@ -1,6 +1,8 @@
 #pragma once
 // The files of the host's output as one set: written beside their names and renamed over the old files only
 // when every one is whole, so that a failed or cancelled run leaves the previous set untouched.
+#include "platform/win/BackgroundSync.h"
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -58,6 +60,8 @@ public:
     void PlaceholderAt(std::size_t file, std::uint64_t offset, std::size_t size,
                        std::function<std::string()> make);
     void WriteAt(std::size_t file, std::uint64_t offset, std::string_view bytes);
+    // The syncs made behind the writes (for tests and measurements).
+    std::size_t SyncsBehind() const { return m_sync.Done(); }
     // Whether a write failed; safe to ask from any thread.
     bool Failed() const { return m_failed.load(); }
     // False with a message; a cancelled set answers false with an empty message.
@@ -93,6 +97,8 @@ private:
 
     std::filesystem::path m_folder;
     std::vector<File> m_files;
+    // The data of a file that may stay as written, synced behind its writes.
+    winstub::BackgroundSync m_sync;
     std::atomic<bool> m_failed{false};
     std::function<void(std::wstring const&)> m_sayWaiting;
     std::mutex m_errorMutex;

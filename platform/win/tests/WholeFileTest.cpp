@@ -63,6 +63,42 @@ TEST_F(WholeFile, ThePreviousFileStandsUntilTheNewOneIsWholeAndRenamed)
     EXPECT_EQ(Entries(), 1u);
 }
 
+// A large file's data is synced behind its writes, on a thread of the writer's own, while the rest is
+// written: every byte still lands in its place, committed or not. A small file is synced at its commit alone.
+TEST_F(WholeFile, ALargeFileIsSyncedBehindItsWritesAndStaysWhole)
+{
+    std::string expected;
+    auto const write = [&](fs::path const& target, std::size_t megabytes, bool commit)
+    {
+        winstub::WholeFileWriter writer(target);
+        EXPECT_TRUE(writer.Open()) << writer.Error();
+        expected.clear();
+        for (std::size_t i = 0; i < megabytes; ++i)
+        {
+            std::string const piece((1 << 20) - 1, static_cast<char>('a' + i % 26));
+            EXPECT_TRUE(writer.Write(piece + "\n"));
+            expected += piece + "\n";
+        }
+        if (commit)
+            EXPECT_TRUE(writer.Commit()) << writer.Error();
+        else
+            writer.Abandon();
+        return writer.SyncsBehind();
+    };
+    fs::path const large = m_dir / "large.txt";
+    EXPECT_GE(write(large, 40, true), 1u);
+    EXPECT_EQ(Get(large), expected);
+
+    Put(large, "old");
+    write(large, 40, false);
+    EXPECT_EQ(Get(large), "old");
+    EXPECT_EQ(Entries(), 1u) << "no temporary is left";
+
+    fs::path const small = m_dir / "small.txt";
+    EXPECT_EQ(write(small, 2, true), 0u);
+    EXPECT_EQ(Get(small), expected);
+}
+
 TEST_F(WholeFile, AFailedOrAbandonedWriteKeepsThePreviousFileAndLeavesNoTemporary)
 {
     fs::path const target = m_dir / "out.txt";

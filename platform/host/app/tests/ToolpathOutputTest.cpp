@@ -184,6 +184,45 @@ std::string FileBytes(std::filesystem::path const& path)
 }
 } // namespace
 
+// A large file of the set is synced behind its writes while the rest is made, written there as the road
+// writes it (room taken in turn, the bytes written into it afterwards); it ends whole all the same, and a set
+// cancelled once its syncs were asked for leaves the earlier set as it stood.
+TEST(ToolpathOutput, AnOutputSetSyncsALargeFileBehindItsWrites)
+{
+    std::filesystem::path const folder =
+        std::filesystem::temp_directory_path() / ("camhost-sync-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::string expected;
+    auto const write = [&](bool cancelled)
+    {
+        OutputSetWriter set(folder, {L"large.txt"});
+        std::wstring error;
+        EXPECT_TRUE(set.Open(error)) << winstub::WideToUtf8(error);
+        expected.clear();
+        for (std::size_t i = 0; i < 40; ++i)
+        {
+            std::string const piece((1 << 20) - 1, static_cast<char>('a' + i % 26));
+            std::uint64_t const at = set.Reserve(0, piece.size() + 1);
+            set.WriteAt(0, at, piece + "\n");
+            expected += piece + "\n";
+        }
+        std::atomic<bool> cancel{cancelled};
+        EXPECT_EQ(set.Finish(cancel, error), !cancelled) << winstub::WideToUtf8(error);
+        return set.SyncsBehind();
+    };
+    EXPECT_GE(write(false), 1u);
+    EXPECT_EQ(FileBytes(folder / "large.txt"), expected);
+    std::string const earlier = expected;
+    write(true);
+    EXPECT_EQ(FileBytes(folder / "large.txt"), earlier);
+    std::size_t entries = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(folder))
+        entries += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(entries, 1u) << "no temporary or scratch file is left";
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
 // Pieces known only at the end: written over their guesses where as long (the file stays as written), else
 // the file put together anew around them; an insertion always puts it together. A pending comment's text in a
 // layer's block stands where the writer writes over it.
