@@ -27,11 +27,14 @@ namespace tivu
 namespace
 {
 std::atomic<bool> g_hugeHeaps{false};
+constexpr std::size_t kSmallPagedHeapStart = std::size_t{8} << 20;
 
 // Asks for huge pages on the heap the C allocator gave this thread: a thread's heap is a block of its own,
 // aligned to its largest size, and each of its pages was otherwise a fault of its own on the first touch
 // (thousands a run on each thread, each one slower the more threads share the memory map). The main thread's
-// heap is not one of these and is left alone.
+// heap is not one of these and is left alone. A heap's first megabytes stay in small pages: a thread whose
+// work needs little would otherwise hold every 2 MB page it touched once (on eight threads a bunny run's
+// peak was 8 MB higher, and no faster).
 void AskHugePagesForThisThreadsHeap()
 {
 #if !defined(__SANITIZE_ADDRESS__)
@@ -43,7 +46,8 @@ void AskHugePagesForThisThreadsHeap()
     if (!probe || at < programEnd)
         return;
     // A hint: where the guess of the heap's bounds were wrong, a mapping is only asked to use huge pages.
-    madvise(reinterpret_cast<void*>(at & ~(heapSize - 1)), heapSize, MADV_HUGEPAGE);
+    madvise(reinterpret_cast<void*>((at & ~(heapSize - 1)) + kSmallPagedHeapStart), heapSize - kSmallPagedHeapStart,
+            MADV_HUGEPAGE);
 #endif
 }
 

@@ -10,7 +10,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -84,6 +87,96 @@ TEST(AllocatorCache, RestartsOnceWithTheCacheAndOnlyWhereTheEnvironmentLacksIt)
             EXPECT_EQ(seen.find("tunables:"), std::string::npos) << seen;
     }
 }
+// Whether the mapping holding `at` in this process is asked for huge pages (`hg` among its flags).
+bool AskedForHugePages(std::uintptr_t at)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);)
+    {
+        unsigned long from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2)
+            inside = from <= at && at < to;
+        else if (inside && line.rfind("VmFlags:", 0) == 0)
+            return (line + ' ').find(" hg ") != std::string::npos;
+    }
+    return false;
+}
+
+// Run only in a fresh process (below), whose kept threads all start after the allocator is prepared: each
+// thread makes a small working set, and each block on a thread's heap is reported with the heap's advice
+// there and 16 MB on.
+TEST(ThreadHeaps, DISABLED_ReportWhereHugePagesAreAsked)
+{
+    tivu::PrepareAllocatorForThreads();
+    std::uintptr_t const programEnd = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    std::mutex mutex;
+    std::vector<std::uintptr_t> onThreadHeaps;
+    std::atomic<int> arrived{0};
+    int const threads = 4;
+    tivu::OnThreads(threads, [&] {
+        // Below the size the allocator maps alone, so the blocks lie in the thread's heap.
+        for (int i = 0; i < 16; ++i)
+        {
+            auto* const block = static_cast<char*>(std::malloc(64 * 1024));
+            std::memset(block, 1, 64 * 1024);
+            auto const at = reinterpret_cast<std::uintptr_t>(block);
+            std::lock_guard<std::mutex> lock(mutex);
+            if (at > programEnd)
+                onThreadHeaps.push_back(at);
+        }
+        // Held until every run has begun, so that the kept threads take part.
+        ++arrived;
+        auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (arrived.load() < threads && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    });
+    std::size_t const heapSize = std::size_t{2} * 4 * 1024 * 1024 * sizeof(long);
+    for (std::uintptr_t at : onThreadHeaps)
+        std::printf("block hg=%d beyond hg=%d\n", AskedForHugePages(at) ? 1 : 0,
+                    AskedForHugePages((at & ~(heapSize - 1)) + (16u << 20)) ? 1 : 0);
+}
+
+TEST(ThreadHeaps, ASmallWorkingSetStaysInSmallPagesAndTheRestOfTheHeapIsAskedForHugePages)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator has no thread heaps";
+#endif
+    if (access("/sys/kernel/mm/transparent_hugepage/enabled", F_OK) != 0)
+        GTEST_SKIP() << "no huge pages on this system";
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    pid_t const child = fork();
+    if (child == 0)
+    {
+        dup2(pipeEnds[1], 1);
+        close(pipeEnds[0]);
+        char name[] = "TivuTests";
+        char disabled[] = "--gtest_also_run_disabled_tests";
+        char filter[] = "--gtest_filter=ThreadHeaps.DISABLED_ReportWhereHugePagesAreAsked";
+        char* argv[] = {name, disabled, filter, nullptr};
+        execv("/proc/self/exe", argv);
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    std::string seen;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        seen.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+    std::size_t blocks = 0;
+    for (std::size_t at = seen.find("block "); at != std::string::npos; at = seen.find("block ", at + 1))
+    {
+        ++blocks;
+        std::string const expected = "block hg=0 beyond hg=1\n";
+        EXPECT_EQ(seen.substr(at, expected.size()), expected);
+    }
+    EXPECT_GT(blocks, 0u) << seen;
+}
+
 TEST(Parallel, ThreadCountFollowsTheAffinityMask)
 {
     ProcessorLimit one(1);
