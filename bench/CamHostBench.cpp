@@ -8,6 +8,7 @@
 //   CamHostBench --benchmark_filter='BM_TorusRoad/around:1440/tube:360/h:20/bead:45/processors:8'
 //   CamHostBench --benchmark_filter='BM_TorusAddInRoad/around:1440/tube:360/h:20/bead:45/processors:8'
 #include "Baskel/BaskelGlobals.h"
+#include "Dravin/DravinGeneric/nci/NCIParser.h"
 #include "Baskel/Engines/TpLayerConsumer.h"
 #include "Baskel/Params/AMTool.h"
 #include "Baskel/QUORCore/Engines/QUORPlanarSliceEngine.h"
@@ -30,6 +31,8 @@
 #include "platform/host/app/ToolpathOutputStream.h"
 #include "platform/host/app/ToolpathSummary.h"
 #include "platform/host/app/tests/AddInRoadSupport.h"
+#include "platform/host/sdk/Host.h"
+#include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Solids.h"
@@ -1283,6 +1286,84 @@ BENCHMARK(BM_FileMadeOverTime)
     ->UseRealTime()
     ->Iterations(5)
     ->Repetitions(3);
+// The summary of an operation's run of the bunny's size (about 880 000 records over 520 layers, blocks on disk),
+// on 1, 2 and 8 processors: 0, the parser's one pass over the run's records (the simpler way, as before); 1, SumNciRun, which reads and
+// measures the run a piece at a time on every processor and adds up in order. Both give the same totals.
+void BM_NciRunSummary(benchmark::State& state)
+{
+    hostsdk::ResetHost();
+    int32_t const op = hostsdk::AddOperation();
+    BnciFile& file = Cnc::Globals::Database::NciBinFileClass();
+    auto comment = [&](std::wstring const& text)
+    {
+        nci_bin record{};
+        record.code = NciCode::Comment;
+        record.op_idn = op;
+        SetText(record.u.text, text);
+        return record;
+    };
+    bool written = hostsdk::BeginRun(op);
+    bnci_write_to_disk(file, comment(L"Glorin  Fill  Obround  0.450000  0.200000  0.5  0 0 0"), written);
+    nci_bin move{};
+    move.code = NciCode::FiveAxisMove;
+    move.op_idn = op;
+    for (int layer = 1; layer <= 520 && written; ++layer)
+    {
+        bnci_write_to_disk(file, comment(L"QUOR " + std::to_wstring(layer) + L" 0.5  Fill"), written);
+        for (int section = 0; section < 3; ++section)
+        {
+            nci_bin start{};
+            start.code = NciCode::StartOfOperation;
+            start.op_idn = op;
+            bnci_write_to_disk(file, start, written);
+            for (int i = 0; i < 560; ++i)
+            {
+                double const a = 0.011 * (i + 561 * section);
+                move.u.move.tip = ToNciPoint(P3D{30 * std::cos(a), 30 * std::sin(a) + 0.05 * i, layer * 0.2});
+                move.u.move.axis = ToNciPoint(P3D{30 * std::cos(a), 30 * std::sin(a) + 0.05 * i, layer * 0.2 + 1});
+                move.u.move.feed = i == 0 ? -2.0 : 1200.0;
+                move.u.move.kind = 20;
+                move.u.move.flags = i == 1 ? 1 : i == 559 ? 2 : 0;
+                bnci_write_to_disk(file, move, written);
+            }
+        }
+    }
+    if (!written || !hostsdk::CloseRun(op))
+    {
+        state.SkipWithError("the run was not written");
+        return;
+    }
+    ProcessorLimit limit(static_cast<int>(state.range(1)));
+    double length = 0.0;
+    for (auto _ : state)
+    {
+        if (state.range(0) == 0)
+        {
+            std::vector<int32_t> const ops{op};
+            NCIParser parser(ops);
+            parser.ResetValues();
+            int64_t first = 0, last = -1;
+            hostsdk::NciRunPositions(op, first, last);
+            parser.StartRun();
+            int64_t index = 0;
+            bool ended = false;
+            file.VisitRecords(first + 1, last, [&](int64_t, nci_bin const& record)
+                              { ended = ended || parser.ParseRunRecord(record, op, ++index); });
+            length = parser.PrintPathLength();
+        }
+        else
+            length = SumNciRun(op).beadLength;
+        benchmark::DoNotOptimize(length);
+    }
+    state.counters["records"] = static_cast<double>(file.Size());
+    state.counters["blocks_on_disk"] = static_cast<double>(file.BlocksOnDisk());
+    hostsdk::ResetHost();
+}
+BENCHMARK(BM_NciRunSummary)
+    ->ArgNames({"way", "processors"})
+    ->ArgsProduct({{0, 1}, {1, 2, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

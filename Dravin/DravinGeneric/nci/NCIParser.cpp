@@ -196,11 +196,16 @@ void NCIParser::ParseNCIDwell(double minutes)
 void NCIParser::ParseNCI5Ax(nci_bin const& record)
 {
     nci_five_axis const& move = record.u.move;
-    P3D const p = ToP3D(move.tip);
+    ParseMeasuredMove(MeasuredMove{ToP3D(move.tip), move.feed, move.flags});
+}
+
+void NCIParser::ParseMeasuredMove(MeasuredMove const& move)
+{
+    P3D const& p = move.tip;
     double const f = move.feed;
     if (!beforeFirstMove)
     {
-        double const d = hostsdk::Distance(p, lastPosition);
+        double const d = move.measured ? move.distance : hostsdk::Distance(p, lastPosition);
         double const t = f > 0.0 ? d / f : d / rapidRate;
         totalTime += t;
         totalToolpathLength += d;

@@ -48,6 +48,17 @@ public:
     bool ParseNCIMove(nci_bin const& record);
     // A five-axis move: its distance, time, deposition and tool switch.
     void ParseNCI5Ax(nci_bin const& record);
+    // A finite move as ParseNCI5Ax takes it, whose distance from the move parsed before it may have been
+    // measured already (where the moves of a run are measured on several threads and parsed in order).
+    struct MeasuredMove
+    {
+        P3D tip;
+        double feed = 0.0;
+        int32_t flags = 0;
+        bool measured = false;
+        double distance = 0.0;
+    };
+    void ParseMeasuredMove(MeasuredMove const& move);
     void ParseNCIDwell(double minutes);
     // False when a process comment finds no bead information.
     bool ParseNCIComment(std::wstring const& text);

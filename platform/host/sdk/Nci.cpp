@@ -110,6 +110,16 @@ bool BnciFile::ReadDiskBlock(std::size_t block, std::vector<uint8_t>& into) cons
            static_cast<long>(place.bytes);
 }
 
+bool BnciFile::ReadDiskBytes(std::size_t block, uint32_t from, uint32_t bytes, std::vector<uint8_t>& into) const
+{
+    DiskPlace const& place = m_onDisk[block];
+    if (from > place.bytes || bytes > place.bytes - from)
+        return false;
+    into.resize(bytes);
+    return winstub::ReadFullyAt(ScratchFile(place.file), into.data(), bytes,
+                                static_cast<std::int64_t>(place.at) + from) == static_cast<long>(bytes);
+}
+
 bool BnciFile::ScratchFilesHoldBlocks() const
 {
     std::vector<int64_t> needed(1 + m_adopted.size(), 0);
@@ -178,11 +188,28 @@ int16_t BnciFile::Code(int64_t position) const
     return m_index[static_cast<std::size_t>(position)].code;
 }
 
+int64_t BnciFile::LastInBlock(int64_t position, int64_t last) const
+{
+    // Records go to the blocks in order, so the ones of a block from `position` on are a run of positions.
+    uint32_t const block = m_index[static_cast<std::size_t>(position)].block;
+    int64_t low = position, high = last;
+    while (low < high)
+    {
+        int64_t const middle = low + (high - low + 1) / 2;
+        if (m_index[static_cast<std::size_t>(middle)].block == block)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
 bool BnciFile::VisitStored(int64_t first, int64_t last,
                            std::function<void(int64_t position, std::string_view bytes)> const& visit) const
 {
     std::vector<uint8_t> local;
     int64_t localBlock = -1;
+    uint32_t localFrom = 0;
     for (int64_t position = first; position <= last; ++position)
     {
         Entry const& entry = m_index[static_cast<std::size_t>(position)];
@@ -191,13 +218,20 @@ bool BnciFile::VisitStored(int64_t first, int64_t last,
             bytes = m_blocks[entry.block].data() + entry.offset;
         else
         {
-            if (localBlock != static_cast<int64_t>(entry.block))
+            if (localBlock != static_cast<int64_t>(entry.block) || entry.offset < localFrom ||
+                entry.offset + entry.size > localFrom + local.size())
             {
-                if (!ReadDiskBlock(entry.block, local))
+                // Only the bytes of the block the range visits: readers of a run a piece at a time on several
+                // threads take a block in a few pieces, and each read the whole block before.
+                int64_t const end = LastInBlock(position, last);
+                Entry const& lastEntry = m_index[static_cast<std::size_t>(end)];
+                uint32_t const to = std::max(entry.offset + entry.size, lastEntry.offset + lastEntry.size);
+                if (!ReadDiskBytes(entry.block, entry.offset, to - entry.offset, local))
                     return false;
                 localBlock = entry.block;
+                localFrom = entry.offset;
             }
-            bytes = local.data() + entry.offset;
+            bytes = local.data() + (entry.offset - localFrom);
         }
         visit(position, std::string_view(reinterpret_cast<char const*>(bytes), entry.size));
     }

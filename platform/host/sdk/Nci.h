@@ -318,6 +318,10 @@ private:
     int ScratchFile(uint32_t file) const { return file == 0 ? m_disk : m_adopted[file - 1]; }
     // The block on disk read into the buffer; false when it cannot be read.
     bool ReadDiskBlock(std::size_t block, std::vector<uint8_t>& into) const;
+    // `bytes` of the block on disk from `from` on; false when they lie beyond it or cannot be read.
+    bool ReadDiskBytes(std::size_t block, uint32_t from, uint32_t bytes, std::vector<uint8_t>& into) const;
+    // The last position up to `last` whose record lies in the block of the record at `position`.
+    int64_t LastInBlock(int64_t position, int64_t last) const;
     // True when every scratch file is at least as long as the blocks on disk in it.
     bool ScratchFilesHoldBlocks() const;
     // The record's stored bytes; a block on disk is read into the read block, under its lock.

@@ -456,6 +456,21 @@ TEST_F(NciTest, RecordsOfBlocksOnDiskComeBackAsWritten)
             EXPECT_EQ(wrong[t], 0) << "thread " << t;
             EXPECT_EQ(seen[t], (t + 1) * count / 4 - t * count / 4);
         }
+        // Short ranges, which read only their part of a block, starting and ending anywhere in one.
+        for (int64_t from = 0; from < count; from += 997)
+        {
+            int64_t const to = std::min<int64_t>(count - 1, from + from % 613);
+            int64_t next = from, bad = 0;
+            EXPECT_TRUE(file.VisitStored(from, to,
+                                         [&](int64_t position, std::string_view bytes)
+                                         {
+                                             nci_bin const expected = record(round, static_cast<int>(position));
+                                             bad += position != next++ || bytes.size() > sizeof expected ||
+                                                    std::memcmp(bytes.data(), &expected, bytes.size()) != 0;
+                                         }));
+            EXPECT_EQ(bad, 0) << "from " << from;
+            EXPECT_EQ(next, to + 1) << "from " << from;
+        }
     }
 }
 

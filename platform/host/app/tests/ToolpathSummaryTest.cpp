@@ -1,0 +1,85 @@
+#include "platform/host/app/ToolpathSummary.h"
+
+#include "Dravin/DravinGeneric/nci/NCIParser.h"
+#include "Dravin/DravinGeneric/tests/NciFixtures.h"
+#include "Tivu/tests/ProcessorLimit.h"
+#include "platform/host/sdk/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+using ToolpathSummary = NciTest;
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A run of many blocks on disk: layers of sections whose beads start and end with the tool's switches,
+// rapids between them, dwells, comments of every length and a move that is not finite.
+std::vector<nci_bin> LongRun()
+{
+    std::vector<nci_bin> records{NciComment(L"Glorin  Fill  Obround  0.450000  0.200000  0.5  0 0 0")};
+    for (int layer = 1; layer <= 40; ++layer)
+    {
+        records.push_back(NciComment(L"QUOR " + std::to_wstring(layer) + L" 0.5  Fill"));
+        for (int section = 0; section < 6; ++section)
+        {
+            records.push_back(NciRecordOf(NciCode::StartOfOperation));
+            records.push_back(NciMove(P3D{section * 3.0, 0, layer * 0.2}, -2.0, 10));
+            for (int i = 0; i < 400; ++i)
+            {
+                double const a = 0.013 * (i + 401 * section + 2407 * layer);
+                int32_t const flags = i == 0 ? 1 : i == 399 ? 2 : 0;
+                records.push_back(NciMove(P3D{20 * std::cos(a), 20 * std::sin(a) + 0.1 * i, layer * 0.2},
+                                          600.0 + layer, 20, flags));
+            }
+            records.push_back(NciComment(L"Segment " + std::wstring(static_cast<std::size_t>(section * 37), L'x')));
+            if (section == 3)
+                records.push_back(NciDwell(1.5 + layer));
+        }
+    }
+    nci_bin bad = NciMove(P3D{5, 0, 1}, 600.0, 20);
+    bad.u.move.tip.y = std::numeric_limits<double>::quiet_NaN();
+    records.insert(records.begin() + 50001, bad);
+    return records;
+}
+} // namespace
+
+// The summary reads the run a piece at a time on every processor and adds up in the run's order: the same
+// totals to the last bit as the parser's one pass, on one processor or many, and the refused move named once.
+TEST_F(ToolpathSummary, ALongRunSumsAsOnePassReadsIt)
+{
+    std::vector<nci_bin> records = Stamped(LongRun());
+    ASSERT_TRUE(hostsdk::AppendNci(op, records));
+    ASSERT_GE(Cnc::Globals::Database::NciBinFileClass().BlocksOnDisk(), 4u);
+
+    hostsdk::ClearHostCalls();
+    std::vector<int32_t> const ops{op};
+    NCIParser parser(ops);
+    parser.CalcToolpathInfo();
+    ASSERT_EQ(hostsdk::HostCalls(L"post_warning").size(), 1u);
+    ASSERT_GT(parser.PrintPathLength(), 0.0);
+    for (int processors : {1, 3, 8})
+    {
+        ProcessorLimit limit(processors);
+        hostsdk::ClearHostCalls();
+        ToolpathTotals const totals = SumNciRun(op);
+        EXPECT_EQ(totals.layers, 40u) << processors;
+        EXPECT_EQ(totals.sections, 240u) << processors;
+        EXPECT_TRUE(SameBits(totals.beadLength, parser.PrintPathLength()))
+            << processors << ": " << totals.beadLength << " against " << parser.PrintPathLength();
+        EXPECT_TRUE(SameBits(totals.seconds, parser.TotalTime() * 60.0))
+            << processors << ": " << totals.seconds << " against " << parser.TotalTime() * 60.0;
+        std::vector<hostsdk::HostCall> const warnings = hostsdk::HostCalls(L"post_warning");
+        ASSERT_EQ(warnings.size(), 1u) << processors;
+        EXPECT_NE(warnings[0].text.find(L"record 50002 "), std::wstring::npos) << warnings[0].text;
+    }
+}
