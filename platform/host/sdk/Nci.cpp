@@ -190,7 +190,9 @@ int16_t BnciFile::Code(int64_t position) const
 
 int64_t BnciFile::LastInBlock(int64_t position, int64_t last) const
 {
-    // Records go to the blocks in order, so the ones of a block from `position` on are a run of positions.
+    // A block's records lie at ascending positions, in the block's own order. Records of another block may lie
+    // between them (those AppendAllOf puts at its breaks): the search then answers some later position of the
+    // block, and the reader, meeting the other block first, reads again where it comes back.
     uint32_t const block = m_index[static_cast<std::size_t>(position)].block;
     int64_t low = position, high = last;
     while (low < high)

@@ -320,7 +320,8 @@ private:
     bool ReadDiskBlock(std::size_t block, std::vector<uint8_t>& into) const;
     // `bytes` of the block on disk from `from` on; false when they lie beyond it or cannot be read.
     bool ReadDiskBytes(std::size_t block, uint32_t from, uint32_t bytes, std::vector<uint8_t>& into) const;
-    // The last position up to `last` whose record lies in the block of the record at `position`.
+    // The last position up to `last` whose record lies in the block of the record at `position`, where the
+    // block's records from there on are a run of positions; otherwise another of its positions up to `last`.
     int64_t LastInBlock(int64_t position, int64_t last) const;
     // True when every scratch file is at least as long as the blocks on disk in it.
     bool ScratchFilesHoldBlocks() const;

@@ -509,6 +509,17 @@ void ExpectSameRecords(BnciFile const& file, BnciFile const& expected)
                                      seen += position == seen && bytes == expected.Stored(position) ? 1 : 0;
                                  }));
     EXPECT_EQ(seen, expected.Size());
+    // Short ranges, which read only their part of a block and meet the breaks' records in a block of their own.
+    for (int64_t from = 0; from < expected.Size(); from += 331)
+    {
+        int64_t const to = std::min<int64_t>(expected.Size() - 1, from + from % 97);
+        int64_t next = from;
+        EXPECT_TRUE(file.VisitStored(from, to,
+                                     [&](int64_t position, std::string_view bytes) {
+                                         next += position == next && bytes == expected.Stored(position) ? 1 : 0;
+                                     }));
+        EXPECT_EQ(next, to + 1) << "from " << from;
+    }
 }
 } // namespace
 
