@@ -103,12 +103,16 @@ bool AskedForHugePages(std::uintptr_t at)
     return false;
 }
 
-// Run only in a fresh process (below), whose kept threads all start after the allocator is prepared: each
-// thread makes a small working set, and each block on a thread's heap is reported with the heap's advice
-// there and 16 MB on.
+// Run only in a fresh process (below), whose kept threads all start after the allocator is prepared: the main
+// heap's advice 1 and 16 MB into what it grows by, then each thread makes a small working set, and each block
+// on a thread's heap is reported with the heap's advice there and 16 MB on.
 TEST(ThreadHeaps, DISABLED_ReportWhereHugePagesAreAsked)
 {
+    // The main thread's heap grows from here as it is prepared.
+    auto const mainHeapGrowsFrom = reinterpret_cast<std::uintptr_t>(sbrk(0));
     tivu::PrepareAllocatorForThreads();
+    std::printf("main heap hg=%d beyond hg=%d\n", AskedForHugePages(mainHeapGrowsFrom + (1u << 20)) ? 1 : 0,
+                AskedForHugePages(mainHeapGrowsFrom + (16u << 20)) ? 1 : 0);
     std::uintptr_t const programEnd = reinterpret_cast<std::uintptr_t>(sbrk(0));
     std::mutex mutex;
     std::vector<std::uintptr_t> onThreadHeaps;
@@ -137,7 +141,7 @@ TEST(ThreadHeaps, DISABLED_ReportWhereHugePagesAreAsked)
                     AskedForHugePages((at & ~(heapSize - 1)) + (16u << 20)) ? 1 : 0);
 }
 
-TEST(ThreadHeaps, ASmallWorkingSetStaysInSmallPagesAndTheRestOfTheHeapIsAskedForHugePages)
+TEST(ThreadHeaps, ASmallWorkingSetStaysInSmallPagesAndTheRestOfEachHeapIsAskedForHugePages)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator has no thread heaps";
@@ -175,6 +179,7 @@ TEST(ThreadHeaps, ASmallWorkingSetStaysInSmallPagesAndTheRestOfTheHeapIsAskedFor
         EXPECT_EQ(seen.substr(at, expected.size()), expected);
     }
     EXPECT_GT(blocks, 0u) << seen;
+    EXPECT_NE(seen.find("main heap hg=0 beyond hg=1\n"), std::string::npos) << seen;
 }
 
 TEST(Parallel, ThreadCountFollowsTheAffinityMask)
