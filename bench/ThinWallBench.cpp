@@ -45,30 +45,32 @@ public:
     std::shared_ptr<Toolpath> Clone() override { return std::make_shared<BenchThinWallToolpath>(*this); }
 };
 
+// Every region of every layer of a model of bench/data sliced at 0.2.
+std::vector<Surface> SlicedRegions(char const* model)
+{
+    Slicer slicer(0.01, 0.4, false, nullptr, true, false);
+    Slicer::Matrix3 const identity = Slicer::Matrix3::Identity();
+    std::vector<Surface> all;
+    std::wstring const path = winstub::Utf8ToWide(std::string(ORVEX_BENCH_DATA) + "/" + model);
+    if (!slicer.sliceModel(path, 0.2, identity, VectorEnt(), true, 0, 0, MergeFromBoth, nullptr))
+        return all;
+    for (Slice const& layer : slicer.getLayers(0.001, 0.025, false))
+    {
+        std::vector<Surface> const surfaces = GetSurfacesFromProfiles(layer.m_profiles, false);
+        all.insert(all.end(), surfaces.begin(), surfaces.end());
+    }
+    return all;
+}
+
 std::vector<Surface> const& Regions()
 {
-    static std::vector<Surface> const regions = []
-    {
-        Slicer slicer(0.01, 0.4, false, nullptr, true, false);
-        Slicer::Matrix3 const identity = Slicer::Matrix3::Identity();
-        std::vector<Surface> all;
-        std::wstring const path =
-            winstub::Utf8ToWide(std::string(ORVEX_BENCH_DATA) + "/PLA_recycling_symbol.stl");
-        if (!slicer.sliceModel(path, 0.2, identity, VectorEnt(), true, 0, 0, MergeFromBoth, nullptr))
-            return all;
-        for (Slice const& layer : slicer.getLayers(0.001, 0.025, false))
-        {
-            std::vector<Surface> const surfaces = GetSurfacesFromProfiles(layer.m_profiles, false);
-            all.insert(all.end(), surfaces.begin(), surfaces.end());
-        }
-        return all;
-    }();
+    static std::vector<Surface> const regions = SlicedRegions("PLA_recycling_symbol.stl");
     return regions;
 }
 
-void BM_ThinWallRecyclingSymbol(benchmark::State& state)
+// The thin-wall strategy on every region of a part sliced at 0.2, bead range(0) / 100.
+void ThinWallOfRegions(benchmark::State& state, std::vector<Surface> const& regions)
 {
-    std::vector<Surface> const& regions = Regions();
     if (regions.empty())
     {
         state.SkipWithError("the model gave no regions");
@@ -94,6 +96,19 @@ void BM_ThinWallRecyclingSymbol(benchmark::State& state)
     }
     state.counters["regions"] = static_cast<double>(regions.size());
     state.counters["paths"] = static_cast<double>(paths);
+}
+
+void BM_ThinWallRecyclingSymbol(benchmark::State& state)
+{
+    ThinWallOfRegions(state, Regions());
+}
+
+// The ring torus, whose walls are thin all round: its two sides of many short lines are matched pair by pair
+// (MakeParallelSection), most pairs far apart.
+void BM_ThinWallRingTorus(benchmark::State& state)
+{
+    static std::vector<Surface> const regions = SlicedRegions("torus.stl");
+    ThinWallOfRegions(state, regions);
 }
 
 // The walls of a lattice: a square of k x k cells of pitch 3 with a square hole in each, 0.4 of wall between
@@ -405,4 +420,5 @@ BENCHMARK(BM_ThinWallFreeEdgeQueries)
 
 // Bead widths 0.6, 0.8 and 1.0: the symbol's walls count as thin from about 0.8 on.
 BENCHMARK(BM_ThinWallRecyclingSymbol)->Arg(60)->Arg(80)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThinWallRingTorus)->Arg(45)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

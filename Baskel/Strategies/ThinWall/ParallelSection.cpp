@@ -32,15 +32,23 @@ double LengthOf(Profile& profile, int64_t index)
     return e ? e->Length() : 0.0;
 }
 
-// The distance between two axis-parallel boxes (0 when they overlap).
-double BoxDistance(VectorEnt const& min1, VectorEnt const& max1, VectorEnt const& min2, VectorEnt const& max2)
+// Whether two axis-parallel boxes lie farther apart than `reach` (their distance is 0 where they overlap). A
+// gap along one axis alone tells it for most pairs, without the distance: the distance is never less than the
+// largest of the gaps, as VectorEnt::Length computes it too.
+bool BoxesApart(VectorEnt const& min1, VectorEnt const& max1, VectorEnt const& min2, VectorEnt const& max2,
+                double reach)
 {
     auto gap = [](double lo1, double hi1, double lo2, double hi2) {
         return std::max({0.0, lo2 - hi1, lo1 - hi2});
     };
-    VectorEnt const g(gap(min1.x, max1.x, min2.x, max2.x), gap(min1.y, max1.y, min2.y, max2.y),
-                      gap(min1.z, max1.z, min2.z, max2.z));
-    return g.Length();
+    double const gx = gap(min1.x, max1.x, min2.x, max2.x);
+    if (gx > reach)
+        return true;
+    double const gy = gap(min1.y, max1.y, min2.y, max2.y);
+    if (gy > reach)
+        return true;
+    double const gz = gap(min1.z, max1.z, min2.z, max2.z);
+    return gz > reach || VectorEnt(gx, gy, gz).Length() > reach;
 }
 
 // The way along a rung's own side-1 profile from its side-1 end to its side-2 end, forward.
@@ -139,7 +147,7 @@ std::shared_ptr<ParallelSection> MakeParallelSection(std::shared_ptr<Profile> co
     // A foot lies within 0.001 of its line, so a vertex farther than this from a line's box gives no rung.
     double const reach = maxThickness + 0.002;
     if (n1 == 0 || n2 == 0 ||
-        BoxDistance(side1->MinPt(), side1->MaxPt(), side2->MinPt(), side2->MaxPt()) > reach)
+        BoxesApart(side1->MinPt(), side1->MaxPt(), side2->MinPt(), side2->MaxPt(), reach))
         return section;
     // Side 2's lines and their boxes, taken once: of the many pairs, most lie beyond reach.
     struct Box
@@ -164,7 +172,7 @@ std::shared_ptr<ParallelSection> MakeParallelSection(std::shared_ptr<Profile> co
             if (selfFacing && j == i)
                 continue;
             Box const& box = boxes[static_cast<std::size_t>(j)];
-            if (!box.line || BoxDistance(from, from, box.low, box.high) > reach)
+            if (!box.line || BoxesApart(from, from, box.low, box.high, reach))
                 continue;
             std::shared_ptr<ProfileEnt> const e2 = side2->GetAt(j);
             double const length = e2->Length();
@@ -637,7 +645,7 @@ bool CrossesProfiles(ParallelSection::ProfileIterator first, ParallelSection::Pr
         for (auto const& e : (*it)->Entities())
         {
             // Entities whose boxes stay apart cannot meet.
-            if (BoxDistance(lo, hi, e->MinPt(), e->MaxPt()) > 1e-4)
+            if (BoxesApart(lo, hi, e->MinPt(), e->MaxPt(), 1e-4))
                 continue;
             intersector.Intersect(entity, *e, true, true);
             for (auto const& p : intersector.m_points)
