@@ -156,23 +156,45 @@ std::shared_ptr<ParallelSection> MakeParallelSection(std::shared_ptr<Profile> co
         bool line;
     };
     std::vector<Box> boxes(static_cast<std::size_t>(n2));
+    // The lines in order of their boxes' low x, and the widest box: a vertex tries only the lines whose boxes
+    // come within reach of its x (every other one is apart along x alone), in side 2's order, as when it tried
+    // them all.
+    std::vector<int64_t> byLowX;
+    double widest = 0.0;
     for (int64_t j = 0; j < n2; ++j)
     {
         std::shared_ptr<ProfileEnt> const e2 = side2->GetAt(j);
-        boxes[static_cast<std::size_t>(j)] = {e2->MinPt(), e2->MaxPt(), e2->Type() == 1};
+        Box& box = boxes[static_cast<std::size_t>(j)];
+        box = {e2->MinPt(), e2->MaxPt(), e2->Type() == 1};
+        if (box.line)
+        {
+            byLowX.push_back(j);
+            widest = std::max(widest, box.high.x - box.low.x);
+        }
     }
+    auto const lowX = [&](int64_t j) { return boxes[static_cast<std::size_t>(j)].low.x; };
+    std::sort(byLowX.begin(), byLowX.end(), [&](int64_t a, int64_t b) { return lowX(a) < lowX(b); });
+    // Wider than the reach by far more than the rounding of the bounds: the pair test decides the rest.
+    double const margin = 1e-6 * (1.0 + std::fabs(side2->MinPt().x) + std::fabs(side2->MaxPt().x));
+    std::vector<int64_t> near;
     for (int64_t i = 0; i < n1; ++i)
     {
         std::shared_ptr<ProfileEnt> const e1 = side1->GetAt(i);
         if (e1->Type() != 1)
             continue;
         VectorEnt const from = e1->StartPt();
-        for (int64_t j = 0; j < n2; ++j)
+        auto const begin = std::lower_bound(byLowX.begin(), byLowX.end(), from.x - reach - widest - margin,
+                                            [&](int64_t j, double x) { return lowX(j) < x; });
+        auto const end = std::upper_bound(begin, byLowX.end(), from.x + reach + margin,
+                                          [&](double x, int64_t j) { return x < lowX(j); });
+        near.assign(begin, end);
+        std::sort(near.begin(), near.end());
+        for (int64_t const j : near)
         {
             if (selfFacing && j == i)
                 continue;
             Box const& box = boxes[static_cast<std::size_t>(j)];
-            if (!box.line || BoxesApart(from, from, box.low, box.high, reach))
+            if (BoxesApart(from, from, box.low, box.high, reach))
                 continue;
             std::shared_ptr<ProfileEnt> const e2 = side2->GetAt(j);
             double const length = e2->Length();
