@@ -159,18 +159,23 @@ std::shared_ptr<ParallelSection> MakeParallelSection(std::shared_ptr<Profile> co
     // The lines in order of their boxes' low x, and the widest box: a vertex tries only the lines whose boxes
     // come within reach of its x (every other one is apart along x alone), in side 2's order, as when it tried
     // them all.
-    std::vector<int64_t> byLowX;
+    // A box without a finite x cannot be placed in that order and is tried by every vertex, as before.
+    std::vector<int64_t> byLowX, unplaced;
     double widest = 0.0;
     for (int64_t j = 0; j < n2; ++j)
     {
         std::shared_ptr<ProfileEnt> const e2 = side2->GetAt(j);
         Box& box = boxes[static_cast<std::size_t>(j)];
         box = {e2->MinPt(), e2->MaxPt(), e2->Type() == 1};
-        if (box.line)
+        if (!box.line)
+            continue;
+        if (std::isfinite(box.low.x) && std::isfinite(box.high.x))
         {
             byLowX.push_back(j);
             widest = std::max(widest, box.high.x - box.low.x);
         }
+        else
+            unplaced.push_back(j);
     }
     auto const lowX = [&](int64_t j) { return boxes[static_cast<std::size_t>(j)].low.x; };
     std::sort(byLowX.begin(), byLowX.end(), [&](int64_t a, int64_t b) { return lowX(a) < lowX(b); });
@@ -188,6 +193,7 @@ std::shared_ptr<ParallelSection> MakeParallelSection(std::shared_ptr<Profile> co
         auto const end = std::upper_bound(begin, byLowX.end(), from.x + reach + margin,
                                           [&](double x, int64_t j) { return x < lowX(j); });
         near.assign(begin, end);
+        near.insert(near.end(), unplaced.begin(), unplaced.end());
         std::sort(near.begin(), near.end());
         for (int64_t const j : near)
         {
