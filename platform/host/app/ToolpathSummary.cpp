@@ -6,9 +6,7 @@
 #include "platform/host/sdk/Nci.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cwchar>
-#include <memory>
 #include <string_view>
 
 namespace
@@ -54,22 +52,20 @@ void MeasurePiece(BnciFile const& file, int64_t from, int64_t to, RunPiece& piec
     piece.stored.clear();
     piece.sections = 0;
     piece.items.reserve(static_cast<std::size_t>(to - from + 1));
-    auto record = std::make_unique<nci_bin>();
-    std::memset(record.get(), 0, sizeof(nci_bin));
-    auto* const bytes = reinterpret_cast<unsigned char*>(record.get());
+    StoredNciRecord made;
     bool measuredFrom = false;
     P3D previous{};
     piece.read = file.VisitStored(
         from, to,
         [&](int64_t position, std::string_view stored)
         {
-            std::memcpy(bytes, stored.data(), stored.size());
-            int16_t const code = record->code;
+            nci_bin const& record = made.From(stored);
+            int16_t const code = record.code;
             if (code == NciCode::StartOfOperation)
                 ++piece.sections;
-            if (code == NciCode::FiveAxisMove && NciMoveFinite(*record))
+            if (code == NciCode::FiveAxisMove && NciMoveFinite(record))
             {
-                nci_five_axis const& move = record->u.move;
+                nci_five_axis const& move = record.u.move;
                 PieceItem& item = piece.items.emplace_back();
                 item.move.tip = ToP3D(move.tip);
                 item.move.feed = move.feed;
@@ -89,7 +85,6 @@ void MeasurePiece(BnciFile const& file, int64_t from, int64_t to, RunPiece& piec
                 item.storedAt = static_cast<uint32_t>(piece.stored.size());
                 piece.stored.append(stored);
             }
-            std::memset(bytes, 0, stored.size());
         });
 }
 
@@ -157,8 +152,7 @@ ToolpathTotals SumNciRun(int32_t operationId)
         // parsed, so the pieces take turns in that many slots, whose room is kept from piece to piece.
         std::size_t const ahead = static_cast<std::size_t>(tivu::ThreadCount()) + 2;
         std::vector<RunPiece> slots(std::min(ahead, pieceCount));
-        auto record = std::make_unique<nci_bin>();
-        std::memset(record.get(), 0, sizeof(nci_bin));
+        StoredNciRecord record;
         bool ended = false, visiting = true;
         tivu::OrderedLayerRun run;
         run.plan = [](std::size_t) { return std::uint64_t{0}; };
@@ -173,7 +167,6 @@ ToolpathTotals SumNciRun(int32_t operationId)
             if (!visiting)
                 return;
             totals.sections += piece.sections;
-            auto* const bytes = reinterpret_cast<unsigned char*>(record.get());
             for (PieceItem const& item : piece.items)
             {
                 if (ended)
@@ -183,9 +176,8 @@ ToolpathTotals SumNciRun(int32_t operationId)
                     parser.ParseMeasuredMove(item.move);
                     continue;
                 }
-                std::memcpy(bytes, piece.stored.data() + item.storedAt, item.storedSize);
-                ended = parser.ParseRunRecord(*record, operationId, item.position - first);
-                std::memset(bytes, 0, item.storedSize);
+                std::string_view const stored(piece.stored.data() + item.storedAt, item.storedSize);
+                ended = parser.ParseRunRecord(record.From(stored), operationId, item.position - first);
             }
             // An unreadable block ends the pass, as it ends a reading of the run.
             visiting = piece.read;

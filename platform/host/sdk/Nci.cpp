@@ -240,19 +240,27 @@ bool BnciFile::VisitStored(int64_t first, int64_t last,
     return true;
 }
 
+StoredNciRecord::StoredNciRecord() : m_record(std::make_unique<nci_bin>())
+{
+    std::memset(m_record.get(), 0, sizeof(nci_bin));
+}
+
+nci_bin const& StoredNciRecord::From(std::string_view stored)
+{
+    auto* const bytes = reinterpret_cast<unsigned char*>(m_record.get());
+    std::memcpy(bytes, stored.data(), stored.size());
+    if (m_used > stored.size())
+        std::memset(bytes + stored.size(), 0, m_used - stored.size());
+    m_used = stored.size();
+    return *m_record;
+}
+
 bool BnciFile::VisitRecords(int64_t first, int64_t last,
                             std::function<void(int64_t position, nci_bin const& record)> const& visit) const
 {
-    auto record = std::make_unique<nci_bin>();
-    std::memset(record.get(), 0, sizeof(nci_bin));
-    unsigned char* const bytes = reinterpret_cast<unsigned char*>(record.get());
+    StoredNciRecord record;
     return VisitStored(first, last,
-                       [&](int64_t position, std::string_view stored)
-                       {
-                           std::memcpy(bytes, stored.data(), stored.size());
-                           visit(position, *record);
-                           std::memset(bytes, 0, stored.size());
-                       });
+                       [&](int64_t position, std::string_view stored) { visit(position, record.From(stored)); });
 }
 
 std::size_t BnciFile::BlocksOnDisk() const

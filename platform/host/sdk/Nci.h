@@ -194,6 +194,20 @@ static_assert(offsetof(nci_bin, u.layers.count) == 48);
 // scratch file, so that a toolpath of millions of moves holds one block in memory and a read block beside
 // it; where the scratch file cannot be made or written, the blocks stay in memory. Reading is safe from
 // several threads; writing is the user-interface thread's.
+// Records made again and again in one record from the bytes stored for them (BnciFile::Stored, VisitStored):
+// only the bytes stored are written, and those of the record before beyond them cleared, so that making many
+// costs no more than their stored bytes.
+class StoredNciRecord
+{
+public:
+    StoredNciRecord();
+    nci_bin const& From(std::string_view stored);
+
+private:
+    std::unique_ptr<nci_bin> m_record;
+    std::size_t m_used = 0;
+};
+
 class BnciFile
 {
 public:
@@ -243,8 +257,8 @@ public:
     bool VisitStored(int64_t first, int64_t last,
                      std::function<void(int64_t position, std::string_view bytes)> const& visit) const;
     // The records from `first` to `last` (inside the file) whole, as Read gives them, to visit(position,
-    // record): each is made in one record of the call's own, of which only the bytes stored are written and
-    // cleared again, so that reading many costs no more than their stored bytes. False as VisitStored.
+    // record): each is made in one record of the call's own (StoredNciRecord), so that reading many costs no
+    // more than their stored bytes. False as VisitStored.
     bool VisitRecords(int64_t first, int64_t last,
                       std::function<void(int64_t position, nci_bin const& record)> const& visit) const;
     // Room for that many more records in the index.
