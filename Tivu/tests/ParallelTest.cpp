@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -30,11 +31,10 @@ TEST(AllocatorCache, DISABLED_ReportsItsTunables)
     std::printf("tunables: %s\n", tunables ? tunables : "(none)");
 }
 
-// The restart with the allocator's cache, in a child process: the program starts again (here the test
-// program, running only the report above) with the cache in its environment, beside what the environment held, and a
-// program whose environment names the cache already goes on without a restart, so that it never restarts
-// again and again.
-int RestartInChild(char const* tunables, std::string* seen)
+// Runs the disabled test `name` of this program in a child process and answers its exit status (-1 when it did
+// not exit), its standard output in `seen`. `start(argv)` starts the program in the child; should it return,
+// the child exits with 42.
+int DisabledTestInChild(char const* name, std::function<void(char** argv)> const& start, std::string* seen)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -44,16 +44,11 @@ int RestartInChild(char const* tunables, std::string* seen)
     {
         dup2(pipeEnds[1], 1);
         close(pipeEnds[0]);
-        if (tunables)
-            setenv("GLIBC_TUNABLES", tunables, 1);
-        else
-            unsetenv("GLIBC_TUNABLES");
-        char name[] = "TivuTests";
+        char program[] = "TivuTests";
         char disabled[] = "--gtest_also_run_disabled_tests";
-        char filter[] = "--gtest_filter=AllocatorCache.DISABLED_ReportsItsTunables";
-        char* argv[] = {name, disabled, filter, nullptr};
-        tivu::RestartWithAllocatorCache(argv);
-        // Not restarted.
+        std::string filter = std::string("--gtest_filter=") + name;
+        char* argv[] = {program, disabled, filter.data(), nullptr};
+        start(argv);
         _exit(42);
     }
     close(pipeEnds[1]);
@@ -64,6 +59,25 @@ int RestartInChild(char const* tunables, std::string* seen)
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The restart with the allocator's cache, in a child process: the program starts again (here the test
+// program, running only the report above) with the cache in its environment, beside what the environment held, and a
+// program whose environment names the cache already goes on without a restart, so that it never restarts
+// again and again.
+int RestartInChild(char const* tunables, std::string* seen)
+{
+    return DisabledTestInChild("AllocatorCache.DISABLED_ReportsItsTunables",
+                               [tunables](char** argv)
+                               {
+                                   if (tunables)
+                                       setenv("GLIBC_TUNABLES", tunables, 1);
+                                   else
+                                       unsetenv("GLIBC_TUNABLES");
+                                   // Not restarted: the child exits with 42.
+                                   tivu::RestartWithAllocatorCache(argv);
+                               },
+                               seen);
 }
 
 TEST(AllocatorCache, RestartsOnceWithTheCacheAndOnlyWhereTheEnvironmentLacksIt)
@@ -148,29 +162,10 @@ TEST(ThreadHeaps, ASmallWorkingSetStaysInSmallPagesAndTheRestOfEachHeapIsAskedFo
 #endif
     if (access("/sys/kernel/mm/transparent_hugepage/enabled", F_OK) != 0)
         GTEST_SKIP() << "no huge pages on this system";
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    pid_t const child = fork();
-    if (child == 0)
-    {
-        dup2(pipeEnds[1], 1);
-        close(pipeEnds[0]);
-        char name[] = "TivuTests";
-        char disabled[] = "--gtest_also_run_disabled_tests";
-        char filter[] = "--gtest_filter=ThreadHeaps.DISABLED_ReportWhereHugePagesAreAsked";
-        char* argv[] = {name, disabled, filter, nullptr};
-        execv("/proc/self/exe", argv);
-        _exit(127);
-    }
-    close(pipeEnds[1]);
     std::string seen;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        seen.append(buffer, static_cast<std::size_t>(n));
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+    int const status = DisabledTestInChild("ThreadHeaps.DISABLED_ReportWhereHugePagesAreAsked",
+                                           [](char** argv) { execv("/proc/self/exe", argv); }, &seen);
+    ASSERT_EQ(status, 0) << seen;
     std::size_t blocks = 0;
     for (std::size_t at = seen.find("block "); at != std::string::npos; at = seen.find("block ", at + 1))
     {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -379,6 +380,27 @@ TEST_F(NciTest, RunsAreReadBackSequentiallyAndIntoAReader)
     EXPECT_EQ(reader.GetSize(), 0);
 }
 
+namespace
+{
+// Short ranges of the file's records, starting and ending anywhere in a block, every `stride` records: each
+// must visit its records in order, each as `right(position, bytes)` holds them. A range reads only its part
+// of a block.
+void ExpectShortRangesRead(BnciFile const& file, int64_t stride, int64_t longest,
+                           std::function<bool(int64_t position, std::string_view bytes)> const& right)
+{
+    for (int64_t from = 0; from < file.Size(); from += stride)
+    {
+        int64_t const to = std::min<int64_t>(file.Size() - 1, from + from % longest);
+        int64_t next = from, bad = 0;
+        EXPECT_TRUE(file.VisitStored(from, to, [&](int64_t position, std::string_view bytes)
+                                     { bad += position != next++ || !right(position, bytes); }));
+        EXPECT_EQ(bad, 0) << "from " << from;
+        EXPECT_EQ(next, to + 1) << "from " << from;
+    }
+}
+
+} // namespace
+
 // The host's file keeps its full blocks on disk: every record still comes back whole, by position, in
 // sequence, as its code and into another file, and a cleared file takes new records over the old blocks.
 TEST_F(NciTest, RecordsOfBlocksOnDiskComeBackAsWritten)
@@ -456,21 +478,14 @@ TEST_F(NciTest, RecordsOfBlocksOnDiskComeBackAsWritten)
             EXPECT_EQ(wrong[t], 0) << "thread " << t;
             EXPECT_EQ(seen[t], (t + 1) * count / 4 - t * count / 4);
         }
-        // Short ranges, which read only their part of a block, starting and ending anywhere in one.
-        for (int64_t from = 0; from < count; from += 997)
-        {
-            int64_t const to = std::min<int64_t>(count - 1, from + from % 613);
-            int64_t next = from, bad = 0;
-            EXPECT_TRUE(file.VisitStored(from, to,
-                                         [&](int64_t position, std::string_view bytes)
-                                         {
-                                             nci_bin const expected = record(round, static_cast<int>(position));
-                                             bad += position != next++ || bytes.size() > sizeof expected ||
-                                                    std::memcmp(bytes.data(), &expected, bytes.size()) != 0;
-                                         }));
-            EXPECT_EQ(bad, 0) << "from " << from;
-            EXPECT_EQ(next, to + 1) << "from " << from;
-        }
+        // Short ranges, read on one thread.
+        ExpectShortRangesRead(file, 997, 613,
+                              [&](int64_t position, std::string_view bytes)
+                              {
+                                  nci_bin const expected = record(round, static_cast<int>(position));
+                                  return bytes.size() <= sizeof expected &&
+                                         std::memcmp(bytes.data(), &expected, bytes.size()) == 0;
+                              });
     }
 }
 
@@ -509,17 +524,9 @@ void ExpectSameRecords(BnciFile const& file, BnciFile const& expected)
                                      seen += position == seen && bytes == expected.Stored(position) ? 1 : 0;
                                  }));
     EXPECT_EQ(seen, expected.Size());
-    // Short ranges, which read only their part of a block and meet the breaks' records in a block of their own.
-    for (int64_t from = 0; from < expected.Size(); from += 331)
-    {
-        int64_t const to = std::min<int64_t>(expected.Size() - 1, from + from % 97);
-        int64_t next = from;
-        EXPECT_TRUE(file.VisitStored(from, to,
-                                     [&](int64_t position, std::string_view bytes) {
-                                         next += position == next && bytes == expected.Stored(position) ? 1 : 0;
-                                     }));
-        EXPECT_EQ(next, to + 1) << "from " << from;
-    }
+    // Short ranges, which meet the breaks' records in a block of their own.
+    ExpectShortRangesRead(file, 331, 97, [&](int64_t position, std::string_view bytes)
+                          { return bytes == expected.Stored(position); });
 }
 } // namespace
 
