@@ -56,6 +56,42 @@ bool IsClosedEndType(ClipperLib::EndType end)
     return end == ClipperLib::etClosedPolygon || end == ClipperLib::etClosedLine;
 }
 
+void AddClipperPaths(ClipperLib::Clipper& clipper, ClipperLib::Paths const& clips,
+                     ClipperLib::Paths const& subjects, bool openSubjects)
+{
+    for (ClipperLib::Path const& path : clips)
+        clipper.AddPath(path, ClipperLib::ptClip, true);
+    for (ClipperLib::Path const& path : subjects)
+        clipper.AddPath(path, ClipperLib::ptSubject, !openSubjects && path.back() == path.front());
+}
+
+void RunClipper(ClipperLib::ClipType clipType, ClipperLib::Paths const& clips,
+                ClipperLib::Paths const& subjects, bool openSubjects, ClipperLib::PolyFillType fillType,
+                ClipperLib::Paths& solution)
+{
+    ClipperLib::Clipper clipper(0);
+    clipper.StrictlySimple(true);
+    AddClipperPaths(clipper, clips, subjects, openSubjects);
+    clipper.Execute(clipType, solution, fillType, fillType);
+}
+
+// The last closed union of subjects alone on this thread (one layer's coverage at most): the clipping
+// library's answer depends on nothing but these.
+struct LastUnionAlone
+{
+    bool valid = false;
+    bool openSubjects = false;
+    ClipperLib::PolyFillType fillType = ClipperLib::pftEvenOdd;
+    ClipperLib::Paths subjects;
+    ClipperLib::Paths solution;
+};
+
+LastUnionAlone& TheLastUnionAlone()
+{
+    thread_local LastUnionAlone last;
+    return last;
+}
+
 // The profiles of the list after joining their entity ends in place, without the ones that are not closed
 // when dropOpen asks for it.
 ProfileList Prepared(ProfileList const& list, bool dropOpen)
@@ -284,27 +320,46 @@ ProfileList ProfileList::BooleanOp(ClipperLib::ClipType clipType, ProfileList co
     if (subjectCopy.Size() == 0)
         return result;
 
-    ClipperLib::Clipper clipper(0);
-    clipper.StrictlySimple(true);
-    for (ClipperLib::Path const& path : clipCopy.ToClipperPaths())
-        clipper.AddPath(path, ClipperLib::ptClip, true);
-    for (ClipperLib::Path& path : subjectCopy.ToClipperPaths())
+    ClipperLib::Paths subjectPaths = subjectCopy.ToClipperPaths();
+    std::erase_if(subjectPaths, [](ClipperLib::Path const& path) { return path.empty(); });
+    if (closedOnly)
+        for (ClipperLib::Path& path : subjectPaths)
+            if (!(path.back() == path.front()))
+                path.push_back(path.front());
+    ClipperLib::Paths const clipPaths = clipCopy.ToClipperPaths();
+    bool const unionAlone = closedOnly && clipType == ClipperLib::ctUnion && clipPaths.empty();
+    if (unionAlone)
     {
-        if (path.empty())
-            continue;
-        if (closedOnly && !(path.back() == path.front()))
-            path.push_back(path.front());
-        bool const closed = !openSubjects && path.back() == path.front();
-        clipper.AddPath(path, ClipperLib::ptSubject, closed);
+        // The union of a region with nothing is often asked again of what the last one gave back, which it
+        // gives back unchanged (the seeds' coverage, united with nothing more): the thread's last such
+        // union is kept, its result as the clipping library's points, and the same points are not worked
+        // again.
+        LastUnionAlone& last = TheLastUnionAlone();
+        if (!last.valid || last.openSubjects != openSubjects || last.fillType != fillType ||
+            last.subjects != subjectPaths)
+        {
+            last.valid = false;
+            last.solution.clear();
+            RunClipper(clipType, {}, subjectPaths, openSubjects, fillType, last.solution);
+            last.subjects = std::move(subjectPaths);
+            last.openSubjects = openSubjects;
+            last.fillType = fillType;
+            last.valid = true;
+        }
+        result.FromClipperPaths(ClipperLib::Paths(last.solution), z, true);
+        return result;
     }
-
     if (closedOnly)
     {
         ClipperLib::Paths solution;
-        clipper.Execute(clipType, solution, fillType, fillType);
+        RunClipper(clipType, clipPaths, subjectPaths, openSubjects, fillType, solution);
         result.FromClipperPaths(std::move(solution), z, true);
         return result;
     }
+
+    ClipperLib::Clipper clipper(0);
+    clipper.StrictlySimple(true);
+    AddClipperPaths(clipper, clipPaths, subjectPaths, openSubjects);
 
     ClipperLib::PolyTree tree;
     clipper.Execute(clipType, tree, fillType, fillType);

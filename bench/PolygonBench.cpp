@@ -125,6 +125,25 @@ void BooleanClipperOnly(benchmark::State& state)
     }
 }
 
+// A layer united with nothing: asked again of the same points (arg 1), the union is worked once and the
+// thread's last answer given back; the layer and a copy of it moved by a hundredth in turn (arg 0) are each
+// worked every time, as every union was.
+void UnionAloneAskedAgain(benchmark::State& state)
+{
+    ProfileList layers[2] = {Layer(), Layer()};
+    for (auto const& profile : layers[1])
+        profile->Translate(VectorEnt(0.01, 0.0, 0.0));
+    bool const again = state.range(0) != 0;
+    std::size_t k = 0;
+    for (auto _ : state)
+    {
+        ProfileList const& layer = layers[again ? 0 : k++ % 2];
+        ProfileList result =
+            layer.BooleanOp(ClipperLib::ctUnion, ProfileList(), true, false, ClipperLib::pftEvenOdd);
+        benchmark::DoNotOptimize(result);
+    }
+}
+
 void SurfacesOfLayer(benchmark::State& state)
 {
     ProfileList layer = Layer();
@@ -148,5 +167,6 @@ BENCHMARK(BooleanClipperOnly)
     ->Arg(ClipperLib::ctIntersection)
     ->Arg(ClipperLib::ctUnion)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(UnionAloneAskedAgain)->ArgName("again")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(SurfacesOfLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

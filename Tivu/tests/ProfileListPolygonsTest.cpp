@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
+#include <vector>
 
 using namespace PolygonTestUtil;
 
@@ -228,6 +230,55 @@ TEST(ProfileListBoolean, JoinsTheCallersEntityEnds)
                                                  false, ClipperLib::pftEvenOdd);
     EXPECT_EQ(result.Size(), 2);
     EXPECT_TRUE(gappy->Entities()[1]->StartPt() == VectorEnt(1, 0, 0));
+}
+
+TEST(ProfileListBoolean, AUnionWithNothingAskedAgainGivesWhatAFirstAskingGives)
+{
+    auto const unite = [](ProfileList const& list, ClipperLib::PolyFillType fill)
+    { return list.BooleanOp(ClipperLib::ctUnion, ProfileList(), true, false, fill); };
+    auto const points = [](ProfileList const& list)
+    {
+        std::vector<VectorEnt> all;
+        for (auto const& profile : list)
+            for (auto const& e : profile->Entities())
+                all.push_back(e->StartPt());
+        return all;
+    };
+    // The answer of a thread that has asked nothing before.
+    auto const firstAsked = [&](ProfileList const& list, ClipperLib::PolyFillType fill)
+    {
+        std::vector<VectorEnt> answer;
+        std::thread([&] { answer = points(unite(list, fill)); }).join();
+        return answer;
+    };
+    // Two squares overlapping in a unit square: the even-odd rule leaves the overlap out, the non-zero rule
+    // keeps it.
+    ProfileList const pair = List({Square(0, 0, 2), Square(1, 1, 2)});
+    ProfileList const evenOdd = unite(pair, ClipperLib::pftEvenOdd);
+    ProfileList const nonZero = unite(pair, ClipperLib::pftNonZero);
+    ASSERT_EQ(nonZero.Size(), 1);
+    EXPECT_NEAR(Area(nonZero), 7.0, 1e-6);
+    EXPECT_GT(std::fabs(Area(evenOdd) - 7.0), 0.5);
+
+    // Asked again: the same points, in profiles of its own that the caller may change.
+    ProfileList again = unite(pair, ClipperLib::pftEvenOdd);
+    ProfileList const twice = unite(pair, ClipperLib::pftEvenOdd);
+    EXPECT_EQ(points(again), points(evenOdd));
+    ASSERT_GT(again.Size(), 0);
+    EXPECT_NE(again[0], twice[0]);
+    again[0]->Translate(VectorEnt(5, 0, 0));
+    EXPECT_EQ(points(unite(pair, ClipperLib::pftEvenOdd)), points(evenOdd));
+    // What the union gave back, united with nothing in turn.
+    EXPECT_EQ(points(unite(twice, ClipperLib::pftEvenOdd)), firstAsked(twice, ClipperLib::pftEvenOdd));
+
+    // The same outline at another height lies at that height; another region right after gets its own answer.
+    ProfileList const raised =
+        unite(List({Square(0, 0, 2, false, 3.0), Square(1, 1, 2, false, 3.0)}), ClipperLib::pftEvenOdd);
+    ASSERT_EQ(raised.Size(), evenOdd.Size());
+    EXPECT_DOUBLE_EQ(raised[0]->StartPt().z, 3.0);
+    ProfileList const apart = List({Square(0, 0, 1), Square(5, 0, 1)});
+    EXPECT_EQ(points(unite(apart, ClipperLib::pftEvenOdd)), firstAsked(apart, ClipperLib::pftEvenOdd));
+    EXPECT_NEAR(Area(unite(apart, ClipperLib::pftEvenOdd)), 2.0, 1e-6);
 }
 
 TEST(ProfileListNesting, ContainmentOuterAndOrientation)
