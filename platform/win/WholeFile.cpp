@@ -17,7 +17,9 @@ namespace
 std::atomic<std::int64_t> g_spaceForTest{-1};
 std::atomic<int> g_spaceCodeForTest{ENOSPC};
 
-constexpr std::size_t kBufferBytes = std::size_t(1) << 20;
+// What a writer holds before it writes: its pages stay with the process once touched, and a quarter of a
+// megabyte writes as fast as a whole one (an add-in run on the ring torus peaked 0.7 MB higher with 1 MB).
+constexpr std::size_t kBufferBytes = std::size_t(1) << 18;
 
 std::string RandomLetters()
 {
