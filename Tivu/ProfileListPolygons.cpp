@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -75,16 +77,27 @@ void RunClipper(ClipperLib::ClipType clipType, ClipperLib::Paths const& clips,
     clipper.Execute(clipType, solution, fillType, fillType);
 }
 
-// The last closed union of subjects alone on this thread (one layer's coverage at most): the clipping
-// library's answer depends on nothing but these.
+// The last closed union of subjects alone on this thread: the clipping library's answer depends on nothing
+// but these. Larger unions are not kept, so that a pool thread holds at most a few hundred kilobytes of them
+// between runs.
 struct LastUnionAlone
 {
+    void swap(LastUnionAlone& other) noexcept
+    {
+        std::swap(valid, other.valid);
+        std::swap(openSubjects, other.openSubjects);
+        std::swap(fillType, other.fillType);
+        subjects.swap(other.subjects);
+        solution.swap(other.solution);
+    }
+
     bool valid = false;
     bool openSubjects = false;
     ClipperLib::PolyFillType fillType = ClipperLib::pftEvenOdd;
     ClipperLib::Paths subjects;
     ClipperLib::Paths solution;
 };
+constexpr std::size_t LastUnionAloneMaxPoints = std::size_t(1) << 14;
 
 LastUnionAlone& TheLastUnionAlone()
 {
@@ -327,8 +340,13 @@ ProfileList ProfileList::BooleanOp(ClipperLib::ClipType clipType, ProfileList co
             if (!(path.back() == path.front()))
                 path.push_back(path.front());
     ClipperLib::Paths const clipPaths = clipCopy.ToClipperPaths();
+    std::size_t subjectPoints = 0;
+    for (ClipperLib::Path const& path : subjectPaths)
+        subjectPoints += path.size();
     bool const unionAlone = closedOnly && clipType == ClipperLib::ctUnion && clipPaths.empty();
-    if (unionAlone)
+    if (unionAlone && subjectPoints > LastUnionAloneMaxPoints)
+        LastUnionAlone().swap(TheLastUnionAlone());
+    else if (unionAlone)
     {
         // The union of a region with nothing is often asked again of what the last one gave back, which it
         // gives back unchanged (the seeds' coverage, united with nothing more): the thread's last such

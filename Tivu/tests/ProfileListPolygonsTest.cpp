@@ -279,6 +279,17 @@ TEST(ProfileListBoolean, AUnionWithNothingAskedAgainGivesWhatAFirstAskingGives)
     ProfileList const apart = List({Square(0, 0, 1), Square(5, 0, 1)});
     EXPECT_EQ(points(unite(apart, ClipperLib::pftEvenOdd)), firstAsked(apart, ClipperLib::pftEvenOdd));
     EXPECT_NEAR(Area(unite(apart, ClipperLib::pftEvenOdd)), 2.0, 1e-6);
+
+    // A region too large to be kept (4 096 squares, 20 480 points as the library takes them), asked twice, and a
+    // small one after it.
+    ProfileList large;
+    for (int i = 0; i < 64; ++i)
+        for (int j = 0; j < 64; ++j)
+            large.Add(Square(2.0 * i, 2.0 * j, 1.0));
+    std::vector<VectorEnt> const largeFirst = firstAsked(large, ClipperLib::pftEvenOdd);
+    EXPECT_EQ(points(unite(large, ClipperLib::pftEvenOdd)), largeFirst);
+    EXPECT_EQ(points(unite(large, ClipperLib::pftEvenOdd)), largeFirst);
+    EXPECT_EQ(points(unite(pair, ClipperLib::pftEvenOdd)), points(evenOdd));
 }
 
 TEST(ProfileListNesting, ContainmentOuterAndOrientation)
