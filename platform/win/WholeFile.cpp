@@ -34,7 +34,11 @@ std::string RandomLetters()
 
 std::string Quoted(std::filesystem::path const& path)
 {
-    return "\"" + path.string() + "\"";
+    // Appended: GCC 12 at -O3 warns falsely (-Wrestrict) of a string put in front of a path's text.
+    std::string quoted = "\"";
+    quoted += path.string();
+    quoted += '"';
+    return quoted;
 }
 } // namespace
 
@@ -124,8 +128,12 @@ bool WholeFileWriter::Open()
         folder = ".";
     for (int attempt = 0; attempt < 16; ++attempt)
     {
-        std::filesystem::path const name =
-            folder / ("." + m_target.filename().string() + "." + RandomLetters() + ".tmp");
+        std::string hidden = ".";
+        hidden += m_target.filename().string();
+        hidden += '.';
+        hidden += RandomLetters();
+        hidden += ".tmp";
+        std::filesystem::path const name = folder / hidden;
         m_fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_fd >= 0)
         {
