@@ -75,9 +75,11 @@ bool MCAMOp::SaveDataToXML(std::wstring const& path)
     m_params.SetMiscReals(m_miscReals);
     m_params.Export(*writer, L"");
     std::string const bytes = (writer->Flush(), document.str());
-    // A whole document or the previous one: a full disk never leaves a cut document to be zipped.
+    // A whole document or the previous one: a full disk never leaves a cut document to be zipped. Not synced,
+    // as the archive unzipped into a document is not: both callers zip it at once (into the operation's archive
+    // or a template library) and remove it.
     std::string why = "nothing to write to " + winstub::WideToUtf8(path);
-    if (bytes.empty() || !winstub::WriteWholeFile(winstub::ToPath(path), bytes, &why))
+    if (bytes.empty() || !winstub::WriteWholeFile(winstub::ToPath(path), bytes, &why, false))
     {
         m_storeError = winstub::Utf8ToWide(why);
         DravinGeneric::LogLine(L"Failed to write the additive parameters to the xml file " + path + L": " +
