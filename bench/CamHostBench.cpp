@@ -36,8 +36,10 @@
 #include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Solids.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/ScriptedUser.h"
 #include "platform/win/DebugOutput.h"
+#include "platform/win/FileSystem.h"
 #include "platform/win/HostFolders.h"
 #include "platform/win/WholeFile.h"
 #include "platform/win/WideText.h"
@@ -1364,6 +1366,30 @@ BENCHMARK(BM_NciRunSummary)
     ->ArgsProduct({{0, 1}, {1, 2, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The resource texts of the host's operation library and of the large-format add-in, parsed as each library's
+// load parses its own (the first at every start of camhost, the second at `load DravinQUOR`).
+void BM_ResourceFileParse(benchmark::State& state)
+{
+    std::wstring const folder = std::wstring(CAMHOST_ADDINS_W) + L"Resources/Orvex/";
+    std::string const name = state.range(0) == 0 ? "DravinGenericRes.rsc" : "DravinQUORRes.rsc";
+    std::ifstream in(winstub::ToPath(folder) / name, std::ios::binary);
+    std::string const text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.empty())
+    {
+        state.SkipWithError(("no resource file " + name).c_str());
+        return;
+    }
+    std::wstring error;
+    for (auto _ : state)
+        if (!uistub::CheckResourceText(text, error))
+        {
+            state.SkipWithError(winstub::WideToUtf8(error).c_str());
+            return;
+        }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ResourceFileParse)->ArgName("quor")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

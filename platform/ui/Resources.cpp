@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 #include <cwctype>
 #include <fstream>
 #include <map>
@@ -128,25 +130,25 @@ struct ParseError
     std::wstring message;
 };
 
-// Reads whole numbers from the front of the text; the rest (after the blanks that follow) is left in `rest`.
-std::vector<long> Numbers(std::wstring const& text, std::size_t count, std::wstring& rest)
+// Reads up to four whole numbers from the front of the text, each as std::stol reads it; the rest (after the
+// blanks that follow) is left in `rest`. Read in place: a copy of the line's rest for every number made most
+// of a resource file's parse time.
+std::array<long, 4> Numbers(std::wstring const& text, std::size_t count, std::wstring& rest)
 {
-    std::vector<long> values;
+    std::array<long, 4> values{};
     std::size_t at = 0;
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count && i < values.size(); ++i)
     {
         while (at < text.size() && std::iswspace(text[at]))
             ++at;
-        std::size_t used = 0;
-        try
-        {
-            values.push_back(std::stol(text.substr(at), &used));
-        }
-        catch (std::exception const&)
-        {
+        wchar_t const* const from = text.c_str() + at;
+        wchar_t* end = nullptr;
+        errno = 0;
+        long const value = std::wcstol(from, &end, 10);
+        if (end == from || errno == ERANGE)
             throw ParseError{L"expected " + std::to_wstring(count) + L" numbers in \"" + text + L"\""};
-        }
-        at += used;
+        values[i] = value;
+        at += static_cast<std::size_t>(end - from);
         if (at < text.size() && !std::iswspace(text[at]))
             throw ParseError{L"bad number in \"" + text + L"\""};
     }
@@ -163,7 +165,7 @@ UINT Id(std::wstring const& text)
     return static_cast<UINT>(id);
 }
 
-RECT Rect(std::vector<long> const& v)
+RECT Rect(std::array<long, 4> const& v)
 {
     if (v[2] < 0 || v[3] < 0)
         throw ParseError{L"negative width or height"};
@@ -381,7 +383,8 @@ HINSTANCE LoadResourceFile(std::filesystem::path const& path)
         return nullptr;
     }
     std::string text;
-    bool whole = S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) <= ResourceFileMaxBytes;
+    bool whole =
+        S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) <= ResourceFileMaxBytes;
     if (whole)
     {
         text.resize(static_cast<std::size_t>(status.st_size));

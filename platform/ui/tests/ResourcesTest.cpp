@@ -76,6 +76,8 @@ TEST(Resources, MalformedTextsNameTheLineAtFault)
         {"[dialog 5]\ncontrol = 7 button 0 0 1 1\ncontrol = 7 static 0 0 1 1\n",
          L"line 3: control 7 given twice"},
         {"[dialog 5]\nrect = 1 2 3\n", L"line 2: expected 4 numbers"},
+        {"[dialog 5]\nrect = 1 2 3x 4\n", L"line 2: bad number"},
+        {"[strings]\n99999999999999999999999 = a\n", L"line 2: expected 1 numbers"},
         {"[dialog 5]\nsysmenu = maybe\n", L"line 2: sysmenu is yes or no"},
         {"[dialog 5]\ncolour = red\n", L"line 2: unknown dialog entry"},
         {"[dialog 70000]\n", L"line 1: bad resource id"},
