@@ -156,16 +156,16 @@ bool BnciFile::LoadBlock(uint32_t block) const
 
 void BnciFile::CopyStored(Entry const& entry, unsigned char* to) const
 {
-    if (!OnDisk(entry.block))
+    if (!OnDisk(entry.Block()))
     {
-        std::memcpy(to, m_blocks[entry.block].data() + entry.offset, entry.size);
+        std::memcpy(to, m_blocks[entry.Block()].data() + entry.Offset(), entry.Size());
         return;
     }
     std::lock_guard<std::mutex> lock(m_readMutex);
     // A record written cannot be given back: that is no answer to pass over as an empty record.
-    if (!LoadBlock(entry.block))
+    if (!LoadBlock(entry.Block()))
         throw std::system_error(errno ? errno : EIO, std::generic_category(), "the NCI scratch file cannot be read");
-    std::memcpy(to, m_readBlock.data() + entry.offset, entry.size);
+    std::memcpy(to, m_readBlock.data() + entry.Offset(), entry.Size());
 }
 
 bool BnciFile::Read(int64_t position, nci_bin& record) const
@@ -177,7 +177,7 @@ bool BnciFile::Read(int64_t position, nci_bin& record) const
     }
     Entry const& entry = m_index[static_cast<std::size_t>(position)];
     CopyStored(entry, reinterpret_cast<unsigned char*>(&record));
-    std::memset(reinterpret_cast<unsigned char*>(&record) + entry.size, 0, sizeof record - entry.size);
+    std::memset(reinterpret_cast<unsigned char*>(&record) + entry.Size(), 0, sizeof record - entry.Size());
     return true;
 }
 
@@ -185,7 +185,39 @@ int16_t BnciFile::Code(int64_t position) const
 {
     if (position < 0 || position >= Size())
         return 0;
-    return m_index[static_cast<std::size_t>(position)].code;
+    Entry const& entry = m_index[static_cast<std::size_t>(position)];
+    return entry.Slot() != Entry::kUnlisted ? m_codes[entry.Slot()] : StoredCode(entry);
+}
+
+int16_t BnciFile::StoredCode(Entry const& entry) const
+{
+    unsigned char bytes[sizeof(int16_t)] = {};
+    std::size_t const n = std::min<std::size_t>(entry.Size(), sizeof bytes);
+    if (!OnDisk(entry.Block()))
+        std::memcpy(bytes, m_blocks[entry.Block()].data() + entry.Offset(), n);
+    else
+    {
+        std::lock_guard<std::mutex> lock(m_readMutex);
+        if (!LoadBlock(entry.Block()))
+            throw std::system_error(errno ? errno : EIO, std::generic_category(),
+                                    "the NCI scratch file cannot be read");
+        std::memcpy(bytes, m_readBlock.data() + entry.Offset(), n);
+    }
+    int16_t code = 0;
+    std::memcpy(&code, bytes, sizeof code);
+    return code;
+}
+
+uint32_t BnciFile::CodeSlot(int16_t code)
+{
+    // Nearly every record is a move: its code is found first.
+    for (std::size_t slot = 0; slot < m_codes.size(); ++slot)
+        if (m_codes[slot] == code)
+            return static_cast<uint32_t>(slot);
+    if (m_codes.size() == Entry::kUnlisted)
+        return Entry::kUnlisted;
+    m_codes.push_back(code);
+    return static_cast<uint32_t>(m_codes.size() - 1);
 }
 
 int64_t BnciFile::LastInBlock(int64_t position, int64_t last) const
@@ -193,12 +225,12 @@ int64_t BnciFile::LastInBlock(int64_t position, int64_t last) const
     // A block's records lie at ascending positions, in the block's own order. Records of another block may lie
     // between them (those AppendAllOf puts at its breaks): the search then answers some later position of the
     // block, and the reader, meeting the other block first, reads again where it comes back.
-    uint32_t const block = m_index[static_cast<std::size_t>(position)].block;
+    uint32_t const block = m_index[static_cast<std::size_t>(position)].Block();
     int64_t low = position, high = last;
     while (low < high)
     {
         int64_t const middle = low + (high - low + 1) / 2;
-        if (m_index[static_cast<std::size_t>(middle)].block == block)
+        if (m_index[static_cast<std::size_t>(middle)].Block() == block)
             low = middle;
         else
             high = middle - 1;
@@ -216,26 +248,26 @@ bool BnciFile::VisitStored(int64_t first, int64_t last,
     {
         Entry const& entry = m_index[static_cast<std::size_t>(position)];
         unsigned char const* bytes = nullptr;
-        if (!OnDisk(entry.block))
-            bytes = m_blocks[entry.block].data() + entry.offset;
+        if (!OnDisk(entry.Block()))
+            bytes = m_blocks[entry.Block()].data() + entry.Offset();
         else
         {
-            if (localBlock != static_cast<int64_t>(entry.block) || entry.offset < localFrom ||
-                entry.offset + entry.size > localFrom + local.size())
+            if (localBlock != static_cast<int64_t>(entry.Block()) || entry.Offset() < localFrom ||
+                entry.Offset() + entry.Size() > localFrom + local.size())
             {
                 // Only the bytes of the block the range visits: readers of a run a piece at a time on several
                 // threads take a block in a few pieces, and each read the whole block before.
                 int64_t const end = LastInBlock(position, last);
                 Entry const& lastEntry = m_index[static_cast<std::size_t>(end)];
-                uint32_t const to = std::max(entry.offset + entry.size, lastEntry.offset + lastEntry.size);
-                if (!ReadDiskBytes(entry.block, entry.offset, to - entry.offset, local))
+                uint32_t const to = std::max(entry.Offset() + entry.Size(), lastEntry.Offset() + lastEntry.Size());
+                if (!ReadDiskBytes(entry.Block(), entry.Offset(), to - entry.Offset(), local))
                     return false;
-                localBlock = entry.block;
-                localFrom = entry.offset;
+                localBlock = entry.Block();
+                localFrom = entry.Offset();
             }
-            bytes = local.data() + (entry.offset - localFrom);
+            bytes = local.data() + (entry.Offset() - localFrom);
         }
-        visit(position, std::string_view(reinterpret_cast<char const*>(bytes), entry.size));
+        visit(position, std::string_view(reinterpret_cast<char const*>(bytes), entry.Size()));
     }
     return true;
 }
@@ -336,12 +368,14 @@ int64_t BnciFile::AppendStored(BnciFile const& from, int64_t position)
     Entry const& entry = from.m_index[static_cast<std::size_t>(position)];
     unsigned char bytes[sizeof(nci_bin)];
     from.CopyStored(entry, bytes);
-    return StoreBytes(bytes, entry.size);
+    return StoreBytes(bytes, entry.Size());
 }
 
 void BnciFile::AppendAllOf(BnciFile& from, std::vector<int64_t> const& breaks,
                            std::function<void(std::size_t)> const& atBreak)
 {
+    if (m_usedBlocks + from.m_usedBlocks > Entry::kBlocks)
+        throw std::system_error(EFBIG, std::generic_category(), "the NCI file holds no more records");
     // Records written that could not be given back are no toolpath to take over.
     if (!from.ScratchFilesHoldBlocks())
         throw std::system_error(EIO, std::generic_category(), "the NCI scratch file lost records");
@@ -383,7 +417,11 @@ void BnciFile::AppendAllOf(BnciFile& from, std::vector<int64_t> const& breaks,
     std::size_t const own = m_index.size();
     std::size_t const taken = from.m_index.size();
     m_index.reserve(own + taken + breaks.size());
-    m_index.TakeAll(from.m_index, static_cast<uint32_t>(firstBlock));
+    uint8_t slots[Entry::kUnlisted + 1];
+    std::fill(std::begin(slots), std::end(slots), static_cast<uint8_t>(Entry::kUnlisted));
+    for (std::size_t slot = 0; slot < from.m_codes.size(); ++slot)
+        slots[slot] = static_cast<uint8_t>(CodeSlot(from.m_codes[slot]));
+    m_index.TakeAll(from.m_index, static_cast<uint32_t>(firstBlock), slots);
     // Each break's records are appended as usual, after all the others, and then moved to their place: before
     // the record at the break's position, the breaks at one position in their order.
     std::vector<std::size_t> at(breaks.size(), taken);
@@ -447,16 +485,16 @@ void BnciFile::EntryIndex::shrink(std::size_t count)
     m_chunks.resize((count + kMask) >> kShift);
 }
 
-void BnciFile::EntryIndex::TakeAll(EntryIndex& from, uint32_t firstBlock)
+void BnciFile::EntryIndex::TakeAll(EntryIndex& from, uint32_t firstBlock,
+                                   uint8_t const (&slots)[Entry::kUnlisted + 1])
 {
     for (std::size_t c = 0; c < from.m_chunks.size(); ++c)
     {
         std::size_t const n = std::min(kChunk, from.m_size - c * kChunk);
         for (std::size_t i = 0; i < n; ++i)
         {
-            Entry entry = from.m_chunks[c][i];
-            entry.block += firstBlock;
-            push_back(entry);
+            Entry const& entry = from.m_chunks[c][i];
+            push_back(Entry(uint64_t(entry.Block()) + firstBlock, entry.Offset(), entry.Size(), slots[entry.Slot()]));
         }
         from.m_chunks[c].reset();
     }
@@ -468,17 +506,17 @@ std::string_view BnciFile::Stored(int64_t position) const
 {
     Entry const& entry = m_index[static_cast<std::size_t>(position)];
     unsigned char const* bytes = nullptr;
-    if (!OnDisk(entry.block))
-        bytes = m_blocks[entry.block].data() + entry.offset;
+    if (!OnDisk(entry.Block()))
+        bytes = m_blocks[entry.Block()].data() + entry.Offset();
     else
     {
         std::lock_guard<std::mutex> lock(m_readMutex);
-        if (!LoadBlock(entry.block))
+        if (!LoadBlock(entry.Block()))
             throw std::system_error(errno ? errno : EIO, std::generic_category(),
                                     "the NCI scratch file cannot be read");
-        bytes = m_readBlock.data() + entry.offset;
+        bytes = m_readBlock.data() + entry.Offset();
     }
-    return std::string_view(reinterpret_cast<char const*>(bytes), entry.size);
+    return std::string_view(reinterpret_cast<char const*>(bytes), entry.Size());
 }
 
 void BnciFile::MoveLastBlockToDisk()
@@ -521,6 +559,8 @@ int64_t BnciFile::StoreBytes(unsigned char const* bytes, std::size_t size)
 {
     if (m_usedBlocks == 0 || m_blocks[m_usedBlocks - 1].size() + size > BlockSize)
     {
+        if (m_usedBlocks >= Entry::kBlocks)
+            throw std::system_error(EFBIG, std::generic_category(), "the NCI file holds no more records");
         MoveLastBlockToDisk();
         if (m_usedBlocks == m_blocks.size())
             m_blocks.emplace_back();
@@ -531,11 +571,13 @@ int64_t BnciFile::StoreBytes(unsigned char const* bytes, std::size_t size)
         next.reserve(BlockSize);
     }
     std::vector<uint8_t>& block = m_blocks[m_usedBlocks - 1];
+    // The bytes stored end with the record's last nonzero byte: a code's high byte may be cut off.
+    unsigned char codeBytes[sizeof(int16_t)] = {};
+    std::memcpy(codeBytes, bytes, std::min(size, sizeof codeBytes));
     int16_t code = 0;
-    if (size >= sizeof code)
-        std::memcpy(&code, bytes, sizeof code);
-    Entry const entry{static_cast<uint32_t>(m_usedBlocks - 1), static_cast<uint32_t>(block.size()),
-                      static_cast<uint16_t>(size), code};
+    std::memcpy(&code, codeBytes, sizeof code);
+    Entry const entry(m_usedBlocks - 1, static_cast<uint32_t>(block.size()), static_cast<uint32_t>(size),
+                      CodeSlot(code));
     block.insert(block.end(), bytes, bytes + size);
     m_index.push_back(entry);
     return Size() - 1;
@@ -560,6 +602,7 @@ void BnciFile::Clear()
         m_disk = -1;
     }
     m_index.clear();
+    m_codes.clear();
     m_startPending = false;
     m_reading = false;
     m_readNext = 0;

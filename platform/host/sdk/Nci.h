@@ -287,14 +287,36 @@ private:
     int64_t StoreBytes(unsigned char const* bytes, std::size_t size);
     void PlacePendingStart();
 
-    struct Entry
+    // A record's place in eight bytes: its block, its offset and size there, and the slot of its code in the
+    // file's table of codes, so that a walk over codes reads no block. At twelve bytes the index was most of
+    // the add-in road's heap on a dense part (10.6 MB of the bunny's 880 000 records). 24 bits of block
+    // number leave 4 TB of records, whose index alone would be 700 GB.
+    class Entry
     {
-        uint32_t block;
-        uint32_t offset;
-        uint16_t size;
-        // The record's code, so that a walk over codes reads no block.
-        int16_t code;
+    public:
+        static constexpr uint32_t kOffsetBits = 19;
+        static constexpr uint32_t kSizeBits = 13;
+        static constexpr uint32_t kSlotBits = 8;
+        static constexpr uint32_t kBlockBits = 64 - kOffsetBits - kSizeBits - kSlotBits;
+        static constexpr uint64_t kBlocks = uint64_t(1) << kBlockBits;
+        // The slot of a code the table has no room for: it is read from the record.
+        static constexpr uint32_t kUnlisted = (1u << kSlotBits) - 1;
+
+        Entry() = default;
+        Entry(uint64_t block, uint32_t offset, uint32_t size, uint32_t slot)
+            : m_bits(offset | uint64_t(size) << kOffsetBits | uint64_t(slot) << (kOffsetBits + kSizeBits) |
+                     block << (kOffsetBits + kSizeBits + kSlotBits))
+        {
+        }
+        uint32_t Block() const { return static_cast<uint32_t>(m_bits >> (kOffsetBits + kSizeBits + kSlotBits)); }
+        uint32_t Offset() const { return static_cast<uint32_t>(m_bits & ((uint64_t(1) << kOffsetBits) - 1)); }
+        uint32_t Size() const { return static_cast<uint32_t>(m_bits >> kOffsetBits) & ((1u << kSizeBits) - 1); }
+        uint32_t Slot() const { return static_cast<uint32_t>(m_bits >> (kOffsetBits + kSizeBits)) & kUnlisted; }
+
+    private:
+        uint64_t m_bits;
     };
+    static_assert(sizeof(Entry) == 8 && sizeof(nci_bin) < (std::size_t(1) << Entry::kSizeBits));
     // The entries in chunks of a fixed size: the index grows a chunk at a time and never by a copy of
     // itself, so that a large file's index is not held twice while it grows.
     class EntryIndex
@@ -309,9 +331,9 @@ private:
         // The first `count` entries kept, the chunks past them let go.
         void shrink(std::size_t count);
         void clear() { shrink(0); }
-        // Every entry of `from` appended, its block moved by `firstBlock`; each chunk of `from` is let go
-        // once copied, and `from` is left empty.
-        void TakeAll(EntryIndex& from, uint32_t firstBlock);
+        // Every entry of `from` appended, its block moved by `firstBlock` and its code slot s made slots[s];
+        // each chunk of `from` is let go once copied, and `from` is left empty.
+        void TakeAll(EntryIndex& from, uint32_t firstBlock, uint8_t const (&slots)[Entry::kUnlisted + 1]);
 
     private:
         static constexpr std::size_t kShift = 13;
@@ -347,6 +369,7 @@ private:
     void MoveLastBlockToDisk();
     // Fixed blocks, so that appending never moves what is stored.
     static constexpr std::size_t BlockSize = std::size_t(1) << 18;
+    static_assert(BlockSize < (std::size_t(1) << Entry::kOffsetBits));
     Storage m_storage = Storage::memory;
     std::vector<std::vector<uint8_t>> m_blocks;
     // Blocks [0, m_usedBlocks) hold records; the rest wait to be reused.
@@ -362,6 +385,12 @@ private:
     mutable int64_t m_readBlockNumber = -1;
     mutable std::mutex m_readMutex;
     EntryIndex m_index;
+    // The distinct codes of the records, in the order they came: an entry keeps its code's slot here.
+    std::vector<int16_t> m_codes;
+    // The slot of the code, added when new (Entry::kUnlisted once the table is full).
+    uint32_t CodeSlot(int16_t code);
+    // The code of a record whose slot is kUnlisted, from its stored bytes.
+    int16_t StoredCode(Entry const& entry) const;
     bool m_startPending = false;
     nci_bin m_pendingStart{};
     int64_t m_readNext = 0;

@@ -659,3 +659,79 @@ TEST_F(NciTest, AFileWhoseScratchFileLostRecordsIsNotTakenOver)
                  std::system_error);
     EXPECT_EQ(host.Size(), 1);
 }
+
+namespace
+{
+// A record of the code alone, or with a move's numbers, so that records of one code differ in length.
+nci_bin CodedRecord(int16_t code, int i)
+{
+    nci_bin r{};
+    r.code = code;
+    if (i % 3 != 0)
+    {
+        r.op_idn = i;
+        FillFiveAxisMove(r.u.move, P3D{i * 0.5, 1.0, 2.0}, P3D{0, 0, 1}, 100.0 + i, 20, 0, P3D{0, 0, 1},
+                         P3D{0, 0, 0});
+    }
+    return r;
+}
+} // namespace
+
+// A walk over codes gets every record's own code, whatever codes a file holds and in whatever order they came:
+// more distinct codes than the index keeps, codes whose high byte is not stored (a record of the code alone),
+// and the codes of a file taken over that the host file met in another order or has no room left for.
+TEST_F(NciTest, EveryRecordKeepsItsCode)
+{
+    std::vector<int16_t> many;
+    for (int c = 0; c < 300; ++c)
+        many.push_back(static_cast<int16_t>(c * 97 - 9000));
+    std::vector<int16_t> const cutOff = {7, 0x0100, -3, 11, 0, 1006};
+    struct Case
+    {
+        char const* name;
+        std::vector<int16_t> hostCodes;
+        std::vector<int16_t> takenCodes;
+        BnciFile::Storage storage;
+    };
+    std::vector<int16_t> reversed(many.rbegin(), many.rend());
+    Case const cases[] = {
+        {"more codes than the index keeps, on disk", many, cutOff, BnciFile::Storage::disk},
+        {"more codes than the index keeps, in memory", many, cutOff, BnciFile::Storage::memory},
+        {"taken over in the other order", cutOff, reversed, BnciFile::Storage::disk},
+        {"codes alone", cutOff, {}, BnciFile::Storage::memory},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BnciFile host(c.storage);
+        BnciFile from(c.storage);
+        std::vector<int16_t> want;
+        for (int round = 0; round < 10; ++round)
+            for (std::size_t k = 0; k < c.hostCodes.size(); ++k)
+            {
+                host.Append(CodedRecord(c.hostCodes[k], round * 1000 + static_cast<int>(k)));
+                want.push_back(c.hostCodes[k]);
+            }
+        for (int round = 0; round < 10; ++round)
+            for (std::size_t k = 0; k < c.takenCodes.size(); ++k)
+            {
+                from.Append(CodedRecord(c.takenCodes[k], round * 1000 + static_cast<int>(k)));
+                want.push_back(c.takenCodes[k]);
+            }
+        for (int64_t i = 0; i < from.Size(); ++i)
+            ASSERT_EQ(from.Code(i), want[static_cast<std::size_t>(host.Size() + i)]) << "record " << i;
+        host.AppendAllOf(from, {}, [](std::size_t) {});
+        if (c.storage == BnciFile::Storage::disk && want.size() > 2000)
+        {
+            EXPECT_GE(host.BlocksOnDisk(), 1u);
+        }
+        ASSERT_EQ(host.Size(), static_cast<int64_t>(want.size()));
+        nci_bin back;
+        for (int64_t i = 0; i < host.Size(); ++i)
+        {
+            ASSERT_TRUE(host.Read(i, back));
+            ASSERT_EQ(back.code, want[static_cast<std::size_t>(i)]) << "record " << i;
+            ASSERT_EQ(host.Code(i), back.code) << "record " << i;
+        }
+    }
+}
