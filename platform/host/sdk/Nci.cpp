@@ -4,6 +4,7 @@
 #include "platform/win/WholeFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -473,8 +474,20 @@ void BnciFile::AppendAllOf(BnciFile& from, std::vector<int64_t> const& breaks,
 void BnciFile::EntryIndex::push_back(Entry const& entry)
 {
     if (m_size == m_chunks.size() * kChunk)
-        m_chunks.push_back(std::make_unique_for_overwrite<Entry[]>(kChunk));
+    {
+        void* const at =
+            ::mmap(nullptr, kChunk * sizeof(Entry), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED)
+            throw std::bad_alloc();
+        std::unique_ptr<Entry[], Unmap> chunk(static_cast<Entry*>(at));
+        m_chunks.push_back(std::move(chunk));
+    }
     (*this)[m_size++] = entry;
+}
+
+void BnciFile::EntryIndex::Unmap::operator()(Entry* chunk) const
+{
+    ::munmap(chunk, kChunk * sizeof(Entry));
 }
 
 void BnciFile::EntryIndex::shrink(std::size_t count)

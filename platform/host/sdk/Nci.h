@@ -339,7 +339,14 @@ private:
         static constexpr std::size_t kShift = 13;
         static constexpr std::size_t kChunk = std::size_t(1) << kShift;
         static constexpr std::size_t kMask = kChunk - 1;
-        std::vector<std::unique_ptr<Entry[]>> m_chunks;
+        // Each chunk is a mapping of its own: chunks that live as long as the file, taken from the heap among
+        // the engine's short-lived blocks, kept the heap from shrinking back (the bunny's add-in road on one
+        // processor peaked 1.4 MB higher), and a chunk's pages are touched only as its entries are written.
+        struct Unmap
+        {
+            void operator()(Entry* chunk) const;
+        };
+        std::vector<std::unique_ptr<Entry[], Unmap>> m_chunks;
         std::size_t m_size = 0;
     };
     // Where a block on disk lies: `bytes` long (0: the block is in memory) at `at` in the file's own scratch
