@@ -374,8 +374,9 @@ private:
     bool LoadBlock(uint32_t block) const;
     // The full last block to disk, its memory kept for the next.
     void MoveLastBlockToDisk();
-    // Fixed blocks, so that appending never moves what is stored.
-    static constexpr std::size_t BlockSize = std::size_t(1) << 18;
+    // Fixed blocks, so that appending never moves what is stored. A file's last block stays in memory, and the
+    // add-in road holds two (the writer's and the host's): at 256 KB they showed in its peak.
+    static constexpr std::size_t BlockSize = std::size_t(1) << 16;
     static_assert(BlockSize < (std::size_t(1) << Entry::kOffsetBits));
     Storage m_storage = Storage::memory;
     std::vector<std::vector<uint8_t>> m_blocks;
