@@ -289,12 +289,12 @@ private:
 
     // A record's place in eight bytes: its block, its offset and size there, and the slot of its code in the
     // file's table of codes, so that a walk over codes reads no block. At twelve bytes the index was most of
-    // the add-in road's heap on a dense part (10.6 MB of the bunny's 880 000 records). 24 bits of block
-    // number leave 4 TB of records, whose index alone would be 700 GB.
+    // the add-in road's heap on a dense part (10.6 MB of the bunny's 880 000 records). 26 bits of block
+    // number leave 4 TB of records in 64 KB blocks, whose index alone would be 700 GB.
     class Entry
     {
     public:
-        static constexpr uint32_t kOffsetBits = 19;
+        static constexpr uint32_t kOffsetBits = 17;
         static constexpr uint32_t kSizeBits = 13;
         static constexpr uint32_t kSlotBits = 8;
         static constexpr uint32_t kBlockBits = 64 - kOffsetBits - kSizeBits - kSlotBits;
