@@ -360,9 +360,14 @@ TEST_F(StopSignals, TermDuringAnExportKeepsTheEarlierExport)
                                      reached = Await(pid, [&] { return AnyHidden(m_folder, ".op.nci.txt."); });
                                      kill(pid, SIGTERM);
                                  });
+    // Stopped, or done when the signal came as the export was committed; ended by the signal when it came only
+    // after the export had ended (under load the temporary is seen late), which the checks below tell apart
+    // from an export cut short.
     if (reached)
     {
-        EXPECT_TRUE(run.status == CamHostExit::cancelled || run.status == CamHostExit::done) << run.err;
+        EXPECT_TRUE(run.status == CamHostExit::cancelled || run.status == CamHostExit::done ||
+                    run.status == 128 + SIGTERM)
+            << run.status << " " << run.err;
     }
     EXPECT_EQ(ReadAll(file), earlier);
     EXPECT_EQ(HiddenNames(m_folder), std::vector<std::string>());
