@@ -294,13 +294,16 @@ TEST_F(StopSignals, TermAndHangUpStopTheDirectRoadAtEachStage)
         char const* what;
         int signal;
         std::function<bool()> reached;
+        // The temporaries are seen in the run's last moments: under load the signal may come only after the
+        // run has ended its work, and then ends it.
+        bool mayComeAfter = false;
     };
     Stage const stages[] = {
         {"SIGTERM in the engine", SIGTERM,
          [&] { return Holds(ReadAll(Path("program-out.txt")), "Calculating Toolpath for"); }},
         {"SIGHUP in the engine", SIGHUP,
          [&] { return Holds(ReadAll(Path("program-out.txt")), "Calculating Toolpath for"); }},
-        {"SIGTERM at the renames", SIGTERM, [&] { return AnyHidden(output, ".Toolpath"); }},
+        {"SIGTERM at the renames", SIGTERM, [&] { return AnyHidden(output, ".Toolpath"); }, true},
     };
     for (Stage const& stage : stages)
     {
@@ -313,7 +316,8 @@ TEST_F(StopSignals, TermAndHangUpStopTheDirectRoadAtEachStage)
                                      });
         if (!reached)
             continue; // the run ended before the stage could be caught
-        EXPECT_TRUE(run.status == CamHostExit::cancelled || run.status == CamHostExit::done)
+        EXPECT_TRUE(run.status == CamHostExit::cancelled || run.status == CamHostExit::done ||
+                    (stage.mayComeAfter && run.status == 128 + stage.signal))
             << stage.what << ": " << run.status << run.err;
         // Stopped, or whole: never a mixed set.
         if (run.status == CamHostExit::cancelled)
