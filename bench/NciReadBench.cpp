@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -141,8 +142,56 @@ void BM_CopyEveryRecord(benchmark::State& state)
     }
     CountRecords(state, reader->GetSize());
 }
+
+// A run as the add-in's writer hands it to the host's file: its records written into a file of the writer's
+// own whose full blocks go to disk, then taken over by the host's file with a comment at every 64th record
+// (a segment's process comment, placed at its break), and visited whole as the summary and the export visit
+// it. The simpler way beside it: the same records and comments written in order straight into the host's
+// file, no breaks. Both visit the same bytes.
+void BM_VisitHandedOverRun(benchmark::State& state)
+{
+    bool const handedOver = state.range(0) == 1;
+    int64_t const moves = state.range(1);
+    constexpr int64_t kEvery = 64;
+    BnciFile host(BnciFile::Storage::disk);
+    BnciFile held(BnciFile::Storage::disk);
+    auto const move = [](int64_t i)
+    { return BenchMove(0.01 * static_cast<double>(i), 0.5 * static_cast<double>(i % 7), 0.2, 0); };
+    auto const comment = [](int64_t i) { return BenchComment(L"QUOR " + std::to_wstring(i) + L" 0.5  Fill"); };
+    std::vector<int64_t> breaks;
+    for (int64_t i = 0; i < moves; ++i)
+    {
+        if (i % kEvery == 0)
+        {
+            if (handedOver)
+                breaks.push_back(i);
+            else
+                host.Append(comment(i / kEvery));
+        }
+        (handedOver ? held : host).Append(move(i));
+    }
+    if (handedOver)
+        host.AppendAllOf(held, breaks, [&](std::size_t b) { host.Append(comment(static_cast<int64_t>(b))); });
+    std::size_t bytes = 0;
+    for (auto _ : state)
+    {
+        bytes = 0;
+        bool const read = host.VisitStored(0, host.Size() - 1,
+                                           [&](int64_t, std::string_view stored) { bytes += stored.size(); });
+        if (!read)
+            state.SkipWithError("the run could not be read back");
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["blocks_on_disk"] = static_cast<double>(host.BlocksOnDisk());
+    state.counters["stored_mb"] = static_cast<double>(bytes) / 1e6;
+    CountRecords(state, host.Size());
+}
 } // namespace
 
+BENCHMARK(BM_VisitHandedOverRun)
+    ->ArgNames({"handed_over", "moves"})
+    ->ArgsProduct({{0, 1}, {880000}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZLevels)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NCIParser)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyEveryRecord)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);

@@ -242,9 +242,22 @@ int64_t BnciFile::LastInBlock(int64_t position, int64_t last) const
 bool BnciFile::VisitStored(int64_t first, int64_t last,
                            std::function<void(int64_t position, std::string_view bytes)> const& visit) const
 {
-    std::vector<uint8_t> local;
-    int64_t localBlock = -1;
-    uint32_t localFrom = 0;
+    // Two windows on the blocks on disk, the one used least lately given up: a run's breaks put their records
+    // in blocks of their own, one at a time among the others', and with one window each of them made the block
+    // around it be read again (the bunny's summary and export read 122 MB for 38 MB written).
+    struct Window
+    {
+        std::vector<uint8_t> bytes;
+        int64_t block = -1;
+        uint32_t from = 0;
+        bool Holds(Entry const& entry) const
+        {
+            return block == static_cast<int64_t>(entry.Block()) && entry.Offset() >= from &&
+                   entry.Offset() + entry.Size() <= from + bytes.size();
+        }
+    };
+    Window windows[2];
+    std::size_t used = 0;
     for (int64_t position = first; position <= last; ++position)
     {
         Entry const& entry = m_index[static_cast<std::size_t>(position)];
@@ -253,20 +266,24 @@ bool BnciFile::VisitStored(int64_t first, int64_t last,
             bytes = m_blocks[entry.Block()].data() + entry.Offset();
         else
         {
-            if (localBlock != static_cast<int64_t>(entry.Block()) || entry.Offset() < localFrom ||
-                entry.Offset() + entry.Size() > localFrom + local.size())
+            if (!windows[used].Holds(entry))
             {
-                // Only the bytes of the block the range visits: readers of a run a piece at a time on several
-                // threads take a block in a few pieces, and each read the whole block before.
-                int64_t const end = LastInBlock(position, last);
-                Entry const& lastEntry = m_index[static_cast<std::size_t>(end)];
-                uint32_t const to = std::max(entry.Offset() + entry.Size(), lastEntry.Offset() + lastEntry.Size());
-                if (!ReadDiskBytes(entry.Block(), entry.Offset(), to - entry.Offset(), local))
-                    return false;
-                localBlock = entry.Block();
-                localFrom = entry.Offset();
+                used ^= 1;
+                if (!windows[used].Holds(entry))
+                {
+                    // Only the bytes of the block the range visits: readers of a run a piece at a time on several
+                    // threads take a block in a few pieces, and each read the whole block before.
+                    Window& window = windows[used];
+                    Entry const& lastEntry = m_index[static_cast<std::size_t>(LastInBlock(position, last))];
+                    uint32_t const to = std::max(entry.Offset() + entry.Size(), lastEntry.Offset() + lastEntry.Size());
+                    if (!ReadDiskBytes(entry.Block(), entry.Offset(), to - entry.Offset(), window.bytes))
+                        return false;
+                    window.block = entry.Block();
+                    window.from = entry.Offset();
+                }
             }
-            bytes = local.data() + (entry.Offset() - localFrom);
+            Window const& window = windows[used];
+            bytes = window.bytes.data() + (entry.Offset() - window.from);
         }
         visit(position, std::string_view(reinterpret_cast<char const*>(bytes), entry.Size()));
     }
