@@ -229,7 +229,9 @@ TEST(TpWritingEngine, FixedCharsIsToCharsTextAtEveryMagnitude)
                                   123.4564995,
                                   0x1p-20,
                                   0x1p40 - 0x1p-12,
-                                  52.9999995};
+                                  52.9999995,
+                                  3999999999.9999995,
+                                  4e9};
     std::mt19937_64 random(87);
     for (int i = 0; i < 20000; ++i)
     {

@@ -122,6 +122,13 @@ TEST(NciNumberTextTest, RandomValuesAreWrittenAsToCharsWritesThem)
         double const tie =
             (static_cast<double>(tenDigits(random)) + 0.5) * std::pow(10.0, exponent(random) - 9);
         wrong += WrongAround(tie, 2);
+        // Near halves, where a product rounded once could cross to the other side.
+        for (double const off : {-1e-5, -1e-6, -1e-7, 1e-7, 1e-6, 1e-5})
+        {
+            double const near =
+                (static_cast<double>(tenDigits(random)) + 0.5 + off) * std::pow(10.0, exponent(random) - 9);
+            wrong += ByNciNumberText(near) != ByCharconv(near);
+        }
         // Any bit pattern.
         uint64_t const pattern = bits(random);
         double any;
