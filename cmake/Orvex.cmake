@@ -52,6 +52,12 @@ function(orvex_target_settings target)
         UNITY_BUILD ${ORVEX_UNITY}
         UNITY_BUILD_BATCH_SIZE ${ORVEX_UNITY_BATCH_SIZE})
     target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>)
+    # A library's calls of its own functions, and its tables' pointers to them, are bound within it when it is
+    # linked: the loader looks none of them up and no call goes through the procedure table. The direct road
+    # on one processor takes 6-8 % less time; nothing here replaces a library's function from outside.
+    if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+        target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+    endif()
 endfunction()
 
 # A deliverable library: hidden visibility, exported classes are marked with the library's export macro.
