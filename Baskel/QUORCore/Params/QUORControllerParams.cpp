@@ -2,21 +2,32 @@
 
 #include "platform/xml/XmlLite.h"
 
-#include <cwchar>
+#include <algorithm>
+#include <charconv>
 
 std::wstring const QUORControllerParams::className = L"QUORControllerParams";
 
+namespace
+{
+// Room for any double in fixed notation with seven decimals.
+constexpr std::size_t kTrimmedRoom = 400;
+
+// The characters of TrimmedNumberText from `to`; answers their end. to_chars in fixed notation writes what
+// printf's "%.7f" writes, without a format string parsed and a stream set up for each number.
+char* TrimmedNumberChars(char* to, double value)
+{
+    char* end = std::to_chars(to, to + kTrimmedRoom, value, std::chars_format::fixed, 7).ptr;
+    if (std::find(to, end, '.') != end)
+        while (end != to && end[-1] == '0')
+            --end;
+    return end;
+}
+} // namespace
+
 std::wstring TrimmedNumberText(double value)
 {
-    wchar_t buffer[400];
-    int const n = std::swprintf(buffer, sizeof buffer / sizeof buffer[0], L"%.7f", value);
-    std::wstring text(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
-    if (text.find(L'.') != std::wstring::npos)
-    {
-        while (!text.empty() && text.back() == L'0')
-            text.pop_back();
-    }
-    return text;
+    char text[kTrimmedRoom];
+    return std::wstring(text, TrimmedNumberChars(text, value));
 }
 
 QUORControllerParams::QUORControllerParams(bool metric, BeadParams* bead)
@@ -66,8 +77,19 @@ bool QUORControllerParams::SetCoastDistance(double distance)
 
 std::wstring QUORControllerParams::AsString(ToolpathType type, int n, double value)
 {
-    return L"QUOR " + std::to_wstring(n) + L" " + TrimmedNumberText(value) + L" " +
-           ToolpathTypeAsString(type);
+    // Made in one piece: it is the process comment of every segment.
+    std::wstring const word = ToolpathTypeAsString(type);
+    char head[32 + kTrimmedRoom] = "QUOR ";
+    char* end = std::to_chars(head + 5, head + 32, n).ptr;
+    *end++ = ' ';
+    end = TrimmedNumberChars(end, value);
+    *end++ = ' ';
+    // Widened in place: assigning the narrow range would build a wide string of it first.
+    std::size_t const length = static_cast<std::size_t>(end - head);
+    std::wstring text(length + word.size(), L' ');
+    std::copy(head, end, text.begin());
+    std::copy(word.begin(), word.end(), text.begin() + static_cast<std::ptrdiff_t>(length));
+    return text;
 }
 
 std::shared_ptr<ControllerParams> QUORControllerParams::Clone()

@@ -16,9 +16,13 @@
 #include "Baskel/QUORCore/tests/QUORTestSupport.h"
 
 #include <cmath>
+#include <cwchar>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 using quortest::AttributeOrder;
 using quortest::ChildOrder;
@@ -610,6 +614,40 @@ TEST(QUORControllerParams, ProcessCommentTexts)
     QUORControllerParams controller(true, &bead);
     for (Case const& c : cases)
         EXPECT_EQ(controller.AsString(c.type, c.n, c.value), c.text);
+}
+
+// The numbers of those comments and of the feature codes are printf's "%.7f" with the trailing zeros gone.
+TEST(QUORControllerParams, TrimmedNumberTextIsPrintfsSevenDecimalsTrimmed)
+{
+    auto const byPrintf = [](double value)
+    {
+        wchar_t buffer[400];
+        int const n = std::swprintf(buffer, sizeof buffer / sizeof buffer[0], L"%.7f", value);
+        std::wstring text(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+        if (text.find(L'.') != std::wstring::npos)
+            while (!text.empty() && text.back() == L'0')
+                text.pop_back();
+        return text;
+    };
+    std::vector<double> values = {0.0, -0.0, 3.0, 0.5, 1e-9, -1e-9, 0.00000005, 0.00000015, 0.00000025,
+                                  2.00000005, 5.2538829, 1e300, -1.7976931348623157e308,
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 5000; ++i)
+    {
+        values.push_back(std::uniform_real_distribution<double>(-1000.0, 1000.0)(random));
+        // Halves of the seventh decimal, where the rounding is decided.
+        values.push_back((static_cast<double>(random() % 20000000000ull) + 0.5) / 1e7);
+    }
+    int wrong = 0;
+    for (double const value : values)
+    {
+        bool const same = TrimmedNumberText(value) == byPrintf(value);
+        wrong += same ? 0 : 1;
+        EXPECT_TRUE(same || wrong > 5) << value;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(QUORControllerParams, CloneIsIndependent)

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 
@@ -105,7 +106,7 @@ void MergeLists(TpMovement& prev, TpMovement& cur)
         return;
     if (!post)
     {
-        prev.postInstructions = std::make_unique<NciInstructionList>(std::move(*pre));
+        prev.postInstructions.Make() = std::move(*pre);
         pre->clear();
         return;
     }
@@ -113,9 +114,10 @@ void MergeLists(TpMovement& prev, TpMovement& cur)
         return;
 
     // One of each switching kind, cur's winning; then the tangential commands and comments of both in order;
-    // then the dwell and section markers of both, which the merge would otherwise lose.
-    NciInstructionList merged;
-    merged.reserve(post->size() + pre->size());
+    // then the dwell and section markers of both, which the merge would otherwise lose. Made in the thread's
+    // own list and copied into prev's, whose array nearly always has the room: no array made for each move.
+    thread_local NciInstructionList merged;
+    merged.clear();
     for (TpInstructionType type :
          {TpInstructionType::headerInfo, TpInstructionType::laserPower, TpInstructionType::toolOnOff,
           TpInstructionType::materialFeedOnOff, TpInstructionType::outputReductionOnOff})
@@ -134,7 +136,8 @@ void MergeLists(TpMovement& prev, TpMovement& cur)
         TpInstructionType::materialDwell, TpInstructionType::startOfSection, TpInstructionType::endOfSection};
     AppendInstructionsOfKinds(*post, carried, merged);
     AppendInstructionsOfKinds(*pre, carried, merged);
-    *post = std::move(merged);
+    post->assign(std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
+    merged.clear();
     pre->clear();
 }
 
