@@ -177,13 +177,16 @@ bool WriteNciRunText(int32_t operationId, std::ostream& out)
             lock.unlock();
             try
             {
-                std::string& text = pieces[slot];
+                // Made in a string of the thread's own, the slot's array taken along: the slots' strings lie
+                // side by side, and the length each line's append writes would be the neighbours' cache line.
+                std::string text = std::move(pieces[slot]);
                 text.clear();
                 int64_t const begin = first + static_cast<int64_t>(piece) * pieceRecords;
                 int64_t const end = std::min(last, begin + pieceRecords - 1);
                 read[slot] = file.VisitRecords(begin, end,
                                                [&](int64_t index, nci_bin const& record)
                                                { AppendNciLine(text, index, record); });
+                pieces[slot] = std::move(text);
             }
             catch (...)
             {

@@ -36,7 +36,9 @@ struct PieceItem
     uint32_t storedAt = 0;
 };
 
-struct RunPiece
+// A cache line of its own: the pieces are measured on several threads at once and each move's item moves its
+// piece's list end, which would otherwise share a line with the neighbouring pieces'.
+struct alignas(64) RunPiece
 {
     std::vector<PieceItem> items;
     std::string stored;
