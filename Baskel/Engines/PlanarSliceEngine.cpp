@@ -638,6 +638,7 @@ bool PlanarSliceEngine::RunStream(TpLayerConsumer& consumer, std::vector<StreamL
                          if (slot.seamsLeft)
                              std::exchange(slot.seamsLeft, nullptr)();
                          slot.toolpaths = {};
+                         consumer.Making();
                          std::shared_ptr<TpLayer> layer = geometry->GetToolpathInstructions(m_operationId);
                          geometry.reset();
                          OrderToolpathsAccordingToUsersChoice(layer);

@@ -6,6 +6,8 @@ TpLayerConsumer::~TpLayerConsumer() = default;
 
 void TpLayerConsumer::Prepare(std::size_t, std::shared_ptr<TpLayer>&) {}
 
+void TpLayerConsumer::Making() {}
+
 bool TpLayerConsumer::Failed() const
 {
     return false;

@@ -22,6 +22,9 @@ public:
     TpLayerConsumer& operator=(TpLayerConsumer const&) = delete;
     virtual ~TpLayerConsumer();
 
+    // A thread is about to make a layer's instructions, its heaviest work: what the consumer holds to let go
+    // on that thread may go here, where the blocks freed serve the layer made next.
+    virtual void Making();
     // Every finished layer, on any thread and in no order, before Take gets it: the work that needs no other
     // layer (composing its output). `index` is the layer's place in the toolpath, from 0. The consumer may
     // let the layer go here: Take then gets an empty pointer.

@@ -8,6 +8,7 @@
 #include "Baskel/tests/FillFixtures.h"
 #include "Baskel/tests/SliceEngineFixtures.h"
 #include "Baskel/tests/WholeListSteps.h"
+#include "Tivu/tests/ProcessorLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <sstream>
 
@@ -350,6 +352,22 @@ TEST(PlanarSliceEngine, TheStreamGivesWhatTheWholeListStepsGive)
     }
 }
 
+namespace
+{
+// Twelve squares, a retract at every rapid move, streamed into the consumer; `after` sees the engine then.
+bool StreamTwelveSquares(TpLayerConsumer& consumer, std::function<void(TestPlanarEngine&)> const& after = {})
+{
+    TestPlanarEngineParams params;
+    params.retractRule = RetractRule::perRapid;
+    TestPlanarEngine engine(params, Squares(12));
+    EXPECT_TRUE(engine.MakeToolpathGeometry());
+    bool const streamed = engine.StreamToolpathInstructions(consumer);
+    if (after)
+        after(engine);
+    return streamed;
+}
+} // namespace
+
 // A consumer takes the layers in order, each once, after its own work on it; one that fails stops the stream
 // as the cancel flag does, the layers before the stop handed over.
 TEST(PlanarSliceEngine, TheConsumerTakesTheLayersInOrderAndCanStopTheStream)
@@ -374,31 +392,72 @@ TEST(PlanarSliceEngine, TheConsumerTakesTheLayersInOrderAndCanStopTheStream)
         }
         bool Failed() const override { return taken.size() > failAt; }
     };
-    TestPlanarEngineParams params;
-    params.retractRule = RetractRule::perRapid;
     Recorder all;
-    TestPlanarEngine engine(params, Squares(12));
-    ASSERT_TRUE(engine.MakeToolpathGeometry());
-    EXPECT_TRUE(engine.StreamToolpathInstructions(all));
+    auto const keepsNone = [](TestPlanarEngine& engine)
+    { EXPECT_TRUE(engine.GetTpLayers().empty()) << "the engine keeps none of the layers it handed over"; };
+    EXPECT_TRUE(StreamTwelveSquares(all, keepsNone));
     std::vector<std::size_t> order(12);
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     EXPECT_EQ(all.taken, order);
     std::sort(all.prepared.begin(), all.prepared.end());
     EXPECT_EQ(all.prepared, order);
-    EXPECT_TRUE(engine.GetTpLayers().empty()) << "the engine keeps none of the layers it handed over";
 
-    TestPlanarEngineParams again;
-    again.retractRule = RetractRule::perRapid;
     Recorder failing;
     failing.failAt = 3;
-    TestPlanarEngine stopped(again, Squares(12));
-    ASSERT_TRUE(stopped.MakeToolpathGeometry());
-    EXPECT_FALSE(stopped.StreamToolpathInstructions(failing));
+    EXPECT_FALSE(StreamTwelveSquares(failing));
     ASSERT_LT(failing.taken.size(), 12u);
     EXPECT_GE(failing.taken.size(), 4u);
     for (std::size_t i = 0; i < failing.taken.size(); ++i)
         EXPECT_EQ(failing.taken[i], i);
+}
+
+// The consumer hears of each layer before its instructions are made, on the thread about to make them, so
+// that what it keeps for that thread can go first: on one processor each layer is made, prepared and taken
+// before the next is made; on several, no layer is prepared before as many layers were begun.
+TEST(PlanarSliceEngine, TheConsumerHearsOfEachLayerBeforeItIsMade)
+{
+    CancelGuard guard;
+    struct Events : TpLayerConsumer
+    {
+        std::mutex mutex;
+        std::string events;
+        void Making() override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            events += 'M';
+        }
+        void Prepare(std::size_t, std::shared_ptr<TpLayer>&) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            events += 'P';
+        }
+        void Take(std::size_t, std::shared_ptr<TpLayer>) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            events += 'T';
+        }
+    };
+    auto const run = [](int processors)
+    {
+        ProcessorLimit limit(processors);
+        Events consumer;
+        EXPECT_TRUE(StreamTwelveSquares(consumer));
+        return consumer.events;
+    };
+    std::string oneByOne;
+    for (int i = 0; i < 12; ++i)
+        oneByOne += "MPT";
+    EXPECT_EQ(run(1), oneByOne);
+    std::string const many = run(8);
+    EXPECT_EQ(std::count(many.begin(), many.end(), 'M'), 12) << many;
+    std::size_t begun = 0, prepared = 0;
+    for (char e : many)
+    {
+        begun += e == 'M';
+        prepared += e == 'P';
+        EXPECT_LE(prepared, begun) << many;
+    }
 }
 
 TEST(PlanarSliceEngine, CancelAndProgress)

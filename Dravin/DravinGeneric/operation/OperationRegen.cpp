@@ -144,6 +144,10 @@ public:
         m_blocks[layer.get()] = {std::move(block), length, time};
     }
 
+    // A written layer waits for the thread that made it; that thread lets it go before each layer it makes
+    // as well as at each preparation, rather than holding it through the making of the next.
+    void Making() override { LetWrittenLayersGo(); }
+
     void Take(std::size_t, std::shared_ptr<TpLayer> layer) override
     {
         if (!layer)
