@@ -82,15 +82,6 @@ void RunClipper(ClipperLib::ClipType clipType, ClipperLib::Paths const& clips,
 // between runs.
 struct LastUnionAlone
 {
-    void swap(LastUnionAlone& other) noexcept
-    {
-        std::swap(valid, other.valid);
-        std::swap(openSubjects, other.openSubjects);
-        std::swap(fillType, other.fillType);
-        subjects.swap(other.subjects);
-        solution.swap(other.solution);
-    }
-
     bool valid = false;
     bool openSubjects = false;
     ClipperLib::PolyFillType fillType = ClipperLib::pftEvenOdd;
@@ -345,7 +336,7 @@ ProfileList ProfileList::BooleanOp(ClipperLib::ClipType clipType, ProfileList co
         subjectPoints += path.size();
     bool const unionAlone = closedOnly && clipType == ClipperLib::ctUnion && clipPaths.empty();
     if (unionAlone && subjectPoints > LastUnionAloneMaxPoints)
-        LastUnionAlone().swap(TheLastUnionAlone());
+        TheLastUnionAlone() = LastUnionAlone();
     else if (unionAlone)
     {
         // The union of a region with nothing is often asked again of what the last one gave back, which it

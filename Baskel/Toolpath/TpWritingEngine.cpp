@@ -1,5 +1,7 @@
 #include "Baskel/Toolpath/TpWritingEngine.h"
 
+#include "Tivu/RoundedProduct.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -31,17 +33,8 @@ char* FixedChars(char* digits, double value)
     uint64_t const m = biased == 0 ? fraction : fraction | (uint64_t(1) << 52);
     int const shift = biased == 0 ? 1074 : 1075 - biased;
     uint64_t millionths = 0;
-    // Below 2^52 millionths the product by 10^6, rounded once, keeps to its side of every whole number and a
-    // half, which is a double there: unless it is one, it rounds to the exact value's millionths.
-    bool rounded = false;
-    if (magnitude < 4e9)
-    {
-        double const scaled = magnitude * 1e6;
-        uint64_t const below = static_cast<uint64_t>(scaled);
-        double const rest = scaled - static_cast<double>(below);
-        rounded = rest != 0.5;
-        millionths = below + (rest > 0.5 ? 1 : 0);
-    }
+    // Below 4e9 the millionths are below 2^52.
+    bool const rounded = magnitude < 4e9 && tivu::NearestWholeOfProduct(magnitude * 1e6, millionths);
     if (!rounded && shift < 127)
     {
         // The magnitude is below 2^40, so the shift is above 12 and the product below 2^73.

@@ -1,5 +1,7 @@
 #include "platform/host/app/NciNumberText.h"
 
+#include "Tivu/RoundedProduct.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,8 +14,8 @@ constexpr uint64_t Tens[] = {
     100000ull,      1000000ull,      10000000ull,      100000000ull,      1000000000ull,
     10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull};
 
-// The doubles nearest 10^-4 to 10^9, and the exact scales 10^13 down to 10^1 that bring a value of each decimal
-// exponent to ten digits before the point.
+// The doubles nearest 10^-4 to 10^9, and the exact scales 10^13 down to 10^1 that bring a value of each
+// decimal exponent to ten digits before the point.
 constexpr double Powers[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 constexpr double Scales[] = {1e13, 1e12, 1e11, 1e10, 1e9, 1e8, 1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1};
 
@@ -53,25 +55,17 @@ char* NciNumberText(char* to, double value)
     if (magnitude >= Powers[exponent + 5])
         ++exponent;
     exponent = exponent > 8 ? 8 : exponent;
-    // The product by an exact power of ten is rounded once, and rounding keeps order: a whole number and a half
-    // is a double here, so unless the product is one, it lies on the same side of it as the exact product, and
-    // the ten digits it rounds to are the exact value's.
+    // Ten digits from the product by an exact power of ten, when it lies clear of the range's ends.
     uint64_t digits = 0;
     double const scaled = magnitude * Scales[exponent + 4];
-    bool rounded = false;
-    if (scaled >= 1000000001.0 && scaled < 9999999998.0)
-    {
-        uint64_t const below = static_cast<uint64_t>(scaled);
-        double const fraction = scaled - static_cast<double>(below);
-        rounded = fraction != 0.5;
-        digits = below + (fraction > 0.5 ? 1 : 0);
-    }
+    bool const rounded =
+        scaled >= 1000000001.0 && scaled < 9999999998.0 && tivu::NearestWholeOfProduct(scaled, digits);
     if (!rounded)
     {
         // Otherwise exactly: the value is m / 2^shift, so its ten digits at a decimal exponent are
-        // m * 10^(9 - exponent) / 2^shift rounded half to even, in 128 bits (the magnitude lies in [1e-4, 1e9),
-        // so the shift is 23 to 66 and the product below 2^100). The exponent is set by the unrounded digits; a
-        // carry into an eleventh digit moves it (at most to 9, still fixed notation).
+        // m * 10^(9 - exponent) / 2^shift rounded half to even, in 128 bits (the magnitude lies in [1e-4,
+        // 1e9), so the shift is 23 to 66 and the product below 2^100). The exponent is set by the unrounded
+        // digits; a carry into an eleventh digit moves it (at most to 9, still fixed notation).
         uint64_t const m = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
         int const shift = 1075 - biased;
         for (;;)

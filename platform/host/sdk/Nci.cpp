@@ -111,7 +111,8 @@ bool BnciFile::ReadDiskBlock(std::size_t block, std::vector<uint8_t>& into) cons
            static_cast<long>(place.bytes);
 }
 
-bool BnciFile::ReadDiskBytes(std::size_t block, uint32_t from, uint32_t bytes, std::vector<uint8_t>& into) const
+bool BnciFile::ReadDiskBytes(std::size_t block, uint32_t from, uint32_t bytes,
+                             std::vector<uint8_t>& into) const
 {
     DiskPlace const& place = m_onDisk[block];
     if (from > place.bytes || bytes > place.bytes - from)
@@ -165,7 +166,8 @@ void BnciFile::CopyStored(Entry const& entry, unsigned char* to) const
     std::lock_guard<std::mutex> lock(m_readMutex);
     // A record written cannot be given back: that is no answer to pass over as an empty record.
     if (!LoadBlock(entry.Block()))
-        throw std::system_error(errno ? errno : EIO, std::generic_category(), "the NCI scratch file cannot be read");
+        throw std::system_error(errno ? errno : EIO, std::generic_category(),
+                                "the NCI scratch file cannot be read");
     std::memcpy(to, m_readBlock.data() + entry.Offset(), entry.Size());
 }
 
@@ -192,18 +194,8 @@ int16_t BnciFile::Code(int64_t position) const
 
 int16_t BnciFile::StoredCode(Entry const& entry) const
 {
-    unsigned char bytes[sizeof(int16_t)] = {};
-    std::size_t const n = std::min<std::size_t>(entry.Size(), sizeof bytes);
-    if (!OnDisk(entry.Block()))
-        std::memcpy(bytes, m_blocks[entry.Block()].data() + entry.Offset(), n);
-    else
-    {
-        std::lock_guard<std::mutex> lock(m_readMutex);
-        if (!LoadBlock(entry.Block()))
-            throw std::system_error(errno ? errno : EIO, std::generic_category(),
-                                    "the NCI scratch file cannot be read");
-        std::memcpy(bytes, m_readBlock.data() + entry.Offset(), n);
-    }
+    unsigned char bytes[sizeof(nci_bin)] = {};
+    CopyStored(entry, bytes);
     int16_t code = 0;
     std::memcpy(&code, bytes, sizeof code);
     return code;
@@ -223,9 +215,9 @@ uint32_t BnciFile::CodeSlot(int16_t code)
 
 int64_t BnciFile::LastInBlock(int64_t position, int64_t last) const
 {
-    // A block's records lie at ascending positions, in the block's own order. Records of another block may lie
-    // between them (those AppendAllOf puts at its breaks): the search then answers some later position of the
-    // block, and the reader, meeting the other block first, reads again where it comes back.
+    // A block's records lie at ascending positions, in the block's own order. Records of another block may
+    // lie between them (those AppendAllOf puts at its breaks): the search then answers some later position of
+    // the block, and the reader, meeting the other block first, reads again where it comes back.
     uint32_t const block = m_index[static_cast<std::size_t>(position)].Block();
     int64_t low = position, high = last;
     while (low < high)
@@ -243,8 +235,8 @@ bool BnciFile::VisitStored(int64_t first, int64_t last,
                            std::function<void(int64_t position, std::string_view bytes)> const& visit) const
 {
     // Two windows on the blocks on disk, the one used least lately given up: a run's breaks put their records
-    // in blocks of their own, one at a time among the others', and with one window each of them made the block
-    // around it be read again (the bunny's summary and export read 122 MB for 38 MB written).
+    // in blocks of their own, one at a time among the others', and with one window each of them made the
+    // block around it be read again (the bunny's summary and export read 122 MB for 38 MB written).
     struct Window
     {
         std::vector<uint8_t> bytes;
@@ -271,11 +263,12 @@ bool BnciFile::VisitStored(int64_t first, int64_t last,
                 used ^= 1;
                 if (!windows[used].Holds(entry))
                 {
-                    // Only the bytes of the block the range visits: readers of a run a piece at a time on several
-                    // threads take a block in a few pieces, and each read the whole block before.
+                    // Only the bytes of the block the range visits: readers of a run a piece at a time on
+                    // several threads take a block in a few pieces, and each read the whole block before.
                     Window& window = windows[used];
                     Entry const& lastEntry = m_index[static_cast<std::size_t>(LastInBlock(position, last))];
-                    uint32_t const to = std::max(entry.Offset() + entry.Size(), lastEntry.Offset() + lastEntry.Size());
+                    uint32_t const to =
+                        std::max(entry.Offset() + entry.Size(), lastEntry.Offset() + lastEntry.Size());
                     if (!ReadDiskBytes(entry.Block(), entry.Offset(), to - entry.Offset(), window.bytes))
                         return false;
                     window.block = entry.Block();
@@ -310,7 +303,8 @@ bool BnciFile::VisitRecords(int64_t first, int64_t last,
 {
     StoredNciRecord record;
     return VisitStored(first, last,
-                       [&](int64_t position, std::string_view stored) { visit(position, record.From(stored)); });
+                       [&](int64_t position, std::string_view stored)
+                       { visit(position, record.From(stored)); });
 }
 
 std::size_t BnciFile::BlocksOnDisk() const
@@ -492,8 +486,8 @@ void BnciFile::EntryIndex::push_back(Entry const& entry)
 {
     if (m_size == m_chunks.size() * kChunk)
     {
-        void* const at =
-            ::mmap(nullptr, kChunk * sizeof(Entry), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* const at = ::mmap(nullptr, kChunk * sizeof(Entry), PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (at == MAP_FAILED)
             throw std::bad_alloc();
         std::unique_ptr<Entry[], Unmap> chunk(static_cast<Entry*>(at));
@@ -524,7 +518,8 @@ void BnciFile::EntryIndex::TakeAll(EntryIndex& from, uint32_t firstBlock,
         for (std::size_t i = 0; i < n; ++i)
         {
             Entry const& entry = from.m_chunks[c][i];
-            push_back(Entry(uint64_t(entry.Block()) + firstBlock, entry.Offset(), entry.Size(), slots[entry.Slot()]));
+            push_back(Entry(uint64_t(entry.Block()) + firstBlock, entry.Offset(), entry.Size(),
+                            slots[entry.Slot()]));
         }
         from.m_chunks[c].reset();
     }
@@ -880,8 +875,8 @@ void nci_manager(int32_t operationId, int16_t mode, nci_bin&, long count, bool f
 {
     hostsdk::RecordHostCall({L"nci_manager",
                              {},
-                             {static_cast<double>(mode), static_cast<double>(operationId), static_cast<double>(count),
-                              flag ? 1.0 : 0.0},
+                             {static_cast<double>(mode), static_cast<double>(operationId),
+                              static_cast<double>(count), flag ? 1.0 : 0.0},
                              nullptr});
     operation* op = Cnc::Globals::Database::MainOpMgr().GetMainOpList().OpByID(operationId);
     if (!op)

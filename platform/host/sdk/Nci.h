@@ -146,8 +146,7 @@ union nci_payload
 // A record's 32-byte head, members at their byte positions (host interface 2500), then its payload; the
 // bytes between are kept as given. The host's record has the whole payload; a reader may keep a shorter copy
 // of a record's first bytes in the same layout.
-template <class Payload>
-struct nci_record
+template <class Payload> struct nci_record
 {
     int16_t code;
     uint8_t bytes2[2];
@@ -190,13 +189,12 @@ static_assert(offsetof(nci_bin, u.layers.count) == 48);
 // about 150 bytes a record rather than the record's full size; reading gives the whole record back. A cleared
 // file keeps its memory for the next records, as a file on disk keeps its space.
 //
-// Records are stored in blocks of a quarter megabyte. A file on disk (the host's own) moves each full block to a
-// scratch file, so that a toolpath of millions of moves holds one block in memory and a read block beside
-// it; where the scratch file cannot be made or written, the blocks stay in memory. Reading is safe from
-// several threads; writing is the user-interface thread's.
-// Records made again and again in one record from the bytes stored for them (BnciFile::Stored, VisitStored):
-// only the bytes stored are written, and those of the record before beyond them cleared, so that making many
-// costs no more than their stored bytes.
+// Records are stored in blocks of a quarter megabyte. A file on disk (the host's own) moves each full block
+// to a scratch file, so that a toolpath of millions of moves holds one block in memory and a read block
+// beside it; where the scratch file cannot be made or written, the blocks stay in memory. Reading is safe
+// from several threads; writing is the user-interface thread's. Records made again and again in one record
+// from the bytes stored for them (BnciFile::Stored, VisitStored): only the bytes stored are written, and
+// those of the record before beyond them cleared, so that making many costs no more than their stored bytes.
 class StoredNciRecord
 {
 public:
@@ -250,10 +248,10 @@ public:
                      std::function<void(std::size_t)> const& atBreak);
     // How many of the file's blocks wait on disk.
     std::size_t BlocksOnDisk() const;
-    // The stored bytes of the records from `first` to `last` (inside the file), in order, each as Stored gives
-    // them, to visit(position, bytes); the blocks on disk are read into a buffer of the call's own, so that
-    // several threads may read ranges at once. False, with the records from the one that could not be read
-    // unvisited, when the scratch file cannot be read.
+    // The stored bytes of the records from `first` to `last` (inside the file), in order, each as Stored
+    // gives them, to visit(position, bytes); the blocks on disk are read into a buffer of the call's own, so
+    // that several threads may read ranges at once. False, with the records from the one that could not be
+    // read unvisited, when the scratch file cannot be read.
     bool VisitStored(int64_t first, int64_t last,
                      std::function<void(int64_t position, std::string_view bytes)> const& visit) const;
     // The records from `first` to `last` (inside the file) whole, as Read gives them, to visit(position,
@@ -308,10 +306,19 @@ private:
                      block << (kOffsetBits + kSizeBits + kSlotBits))
         {
         }
-        uint32_t Block() const { return static_cast<uint32_t>(m_bits >> (kOffsetBits + kSizeBits + kSlotBits)); }
+        uint32_t Block() const
+        {
+            return static_cast<uint32_t>(m_bits >> (kOffsetBits + kSizeBits + kSlotBits));
+        }
         uint32_t Offset() const { return static_cast<uint32_t>(m_bits & ((uint64_t(1) << kOffsetBits) - 1)); }
-        uint32_t Size() const { return static_cast<uint32_t>(m_bits >> kOffsetBits) & ((1u << kSizeBits) - 1); }
-        uint32_t Slot() const { return static_cast<uint32_t>(m_bits >> (kOffsetBits + kSizeBits)) & kUnlisted; }
+        uint32_t Size() const
+        {
+            return static_cast<uint32_t>(m_bits >> kOffsetBits) & ((1u << kSizeBits) - 1);
+        }
+        uint32_t Slot() const
+        {
+            return static_cast<uint32_t>(m_bits >> (kOffsetBits + kSizeBits)) & kUnlisted;
+        }
 
     private:
         uint64_t m_bits;
@@ -374,8 +381,8 @@ private:
     bool LoadBlock(uint32_t block) const;
     // The full last block to disk, its memory kept for the next.
     void MoveLastBlockToDisk();
-    // Fixed blocks, so that appending never moves what is stored. A file's last block stays in memory, and the
-    // add-in road holds two (the writer's and the host's): at 256 KB they showed in its peak.
+    // Fixed blocks, so that appending never moves what is stored. A file's last block stays in memory, and
+    // the add-in road holds two (the writer's and the host's): at 256 KB they showed in its peak.
     static constexpr std::size_t BlockSize = std::size_t(1) << 16;
     static_assert(BlockSize < (std::size_t(1) << Entry::kOffsetBits));
     Storage m_storage = Storage::memory;
@@ -414,7 +421,8 @@ BnciFile& NciBinFileClass();
 
 // Appends the record as given.
 void bnci_write_to_disk(BnciFile& file, nci_bin const& record, bool& result);
-// Appends a code-11 move of the current operation: `secondary` goes to slots 9 to 11, `auxiliary` to 12 to 14.
+// Appends a code-11 move of the current operation: `secondary` goes to slots 9 to 11, `auxiliary` to 12
+// to 14.
 void wr_five_axis(BnciFile& file, P3D const& tip, P3D const& axis, double feed, int16_t kind, int32_t flags,
                   P3D const& secondary, bool& result, P3D const& auxiliary);
 // Marks the current operation's start-of-operation record (1011) pending, with the operation type and the
