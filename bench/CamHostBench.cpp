@@ -1090,6 +1090,54 @@ void BM_NumberText(benchmark::State& state)
 }
 BENCHMARK(BM_NumberText)->ArgName("way")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
+// The numbers of a million moves' NCI lines in their order (tip, axis, feed, secondary and auxiliary
+// vectors): fill lines a bead apart across a layer, a move every 0.3-0.8 mm along x, the axis 10.5 mm over
+// the tip, 200 layers. range(0): 0 each number made by NciNumberText (the simpler way, as before); 1 through
+// NciNumberTexts, a number said again copied. The same characters.
+void BM_MoveLineNumbers(benchmark::State& state)
+{
+    std::vector<double> values;
+    values.reserve(13 * 1000000);
+    std::mt19937_64 random(87);
+    std::uniform_real_distribution<double> step(0.3, 0.8);
+    double x = -40.0, y = -30.0, z = 0.2;
+    for (int move = 0; move < 1000000; ++move)
+    {
+        x += step(random);
+        if (x > 40.0)
+        {
+            x = -40.0 + step(random);
+            y += 0.45;
+            if (y > 30.0)
+            {
+                y = -30.0;
+                z += 0.2;
+            }
+        }
+        for (double const v :
+             {x, y, z, x, y, z + 10.5, move % 50 == 0 ? 1500.0 : 22860.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0})
+            values.push_back(v);
+    }
+    bool const kept = state.range(0) == 1;
+    std::size_t characters = 0;
+    for (auto _ : state)
+    {
+        characters = 0;
+        NciNumberTexts numbers;
+        char text[32];
+        for (double const value : values)
+        {
+            char const* const end = kept ? numbers.Write(text, value) : NciNumberText(text, value);
+            characters += static_cast<std::size_t>(end - text);
+        }
+        benchmark::DoNotOptimize(characters);
+    }
+    state.SetLabel(kept ? "NciNumberTexts" : "NciNumberText");
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
+    state.counters["characters"] = static_cast<double>(characters);
+}
+BENCHMARK(BM_MoveLineNumbers)->ArgName("kept")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The peer on the same model at the same layer, bead and full rectilinear fill, run as a program of its own
 // (Debian's prusa-slicer, when installed; skipped otherwise): its wall time, processor time and peak resident
 // size. range(0): 0 the bunny, 1 the 1 036 800-facet torus, 2 the model CAMHOSTBENCH_MODEL names; range(1): the

@@ -42,10 +42,10 @@ std::size_t ForgottenRuns(int32_t opId)
 class LineText
 {
 public:
-    explicit LineText(char* at) : m_at(at) {}
+    LineText(char* at, NciNumberTexts& numbers) : m_at(at), m_numbers(numbers) {}
     char* End() const { return m_at; }
     // A number as the stream would write it at precision 10 (%.10g).
-    void Number(double value) { m_at = NciNumberText(m_at, value); }
+    void Number(double value) { m_at = m_numbers.Write(m_at, value); }
     template <typename Int> void Whole(Int value) { m_at = std::to_chars(m_at, m_at + 24, value).ptr; }
     template <std::size_t N> void Word(char const (&word)[N])
     {
@@ -65,14 +65,15 @@ public:
 
 private:
     char* m_at;
+    NciNumberTexts& m_numbers;
 };
 
 // The record's line appended to the text: characters made straight into it, without a stream.
-void AppendNciLine(std::string& line, int64_t index, nci_bin const& record)
+void AppendNciLine(std::string& line, int64_t index, nci_bin const& record, NciNumberTexts& numbers)
 {
     // Room for the longest line a move makes: three integers, seventeen numbers and the words between them.
     char buffer[3 * 24 + 17 * 33 + 64];
-    LineText text(buffer);
+    LineText text(buffer, numbers);
     text.Whole(index);
     text.Word(" ");
     text.Whole(record.code);
@@ -183,9 +184,10 @@ bool WriteNciRunText(int32_t operationId, std::ostream& out)
                 text.clear();
                 int64_t const begin = first + static_cast<int64_t>(piece) * pieceRecords;
                 int64_t const end = std::min(last, begin + pieceRecords - 1);
+                NciNumberTexts numbers;
                 read[slot] = file.VisitRecords(begin, end,
                                                [&](int64_t index, nci_bin const& record)
-                                               { AppendNciLine(text, index, record); });
+                                               { AppendNciLine(text, index, record, numbers); });
                 pieces[slot] = std::move(text);
             }
             catch (...)

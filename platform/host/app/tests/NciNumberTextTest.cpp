@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -134,6 +135,50 @@ TEST(NciNumberTextTest, RandomValuesAreWrittenAsToCharsWritesThem)
         double any;
         std::memcpy(&any, &pattern, sizeof any);
         wrong += ByNciNumberText(any) != ByCharconv(any);
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// Numbers said again come out as they did the first time, whichever numbers came between: the lines' own
+// kind of repeats, both zeros, numbers that are not finite, the longest texts, and a few hundred numbers that
+// share the kept texts' places among them, said again in an order of their own.
+TEST(NciNumberTextTest, ANumberSaidAgainIsWrittenAsAtFirst)
+{
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  22860.0,
+                                  23.4132381,
+                                  -0.9635700512,
+                                  30.25388288,
+                                  40.75388288,
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  -2.2250738585072014e-308,
+                                  -std::numeric_limits<double>::max(),
+                                  -1.2345678905e-5};
+    std::mt19937_64 random(87);
+    std::uniform_real_distribution<double> coordinate(-150.0, 150.0);
+    for (int i = 0; i < 500; ++i)
+        values.push_back(coordinate(random));
+    std::uniform_int_distribution<std::size_t> pick(0, values.size() - 1);
+    std::vector<double> said;
+    for (int i = 0; i < 20000; ++i)
+    {
+        // Runs of one number, neighbours in turn, and any number again.
+        std::size_t const at = pick(random);
+        said.push_back(values[at]);
+        said.push_back(values[at]);
+        said.push_back(values[(at + 1) % values.size()]);
+        said.push_back(values[at]);
+    }
+    NciNumberTexts numbers;
+    int wrong = 0;
+    for (double const value : said)
+    {
+        // The room the writer is promised and no more.
+        char room[32];
+        wrong += std::string(room, numbers.Write(room, value)) != ByNciNumberText(value);
     }
     EXPECT_EQ(wrong, 0);
 }
