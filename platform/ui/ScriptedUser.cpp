@@ -61,6 +61,19 @@ HWND Control(HWND dialog, int id, WindowKind kind, const char* kindName)
     return control;
 }
 
+// A click as the user makes it: a check box toggles first, and the focus leaves an edit box for the button.
+void ClickButton(HWND button, int buttonId)
+{
+    if (!::IsWindowEnabled(button))
+        Fail("button " + std::to_string(buttonId) + " is disabled");
+    HWND focus = ::GetFocus();
+    if (focus && detail::KindOf(focus) == WindowKind::Edit)
+        ::SetFocus(button);
+    detail::ToggleCheckByUser(button);
+    ::SendMessageW(::GetParent(button), WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(buttonId), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(button));
+}
+
 // Key messages carry a repeat count of 1; a release also has the previous-state and transition bits.
 void PostKey(HWND dialog, int virtualKey, bool down)
 {
@@ -145,14 +158,22 @@ void ScriptedUser::Press(int buttonId)
         [buttonId](HWND dialog)
         {
             HWND button = Control(dialog, buttonId, WindowKind::Button, "button");
-            if (!::IsWindowEnabled(button))
-                Fail("button " + std::to_string(buttonId) + " is disabled");
-            HWND focus = ::GetFocus();
-            if (focus && detail::KindOf(focus) == WindowKind::Edit)
-                ::SetFocus(button);
-            detail::ToggleCheckByUser(button);
-            ::SendMessageW(::GetParent(button), WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(buttonId), BN_CLICKED),
-                           reinterpret_cast<LPARAM>(button));
+            ClickButton(button, buttonId);
+        });
+}
+
+void ScriptedUser::SetCheck(int buttonId, bool checked)
+{
+    AddStep(
+        [buttonId, checked](HWND dialog)
+        {
+            HWND button = Control(dialog, buttonId, WindowKind::Button, "button");
+            const WindowState state = InspectWindow(button);
+            if (!state.checkBox)
+                Fail("button " + std::to_string(buttonId) + " is not a check box");
+            if ((state.checked == BST_CHECKED) == checked)
+                return;
+            ClickButton(button, buttonId);
         });
 }
 

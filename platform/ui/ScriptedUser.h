@@ -130,6 +130,9 @@ public:
     // std::logic_error out of the dialog's DoModal.
     // Clicks the button: a check box toggles its check first; the click takes the focus from an edit box.
     void Press(int buttonId);
+    // Leaves the check box in the state asked for: clicks it as Press does unless it is in that state
+    // already.
+    void SetCheck(int buttonId, bool checked);
     // Puts the focus into the edit box (taking it from another edit box), replaces its text, then EN_CHANGE.
     void Type(int editId, std::wstring const& text);
     // Drags the slider to `position` (kept within its range), then WM_HSCROLL with TB_THUMBPOSITION.

@@ -173,6 +173,12 @@ public:
             m_user.Press(number);
             return true;
         }
+        // A check box left in a state, whatever the previous run of the dialog remembered.
+        if ((command == L"check" || command == L"uncheck") && words.size() == 2 && ParseInt(words[1], number))
+        {
+            m_user.SetCheck(number, command == L"check");
+            return true;
+        }
         if (command == L"run" && (words.size() == 2 || words.size() == 3))
             return Run(words);
         if (command == L"export-nci" && words.size() == 3 && ParseInt(words[1], number))

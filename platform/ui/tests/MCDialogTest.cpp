@@ -175,6 +175,22 @@ TEST_F(MCDialogTest, EditBoxesReportLosingTheFocusAndCheckBoxesToggle)
     EXPECT_EQ(dialog.useDefaults, BST_UNCHECKED);
 }
 
+// Setting a check clicks the box only when it is in the other state; a push button has no check to set.
+TEST_F(MCDialogTest, SettingACheckClicksOnlyWhenItChangesIt)
+{
+    user.SetCheck(3003, false);
+    user.SetCheck(3003, true);
+    user.SetCheck(3003, true);
+    user.SetCheck(3003, false);
+    user.Press(IDOK);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_THAT(dialog.calls, ElementsAre("check 1", "check 0"));
+
+    ValuesDialog again;
+    user.SetCheck(IDOK, true);
+    EXPECT_THROW(again.DoModal(), std::logic_error);
+}
+
 TEST_F(MCDialogTest, AnUncheckedButtonKeepsNoCheck)
 {
     user.Do(

@@ -252,6 +252,29 @@ TEST_F(DataScripts, PartModelBuildsClosedModelsOverTheToolpath)
     EXPECT_EQ(Out().find("\"Layer " + std::to_string(layers + 1) + " "), std::string::npos) << Out();
 }
 
+// The options dialog keeps its check boxes in the data folder; the script sets them, so a second run in the
+// same folder builds what the first built.
+TEST_F(DataScripts, PartModelRunsAgain)
+{
+    std::filesystem::path const full = Output("Temp/Stock_stl/Stock_full.stl");
+    // The progress lines follow the clock; the viewer's page, which lists the layer meshes, does not.
+    auto const viewer = [this]
+    {
+        std::string const out = Out();
+        std::size_t const at = out.find("show: Layer Viewer\n");
+        return at == std::string::npos ? std::string() : out.substr(at);
+    };
+    ASSERT_EQ(RunDataScript("part-model.camhost"), 0) << Err() << Out();
+    std::string const firstViewer = viewer();
+    std::string const firstModel = camhosttest::ReadAll(full);
+    ASSERT_FALSE(firstViewer.empty()) << Out();
+    std::filesystem::remove(full);
+    ASSERT_EQ(RunDataScript("part-model.camhost"), 0) << Err() << Out();
+    EXPECT_EQ(CountOf(Out(), "run X3DEntry: 0\n"), 2) << Out();
+    EXPECT_EQ(viewer(), firstViewer);
+    EXPECT_EQ(camhosttest::ReadAll(full), firstModel);
+}
+
 // The editor's deletion, undone and done again, written back: one move fewer, every other record kept.
 TEST_F(DataScripts, NciEditorWritesItsEditBack)
 {
