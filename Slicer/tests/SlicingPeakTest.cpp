@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -53,6 +55,27 @@ void WritePeakTorus(std::wstring const& path, int around, int tube)
     }
 }
 
+// Two of the process's processors, or its one. Each thread that slices keeps buffers and a heap of its own,
+// so two peaks compare only at the same count of threads; on a busy machine some threads of a wide pool start
+// too late to take work, and the peak then follows the load, not the input.
+void KeepToTwoProcessors()
+{
+    cpu_set_t allowed, kept;
+    CPU_ZERO(&allowed);
+    CPU_ZERO(&kept);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+    {
+        if (CPU_ISSET(cpu, &allowed))
+        {
+            CPU_SET(cpu, &kept);
+            ++taken;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof kept, &kept), 0);
+}
+
 // The file sliced from the file into layers as the direct road slices it; the layers and their entities told.
 // `band`: the room of the segments cut at a time (0: the slicer's own); `layers`: false for the slicing
 // alone.
@@ -86,17 +109,24 @@ bool SliceTheTorusFile(std::wstring const& path, std::string& detail, std::size_
 } // namespace
 
 // Four times the facets with the same cuts: were the facets held, as 112 bytes each, the peak would grow by
-// 16 MB; the slicing's own memory does not grow with them.
+// 16 MB; the slicing's own memory does not grow with them. Both on two processors.
 TEST_F(SlicerFolder, FourTimesTheFacetsWithTheSameCutsTakeNoMoreMemoryToSlice)
 {
     int const around = 400, tube = 60;
     std::wstring const coarse = Path("coarse.stl"), fine = Path("fine.stl");
     WritePeakTorus(coarse, around, tube);
     WritePeakTorus(fine, around, 4 * tube);
-    double const coarsePeak = peaktest::PeakOfWorkAlone(m_dir, [&](std::string& detail)
-                                                        { return SliceTheTorusFile(coarse, detail); });
-    double const finePeak = peaktest::PeakOfWorkAlone(m_dir, [&](std::string& detail)
-                                                      { return SliceTheTorusFile(fine, detail); });
+    auto const peakOf = [&](std::wstring const& path)
+    {
+        return peaktest::PeakOfWorkAlone(m_dir,
+                                         [&](std::string& detail)
+                                         {
+                                             KeepToTwoProcessors();
+                                             return SliceTheTorusFile(path, detail);
+                                         });
+    };
+    double const coarsePeak = peakOf(coarse);
+    double const finePeak = peakOf(fine);
     ASSERT_GT(coarsePeak, 0.0);
     ASSERT_GT(finePeak, 0.0);
     double const addedFacets = 2.0 * around * 3 * tube;
