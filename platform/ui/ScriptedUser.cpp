@@ -168,7 +168,7 @@ void ScriptedUser::SetCheck(int buttonId, bool checked)
         [buttonId, checked](HWND dialog)
         {
             HWND button = Control(dialog, buttonId, WindowKind::Button, "button");
-            const WindowState state = InspectWindow(button);
+            WindowState const state = InspectWindow(button);
             if (!state.checkBox)
                 Fail("button " + std::to_string(buttonId) + " is not a check box");
             if ((state.checked == BST_CHECKED) == checked)

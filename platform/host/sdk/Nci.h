@@ -189,7 +189,7 @@ static_assert(offsetof(nci_bin, u.layers.count) == 48);
 // about 150 bytes a record rather than the record's full size; reading gives the whole record back. A cleared
 // file keeps its memory for the next records, as a file on disk keeps its space.
 //
-// Records are stored in blocks of a quarter megabyte. A file on disk (the host's own) moves each full block
+// Records are stored in blocks of 64 KB. A file on disk (the host's own) moves each full block
 // to a scratch file, so that a toolpath of millions of moves holds one block in memory and a read block
 // beside it; where the scratch file cannot be made or written, the blocks stay in memory. Reading is safe
 // from several threads; writing is the user-interface thread's. Records made again and again in one record
