@@ -5,10 +5,41 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
 #include <vector>
+
+// A line of /proc/meminfo ("MemAvailable", "MemTotal", ...) in bytes; 0 when the system does not say.
+inline std::size_t MemInfoBytes(char const* name)
+{
+    std::size_t bytes = 0;
+    if (std::FILE* const info = std::fopen("/proc/meminfo", "r"))
+    {
+        char line[128], key[64];
+        unsigned long long kilobytes = 0;
+        while (std::fgets(line, sizeof line, info))
+        {
+            if (std::sscanf(line, "%63[^:]: %llu kB", key, &kilobytes) == 2 && std::strcmp(key, name) == 0)
+            {
+                bytes = static_cast<std::size_t>(kilobytes) * 1024;
+                break;
+            }
+        }
+        std::fclose(info);
+    }
+    return bytes;
+}
+
+// The bytes the system can give without swapping, the largest size when it does not say.
+inline std::size_t MemoryAvailableBytes()
+{
+    std::size_t const bytes = MemInfoBytes("MemAvailable");
+    return bytes > 0 ? bytes : std::numeric_limits<std::size_t>::max();
+}
 
 // The mesh's storage runs to gigabytes on a fine job and grows slab by slab. Its blocks ask the system for
 // large pages (a page fault per 2 MB rather than per 4 kB), and elements added by growth are left for the
@@ -23,8 +54,18 @@ template <typename T> struct MeshStorageAllocator : std::allocator<T>
     MeshStorageAllocator() = default;
     template <typename U> MeshStorageAllocator(MeshStorageAllocator<U> const&) noexcept {}
 
+    // Blocks from this size on are given only from memory the system has free or can free without swapping.
+    static constexpr std::size_t checkedBytes = std::size_t(256) << 20;
+
     T* allocate(std::size_t n)
     {
+        // A mesh too large for the machine ends as memory running out, at the growth that finds no room:
+        // asked of the system regardless, the block would be granted on credit and its pages pushed to swap
+        // or taken back by the kernel's out-of-memory killer, with the host, as the extraction writes them.
+        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T))
+            throw std::bad_alloc();
+        if (n * sizeof(T) >= checkedBytes && n * sizeof(T) > MemoryAvailableBytes())
+            throw std::bad_alloc();
         T* const data = std::allocator<T>::allocate(n);
 #ifdef MADV_HUGEPAGE
         std::uintptr_t const large = std::uintptr_t(2) << 20;
