@@ -1,5 +1,6 @@
 // One frame of the build view off screen: all beads in one instanced draw over buffers uploaded once, so a
-// frame costs the instances drawn, not the upload. Beads lie in a square grid of layers.
+// frame costs the instances drawn, not the upload. Beads lie in a square grid of layers, each drawn as a box
+// of 12 triangles or as the bead mesh the simulator is given (its generator's mesh.stl).
 #include "Pyravue/BuildViewRenderer.h"
 #include "Pyravue/GlContext.h"
 #include "Pyravue/GraphicPart3D.h"
@@ -11,6 +12,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -34,7 +39,33 @@ std::shared_ptr<m_renderingData> BeadShape()
     return mesh;
 }
 
-void BM_RenderFrame(benchmark::State& state)
+// The binary STL's facets as the shape's triangles, each corner with its facet's normal; empty when unread.
+std::shared_ptr<m_renderingData> BeadMeshFile()
+{
+    auto mesh = std::make_shared<m_renderingData>();
+    mesh->meshKind = BeadShapeMesh;
+    std::ifstream in(PYRAVUE_BEAD_MESH, std::ios::binary);
+    std::string const bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.size() < 84)
+        return mesh;
+    std::uint32_t count = 0;
+    std::memcpy(&count, bytes.data() + 80, 4);
+    if (bytes.size() < 84 + std::size_t(count) * 50)
+        return mesh;
+    for (std::uint32_t f = 0; f < count; ++f)
+    {
+        float record[12];
+        std::memcpy(record, bytes.data() + 84 + std::size_t(f) * 50, sizeof record);
+        for (int corner = 1; corner <= 3; ++corner)
+        {
+            mesh->vertices.insert(mesh->vertices.end(), record + 3 * corner, record + 3 * corner + 3);
+            mesh->normals.insert(mesh->normals.end(), record, record + 3);
+        }
+    }
+    return mesh;
+}
+
+void BM_RenderFrame(benchmark::State& state, std::shared_ptr<m_renderingData> (*makeShape)())
 {
     auto const beads = static_cast<std::size_t>(state.range(0));
     HWND const window = reinterpret_cast<HWND>(std::uintptr_t(0xbe0000) + beads);
@@ -63,7 +94,13 @@ void BM_RenderFrame(benchmark::State& state)
         positions.push_back(float(i / (side * side)));
         scales[3 * i + 2] = 1.0f;
     }
-    auto const shape = BeadShape();
+    auto const shape = makeShape();
+    if (shape->vertices.empty())
+    {
+        state.SkipWithError("no bead mesh");
+        return;
+    }
+    state.counters["triangles"] = double(shape->vertices.size() / 9);
     g_viewLists.Clear();
     g_viewLists.m_entityList.resize(beads);
     g_viewLists.m_entityList.front().meshes = {shape};
@@ -99,9 +136,14 @@ void BM_RenderFrame(benchmark::State& state)
     ClearGlExtensions();
     glstub::DetachWindow(window);
 }
-BENCHMARK(BM_RenderFrame)
+BENCHMARK_CAPTURE(BM_RenderFrame, Box, BeadShape)
     ->Arg(100'000)
     ->Arg(1'000'000)
+    ->Arg(2'500'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_RenderFrame, BeadMesh, BeadMeshFile)
+    ->Arg(100'000)
     ->Arg(2'500'000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -14,8 +14,11 @@ namespace
 {
 using Point = std::array<float, 3>;
 
-constexpr int kBeadSectors = 32; // around the bead's axis
-constexpr int kBeadRimSteps = 8; // down the rounded rim
+// Every bead of a job draws this shape, up to 2.5 million of them a frame: the view at the end of a dense job
+// took 140 s a frame on the software renderer with 32 sectors and 8 rim steps (576 facets), 27 s with these
+// 96, which look the same at the view's closest.
+constexpr int kBeadSectors = 12; // around the bead's axis
+constexpr int kBeadRimSteps = 3; // down the rounded rim
 
 // The profile, top to bottom, as (radius, z): the flat top's edge, the rim, the flat bottom's edge.
 std::vector<std::array<double, 2>> BeadProfile()
