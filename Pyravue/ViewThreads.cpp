@@ -12,13 +12,14 @@
 #include "platform/win/Cursor.h"
 #include "platform/win/KeyState.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <stdio.h>
 #include <iostream>
 #include <mutex>
+#include <stdio.h>
 #include <thread>
 #include <vector>
 
@@ -91,6 +92,7 @@ struct FrameInputs
 };
 
 constexpr int FramesBetweenRepaints = 20;
+constexpr std::chrono::milliseconds RenderCycle{50};
 
 FrameInputs CurrentFrameInputs(GraphicPart3D const* part)
 {
@@ -222,6 +224,7 @@ std::uint32_t RenderThreadProc(HWND dialog)
     ThreadLine();
     FrameInputs drawn;
     int unchanged = 0;
+    int repaintAfter = FramesBetweenRepaints;
     while (!g_stopThreads.load())
     {
         Sleep(50);
@@ -233,11 +236,13 @@ std::uint32_t RenderThreadProc(HWND dialog)
         // A paused view shows the same frame again and again: it is drawn once, and then once a second, which
         // repaints a view that was covered on the desktop.
         FrameInputs const now = CurrentFrameInputs(part.get());
-        if (now == drawn && !g_thermalMode.load() && ++unchanged < FramesBetweenRepaints)
+        if (now == drawn && !g_thermalMode.load() && ++unchanged < repaintAfter)
             continue;
         unchanged = 0;
         drawn = now;
+        auto const started = std::chrono::steady_clock::now();
         RenderFrame(g_beadResultArrays);
+        repaintAfter = CyclesBeforeRepaint(std::chrono::steady_clock::now() - started);
         ++g_frames;
     }
     // Only a stop asked for by a test gets here; the program ends with its process.
@@ -295,6 +300,13 @@ void StopViewThreads()
     if (manual)
         winstub::UseManualClock(true);
     g_stopThreads = false;
+}
+
+int CyclesBeforeRepaint(std::chrono::nanoseconds lastFrame)
+{
+    auto const tenFrames = 10 * std::max(lastFrame, std::chrono::nanoseconds(0));
+    auto const cycles = (tenFrames + RenderCycle - std::chrono::nanoseconds(1)) / RenderCycle;
+    return int(std::clamp<std::int64_t>(cycles, FramesBetweenRepaints, 1 << 20));
 }
 
 std::uint64_t RenderedFrames()

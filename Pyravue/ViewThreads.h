@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -41,3 +42,7 @@ void StartViewThreads(HWND dialog);
 void StopViewThreads();
 // Frames the render thread has presented.
 std::uint64_t RenderedFrames();
+// The render thread's cycles an unchanged view waits before it is drawn again, which repaints a view that was
+// covered: a second's worth, or ten times the last frame's drawing where that is longer, so that a frame of
+// many seconds (a dense job on a software renderer) is not drawn over and over while nothing changes.
+int CyclesBeforeRepaint(std::chrono::nanoseconds lastFrame);

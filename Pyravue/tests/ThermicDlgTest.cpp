@@ -460,3 +460,19 @@ TEST_F(ThermicDlgTest, StartUpFailuresAreReported)
     }
     EXPECT_EQ(LoadedPart(), nullptr); // no dialog, no job
 }
+
+// An unchanged view is drawn again after a second, or after ten times its last frame where that is longer: a
+// frame of many seconds is not drawn again as soon as it is done.
+TEST(RenderThreadRepaint, AnUnchangedViewWaitsTenFramesOrASecond)
+{
+    using std::chrono::milliseconds;
+    struct Case
+    {
+        std::chrono::nanoseconds frame;
+        int cycles;
+    };
+    for (Case const c : {Case{milliseconds(0), 20}, Case{milliseconds(5), 20}, Case{milliseconds(100), 20},
+                         Case{milliseconds(101), 21}, Case{milliseconds(1000), 200},
+                         Case{std::chrono::seconds(27), 5400}, Case{milliseconds(-3), 20}})
+        EXPECT_EQ(CyclesBeforeRepaint(c.frame), c.cycles) << c.frame.count();
+}
