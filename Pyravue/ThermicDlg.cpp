@@ -195,7 +195,8 @@ std::int32_t CThermicDlg::EntryCount() const
 
 void CThermicDlg::UpdateTimeText()
 {
-    auto const text = ElapsedTimeText(ElapsedSeconds(g_viewLists.m_entityList, g_currentPosition.load()));
+    auto const text = ElapsedTimeText(
+        m_elapsed.Seconds(g_viewLists.m_entityList, g_viewLists.generation, g_currentPosition.load()));
     if (text)
         m_timeText.SetWindowText(text->c_str());
 }

@@ -3,6 +3,7 @@
 // camera-speed slider, the elapsed-time text, reset view and help; in thermal mode also the temperature
 // legend and the replay's progress bar.
 #include "Pyravue/BeadHeatModel.h"
+#include "Pyravue/ViewState.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 
@@ -92,6 +93,7 @@ private:
     CSliderCtrl m_speedSlider;
     CSliderCtrl m_cameraSpeedSlider;
     CStatic m_timeText;
+    ElapsedTime m_elapsed;
     CMFCButton m_rewind, m_stepBack, m_play, m_pause, m_stepForward, m_goToEnd, m_resetView, m_help;
     // Thermal mode only.
     std::array<CMFCButton, LegendEntries> m_legendButtons;

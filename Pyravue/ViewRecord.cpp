@@ -22,6 +22,7 @@ void ViewLists::Clear()
     m_substrateList.clear();
     m_toolList.clear();
     m_holderList.clear();
+    ++generation;
 }
 
 void ReadStlIntoRecord(ViewRecord& record, float red, float green, float blue, ViewRecordList& receiver,

@@ -62,6 +62,8 @@ struct ViewLists
     ViewRecordList m_substrateList;
     ViewRecordList m_toolList;
     ViewRecordList m_holderList;
+    // Counts the clearings, so that what was worked out from the lists knows them for others.
+    std::uint64_t generation = 0;
 
     void Clear();
 };

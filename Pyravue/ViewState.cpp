@@ -35,16 +35,48 @@ void PublishPart(std::shared_ptr<GraphicPart3D> part)
     g_newPart.store(true);
 }
 
-std::int64_t ElapsedSeconds(ViewRecordList const& entities, std::int32_t position)
+namespace
 {
-    double seconds = 0.0;
-    std::size_t const end = position < 0 ? 0 : std::min<std::size_t>(std::size_t(position), entities.size());
-    for (std::size_t i = 0; i < end; ++i)
+std::size_t EntriesBefore(ViewRecordList const& entities, std::int32_t position)
+{
+    return position < 0 ? 0 : std::min<std::size_t>(std::size_t(position), entities.size());
+}
+
+double AddedSteps(ViewRecordList const& entities, std::size_t from, std::size_t end, double seconds)
+{
+    for (std::size_t i = from; i < end; ++i)
         seconds += entities[i].timeStep;
+    return seconds;
+}
+
+std::int64_t WholeSeconds(double seconds)
+{
     // A time step that is not finite (a feed of 0) leaves nothing to show.
     if (!(seconds >= 0.0 && seconds < 9.0e15))
         return 0;
     return static_cast<std::int64_t>(seconds);
+}
+} // namespace
+
+std::int64_t ElapsedSeconds(ViewRecordList const& entities, std::int32_t position)
+{
+    return WholeSeconds(AddedSteps(entities, 0, EntriesBefore(entities, position), 0.0));
+}
+
+std::int64_t ElapsedTime::Seconds(ViewRecordList const& entities, std::uint64_t generation,
+                                  std::int32_t position)
+{
+    std::size_t const end = EntriesBefore(entities, position);
+    if (&entities != m_list || generation != m_generation || end < m_end)
+    {
+        m_list = &entities;
+        m_generation = generation;
+        m_end = 0;
+        m_seconds = 0.0;
+    }
+    m_seconds = AddedSteps(entities, m_end, end, m_seconds);
+    m_end = end;
+    return WholeSeconds(m_seconds);
 }
 
 std::optional<std::wstring> ElapsedTimeText(std::int64_t seconds)

@@ -42,5 +42,20 @@ void PublishPart(std::shared_ptr<GraphicPart3D> part);
 
 // Seconds of the entries before position, truncated to whole seconds.
 std::int64_t ElapsedSeconds(ViewRecordList const& entities, std::int32_t position);
+// ElapsedSeconds kept from one call to the next: moving on adds only the entries passed, so that a view
+// standing at the end of millions of entries does not sum them all again on every timer tick. Another list,
+// the lists cleared since (their generation) or a position moved back start again from the first entry; the
+// sum is the one ElapsedSeconds makes, in the same order.
+class ElapsedTime
+{
+public:
+    std::int64_t Seconds(ViewRecordList const& entities, std::uint64_t generation, std::int32_t position);
+
+private:
+    ViewRecordList const* m_list = nullptr;
+    std::uint64_t m_generation = 0;
+    std::size_t m_end = 0;
+    double m_seconds = 0.0;
+};
 // "%d d %d h %d m %d s" down to "%d s" for the largest unit present; nothing under one second.
 std::optional<std::wstring> ElapsedTimeText(std::int64_t seconds);

@@ -1,6 +1,7 @@
 // One frame of the build view off screen: all beads in one instanced draw over buffers uploaded once, so a
 // frame costs the instances drawn, not the upload. Beads lie in a square grid of layers, each drawn as a box
-// of 12 triangles or as the bead mesh the simulator is given (its generator's mesh.stl).
+// of 12 triangles or as the bead mesh the simulator is given (its generator's mesh.stl). And the time text of
+// a view standing at the end of the simulator's limit of entries.
 #include "Pyravue/BuildViewRenderer.h"
 #include "Pyravue/GlContext.h"
 #include "Pyravue/GraphicPart3D.h"
@@ -147,6 +148,25 @@ BENCHMARK_CAPTURE(BM_RenderFrame, BeadMesh, BeadMeshFile)
     ->Arg(2'500'000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The elapsed time the dialog shows on every timer tick, the view standing at the end of the simulator's
+// limit of entries: summed whole each time (0) or kept from the tick before (1).
+void BM_ElapsedTimeAtTheEnd(benchmark::State& state)
+{
+    ViewRecordList entities(BeadLimit);
+    for (std::size_t i = 0; i < entities.size(); ++i)
+        entities[i].timeStep = 0.05 + 0.001 * double(i % 13);
+    std::int32_t const end = std::int32_t(entities.size());
+    ElapsedTime kept;
+    std::int64_t seconds = 0;
+    for (auto _ : state)
+    {
+        seconds = state.range(0) ? kept.Seconds(entities, 1, end) : ElapsedSeconds(entities, end);
+        benchmark::DoNotOptimize(seconds);
+    }
+    state.counters["seconds"] = double(seconds);
+}
+BENCHMARK(BM_ElapsedTimeAtTheEnd)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

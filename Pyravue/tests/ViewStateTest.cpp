@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(TimeText, ShowsTheLargestUnitDownToSeconds)
 {
     struct Case
@@ -29,4 +31,29 @@ TEST(TimeText, SumsTheEntriesBeforeThePositionAndTruncates)
     EXPECT_EQ(ElapsedSeconds(entities, 99), 1000000003); // clipped to the list
     entities[0].timeStep = std::numeric_limits<double>::infinity();
     EXPECT_EQ(ElapsedSeconds(entities, 2), 0);
+}
+
+// The kept sum answers as the whole sum does, position after position, forwards and back, for a list refilled
+// to the same length after a clearing and for another list.
+TEST(TimeText, TheKeptSumAnswersAsTheWholeSum)
+{
+    ViewRecordList entities(50);
+    for (std::size_t i = 0; i < entities.size(); ++i)
+        entities[i].timeStep = 0.1 + 0.37 * double(i % 7);
+    ElapsedTime kept;
+    std::uint64_t generation = 1;
+    for (std::int32_t const position : {0, 3, 3, 17, 50, 99, 12, -1, 40, 50})
+        EXPECT_EQ(kept.Seconds(entities, generation, position), ElapsedSeconds(entities, position))
+            << position;
+
+    // Cleared and made again, the same length at the same place: the clearing's generation tells it.
+    for (ViewRecord& entity : entities)
+        entity.timeStep = 100.0;
+    ++generation;
+    EXPECT_EQ(kept.Seconds(entities, generation, 50), 5000);
+
+    ViewRecordList other(entities.begin(), entities.begin() + 10);
+    EXPECT_EQ(kept.Seconds(other, generation, 50), 1000);
+    other[5].timeStep = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(kept.Seconds(other, generation + 1, 10), 0);
 }
