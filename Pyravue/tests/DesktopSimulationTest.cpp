@@ -52,6 +52,7 @@ constexpr Box kRewind{8, 652, 60, 26};
 constexpr Box kPlay{136, 652, 60, 26};
 constexpr Box kPause{200, 652, 60, 26};
 constexpr Box kGoToEnd{328, 652, 60, 26};
+constexpr Box kResetView{820, 140, 90, 26};
 
 std::string ReadText(fs::path const& path)
 {
@@ -318,6 +319,23 @@ protected:
         XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &left, &top, &child);
     }
 
+    // The main job's simulation open in the simulator's window, its beads loaded; outside thermal mode also
+    // the beads' colours, from the result maps filled once the beads are counted.
+    void OpenTheMainJob(bool thermal = false)
+    {
+        ASSERT_NO_FATAL_FAILURE(RunMainJob());
+        ASSERT_NO_FATAL_FAILURE(StartSimulator(thermal));
+        ASSERT_NO_FATAL_FAILURE(FindWindow(thermal ? "Pyravue \\(thermal\\)" : "Pyravue"));
+        ASSERT_NO_FATAL_FAILURE(WaitForOutput("# of Beads loaded : "));
+        ASSERT_NO_FATAL_FAILURE(WaitForOutput("thread function"));
+        if (thermal)
+            return;
+        for (auto const end = Clock::now() + std::chrono::seconds(60); colours.empty() && Clock::now() < end;
+             Pause(200))
+            colours = BeadColours(fs::path(arguments[1]).parent_path());
+        ASSERT_FALSE(colours.empty());
+    }
+
     void WaitForOutput(std::string const& text)
     {
         auto const end = Clock::now() + std::chrono::seconds(120);
@@ -336,7 +354,7 @@ protected:
     glstub::FrameImage Shot(char const* name)
     {
         glstub::FrameImage const screen = Screenshot(scratch);
-        glstub::FrameImage const shown = Crop(screen, left, top, 1024, 700);
+        glstub::FrameImage const shown = Crop(screen, left, top, size.width, size.height);
         EXPECT_TRUE(glstub::SavePng(shown, fs::path(ORVEX_TEST_OUTPUT) / name));
         return shown;
     }
@@ -344,14 +362,14 @@ protected:
     int BeadPixels(glstub::FrameImage const& shown)
     {
         int count = 0;
-        if (shown.width < kView.x + kView.width || shown.height < kView.y + kView.height)
+        if (shown.width < view.x + view.width || shown.height < view.y + view.height)
             return -1;
         // The view's background is a gradient from top to bottom: a row's own colour is that at its left end,
         // where the part never lies.
-        for (int y = kView.y; y < kView.y + kView.height; ++y)
+        for (int y = view.y; y < view.y + view.height; ++y)
         {
-            auto const background = shown.Pixel(kView.x + 2, y);
-            for (int x = kView.x; x < kView.x + kView.width; ++x)
+            auto const background = shown.Pixel(view.x + 2, y);
+            for (int x = view.x; x < view.x + view.width; ++x)
             {
                 auto const p = shown.Pixel(x, y);
                 bool const apart = std::abs(int(p[0]) - int(background[0])) > 8 ||
@@ -381,14 +399,15 @@ protected:
     }
 
     // Where the time slider's knob is: the middle of the widest run of near-white pixels along the slider.
-    static int Knob(glstub::FrameImage const& shown)
+    int Knob(glstub::FrameImage const& shown) const
     {
-        int const y = kTimeSlider.CentreY();
+        int const y = timeSlider.CentreY();
         int best = -1, bestLength = 0, run = 0;
-        for (int x = kTimeSlider.x; x <= kTimeSlider.x + kTimeSlider.width && x < shown.width; ++x)
+        for (int x = timeSlider.x; x <= timeSlider.x + timeSlider.width && x < shown.width; ++x)
         {
             auto const p = shown.Pixel(x, y);
-            bool const white = x < kTimeSlider.x + kTimeSlider.width && p[0] >= 245 && p[1] >= 245 && p[2] >= 245;
+            bool const white =
+                x < timeSlider.x + timeSlider.width && p[0] >= 245 && p[1] >= 245 && p[2] >= 245;
             run = white ? run + 1 : 0;
             if (run > bestLength)
             {
@@ -417,20 +436,16 @@ protected:
     Display* x = nullptr;
     ::Window window = 0;
     int left = 0, top = 0;
+    // The window's size and where the view and the time slider lie in it.
+    Box size{0, 0, 1024, 700};
+    Box view = kView;
+    Box timeSlider = kTimeSlider;
 };
 } // namespace
 
 TEST_F(DesktopSimulation, APersonPlaysStepsZoomsAndClosesTheMainJob)
 {
-    ASSERT_NO_FATAL_FAILURE(RunMainJob());
-    ASSERT_NO_FATAL_FAILURE(StartSimulator());
-    ASSERT_NO_FATAL_FAILURE(FindWindow());
-    ASSERT_NO_FATAL_FAILURE(WaitForOutput("# of Beads loaded : "));
-    ASSERT_NO_FATAL_FAILURE(WaitForOutput("thread function"));
-    // The result maps are filled once the beads are counted.
-    for (auto const end = Clock::now() + std::chrono::seconds(60); colours.empty() && Clock::now() < end; Pause(200))
-        colours = BeadColours(fs::path(arguments[1]).parent_path());
-    ASSERT_FALSE(colours.empty());
+    ASSERT_NO_FATAL_FAILURE(OpenTheMainJob());
     for (auto const& c : colours)
         std::printf("bead colour %.3f %.3f %.3f\n", c[0], c[1], c[2]);
 
@@ -487,13 +502,50 @@ TEST_F(DesktopSimulation, APersonPlaysStepsZoomsAndClosesTheMainJob)
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectStatusZero());
 }
 
+TEST_F(DesktopSimulation, AWindowMadeLargerKeepsItsControlsAtItsEdges)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTheMainJob());
+
+    // The window made 200 larger each way, as a window manager grants a drag of its corner.
+    int const grown = 200;
+    XResizeWindow(x, window, 1024 + grown, 700 + grown);
+    XFlush(x);
+    XWindowAttributes attributes{};
+    for (auto const end = Clock::now() + std::chrono::seconds(10);
+         XGetWindowAttributes(x, window, &attributes) && attributes.width != 1024 + grown &&
+         Clock::now() < end;)
+        Pause(100);
+    ASSERT_EQ(attributes.width, 1024 + grown);
+    ASSERT_EQ(attributes.height, 700 + grown);
+    size = {0, 0, 1024 + grown, 700 + grown};
+    view = {kView.x, kView.y, kView.width + grown, kView.height + grown};
+    timeSlider = {kTimeSlider.x, kTimeSlider.y + grown, kTimeSlider.width + grown, kTimeSlider.height};
+    auto const below = [&](Box b) { return Box{b.x, b.y + grown, b.width, b.height}; };
+
+    Xdotool("windowfocus " + std::to_string(window));
+    Xdotool("key Num_Lock KP_5");
+    int const before = SettledBeadPixels("desktop-larger-before-play.png");
+    // Play where the larger window shows it, under the larger view: the build plays to its end, and the time
+    // slider under the view, as wide as the view, has its knob past where the template's slider ends.
+    Click(below(kPlay));
+    int const played = SettledBeadPixels("desktop-larger-after-play.png", 120);
+    int const knob = Knob(Shot("desktop-larger-after-play.png"));
+    std::printf("larger window: bead pixels before Play %d, after %d; time slider knob at %d\n", before,
+                played, knob);
+    EXPECT_GT(played, before + 1000) << "before " << before << ", after " << played;
+    EXPECT_GT(knob, kTimeSlider.x + kTimeSlider.width) << "the time slider did not grow with the view";
+
+    // Reset view, at the right of the larger view, puts the camera back far above the part.
+    Click(Box{kResetView.x + grown, kResetView.y, kResetView.width, kResetView.height});
+    int const reset = SettledBeadPixels("desktop-larger-reset.png");
+    std::printf("larger window: bead pixels after Reset view %d\n", reset);
+    EXPECT_LT(reset, played / 2) << "after Play " << played << ", after Reset view " << reset;
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectStatusZero());
+}
+
 TEST_F(DesktopSimulation, InThermalModeTheBeadsShowTheLegendsHeatColours)
 {
-    ASSERT_NO_FATAL_FAILURE(RunMainJob());
-    ASSERT_NO_FATAL_FAILURE(StartSimulator(true));
-    ASSERT_NO_FATAL_FAILURE(FindWindow("Pyravue \\(thermal\\)"));
-    ASSERT_NO_FATAL_FAILURE(WaitForOutput("# of Beads loaded : "));
-    ASSERT_NO_FATAL_FAILURE(WaitForOutput("thread function"));
+    ASSERT_NO_FATAL_FAILURE(OpenTheMainJob(true));
     Xdotool("windowfocus " + std::to_string(window));
     Xdotool("key Num_Lock KP_5");
     Click(kPlay);

@@ -319,6 +319,21 @@ std::unique_ptr<Module> Parse(std::string_view text)
                             throw ParseError{L"control " + std::to_wstring(id) + L" given twice"};
                     dialog->controls.push_back(std::move(control));
                 }
+                else if (key == L"layout")
+                {
+                    if (dialog->controls.empty())
+                        throw ParseError{L"layout follows the control it lays out"};
+                    auto const v = Numbers(value, 4, rest);
+                    if (!rest.empty() ||
+                        std::any_of(v.begin(), v.end(), [](long p) { return p < 0 || p > 100; }))
+                        throw ParseError{
+                            L"layout takes move across, move down, grow across and grow down, each 0 "
+                            L"to 100 percent"};
+                    DynamicLayout& layout = dialog->controls.back().layout;
+                    if (layout.Moves())
+                        throw ParseError{L"a control's layout given twice"};
+                    layout = {int(v[0]), int(v[1]), int(v[2]), int(v[3])};
+                }
                 else
                     throw ParseError{L"unknown dialog entry \"" + key + L"\""};
                 break;

@@ -14,6 +14,12 @@
 
 namespace uistub
 {
+struct DynamicLayout
+{
+    int moveX = 0, moveY = 0, sizeX = 0, sizeY = 0;
+    bool Moves() const { return moveX != 0 || moveY != 0 || sizeX != 0 || sizeY != 0; }
+};
+
 struct ControlTemplate
 {
     int id = 0;
@@ -26,6 +32,9 @@ struct ControlTemplate
     int radio = 0;
     // Combo boxes of kind "editcombo": an edit field above the rows, whose text a chosen row replaces.
     bool editable = false;
+    // How the control follows its dialog made larger than the template, as MFC's dynamic layout: it moves by
+    // these percentages of the growth across and down and grows by the last two.
+    DynamicLayout layout;
 };
 
 struct DialogTemplate

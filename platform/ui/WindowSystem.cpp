@@ -62,6 +62,9 @@ struct WindowRecord
     int quietSets = 0;
     bool lastRedraw = false;
     std::optional<COLORREF> faceColour;
+    // Controls that follow their dialog's growth: their place in the template and how they follow it.
+    RECT templateRect{};
+    DynamicLayout layout;
     std::wstring toolTip;
     UINT image = 0;
     // Combo boxes with an edit field.
@@ -128,6 +131,27 @@ struct System
     {
         auto it = windows.find(window);
         return it == windows.end() ? nullptr : &it->second;
+    }
+    // The controls of a dynamic layout placed for the dialog's size, as MFC's dynamic layout places them: by
+    // their share of its growth beyond the template; a dialog made smaller leaves them at the template's
+    // places.
+    void FollowDialogSize(HWND dialog, WindowRecord const& record)
+    {
+        LONG const grownX = std::max<LONG>(0, (record.rect.right - record.rect.left) -
+                                                  (record.templateRect.right - record.templateRect.left));
+        LONG const grownY = std::max<LONG>(0, (record.rect.bottom - record.rect.top) -
+                                                  (record.templateRect.bottom - record.templateRect.top));
+        for (auto& [handle, control] : windows)
+        {
+            if (control.parent != dialog || !control.layout.Moves())
+                continue;
+            DynamicLayout const& l = control.layout;
+            RECT const& t = control.templateRect;
+            LONG const left = t.left + grownX * l.moveX / 100;
+            LONG const top = t.top + grownY * l.moveY / 100;
+            control.rect = RECT{left, top, left + (t.right - t.left) + grownX * l.sizeX / 100,
+                                top + (t.bottom - t.top) + grownY * l.sizeY / 100};
+        }
     }
     // Handles are never reused, so a stale one names nothing.
     std::uintptr_t NewHandle()
@@ -625,6 +649,7 @@ HWND MakeDialogWindow(DialogTemplate const& dialog, CWnd* object, HWND parentWin
         r.id = static_cast<int>(dialog.id);
         r.owner = std::this_thread::get_id();
         r.rect = dialog.rect;
+        r.templateRect = dialog.rect;
         r.text = dialog.caption;
         r.object = object;
         r.parent = parentWindow;
@@ -648,6 +673,8 @@ HWND MakeDialogWindow(DialogTemplate const& dialog, CWnd* object, HWND parentWin
             c.parent = handle;
             c.owner = r.owner;
             c.rect = control.rect;
+            c.templateRect = control.rect;
+            c.layout = control.layout;
             c.text = control.text;
             made.emplace_back(child, control.rect);
         }
@@ -1285,6 +1312,8 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL)
         r->rect = RECT{x, y, x + width, y + height};
         moved = old.left != x || old.top != y;
         sized = old.right - old.left != width || old.bottom - old.top != height;
+        if (sized && r->kind == uistub::WindowKind::Dialog)
+            Sys().FollowDialogSize(window, *r);
         if (!r->object)
             moved = sized = false; // controls have no handlers to tell
     }

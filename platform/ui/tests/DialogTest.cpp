@@ -2,6 +2,7 @@
 
 #include "platform/ui/Resources.h"
 #include "platform/ui/ScriptedUser.h"
+#include "platform/ui/WindowSystem.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Help.h"
@@ -333,6 +334,42 @@ TEST_F(DialogTest, WheelHelpMovingAndSizingReachTheirHandlers)
     ASSERT_EQ(help.size(), 1u);
     EXPECT_EQ(help[0].command, HELP_CONTEXTPOPUP);
     EXPECT_FALSE(help[0].html);
+}
+
+// Made larger, a dialog moves and grows the controls of its template's layout by their shares of the growth;
+// made smaller than the template, it leaves them at the template's places.
+TEST_F(DialogTest, ALargerDialogLaysOutItsControlsByTheirShareOfTheGrowth)
+{
+    CDialogEx larger(203);
+    auto const rectOf = [](HWND dlg, int id)
+    {
+        HWND control = GetDlgItem(dlg, id);
+        if (id == -1) // the unnamed static
+            for (HWND child : uistub::detail::ChildrenOf(dlg))
+                if (InspectWindow(child).text == L"Half")
+                    control = child;
+        return CRect(InspectWindow(control).rect);
+    };
+    user.ResizeDialog(500, 300);
+    user.Do(
+        [&](HWND dlg)
+        {
+            EXPECT_EQ(rectOf(dlg, 1001), CRect(10, 10, 290, 150)); // no layout of its own
+            EXPECT_EQ(rectOf(dlg, 1008), CRect(10, 260, 490, 280));
+            EXPECT_EQ(rectOf(dlg, 1), CRect(430, 270, 490, 294));
+            EXPECT_EQ(rectOf(dlg, -1), CRect(110, 230, 310, 300));
+        });
+    // Two wider than the template and shorter: across by their shares of the two, down at the template's.
+    user.ResizeDialog(302, 150);
+    user.Do(
+        [&](HWND dlg)
+        {
+            EXPECT_EQ(rectOf(dlg, 1008), CRect(10, 160, 292, 180));
+            EXPECT_EQ(rectOf(dlg, 1), CRect(232, 170, 292, 194));
+            EXPECT_EQ(rectOf(dlg, -1), CRect(11, 180, 112, 200));
+        });
+    user.Close();
+    larger.DoModal();
 }
 
 TEST_F(DialogTest, IconsAndFocusStayWithTheDialog)

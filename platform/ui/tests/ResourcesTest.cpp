@@ -81,6 +81,11 @@ TEST(Resources, MalformedTextsNameTheLineAtFault)
         {"[dialog 5]\nsysmenu = maybe\n", L"line 2: sysmenu is yes or no"},
         {"[dialog 5]\ncolour = red\n", L"line 2: unknown dialog entry"},
         {"[dialog 70000]\n", L"line 1: bad resource id"},
+        {"[dialog 5]\nlayout = 0 100 0 0\n", L"line 2: layout follows the control it lays out"},
+        {"[dialog 5]\ncontrol = 7 button 0 0 1 1\nlayout = 0 101 0 0\n", L"line 3: layout takes move across"},
+        {"[dialog 5]\ncontrol = 7 button 0 0 1 1\nlayout = 0 100 0\n", L"line 3: expected 4 numbers"},
+        {"[dialog 5]\ncontrol = 7 button 0 0 1 1\nlayout = 0 100 0 0\nlayout = 100 0 0 0\n",
+         L"line 4: a control's layout given twice"},
     };
     for (Case const& c : cases)
     {

@@ -33,3 +33,15 @@ control = 3002 edit 10 40 100 20
 control = 3003 checkbox 10 70 100 20 Use defaults
 control = 3004 static 120 10 100 20 Count
 control = 1 button 10 120 60 24 OK
+
+# A dynamic layout: a row that follows the bottom edge and grows across, a button at the bottom right corner.
+[dialog 203]
+caption = Larger
+rect = 0 0 300 200
+control = 1001 static 10 10 280 140
+control = 1008 slider 10 160 280 20
+layout = 0 100 100 0
+control = 1 button 230 170 60 24 OK
+layout = 100 100 0 0
+control = -1 static 10 180 100 20 Half
+layout = 50 50 50 50
