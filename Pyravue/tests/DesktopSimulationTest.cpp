@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -247,6 +248,8 @@ protected:
         }
         if (x)
             XCloseDisplay(x);
+        if (!mounted.empty())
+            ::umount2(mounted.c_str(), MNT_DETACH);
         if (!HasFailure() && !scratch.empty())
             fs::remove_all(scratch);
     }
@@ -430,6 +433,7 @@ protected:
 
     fs::path scratch;
     fs::path data;
+    std::string mounted; // a small disk of the test's, taken away at the end
     std::vector<std::string> arguments;
     std::vector<std::array<float, 3>> colours;
     pid_t simulator = -1;
@@ -576,6 +580,52 @@ TEST_F(DesktopSimulation, InThermalModeTheBeadsShowTheLegendsHeatColours)
     // The replay's progress bar has moved on from its start.
     auto const progress = shown.Pixel(822, 693);
     EXPECT_GT(int(progress[2]), int(progress[0]) + 40) << "the progress bar shows no progress";
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectStatusZero());
+}
+
+// The heat history is a file beside the job the size of the job's triangle of temperatures (23 MB for the
+// main job): on a disk without room for it, the simulator leaves the history out, says so, and runs on, where
+// a file grown without its blocks ended the process with SIGBUS at the first row the disk could not hold.
+TEST_F(DesktopSimulation, InThermalModeAHeatHistoryTheDiskCannotHoldIsLeftOut)
+{
+    ASSERT_NO_FATAL_FAILURE(RunMainJob());
+    // A disk of 1 MB for the job: the job and its four result maps fit, the heat history does not.
+    fs::path const disk = scratch / "small disk";
+    fs::create_directories(disk);
+    if (::geteuid() != 0 || ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "a tmpfs needs root and a mount allowed here";
+    mounted = disk.string();
+    fs::copy_file(arguments[1], disk / "Thermic.bin");
+    arguments[1] = (disk / "Thermic.bin").string();
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(true));
+    ASSERT_NO_FATAL_FAILURE(FindWindow("Pyravue \\(thermal\\)"));
+
+    // The replay starts once the job is loaded; the program is looked at three seconds after the history
+    // was refused, or once it has ended.
+    int status = 0;
+    pid_t ended = 0;
+    auto const end = Clock::now() + std::chrono::seconds(60);
+    while ((ended = waitpid(simulator, &status, WNOHANG)) == 0 &&
+           SimulatorOutput().find("Errors ") == std::string::npos && Clock::now() < end)
+        Pause(100);
+    if (ended == 0)
+    {
+        Pause(3000);
+        ended = waitpid(simulator, &status, WNOHANG);
+    }
+    if (ended == simulator)
+        simulator = -1;
+    ASSERT_EQ(ended, 0) << "the simulator ended"
+                        << (WIFSIGNALED(status) ? " by signal " + std::to_string(WTERMSIG(status))
+                                                : std::string())
+                        << "\n"
+                        << SimulatorOutput();
+    EXPECT_NE(SimulatorOutput().find("hMapFile is NULL: last error: 112\n"), std::string::npos)
+        << SimulatorOutput();
+    EXPECT_NE(SimulatorOutput().find("Errors "), std::string::npos) << SimulatorOutput();
+    EXPECT_EQ(fs::file_size(disk / "heatMapData.bin"), 0u);
+    // The bead instances still have their files on the disk.
+    EXPECT_GT(fs::file_size(disk / "positionMapData.bin"), 0u);
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectStatusZero());
 }
 

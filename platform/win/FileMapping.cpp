@@ -51,6 +51,24 @@ bool Fail(std::uint32_t code)
     return false;
 }
 
+// The file grown to size with its blocks taken, as the system grows a file for a mapping: on a full disk
+// the mapping is refused here, where a sparse file would end the process with SIGBUS at the first write the
+// disk cannot hold. A file system that cannot take blocks ahead gets the sparse file.
+bool Extend(int fd, std::uint64_t from, std::uint64_t size)
+{
+    if (::fallocate(fd, 0, static_cast<off_t>(from), static_cast<off_t>(size - from)) == 0)
+        return true;
+    int const error = errno;
+    if (error != EOPNOTSUPP && error != ENOSYS)
+    {
+        // Whatever blocks were taken go back; the file keeps its size.
+        [[maybe_unused]] int const cut = ::ftruncate(fd, static_cast<off_t>(from));
+        errno = error;
+        return false;
+    }
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+}
+
 // Views by base address, so that unmapping needs only the address.
 std::mutex viewMutex;
 std::map<void const*, std::size_t>& Views()
@@ -177,15 +195,14 @@ Handle CreateFileMappingW(Handle file, std::uint32_t protect, std::uint64_t maxi
             return nullptr;
         }
     }
-    if (size > GetFileSizeEx(file))
+    if (std::uint64_t const current = GetFileSizeEx(file); size > current)
     {
         if (!writable)
         {
             Fail(ErrorAccessDenied);
             return nullptr;
         }
-        if (size > static_cast<std::uint64_t>(INT64_MAX) ||
-            ::ftruncate(file->fd, static_cast<off_t>(size)) != 0)
+        if (size > static_cast<std::uint64_t>(INT64_MAX) || !Extend(file->fd, current, size))
         {
             Fail(FromErrno(errno));
             return nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace
@@ -99,4 +100,36 @@ TEST(FileMapping, FailuresSetTheLastError)
     winstub::UnmapViewOfFile(view);
     winstub::CloseHandle(mapping);
     winstub::CloseHandle(file);
+}
+
+// A mapping that grows its file past what the disk holds is refused as the system refuses it, the file left
+// at its size: a sparse file would take the mapping and end the process with SIGBUS at the first page the
+// disk cannot hold. What fits is mapped and written.
+TEST(FileMapping, AFileTheDiskCannotHoldIsNoMapping)
+{
+    auto const disk = TempFile("small disk");
+    std::filesystem::create_directories(disk);
+    if (::geteuid() != 0 || ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "a tmpfs needs root and a mount allowed here";
+    struct Unmount
+    {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } const unmount{disk.string()};
+    winstub::Handle file = winstub::CreateFileW(
+        disk / "heat.bin", winstub::GenericRead | winstub::GenericWrite, 0, winstub::CreateAlways);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(winstub::CreateFileMappingW(file, winstub::PageReadWrite, 1u << 20), nullptr);
+    EXPECT_EQ(winstub::GetLastError(), winstub::ErrorDiskFull);
+    EXPECT_EQ(std::filesystem::file_size(disk / "heat.bin"), 0u);
+
+    winstub::Handle mapping = winstub::CreateFileMappingW(file, winstub::PageReadWrite, 128u << 10);
+    ASSERT_NE(mapping, nullptr);
+    auto* data = static_cast<char*>(winstub::MapViewOfFile(mapping, winstub::FileMapAllAccess, 0, 0));
+    ASSERT_NE(data, nullptr);
+    std::memset(data, 7, 128u << 10);
+    EXPECT_TRUE(winstub::UnmapViewOfFile(data));
+    winstub::CloseHandle(mapping);
+    winstub::CloseHandle(file);
+    EXPECT_EQ(std::filesystem::file_size(disk / "heat.bin"), 128u << 10);
 }
