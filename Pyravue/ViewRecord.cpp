@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <stdexcept>
 
 ViewLists g_viewLists;
@@ -26,7 +27,7 @@ void ViewLists::Clear()
 }
 
 void ReadStlIntoRecord(ViewRecord& record, float red, float green, float blue, ViewRecordList& receiver,
-                       bool beadExtent, std::wstring const& path, std::string const& what)
+                       bool beadExtent, std::wstring const& path, std::string const& what, bool optional)
 {
     Console() << "reading stl file.. " << std::endl;
     // The active code page here is UTF-8, so every path converts.
@@ -36,9 +37,15 @@ void ReadStlIntoRecord(ViewRecord& record, float red, float green, float blue, V
     std::ifstream probe;
     std::string why = "no path given";
     if (narrowPath.empty() || !winstub::OpenRegularFile(narrowPath, probe, &why))
-        ReportSimulatorProblem((what.empty() ? std::string() : what + ": ") + "File doesn't exist -> " +
-                                   narrowPath + " (" + why + ")",
-                               "App");
+    {
+        std::string const text = (what.empty() ? std::string() : what + ": ") + "File doesn't exist -> " +
+                                 narrowPath + " (" + why + ")";
+        // No box for a job without a holder, say, on every run: it is no fault of the job.
+        if (narrowPath.empty() && optional)
+            std::cerr << "Pyravue: " << text << std::endl;
+        else
+            ReportSimulatorProblem(text, "App");
+    }
     probe.close();
 
     StlMesh mesh;
@@ -99,7 +106,7 @@ void AttachToolMesh(ViewRecord& toolRecord, ViewRecordList& receiver, std::wstri
     {
         data->meshKind = ToolMesh;
         ReadStlIntoRecord(toolRecord, toolRecord.colour[0], toolRecord.colour[1], toolRecord.colour[2],
-                          receiver, false, path, what);
+                          receiver, false, path, what, true);
     }
     if (toolRecord.meshes.empty())
         return;

@@ -73,10 +73,12 @@ extern ViewLists g_viewLists;
 // receiving list (sharing the meshes). The corners widen the bead extent with beadExtent, else the mesh
 // extent. Reports a file that cannot be opened in a message box and on the standard error, naming the mesh
 // (what, e.g. "Tool mesh"), the path and why; every reading error goes to the console; a record whose meshes
-// get no vertices is left out of the list.
+// get no vertices is left out of the list. An optional mesh the job gives no path for is reported on the
+// standard error only: the job has none.
 void ReadStlIntoRecord(ViewRecord& record, float red, float green, float blue, ViewRecordList& receiver,
-                       bool beadExtent, std::wstring const& path, std::string const& what = {});
-// Reads a tool or holder mesh into a new mesh of the tool record and shares it with every record of the
-// entity list.
+                       bool beadExtent, std::wstring const& path, std::string const& what = {},
+                       bool optional = false);
+// Reads a tool or holder mesh, an optional one, into a new mesh of the tool record and shares it with every
+// record of the entity list.
 void AttachToolMesh(ViewRecord& toolRecord, ViewRecordList& receiver, std::wstring const& path,
                     std::string const& what = {});

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,11 +125,12 @@ std::uint32_t BigEndian(std::uint8_t const* p)
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
-// The whole screen as xwd dumps it (a 24-bit true-colour Xvfb screen, 24 or 32 bits a pixel).
-glstub::FrameImage Screenshot(fs::path const& scratch)
+// The whole screen, or the window named (xwd's "-id N"), as xwd dumps it (a 24-bit true-colour Xvfb screen,
+// 24 or 32 bits a pixel).
+glstub::FrameImage Screenshot(fs::path const& scratch, std::string const& which = "-root")
 {
     fs::path const file = scratch / "screen.xwd";
-    std::string const command = "xwd -root -silent -out '" + file.string() + "'";
+    std::string const command = "xwd " + which + " -silent -out '" + file.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::string const bytes = ReadText(file);
     glstub::FrameImage image;
@@ -580,6 +582,44 @@ TEST_F(DesktopSimulation, InThermalModeTheBeadsShowTheLegendsHeatColours)
     // The replay's progress bar has moved on from its start.
     auto const progress = shown.Pixel(822, 693);
     EXPECT_GT(int(progress[2]), int(progress[0]) + 40) << "the progress bar shows no progress";
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectStatusZero());
+}
+
+// A simulation file that is not there is said in a message box the person sees and answers, before the
+// program goes on with an empty job: it was written to the standard error alone, the window showing nothing.
+TEST_F(DesktopSimulation, AMissingSimulationFileIsToldInABoxThePersonAnswers)
+{
+    arguments = {"Pyravue", (scratch / "no such job" / "Thermic.bin").string()};
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    // The box: a window of the simulator's caption, smaller than the dialog, while the job waits for it.
+    auto const boxShown = [&]
+    {
+        std::istringstream found(Output("xdotool search --onlyvisible --name '^Pyravue$' 2>/dev/null"));
+        for (unsigned long id = 0; found >> id;)
+            if (Output("xdotool getwindowgeometry " + std::to_string(id)).find("x700") == std::string::npos)
+                return ::Window(id);
+        return ::Window(0);
+    };
+    ::Window box = 0;
+    for (auto const end = Clock::now() + std::chrono::seconds(60); box == 0 && Clock::now() < end; Pause(200))
+        box = boxShown();
+    ASSERT_NE(box, 0u) << "no message box on the screen\n" << SimulatorOutput();
+    EXPECT_NE(SimulatorOutput().find("Thermic.bin doesn't exist, and no other was chosen"), std::string::npos)
+        << SimulatorOutput();
+    Pause(1000);
+    EXPECT_EQ(SimulatorOutput().find("# of Beads loaded"), std::string::npos)
+        << "the job went on without the box's answer\n"
+        << SimulatorOutput();
+    // Its picture, as the box's own window holds it (the screen of a server without a window manager shows a
+    // box over another window black).
+    EXPECT_TRUE(glstub::SavePng(Screenshot(scratch, "-id " + std::to_string(box)),
+                                fs::path(ORVEX_TEST_OUTPUT) / "desktop-missing-job.png"));
+
+    // Enter on the box answers OK: the box goes and the program goes on with an empty job.
+    Xdotool("windowfocus --sync " + std::to_string(box) + " key Return");
+    ASSERT_NO_FATAL_FAILURE(WaitForOutput("# of Beads loaded : 0"));
+    EXPECT_EQ(boxShown(), 0u);
+    ASSERT_NO_FATAL_FAILURE(FindWindow());
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectStatusZero());
 }
 

@@ -144,11 +144,12 @@ TEST_F(HostileJob, MissingToolAndHolderMeshesAreNamedWithTheirPathAndWhy)
     std::vector<std::wstring> texts;
     for (auto const& box : uistub::MessageBoxLog())
         texts.push_back(box.text);
-    EXPECT_EQ(texts,
-              (std::vector<std::wstring>{L"Tool mesh: File doesn't exist ->  (no path given)",
-                                         L"Holder mesh: File doesn't exist -> " +
-                                             (folder / "holder").wstring() + L" (a folder, not a file)"}));
-    for (std::wstring const& text : texts)
+    // A job without a tool is said on the standard error; a holder that is no file gets its box too.
+    std::wstring const noTool = L"Tool mesh: File doesn't exist ->  (no path given)";
+    std::wstring const holder =
+        L"Holder mesh: File doesn't exist -> " + (folder / "holder").wstring() + L" (a folder, not a file)";
+    EXPECT_EQ(texts, (std::vector<std::wstring>{holder}));
+    for (std::wstring const& text : {noTool, holder})
         EXPECT_NE(m_err.str().find("Pyravue: " + winstub::WideToUtf8(text)), std::string::npos)
             << m_err.str();
 }

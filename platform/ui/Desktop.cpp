@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace uistub
@@ -266,8 +267,51 @@ public:
         [[maybe_unused]] auto const written = write(wake_, &one, sizeof one);
     }
 
+    // On the dialogs' thread the box is modal and its answer waited for, as the system's is. Another thread's
+    // box is shown by the dialogs' thread once it comes round, without waiting: the toolkit has one thread,
+    // and that thread may be busy for the caller. Only a box of OK alone is shown so, since its answer is
+    // known.
+    bool AskUser(std::wstring const& text, std::wstring const& caption, UINT type,
+                 std::vector<UINT> const& buttons, int& answer) override
+    {
+        bool const here = std::this_thread::get_id() == thread_;
+        if (!here && (buttons.size() != 1 || buttons.front() != IDOK))
+            return false;
+        auto* box = new AskedBox{winstub::WideToUtf8(text), winstub::WideToUtf8(caption), type, buttons};
+        if (!here)
+        {
+            g_idle_add(
+                [](gpointer data) -> gboolean
+                {
+                    std::unique_ptr<AskedBox> const asked(static_cast<AskedBox*>(data));
+                    GtkWidget* dialog = MakeMessageDialog(*asked);
+                    g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+                    gtk_widget_show_all(dialog);
+                    return G_SOURCE_REMOVE;
+                },
+                box);
+            answer = IDOK;
+            return true;
+        }
+        std::unique_ptr<AskedBox> const asked(box);
+        GtkWidget* dialog = MakeMessageDialog(*asked);
+        gint const response = gtk_dialog_run(GTK_DIALOG(dialog));
+        gtk_widget_destroy(dialog);
+        gdk_display_flush(gdk_display_get_default());
+        auto const has = [&](int id)
+        { return std::find(buttons.begin(), buttons.end(), UINT(id)) != buttons.end(); };
+        if (response > 0)
+            answer = response;
+        // The close box answers Cancel where the box has it, and OK where OK is all it has.
+        else if (has(IDCANCEL))
+            answer = IDCANCEL;
+        else if (buttons.size() == 1)
+            answer = int(buttons.front());
+        return true;
+    }
+
 private:
-    Desktop()
+    Desktop() : thread_(std::this_thread::get_id())
     {
         wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (wake_ < 0)
@@ -286,6 +330,69 @@ private:
         gtk_css_provider_load_from_data(compact, kCompactStyle, -1, nullptr);
         gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(compact),
                                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+
+    struct AskedBox
+    {
+        std::string text, caption;
+        UINT type;
+        std::vector<UINT> buttons;
+    };
+
+    static GtkWidget* MakeMessageDialog(AskedBox const& box)
+    {
+        GtkMessageType kind = GTK_MESSAGE_OTHER;
+        switch (box.type & 0xF0)
+        {
+        case MB_ICONERROR:
+            kind = GTK_MESSAGE_ERROR;
+            break;
+        case MB_ICONQUESTION:
+            kind = GTK_MESSAGE_QUESTION;
+            break;
+        case MB_ICONWARNING:
+            kind = GTK_MESSAGE_WARNING;
+            break;
+        case MB_ICONINFORMATION:
+            kind = GTK_MESSAGE_INFO;
+            break;
+        default:
+            break;
+        }
+        GtkWidget* dialog =
+            gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s", box.text.c_str());
+        gtk_window_set_title(GTK_WINDOW(dialog), box.caption.c_str());
+        // The screen's own visual, as the dialogs' windows have: a box of the toolkit's see-through visual
+        // shows black where no compositor puts it on the screen.
+        gtk_widget_set_visual(dialog, gdk_screen_get_system_visual(gtk_widget_get_screen(dialog)));
+        for (UINT id : box.buttons)
+            gtk_dialog_add_button(GTK_DIALOG(dialog), ButtonLabel(id), gint(id));
+        std::size_t const choice = (box.type >> 8) & 0xF;
+        if (!box.buttons.empty())
+            gtk_dialog_set_default_response(GTK_DIALOG(dialog),
+                                            gint(box.buttons[choice < box.buttons.size() ? choice : 0]));
+        return dialog;
+    }
+
+    static char const* ButtonLabel(UINT id)
+    {
+        switch (int(id))
+        {
+        case IDCANCEL:
+            return "Cancel";
+        case IDABORT:
+            return "Abort";
+        case IDRETRY:
+            return "Retry";
+        case IDIGNORE:
+            return "Ignore";
+        case IDYES:
+            return "Yes";
+        case IDNO:
+            return "No";
+        default:
+            return "OK";
+        }
     }
 
     static void Connect(GtkWidget* widget, char const* signal, GCallback callback, void* data)
@@ -626,6 +733,7 @@ private:
         }
     }
 
+    std::thread::id const thread_; // the dialogs' thread, which alone may call the toolkit
     int wake_ = -1;
     std::vector<std::unique_ptr<ShownDialog>> dialogs_;
     std::vector<std::function<void()>> doings_;

@@ -34,7 +34,7 @@ struct ControlTemplate
     bool editable = false;
     // How the control follows its dialog made larger than the template, as MFC's dynamic layout: it moves by
     // these percentages of the growth across and down and grows by the last two.
-    DynamicLayout layout;
+    DynamicLayout layout{};
 };
 
 struct DialogTemplate

@@ -64,7 +64,7 @@ struct WindowRecord
     std::optional<COLORREF> faceColour;
     // Controls that follow their dialog's growth: their place in the template and how they follow it.
     RECT templateRect{};
-    DynamicLayout layout;
+    DynamicLayout layout{};
     std::wstring toolTip;
     UINT image = 0;
     // Combo boxes with an edit field.
@@ -1525,7 +1525,8 @@ int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT ty
 {
     const std::vector<UINT> buttons = uistub::ButtonsOf(type);
     int answer = 0;
-    if (!uistub::detail::TakeMessageBoxAnswer(answer))
+    bool const scripted = uistub::detail::TakeMessageBoxAnswer(answer);
+    if (!scripted)
     {
         const std::size_t choice = (type >> 8) & 0xF;
         answer = static_cast<int>(buttons[choice < buttons.size() ? choice : 0]);
@@ -1535,6 +1536,11 @@ int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT ty
     uistub::MessageBoxRecord record{owner, text ? text : L"", caption ? caption : L"Error", type, answer};
     std::cerr << "[message box] " << winstub::WideToUtf8(record.caption) << ": "
               << winstub::WideToUtf8(record.text) << '\n';
+    // A box nobody scripted is the person's to answer, where a screen shows it.
+    if (!scripted)
+        if (uistub::detail::Screen* shown = Sys().screen.load())
+            if (shown->AskUser(record.text, record.caption, type, buttons, answer))
+                record.answer = answer;
     std::lock_guard lock(Sys().mutex);
     Sys().boxes.push_back(std::move(record));
     return answer;

@@ -112,6 +112,14 @@ public:
     virtual void WaitForInput(std::chrono::milliseconds cap) = 0;
     // From any thread: something was posted, sent or timed for a loop that may be waiting.
     virtual void Wake() = 0;
+    // A message box the user answers, from any thread: true with the button pressed where the screen shows it
+    // and waits for it; false where it cannot (the box then takes its default answer).
+    virtual bool AskUser(std::wstring const& text, std::wstring const& caption, UINT type,
+                         std::vector<UINT> const& buttons, int& answer)
+    {
+        (void)text, (void)caption, (void)type, (void)buttons, (void)answer;
+        return false;
+    }
 };
 // Puts the screen in force (null: none); it must outlive every dialog made while it is.
 void SetScreen(Screen* screen);

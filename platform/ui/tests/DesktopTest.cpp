@@ -1,7 +1,8 @@
 // Dialogs on a desktop, read back from the X server: the controls show what the code sets (a button's face,
 // a hidden control), and what the user does with real X input (xdotool) reaches the dialog as its messages: a
 // click as the button's command, a slider drag as the slider's new position and a scroll message, a key as
-// key-down and key-up with the key state, the resizing of the window as sizing and a new size.
+// key-down and key-up with the key state, the resizing of the window as sizing and a new size; a message box
+// shows and takes the person's answer.
 #include <gtest/gtest.h>
 
 #include "platform/ui/Controls.h"
@@ -16,11 +17,12 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
-#include <string>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 // The toolkit keeps its caches, type system and connection to the end of the process and frees none of them
@@ -233,4 +235,64 @@ TEST_F(Desktop, ControlsShowWhatTheCodeSetsAndTheUsersSizingReachesTheDialog)
     EXPECT_EQ(dialog.keys, (std::vector<WPARAM>{'B', WPARAM(-1)}));
     EXPECT_TRUE(dialog.keyHeldOnDown);
     EXPECT_FALSE(GetAsyncKeyState('B') & 0x8000);
+}
+
+// A message box is the person's to answer: on the dialogs' thread a box waits for the button pressed (here
+// with the keyboard: Tab to No, Enter), and another thread's box of OK alone is shown without waiting, since
+// the toolkit answers only on the dialogs' thread.
+TEST_F(Desktop, MessageBoxesAreShownAndAnsweredByThePerson)
+{
+    auto const shown = [&](char const* title)
+    {
+        std::string const command =
+            std::string("xdotool search --onlyvisible --name '^") + title + "$' 2>/dev/null";
+        std::string out;
+        if (FILE* pipe = popen(command.c_str(), "r"))
+        {
+            char buffer[256];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                out.append(buffer, n);
+            pclose(pipe);
+        }
+        return std::strtoul(out.c_str(), nullptr, 10);
+    };
+    StepDialog dialog;
+    int answer = 0, workerAnswer = 0;
+    unsigned long workerBox = 0;
+    std::thread person;
+    dialog.steps = {
+        [&](StepDialog& d)
+        {
+            // The person, waiting for the box to show.
+            person = std::thread(
+                [&]
+                {
+                    unsigned long box = 0;
+                    for (int tries = 0; tries < 300 && !box; ++tries)
+                    {
+                        box = shown("Question");
+                        if (!box)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    }
+                    if (box)
+                        Xdotool("windowfocus --sync " + std::to_string(box) + " key Tab Return");
+                });
+            answer = MessageBoxW(d.m_hWnd, L"Go on?", L"Question", MB_YESNO | MB_ICONQUESTION);
+        },
+        [&](StepDialog&) {
+            std::thread([&] { workerAnswer = MessageBoxW(nullptr, L"Done elsewhere", L"Told", MB_OK); })
+                .join();
+        },
+        [](StepDialog&) {},
+        [&](StepDialog&) { workerBox = shown("Told"); },
+    };
+    dialog.DoModal();
+    if (person.joinable())
+        person.join();
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(workerAnswer, IDOK);
+    EXPECT_NE(workerBox, 0ul) << "the other thread's box was not shown";
+    auto const boxes = uistub::MessageBoxLog();
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ(boxes[boxes.size() - 2].answer, IDNO);
 }
