@@ -2,9 +2,9 @@
 # camhost's direct road beside the desktop slicers of Debian (prusa-slicer, slic3r, CuraEngine; each skipped
 # when not installed), every program at layer 0.2, bead 0.45, one perimeter, 100 % lines or rectilinear fill,
 # no top or bottom skin, no skirt; camhost with every bead of the planar-slice set at 0.45
-# (bench/peers-params.xml). Each run is a process of its own under `taskset` on 1 and on 8 processors, timed
-# by the monotonic clock and measured by wait4 (wall, peak resident size); the programs alternate within each
-# repetition and the medians are printed. The work is checked too: camhost's deposited length against the
+# (bench/peers-params.xml). Each run is a process of its own under `taskset` on 1 and on 8 processors, started
+# by bench/timed-run.c, timed by the monotonic clock and measured by wait4 (wall, peak resident size); the
+# programs alternate within each repetition and the medians are printed. The work is checked too: camhost's deposited length against the
 # least bead (the part's volume over 0.2 x 0.45), the peers' extruded volume against the part's.
 # Models: the bundled bunny, the ring torus of bench/data, a 1 036 800-facet torus, an M3x10 screw (both made by
 # bench/peer-models.py, kept in PEERS_CACHE) and, camhost only unless PEERS_BIG_PEERS=1, a 4 147 200-facet torus.
@@ -98,19 +98,12 @@ command_of() {
     esac
 }
 
-# Runs argv[3:] with its output into argv[2] and writes "wall peak_kb" into argv[1]: the wall from the
-# monotonic clock in microseconds (a run on the ring torus is tens of milliseconds, which /usr/bin/time's
-# hundredths of a second cannot tell apart), the peak resident size from wait4 as /usr/bin/time reads it.
-timed_run='
-import os, sys, time
-out = os.open(sys.argv[2], os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
-actions = [(os.POSIX_SPAWN_DUP2, out, 1), (os.POSIX_SPAWN_DUP2, out, 2)]
-start = time.perf_counter()
-pid = os.posix_spawnp(sys.argv[3], sys.argv[3:], os.environ, file_actions=actions)
-_, status, usage = os.wait4(pid, 0)
-wall = time.perf_counter() - start
-open(sys.argv[1], "w").write("%.6f %d\n" % (wall, usage.ru_maxrss))
-sys.exit(0 if os.waitstatus_to_exitcode(status) == 0 else 1)'
+# Runs a program with its output into a file and writes "wall peak_kb": the wall from the monotonic clock (a
+# run on the ring torus is tens of milliseconds, which /usr/bin/time's hundredths of a second cannot tell
+# apart), the peak resident size from wait4. A small program of its own starts each run: the peak of the
+# process an exec replaces is carried into the program, and from Python every run's peak was at least its 13 MB.
+timer=$work/timed-run
+cc -O2 -o "$timer" "$root/bench/timed-run.c" || { echo "cannot build bench/timed-run.c (a C compiler is needed)" >&2; exit 2; }
 
 # One run: "wall peak work" (peak in MB; work: camhost's deposited length over the least bead, a peer's
 # extruded volume over the part's), or "- - -" when it failed.
@@ -119,7 +112,7 @@ run_one() {
     rm -rf "$out" "$out.gcode"; mkdir -p "$out"
     command_of "$program" "$model" "$out" "$p"
     local timing="$work/time" log="$work/log"
-    if ! taskset -c "$(cpus "$p")" python3 -c "$timed_run" "$timing" "$log" "${CMD[@]}"; then
+    if ! taskset -c "$(cpus "$p")" "$timer" "$timing" "$log" "${CMD[@]}"; then
         echo "- - -"; rm -rf "$out" "$out.gcode"; return
     fi
     read -r wall peak_kb <"$timing"
