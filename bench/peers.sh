@@ -4,8 +4,9 @@
 # no top or bottom skin, no skirt; camhost with every bead of the planar-slice set at 0.45
 # (bench/peers-params.xml). Each run is a process of its own under `taskset` on 1 and on 8 processors, started
 # by bench/timed-run.c, timed by the monotonic clock and measured by wait4 (wall, peak resident size); the
-# programs alternate within each repetition and the medians are printed. The work is checked too: camhost's deposited length against the
-# least bead (the part's volume over 0.2 x 0.45), the peers' extruded volume against the part's.
+# programs alternate within each repetition and the medians are printed. The work is checked too: camhost's
+# deposited length against the least bead (the part's volume over 0.2 x 0.45), the peers' extruded volume
+# against the part's.
 # Models: the bundled bunny, the ring torus of bench/data, a 1 036 800-facet torus, an M3x10 screw (both made by
 # bench/peer-models.py, kept in PEERS_CACHE) and, camhost only unless PEERS_BIG_PEERS=1, a 4 147 200-facet torus.
 # usage: bench/peers.sh [camhost]   (default build/release/platform/host/app/camhost)
@@ -102,8 +103,9 @@ command_of() {
 # run on the ring torus is tens of milliseconds, which /usr/bin/time's hundredths of a second cannot tell
 # apart), the peak resident size from wait4. A small program of its own starts each run: the peak of the
 # process an exec replaces is carried into the program, and from Python every run's peak was at least its 13 MB.
+# Built as the build builds it (static), the form its test holds to.
 timer=$work/timed-run
-cc -O2 -o "$timer" "$root/bench/timed-run.c" || { echo "cannot build bench/timed-run.c (a C compiler is needed)" >&2; exit 2; }
+cc -O2 -static -o "$timer" "$root/bench/timed-run.c" || { echo "cannot build bench/timed-run.c (a C compiler is needed)" >&2; exit 2; }
 
 # One run: "wall peak work" (peak in MB; work: camhost's deposited length over the least bead, a peer's
 # extruded volume over the part's), or "- - -" when it failed.

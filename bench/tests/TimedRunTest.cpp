@@ -1,9 +1,10 @@
 // The comparison's timer: the peak it reports is the measured program's own, not that of whoever started it.
+#include "Tivu/tests/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,23 +23,14 @@ struct Timing
     std::string output;
 };
 
-class TimedRunTest : public ::testing::Test
+class TimedRunTest : public ScratchFolder
 {
 protected:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("timed-run-test-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
     // The timer run on the program from this (sanitizer-sized) test process, as the comparison runs it.
     Timing Run(std::vector<std::string> program)
     {
-        std::string const result = (m_folder / "result").string();
-        std::string const output = (m_folder / "output").string();
+        std::string const result = (m_dir / "result").string();
+        std::string const output = (m_dir / "output").string();
         std::filesystem::remove(result);
         std::vector<std::string> args{TIMED_RUN_PATH, result, output};
         args.insert(args.end(), program.begin(), program.end());
@@ -55,12 +47,9 @@ protected:
             return timing;
         timing.status = WEXITSTATUS(status);
         std::ifstream(result) >> timing.wall >> timing.peakKb;
-        std::ifstream in(output);
-        timing.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        timing.output = Get(Path("output"));
         return timing;
     }
-
-    std::filesystem::path m_folder;
 };
 
 TEST_F(TimedRunTest, APeakIsTheMeasuredProgramsOwn)
