@@ -107,8 +107,8 @@ command_of() {
 timer=$work/timed-run
 cc -O2 -static -o "$timer" "$root/bench/timed-run.c" || { echo "cannot build bench/timed-run.c (a C compiler is needed)" >&2; exit 2; }
 
-# One run: "wall peak work" (peak in MB; work: camhost's deposited length over the least bead, a peer's
-# extruded volume over the part's), or "- - -" when it failed.
+# One run: "wall peak work" (peak in kB: the table gives tenths of MB and its ratios are of kB; work: camhost's
+# deposited length over the least bead, a peer's extruded volume over the part's), or "- - -" when it failed.
 run_one() {
     local program=$1 model=$2 p=$3 volume=$4 out="$work/out-$RANDOM"
     rm -rf "$out" "$out.gcode"; mkdir -p "$out"
@@ -153,7 +153,7 @@ PY
 )
     fi
     rm -rf "$out" "$out.gcode"
-    echo "$wall $((peak_kb / 1024)) $work_ratio"
+    echo "$wall $peak_kb $work_ratio"
 }
 
 median() { python3 -c 'import statistics,sys; v=[float(x) for x in sys.argv[1:] if x != "-"]; print("%.3f" % statistics.median(v) if v else "-")' "$@"; }
@@ -199,8 +199,8 @@ ratio = lambda a, b: "%.2f" % (a / b) if a is not None and b else "-"
 addin = "%s, %s" % (ratio(wall.get("camhost-addin"), cw), ratio(peak.get("camhost-addin"), cm)) if wall.get("camhost-addin") else "-"
 print("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
     name, p, f(cw, "%.3f s"), ("%.3f s (%s)" % (wall[best], best)) if best else "-",
-    ratio(cw, wall[best] if best else None), f(cm, "%.0f MB"),
-    ("%.0f MB (%s)" % (peak[lean], lean)) if lean else "-", ratio(cm, peak[lean] if lean else None),
+    ratio(cw, wall[best] if best else None), f(cm / 1024 if cm else None, "%.1f MB"),
+    ("%.1f MB (%s)" % (peak[lean] / 1024, lean)) if lean else "-", ratio(cm, peak[lean] if lean else None),
     f(work.get("camhost"), "%.3f"),
     ", ".join("%s %.3f" % (k, work[k]) for k in peers if work.get(k) is not None) or "-", addin,
     ", ".join("%s %.3f" % (k, wall[k]) for k in wall if wall[k] is not None)))

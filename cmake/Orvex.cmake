@@ -30,6 +30,19 @@ if(ORVEX_SANITIZE)
     add_compile_options($<$<CONFIG:RelWithDebInfo>:-O1> $<$<CONFIG:RelWithDebInfo>:-g1>)
 endif()
 
+# Code layout: each function in a section of its own, and lld lays out first, in every library and program,
+# the functions that the roads users take run (TextOrder.txt, written by bench/text-order.sh). The kernel maps
+# a library's code in 64 kB windows around each first touch; in source order a run on the ring torus mapped
+# nearly all of every library's code, 2.3 MB more than with the code it runs together (docs/benchmarks.md).
+# A function missing from the list (new or renamed) is only left where its source puts it.
+find_program(ORVEX_LLD ld.lld)
+if(NOT ORVEX_LLD)
+    message(FATAL_ERROR "ld.lld not found: the build links with lld (Debian package lld; scripts/install-deps.sh)")
+endif()
+set(ORVEX_TEXT_ORDER ${CMAKE_CURRENT_LIST_DIR}/TextOrder.txt)
+add_compile_options(-ffunction-sections)
+add_link_options(-fuse-ld=lld LINKER:--symbol-ordering-file=${ORVEX_TEXT_ORDER} LINKER:--no-warn-symbol-ordering)
+
 # Unity builds: each target compiles its sources in batches, one compiler run per batch, so the standard, test
 # and project headers are parsed and their inline code compiled once a batch rather than once a file. The files
 # of a batch share one translation unit: their file-local names must differ within the target (docs/building.md).
@@ -57,6 +70,9 @@ function(orvex_target_settings target)
     # on one processor takes 6-8 % less time; nothing here replaces a library's function from outside.
     if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
         target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+    endif()
+    if(NOT type STREQUAL "STATIC_LIBRARY" AND NOT type STREQUAL "OBJECT_LIBRARY")
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ORVEX_TEXT_ORDER})
     endif()
 endfunction()
 
