@@ -14,7 +14,8 @@ namespace
 {
 std::set<std::string> const& Listed()
 {
-    static std::set<std::string> const names = [] {
+    static std::set<std::string> const names = []
+    {
         std::set<std::string> read;
         std::ifstream in(TEXT_ORDER_FILE);
         for (std::string line; std::getline(in, line);)
@@ -48,7 +49,8 @@ std::map<unsigned long long, Function> FunctionsOf(std::string const& file)
             continue;
         unsigned long long const at = std::stoull(address, nullptr, 16);
         // The compiler puts a virtual function's thunks into the function's own section: they go with it.
-        bool const thunk = name.rfind("_ZTh", 0) == 0 || name.rfind("_ZTv", 0) == 0 || name.rfind("_ZTc", 0) == 0;
+        bool const thunk =
+            name.rfind("_ZTh", 0) == 0 || name.rfind("_ZTv", 0) == 0 || name.rfind("_ZTc", 0) == 0;
         if (thunk && !functions.empty() && functions.rbegin()->second.listed)
             continue;
         Function& function = functions[at];
@@ -92,23 +94,25 @@ TEST(TextOrderTest, TheListedFunctionsComeFirstTogether)
         for (auto it = first; it != last; ++it)
             if (!it->second.listed)
                 between.push_back(it->second.names.front());
-        EXPECT_TRUE(between.empty()) << between.size() << " functions not listed among the listed ones, the first "
+        EXPECT_TRUE(between.empty()) << between.size()
+                                     << " functions not listed among the listed ones, the first "
                                      << between.front();
     }
 }
 
 TEST(TextOrderTest, TheListNamesThisCode)
 {
-    // A list written before many functions were renamed lays out little: three in four of its names must still
-    // be defined somewhere in the build (at the sanitizer build's lower optimisation too, where functions are
-    // inlined and cloned otherwise than in the Release build that wrote it: nine in ten are found there).
+    // A list written before many functions were renamed lays out little: three in four of its names must
+    // still be defined somewhere in the build (at the sanitizer build's lower optimisation too, where
+    // functions are inlined and cloned otherwise than in the Release build that wrote it: nine in ten are
+    // found there).
     std::set<std::string> defined;
     for (std::string const& file : LaidOutFiles())
         for (auto const& [address, function] : FunctionsOf(file))
             for (std::string const& name : function.names)
                 if (Listed().count(name))
                     defined.insert(name);
-    EXPECT_GE(defined.size() * 4, Listed().size() * 3)
-        << defined.size() << " of the " << Listed().size() << " listed functions are defined in the build; run "
-        << "bench/text-order.sh again";
+    EXPECT_GE(defined.size() * 4, Listed().size() * 3) << defined.size() << " of the " << Listed().size()
+                                                       << " listed functions are defined in the build; run "
+                                                       << "bench/text-order.sh again";
 }
