@@ -218,7 +218,7 @@ void PrepareAllocatorForThreads()
 
 void RestartWithAllocatorCache(char** argv)
 {
-    std::string const value = TunablesWithAllocatorCache(std::getenv("GLIBC_TUNABLES"));
+    std::string const value = TunablesWithAllocatorCache(std::getenv("GLIBC_TUNABLES"), ThreadCount());
     // A program run with raised privileges reads no tunables: its restart would not end.
     if (value.empty() || getauxval(AT_SECURE) != 0 || !argv || !argv[0])
         return;

@@ -23,6 +23,8 @@ TIVU_EXPORT void PrepareAllocatorForThreads();
 // bins (a sixth of the dense fill's time on one processor). Its size is read only when a process starts,
 // from the environment: this starts the program again (argv as given) with a larger cache, once; it returns
 // only when the cache is set already, was set otherwise by the caller's environment, or the restart failed.
+// The cache is a thousand blocks on one processor, shared out among the threads on more
+// (AllocatorCacheBlocks in Tivu/AllocatorCache.h).
 TIVU_EXPORT void RestartWithAllocatorCache(char** argv);
 
 // Runs fn on `count` threads, the caller's among them, and returns when every run has ended; the first

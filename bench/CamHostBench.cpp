@@ -1235,7 +1235,8 @@ void BM_LauncherStart(benchmark::State& state)
         if (std::strncmp(*e, "GLIBC_TUNABLES=", 15) != 0)
             environment.emplace_back(*e);
     if (state.range(0) == 2)
-        environment.push_back("GLIBC_TUNABLES=" + tivu::TunablesWithAllocatorCache(nullptr));
+        environment.push_back("GLIBC_TUNABLES=" +
+                              tivu::TunablesWithAllocatorCache(nullptr, tivu::AllocatorCacheProcessors()));
     std::vector<char*> envp;
     for (std::string& e : environment)
         envp.push_back(e.data());

@@ -1,3 +1,4 @@
+#include "Tivu/AllocatorCache.h"
 #include "Tivu/Parallel.h"
 #include "Tivu/tests/ProcessorLimit.h"
 
@@ -88,6 +89,8 @@ TEST(AllocatorCache, RestartsOnceWithTheCacheAndOnlyWhereTheEnvironmentLacksIt)
         int status;
         char const* seen;
     };
+    // On one processor: the whole cache.
+    ProcessorLimit const one(1);
     for (Case const& c : {Case{nullptr, 0, "tunables: glibc.malloc.tcache_count=1000"},
                           Case{"glibc.malloc.mxfast=64", 0,
                                "tunables: glibc.malloc.mxfast=64:glibc.malloc.tcache_count=1000"},
@@ -100,6 +103,24 @@ TEST(AllocatorCache, RestartsOnceWithTheCacheAndOnlyWhereTheEnvironmentLacksIt)
         else
             EXPECT_EQ(seen.find("tunables:"), std::string::npos) << seen;
     }
+}
+
+TEST(AllocatorCache, IsSharedOutAmongTheThreadsOfManyProcessors)
+{
+    // A thread's cache keeps blocks other threads made; on many processors the caches of all threads hold
+    // about what one thread's held alone, and never fewer blocks than the allocator's own.
+    for (auto const& [processors, blocks] : {std::pair{0u, 1000u}, std::pair{1u, 1000u}, std::pair{2u, 500u},
+                                             std::pair{8u, 125u}, std::pair{15u, 66u}, std::pair{1000u, 7u}})
+        EXPECT_EQ(tivu::AllocatorCacheBlocks(processors), blocks) << processors;
+    EXPECT_EQ(tivu::TunablesWithAllocatorCache("glibc.malloc.mxfast=64", 8),
+              "glibc.malloc.mxfast=64:glibc.malloc.tcache_count=125");
+    // The restart counts the processors the process may use, as the thread pool does.
+    if (tivu::ThreadCount() < 2)
+        GTEST_SKIP() << "one processor";
+    ProcessorLimit const two(2);
+    std::string seen;
+    EXPECT_EQ(RestartInChild(nullptr, &seen), 0);
+    EXPECT_NE(seen.find("tunables: glibc.malloc.tcache_count=500"), std::string::npos) << seen;
 }
 // Whether the mapping holding `at` in this process is asked for huge pages (`hg` among its flags).
 bool AskedForHugePages(std::uintptr_t at)

@@ -25,7 +25,8 @@ int main(int, char** argv)
     self.resize(static_cast<std::size_t>(length));
     std::string const program = self.substr(0, self.rfind('/') + 1) + "camhost-main";
     // A program run with raised privileges reads no tunables; camhost-main starts with what it is given.
-    std::string const tunables = tivu::TunablesWithAllocatorCache(std::getenv("GLIBC_TUNABLES"));
+    std::string const tunables =
+        tivu::TunablesWithAllocatorCache(std::getenv("GLIBC_TUNABLES"), tivu::AllocatorCacheProcessors());
     if (!tunables.empty() && getauxval(AT_SECURE) == 0)
         setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
     execv(program.c_str(), argv);

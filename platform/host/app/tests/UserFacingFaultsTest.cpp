@@ -5,6 +5,7 @@
 #include "platform/host/app/CamHost.h"
 #include "platform/host/app/CamHostOptions.h"
 #include "platform/host/app/tests/CamHostTestSupport.h"
+#include "Tivu/tests/ProcessorLimit.h"
 #include "platform/win/WideText.h"
 
 #include <elf.h>
@@ -173,6 +174,34 @@ TEST_F(UserFacingFaults, TheLauncherStartsWithoutTheDynamicLoader)
     std::string const command = "'" CAMHOST_PROGRAM "' --version > '" + Path("out.txt").string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_NE(camhosttest::ReadAll(Path("out.txt")).find("camhost"), std::string::npos);
+}
+
+// The launcher hands the program the allocator's cache for the processors the run may use: the whole cache on
+// one, shared out among the threads on more (the program beside it here only reports what it was given).
+TEST_F(UserFacingFaults, TheLauncherGivesTheAllocatorCacheOfTheRunsProcessors)
+{
+    std::filesystem::create_directories(Path("reporting"));
+    std::filesystem::copy_file(CAMHOST_PROGRAM, Path("reporting") / "camhost");
+    std::filesystem::permissions(Path("reporting") / "camhost", std::filesystem::perms::owner_all);
+    Write("reporting/camhost-main", "#!/bin/sh\necho \"$GLIBC_TUNABLES\"\n");
+    std::filesystem::permissions(Path("reporting") / "camhost-main", std::filesystem::perms::owner_all);
+    auto const given = [&]
+    {
+        std::string const command = "env -u GLIBC_TUNABLES '" + (Path("reporting") / "camhost").string() +
+                                    "' > '" + Path("out.txt").string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return camhosttest::ReadAll(Path("out.txt"));
+    };
+    {
+        ProcessorLimit const one(1);
+        EXPECT_EQ(given(), "glibc.malloc.tcache_count=1000\n");
+    }
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    if (CPU_COUNT(&allowed) < 2)
+        GTEST_SKIP() << "one processor";
+    ProcessorLimit const two(2);
+    EXPECT_EQ(given(), "glibc.malloc.tcache_count=500\n");
 }
 
 // The part model run by a host program with no engine builds beside it: the build ends the script with the
