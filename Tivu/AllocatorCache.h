@@ -22,14 +22,15 @@ inline unsigned AllocatorCacheBlocks(unsigned processors)
     return std::max(7u, 1000u / std::max(1u, processors));
 }
 
-// The processors this process may run on, as the thread pool counts them (at least 1).
-inline unsigned AllocatorCacheProcessors()
+// The processors this process may run on (its affinity mask), or 0 when that cannot be read. The thread pool
+// counts its threads by it (ThreadCount in Tivu/Parallel.h), the launcher the cache's share of each.
+inline unsigned AffinityProcessors()
 {
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof(set), &set) != 0)
-        return 1;
-    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+        return 0;
+    return static_cast<unsigned>(std::max(0, CPU_COUNT(&set)));
 }
 
 // The GLIBC_TUNABLES value (null when unset) with the cache for `processors` added, or empty when it names

@@ -240,14 +240,8 @@ void OnThreads(std::size_t count, std::function<void()> const& fn)
 
 unsigned ThreadCount()
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0)
-    {
-        int const n = CPU_COUNT(&set);
-        if (n > 0)
-            return static_cast<unsigned>(n);
-    }
+    if (unsigned const n = AffinityProcessors(); n > 0)
+        return n;
     return std::max(1u, std::thread::hardware_concurrency());
 }
 

@@ -1236,7 +1236,7 @@ void BM_LauncherStart(benchmark::State& state)
             environment.emplace_back(*e);
     if (state.range(0) == 2)
         environment.push_back("GLIBC_TUNABLES=" +
-                              tivu::TunablesWithAllocatorCache(nullptr, tivu::AllocatorCacheProcessors()));
+                              tivu::TunablesWithAllocatorCache(nullptr, tivu::AffinityProcessors()));
     std::vector<char*> envp;
     for (std::string& e : environment)
         envp.push_back(e.data());

@@ -19,8 +19,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 params=$root/bench/peers-params.xml
 
-# camhost-main directly, with the allocator setting the launcher gives it: without it the program starts itself
-# again to set it, which valgrind does not follow.
+# camhost-main directly, not through the launcher, so that only the program is profiled. A cache setting in its
+# environment keeps it from starting itself again to set one (which valgrind would not follow); callgrind's own
+# allocator takes no setting, so the value is that of a one-processor run.
 profile() {
     local name=$1; shift
     mkdir -p "$work/$name"

@@ -26,7 +26,7 @@ int main(int, char** argv)
     std::string const program = self.substr(0, self.rfind('/') + 1) + "camhost-main";
     // A program run with raised privileges reads no tunables; camhost-main starts with what it is given.
     std::string const tunables =
-        tivu::TunablesWithAllocatorCache(std::getenv("GLIBC_TUNABLES"), tivu::AllocatorCacheProcessors());
+        tivu::TunablesWithAllocatorCache(std::getenv("GLIBC_TUNABLES"), tivu::AffinityProcessors());
     if (!tunables.empty() && getauxval(AT_SECURE) == 0)
         setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
     execv(program.c_str(), argv);

@@ -5,6 +5,7 @@
 #include "platform/host/app/CamHost.h"
 #include "platform/host/app/CamHostOptions.h"
 #include "platform/host/app/tests/CamHostTestSupport.h"
+#include "Tivu/AllocatorCache.h"
 #include "Tivu/tests/ProcessorLimit.h"
 #include "platform/win/WideText.h"
 
@@ -196,9 +197,7 @@ TEST_F(UserFacingFaults, TheLauncherGivesTheAllocatorCacheOfTheRunsProcessors)
         ProcessorLimit const one(1);
         EXPECT_EQ(given(), "glibc.malloc.tcache_count=1000\n");
     }
-    cpu_set_t allowed;
-    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-    if (CPU_COUNT(&allowed) < 2)
+    if (tivu::AffinityProcessors() < 2)
         GTEST_SKIP() << "one processor";
     ProcessorLimit const two(2);
     EXPECT_EQ(given(), "glibc.malloc.tcache_count=500\n");
