@@ -144,8 +144,11 @@ TEST_F(UserFacingFaults, TheLauncherWithoutTheProgramBesideItSaysSo)
     std::filesystem::create_directories(Path("alone"));
     std::filesystem::copy_file(CAMHOST_PROGRAM, Path("alone") / "camhost");
     std::filesystem::permissions(Path("alone") / "camhost", std::filesystem::perms::owner_all);
-    std::string const command = "'" + (Path("alone") / "camhost").string() + "' --help > '" +
-                                Path("out.txt").string() + "' 2> '" + Path("err.txt").string() + "'";
+    // Appended a piece at a time: GCC 12 at -O3 takes "'" + a temporary string for an overlapping copy
+    // (-Wrestrict) in a clone at some paths.
+    std::string command = "'";
+    command += (Path("alone") / "camhost").string();
+    command += "' --help > '" + Path("out.txt").string() + "' 2> '" + Path("err.txt").string() + "'";
     int const status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 127);
