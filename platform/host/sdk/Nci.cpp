@@ -140,7 +140,7 @@ bool BnciFile::ScratchFilesHoldBlocks() const
                                  status.st_size < needed[file]))
             return false;
     }
-    return true;
+    return m_index.DiskHoldsChunks();
 }
 
 bool BnciFile::LoadBlock(uint32_t block) const
@@ -178,7 +178,7 @@ bool BnciFile::Read(int64_t position, nci_bin& record) const
         std::memset(&record, 0, sizeof record);
         return false;
     }
-    Entry const& entry = m_index[static_cast<std::size_t>(position)];
+    Entry const entry = m_index[static_cast<std::size_t>(position)];
     CopyStored(entry, reinterpret_cast<unsigned char*>(&record));
     std::memset(reinterpret_cast<unsigned char*>(&record) + entry.Size(), 0, sizeof record - entry.Size());
     return true;
@@ -188,7 +188,7 @@ int16_t BnciFile::Code(int64_t position) const
 {
     if (position < 0 || position >= Size())
         return 0;
-    Entry const& entry = m_index[static_cast<std::size_t>(position)];
+    Entry const entry = m_index[static_cast<std::size_t>(position)];
     return entry.Slot() != Entry::kUnlisted ? m_codes[entry.Slot()] : StoredCode(entry);
 }
 
@@ -213,17 +213,17 @@ uint32_t BnciFile::CodeSlot(int16_t code)
     return static_cast<uint32_t>(m_codes.size() - 1);
 }
 
-int64_t BnciFile::LastInBlock(int64_t position, int64_t last) const
+int64_t BnciFile::LastInBlock(int64_t position, int64_t last, EntryIndex::Window& entries)
 {
     // A block's records lie at ascending positions, in the block's own order. Records of another block may
     // lie between them (those AppendAllOf puts at its breaks): the search then answers some later position of
     // the block, and the reader, meeting the other block first, reads again where it comes back.
-    uint32_t const block = m_index[static_cast<std::size_t>(position)].Block();
-    int64_t low = position, high = last;
+    uint32_t const block = entries[static_cast<std::size_t>(position)].Block();
+    int64_t low = position, high = std::min(last, static_cast<int64_t>(entries.End()) - 1);
     while (low < high)
     {
         int64_t const middle = low + (high - low + 1) / 2;
-        if (m_index[static_cast<std::size_t>(middle)].Block() == block)
+        if (entries[static_cast<std::size_t>(middle)].Block() == block)
             low = middle;
         else
             high = middle - 1;
@@ -250,9 +250,10 @@ bool BnciFile::VisitStored(int64_t first, int64_t last,
     };
     Window windows[2];
     std::size_t used = 0;
+    EntryIndex::Window entries(m_index);
     for (int64_t position = first; position <= last; ++position)
     {
-        Entry const& entry = m_index[static_cast<std::size_t>(position)];
+        Entry const entry = entries[static_cast<std::size_t>(position)];
         unsigned char const* bytes = nullptr;
         if (!OnDisk(entry.Block()))
             bytes = m_blocks[entry.Block()].data() + entry.Offset();
@@ -266,7 +267,8 @@ bool BnciFile::VisitStored(int64_t first, int64_t last,
                     // Only the bytes of the block the range visits: readers of a run a piece at a time on
                     // several threads take a block in a few pieces, and each read the whole block before.
                     Window& window = windows[used];
-                    Entry const& lastEntry = m_index[static_cast<std::size_t>(LastInBlock(position, last))];
+                    Entry const lastEntry =
+                        entries[static_cast<std::size_t>(LastInBlock(position, last, entries))];
                     uint32_t const to =
                         std::max(entry.Offset() + entry.Size(), lastEntry.Offset() + lastEntry.Size());
                     if (!ReadDiskBytes(entry.Block(), entry.Offset(), to - entry.Offset(), window.bytes))
@@ -377,7 +379,7 @@ int64_t BnciFile::Store(nci_bin const& record, std::size_t used)
 
 int64_t BnciFile::AppendStored(BnciFile const& from, int64_t position)
 {
-    Entry const& entry = from.m_index[static_cast<std::size_t>(position)];
+    Entry const entry = from.m_index[static_cast<std::size_t>(position)];
     unsigned char bytes[sizeof(nci_bin)];
     from.CopyStored(entry, bytes);
     return StoreBytes(bytes, entry.Size());
@@ -424,8 +426,10 @@ void BnciFile::AppendAllOf(BnciFile& from, std::vector<int64_t> const& breaks,
             m_onDisk[to] = place;
         }
     }
-    // The other file's entries follow this file's, taken over a chunk at a time: the index of the records is
-    // never held twice.
+    // The other file's entries follow this file's, each break's records, appended as usual, before the record
+    // at the break's position (the breaks at one position in their order, those after the last record at the
+    // end). The other file's index is read through a window, of a file on disk a chunk at a time, and let go
+    // only at the end: a break that throws leaves the records taken over in their order.
     std::size_t const own = m_index.size();
     std::size_t const taken = from.m_index.size();
     m_index.reserve(own + taken + breaks.size());
@@ -433,103 +437,189 @@ void BnciFile::AppendAllOf(BnciFile& from, std::vector<int64_t> const& breaks,
     std::fill(std::begin(slots), std::end(slots), static_cast<uint8_t>(Entry::kUnlisted));
     for (std::size_t slot = 0; slot < from.m_codes.size(); ++slot)
         slots[slot] = static_cast<uint8_t>(CodeSlot(from.m_codes[slot]));
-    m_index.TakeAll(from.m_index, static_cast<uint32_t>(firstBlock), slots);
-    // Each break's records are appended as usual, after all the others, and then moved to their place: before
-    // the record at the break's position, the breaks at one position in their order.
-    std::vector<std::size_t> at(breaks.size(), taken);
-    for (std::size_t i = 0, next = 0; i < taken && next < breaks.size(); ++i)
-        for (; next < breaks.size() && breaks[next] == static_cast<int64_t>(i); ++next)
-            at[next] = i;
-    std::size_t const whole = own + taken;
-    std::vector<std::size_t> ends(breaks.size());
+    EntryIndex::Window entries(from.m_index);
+    auto const takeOver = [&](std::size_t begin, std::size_t end)
+    {
+        for (std::size_t i = begin; i < end; ++i)
+        {
+            Entry const entry = entries[i];
+            m_index.push_back(Entry(uint64_t(entry.Block()) + firstBlock, entry.Offset(), entry.Size(),
+                                    slots[entry.Slot()]));
+        }
+    };
     try
     {
-        for (std::size_t b = 0; b < breaks.size(); ++b)
+        std::size_t i = 0, next = 0;
+        // A break out of order waits for the end with every break after it.
+        for (; next < breaks.size() && breaks[next] >= static_cast<int64_t>(i) &&
+               breaks[next] < static_cast<int64_t>(taken);
+             ++next)
         {
-            atBreak(b);
-            ends[b] = m_index.size();
+            takeOver(i, static_cast<std::size_t>(breaks[next]));
+            i = static_cast<std::size_t>(breaks[next]);
+            atBreak(next);
         }
+        takeOver(i, taken);
+        for (; next < breaks.size(); ++next)
+            atBreak(next);
     }
     catch (...)
     {
         // The records taken over stay, in their order, without those of the breaks.
-        m_index.shrink(whole);
+        m_index.shrink(own);
+        try
+        {
+            takeOver(0, taken);
+        }
+        catch (...)
+        {
+            // Entries that cannot be read back are none to keep.
+            m_index.shrink(own);
+        }
         from.Clear();
         throw;
     }
-    std::vector<Entry> added;
-    added.reserve(m_index.size() - whole);
-    for (std::size_t i = whole; i < m_index.size(); ++i)
-        added.push_back(m_index[i]);
-    std::size_t write = m_index.size();
-    std::size_t read = whole;
-    for (std::size_t b = breaks.size(); b-- > 0;)
-    {
-        // The records from the break's position on move up behind the breaks after it, then its own go
-        // before them.
-        std::size_t const follow = own + at[b];
-        if (write != read)
-            for (std::size_t i = read; i-- > follow;)
-                m_index[write - (read - i)] = m_index[i];
-        write -= read - follow;
-        read = follow;
-        std::size_t const first = b == 0 ? 0 : ends[b - 1] - whole;
-        std::size_t const last = ends[b] - whole;
-        write -= last - first;
-        for (std::size_t i = first; i < last; ++i)
-            m_index[write + (i - first)] = added[i];
-    }
     from.Clear();
+}
+
+BnciFile::EntryIndex::~EntryIndex()
+{
+    if (m_disk >= 0)
+        ::close(m_disk);
+}
+
+BnciFile::Entry BnciFile::EntryIndex::operator[](std::size_t i) const
+{
+    if (Entry const* chunk = m_chunks[i >> kShift].get())
+        return chunk[i & kMask];
+    std::lock_guard<std::mutex> lock(m_windowMutex);
+    return m_window[i];
 }
 
 void BnciFile::EntryIndex::push_back(Entry const& entry)
 {
     if (m_size == m_chunks.size() * kChunk)
     {
-        void* const at = ::mmap(nullptr, kChunk * sizeof(Entry), PROT_READ | PROT_WRITE,
-                                MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* const at = ::mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (at == MAP_FAILED)
             throw std::bad_alloc();
         std::unique_ptr<Entry[], Unmap> chunk(static_cast<Entry*>(at));
         m_chunks.push_back(std::move(chunk));
     }
-    (*this)[m_size++] = entry;
+    m_chunks[m_size >> kShift][m_size & kMask] = entry;
+    ++m_size;
+    if ((m_size & kMask) == 0 && m_spill)
+        SpillLastChunk();
+}
+
+void BnciFile::EntryIndex::SpillLastChunk()
+{
+    if (m_spillFailed)
+        return;
+    if (m_disk < 0)
+    {
+        std::error_code ignored;
+        std::filesystem::path const folder = std::filesystem::temp_directory_path(ignored);
+        m_disk = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (m_disk < 0)
+        {
+            m_spillFailed = true;
+            return;
+        }
+    }
+    std::size_t const c = m_chunks.size() - 1;
+    int64_t const at = static_cast<int64_t>(c * kChunkBytes);
+    if (winstub::WriteFullyAt(m_disk, m_chunks[c].get(), kChunkBytes, at) != 0)
+    {
+        // The disk is full or failing: this chunk and the next stay in memory.
+        m_spillFailed = true;
+        return;
+    }
+    m_diskBytes = std::max(m_diskBytes, at + static_cast<int64_t>(kChunkBytes));
+    m_chunks[c].reset();
+}
+
+void BnciFile::EntryIndex::ReadEntries(std::size_t c, std::size_t first, std::size_t count, Entry* into) const
+{
+    std::size_t const bytes = count * sizeof(Entry);
+    int64_t const at = static_cast<int64_t>(c * kChunkBytes + first * sizeof(Entry));
+    if (winstub::ReadFullyAt(m_disk, into, bytes, at) != static_cast<long>(bytes))
+        throw std::system_error(errno ? errno : EIO, std::generic_category(),
+                                "the NCI scratch file cannot be read");
+}
+
+void BnciFile::EntryIndex::Window::Load(std::size_t i)
+{
+    std::size_t const c = i >> kShift;
+    std::size_t const end = std::min((c + 1) << kShift, m_index->m_size);
+    m_begin = m_end = 0;
+    if (Entry const* chunk = m_index->m_chunks[c].get())
+    {
+        m_memory = chunk + (i & kMask);
+    }
+    else
+    {
+        m_memory = nullptr;
+        m_entries.resize(end - i);
+        m_index->ReadEntries(c, i & kMask, end - i, m_entries.data());
+    }
+    m_begin = i;
+    m_end = end;
 }
 
 void BnciFile::EntryIndex::Unmap::operator()(Entry* chunk) const
 {
-    ::munmap(chunk, kChunk * sizeof(Entry));
+    ::munmap(chunk, kChunkBytes);
 }
 
 void BnciFile::EntryIndex::shrink(std::size_t count)
 {
     if (count >= m_size)
         return;
-    m_size = count;
+    m_window.Forget();
     m_chunks.resize((count + kMask) >> kShift);
+    // A chunk on disk that is now the last is written on in memory.
+    if ((count & kMask) != 0 && !m_chunks.back())
+    {
+        void* const at = ::mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED)
+            throw std::bad_alloc();
+        std::unique_ptr<Entry[], Unmap> chunk(static_cast<Entry*>(at));
+        ReadEntries(m_chunks.size() - 1, 0, count & kMask, chunk.get());
+        m_chunks.back() = std::move(chunk);
+    }
+    m_size = count;
+    if (count != 0 && (count & kMask) == 0 && m_spill && m_chunks.back())
+        SpillLastChunk();
 }
 
-void BnciFile::EntryIndex::TakeAll(EntryIndex& from, uint32_t firstBlock,
-                                   uint8_t const (&slots)[Entry::kUnlisted + 1])
+void BnciFile::EntryIndex::clear()
 {
-    for (std::size_t c = 0; c < from.m_chunks.size(); ++c)
+    m_window.Forget();
+    m_chunks.clear();
+    m_size = 0;
+    if (m_disk >= 0 && ::ftruncate(m_disk, 0) != 0)
     {
-        std::size_t const n = std::min(kChunk, from.m_size - c * kChunk);
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            Entry const& entry = from.m_chunks[c][i];
-            push_back(Entry(uint64_t(entry.Block()) + firstBlock, entry.Offset(), entry.Size(),
-                            slots[entry.Slot()]));
-        }
-        from.m_chunks[c].reset();
+        // A scratch file that cannot be emptied is let go; the next full chunk makes a new one.
+        ::close(m_disk);
+        m_disk = -1;
     }
-    from.m_chunks.clear();
-    from.m_size = 0;
+    m_diskBytes = 0;
+}
+
+bool BnciFile::EntryIndex::DiskHoldsChunks() const
+{
+    if (m_diskBytes == 0)
+        return true;
+    struct stat status
+    {
+    };
+    return ::fstat(m_disk, &status) == 0 && status.st_size >= m_diskBytes;
 }
 
 std::string_view BnciFile::Stored(int64_t position) const
 {
-    Entry const& entry = m_index[static_cast<std::size_t>(position)];
+    Entry const entry = m_index[static_cast<std::size_t>(position)];
     unsigned char const* bytes = nullptr;
     if (!OnDisk(entry.Block()))
         bytes = m_blocks[entry.Block()].data() + entry.Offset();

@@ -190,8 +190,9 @@ static_assert(offsetof(nci_bin, u.layers.count) == 48);
 // file keeps its memory for the next records, as a file on disk keeps its space.
 //
 // Records are stored in blocks of 64 KB. A file on disk (the host's own) moves each full block
-// to a scratch file, so that a toolpath of millions of moves holds one block in memory and a read block
-// beside it; where the scratch file cannot be made or written, the blocks stay in memory. Reading is safe
+// to a scratch file, and each full chunk of its index to another, so that a toolpath of millions of moves
+// holds one block and one chunk in memory and a read block beside them; where a scratch file cannot be made
+// or written, the blocks or chunks stay in memory. Reading is safe
 // from several threads; writing is the user-interface thread's. Records made again and again in one record
 // from the bytes stored for them (BnciFile::Stored, VisitStored): only the bytes stored are written, and
 // those of the record before beyond them cleared, so that making many costs no more than their stored bytes.
@@ -216,7 +217,11 @@ public:
     };
 
     BnciFile() = default;
-    explicit BnciFile(Storage storage) : m_storage(storage) {}
+    explicit BnciFile(Storage storage) : m_storage(storage)
+    {
+        if (storage == Storage::disk)
+            m_index.SpillToDisk();
+    }
     ~BnciFile();
     BnciFile(BnciFile const&) = delete;
     BnciFile& operator=(BnciFile const&) = delete;
@@ -325,27 +330,68 @@ private:
     };
     static_assert(sizeof(Entry) == 8 && sizeof(nci_bin) < (std::size_t(1) << Entry::kSizeBits));
     // The entries in chunks of a fixed size: the index grows a chunk at a time and never by a copy of
-    // itself, so that a large file's index is not held twice while it grows.
+    // itself, so that a large file's index is not held twice while it grows. In a file on disk each full
+    // chunk goes to a scratch file of the index's own, as the full blocks go to theirs: at eight bytes a record
+    // the index of the records held was the add-in road's largest block of memory (2.3 MB at the bunny's
+    // peak), and it is read again only as a walk reaches it. Where no scratch file can be made or written,
+    // the chunks stay in memory.
     class EntryIndex
     {
     public:
+        EntryIndex() = default;
+        ~EntryIndex();
+        EntryIndex(EntryIndex const&) = delete;
+        EntryIndex& operator=(EntryIndex const&) = delete;
+        // From now on each full chunk goes to disk.
+        void SpillToDisk() { m_spill = true; }
         std::size_t size() const { return m_size; }
-        Entry& operator[](std::size_t i) { return m_chunks[i >> kShift][i & kMask]; }
-        Entry const& operator[](std::size_t i) const { return m_chunks[i >> kShift][i & kMask]; }
+        // An entry of a chunk on disk is read through the index's own window, under its lock; throws
+        // std::system_error when the scratch file cannot be read.
+        Entry operator[](std::size_t i) const;
         void push_back(Entry const& entry);
         // Room in the table of chunks (not the chunks) for that many entries.
         void reserve(std::size_t entries) { m_chunks.reserve((entries + kMask) >> kShift); }
         // The first `count` entries kept, the chunks past them let go.
         void shrink(std::size_t count);
-        void clear() { shrink(0); }
-        // Every entry of `from` appended, its block moved by `firstBlock` and its code slot s made slots[s];
-        // each chunk of `from` is let go once copied, and `from` is left empty.
-        void TakeAll(EntryIndex& from, uint32_t firstBlock, uint8_t const (&slots)[Entry::kUnlisted + 1]);
+        void clear();
+        // Whether the scratch file is at least as long as the chunks written to it.
+        bool DiskHoldsChunks() const;
+
+        // The entries of one walk: a chunk on disk is read from the entry asked for to the chunk's end into
+        // the walk's own buffer, so that several threads may walk at once. Valid while the index is unchanged.
+        class Window
+        {
+        public:
+            explicit Window(EntryIndex const& index) : m_index(&index) {}
+            Entry operator[](std::size_t i)
+            {
+                if (i < m_begin || i >= m_end)
+                    Load(i);
+                return m_memory ? m_memory[i - m_begin] : m_entries[i - m_begin];
+            }
+            // One past the last entry held since the last read: entries up to there need no read.
+            std::size_t End() const { return m_end; }
+            void Forget() { m_begin = m_end = 0; }
+
+        private:
+            void Load(std::size_t i);
+            EntryIndex const* m_index;
+            std::vector<Entry> m_entries;
+            // The entries of a chunk in memory are not copied.
+            Entry const* m_memory = nullptr;
+            std::size_t m_begin = 0;
+            std::size_t m_end = 0;
+        };
 
     private:
         static constexpr std::size_t kShift = 13;
         static constexpr std::size_t kChunk = std::size_t(1) << kShift;
         static constexpr std::size_t kMask = kChunk - 1;
+        static constexpr std::size_t kChunkBytes = kChunk * sizeof(Entry);
+        // The full last chunk to disk and its memory let go; it stays where it is when that fails.
+        void SpillLastChunk();
+        // `count` entries of chunk `c` on disk from `first` on.
+        void ReadEntries(std::size_t c, std::size_t first, std::size_t count, Entry* into) const;
         // Each chunk is a mapping of its own: chunks that live as long as the file, taken from the heap among
         // the engine's short-lived blocks, kept the heap from shrinking back (the bunny's add-in road on one
         // processor peaked 1.4 MB higher), and a chunk's pages are touched only as its entries are written.
@@ -353,8 +399,16 @@ private:
         {
             void operator()(Entry* chunk) const;
         };
+        // Null for a chunk on disk, which lies at c * kChunkBytes of the scratch file.
         std::vector<std::unique_ptr<Entry[], Unmap>> m_chunks;
         std::size_t m_size = 0;
+        bool m_spill = false;
+        bool m_spillFailed = false;
+        int m_disk = -1;
+        // The bytes of the scratch file that hold chunks.
+        int64_t m_diskBytes = 0;
+        mutable std::mutex m_windowMutex;
+        mutable Window m_window{*this};
     };
     // Where a block on disk lies: `bytes` long (0: the block is in memory) at `at` in the file's own scratch
     // file (`file` 0) or in one taken over from another file (m_adopted[file - 1]).
@@ -372,8 +426,9 @@ private:
     bool ReadDiskBytes(std::size_t block, uint32_t from, uint32_t bytes, std::vector<uint8_t>& into) const;
     // The last position up to `last` whose record lies in the block of the record at `position`, where the
     // block's records from there on are a run of positions; otherwise another of its positions up to `last`.
-    int64_t LastInBlock(int64_t position, int64_t last) const;
-    // True when every scratch file is at least as long as the blocks on disk in it.
+    // Only the entries the window holds at `position` are searched.
+    static int64_t LastInBlock(int64_t position, int64_t last, EntryIndex::Window& entries);
+    // True when every scratch file is at least as long as the blocks (and the index's chunks) on disk in it.
     bool ScratchFilesHoldBlocks() const;
     // The record's stored bytes; a block on disk is read into the read block, under its lock.
     void CopyStored(Entry const& entry, unsigned char* to) const;

@@ -2,6 +2,7 @@
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/tests/HostFixture.h"
+#include "platform/tests/PeakMemoryTestSupport.h"
 
 #include <unistd.h>
 
@@ -658,6 +659,55 @@ TEST_F(NciTest, AFileWhoseScratchFileLostRecordsIsNotTakenOver)
     EXPECT_THROW(host.AppendAllOf(from, {0}, [&](std::size_t) { host.Append(Comment(1, L"slot")); }),
                  std::system_error);
     EXPECT_EQ(host.Size(), 1);
+}
+
+// A file on disk keeps its index on disk too, but for the chunk being written: a million records of a code
+// alone take 8 MB of index, which is what the host's file and the writer's held in memory while a dense part
+// was regenerated. So does the file that takes the other's records over, and both read every record back.
+TEST_F(NciTest, AFileOnDiskKeepsItsIndexOnDisk)
+{
+    double const peak = peaktest::PeakOfWorkAlone(
+        {},
+        [](std::string& detail)
+        {
+            constexpr int count = 1000000;
+            auto const code = [](int64_t i) { return i % 5 == 0 ? NciCode::Comment : NciCode::FiveAxisMove; };
+            double const before = peaktest::ResidentMegabytes("VmRSS:");
+            BnciFile writer(BnciFile::Storage::disk);
+            BnciFile host(BnciFile::Storage::disk);
+            nci_bin record{};
+            for (int i = 0; i < count; ++i)
+            {
+                record.code = code(i);
+                writer.Append(record, sizeof record.code);
+            }
+            host.Append(Comment(1, L"before"));
+            host.AppendAllOf(writer, {count / 2}, [&](std::size_t) { host.Append(Comment(1, L"LC 1 0  Fill")); });
+            double const grown = peaktest::ResidentPeakMegabytes() - before;
+            int wrong = 0;
+            for (int64_t i = 0; i < count; i += 997)
+            {
+                int64_t const at = i + 1 + (i >= count / 2 ? 1 : 0);
+                wrong += host.Code(at) != code(i);
+                nci_bin back;
+                wrong += !host.Read(at, back) || back.code != code(i);
+            }
+            wrong += host.Code(0) != NciCode::Comment || host.Code(count / 2 + 1) != NciCode::Comment;
+            int64_t visited = 0;
+            wrong += !host.VisitStored(count / 2 - 20000, count / 2 + 20000,
+                                       [&](int64_t position, std::string_view bytes)
+                                       {
+                                           int16_t stored = 0;
+                                           std::memcpy(&stored, bytes.data(), std::min(bytes.size(), sizeof stored));
+                                           int64_t const i = position - 1 - (position > count / 2 + 1 ? 1 : 0);
+                                           wrong += position != count / 2 + 1 && stored != code(i);
+                                           ++visited;
+                                       });
+            detail = "grown " + std::to_string(grown) + " MB, " + std::to_string(wrong) + " wrong";
+            return host.Size() == count + 2 && writer.Size() == 0 && wrong == 0 && visited == 40001 && grown < 3.0;
+        },
+        true);
+    EXPECT_GT(peak, 0.0);
 }
 
 namespace
