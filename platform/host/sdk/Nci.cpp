@@ -250,7 +250,7 @@ bool BnciFile::VisitStored(int64_t first, int64_t last,
     };
     Window windows[2];
     std::size_t used = 0;
-    EntryIndex::Window entries(m_index);
+    EntryIndex::Window entries(m_index, static_cast<std::size_t>(std::max<int64_t>(last, first)) + 1);
     for (int64_t position = first; position <= last; ++position)
     {
         Entry const entry = entries[static_cast<std::size_t>(position)];
@@ -551,7 +551,7 @@ void BnciFile::EntryIndex::ReadEntries(std::size_t c, std::size_t first, std::si
 void BnciFile::EntryIndex::Window::Load(std::size_t i)
 {
     std::size_t const c = i >> kShift;
-    std::size_t const end = std::min((c + 1) << kShift, m_index->m_size);
+    std::size_t const end = std::min({(c + 1) << kShift, m_index->m_size, std::max(m_limit, i + 1)});
     m_begin = m_end = 0;
     if (Entry const* chunk = m_index->m_chunks[c].get())
     {

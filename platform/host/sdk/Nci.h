@@ -357,12 +357,15 @@ private:
         // Whether the scratch file is at least as long as the chunks written to it.
         bool DiskHoldsChunks() const;
 
-        // The entries of one walk: a chunk on disk is read from the entry asked for to the chunk's end into
-        // the walk's own buffer, so that several threads may walk at once. Valid while the index is unchanged.
+        // The entries of one walk: a chunk on disk is read from the entry asked for to the chunk's end, or to
+        // the walk's `limit`, into the walk's own buffer, so that several threads may walk at once. Valid
+        // while the index is unchanged.
         class Window
         {
         public:
-            explicit Window(EntryIndex const& index) : m_index(&index) {}
+            explicit Window(EntryIndex const& index, std::size_t limit = SIZE_MAX) : m_index(&index), m_limit(limit)
+            {
+            }
             Entry operator[](std::size_t i)
             {
                 if (i < m_begin || i >= m_end)
@@ -376,6 +379,7 @@ private:
         private:
             void Load(std::size_t i);
             EntryIndex const* m_index;
+            std::size_t m_limit;
             std::vector<Entry> m_entries;
             // The entries of a chunk in memory are not copied.
             Entry const* m_memory = nullptr;
