@@ -701,6 +701,7 @@ bool PlanarSliceEngine::RunStream(TpLayerConsumer& consumer, std::vector<StreamL
     {
         tivu::LayerPipeline pipeline;
         pipeline.stop = [&] { return DidUserCancel() || consumer.Failed() || (stop && stop()); };
+        pipeline.window = consumer.LayersAheadEachProcessor() * tivu::ThreadCount();
         for (std::size_t s = 0; s < steps.size(); ++s)
         {
             pipeline.steps.push_back({steps[s].inOrder, [&, s](std::size_t i)

@@ -17,3 +17,8 @@ void TpLayerCollector::Take(std::size_t, std::shared_ptr<TpLayer> layer)
 {
     m_layers.push_back(std::move(layer));
 }
+
+std::size_t TpLayerConsumer::LayersAheadEachProcessor() const
+{
+    return 0;
+}

@@ -33,6 +33,9 @@ public:
     virtual void Take(std::size_t index, std::shared_ptr<TpLayer> layer) = 0;
     // A consumer that can take no more (a write failed) stops the stream as the cancel flag does.
     virtual bool Failed() const;
+    // How many layers a processor the stream may take up ahead of the oldest layer not yet taken; 0 for the
+    // stream's own (four). Layers made further ahead than the consumer takes them only wait in memory.
+    virtual std::size_t LayersAheadEachProcessor() const;
 };
 
 // Keeps every layer in a list, in order: the whole toolpath, as the instruction stage of old gave it.

@@ -18,9 +18,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 using namespace enginetest;
 using strategytest::Rectangle;
@@ -457,6 +459,50 @@ TEST(PlanarSliceEngine, TheConsumerHearsOfEachLayerBeforeItIsMade)
         begun += e == 'M';
         prepared += e == 'P';
         EXPECT_LE(prepared, begun) << many;
+    }
+}
+
+// The consumer says how far ahead of what it has taken the stream may make layers: while the first layer's
+// taking is held up, no more than that many layers a processor are begun.
+TEST(PlanarSliceEngine, TheConsumerBoundsTheLayersMadeAheadOfIt)
+{
+    CancelGuard guard;
+    struct Slow : TpLayerConsumer
+    {
+        explicit Slow(std::size_t ahead) : ahead(ahead) {}
+        std::size_t LayersAheadEachProcessor() const override { return ahead; }
+        void Making() override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++begun;
+            most = std::max(most, begun - taken);
+        }
+        void Take(std::size_t index, std::shared_ptr<TpLayer>) override
+        {
+            if (index == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            std::lock_guard<std::mutex> lock(mutex);
+            ++taken;
+        }
+        std::size_t const ahead;
+        std::mutex mutex;
+        std::size_t begun = 0, taken = 0, most = 0;
+    };
+    ProcessorLimit limit(2);
+    struct Case
+    {
+        std::size_t ahead;
+        std::size_t least, most;
+    };
+    // The stream's own is four layers a processor: eight on two.
+    for (Case const c : {Case{1, 2, 2}, Case{2, 4, 4}, Case{0, 8, 8}})
+    {
+        SCOPED_TRACE("layers ahead " + std::to_string(c.ahead));
+        Slow consumer(c.ahead);
+        EXPECT_TRUE(StreamTwelveSquares(consumer));
+        EXPECT_EQ(consumer.taken, 12u);
+        EXPECT_GE(consumer.most, c.least);
+        EXPECT_LE(consumer.most, c.most);
     }
 }
 

@@ -119,6 +119,11 @@ public:
     // Each layer is cleaned up and gets its tool vectors here, one layer at a time.
     void EachLayerCleaned() { m_cleanEachLayer = true; }
 
+    // The records are written one layer at a time in order, more slowly than the direct road writes its text:
+    // of four layers a processor taken up ahead, the last only waited (the bunny's regeneration on eight
+    // processors peaked 2.9 MB higher in the same time).
+    std::size_t LayersAheadEachProcessor() const override { return 3; }
+
     void Prepare(std::size_t, std::shared_ptr<TpLayer>& layer) override
     {
         LetWrittenLayersGo();
