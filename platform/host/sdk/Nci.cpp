@@ -551,14 +551,13 @@ void BnciFile::EntryIndex::ReadEntries(std::size_t c, std::size_t first, std::si
 void BnciFile::EntryIndex::Window::Load(std::size_t i)
 {
     std::size_t const c = i >> kShift;
-    std::size_t const end = std::min({(c + 1) << kShift, m_index->m_size, std::max(m_limit, i + 1)});
+    std::size_t end = std::min({(c + 1) << kShift, m_index->m_size, std::max(m_limit, i + 1)});
     m_begin = m_end = 0;
     if (Entry const* chunk = m_index->m_chunks[c].get())
-    {
         m_memory = chunk + (i & kMask);
-    }
     else
     {
+        end = std::min(end, i + kPiece);
         m_memory = nullptr;
         m_entries.resize(end - i);
         m_index->ReadEntries(c, i & kMask, end - i, m_entries.data());

@@ -357,9 +357,9 @@ private:
         // Whether the scratch file is at least as long as the chunks written to it.
         bool DiskHoldsChunks() const;
 
-        // The entries of one walk: a chunk on disk is read from the entry asked for to the chunk's end, or to
-        // the walk's `limit`, into the walk's own buffer, so that several threads may walk at once. Valid
-        // while the index is unchanged.
+        // The entries of one walk: a chunk on disk is read a piece at a time from the entry asked for (up to
+        // the chunk's end and the walk's `limit`) into the walk's own buffer, so that several threads may walk
+        // at once. Valid while the index is unchanged.
         class Window
         {
         public:
@@ -392,6 +392,9 @@ private:
         static constexpr std::size_t kChunk = std::size_t(1) << kShift;
         static constexpr std::size_t kMask = kChunk - 1;
         static constexpr std::size_t kChunkBytes = kChunk * sizeof(Entry);
+        // The entries a window reads from disk at a time: a walk has a window of its own, and the summary
+        // and the text walk on every processor at once.
+        static constexpr std::size_t kPiece = 1024;
         // The full last chunk to disk and its memory let go; it stays where it is when that fails.
         void SpillLastChunk();
         // `count` entries of chunk `c` on disk from `first` on.
