@@ -499,13 +499,7 @@ BnciFile::Entry BnciFile::EntryIndex::operator[](std::size_t i) const
 void BnciFile::EntryIndex::push_back(Entry const& entry)
 {
     if (m_size == m_chunks.size() * kChunk)
-    {
-        void* const at = ::mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (at == MAP_FAILED)
-            throw std::bad_alloc();
-        std::unique_ptr<Entry[], Unmap> chunk(static_cast<Entry*>(at));
-        m_chunks.push_back(std::move(chunk));
-    }
+        m_chunks.push_back(NewChunk());
     m_chunks[m_size >> kShift][m_size & kMask] = entry;
     ++m_size;
     if ((m_size & kMask) == 0 && m_spill)
@@ -566,6 +560,14 @@ void BnciFile::EntryIndex::Window::Load(std::size_t i)
     m_end = end;
 }
 
+std::unique_ptr<BnciFile::Entry[], BnciFile::EntryIndex::Unmap> BnciFile::EntryIndex::NewChunk()
+{
+    void* const at = ::mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED)
+        throw std::bad_alloc();
+    return std::unique_ptr<Entry[], Unmap>(static_cast<Entry*>(at));
+}
+
 void BnciFile::EntryIndex::Unmap::operator()(Entry* chunk) const
 {
     ::munmap(chunk, kChunkBytes);
@@ -580,10 +582,7 @@ void BnciFile::EntryIndex::shrink(std::size_t count)
     // A chunk on disk that is now the last is written on in memory.
     if ((count & kMask) != 0 && !m_chunks.back())
     {
-        void* const at = ::mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (at == MAP_FAILED)
-            throw std::bad_alloc();
-        std::unique_ptr<Entry[], Unmap> chunk(static_cast<Entry*>(at));
+        std::unique_ptr<Entry[], Unmap> chunk = NewChunk();
         ReadEntries(m_chunks.size() - 1, 0, count & kMask, chunk.get());
         m_chunks.back() = std::move(chunk);
     }

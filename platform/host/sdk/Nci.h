@@ -189,13 +189,13 @@ static_assert(offsetof(nci_bin, u.layers.count) == 48);
 // about 150 bytes a record rather than the record's full size; reading gives the whole record back. A cleared
 // file keeps its memory for the next records, as a file on disk keeps its space.
 //
-// Records are stored in blocks of 64 KB. A file on disk (the host's own) moves each full block
-// to a scratch file, and each full chunk of its index to another, so that a toolpath of millions of moves
-// holds one block and one chunk in memory and a read block beside them; where a scratch file cannot be made
-// or written, the blocks or chunks stay in memory. Reading is safe
-// from several threads; writing is the user-interface thread's. Records made again and again in one record
-// from the bytes stored for them (BnciFile::Stored, VisitStored): only the bytes stored are written, and
-// those of the record before beyond them cleared, so that making many costs no more than their stored bytes.
+// Records are stored in blocks of 64 KB. A file on disk (the host's own) moves each full block to a scratch
+// file, and each full chunk of its index to another, so that a toolpath of millions of moves holds one block
+// and one chunk in memory and a read block beside them; where a scratch file cannot be made or written, the
+// blocks or chunks stay in memory. Reading is safe from several threads; writing is the user-interface
+// thread's. Records made again and again in one record from the bytes stored for them (BnciFile::Stored,
+// VisitStored): only the bytes stored are written, and those of the record before beyond them cleared, so
+// that making many costs no more than their stored bytes.
 class StoredNciRecord
 {
 public:
@@ -331,10 +331,10 @@ private:
     static_assert(sizeof(Entry) == 8 && sizeof(nci_bin) < (std::size_t(1) << Entry::kSizeBits));
     // The entries in chunks of a fixed size: the index grows a chunk at a time and never by a copy of
     // itself, so that a large file's index is not held twice while it grows. In a file on disk each full
-    // chunk goes to a scratch file of the index's own, as the full blocks go to theirs: at eight bytes a record
-    // the index of the records held was the add-in road's largest block of memory (2.3 MB at the bunny's
-    // peak), and it is read again only as a walk reaches it. Where no scratch file can be made or written,
-    // the chunks stay in memory.
+    // chunk goes to a scratch file of the index's own, as the full blocks go to theirs: at eight bytes a
+    // record the index of the records held was the add-in road's largest block of memory (2.3 MB at the
+    // bunny's peak), and it is read again only as a walk reaches it. Where no scratch file can be made or
+    // written, the chunks stay in memory.
     class EntryIndex
     {
     public:
@@ -358,12 +358,13 @@ private:
         bool DiskHoldsChunks() const;
 
         // The entries of one walk: a chunk on disk is read a piece at a time from the entry asked for (up to
-        // the chunk's end and the walk's `limit`) into the walk's own buffer, so that several threads may walk
-        // at once. Valid while the index is unchanged.
+        // the chunk's end and the walk's `limit`) into the walk's own buffer, so that several threads may
+        // walk at once. Valid while the index is unchanged.
         class Window
         {
         public:
-            explicit Window(EntryIndex const& index, std::size_t limit = SIZE_MAX) : m_index(&index), m_limit(limit)
+            explicit Window(EntryIndex const& index, std::size_t limit = SIZE_MAX)
+                : m_index(&index), m_limit(limit)
             {
             }
             Entry operator[](std::size_t i)
@@ -406,6 +407,7 @@ private:
         {
             void operator()(Entry* chunk) const;
         };
+        static std::unique_ptr<Entry[], Unmap> NewChunk();
         // Null for a chunk on disk, which lies at c * kChunkBytes of the scratch file.
         std::vector<std::unique_ptr<Entry[], Unmap>> m_chunks;
         std::size_t m_size = 0;

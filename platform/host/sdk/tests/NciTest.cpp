@@ -682,7 +682,8 @@ TEST_F(NciTest, AFileOnDiskKeepsItsIndexOnDisk)
                 writer.Append(record, sizeof record.code);
             }
             host.Append(Comment(1, L"before"));
-            host.AppendAllOf(writer, {count / 2}, [&](std::size_t) { host.Append(Comment(1, L"LC 1 0  Fill")); });
+            host.AppendAllOf(writer, {count / 2},
+                             [&](std::size_t) { host.Append(Comment(1, L"LC 1 0  Fill")); });
             double const grown = peaktest::ResidentPeakMegabytes() - before;
             int wrong = 0;
             for (int64_t i = 0; i < count; i += 997)
@@ -694,17 +695,19 @@ TEST_F(NciTest, AFileOnDiskKeepsItsIndexOnDisk)
             }
             wrong += host.Code(0) != NciCode::Comment || host.Code(count / 2 + 1) != NciCode::Comment;
             int64_t visited = 0;
-            wrong += !host.VisitStored(count / 2 - 20000, count / 2 + 20000,
-                                       [&](int64_t position, std::string_view bytes)
-                                       {
-                                           int16_t stored = 0;
-                                           std::memcpy(&stored, bytes.data(), std::min(bytes.size(), sizeof stored));
-                                           int64_t const i = position - 1 - (position > count / 2 + 1 ? 1 : 0);
-                                           wrong += position != count / 2 + 1 && stored != code(i);
-                                           ++visited;
-                                       });
+            wrong += !host.VisitStored(
+                count / 2 - 20000, count / 2 + 20000,
+                [&](int64_t position, std::string_view bytes)
+                {
+                    int16_t stored = 0;
+                    std::memcpy(&stored, bytes.data(), std::min(bytes.size(), sizeof stored));
+                    int64_t const i = position - 1 - (position > count / 2 + 1 ? 1 : 0);
+                    wrong += position != count / 2 + 1 && stored != code(i);
+                    ++visited;
+                });
             detail = "grown " + std::to_string(grown) + " MB, " + std::to_string(wrong) + " wrong";
-            return host.Size() == count + 2 && writer.Size() == 0 && wrong == 0 && visited == 40001 && grown < 3.0;
+            return host.Size() == count + 2 && writer.Size() == 0 && wrong == 0 && visited == 40001 &&
+                   grown < 3.0;
         },
         true);
     EXPECT_GT(peak, 0.0);
