@@ -628,7 +628,8 @@ TEST_F(NciTest, ABreakOfAFileTakenOverPlacesThePendingStart)
     EXPECT_FALSE(host.StartPending());
 }
 
-// A scratch file that lost the records written to it makes the taking over fail, the host file unchanged.
+// A scratch file that lost what was written to it, the records' blocks or the index's chunks, makes the taking
+// over fail, the host file unchanged; a read of an entry lost fails rather than answering another record.
 TEST_F(NciTest, AFileWhoseScratchFileLostRecordsIsNotTakenOver)
 {
     auto const scratchFiles = []
@@ -643,22 +644,41 @@ TEST_F(NciTest, AFileWhoseScratchFileLostRecordsIsNotTakenOver)
         }
         return out;
     };
-    std::vector<int> const before = scratchFiles();
-    BnciFile host(BnciFile::Storage::disk);
-    BnciFile from(BnciFile::Storage::disk);
-    for (int i = 0; i < 5000; ++i)
-        from.Append(HandedRecord(1, i));
-    ASSERT_GE(from.BlocksOnDisk(), 1u);
-    std::vector<int> lost;
-    for (int fd : scratchFiles())
-        if (std::find(before.begin(), before.end(), fd) == before.end())
-            lost.push_back(fd);
-    ASSERT_EQ(lost.size(), 1u);
-    ASSERT_EQ(::ftruncate(lost.front(), 1000), 0);
-    host.Append(Comment(1, L"kept"));
-    EXPECT_THROW(host.AppendAllOf(from, {0}, [&](std::size_t) { host.Append(Comment(1, L"slot")); }),
-                 std::system_error);
-    EXPECT_EQ(host.Size(), 1);
+    struct Case
+    {
+        char const* name;
+        int records;
+        // The scratch files made, in the order they were: the blocks' first, then the index's.
+        std::size_t files;
+        std::size_t cut;
+    };
+    for (Case const c : {Case{"the blocks", 5000, 1, 0}, Case{"the index", 20000, 2, 1}})
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<int> const before = scratchFiles();
+        BnciFile host(BnciFile::Storage::disk);
+        BnciFile from(BnciFile::Storage::disk);
+        for (int i = 0; i < c.records; ++i)
+            from.Append(HandedRecord(1, i));
+        ASSERT_GE(from.BlocksOnDisk(), 1u);
+        std::vector<int> lost;
+        for (int fd : scratchFiles())
+            if (std::find(before.begin(), before.end(), fd) == before.end())
+                lost.push_back(fd);
+        std::sort(lost.begin(), lost.end());
+        ASSERT_EQ(lost.size(), c.files);
+        ASSERT_EQ(::ftruncate(lost[c.cut], 1000), 0);
+        host.Append(Comment(1, L"kept"));
+        EXPECT_THROW(host.AppendAllOf(from, {0}, [&](std::size_t) { host.Append(Comment(1, L"slot")); }),
+                     std::system_error);
+        EXPECT_EQ(host.Size(), 1);
+        if (c.cut == 1)
+        {
+            nci_bin back;
+            EXPECT_THROW(from.Read(5000, back), std::system_error);
+            EXPECT_THROW(from.Code(5000), std::system_error);
+        }
+    }
 }
 
 // A file on disk keeps its index on disk too, but for the chunk being written: a million records of a code
