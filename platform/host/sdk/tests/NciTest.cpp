@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -605,6 +606,35 @@ TEST_F(NciTest, AFileTakenOverHoldsItsRecordsAsIfAppendedOneByOne)
     host.Clear();
     EXPECT_EQ(host.Size(), 0);
     EXPECT_EQ(host.BlocksOnDisk(), 0u);
+}
+
+// A break whose records cannot be made ends the taking over with its exception: the records taken over stay in
+// their order, without any break's, and the file taken from is left cleared.
+TEST_F(NciTest, ABreakThatThrowsLeavesTheRecordsTakenOverInOrder)
+{
+    for (BnciFile::Storage storage : {BnciFile::Storage::disk, BnciFile::Storage::memory})
+    {
+        BnciFile host(BnciFile::Storage::disk);
+        BnciFile expected(BnciFile::Storage::memory);
+        BnciFile from(storage);
+        host.Append(Comment(1, L"kept"));
+        expected.Append(Comment(1, L"kept"));
+        for (int i = 0; i < 20000; ++i)
+        {
+            from.Append(HandedRecord(1, i));
+            expected.Append(HandedRecord(1, i));
+        }
+        EXPECT_THROW(host.AppendAllOf(from, {0, 12000, 19000},
+                                      [&](std::size_t b)
+                                      {
+                                          host.Append(Comment(1, L"slot"));
+                                          if (b == 1)
+                                              throw std::runtime_error("no room");
+                                      }),
+                     std::runtime_error);
+        EXPECT_EQ(from.Size(), 0);
+        ExpectSameRecords(host, expected);
+    }
 }
 
 // The records of the breaks follow the rule of the pending start as any record appended; the records taken
