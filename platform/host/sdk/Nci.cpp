@@ -18,6 +18,26 @@
 
 namespace
 {
+// A file of no name in the temporary folder, for what a file on disk keeps out of memory; -1 when none can
+// be made.
+int OpenScratchFile()
+{
+    std::error_code ignored;
+    std::filesystem::path const folder = std::filesystem::temp_directory_path(ignored);
+    return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+}
+
+// A scratch file emptied for reuse; one that cannot be emptied is let go (-1), and the next write that needs
+// one makes a new one.
+void EmptyScratchFile(int& fd)
+{
+    if (fd >= 0 && ::ftruncate(fd, 0) != 0)
+    {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
 // The length of the record without its trailing zero bytes, looked for from `used` down.
 std::size_t NciUsedBytes(nci_bin const& record, std::size_t used)
 {
@@ -510,16 +530,10 @@ void BnciFile::EntryIndex::SpillLastChunk()
 {
     if (m_spillFailed)
         return;
-    if (m_disk < 0)
+    if (m_disk < 0 && (m_disk = OpenScratchFile()) < 0)
     {
-        std::error_code ignored;
-        std::filesystem::path const folder = std::filesystem::temp_directory_path(ignored);
-        m_disk = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (m_disk < 0)
-        {
-            m_spillFailed = true;
-            return;
-        }
+        m_spillFailed = true;
+        return;
     }
     std::size_t const c = m_chunks.size() - 1;
     int64_t const at = static_cast<int64_t>(c * kChunkBytes);
@@ -596,12 +610,7 @@ void BnciFile::EntryIndex::clear()
     m_window.Forget();
     m_chunks.clear();
     m_size = 0;
-    if (m_disk >= 0 && ::ftruncate(m_disk, 0) != 0)
-    {
-        // A scratch file that cannot be emptied is let go; the next full chunk makes a new one.
-        ::close(m_disk);
-        m_disk = -1;
-    }
+    EmptyScratchFile(m_disk);
     m_diskBytes = 0;
 }
 
@@ -636,16 +645,10 @@ void BnciFile::MoveLastBlockToDisk()
 {
     if (m_storage != Storage::disk || m_diskFailed || m_usedBlocks == 0)
         return;
-    if (m_disk < 0)
+    if (m_disk < 0 && (m_disk = OpenScratchFile()) < 0)
     {
-        std::error_code ignored;
-        std::filesystem::path const folder = std::filesystem::temp_directory_path(ignored);
-        m_disk = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (m_disk < 0)
-        {
-            m_diskFailed = true;
-            return;
-        }
+        m_diskFailed = true;
+        return;
     }
     std::size_t const block = m_usedBlocks - 1;
     std::vector<uint8_t>& bytes = m_blocks[block];
@@ -708,12 +711,7 @@ void BnciFile::Clear()
         m_readBlockNumber = -1;
         std::vector<uint8_t>().swap(m_readBlock);
     }
-    if (m_disk >= 0 && ::ftruncate(m_disk, 0) != 0)
-    {
-        // A scratch file that cannot be emptied is let go; the next full block makes a new one.
-        ::close(m_disk);
-        m_disk = -1;
-    }
+    EmptyScratchFile(m_disk);
     m_index.clear();
     m_codes.clear();
     m_startPending = false;
