@@ -121,12 +121,13 @@ public:
 #endif
 
 // The peak of `work` in megabytes, negative (and the test failed) when the work failed. What the work leaves
-// in `detail` is reported with the peak; `scratch` as above.
+// in `detail` is reported with the peak, and handed back in `reported` (its first line) when given; `scratch`
+// as above.
 // `fromWorkStart`: the peak counted from the work's start (the resident high-water mark set back first), so
 // that what the process held before it, such as a sanitizer's own memory, does not hide it.
 inline double PeakOfWorkAlone(std::filesystem::path const& scratch,
                               std::function<bool(std::string& detail)> const& work,
-                              bool fromWorkStart = false)
+                              bool fromWorkStart = false, std::string* reported = nullptr)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto const measure = [&]
@@ -145,13 +146,16 @@ inline double PeakOfWorkAlone(std::filesystem::path const& scratch,
         std::_Exit(done ? 0 : 1);
     };
     double peak = -1.0;
-    auto const told = [&peak](std::string const& output)
+    auto const told = [&peak, reported](std::string const& output)
     {
         std::string const mark = "done 1, peak ";
         std::size_t const at = output.rfind(mark);
         if (at == std::string::npos)
             return false;
         peak = std::strtod(output.c_str() + at + mark.size(), nullptr);
+        std::size_t const detail = output.find(" MB: ", at);
+        if (reported && detail != std::string::npos)
+            *reported = output.substr(detail + 5, output.find('\n', detail) - detail - 5);
         return true;
     };
     MeasuredWithoutQuarantine const unheld;

@@ -86,6 +86,13 @@ int WriteFullyAt(int fd, void const* data, std::size_t size, std::int64_t offset
     return 0;
 }
 
+int OpenScratchFile()
+{
+    std::error_code ignored;
+    std::filesystem::path const folder = std::filesystem::temp_directory_path(ignored);
+    return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+}
+
 long ReadFullyAt(int fd, void* data, std::size_t size, std::int64_t offset)
 {
     auto* bytes = static_cast<char*>(data);

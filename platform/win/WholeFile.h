@@ -24,6 +24,10 @@ int WriteFullyAt(int fd, void const* data, std::size_t size, std::int64_t offset
 // file's end), or -1 with errno set.
 long ReadFullyAt(int fd, void* data, std::size_t size, std::int64_t offset);
 
+// A file of no name in the temporary folder, for data a process keeps out of memory (gone once closed); -1
+// when none can be made.
+int OpenScratchFile();
+
 class WholeFileWriter
 {
 public:

@@ -9,6 +9,7 @@
 #include "platform/host/sdk/Tessellation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -50,17 +51,9 @@ struct Sliceable::StlSource
             return MeshFacets();
         return (cornersInOrder ? tessellation.points.size() : tessellation.indices.size()) / 3;
     }
-    // Corner c of facet k.
+    // Corner c of facet k of the tessellation (a mesh is read a piece at a time).
     void Corner(std::size_t k, std::size_t c, double (&p)[3]) const
     {
-        if (mesh)
-        {
-            P3D const q = (*mesh)[3 * k + c];
-            p[0] = q.x;
-            p[1] = q.y;
-            p[2] = q.z;
-            return;
-        }
         std::size_t const at =
             cornersInOrder ? 3 * k + c : static_cast<std::size_t>(tessellation.indices[3 * k + c]);
         std::array<double, 3> const& q = tessellation.points[at];
@@ -131,21 +124,41 @@ private:
         std::size_t s = static_cast<std::size_t>(std::upper_bound(m_starts.begin(), m_starts.end(), first) -
                                                  m_starts.begin()) -
                         1;
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count;)
         {
             std::size_t const f = first + i;
             while (f >= m_starts[s + 1])
                 ++s;
             StlSource const& source = m_sources[s];
             std::size_t const k = f - m_starts[s];
+            if (source.mesh)
+            {
+                // A piece of the host's mesh at a time: a mesh on disk is read, not held.
+                std::size_t const n = std::min({count - i, m_starts[s + 1] - f, kPieceFacets});
+                P3D piece[3 * kPieceFacets];
+                if (!source.mesh->Read(3 * k, 3 * n, piece))
+                    return false;
+                for (std::size_t j = 0; j < n; ++j)
+                {
+                    P3D const* c = piece + 3 * j;
+                    double const p0[3] = {c[0].x, c[0].y, c[0].z}, p1[3] = {c[1].x, c[1].y, c[1].z},
+                                 p2[3] = {c[2].x, c[2].y, c[2].z};
+                    take(i + j, p0, p1, p2);
+                }
+                i += n;
+                continue;
+            }
             double p0[3], p1[3], p2[3];
             source.Corner(k, 0, p0);
             source.Corner(k, 1, p1);
             source.Corner(k, 2, p2);
             take(i, p0, p1, p2);
+            ++i;
         }
         return true;
     }
+
+    static constexpr std::size_t kPieceFacets = 256;
 
     std::vector<StlSource> m_sources;
     // Where each source's facets start among all, and their count last.
@@ -170,20 +183,33 @@ void Sliceable::AppendStlSources(std::vector<StlSource>& sources, std::vector<ST
             // second.
             STLFacet* const out = facets.data() + first;
             hostsdk::MeshCorners const& corners = *source.mesh;
-            std::size_t const chunk = 8192;
+            std::size_t const chunk = 8192, piece = 256;
+            std::atomic<bool> read{true};
             tivu::ParallelForEach((count + chunk - 1) / chunk,
                                   [&](std::size_t c)
                                   {
                                       std::size_t const stop = std::min(count, (c + 1) * chunk);
-                                      for (std::size_t k = c * chunk; k < stop; ++k)
+                                      P3D p[3 * piece];
+                                      for (std::size_t k = c * chunk; k < stop; k += piece)
                                       {
-                                          P3D const a = corners[3 * k], b = corners[3 * k + 1],
-                                                    d = corners[3 * k + 2];
-                                          double const p0[3] = {a.x, a.y, a.z}, p1[3] = {b.x, b.y, b.z},
-                                                       p2[3] = {d.x, d.y, d.z};
-                                          out[k] = FacetOf(p0, p1, p2);
+                                          std::size_t const n = std::min(piece, stop - k);
+                                          if (!corners.Read(3 * k, 3 * n, p))
+                                          {
+                                              read.store(false);
+                                              return;
+                                          }
+                                          for (std::size_t j = 0; j < n; ++j)
+                                          {
+                                              P3D const* q = p + 3 * j;
+                                              double const p0[3] = {q[0].x, q[0].y, q[0].z},
+                                                           p1[3] = {q[1].x, q[1].y, q[1].z},
+                                                           p2[3] = {q[2].x, q[2].y, q[2].z};
+                                              out[k + j] = FacetOf(p0, p1, p2);
+                                          }
                                       }
                                   });
+            if (!read.load())
+                throw std::runtime_error("the host's mesh cannot be read");
         }
         if (!source.tessellation.indices.empty())
             stlPointsToFacets(source.tessellation.indices, source.tessellation.points, &facets);

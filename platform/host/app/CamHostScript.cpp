@@ -389,9 +389,11 @@ private:
         // A regeneration ends with the cancel flag set, and the import stops on that flag: an import after a
         // regeneration starts with it cleared.
         g_endTivuToolpathProcessing.store(false);
-        // The file's corners become the mesh as they are read, each repeated one held once: neither facets
-        // nor the whole list of corners are made only to be taken apart again.
-        bool const imported = ImportStlMeshCorners(words[1], mesh, error, &warnings);
+        // The file's corners become the mesh as they are read, each repeated one held once, or a large file's
+        // written to the host's scratch file: neither facets nor the whole list of corners are made only to
+        // be taken apart again.
+        bool const imported =
+            ImportStlMeshCorners(words[1], mesh, error, &warnings, hostsdk::kDiskMeshCorners);
         for (std::wstring const& warning : warnings)
             SayLine(m_err, L"camhost: warning: " + warning);
         if (!imported)

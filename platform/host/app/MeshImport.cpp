@@ -331,7 +331,39 @@ enum class StreamedImport
     ByFacets,
     // Too many corners for a stream, or its memory ran out.
     Whole,
+    // Too few corners to go to disk, or no scratch file could be made or written: the stream takes it.
+    InMemory,
 };
+
+// A binary file of `fewest` corners or more written to a scratch file a block at a time as it is read.
+StreamedImport ImportOnDisk(std::wstring const& path, hostsdk::MeshCorners& mesh,
+                            std::vector<std::wstring>* warnings, std::size_t fewest)
+{
+    SlicerMessagesMuted muted;
+    hostsdk::MeshCornerFile file;
+    bool taken = false;
+    auto const begin = [&](std::size_t count)
+    {
+        taken = count >= fewest / 3 + (fewest % 3 != 0) && file.Open();
+        return taken;
+    };
+    auto const block = [&](char const* records, std::size_t, std::size_t count)
+    { file.AddTriangles(records + 12, count, 50); };
+    // Blocks of 8 192 records: the writes need no more, and the buffer is the import's only memory.
+    StlRecordsRead const read = ReadStlRecords(path, &g_endTivuToolpathProcessing, begin, block, 8192);
+    if (g_endTivuToolpathProcessing.load())
+        return StreamedImport::Cancelled;
+    if (!taken)
+        return StreamedImport::InMemory;
+    if (read != StlRecordsRead::Read || !file.AllFinite())
+        return StreamedImport::ByFacets;
+    mesh = file.Finish();
+    if (mesh.empty())
+        return StreamedImport::InMemory;
+    if (warnings)
+        AddCountMismatch(muted.Text(), *warnings);
+    return StreamedImport::Imported;
+}
 
 StreamedImport ImportByStream(std::wstring const& path, hostsdk::MeshCorners& mesh,
                               std::vector<std::wstring>* warnings)
@@ -374,7 +406,7 @@ StreamedImport ImportByStream(std::wstring const& path, hostsdk::MeshCorners& me
 } // namespace
 
 bool ImportStlMeshCorners(std::wstring const& path, hostsdk::MeshCorners& mesh, std::wstring& error,
-                          std::vector<std::wstring>* warnings)
+                          std::vector<std::wstring>* warnings, std::size_t diskCorners)
 {
     mesh = hostsdk::MeshCorners();
     std::error_code code;
@@ -382,7 +414,12 @@ bool ImportStlMeshCorners(std::wstring const& path, hostsdk::MeshCorners& mesh, 
     std::vector<float> coordinates;
     if (std::filesystem::is_regular_file(file, code) && !IsAsciiStl(file.string()))
     {
-        switch (ImportByStream(path, mesh, warnings))
+        StreamedImport imported = StreamedImport::InMemory;
+        if (diskCorners != static_cast<std::size_t>(-1))
+            imported = ImportOnDisk(path, mesh, warnings, diskCorners);
+        if (imported == StreamedImport::InMemory)
+            imported = ImportByStream(path, mesh, warnings);
+        switch (imported)
         {
         case StreamedImport::Imported:
             return true;
@@ -398,6 +435,7 @@ bool ImportStlMeshCorners(std::wstring const& path, hostsdk::MeshCorners& mesh, 
             break;
         }
         case StreamedImport::Whole:
+        case StreamedImport::InMemory:
             if (!ImportStlCorners(path, coordinates, error, warnings))
                 return false;
             break;

@@ -29,9 +29,11 @@ bool ImportStlCorners(std::wstring const& path, std::vector<float>& coordinates,
 
 // The file as the host's mesh, each repeated corner held once: the mesh, error, warnings and outcome that
 // ImportStlCorners and then MeshCorners::OfSingles give, a binary file's corners shared a block at a time as
-// they are read, never held whole.
+// they are read, never held whole. A binary file of `diskCorners` corners or more is written to a scratch
+// file as it is read instead (MeshCornerFile: the same corners, on disk), unless none can be made or written.
 bool ImportStlMeshCorners(std::wstring const& path, hostsdk::MeshCorners& mesh, std::wstring& error,
-                          std::vector<std::wstring>* warnings = nullptr);
+                          std::vector<std::wstring>* warnings = nullptr,
+                          std::size_t diskCorners = static_cast<std::size_t>(-1));
 
 // The facets' corners in single precision, as ImportStlCorners gives them; false when a coordinate is not a
 // single-precision number (the coordinates are then of no use).

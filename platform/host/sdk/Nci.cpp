@@ -3,7 +3,6 @@
 #include "platform/host/sdk/Messages.h"
 #include "platform/win/WholeFile.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,22 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <system_error>
 
 namespace
 {
-// A file of no name in the temporary folder, for what a file on disk keeps out of memory; -1 when none can
-// be made.
-int OpenScratchFile()
-{
-    std::error_code ignored;
-    std::filesystem::path const folder = std::filesystem::temp_directory_path(ignored);
-    return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-}
-
 // A scratch file emptied for reuse; one that cannot be emptied is let go (-1), and the next write that needs
 // one makes a new one.
 void EmptyScratchFile(int& fd)
@@ -530,7 +519,7 @@ void BnciFile::EntryIndex::SpillLastChunk()
 {
     if (m_spillFailed)
         return;
-    if (m_disk < 0 && (m_disk = OpenScratchFile()) < 0)
+    if (m_disk < 0 && (m_disk = winstub::OpenScratchFile()) < 0)
     {
         m_spillFailed = true;
         return;
@@ -645,7 +634,7 @@ void BnciFile::MoveLastBlockToDisk()
 {
     if (m_storage != Storage::disk || m_diskFailed || m_usedBlocks == 0)
         return;
-    if (m_disk < 0 && (m_disk = OpenScratchFile()) < 0)
+    if (m_disk < 0 && (m_disk = winstub::OpenScratchFile()) < 0)
     {
         m_diskFailed = true;
         return;

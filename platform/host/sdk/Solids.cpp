@@ -2,11 +2,18 @@
 
 #include "platform/host/sdk/Geometry.h"
 #include "platform/host/sdk/SolidSurfaces.h"
+#include "platform/win/WholeFile.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
+#include <system_error>
+#include <type_traits>
 
 namespace
 {
@@ -161,6 +168,79 @@ std::vector<float> SingleCoordinates(Triangles const& corners)
 }
 } // namespace
 
+static_assert(std::is_trivially_copyable_v<P3D> && sizeof(P3D) == 3 * sizeof(double),
+              "a scratch file holds corners of double precision as their bytes");
+
+// A mesh's scratch file: its corners one after another, three coordinates each, in single or double
+// precision.
+class MeshCorners::DiskFile
+{
+public:
+    DiskFile(int fd, bool single) : m_fd(fd), m_single(single) {}
+    ~DiskFile() { ::close(m_fd); }
+    DiskFile(DiskFile const&) = delete;
+    DiskFile& operator=(DiskFile const&) = delete;
+
+    bool Read(std::size_t first, std::size_t count, P3D* out) const
+    {
+        if (!m_single)
+        {
+            std::size_t const bytes = count * sizeof(P3D);
+            return winstub::ReadFullyAt(m_fd, out, bytes, Offset(first)) == static_cast<long>(bytes);
+        }
+        float piece[3 * kPiece];
+        for (std::size_t done = 0; done < count;)
+        {
+            std::size_t const n = std::min(kPiece, count - done);
+            std::size_t const bytes = 3 * n * sizeof(float);
+            if (winstub::ReadFullyAt(m_fd, piece, bytes, Offset(first + done)) != static_cast<long>(bytes))
+                return false;
+            for (std::size_t i = 0; i < n; ++i)
+                out[done + i] = P3D{piece[3 * i], piece[3 * i + 1], piece[3 * i + 2]};
+            done += n;
+        }
+        return true;
+    }
+    // Writes corners from `first` on; 0, or the errno of the failure.
+    int Write(std::size_t first, P3D const* corners, std::size_t count) const
+    {
+        if (!m_single)
+            return winstub::WriteFullyAt(m_fd, corners, count * sizeof(P3D), Offset(first));
+        float piece[3 * kPiece];
+        for (std::size_t done = 0; done < count;)
+        {
+            std::size_t const n = std::min(kPiece, count - done);
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                P3D const& p = corners[done + i];
+                piece[3 * i] = static_cast<float>(p.x);
+                piece[3 * i + 1] = static_cast<float>(p.y);
+                piece[3 * i + 2] = static_cast<float>(p.z);
+            }
+            if (int const code = WriteSingles(first + done, piece, n))
+                return code;
+            done += n;
+        }
+        return 0;
+    }
+    // Writes `count` corners given as single coordinates (a file of single precision).
+    int WriteSingles(std::size_t first, float const* coordinates, std::size_t count) const
+    {
+        return winstub::WriteFullyAt(m_fd, coordinates, 3 * count * sizeof(float), Offset(first));
+    }
+
+private:
+    static constexpr std::size_t kPiece = 1024;
+
+    std::int64_t Offset(std::size_t corner) const
+    {
+        return static_cast<std::int64_t>(corner * (m_single ? 3 * sizeof(float) : sizeof(P3D)));
+    }
+
+    int m_fd;
+    bool m_single;
+};
+
 MeshCorners::MeshCorners(Triangles corners, Processors const& processors)
 {
     if (CornersFitSingle(corners))
@@ -202,8 +282,62 @@ MeshCorners MeshCorners::OfStream(CornerStream& stream)
     return held;
 }
 
+P3D MeshCorners::DiskCorner(std::size_t i) const
+{
+    P3D p;
+    if (i >= m_diskCorners || !m_disk->Read(i, 1, &p))
+        throw std::system_error(errno ? errno : EIO, std::generic_category(),
+                                "a corner of the mesh's scratch file cannot be read");
+    return p;
+}
+
+bool MeshCorners::Read(std::size_t first, std::size_t count, P3D* out) const
+{
+    if (first > size() || count > size() - first)
+        return false;
+    if (m_disk)
+        return m_disk->Read(first, count, out);
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = (*this)[first + i];
+    return true;
+}
+
+bool MeshCorners::HoldOnDisk()
+{
+    if (m_disk || empty())
+        return true;
+    int const fd = winstub::OpenScratchFile();
+    if (fd < 0)
+        return false;
+    auto file = std::make_shared<DiskFile>(fd, !m_single.empty());
+    std::size_t const count = size();
+    P3D piece[kPieceCorners];
+    for (std::size_t first = 0; first < count; first += kPieceCorners)
+    {
+        std::size_t const n = std::min(kPieceCorners, count - first);
+        for (std::size_t i = 0; i < n; ++i)
+            piece[i] = (*this)[first + i];
+        // The disk full: the corners stay where they are.
+        if (file->Write(first, piece, n) != 0)
+            return false;
+    }
+    MeshCorners held;
+    held.m_disk = std::move(file);
+    held.m_diskCorners = count;
+    *this = std::move(held);
+    return true;
+}
+
 Triangles MeshCorners::Corners() const
 {
+    if (m_disk)
+    {
+        Triangles corners(m_diskCorners);
+        if (!m_disk->Read(0, m_diskCorners, corners.data()))
+            throw std::system_error(errno ? errno : EIO, std::generic_category(),
+                                    "the mesh's scratch file cannot be read");
+        return corners;
+    }
     if (m_single.empty() && m_places.empty())
         return m_double;
     Triangles corners;
@@ -232,6 +366,41 @@ void MeshCorners::HoldValues(Triangles values)
 
 void MeshCorners::Transform(std::function<void(P3D&)> const& move)
 {
+    if (m_disk)
+    {
+        // Moved into a file of their own in double precision, which holds any value exactly; copies keep the
+        // file as it was.
+        if (int const fd = winstub::OpenScratchFile(); fd >= 0)
+        {
+            auto const moved = std::make_shared<DiskFile>(fd, false);
+            bool written = true;
+            bool const read = ForEachPiece(
+                [&](std::size_t first, std::size_t count, P3D const* corners)
+                {
+                    P3D piece[kPieceCorners];
+                    for (std::size_t i = 0; i < count; ++i)
+                    {
+                        piece[i] = corners[i];
+                        move(piece[i]);
+                    }
+                    written = written && moved->Write(first, piece, count) == 0;
+                });
+            if (!read)
+                throw std::system_error(errno ? errno : EIO, std::generic_category(),
+                                        "the mesh's scratch file cannot be read");
+            if (written)
+            {
+                m_disk = moved;
+                return;
+            }
+        }
+        // No room on disk for the moved corners: they are held in memory.
+        Triangles values = Corners();
+        for (P3D& p : values)
+            move(p);
+        *this = MeshCorners(std::move(values));
+        return;
+    }
     Triangles values;
     if (m_single.empty())
         values = std::move(m_double);
@@ -250,13 +419,74 @@ bool operator==(MeshCorners const& held, Triangles const& corners)
 {
     if (held.size() != corners.size())
         return false;
-    for (std::size_t i = 0; i < corners.size(); ++i)
+    bool same = true;
+    bool const read = held.ForEachPiece(
+        [&](std::size_t first, std::size_t count, P3D const* piece)
+        {
+            for (std::size_t i = 0; i < count && same; ++i)
+            {
+                P3D const& p = piece[i];
+                P3D const& q = corners[first + i];
+                same = p.x == q.x && p.y == q.y && p.z == q.z;
+            }
+        });
+    return read && same;
+}
+
+MeshCornerFile::MeshCornerFile() = default;
+MeshCornerFile::~MeshCornerFile() = default;
+
+bool MeshCornerFile::Open()
+{
+    int const fd = winstub::OpenScratchFile();
+    if (fd < 0)
+        return false;
+    m_file = std::make_shared<MeshCorners::DiskFile>(fd, true);
+    return true;
+}
+
+bool MeshCornerFile::AddTriangles(char const* records, std::size_t triangles, std::size_t recordBytes)
+{
+    // A buffer of 8 192 triangles: few writes, little memory.
+    std::size_t constexpr kBufferCoordinates = 9 * 8192;
+    if (!m_file || m_failed)
+        return false;
+    for (std::size_t t = 0; t < triangles; ++t)
     {
-        P3D const p = held[i];
-        if (p.x != corners[i].x || p.y != corners[i].y || p.z != corners[i].z)
+        float corners[9];
+        std::memcpy(corners, records + t * recordBytes, sizeof corners);
+        for (float v : corners)
+            m_finite = m_finite && std::isfinite(v);
+        if (m_buffer.capacity() < kBufferCoordinates)
+            m_buffer.reserve(kBufferCoordinates);
+        m_buffer.insert(m_buffer.end(), corners, corners + 9);
+        if (m_buffer.size() >= kBufferCoordinates && !Flush())
             return false;
     }
     return true;
+}
+
+bool MeshCornerFile::Flush()
+{
+    std::size_t const count = m_buffer.size() / 3;
+    if (count > 0 && m_file->WriteSingles(m_corners, m_buffer.data(), count) != 0)
+        m_failed = true;
+    m_corners += count;
+    m_buffer.clear();
+    return !m_failed;
+}
+
+MeshCorners MeshCornerFile::Finish()
+{
+    MeshCorners held;
+    if (m_file && !m_failed && Flush())
+    {
+        held.m_disk = std::move(m_file);
+        held.m_diskCorners = m_corners;
+    }
+    m_file.reset();
+    std::vector<float>().swap(m_buffer);
+    return held;
 }
 
 int32_t AddMesh(Triangles triangles, uint8_t color, int32_t level)
@@ -264,11 +494,22 @@ int32_t AddMesh(Triangles triangles, uint8_t color, int32_t level)
     return AddMesh(MeshCorners(std::move(triangles)), color, level);
 }
 
+namespace
+{
+// A large mesh goes to disk as it is stored; where it cannot, it is held in memory.
+MeshCorners Stored(MeshCorners corners)
+{
+    if (corners.size() >= kDiskMeshCorners)
+        corners.HoldOnDisk();
+    return corners;
+}
+} // namespace
+
 int32_t AddMesh(MeshCorners corners, uint8_t color, int32_t level)
 {
     int32_t const id = StoreKind(EntKind::Mesh, color, level);
     if (id)
-        Solids().triangles[id] = std::move(corners);
+        Solids().triangles[id] = Stored(std::move(corners));
     return id;
 }
 
@@ -290,7 +531,7 @@ int32_t AddSolid(std::vector<Triangles> faces, uint8_t color, int32_t level)
         all.insert(all.end(), faces[i].begin(), faces[i].end());
     }
     store.solids[id] = std::move(held);
-    store.triangles[id] = MeshCorners(std::move(all));
+    store.triangles[id] = Stored(MeshCorners(std::move(all)));
     return id;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/host/sdk/Solids.h"
 #include "platform/win/FileSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cwctype>
@@ -17,11 +18,17 @@ bool TessellateEntity(ent const& e, std::vector<uint8_t>* colours, double const*
     hostsdk::MeshCorners const* triangles = hostsdk::EntityTriangles(e.id);
     if (!triangles || triangles->empty())
         return false;
-    for (P3D const p : *triangles)
-    {
-        out.indices.push_back(static_cast<int>(out.points.size()));
-        out.points.push_back({p.x, p.y, p.z});
-    }
+    bool const read = triangles->ForEachPiece(
+        [&](std::size_t, std::size_t count, P3D const* piece)
+        {
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                out.indices.push_back(static_cast<int>(out.points.size()));
+                out.points.push_back({piece[i].x, piece[i].y, piece[i].z});
+            }
+        });
+    if (!read)
+        return false;
     if (colours)
         colours->insert(colours->end(), triangles->size() / 3, e.color);
     return true;
@@ -76,11 +83,16 @@ bool wr_stl(double, SysFile& file, std::wstring const&, int, bool, bool)
         hostsdk::MeshCorners const* triangles = hostsdk::EntityTriangles(e.id);
         if (!triangles)
             continue;
-        for (std::size_t i = 0; i + 2 < triangles->size(); i += 3)
+        std::size_t const whole = triangles->size() / 3 * 3;
+        std::vector<P3D> piece(hostsdk::MeshCorners::kPieceCorners / 3 * 3);
+        for (std::size_t i = 0; i < whole; i += 3)
         {
-            P3D const a = (*triangles)[i];
-            P3D const b = (*triangles)[i + 1];
-            P3D const c = (*triangles)[i + 2];
+            std::size_t const at = i % piece.size();
+            if (at == 0 && !triangles->Read(i, std::min(piece.size(), whole - i), piece.data()))
+                return false;
+            P3D const a = piece[at];
+            P3D const b = piece[at + 1];
+            P3D const c = piece[at + 2];
             double nx = (b.y - a.y) * (c.z - a.z) - (b.z - a.z) * (c.y - a.y);
             double ny = (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z);
             double nz = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);

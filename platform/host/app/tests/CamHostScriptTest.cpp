@@ -8,6 +8,8 @@
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
 #include "platform/host/sdk/Solids.h"
+#include "platform/tests/GridTorus.h"
+#include "platform/tests/PeakMemoryTestSupport.h"
 #include "platform/win/WideText.h"
 #include "platform/zip/ZipBridge.h"
 
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -278,6 +281,96 @@ TEST_F(CamHostScriptTest, AnImportedMeshHoldsTheFilesCornersInSinglePrecisionAnd
     std::size_t const bits = std::bit_width(vertices.size() - 1);
     EXPECT_EQ(corners->Bytes(),
               3 * sizeof(float) * vertices.size() + (bits * expected.size() + 63) / 64 * sizeof(uint64_t));
+}
+
+// A production part, a mesh of kDiskMeshCorners corners or more, is held in the host's scratch file as it is
+// imported, not in memory: the add-in road regenerates it into the same NCI as with the mesh held in memory
+// (no scratch file to be had), in less memory by most of the mesh's, and the host's mesh reads back the
+// file's corners.
+TEST_F(CamHostScriptTest, ALargeMeshIsHeldOnDiskAndRegeneratesAsWhenHeldInMemory)
+{
+    std::size_t const around = 700, tube = 300;
+    uint32_t const count = static_cast<uint32_t>(2 * around * tube);
+    ASSERT_GE(3u * count, hostsdk::kDiskMeshCorners);
+    std::wstring model;
+    {
+        std::string bytes(84 + 50 * std::size_t{count}, '\0');
+        std::memcpy(bytes.data() + 80, &count, 4);
+        std::size_t record = 0;
+        for (std::size_t i = 0; i < around; ++i)
+            for (std::size_t j = 0; j < tube; ++j)
+                for (std::size_t half = 0; half < 2; ++half)
+                {
+                    // The quad's triangles (i, j), (i + 1, j), (i + 1, j + 1) and (i, j), (i + 1, j + 1),
+                    // (i, j + 1).
+                    float corners[9];
+                    gridtorus::Corner(i, j, around, tube, corners);
+                    gridtorus::Corner(i + 1, j + half, around, tube, corners + 3);
+                    gridtorus::Corner(i + 1 - half, j + 1, around, tube, corners + 6);
+                    // Five times as large and standing on the build plane, a part of the large-format set's
+                    // size.
+                    for (int c = 0; c < 9; ++c)
+                        corners[c] = 5.0f * (corners[c] + (c % 3 == 2 ? 3.0f : 0.0f));
+                    std::memcpy(bytes.data() + 84 + 50 * record++ + 12, corners, sizeof corners);
+                }
+        model = Write("large.stl", bytes);
+    }
+
+    struct Way
+    {
+        char const* name;
+        // The temporary folder of the run: one that does not exist leaves it no scratch file.
+        char const* temporary;
+        bool onDisk;
+    };
+    std::vector<double> peaks;
+    std::vector<std::string> ncis;
+    for (Way const& way : {Way{"disk", "/tmp", true}, Way{"memory", "/no-such-folder", false}})
+    {
+        SCOPED_TRACE(way.name);
+        // In a process of its own (with a scratch folder of its own), its peak counted from the run's start;
+        // it tells the NCI's layers and bytes.
+        std::string nci;
+        peaks.push_back(peaktest::PeakOfWorkAlone(
+            m_folder,
+            [&](std::string& detail)
+            {
+                setenv("TMPDIR", way.temporary, 1);
+                std::filesystem::path const file = Path("op.nci.txt");
+                int const exit = Run({L"-c", L"load TestAddIn", L"-c", L"import-stl " + model, L"-c",
+                                      L"select all", L"-c", L"run TestPSliceCreate", L"-c", L"regen 1", L"-c",
+                                      L"export-nci 1 " + file.wstring()});
+                hostsdk::MeshCorners const* held = hostsdk::EntityTriangles(1);
+                std::string const text = camhosttest::ReadAll(file);
+                std::size_t const layers = text.find("Print Layer: ");
+                detail = text.substr(layers, text.find('\n', layers) - layers) + ", " +
+                         std::to_string(text.size()) + " bytes, hash " +
+                         std::to_string(std::hash<std::string>{}(text));
+                return exit == CamHostExit::done && layers != std::string::npos && held &&
+                       held->OnDisk() == way.onDisk;
+            },
+            true, &nci));
+        ncis.push_back(nci);
+    }
+    ASSERT_EQ(ncis.size(), 2u);
+    EXPECT_NE(ncis[0].find("Print Layer: "), std::string::npos) << ncis[0];
+    EXPECT_EQ(ncis[0], ncis[1]) << "the NCI of the mesh on disk differs from that of the mesh in memory";
+    // The mesh in memory: 210 000 values of 12 bytes and 1 260 000 places of 18 bits, 5.4 MB.
+    EXPECT_LT(peaks[0], peaks[1] - 4.0) << peaks[0] << " against " << peaks[1] << " MB";
+
+    ASSERT_EQ(Run({L"-c", L"import-stl " + model}), CamHostExit::done) << m_err.str();
+    hostsdk::MeshCorners const* held = hostsdk::EntityTriangles(1);
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(held->OnDisk());
+    EXPECT_EQ(held->Bytes(), 0u);
+    std::vector<STLFacet> facets;
+    std::wstring error;
+    ASSERT_TRUE(ImportStlMesh(model, facets, error)) << winstub::WideToUtf8(error);
+    hostsdk::Triangles expected;
+    for (STLFacet const& f : facets)
+        for (int i = 0; i < 3; ++i)
+            expected.push_back(P3D{f.getV(i).getX(), f.getV(i).getY(), f.getV(i).getZ()});
+    EXPECT_TRUE(*held == expected);
 }
 
 // Only what the add-in itself defines is one of its entries (the C library it pulled in is not), and an

@@ -271,6 +271,23 @@ TEST_F(MeshImport, ALargeFileStreamedIntoTheMeshIsTheMeshOfItsCorners)
     ASSERT_TRUE(ImportStlMeshCorners(path, mesh, error)) << winstub::WideToUtf8(error);
     ExpectTheMeshOf(mesh, coordinates, "large");
     EXPECT_LT(mesh.Bytes(), coordinates.size() * sizeof(float) / 2);
+    // Written to a scratch file as it is read instead, the same corners.
+    hostsdk::MeshCorners onDisk;
+    ASSERT_TRUE(ImportStlMeshCorners(path, onDisk, error, nullptr, hostsdk::kDiskMeshCorners))
+        << winstub::WideToUtf8(error);
+    EXPECT_TRUE(onDisk.OnDisk());
+    ASSERT_EQ(onDisk.size(), coordinates.size() / 3);
+    std::size_t wrong = 0;
+    onDisk.ForEachPiece(
+        [&](std::size_t first, std::size_t count, P3D const* piece)
+        {
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                float const* c = &coordinates[3 * (first + i)];
+                wrong += piece[i].x != c[0] || piece[i].y != c[1] || piece[i].z != c[2];
+            }
+        });
+    EXPECT_EQ(wrong, 0u);
 
     float const infinity = std::numeric_limits<float>::infinity();
     std::memcpy(bytes.data() + 84 + 50 * (count - 5) + 12 + 12 * 2, &infinity, sizeof infinity);
@@ -280,6 +297,10 @@ TEST_F(MeshImport, ALargeFileStreamedIntoTheMeshIsTheMeshOfItsCorners)
     EXPECT_FALSE(ImportStlMesh(bad, facets, facetsError));
     EXPECT_FALSE(ImportStlMeshCorners(bad, mesh, error));
     EXPECT_EQ(error, facetsError);
+    std::wstring diskError;
+    EXPECT_FALSE(ImportStlMeshCorners(bad, onDisk, diskError, nullptr, hostsdk::kDiskMeshCorners));
+    EXPECT_EQ(diskError, facetsError);
+    EXPECT_TRUE(onDisk.empty());
     EXPECT_NE(winstub::WideToUtf8(error).find("facet " + std::to_string(count - 4) + " has a corner"),
               std::string::npos)
         << winstub::WideToUtf8(error);

@@ -2,11 +2,14 @@
 #include "platform/host/sdk/Entities.h"
 #include "platform/host/sdk/Geometry.h"
 #include "platform/host/sdk/SolidSurfaces.h"
+#include "platform/host/sdk/Tessellation.h"
 #include "platform/host/sdk/tests/HostFixture.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -176,4 +179,70 @@ TEST_F(SolidsTest, AMeshReadsBackItsCornersExactlyAndHoldsSinglesAndRepeatsInLes
     EXPECT_EQ(turned.x, std::cos(radians));
     EXPECT_EQ(turned.y, std::sin(radians));
     EXPECT_EQ(turned.z, 0.0);
+}
+
+// A mesh of kDiskMeshCorners corners or more is stored in a scratch file of its own, in the precision its
+// corners need, and reads back exactly, whole, in pieces and a corner at a time, as does its tessellation. A
+// move gives what a move in memory gives, into a file of its own: a copy taken before keeps the corners
+// unmoved. Without a scratch file (no temporary folder) the mesh is held in memory.
+TEST_F(SolidsTest, ALargeMeshIsHeldOnDiskAndReadsAndMovesAsInMemory)
+{
+    struct Case
+    {
+        char const* what;
+        double step;
+        char const* temporary;
+        bool onDisk;
+    };
+    for (Case const& c : {Case{"singles", 0.5, "/tmp", true}, Case{"tenths", 0.1, "/tmp", true},
+                          Case{"no scratch file", 0.5, "/no-such-folder", false}})
+    {
+        SCOPED_TRACE(c.what);
+        hostsdk::Triangles corners;
+        for (std::size_t i = 0; corners.size() < hostsdk::kDiskMeshCorners; ++i)
+        {
+            double const x = static_cast<double>(i % 512) * c.step, y = static_cast<double>(i / 512) * c.step;
+            corners.insert(corners.end(), {P3D{x, y, 0}, P3D{x + c.step, y, -0.0}, P3D{x, y + c.step, 1}});
+        }
+        char const* const temporary = std::getenv("TMPDIR");
+        std::string const was = temporary ? temporary : "";
+        setenv("TMPDIR", c.temporary, 1);
+        int32_t const id = hostsdk::AddMesh(corners);
+        if (temporary)
+            setenv("TMPDIR", was.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        hostsdk::MeshCorners const* held = hostsdk::EntityTriangles(id);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->OnDisk(), c.onDisk);
+        EXPECT_EQ(held->Bytes() == 0, c.onDisk);
+        EXPECT_TRUE(held->Corners() == corners);
+        EXPECT_TRUE(*held == corners);
+        std::size_t wrong = 0;
+        for (std::size_t i = 1; i < corners.size(); i += 7919)
+        {
+            P3D const p = (*held)[i];
+            wrong += std::memcmp(&p, &corners[i], sizeof p) != 0;
+        }
+        EXPECT_EQ(wrong, 0u);
+        P3D beyond[2];
+        EXPECT_FALSE(held->Read(corners.size() - 1, 2, beyond));
+
+        ent mesh;
+        ASSERT_TRUE(GetEntityByID(id, mesh));
+        Cnc::Tessellation::Tessellation tessellated;
+        ASSERT_TRUE(Cnc::Tessellation::TessellateEntity(mesh, nullptr, nullptr, true, false, tessellated));
+        ASSERT_EQ(tessellated.points.size(), corners.size());
+        EXPECT_EQ(tessellated.points[corners.size() - 1][1], corners.back().y);
+
+        hostsdk::MeshCorners const before = *held;
+        hostsdk::MeshCorners inMemory(corners);
+        ASSERT_FALSE(inMemory.OnDisk());
+        auto const move = [](P3D& p) { p = P3D{0.6 * p.x - 0.8 * p.y, 0.8 * p.x + 0.6 * p.y, p.z + 0.25}; };
+        hostsdk::detail::MutableTriangles(id)->Transform(move);
+        inMemory.Transform(move);
+        EXPECT_EQ(held->OnDisk(), c.onDisk);
+        EXPECT_TRUE(held->Corners() == inMemory.Corners());
+        EXPECT_TRUE(before == corners);
+    }
 }
