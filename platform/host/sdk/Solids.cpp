@@ -436,19 +436,24 @@ bool operator==(MeshCorners const& held, Triangles const& corners)
 MeshCornerFile::MeshCornerFile() = default;
 MeshCornerFile::~MeshCornerFile() = default;
 
+namespace
+{
+// The writer's buffer: 8 192 triangles, few writes and little memory.
+constexpr std::size_t kBufferCoordinates = 9 * 8192;
+} // namespace
+
 bool MeshCornerFile::Open()
 {
     int const fd = winstub::OpenScratchFile();
     if (fd < 0)
         return false;
     m_file = std::make_shared<MeshCorners::DiskFile>(fd, true);
+    m_buffer.reserve(kBufferCoordinates);
     return true;
 }
 
 bool MeshCornerFile::AddTriangles(char const* records, std::size_t triangles, std::size_t recordBytes)
 {
-    // A buffer of 8 192 triangles: few writes, little memory.
-    std::size_t constexpr kBufferCoordinates = 9 * 8192;
     if (!m_file || m_failed)
         return false;
     for (std::size_t t = 0; t < triangles; ++t)
@@ -457,8 +462,6 @@ bool MeshCornerFile::AddTriangles(char const* records, std::size_t triangles, st
         std::memcpy(corners, records + t * recordBytes, sizeof corners);
         for (float v : corners)
             m_finite = m_finite && std::isfinite(v);
-        if (m_buffer.capacity() < kBufferCoordinates)
-            m_buffer.reserve(kBufferCoordinates);
         m_buffer.insert(m_buffer.end(), corners, corners + 9);
         if (m_buffer.size() >= kBufferCoordinates && !Flush())
             return false;
