@@ -572,6 +572,25 @@ template <typename Block> bool ReadStlBlocks(std::ifstream& file, uint32_t count
     }
     return true;
 }
+
+// A large file's corners written to the host's scratch file as they are read, never held (a fine part model's
+// would take gigabytes): the mesh's id; 0 where the file is smaller or no scratch file can be made or written
+// (the file is then at its first record again), -1 where the file cannot be read.
+int32_t StoreOnDisk(std::ifstream& file, uint32_t count)
+{
+    hostsdk::MeshCornerFile onDisk;
+    if (3ull * count < hostsdk::kDiskMeshCorners || !onDisk.Open())
+        return 0;
+    auto const block = [&](char const* records, uint32_t, uint32_t n)
+    { onDisk.AddTriangles(records + 12, n, 50); };
+    if (!ReadStlBlocks(file, count, block))
+        return -1;
+    hostsdk::MeshCorners mesh = onDisk.Finish();
+    if (mesh.empty())
+        return file.seekg(84) ? 0 : -1;
+    int32_t const id = hostsdk::AddMesh(std::move(mesh));
+    return id != 0 ? id : -1;
+}
 } // namespace
 
 bool StoreSTLFileAsSTLMesh(std::wstring const& path, Matrix44 const& m, DB_LIST_ENT** eptr)
@@ -587,8 +606,10 @@ bool StoreSTLFileAsSTLMesh(std::wstring const& path, Matrix44 const& m, DB_LIST_
     auto const size = std::filesystem::file_size(winstub::ToPath(path), error);
     if (error || size < 84 + 50ull * count)
         return false;
-    int32_t id = 0;
-    if (IsIdentity(m))
+    int32_t id = IsIdentity(m) ? StoreOnDisk(file, count) : 0;
+    if (id < 0)
+        return false;
+    if (id == 0 && IsIdentity(m))
     {
         // Untransformed corners are the file's single-precision values: held as such they need no copy in
         // double precision, which would take twice their memory (gigabytes for a fine part model).
@@ -608,7 +629,7 @@ bool StoreSTLFileAsSTLMesh(std::wstring const& path, Matrix44 const& m, DB_LIST_
             return false;
         id = hostsdk::AddMesh(hostsdk::MeshCorners::OfSingles(std::move(coordinates), processors));
     }
-    else
+    else if (id == 0)
     {
         hostsdk::Triangles triangles;
         triangles.reserve(3ull * count);
