@@ -120,8 +120,7 @@ bool BnciFile::ReadDiskBlock(std::size_t block, std::vector<uint8_t>& into) cons
            static_cast<long>(place.bytes);
 }
 
-bool BnciFile::ReadDiskBytes(std::size_t block, uint32_t from, uint32_t bytes,
-                             std::vector<uint8_t>& into) const
+bool BnciFile::ReadDiskBytes(std::size_t block, uint32_t from, uint32_t bytes, ReadBuffer& into) const
 {
     DiskPlace const& place = m_onDisk[block];
     if (from > place.bytes || bytes > place.bytes - from)
@@ -248,7 +247,7 @@ bool BnciFile::VisitStored(int64_t first, int64_t last,
     // block around it be read again (the bunny's summary and export read 122 MB for 38 MB written).
     struct Window
     {
-        std::vector<uint8_t> bytes;
+        ReadBuffer bytes;
         int64_t block = -1;
         uint32_t from = 0;
         bool Holds(Entry const& entry) const

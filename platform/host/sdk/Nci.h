@@ -14,6 +14,7 @@
 // so readers find a section as "process comment, 1011, code comments, move".
 #include "platform/host/sdk/HostTypes.h"
 #include "platform/host/sdk/Operations.h"
+#include "platform/host/sdk/SharedCorners.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -431,8 +432,10 @@ private:
     int ScratchFile(uint32_t file) const { return file == 0 ? m_disk : m_adopted[file - 1]; }
     // The block on disk read into the buffer; false when it cannot be read.
     bool ReadDiskBlock(std::size_t block, std::vector<uint8_t>& into) const;
+    // A buffer that a read fills whole: sizing it sets no byte.
+    using ReadBuffer = std::vector<uint8_t, hostsdk::UnsetAllocator<uint8_t>>;
     // `bytes` of the block on disk from `from` on; false when they lie beyond it or cannot be read.
-    bool ReadDiskBytes(std::size_t block, uint32_t from, uint32_t bytes, std::vector<uint8_t>& into) const;
+    bool ReadDiskBytes(std::size_t block, uint32_t from, uint32_t bytes, ReadBuffer& into) const;
     // The last position up to `last` whose record lies in the block of the record at `position`, where the
     // block's records from there on are a run of positions; otherwise another of its positions up to `last`.
     // Only the entries the window holds at `position` are searched.
