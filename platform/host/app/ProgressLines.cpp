@@ -3,6 +3,7 @@
 #include "platform/win/WideText.h"
 
 #include <algorithm>
+#include <iterator>
 #include <ostream>
 #include <string_view>
 
@@ -19,12 +20,15 @@ ProgressLines::~ProgressLines()
 void ProgressLines::Add(wchar_t const* raw)
 {
     // Most texts are no step (the engines' warnings come once a move): they are looked at in place, not
-    // copied.
-    std::wstring_view text(raw);
-    text.remove_prefix(std::min(text.size(), text.find_first_not_of(L" \n\r\t")));
-    bool const step = text.starts_with(L"Calculating ") &&
-                      (!m_layerStepsOnly || text.find(L" of ") != std::wstring_view::npos);
-    if (!step)
+    // copied, and measured only once they start as a step does.
+    while (*raw == L' ' || *raw == L'\n' || *raw == L'\r' || *raw == L'\t')
+        ++raw;
+    static constexpr wchar_t kStep[] = L"Calculating ";
+    for (std::size_t i = 0; i + 1 < std::size(kStep); ++i)
+        if (raw[i] != kStep[i])
+            return;
+    std::wstring_view const text(raw);
+    if (m_layerStepsOnly && text.find(L" of ") == std::wstring_view::npos)
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_pending.empty() && !text.starts_with(m_pending))

@@ -36,6 +36,10 @@ TEST(ProgressLines, OneLineAStepWhateverTextsComeBetweenAStepAndItsTimedText)
          {L"\n Calculating Geometry for 1 of 2", L"Now working on move 0 of segment 0\n",
           L"\n Calculating tool path"},
          "  Calculating Geometry for 1 of 2\n  Calculating tool path\n"},
+        {"empty texts and texts that end within the word are no step",
+         false,
+         {L"", L" \n", L"Calculat", L"\n Calculating", L"\n Calculating tool path"},
+         "  Calculating tool path\n"},
     };
     for (Case const& c : cases)
     {
