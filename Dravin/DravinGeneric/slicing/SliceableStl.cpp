@@ -51,6 +51,28 @@ struct Sliceable::StlSource
             return MeshFacets();
         return (cornersInOrder ? tessellation.points.size() : tessellation.indices.size()) / 3;
     }
+    // take(j, p0, p1, p2) for facets k .. k + n - 1 of the mesh, read a piece at a time: a mesh on disk is
+    // read, not held. False where a piece cannot be read.
+    template <class Take> bool ReadMeshFacets(std::size_t k, std::size_t n, Take const& take) const
+    {
+        constexpr std::size_t kPieceFacets = 256;
+        P3D piece[3 * kPieceFacets];
+        for (std::size_t done = 0; done < n;)
+        {
+            std::size_t const m = std::min(kPieceFacets, n - done);
+            if (!mesh->Read(3 * (k + done), 3 * m, piece))
+                return false;
+            for (std::size_t j = 0; j < m; ++j)
+            {
+                P3D const* c = piece + 3 * j;
+                double const p0[3] = {c[0].x, c[0].y, c[0].z}, p1[3] = {c[1].x, c[1].y, c[1].z},
+                             p2[3] = {c[2].x, c[2].y, c[2].z};
+                take(done + j, p0, p1, p2);
+            }
+            done += m;
+        }
+        return true;
+    }
     // Corner c of facet k of the tessellation (a mesh is read a piece at a time).
     void Corner(std::size_t k, std::size_t c, double (&p)[3]) const
     {
@@ -133,18 +155,12 @@ private:
             std::size_t const k = f - m_starts[s];
             if (source.mesh)
             {
-                // A piece of the host's mesh at a time: a mesh on disk is read, not held.
-                std::size_t const n = std::min({count - i, m_starts[s + 1] - f, kPieceFacets});
-                P3D piece[3 * kPieceFacets];
-                if (!source.mesh->Read(3 * k, 3 * n, piece))
+                // The source's facets of the range at once.
+                std::size_t const n = std::min(count - i, m_starts[s + 1] - f);
+                if (!source.ReadMeshFacets(k, n,
+                                           [&](std::size_t j, double const(&p0)[3], double const(&p1)[3],
+                                               double const(&p2)[3]) { take(i + j, p0, p1, p2); }))
                     return false;
-                for (std::size_t j = 0; j < n; ++j)
-                {
-                    P3D const* c = piece + 3 * j;
-                    double const p0[3] = {c[0].x, c[0].y, c[0].z}, p1[3] = {c[1].x, c[1].y, c[1].z},
-                                 p2[3] = {c[2].x, c[2].y, c[2].z};
-                    take(i + j, p0, p1, p2);
-                }
                 i += n;
                 continue;
             }
@@ -157,8 +173,6 @@ private:
         }
         return true;
     }
-
-    static constexpr std::size_t kPieceFacets = 256;
 
     std::vector<StlSource> m_sources;
     // Where each source's facets start among all, and their count last.
@@ -182,32 +196,19 @@ void Sliceable::AppendStlSources(std::vector<StlSource>& sources, std::vector<ST
             // On all processors: the normals and slopes of a million facets take one processor most of a
             // second.
             STLFacet* const out = facets.data() + first;
-            hostsdk::MeshCorners const& corners = *source.mesh;
-            std::size_t const chunk = 8192, piece = 256;
+            std::size_t const chunk = 8192;
             std::atomic<bool> read{true};
-            tivu::ParallelForEach((count + chunk - 1) / chunk,
-                                  [&](std::size_t c)
-                                  {
-                                      std::size_t const stop = std::min(count, (c + 1) * chunk);
-                                      P3D p[3 * piece];
-                                      for (std::size_t k = c * chunk; k < stop; k += piece)
-                                      {
-                                          std::size_t const n = std::min(piece, stop - k);
-                                          if (!corners.Read(3 * k, 3 * n, p))
-                                          {
-                                              read.store(false);
-                                              return;
-                                          }
-                                          for (std::size_t j = 0; j < n; ++j)
-                                          {
-                                              P3D const* q = p + 3 * j;
-                                              double const p0[3] = {q[0].x, q[0].y, q[0].z},
-                                                           p1[3] = {q[1].x, q[1].y, q[1].z},
-                                                           p2[3] = {q[2].x, q[2].y, q[2].z};
-                                              out[k + j] = FacetOf(p0, p1, p2);
-                                          }
-                                      }
-                                  });
+            tivu::ParallelForEach(
+                (count + chunk - 1) / chunk,
+                [&](std::size_t c)
+                {
+                    std::size_t const from = c * chunk;
+                    if (!source.ReadMeshFacets(from, std::min(count, from + chunk) - from,
+                                               [&](std::size_t j, double const(&p0)[3], double const(&p1)[3],
+                                                   double const(&p2)[3])
+                                               { out[from + j] = FacetOf(p0, p1, p2); }))
+                        read.store(false);
+                });
             if (!read.load())
                 throw std::runtime_error("the host's mesh cannot be read");
         }

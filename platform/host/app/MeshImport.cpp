@@ -344,7 +344,7 @@ StreamedImport ImportOnDisk(std::wstring const& path, hostsdk::MeshCorners& mesh
     bool taken = false;
     auto const begin = [&](std::size_t count)
     {
-        taken = count >= fewest / 3 + (fewest % 3 != 0) && file.Open();
+        taken = 3 * count >= fewest && file.Open();
         return taken;
     };
     auto const block = [&](char const* records, std::size_t, std::size_t count)

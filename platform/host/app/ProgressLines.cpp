@@ -2,7 +2,6 @@
 
 #include "platform/win/WideText.h"
 
-#include <algorithm>
 #include <iterator>
 #include <ostream>
 #include <string_view>

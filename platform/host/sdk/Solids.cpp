@@ -168,6 +168,15 @@ std::vector<float> SingleCoordinates(Triangles const& corners)
 }
 } // namespace
 
+namespace
+{
+[[noreturn]] void ThrowUnreadable()
+{
+    throw std::system_error(errno ? errno : EIO, std::generic_category(),
+                            "the mesh's scratch file cannot be read");
+}
+} // namespace
+
 static_assert(std::is_trivially_copyable_v<P3D> && sizeof(P3D) == 3 * sizeof(double),
               "a scratch file holds corners of double precision as their bytes");
 
@@ -286,8 +295,7 @@ P3D MeshCorners::DiskCorner(std::size_t i) const
 {
     P3D p;
     if (i >= m_diskCorners || !m_disk->Read(i, 1, &p))
-        throw std::system_error(errno ? errno : EIO, std::generic_category(),
-                                "a corner of the mesh's scratch file cannot be read");
+        ThrowUnreadable();
     return p;
 }
 
@@ -310,20 +318,15 @@ bool MeshCorners::HoldOnDisk()
     if (fd < 0)
         return false;
     auto file = std::make_shared<DiskFile>(fd, !m_single.empty());
-    std::size_t const count = size();
-    P3D piece[kPieceCorners];
-    for (std::size_t first = 0; first < count; first += kPieceCorners)
-    {
-        std::size_t const n = std::min(kPieceCorners, count - first);
-        for (std::size_t i = 0; i < n; ++i)
-            piece[i] = (*this)[first + i];
-        // The disk full: the corners stay where they are.
-        if (file->Write(first, piece, n) != 0)
-            return false;
-    }
+    bool written = true;
+    ForEachPiece([&](std::size_t first, std::size_t count, P3D const* piece)
+                 { written = written && file->Write(first, piece, count) == 0; });
+    // The disk full: the corners stay where they are.
+    if (!written)
+        return false;
     MeshCorners held;
     held.m_disk = std::move(file);
-    held.m_diskCorners = count;
+    held.m_diskCorners = size();
     *this = std::move(held);
     return true;
 }
@@ -334,8 +337,7 @@ Triangles MeshCorners::Corners() const
     {
         Triangles corners(m_diskCorners);
         if (!m_disk->Read(0, m_diskCorners, corners.data()))
-            throw std::system_error(errno ? errno : EIO, std::generic_category(),
-                                    "the mesh's scratch file cannot be read");
+            ThrowUnreadable();
         return corners;
     }
     if (m_single.empty() && m_places.empty())
@@ -386,8 +388,7 @@ void MeshCorners::Transform(std::function<void(P3D&)> const& move)
                     written = written && moved->Write(first, piece, count) == 0;
                 });
             if (!read)
-                throw std::system_error(errno ? errno : EIO, std::generic_category(),
-                                        "the mesh's scratch file cannot be read");
+                ThrowUnreadable();
             if (written)
             {
                 m_disk = moved;

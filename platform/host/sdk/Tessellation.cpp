@@ -5,7 +5,6 @@
 #include "platform/host/sdk/Solids.h"
 #include "platform/win/FileSystem.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cwctype>
@@ -83,32 +82,35 @@ bool wr_stl(double, SysFile& file, std::wstring const&, int, bool, bool)
         hostsdk::MeshCorners const* triangles = hostsdk::EntityTriangles(e.id);
         if (!triangles)
             continue;
-        std::size_t const whole = triangles->size() / 3 * 3;
-        std::vector<P3D> piece(hostsdk::MeshCorners::kPieceCorners / 3 * 3);
-        for (std::size_t i = 0; i < whole; i += 3)
-        {
-            std::size_t const at = i % piece.size();
-            if (at == 0 && !triangles->Read(i, std::min(piece.size(), whole - i), piece.data()))
-                return false;
-            P3D const a = piece[at];
-            P3D const b = piece[at + 1];
-            P3D const c = piece[at + 2];
-            double nx = (b.y - a.y) * (c.z - a.z) - (b.z - a.z) * (c.y - a.y);
-            double ny = (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z);
-            double nz = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-            double const length = std::sqrt(nx * nx + ny * ny + nz * nz);
-            if (length > 0.0)
+        // Pieces hold whole triangles; a last corner or two short of a triangle is left out.
+        static_assert(hostsdk::MeshCorners::kPieceCorners % 3 == 0);
+        bool const read = triangles->ForEachPiece(
+            [&](std::size_t, std::size_t corners, P3D const* piece)
             {
-                nx /= length;
-                ny /= length;
-                nz /= length;
-            }
-            for (double v : {nx, ny, nz, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z})
-                PutFloat(body, v);
-            body.push_back(0);
-            body.push_back(0);
-            ++count;
-        }
+                for (std::size_t i = 0; i + 2 < corners; i += 3)
+                {
+                    P3D const& a = piece[i];
+                    P3D const& b = piece[i + 1];
+                    P3D const& c = piece[i + 2];
+                    double nx = (b.y - a.y) * (c.z - a.z) - (b.z - a.z) * (c.y - a.y);
+                    double ny = (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z);
+                    double nz = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+                    double const length = std::sqrt(nx * nx + ny * ny + nz * nz);
+                    if (length > 0.0)
+                    {
+                        nx /= length;
+                        ny /= length;
+                        nz /= length;
+                    }
+                    for (double v : {nx, ny, nz, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z})
+                        PutFloat(body, v);
+                    body.push_back(0);
+                    body.push_back(0);
+                    ++count;
+                }
+            });
+        if (!read)
+            return false;
     }
     unsigned char header[84] = {};
     for (int i = 0; i < 4; ++i)
