@@ -292,6 +292,8 @@ std::size_t RunLayersInOrder(std::size_t n, OrderedLayerRun const& run)
     std::exception_ptr failure;
     std::mutex mutex;
     std::condition_variable changed;
+    // Set when a result went back to be run again: a waiting thread may take it.
+    bool requeued = false;
 
     // Under the lock: hands over every result whose turn has come and whose guess still holds; a result
     // on an outdated guess goes back to be run again.
@@ -305,6 +307,7 @@ std::size_t RunLayersInOrder(std::size_t n, OrderedLayerRun const& run)
             if (planned[committed] != run.plan(committed))
             {
                 state[committed] = State::waiting;
+                requeued = true;
                 return;
             }
             run.commit(committed);
@@ -359,7 +362,14 @@ std::size_t RunLayersInOrder(std::size_t n, OrderedLayerRun const& run)
                 run.work(k, plan);
                 lock.lock();
                 state[k] = State::done;
+                std::size_t const before = committed;
+                requeued = false;
                 commitReady();
+                // A waiting thread waits for a layer within reach: only a commit, which moves the reach, or a
+                // result sent back or outdated already makes one (this thread takes the next one itself).
+                // Waking them all for every layer done kept them taking the lock.
+                if (!ended && committed == before && !requeued && planned[k] == run.plan(k))
+                    continue;
             }
             catch (...)
             {

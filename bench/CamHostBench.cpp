@@ -1337,10 +1337,9 @@ BENCHMARK(BM_FileMadeOverTime)
     ->UseRealTime()
     ->Iterations(5)
     ->Repetitions(3);
-// The summary of an operation's run of the bunny's size (about 880 000 records over 520 layers, blocks on disk),
-// on 1, 2 and 8 processors: 0, the parser's one pass over the run's records (the simpler way, as before); 1, SumNciRun, which reads and
-// measures the run a piece at a time on every processor and adds up in order. Both give the same totals.
-void BM_NciRunSummary(benchmark::State& state)
+// An operation's run of the bunny's size written to the host's NCI file (blocks on disk): about 880 000
+// records over 520 layers of three sections each. The operation's id, or 0 when the run was not written.
+int32_t WriteBunnySizedRun()
 {
     hostsdk::ResetHost();
     int32_t const op = hostsdk::AddOperation();
@@ -1379,11 +1378,21 @@ void BM_NciRunSummary(benchmark::State& state)
             }
         }
     }
-    if (!written || !hostsdk::CloseRun(op))
+    return written && hostsdk::CloseRun(op) ? op : 0;
+}
+
+// The summary of that run on 1, 2 and 8 processors: 0, the parser's one pass over the run's records (the
+// simpler way, as before); 1, SumNciRun, which reads and measures the run a piece at a time on every
+// processor and adds up in order. Both give the same totals.
+void BM_NciRunSummary(benchmark::State& state)
+{
+    int32_t const op = WriteBunnySizedRun();
+    if (op == 0)
     {
         state.SkipWithError("the run was not written");
         return;
     }
+    BnciFile const& file = Cnc::Globals::Database::NciBinFileClass();
     ProcessorLimit limit(static_cast<int>(state.range(1)));
     double length = 0.0;
     for (auto _ : state)
@@ -1413,6 +1422,54 @@ void BM_NciRunSummary(benchmark::State& state)
 BENCHMARK(BM_NciRunSummary)
     ->ArgNames({"way", "processors"})
     ->ArgsProduct({{0, 1}, {1, 2, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The NCI text of the same run (120 MB) as `export-nci` writes it, into a file in the temporary folder or
+// discarded (range(1) 0; the making and handing over alone), on 1, 2 and 8 processors: on one the lines are
+// made and written in turn (the simpler way); on more, pieces of them are made on every processor and written
+// in order by one thread at a time.
+void BM_NciRunText(benchmark::State& state)
+{
+    int32_t const op = WriteBunnySizedRun();
+    if (op == 0)
+    {
+        state.SkipWithError("the run was not written");
+        return;
+    }
+    struct Discarded final : std::streambuf
+    {
+        std::streamsize xsputn(char const*, std::streamsize size) override { return size; }
+        int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    };
+    std::filesystem::path const target =
+        std::filesystem::temp_directory_path() / ("camhostbench-nci-" + std::to_string(getpid()) + ".txt");
+    bool const toFile = state.range(1) != 0;
+    ProcessorLimit limit(static_cast<int>(state.range(0)));
+    std::uintmax_t bytes = 0;
+    for (auto _ : state)
+    {
+        Discarded discarded;
+        std::ofstream file;
+        if (toFile)
+            file.open(target, std::ios::binary | std::ios::trunc);
+        std::ostream out(toFile ? static_cast<std::streambuf*>(file.rdbuf()) : &discarded);
+        if (!WriteNciRunText(op, out) || !out.flush())
+        {
+            state.SkipWithError("the text was not written");
+            break;
+        }
+        bytes = toFile ? std::filesystem::file_size(target) : 0;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(target, ignored);
+    if (toFile)
+        state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    hostsdk::ResetHost();
+}
+BENCHMARK(BM_NciRunText)
+    ->ArgNames({"processors", "file"})
+    ->ArgsProduct({{1, 2, 8}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

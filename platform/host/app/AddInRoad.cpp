@@ -152,16 +152,35 @@ bool WriteNciRunText(int32_t operationId, std::ostream& out)
                 writing = true;
                 while (!stopped && written < pieceCount && made[written % room])
                 {
-                    std::size_t const slot = written % room;
+                    // The pieces made in a row are written with the lock left once for them all: taken again
+                    // for each piece, it passed back and forth between the writer and the makers.
+                    std::size_t end = written;
+                    while (end < pieceCount && end < written + room && made[end % room] && read[end % room])
+                        ++end;
+                    // An unreadable piece is written as far as it was read, and ends the text.
+                    if (end < pieceCount && end < written + room && made[end % room])
+                        ++end;
                     lock.unlock();
-                    out.write(pieces[slot].data(), static_cast<std::streamsize>(pieces[slot].size()));
-                    bool const good = static_cast<bool>(out);
+                    bool good = true;
+                    for (std::size_t k = written; k < end && good; ++k)
+                    {
+                        std::string const& text = pieces[k % room];
+                        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+                        good = static_cast<bool>(out);
+                    }
                     lock.lock();
-                    made[slot] = 0;
-                    ++written;
-                    unreadable = unreadable || !read[slot];
-                    stopped = stopped || !good || !read[slot];
-                    changed.notify_all();
+                    for (; written < end; ++written)
+                    {
+                        std::size_t const slot = written % room;
+                        made[slot] = 0;
+                        unreadable = unreadable || !read[slot];
+                        stopped = stopped || !read[slot];
+                        changed.notify_one();
+                    }
+                    // Each slot freed is for one waiting thread; a stop is for all of them.
+                    stopped = stopped || !good;
+                    if (stopped)
+                        changed.notify_all();
                 }
                 writing = false;
                 continue;
@@ -201,7 +220,6 @@ bool WriteNciRunText(int32_t operationId, std::ostream& out)
             }
             lock.lock();
             made[slot] = 1;
-            changed.notify_all();
         }
     };
     tivu::OnThreads(threads, work);
