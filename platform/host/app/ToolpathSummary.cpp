@@ -2,6 +2,7 @@
 
 #include "Dravin/DravinGeneric/nci/NCIParser.h"
 #include "MCTivu/NciRecordCheck.h"
+#include "Tivu/LayerPipeline.h"
 #include "Tivu/Parallel.h"
 #include "platform/host/sdk/Nci.h"
 
@@ -20,9 +21,9 @@ std::wstring SummaryDuration(double seconds)
     return text;
 }
 
-// Records of a run a piece reads: enough that the pieces' parsing in order, one piece at a time under the run's
-// lock, does not hold up their reading (at 1 024 it did on eight processors), few enough that the pieces read
-// ahead of it stay small (64 bytes a record; the bunny's add-in road peaked 3 MB higher at 4 096).
+// Records of a run a piece reads: enough that handing the pieces on does not hold up their reading (at 1 024
+// it did on eight processors while they were parsed under the run's lock), few enough that the pieces read
+// ahead of their parsing stay small (64 bytes a record; the bunny's add-in road peaked 3 MB higher at 4 096).
 constexpr int64_t kSummaryPieceRecords = 2048;
 
 // A record of a piece as the parser takes it: a finite move measured from the piece's move before it (the
@@ -147,7 +148,9 @@ ToolpathTotals SumNciRun(int32_t operationId)
             return Totals(parser, totals);
         }
         // The records are read and their moves measured a piece at a time on every processor, and the pieces
-        // parsed in order on one: the sums are added up in the run's order, as one pass adds them.
+        // parsed in order on one at a time, outside the run's lock: the sums are added up in the run's order,
+        // as one pass adds them. (Parsed under the lock, as an ordered run takes its results, a piece held up
+        // every thread that finished its own meanwhile.)
         int64_t const begin = first + 1;
         std::size_t const pieceCount = static_cast<std::size_t>((last - begin) / kSummaryPieceRecords + 1);
         // A piece for each thread and two waiting to be parsed. Piece k starts only once piece k - ahead is
@@ -156,14 +159,12 @@ ToolpathTotals SumNciRun(int32_t operationId)
         std::vector<RunPiece> slots(std::min(ahead, pieceCount));
         StoredNciRecord record;
         bool ended = false, visiting = true;
-        tivu::OrderedLayerRun run;
-        run.plan = [](std::size_t) { return std::uint64_t{0}; };
-        run.work = [&](std::size_t k, std::uint64_t)
+        auto const measure = [&](std::size_t k)
         {
             int64_t const from = begin + static_cast<int64_t>(k) * kSummaryPieceRecords;
             MeasurePiece(file, from, std::min(last, from + kSummaryPieceRecords - 1), slots[k % slots.size()]);
         };
-        run.commit = [&](std::size_t k)
+        auto const parse = [&](std::size_t k)
         {
             RunPiece const& piece = slots[k % slots.size()];
             if (!visiting)
@@ -184,8 +185,10 @@ ToolpathTotals SumNciRun(int32_t operationId)
             // An unreadable block ends the pass, as it ends a reading of the run.
             visiting = piece.read;
         };
-        run.ahead = ahead;
-        tivu::RunLayersInOrder(pieceCount, run);
+        tivu::LayerPipeline pipeline;
+        pipeline.steps = {{false, measure}, {true, parse}};
+        pipeline.window = ahead;
+        tivu::RunLayerPipeline(pieceCount, pipeline);
     }
     return Totals(parser, totals);
 }
