@@ -1,5 +1,7 @@
 #include "platform/host/app/ToolpathSummary.h"
 
+#include "platform/host/app/AddInRoad.h"
+
 #include "Dravin/DravinGeneric/nci/NCIParser.h"
 #include "Dravin/DravinGeneric/tests/NciFixtures.h"
 #include "Tivu/tests/ProcessorLimit.h"
@@ -7,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -81,5 +86,53 @@ TEST_F(ToolpathSummary, ALongRunSumsAsOnePassReadsIt)
         std::vector<hostsdk::HostCall> const warnings = hostsdk::HostCalls(L"post_warning");
         ASSERT_EQ(warnings.size(), 1u) << processors;
         EXPECT_NE(warnings[0].text.find(L"record 50002 "), std::wstring::npos) << warnings[0].text;
+    }
+}
+
+// The run's text is made a piece at a time on every processor and written in order: the same bytes as one
+// processor writes, a line a record; a stream that fails partway ends the text without a line out of order.
+TEST_F(ToolpathSummary, ALongRunsTextIsTheSameOnEveryProcessorCount)
+{
+    std::vector<nci_bin> const records = Stamped(LongRun());
+    ASSERT_TRUE(hostsdk::AppendNci(op, records));
+    std::string serial;
+    {
+        ProcessorLimit limit(1);
+        std::ostringstream out;
+        ASSERT_TRUE(WriteNciRunText(op, out));
+        serial = out.str();
+    }
+    // The run's records and the marks that open and close it.
+    ASSERT_EQ(static_cast<std::size_t>(std::count(serial.begin(), serial.end(), '\n')), records.size() + 2);
+
+    // Takes the first `room` bytes, then fails.
+    struct Cut final : std::streambuf
+    {
+        std::string taken;
+        std::size_t room = 0;
+        std::streamsize xsputn(char const* data, std::streamsize size) override
+        {
+            if (taken.size() + static_cast<std::size_t>(size) > room)
+                return 0;
+            taken.append(data, static_cast<std::size_t>(size));
+            return size;
+        }
+        int_type overflow(int_type) override { return traits_type::eof(); }
+    };
+    for (int processors : {3, 8})
+    {
+        ProcessorLimit limit(processors);
+        std::ostringstream out;
+        EXPECT_TRUE(WriteNciRunText(op, out)) << processors;
+        EXPECT_TRUE(out.str() == serial) << processors << " processors: the text differs";
+
+        Cut cut;
+        cut.room = serial.size() / 3;
+        std::ostream failing(&cut);
+        WriteNciRunText(op, failing);
+        EXPECT_FALSE(failing) << processors;
+        EXPECT_LE(cut.taken.size(), cut.room) << processors;
+        EXPECT_GT(cut.taken.size(), cut.room / 2) << processors;
+        EXPECT_EQ(serial.compare(0, cut.taken.size(), cut.taken), 0) << processors;
     }
 }
