@@ -6,7 +6,8 @@
 // the making threads wait on those locks while they make the next layers.
 //
 // Made() on the making thread, Done() on whichever thread last read the object, then Own() on a making thread
-// gives what waits for it there, All() what waits anywhere (at the end, when no thread makes more).
+// gives what waits for it there, All() what waits anywhere (at the end, when no thread makes more). An object
+// let go without Done leaves its note, which the next object made at its place replaces.
 #include <map>
 #include <memory>
 #include <mutex>

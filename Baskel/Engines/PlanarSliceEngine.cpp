@@ -640,6 +640,7 @@ bool PlanarSliceEngine::RunStream(TpLayerConsumer& consumer, std::vector<StreamL
                          slot.toolpaths = {};
                          consumer.Making();
                          std::shared_ptr<TpLayer> layer = geometry->GetToolpathInstructions(m_operationId);
+                         consumer.Made(*layer);
                          geometry.reset();
                          OrderToolpathsAccordingToUsersChoice(layer);
                          layer->zHeight -= dz;

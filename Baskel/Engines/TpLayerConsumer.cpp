@@ -8,6 +8,8 @@ void TpLayerConsumer::Prepare(std::size_t, std::shared_ptr<TpLayer>&) {}
 
 void TpLayerConsumer::Making() {}
 
+void TpLayerConsumer::Made(TpLayer const&) {}
+
 bool TpLayerConsumer::Failed() const
 {
     return false;

@@ -25,6 +25,9 @@ public:
     // A thread is about to make a layer's instructions, its heaviest work: what the consumer holds to let go
     // on that thread may go here, where the blocks freed serve the layer made next.
     virtual void Making();
+    // The layer's instructions are made, on the thread that heard Making for it: most of the layer's blocks
+    // come from that thread's heap, and go back to it fastest there.
+    virtual void Made(TpLayer const& layer);
     // Every finished layer, on any thread and in no order, before Take gets it: the work that needs no other
     // layer (composing its output). `index` is the layer's place in the toolpath, from 0. The consumer may
     // let the layer go here: Take then gets an empty pointer.

@@ -20,7 +20,9 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -415,29 +417,47 @@ TEST(PlanarSliceEngine, TheConsumerTakesTheLayersInOrderAndCanStopTheStream)
 }
 
 // The consumer hears of each layer before its instructions are made, on the thread about to make them, so
-// that what it keeps for that thread can go first: on one processor each layer is made, prepared and taken
-// before the next is made; on several, no layer is prepared before as many layers were begun.
-TEST(PlanarSliceEngine, TheConsumerHearsOfEachLayerBeforeItIsMade)
+// that what it keeps for that thread can go first, and hears of the layer made on that same thread, where
+// most of its blocks were taken: on one processor each layer is made, prepared and taken before the next is
+// made; on several, no layer is prepared before as many layers were begun, nor before it was heard of as
+// made.
+TEST(PlanarSliceEngine, TheConsumerHearsOfEachLayerBeforeAndAfterItIsMade)
 {
     CancelGuard guard;
     struct Events : TpLayerConsumer
     {
         std::mutex mutex;
         std::string events;
+        std::map<std::thread::id, char> lastOnThread;
+        std::set<TpLayer const*> made;
+        std::size_t madeElsewhere = 0, preparedUnheard = 0;
+        void Note(char e)
+        {
+            events += e;
+            lastOnThread[std::this_thread::get_id()] = e;
+        }
         void Making() override
         {
             std::lock_guard<std::mutex> lock(mutex);
-            events += 'M';
+            Note('M');
         }
-        void Prepare(std::size_t, std::shared_ptr<TpLayer>&) override
+        void Made(TpLayer const& layer) override
         {
             std::lock_guard<std::mutex> lock(mutex);
-            events += 'P';
+            madeElsewhere += lastOnThread[std::this_thread::get_id()] != 'M';
+            made.insert(&layer);
+            Note('D');
+        }
+        void Prepare(std::size_t, std::shared_ptr<TpLayer>& layer) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            preparedUnheard += made.erase(layer.get()) == 0;
+            Note('P');
         }
         void Take(std::size_t, std::shared_ptr<TpLayer>) override
         {
             std::lock_guard<std::mutex> lock(mutex);
-            events += 'T';
+            Note('T');
         }
     };
     auto const run = [](int processors)
@@ -445,14 +465,17 @@ TEST(PlanarSliceEngine, TheConsumerHearsOfEachLayerBeforeItIsMade)
         ProcessorLimit limit(processors);
         Events consumer;
         EXPECT_TRUE(StreamTwelveSquares(consumer));
+        EXPECT_EQ(consumer.madeElsewhere, 0u) << processors << " processors: " << consumer.events;
+        EXPECT_EQ(consumer.preparedUnheard, 0u) << processors << " processors: " << consumer.events;
         return consumer.events;
     };
     std::string oneByOne;
     for (int i = 0; i < 12; ++i)
-        oneByOne += "MPT";
+        oneByOne += "MDPT";
     EXPECT_EQ(run(1), oneByOne);
     std::string const many = run(8);
     EXPECT_EQ(std::count(many.begin(), many.end(), 'M'), 12) << many;
+    EXPECT_EQ(std::count(many.begin(), many.end(), 'D'), 12) << many;
     std::size_t begun = 0, prepared = 0;
     for (char e : many)
     {

@@ -144,7 +144,6 @@ public:
         double length = 0.0, time = 0.0;
         std::string block = ToolPathReportBlockUtf8(*layer, m_metric, length, time);
         NciToolpathWriter::PrepareLayer(*layer);
-        m_spent.Made(layer.get());
         std::lock_guard<std::mutex> lock(m_mutex);
         m_blocks[layer.get()] = {std::move(block), length, time};
     }
@@ -152,6 +151,7 @@ public:
     // A written layer waits for the thread that made it; that thread lets it go before each layer it makes
     // as well as at each preparation, rather than holding it through the making of the next.
     void Making() override { LetWrittenLayersGo(); }
+    void Made(TpLayer const& layer) override { m_spent.Made(&layer); }
 
     void Take(std::size_t, std::shared_ptr<TpLayer> layer) override
     {
