@@ -7,7 +7,8 @@
 //
 // Made() on the making thread, Done() on whichever thread last read the object, then Own() on a making thread
 // gives what waits for it there, All() what waits anywhere (at the end, when no thread makes more). An object
-// let go without Done leaves its note, which the next object made at its place replaces.
+// let go without Done leaves its note, which the next object made at its place replaces. MadeUnlessNoted(), on
+// a thread that worked on the object later, stands in for a making nobody noted.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,12 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_makers[object] = std::this_thread::get_id();
+    }
+
+    void MadeUnlessNoted(T const* object)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_makers.emplace(object, std::this_thread::get_id());
     }
 
     // An object never noted as made waits for All().

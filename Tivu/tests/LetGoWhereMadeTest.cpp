@@ -64,4 +64,25 @@ TEST(LetGoWhereMade, EachObjectEndsOnTheThreadThatMadeIt)
     EXPECT_EQ(unnotedEnd, std::this_thread::get_id());
     EXPECT_TRUE(spent.All().empty());
 }
+// A later reader's note stands in only where no making was noted: the maker's note holds against it.
+TEST(LetGoWhereMade, ALaterNoteStandsInOnlyForAMakingNobodyNoted)
+{
+    tivu::LetGoWhereMade<Tracked> spent;
+    std::thread::id madeEnd, unnotedEnd, maker;
+    auto made = std::make_shared<Tracked>(madeEnd);
+    auto unnoted = std::make_shared<Tracked>(unnotedEnd);
+    std::thread([&] {
+        maker = std::this_thread::get_id();
+        spent.Made(made.get());
+    }).join();
+    spent.MadeUnlessNoted(made.get());
+    spent.MadeUnlessNoted(unnoted.get());
+    spent.Done(std::move(made));
+    spent.Done(std::move(unnoted));
+    EXPECT_EQ(spent.Own().size(), 1u) << "the unnoted one is this thread's";
+    EXPECT_EQ(unnotedEnd, std::this_thread::get_id());
+    EXPECT_EQ(madeEnd, std::thread::id()) << "the maker's waits for it";
+    EXPECT_EQ(spent.All().size(), 1u);
+    EXPECT_NE(maker, std::this_thread::get_id());
+}
 } // namespace

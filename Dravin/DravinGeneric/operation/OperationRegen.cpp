@@ -144,6 +144,9 @@ public:
         double length = 0.0, time = 0.0;
         std::string block = ToolPathReportBlockUtf8(*layer, m_metric, length, time);
         NciToolpathWriter::PrepareLayer(*layer);
+        // The layers of a whole list come with no making heard of: they go back to the thread that prepared
+        // them, not to the end of the regeneration.
+        m_spent.MadeUnlessNoted(layer.get());
         std::lock_guard<std::mutex> lock(m_mutex);
         m_blocks[layer.get()] = {std::move(block), length, time};
     }

@@ -46,6 +46,8 @@ struct RegenScript
     double taperDegrees = 0.0;
     std::function<void()> duringGeometry;
     toolpathtest::LayerList layers;
+    // The engine gives its layers up to the regeneration rather than keeping them.
+    bool handOverLayers = false;
 };
 
 class RegenTestEngine : public ToolpathEngine
@@ -62,7 +64,10 @@ public:
             throw std::runtime_error("engine fault");
         return m_script.geometryMade;
     }
-    LayerList GenerateToolpathInstructions() override { return m_script.layers; }
+    LayerList GenerateToolpathInstructions() override
+    {
+        return m_script.handOverLayers ? std::move(m_script.layers) : m_script.layers;
+    }
     bool IsEmpty() override { return m_script.empty; }
     bool IsPlanarOperation() override { return m_script.kind == RegenEngineKind::planar; }
     bool IsRadialOperation() override { return m_script.kind == RegenEngineKind::radial; }
@@ -104,7 +109,7 @@ public:
     }
     void AdjustToolVectors(LayerList& layers) override
     {
-        adjusted.push_back(layers);
+        adjusted.push_back(keepAdjusted ? layers : LayerList(layers.size()));
         if (onAdjust)
             onAdjust(layers);
     }
@@ -135,6 +140,8 @@ public:
     std::function<void()> duringConversion;
     std::function<void(LayerList&)> onAdjust;
     std::vector<LayerList> adjusted;
+    // False: only the lists' sizes are kept, not their layers.
+    bool keepAdjusted = true;
     std::vector<MiscCall> misc;
 
 private:
@@ -427,6 +434,49 @@ TEST_F(RegenTest, TheEndOfARegenerationDoesNotWaitOutTheListenersSleep)
     EXPECT_EQ(Operation::ListenerSleepsWaitedOut() - waitedOut, 0u);
     EXPECT_FALSE(op.ListenerRunning());
     EXPECT_EQ(hostsdk::HostCalls(L"restore_cursor").size(), 10u);
+}
+
+// Layers that come as a whole list, whose making the regeneration never hears of, go once written rather than
+// at the end: while a layer's records are written no layer written two or more before it is still held, as a
+// planar engine that makes its layers whole hands them on and as the radial operation's own list goes.
+TEST_F(RegenTest, AWholeListsWrittenLayersGoAsTheyAreWritten)
+{
+    for (RegenEngineKind kind : {RegenEngineKind::planar, RegenEngineKind::radial})
+    {
+        SCOPED_TRACE(kind == RegenEngineKind::planar ? "planar" : "radial");
+        m_script.kind = kind;
+        m_script.handOverLayers = true;
+        m_script.layers.clear();
+        constexpr int count = 12;
+        std::vector<std::weak_ptr<TpLayer>> watched;
+        for (int i = 0; i < count; ++i)
+        {
+            double const z = 1.0 + i;
+            m_script.layers.push_back(toolpathtest::Layer({toolpathtest::Segment(
+                {VectorEnt(0, 0, z), VectorEnt(10, 0, z), VectorEnt(10, 5, z)}, toolpathtest::Controller())}));
+            watched.push_back(m_script.layers.back());
+        }
+        std::size_t starts = 0, heldBehind = 0;
+        hostsdk::SetHostCallListener(
+            [&](hostsdk::HostCall const& call)
+            {
+                if (call.name != L"wr_sof")
+                    return;
+                // `starts` layers were written before this one.
+                for (std::size_t k = 0; k + 2 < starts && k < watched.size(); ++k)
+                    heldBehind += !watched[k].expired();
+                ++starts;
+            });
+        TestEngineParams params;
+        RegenTestOperation op(params, m_script);
+        op.keepAdjusted = false;
+        op.Regen();
+        hostsdk::SetHostCallListener({});
+        EXPECT_EQ(starts, static_cast<std::size_t>(count));
+        EXPECT_EQ(heldBehind, 0u);
+        for (auto const& layer : watched)
+            EXPECT_TRUE(layer.expired()) << "every layer is gone once the regeneration ends";
+    }
 }
 
 TEST_F(RegenTest, ARadialEngineTaperIsHandedOnInRadians)
