@@ -64,6 +64,7 @@ TEST(LetGoWhereMade, EachObjectEndsOnTheThreadThatMadeIt)
     EXPECT_EQ(unnotedEnd, std::this_thread::get_id());
     EXPECT_TRUE(spent.All().empty());
 }
+
 // A later reader's note stands in only where no making was noted: the maker's note holds against it.
 TEST(LetGoWhereMade, ALaterNoteStandsInOnlyForAMakingNobodyNoted)
 {
