@@ -10,7 +10,6 @@
 #include "platform/win/WholeFile.h"
 #include "platform/win/WideText.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -154,11 +153,7 @@ void ToolPathReportBlocks::Append(std::string_view block)
 bool ToolPathReportBlocks::MoveToDisk()
 {
     if (m_scratch < 0)
-    {
-        std::error_code ignored;
-        std::filesystem::path const folder = std::filesystem::temp_directory_path(ignored);
-        m_scratch = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    }
+        m_scratch = winstub::OpenScratchFile();
     // The disk is full or failing: these blocks and the later ones stay in memory, after those on disk.
     if (m_scratch < 0 || winstub::WriteFullyAt(m_scratch, m_memory.data(), m_memory.size(),
                                                static_cast<std::int64_t>(m_onDisk)) != 0)
