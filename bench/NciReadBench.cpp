@@ -13,9 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <memory>
-#include <string_view>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace
@@ -188,6 +190,54 @@ void BM_VisitHandedOverRun(benchmark::State& state)
 }
 } // namespace
 
+// The regeneration's records written into the writer's file and handed over to the host's, both on disk (each
+// full chunk of their indexes goes to a scratch file), with a comment at every 512th record's break, while
+// `busy` other threads of the process run, as the engine's do on eight processors.
+void BM_HandOverRun(benchmark::State& state)
+{
+    int64_t const moves = state.range(0);
+    int const busy = static_cast<int>(state.range(1));
+    constexpr int64_t kEvery = 512;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> others;
+    for (int i = 0; i < busy; ++i)
+        others.emplace_back(
+            [&]
+            {
+                while (!stop.load(std::memory_order_relaxed))
+                    benchmark::ClobberMemory();
+            });
+    std::vector<int64_t> breaks;
+    for (int64_t i = 0; i < moves; i += kEvery)
+        breaks.push_back(i);
+    nci_bin const comment = BenchComment(L"QUOR 1 0.5  Fill");
+    int64_t handed = 0;
+    for (auto _ : state)
+    {
+        {
+            BnciFile host(BnciFile::Storage::disk);
+            BnciFile held(BnciFile::Storage::disk);
+            for (int64_t i = 0; i < moves; ++i)
+                held.Append(
+                    BenchMove(0.01 * static_cast<double>(i), 0.5 * static_cast<double>(i % 7), 0.2, 0));
+            host.AppendAllOf(held, breaks, [&](std::size_t) { host.Append(comment); });
+            handed = host.Size();
+            // The files' memory and scratch files go outside the timing.
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    stop = true;
+    for (std::thread& other : others)
+        other.join();
+    CountRecords(state, handed);
+}
+
+BENCHMARK(BM_HandOverRun)
+    ->ArgNames({"moves", "busy"})
+    ->ArgsProduct({{324224}, {0, 7}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_VisitHandedOverRun)
     ->ArgNames({"handed_over", "moves"})
     ->ArgsProduct({{0, 1}, {880000}})

@@ -507,7 +507,7 @@ BnciFile::Entry BnciFile::EntryIndex::operator[](std::size_t i) const
 void BnciFile::EntryIndex::push_back(Entry const& entry)
 {
     if (m_size == m_chunks.size() * kChunk)
-        m_chunks.push_back(NewChunk());
+        m_chunks.push_back(m_spare ? std::move(m_spare) : NewChunk());
     m_chunks[m_size >> kShift][m_size & kMask] = entry;
     ++m_size;
     if ((m_size & kMask) == 0 && m_spill)
@@ -532,7 +532,7 @@ void BnciFile::EntryIndex::SpillLastChunk()
         return;
     }
     m_diskBytes = std::max(m_diskBytes, at + static_cast<int64_t>(kChunkBytes));
-    m_chunks[c].reset();
+    m_spare = std::move(m_chunks[c]);
 }
 
 void BnciFile::EntryIndex::ReadEntries(std::size_t c, std::size_t first, std::size_t count, Entry* into) const
@@ -597,6 +597,7 @@ void BnciFile::EntryIndex::clear()
 {
     m_window.Forget();
     m_chunks.clear();
+    m_spare.reset();
     m_size = 0;
     EmptyScratchFile(m_disk);
     m_diskBytes = 0;

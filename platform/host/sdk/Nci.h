@@ -411,6 +411,10 @@ private:
         static std::unique_ptr<Entry[], Unmap> NewChunk();
         // Null for a chunk on disk, which lies at c * kChunkBytes of the scratch file.
         std::vector<std::unique_ptr<Entry[], Unmap>> m_chunks;
+        // The mapping of the chunk last written to disk, for the next chunk: unmapping one chunk and mapping
+        // the next stopped every thread of the process to drop the old mapping from its processor's address
+        // cache, once a chunk (the bunny's add-in road unmapped 77 chunks on eight processors).
+        std::unique_ptr<Entry[], Unmap> m_spare;
         std::size_t m_size = 0;
         bool m_spill = false;
         bool m_spillFailed = false;
