@@ -188,7 +188,6 @@ void BM_VisitHandedOverRun(benchmark::State& state)
     state.counters["stored_mb"] = static_cast<double>(bytes) / 1e6;
     CountRecords(state, host.Size());
 }
-} // namespace
 
 // The regeneration's records written into the writer's file and handed over to the host's, both on disk (each
 // full chunk of their indexes goes to a scratch file), with a comment at every 512th record's break, while
@@ -232,6 +231,7 @@ void BM_HandOverRun(benchmark::State& state)
         other.join();
     CountRecords(state, handed);
 }
+} // namespace
 
 BENCHMARK(BM_HandOverRun)
     ->ArgNames({"moves", "busy"})
