@@ -166,10 +166,7 @@ std::vector<float> SingleCoordinates(Triangles const& corners)
                            {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
     return coordinates;
 }
-} // namespace
 
-namespace
-{
 [[noreturn]] void ThrowUnreadable()
 {
     throw std::system_error(errno ? errno : EIO, std::generic_category(),
