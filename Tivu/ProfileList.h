@@ -121,6 +121,10 @@ public:
     // part. closedOnly with openSubjects raises the clipping library's exception.
     ProfileList BooleanOp(ClipperLib::ClipType clipType, ProfileList const& clip, bool closedOnly,
                           bool openSubjects, ClipperLib::PolyFillType fillType) const;
+    // For each of the profiles alone, whether BooleanOp(ctIntersection, that profile, true, false, fillType)
+    // gives anything: this list's paths are made once for all of them and no answer is made into profiles.
+    std::vector<bool> ClosedIntersectionsNotEmpty(ProfileList const& profiles,
+                                                  ClipperLib::PolyFillType fillType) const;
     // Holes are added, not subtracted.
     double GetXYArea(double chordTol) const;
     // Inside the first profile and outside every other.

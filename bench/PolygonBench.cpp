@@ -144,6 +144,48 @@ void UnionAloneAskedAgain(benchmark::State& state)
     }
 }
 
+// Which of a layer's earlier surfaces meet its region, as the fill asks of each layer of a thin-walled ring:
+// a ring of two profiles of 48 lines against the four edges (50 lines each) of the two beads along its walls.
+// Arg 0 asks an intersection of each surface and makes its answer into profiles; arg 1 makes the ring's
+// paths once and only asks whether each answer is empty.
+void SurfacesMeetRegion(benchmark::State& state)
+{
+    ProfileList const ring = [&]
+    {
+        ProfileList list;
+        list.Add(Blob(0, 0, 20, 48, true));
+        list.Add(Blob(0, 0, 18.6, 48, false));
+        return list;
+    }();
+    ProfileList surfaces;
+    for (double const r : {20.05, 19.6, 19.0, 18.55})
+        surfaces.Add(Blob(0, 0, r, 50, false));
+    bool const once = state.range(0) != 0;
+    for (auto _ : state)
+    {
+        std::size_t meeting = 0;
+        if (once)
+        {
+            for (bool const meets : ring.ClosedIntersectionsNotEmpty(surfaces, ClipperLib::pftEvenOdd))
+                meeting += meets ? 1 : 0;
+        }
+        else
+        {
+            for (auto const& surface : surfaces)
+            {
+                ProfileList single;
+                single.Add(surface);
+                meeting +=
+                    ring.BooleanOp(ClipperLib::ctIntersection, single, true, false, ClipperLib::pftEvenOdd)
+                                .Size() > 0
+                        ? 1
+                        : 0;
+            }
+        }
+        benchmark::DoNotOptimize(meeting);
+    }
+}
+
 void SurfacesOfLayer(benchmark::State& state)
 {
     ProfileList layer = Layer();
@@ -168,5 +210,6 @@ BENCHMARK(BooleanClipperOnly)
     ->Arg(ClipperLib::ctUnion)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(UnionAloneAskedAgain)->ArgName("again")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SurfacesMeetRegion)->ArgName("once")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SurfacesOfLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

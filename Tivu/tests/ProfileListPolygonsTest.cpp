@@ -232,6 +232,54 @@ TEST(ProfileListBoolean, JoinsTheCallersEntityEnds)
     EXPECT_TRUE(gappy->Entities()[1]->StartPt() == VectorEnt(1, 0, 0));
 }
 
+TEST(ProfileListBoolean, ClosedIntersectionsNotEmptyAnswerAsEachIntersectionDoes)
+{
+    // A square of 10 with a hole of 4 in its middle, against one surface at a time.
+    ProfileList const region = List({Square(0, 0, 10), Square(3, 3, 4, true)});
+    auto gappy = Chain({{1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}}, true);
+    gappy->Entities()[1]->SetStartPt(VectorEnt(2.001, 1, 0));
+    struct Case
+    {
+        char const* name;
+        std::shared_ptr<Profile> surface;
+        bool meets;
+    };
+    std::vector<Case> const cases{
+        {"inside", Square(1, 1, 1), true},
+        {"across the edge", Square(9, 4, 2), true},
+        {"outside", Square(12, 0, 2), false},
+        {"touching along a side", Square(10, 2, 2), false},
+        {"in the hole", Square(4, 4, 2), false},
+        {"over the whole region", Square(-1, -1, 12), true},
+        {"open", Open({{1, 1, 0}, {2, 1, 0}, {2, 2, 0}}), false},
+        {"ends apart until joined", gappy, true},
+    };
+    ProfileList surfaces;
+    for (Case const& c : cases)
+        surfaces.Add(c.surface);
+    for (auto const fill : {ClipperLib::pftEvenOdd, ClipperLib::pftNonZero})
+    {
+        std::vector<bool> const meets = region.ClosedIntersectionsNotEmpty(surfaces, fill);
+        ASSERT_EQ(meets.size(), cases.size());
+        for (std::size_t k = 0; k < cases.size(); ++k)
+        {
+            SCOPED_TRACE(cases[k].name);
+            bool const one =
+                region.BooleanOp(ClipperLib::ctIntersection, List({cases[k].surface}), true, false, fill)
+                    .Size() > 0;
+            EXPECT_EQ(meets[k], one);
+            if (fill == ClipperLib::pftEvenOdd)
+            {
+                EXPECT_EQ(meets[k], cases[k].meets);
+            }
+        }
+    }
+    EXPECT_TRUE(gappy->Entities()[1]->StartPt() == VectorEnt(2, 1, 0));
+    EXPECT_EQ(ProfileList().ClosedIntersectionsNotEmpty(surfaces, ClipperLib::pftEvenOdd),
+              std::vector<bool>(cases.size(), false));
+    EXPECT_TRUE(region.ClosedIntersectionsNotEmpty(ProfileList(), ClipperLib::pftEvenOdd).empty());
+}
+
 TEST(ProfileListBoolean, AUnionWithNothingAskedAgainGivesWhatAFirstAskingGives)
 {
     auto const unite = [](ProfileList const& list, ClipperLib::PolyFillType fill)

@@ -64,11 +64,12 @@ void FillLineMaker::InitCommonSurfaces()
 {
     double const w = m_beadWidth;
     ProfileList common;
-    for (auto const& surface : m_surfaces)
+    std::vector<bool> const meetsBoundary =
+        m_boundary.ClosedIntersectionsNotEmpty(m_surfaces, ClipperLib::pftEvenOdd);
+    for (int64_t k = 0; k < m_surfaces.Size(); ++k)
     {
-        ProfileList single;
-        single.Add(surface);
-        bool shared = Closed(m_boundary, ClipperLib::ctIntersection, single).Size() > 0;
+        std::shared_ptr<Profile> const& surface = m_surfaces[k];
+        bool shared = meetsBoundary[static_cast<std::size_t>(k)];
         if (!shared)
         {
             for (auto const& profile : m_boundary)
