@@ -388,27 +388,20 @@ std::vector<bool> ProfileList::ClosedIntersectionsNotEmpty(ProfileList const& pr
                                                            ClipperLib::PolyFillType fillType) const
 {
     std::vector<bool> meets(static_cast<std::size_t>(profiles.Size()), false);
-    if (Size() == 0)
+    if (Size() == 0 || meets.empty())
         return meets;
-    // BooleanOp's steps for a closed intersection, the subject's taken once: joining ends again changes
-    // nothing.
-    ClipperLib::Paths subjectPaths;
-    bool subjectsMade = false;
+    // BooleanOp's steps for a closed intersection, this list's taken once: its profiles' ends, joined, stay
+    // joined, and its paths do not depend on the clip.
+    ClipperLib::Paths subjectPaths = Prepared(*this, true).ToClipperPaths();
+    std::erase_if(subjectPaths, [](ClipperLib::Path const& path) { return path.empty(); });
+    for (ClipperLib::Path& path : subjectPaths)
+        if (!(path.back() == path.front()))
+            path.push_back(path.front());
     for (std::size_t k = 0; k < meets.size(); ++k)
     {
         std::shared_ptr<Profile> const& profile = profiles[static_cast<int64_t>(k)];
         profile->ConnectEntityEnds();
-        bool const clipClosed = profile->IsClosed(ClosedTol);
-        if (!subjectsMade)
-        {
-            subjectPaths = Prepared(*this, true).ToClipperPaths();
-            std::erase_if(subjectPaths, [](ClipperLib::Path const& path) { return path.empty(); });
-            for (ClipperLib::Path& path : subjectPaths)
-                if (!(path.back() == path.front()))
-                    path.push_back(path.front());
-            subjectsMade = true;
-        }
-        if (subjectPaths.empty() || !clipClosed)
+        if (subjectPaths.empty() || !profile->IsClosed(ClosedTol))
             continue;
         ClipperLib::Paths solution;
         RunClipper(ClipperLib::ctIntersection, profile->ToClipperPaths(), subjectPaths, false, fillType,

@@ -150,7 +150,7 @@ void UnionAloneAskedAgain(benchmark::State& state)
 // paths once and only asks whether each answer is empty.
 void SurfacesMeetRegion(benchmark::State& state)
 {
-    ProfileList const ring = [&]
+    ProfileList const ring = []
     {
         ProfileList list;
         list.Add(Blob(0, 0, 20, 48, true));
@@ -175,11 +175,9 @@ void SurfacesMeetRegion(benchmark::State& state)
             {
                 ProfileList single;
                 single.Add(surface);
-                meeting +=
-                    ring.BooleanOp(ClipperLib::ctIntersection, single, true, false, ClipperLib::pftEvenOdd)
-                                .Size() > 0
-                        ? 1
-                        : 0;
+                ProfileList const both =
+                    ring.BooleanOp(ClipperLib::ctIntersection, single, true, false, ClipperLib::pftEvenOdd);
+                meeting += both.Size() > 0 ? 1 : 0;
             }
         }
         benchmark::DoNotOptimize(meeting);
