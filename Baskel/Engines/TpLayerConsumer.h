@@ -34,7 +34,8 @@ public:
     virtual void Prepare(std::size_t index, std::shared_ptr<TpLayer>& layer);
     // Every finished layer in toolpath order, one at a time.
     virtual void Take(std::size_t index, std::shared_ptr<TpLayer> layer) = 0;
-    // A consumer that can take no more (a write failed) stops the stream as the cancel flag does.
+    // A consumer that can take no more (a write failed) stops the stream as the cancel flag does. Polled on
+    // any thread, also while Take runs on another.
     virtual bool Failed() const;
     // How many layers a processor the stream may take up ahead of the oldest layer not yet taken; 0 for the
     // stream's own (four). Layers made further ahead than the consumer takes them only wait in memory.

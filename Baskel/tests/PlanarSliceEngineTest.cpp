@@ -393,8 +393,11 @@ TEST(PlanarSliceEngine, TheConsumerTakesTheLayersInOrderAndCanStopTheStream)
             ASSERT_TRUE(layer);
             EXPECT_EQ(layer->layerNumber, static_cast<int32_t>(index + 1));
             taken.push_back(index);
+            ++takenCount;
         }
-        bool Failed() const override { return taken.size() > failAt; }
+        // Polled on every thread while Take grows the list: read from a count of its own.
+        bool Failed() const override { return takenCount.load() > failAt; }
+        std::atomic<std::size_t> takenCount{0};
     };
     Recorder all;
     auto const keepsNone = [](TestPlanarEngine& engine)
