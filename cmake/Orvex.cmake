@@ -51,7 +51,8 @@ add_link_options(-fuse-ld=lld LINKER:--symbol-ordering-file=${ORVEX_TEXT_ORDER} 
 set(ORVEX_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
 if(ORVEX_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC takes every file of a batch for a header and would flag each test fixture of an anonymous namespace.
-    list(APPEND ORVEX_WARNINGS -Wno-subobject-linkage)
+    # The option is C++'s alone: given to a C source (bench/timed-run.c) it is an error under -Werror.
+    list(APPEND ORVEX_WARNINGS $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
 endif()
 
 # Applies the project's compile settings to one of its own targets.
