@@ -1,6 +1,6 @@
 // Every numeric attribute of the large-format planar-slice set at 1e-9, 1e9, 1e300 and a negative value, on
 // both roads on the main job's bunny, each a camhost process of its own under a memory limit: a value either runs or is refused with
-// a message naming it, and none takes the memory the README states for the slicing (one used to take more
+// a message naming it, and none takes the memory docs/limits.md states for the slicing (one used to take more
 // than 6 GB within 3 s). The attributes are split into shards, each a test of its own so that they run side
 // by side.
 #include "platform/host/app/CamHost.h"
