@@ -1,11 +1,13 @@
 #include "platform/host/app/CamHostOptions.h"
 
+#include "platform/host/app/CamHostScript.h"
 #include "platform/host/sdk/AddIns.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/WideText.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -75,6 +77,39 @@ bool ParseCamHostOptions(std::vector<std::wstring> const& args, CamHostOptions& 
     return true;
 }
 
+namespace
+{
+// The script lines as the help lists them, from the parser's own table: the form in a column of 21 and its
+// help beside it, or a longer form on a line of its own and its help below; continuation lines under the
+// help.
+std::wstring ScriptLinesHelp()
+{
+    std::wstring const indent(25, L' ');
+    constexpr std::size_t formWidth = 21;
+    std::wstring text;
+    for (CamHostScriptLine const& line : CamHostScriptLines())
+    {
+        std::wstring form = line.command;
+        if (*line.arguments)
+            form += std::wstring(L" ") + line.arguments;
+        bool beside = form.size() < formWidth;
+        if (beside)
+            form.resize(formWidth, L' ');
+        else
+            text += indent + form + L'\n';
+        std::wstring const help = line.help;
+        for (std::size_t start = 0; start <= help.size(); beside = false)
+        {
+            std::size_t const end = std::min(help.find(L'\n', start), help.size());
+            text += indent + (beside ? form : std::wstring(formWidth, L' ')) +
+                    help.substr(start, end - start) + L'\n';
+            start = end + 1;
+        }
+    }
+    return text;
+}
+} // namespace
+
 std::wstring CamHostHelpText()
 {
     return L"Usage: camhost [options] MODEL.stl\n"
@@ -92,31 +127,8 @@ std::wstring CamHostHelpText()
            L"                       $XDG_DATA_HOME or ~/.local/share)\n"
            L"  --post FILE          the active post processor file (default: none)\n"
            L"  --addin-folder DIR   the folder add-ins are loaded from (default: the build's lib folder)\n"
-           L"  --script FILE        runs the script's lines, then those of -c, in order:\n"
-           L"                         load NAME            load an add-in (NAME.so), check m_version, m_open\n"
-           L"                         answer yes|no        the answer to the host's next yes/no question\n"
-           L"                         press ID             the user presses the button ID of the next dialog\n"
-           L"                         run [ADDIN:]ENTRY [OP]  run the add-in's entry (OP: the current operation)\n"
-           L"                         export-nci OP FILE   write the operation's NCI run as text, a record a line\n"
-           L"                         import-stl FILE [level N]  import the file's facets as a mesh entity\n"
-           L"                         line X1 Y1 Z1 X2 Y2 Z2 [level N]  add a line entity, print its id\n"
-           L"                         arc CX CY CZ R START END [level N]  add an arc in the top view (angles in\n"
-           L"                           degrees, counter-clockwise when END > START), print its id\n"
-           L"                         show                 print the next dialog's controls, one a line\n"
-           L"                         regen OP|dirty       regenerate the operation (or every dirty one)\n"
-           L"                         select all|none|ID...  the entities the user selects at the next prompt\n"
-           L"                         chain none|ID,ID... ...  the chains the user makes at the next prompt\n"
-           L"                         point X Y Z          the point the user gives at the next point prompt\n"
-           L"                         end-point            the next point prompt ends without a point\n"
-           L"                         pick ID...           the entities the user picks, in order, at the next\n"
-           L"                                              ordered pick (made by then, not when read)\n"
-           L"                         page N               choose page N of the open property sheet\n"
-           L"                         rows LIST ROW...     the user selects these rows of the list control\n"
-           L"                                              LIST of the next dialog (the first clicked, the\n"
-           L"                                              rest Ctrl-clicked)\n"
-           L"                         params OP FILE       store the parameter file (as --params reads it)\n"
-           L"                                              over the planar-slice operation's parameters\n"
-           L"                         file PATH            the file the user chooses at the next file dialog\n"
+           L"  --script FILE        runs the script's lines, then those of -c, in order:\n" +
+           ScriptLinesHelp() +
            L"                         # TEXT               a comment (as is an empty line)\n"
            L"                       An entry's result is printed as its number; one with the host's unload\n"
            L"                       flag (0x80000000) set as the rest and \"unload\". A failed line, entry\n"

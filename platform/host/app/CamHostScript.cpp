@@ -39,6 +39,7 @@
 #include <list>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <sstream>
 #include <streambuf>
 
@@ -147,84 +148,33 @@ public:
     // The location line that follows a message about the current line.
     std::wstring Location() const { return L"  at " + m_where + L": " + m_line; }
 
+    // A row of the script's lines: the form `camhost --help` shows, the words it takes, and its step.
+    struct ScriptLineRow
+    {
+        CamHostScriptLine line;
+        struct
+        {
+            std::size_t least;
+            std::size_t most;
+        } words;
+        bool (*step)(CamHostScriptRun& run, std::vector<std::wstring> const& words, std::wstring const& line);
+    };
+    static std::span<ScriptLineRow const> ScriptLineRows();
+
+    // A line is read by the row its first word names, the table `camhost --help` lists.
     bool Step(std::wstring const& line)
     {
         std::vector<std::wstring> const words = Words(line);
         if (words.empty() || words[0][0] == L'#')
             return true;
-        std::wstring const& command = words[0];
-        if (command == L"load" && words.size() == 2)
-        {
-            auto addIn = std::make_unique<hostsdk::AddIn>();
-            std::wstring error;
-            if (!addIn->Load(words[1], error))
-                return Fail(error);
-            m_addIns.push_back(std::move(addIn));
-            return true;
-        }
-        if (command == L"answer" && words.size() == 2 && (words[1] == L"yes" || words[1] == L"no"))
-        {
-            hostsdk::Answer(words[1] == L"yes");
-            return true;
-        }
-        int number = 0;
-        if (command == L"press" && words.size() == 2 && ParseInt(words[1], number))
-        {
-            m_user.Press(number);
-            return true;
-        }
-        // A check box left in a state, whatever the previous run of the dialog remembered.
-        if ((command == L"check" || command == L"uncheck") && words.size() == 2 && ParseInt(words[1], number))
-        {
-            m_user.SetCheck(number, command == L"check");
-            return true;
-        }
-        if (command == L"run" && (words.size() == 2 || words.size() == 3))
-            return Run(words);
-        if (command == L"export-nci" && words.size() == 3 && ParseInt(words[1], number))
-            return ExportNci(number, words[2]);
-        if (command == L"params" && words.size() == 3 && ParseInt(words[1], number))
-            return StoreParams(number, words[2]);
-        // Geometry import and regeneration.
-        if (command == L"import-stl" && (words.size() == 2 || (words.size() == 4 && words[2] == L"level")))
-            return ImportStl(words);
-        if ((command == L"line" || command == L"arc") && (words.size() == 7 || (words.size() == 9 && words[7] == L"level")))
-            return AddCurve(words);
-        if (command == L"regen" && words.size() == 2)
-            return Regen(words[1]);
-        // Answers to the host's selection and chaining prompts.
-        if (command == L"select" && words.size() >= 2)
-            return SelectAnswer(words);
-        if (command == L"chain" && words.size() >= 2)
-            return ChainAnswer(words);
-        // Answers to point prompts and ordered picks, and the page of the open property sheet.
-        if (command == L"point" && words.size() == 4)
-            return PointAnswer(words);
-        if (command == L"end-point" && words.size() == 1)
-        {
-            hostsdk::EndPrompt();
-            return true;
-        }
-        if (command == L"pick" && words.size() >= 2)
-            return PickAnswer(words);
-        if (command == L"page" && words.size() == 2 && ParseInt(words[1], number))
-        {
-            m_user.ChoosePage(number);
-            return true;
-        }
-        if (command == L"show" && words.size() == 1)
-            return Show();
-        // The path the user chooses at the next file dialog: the rest of the line, blanks and all.
-        if (command == L"file" && words.size() >= 2)
-        {
-            std::size_t const start = line.find_first_not_of(L" \t", line.find(L"file") + 4);
-            std::size_t const end = line.find_last_not_of(L" \t");
-            hostsdk::ChooseFile(line.substr(start, end + 1 - start));
-            return true;
-        }
-        if (command == L"rows" && words.size() >= 3 && ParseInt(words[1], number))
-            return RowsAnswer(number, words);
-        return Fail(L"bad script line: " + line);
+        for (ScriptLineRow const& row : ScriptLineRows())
+            if (words[0] == row.line.command)
+            {
+                if (words.size() < row.words.least || words.size() > row.words.most)
+                    return BadLine(line);
+                return row.step(*this, words, line);
+            }
+        return BadLine(line);
     }
 
     bool Finish()
@@ -252,6 +202,23 @@ private:
         if (!m_where.empty())
             SayLine(m_err, Location());
         return false;
+    }
+
+    bool BadLine(std::wstring const& line) { return Fail(L"bad script line: " + line); }
+
+    // A line of one number after the command: `then` takes it, anything else is a bad line.
+    template <typename Then>
+    static bool NumberLine(CamHostScriptRun& run, std::vector<std::wstring> const& words,
+                           std::wstring const& line, Then then)
+    {
+        int value = 0;
+        return ParseInt(words[1], value) ? then(value) : run.BadLine(line);
+    }
+
+    // The optional last pair of the curves and the import, which must be `level N`.
+    static bool LevelWords(std::vector<std::wstring> const& words, std::size_t at)
+    {
+        return words.size() == at || (words.size() == at + 2 && words[at] == L"level");
     }
 
     bool Run(std::vector<std::wstring> const& words)
@@ -699,7 +666,174 @@ private:
     // Unloaded last first.
     std::list<std::unique_ptr<hostsdk::AddIn>> m_addIns;
 };
+
+// The script's lines in the order `camhost --help` lists them: each with its form, its help (lines joined by
+// '\n'), the least and most words it takes, and its step. A line of other words, or whose step finds a word
+// it cannot read, is a bad line.
+std::span<CamHostScriptRun::ScriptLineRow const> CamHostScriptRun::ScriptLineRows()
+{
+    using Run = CamHostScriptRun;
+    using Words = std::vector<std::wstring>;
+    using Line = std::wstring;
+    constexpr std::size_t any = SIZE_MAX;
+    static ScriptLineRow const rows[] = {
+        {{L"load", L"NAME", L"load an add-in (NAME.so), check m_version, m_open"},
+         {2, 2},
+         [](Run& run, Words const& words, Line const&)
+         {
+             auto addIn = std::make_unique<hostsdk::AddIn>();
+             std::wstring error;
+             if (!addIn->Load(words[1], error))
+                 return run.Fail(error);
+             run.m_addIns.push_back(std::move(addIn));
+             return true;
+         }},
+        {{L"answer", L"yes|no", L"the answer to the host's next yes/no question"},
+         {2, 2},
+         [](Run& run, Words const& words, Line const& line)
+         {
+             if (words[1] != L"yes" && words[1] != L"no")
+                 return run.BadLine(line);
+             hostsdk::Answer(words[1] == L"yes");
+             return true;
+         }},
+        {{L"press", L"ID", L"the user presses the button ID of the next dialog"},
+         {2, 2},
+         [](Run& run, Words const& words, Line const& line)
+         {
+             return NumberLine(run, words, line,
+                               [&](int id)
+                               {
+                                   run.m_user.Press(id);
+                                   return true;
+                               });
+         }},
+        // A check box left in a state, whatever the previous run of the dialog remembered.
+        {{L"check", L"ID",
+          L"the check box ID of the next dialog is left checked\n"
+          L"(clicked only when it is not)"},
+         {2, 2},
+         [](Run& run, Words const& words, Line const& line)
+         {
+             return NumberLine(run, words, line,
+                               [&](int id)
+                               {
+                                   run.m_user.SetCheck(id, true);
+                                   return true;
+                               });
+         }},
+        {{L"uncheck", L"ID",
+          L"the check box ID of the next dialog is left unchecked\n"
+          L"(clicked only when it is checked)"},
+         {2, 2},
+         [](Run& run, Words const& words, Line const& line)
+         {
+             return NumberLine(run, words, line,
+                               [&](int id)
+                               {
+                                   run.m_user.SetCheck(id, false);
+                                   return true;
+                               });
+         }},
+        {{L"run", L"[ADDIN:]ENTRY [OP]", L"run the add-in's entry (OP: the current operation)"},
+         {2, 3},
+         [](Run& run, Words const& words, Line const&) { return run.Run(words); }},
+        {{L"export-nci", L"OP FILE", L"write the operation's NCI run as text, a record a line"},
+         {3, 3},
+         [](Run& run, Words const& words, Line const& line)
+         { return NumberLine(run, words, line, [&](int id) { return run.ExportNci(id, words[2]); }); }},
+        {{L"params", L"OP FILE",
+          L"store the parameter file (as --params reads it)\n"
+          L"over the planar-slice operation's parameters"},
+         {3, 3},
+         [](Run& run, Words const& words, Line const& line)
+         { return NumberLine(run, words, line, [&](int id) { return run.StoreParams(id, words[2]); }); }},
+        // Geometry import and regeneration.
+        {{L"import-stl", L"FILE [level N]", L"import the file's facets as a mesh entity"},
+         {2, 4},
+         [](Run& run, Words const& words, Line const& line)
+         { return LevelWords(words, 2) ? run.ImportStl(words) : run.BadLine(line); }},
+        {{L"line", L"X1 Y1 Z1 X2 Y2 Z2 [level N]", L"add a line entity, print its id"},
+         {7, 9},
+         [](Run& run, Words const& words, Line const& line)
+         { return LevelWords(words, 7) ? run.AddCurve(words) : run.BadLine(line); }},
+        {{L"arc", L"CX CY CZ R START END [level N]",
+          L"add an arc in the top view (angles in degrees,\n"
+          L"counter-clockwise when END > START), print its id"},
+         {7, 9},
+         [](Run& run, Words const& words, Line const& line)
+         { return LevelWords(words, 7) ? run.AddCurve(words) : run.BadLine(line); }},
+        {{L"regen", L"OP|dirty", L"regenerate the operation (or every dirty one)"},
+         {2, 2},
+         [](Run& run, Words const& words, Line const&) { return run.Regen(words[1]); }},
+        // Answers to the host's selection and chaining prompts.
+        {{L"select", L"all|none|ID...", L"the entities the user selects at the next prompt"},
+         {2, any},
+         [](Run& run, Words const& words, Line const&) { return run.SelectAnswer(words); }},
+        {{L"chain", L"none|CHAIN...",
+          L"the chains the user makes at the next prompt, each\n"
+          L"chain a word of entity ids joined by commas"},
+         {2, any},
+         [](Run& run, Words const& words, Line const&) { return run.ChainAnswer(words); }},
+        // Answers to point prompts and ordered picks, and the page of the open property sheet.
+        {{L"point", L"X Y Z", L"the point the user gives at the next point prompt"},
+         {4, 4},
+         [](Run& run, Words const& words, Line const&) { return run.PointAnswer(words); }},
+        {{L"end-point", L"", L"the next point prompt ends without a point"},
+         {1, 1},
+         [](Run&, Words const&, Line const&)
+         {
+             hostsdk::EndPrompt();
+             return true;
+         }},
+        {{L"pick", L"ID...",
+          L"the entities the user picks, in order, at the next\n"
+          L"ordered pick (made by then, not when read)"},
+         {2, any},
+         [](Run& run, Words const& words, Line const&) { return run.PickAnswer(words); }},
+        {{L"page", L"N", L"choose page N of the open property sheet"},
+         {2, 2},
+         [](Run& run, Words const& words, Line const& line)
+         {
+             return NumberLine(run, words, line,
+                               [&](int page)
+                               {
+                                   run.m_user.ChoosePage(page);
+                                   return true;
+                               });
+         }},
+        {{L"show", L"", L"print the next dialog's controls, one a line"},
+         {1, 1},
+         [](Run& run, Words const&, Line const&) { return run.Show(); }},
+        // The path the user chooses at the next file dialog: the rest of the line, blanks and all.
+        {{L"file", L"PATH", L"the file the user chooses at the next file dialog"},
+         {2, any},
+         [](Run&, Words const&, Line const& line)
+         {
+             std::size_t const start = line.find_first_not_of(L" \t", line.find(L"file") + 4);
+             std::size_t const end = line.find_last_not_of(L" \t");
+             hostsdk::ChooseFile(line.substr(start, end + 1 - start));
+             return true;
+         }},
+        {{L"rows", L"LIST ROW...",
+          L"the user selects these rows of the list control\n"
+          L"LIST of the next dialog (the first clicked, the\n"
+          L"rest Ctrl-clicked)"},
+         {3, any},
+         [](Run& run, Words const& words, Line const& line)
+         { return NumberLine(run, words, line, [&](int list) { return run.RowsAnswer(list, words); }); }},
+    };
+    return rows;
+}
 } // namespace
+
+std::vector<CamHostScriptLine> CamHostScriptLines()
+{
+    std::vector<CamHostScriptLine> lines;
+    for (CamHostScriptRun::ScriptLineRow const& row : CamHostScriptRun::ScriptLineRows())
+        lines.push_back(row.line);
+    return lines;
+}
 
 int RunCamHostScript(CamHostOptions const& options, std::ostream& callerOut, std::ostream& err)
 {

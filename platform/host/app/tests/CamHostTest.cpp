@@ -2,12 +2,14 @@
 
 #include "Baskel/BaskelGlobals.h"
 #include "platform/host/app/CamHostOptions.h"
+#include "platform/host/app/CamHostScript.h"
 #include "platform/host/app/CancelSignal.h"
 #include "platform/host/app/tests/CamHostTestSupport.h"
 #include "platform/win/WideText.h"
 
 #include <signal.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace
@@ -79,11 +81,18 @@ TEST_F(CamHostRun, HelpNamesEveryOptionAndExitsCleanly)
     EXPECT_EQ(Run({L"--help"}), CamHostExit::done);
     for (char const* option : {"--params", "--data-folder", "--help", "Ctrl-C"})
         EXPECT_NE(m_out.str().find(option), std::string::npos) << option;
-    // Every script line, each at the start of a line of the list.
-    for (char const* line : {"load NAME", "answer yes|no", "press ID", "run [ADDIN:]ENTRY", "export-nci OP FILE",
-                             "import-stl FILE", "regen OP|dirty", "select all|none|ID...", "chain none|", "point X Y Z",
-                             "end-point", "pick ID...", "page N", "rows LIST ROW..."})
-        EXPECT_NE(m_out.str().find(std::string("\n                         ") + line), std::string::npos) << line;
+    // Every script line of the parser's table, each at the start of a line of the list, the check box lines
+    // too (the list once written by hand had fallen behind the parser without them).
+    std::vector<std::string> forms;
+    for (CamHostScriptLine const& line : CamHostScriptLines())
+        forms.push_back(winstub::WideToUtf8(std::wstring(line.command) + (*line.arguments ? L" " : L"") +
+                                            line.arguments));
+    for (char const* form : {"check ID", "uncheck ID", "load NAME", "rows LIST ROW..."})
+        EXPECT_NE(std::find(forms.begin(), forms.end(), form), forms.end()) << form;
+    for (std::string const& form : forms)
+        EXPECT_TRUE(m_out.str().find("\n                         " + form + " ") != std::string::npos ||
+                    m_out.str().find("\n                         " + form + "\n") != std::string::npos)
+            << form;
 }
 
 TEST_F(CamHostRun, BadInputEndsWithAMessageAndAFailureStatusAndWritesNothing)
