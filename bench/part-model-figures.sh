@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The part model's table of docs/benchmarks.md: builds PartModelBench in Release and runs each row in a
+# The part model's table of docs/benchmarks-history.md: builds PartModelBench in Release and runs each row in a
 # process of its own (so that each peak is its own): the main job, the bunny at 1.27 / 2.54 and the ring
 # torus at 0.2 / 0.45, each with the engine as the command runs it, the engine with its cells one after
 # another, and the sweep; the exhaustive field on the main job; the sweep of the 1 036 800-facet torus at

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The production-resolution road on the benchmark's torus: builds CamHostBench in Release, runs each
 # configuration in a process of its own (the peak memory is its own) on 1, 2, 4 and 8 processors, and prints
-# the table of docs/benchmarks.md. Processor times (all threads) are the steady figures; each wall time
+# the table of docs/benchmarks-history.md. Processor times (all threads) are the steady figures; each wall time
 # stands beside the load average the run saw.
 # usage: bench/torus-figures.sh [build-dir]   (ORVEX_JOBS: build jobs; FIGURES_SKIP_BUILD=1: no build)
 set -euo pipefail

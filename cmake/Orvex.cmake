@@ -33,7 +33,7 @@ endif()
 # Code layout: each function in a section of its own, and lld lays out first, in every library and program,
 # the functions that the roads users take run (TextOrder.txt, written by bench/text-order.sh). The kernel maps
 # a library's code in 64 kB windows around each first touch; in source order a run on the ring torus mapped
-# nearly all of every library's code, 2.3 MB more than with the code it runs together (docs/benchmarks.md).
+# nearly all of every library's code, 2.3 MB more than with the code it runs together (docs/benchmarks-history.md).
 # A function missing from the list (new or renamed) is only left where its source puts it.
 find_program(ORVEX_LLD ld.lld)
 if(NOT ORVEX_LLD)
