@@ -2,7 +2,7 @@
 // being written and read back.
 #include "Tivu/CSVParserX.h"
 
-#include "FuzzFolder.h"
+#include "Tivu/fuzz/FuzzFolder.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/WideText.h"
 

@@ -2,7 +2,7 @@
 // on, and saving and reading back gives the same switches.
 #include "Tivu/TivuDebugger.h"
 
-#include "FuzzFolder.h"
+#include "Tivu/fuzz/FuzzFolder.h"
 #include "platform/win/FileSystem.h"
 
 #include <cstdlib>
