@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -422,4 +423,95 @@ TEST_F(DataScripts, PostedProgramCheckerNamesEachFinding)
     EXPECT_NE(out.find("Tangential Following on during OPRMSG command, line: 4"), std::string::npos) << out;
     EXPECT_NE(out.find("Material output on during G0 rapid move command, line: 9"), std::string::npos) << out;
     EXPECT_EQ(CountOf(out, " command, line: "), 3) << out;
+}
+
+namespace
+{
+// data/planar-slice-defaults.xml, an element or an attribute a line, in the writer's form once its line
+// breaks and indents are taken out (a line of an attribute joins the line before it after a blank); lines
+// holding more than one element or attribute are listed in `badLines`.
+std::string InWritersForm(std::string const& document, std::string& badLines)
+{
+    std::istringstream lines(document);
+    std::string flat;
+    int number = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        ++number;
+        std::size_t const start = line.find_first_not_of(' ');
+        std::string const text = start == std::string::npos ? std::string() : line.substr(start);
+        // An element's start or end, its name alone, or one attribute.
+        bool const element = !text.empty() && text[0] == '<' && text.find(' ') == std::string::npos;
+        bool const attribute = !text.empty() && text[0] != '<' && text.find("=\"") != std::string::npos &&
+                               text.find("\" ") == std::string::npos;
+        if (!element && !attribute)
+            badLines += std::to_string(number) + ": " + line + "\n";
+        flat += (attribute ? " " : "") + text;
+    }
+    return flat;
+}
+} // namespace
+
+// The parameter document to start from is what the planar-slice sheet's OK stores on its defaults (the
+// main job's operation), line breaks aside; stored by the `params` line it regenerates the main job, and a
+// value of it that cannot be used is refused at its own line.
+TEST_F(DataScripts, PlanarSliceDefaultsAreWhatTheSheetStoresOnItsDefaults)
+{
+    std::filesystem::path const file =
+        std::filesystem::path(CAMHOST_SOURCE) / "data" / "planar-slice-defaults.xml";
+    std::string const document = camhosttest::ReadAll(file);
+    std::string badLines;
+    std::string const flat = InWritersForm(document, badLines);
+    EXPECT_EQ(badLines, "") << "lines holding more than an element or an attribute";
+
+    std::filesystem::path const stored = Output("Temp/AMData/AMData.xml");
+    auto const run = [this](std::vector<std::string> const& lines)
+    {
+        std::string command =
+            "cd '" + Repository().string() + "' && '" CAMHOST_PROGRAM "' --data-folder build/main-job";
+        for (std::string const& line : lines)
+            command += " -c '" + line + "'";
+        command += " > '" + Path("out.txt").string() + "' 2> '" + Path("err.txt").string() + "'";
+        int const status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::vector<std::string> const create = {"load DravinQUOR", "import-stl data/models/bunny.stl",
+                                             "select all", "press 1", "run QUORPSliceCreate"};
+    ASSERT_EQ(run(create), 0) << Err() << Out();
+    std::string const sheets = camhosttest::ReadAll(stored);
+    std::size_t const differ =
+        std::mismatch(sheets.begin(), sheets.end(), flat.begin(), flat.end()).first - sheets.begin();
+    EXPECT_TRUE(sheets == flat) << "the sheet's OK on the defaults stores another document; from byte "
+                                << differ << " the sheet stores\n  " << sheets.substr(differ, 120)
+                                << "\nand the file holds\n  "
+                                << flat.substr(std::min(differ, flat.size()), 120);
+
+    // Stored over the operation by `params`, the file regenerates the main job's NCI byte for byte.
+    std::vector<std::string> mainJob = create;
+    mainJob.insert(mainJob.end(), {"regen 1", "export-nci 1 build/main-job/Orvex/MainJob.nci.txt"});
+    std::vector<std::string> fromFile = create;
+    fromFile.insert(fromFile.end(), {"params 1 data/planar-slice-defaults.xml", "regen 1",
+                                     "export-nci 1 build/main-job/Orvex/FromFile.nci.txt"});
+    ASSERT_EQ(run(mainJob), 0) << Err() << Out();
+    ASSERT_EQ(run(fromFile), 0) << Err() << Out();
+    std::string const nci = camhosttest::ReadAll(Output("MainJob.nci.txt"));
+    EXPECT_GT(ReadNciRun(nci).deposits.size(), 100u);
+    EXPECT_TRUE(nci == camhosttest::ReadAll(Output("FromFile.nci.txt")))
+        << "the file stored by params regenerates another NCI than the sheet's defaults";
+
+    // The layer height's attribute on a line of its own: its refusal names that line.
+    std::size_t const at = document.find("layerHeight=\"");
+    ASSERT_NE(at, std::string::npos);
+    int const line = 1 + static_cast<int>(std::count(document.begin(), document.begin() + at, '\n'));
+    std::string bad = document;
+    bad.replace(at, document.find('"', at + 13) + 1 - at, "layerHeight=\"-1\"");
+    std::ofstream(Path("bad.xml"), std::ios::binary) << bad;
+    std::string const direct = "cd '" + Repository().string() + "' && '" CAMHOST_PROGRAM "' --params '" +
+                               Path("bad.xml").string() +
+                               "' --data-folder build/direct data/models/bunny.stl 2> '" +
+                               Path("err.txt").string() + "' > /dev/null";
+    int const status = std::system(direct.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(Err().find("layerHeight=\"-1\" (line " + std::to_string(line) + ")"), std::string::npos)
+        << Err();
 }
