@@ -1,10 +1,13 @@
 #include "Dravin/DravinQUOR/QUORTpChecker.h"
 
 #include "MCTivu/ExceptionHandler.h"
+#include "platform/host/sdk/AddIns.h"
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Picking.h"
 #include "platform/win/DebugOutput.h"
+#include "platform/win/FileSystem.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/WideText.h"
 
 #include <filesystem>
@@ -104,23 +107,89 @@ std::wstring FindingsText(std::vector<CString> const& findings)
 }
 } // namespace
 
-void ScanPostedProgram(std::wstring const& path, std::vector<CString>& findings)
+bool ScanPostedProgram(std::wstring const& path, std::vector<CString>& findings, std::wstring* why)
 {
-    std::ifstream program(std::filesystem::path(path), std::ios::binary);
-    if (!program)
-        return;
+    auto refuse = [why](std::string const& reason)
+    {
+        if (why)
+            *why = winstub::Utf8ToWide(reason);
+        return false;
+    };
+    // A FIFO would wait here for a writer and a device never end: only a regular file is opened.
+    std::ifstream program;
+    std::string reason;
+    if (!winstub::OpenRegularFile(winstub::ToPath(path), program, &reason))
+        return refuse(reason);
+    program.seekg(0, std::ios::end);
+    std::streamoff const size = program.tellg();
+    program.seekg(0, std::ios::beg);
+    if (size < 0 || !program)
+        return refuse("cannot be read");
+    if (static_cast<std::uintmax_t>(size) > kMaxPostedProgramBytes)
+        return refuse("holds " + std::to_string(size) + " bytes; at most " + std::to_string(kMaxPostedProgramBytes) +
+                      " are read");
+    // The findings of a program read only in part would pass for the whole program's: they are kept aside
+    // until the end is reached.
+    std::vector<CString> found;
     PostedProgramState state;
     std::string line;
-    for (int number = 0; std::getline(program, line); ++number)
+    std::vector<char> buffer(64 * 1024);
+    std::uintmax_t total = 0;
+    int number = 0;
+    auto tooLong = [&]
+    {
+        // Counted from 0, as the findings count them.
+        return refuse("line " + std::to_string(number) + " is longer than " +
+                      std::to_string(kMaxPostedProgramLineBytes) + " bytes");
+    };
+    auto endLine = [&](bool atLineFeed)
     {
         // Text mode drops a carriage return before a line feed, and only there.
-        if (!line.empty() && line.back() == '\r' && !program.eof())
+        if (atLineFeed && !line.empty() && line.back() == '\r')
             line.pop_back();
+        if (line.size() > kMaxPostedProgramLineBytes)
+            return false;
         std::wstring const echo = winstub::Utf8ToWide(line) + L"\n";
         OutputDebugStringW(echo.c_str());
         if (!line.empty())
-            ScanLine(line, number, state, findings);
+            ScanLine(line, number, state, found);
+        line.clear();
+        ++number;
+        return true;
+    };
+    for (;;)
+    {
+        program.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        auto const got = static_cast<std::size_t>(program.gcount());
+        if (program.bad())
+            return refuse("cannot be read (line " + std::to_string(number) + ")");
+        // A file that grew while it was read is held to the same limit.
+        total += got;
+        if (total > kMaxPostedProgramBytes)
+            return refuse("grew beyond " + std::to_string(kMaxPostedProgramBytes) + " bytes while it was read");
+        std::string_view rest(buffer.data(), got);
+        while (!rest.empty())
+        {
+            std::size_t const end = rest.find('\n');
+            std::string_view const piece = rest.substr(0, end);
+            // One byte beyond the limit may be the carriage return of a CR LF.
+            if (line.size() + piece.size() > kMaxPostedProgramLineBytes + 1)
+                return tooLong();
+            line.append(piece);
+            if (end == std::string_view::npos)
+                break;
+            if (!endLine(true))
+                return tooLong();
+            rest.remove_prefix(end + 1);
+        }
+        if (got < buffer.size())
+            break;
     }
+    // A file that ends without a line feed still has its last line examined.
+    if (!line.empty() && !endLine(false))
+        return tooLong();
+    findings.insert(findings.end(), found.begin(), found.end());
+    return true;
 }
 
 int QUORTpChecker()
@@ -130,9 +199,19 @@ int QUORTpChecker()
     {
         CMastercamInterface* app = GetMastercamApp();
         std::wstring path = app->GetDirectory(kNcFolderKind);
-        OpenFile(path, app->GetMainWnd(), true);
+        // A cancelled dialog leaves the folder it opened on: nothing was chosen, nothing is said.
+        if (!OpenFile(path, app->GetMainWnd(), true))
+            return 0;
         std::vector<CString> findings;
-        ScanPostedProgram(path, findings);
+        std::wstring why;
+        if (!ScanPostedProgram(path, findings, &why))
+        {
+            // Unread, the program would pass for one without findings.
+            std::wstring const reason = L"The posted program " + path + L" was not checked: " + why;
+            post_warning(L"%s", reason.c_str(), app->GetMainWnd(), false);
+            hostsdk::NoteEntryFailure(reason);
+            return 0;
+        }
         if (!findings.empty())
             post_warning(L"%s", FindingsText(findings).c_str(), app->GetMainWnd(), false);
     }

@@ -4,16 +4,26 @@
 // markers met while tangential following is on.
 #include "platform/ui/CString.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace DravinQUOR
 {
-// Appends the findings of the program at `path`, in line order (the first line is line 0); a file that
-// cannot be opened adds none. Each line goes to the debugger output as it is read.
-void ScanPostedProgram(std::wstring const& path, std::vector<CString>& findings);
+// A posted program is read line by line within these limits: a larger file or a longer line is refused, so
+// that a file of no line ends (a sparse file, say) is never held whole.
+inline constexpr std::uintmax_t kMaxPostedProgramBytes = std::uintmax_t(1) << 30;
+inline constexpr std::size_t kMaxPostedProgramLineBytes = 64 * 1024;
+
+// Appends the findings of the program at `path`, in line order (the first line is line 0). Only a regular
+// file within the limits is read: otherwise (missing, a folder, a pipe or device, too large, a line too long,
+// a read error) it appends nothing, answers false and says why in `why` ("a pipe, not a regular file").
+// Each line goes to the debugger output as it is read.
+bool ScanPostedProgram(std::wstring const& path, std::vector<CString>& findings, std::wstring* why = nullptr);
 
 // The checker's entry: the user picks a program in the host's NC folder and gets its findings in one host
-// message (none when there are none). Runs under the entry guard; answers 0.
+// message (none when there are none, or when the dialog was cancelled). A program that cannot be read is a
+// host warning naming the path and why, and the entry's failure. Runs under the entry guard; answers 0.
 int QUORTpChecker();
 } // namespace DravinQUOR

@@ -112,6 +112,34 @@ TEST_F(PostedProgramTest, EachLineIsEchoedToTheDebuggerAndAMissingFileFindsNothi
     EXPECT_EQ(findings.size(), 2u);
 }
 
+// A program read only in part gives no findings: those of its first lines would pass for the whole program's.
+// A line of the longest length, ended by CR LF or by the end of the file, is read.
+TEST_F(PostedProgramTest, AProgramReadOnlyInPartGivesNoFindingsAndSaysWhy)
+{
+    std::string const longest(DravinQUOR::kMaxPostedProgramLineBytes, 'X');
+    struct Case
+    {
+        char const* name;
+        std::string program;
+        bool read;
+        std::wstring why;
+    } const cases[] = {
+        {"a line too long after a finding", "M3\nG0 X1\n" + longest + "X\nG0 X2\n", false,
+         L"line 2 is longer than 65536 bytes"},
+        {"a last line too long", "M3\nG0 X1\n" + longest + "X", false, L"line 2 is longer than 65536 bytes"},
+        {"a line at the limit with CR LF", "M3\r\n" + longest + "\r\nG0 X1\n", true, L""},
+        {"a last line at the limit", "M3\nG0 X1\n" + longest, true, L""},
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<CString> findings;
+        std::wstring why;
+        EXPECT_EQ(DravinQUOR::ScanPostedProgram(WriteProgram(c.program), findings, &why), c.read) << c.name;
+        EXPECT_EQ(why, c.why) << c.name;
+        EXPECT_EQ(findings.size(), c.read ? 1u : 0u) << c.name;
+    }
+}
+
 TEST_F(PostedProgramTest, TheCheckerShowsTheFindingsOfTheChosenFileInOneMessage)
 {
     CWnd* frame = hostsdk::CreateMainFrame(RECT{0, 0, 640, 480});

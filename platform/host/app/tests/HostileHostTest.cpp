@@ -99,6 +99,59 @@ TEST_F(HostileHost, ScriptsAndResourceFilesOverTheirLimitsAreRefusedQuicklyInLit
     }
 }
 
+// The posted-program checker on what is not a posted program: on a pipe it waited for ever, printing nothing;
+// on a 1 GB sparse file (one line of zeros) or on /dev/zero it passed 4 GB; a missing file or a folder was
+// checked as a program without findings (exit 0). Each is now refused at once, in little memory, with the
+// path and why as the host's warning and the entry's failure; a program at the limits is still checked.
+TEST_F(HostileHost, APostedProgramThatIsNoRegularFileOrOverTheLimitsIsRefusedQuickly)
+{
+    ASSERT_EQ(::mkfifo(Path("pipe.nc").c_str(), 0600), 0);
+    std::filesystem::create_directories(Path("folder.nc"));
+    std::string const oneLine = Zeros("sparse.nc", 1u << 30);
+    std::string const tooLarge = Zeros("large.nc", (std::uintmax_t(1) << 30) + 1);
+    Write("long.nc", "M3\nG1 X1\n" + std::string(64 * 1024 + 1, 'X') + "\nG0 X5\n");
+    std::string const longLine = Path("long.nc").string();
+    // Lines of the longest length, CR LF ended, and a rapid with material on in the last: one finding.
+    Write("limits.nc", "M3\r\n" + std::string(64 * 1024, 'X') + "\r\n" + std::string(64 * 1024, 'Y') + "\nG0 X5");
+    std::string const atLimits = Path("limits.nc").string();
+    struct Case
+    {
+        char const* what;
+        std::string program;
+        char const* why; // null: checked
+    } const cases[] = {
+        {"a pipe without a writer", Path("pipe.nc").string(), "a pipe, not a regular file"},
+        {"/dev/zero", "/dev/zero", "a device, not a regular file"},
+        {"a folder", Path("folder.nc").string(), "a folder, not a file"},
+        {"a missing file", Path("missing.nc").string(), "no such file"},
+        {"a 1 GB sparse file of one line", oneLine, "line 0 is longer than 65536 bytes"},
+        {"a file over 1 GiB", tooLarge, "holds 1073741825 bytes; at most 1073741824 are read"},
+        {"a line over 64 KiB", longLine, "line 2 is longer than 65536 bytes"},
+        {"lines at the limit", atLimits, nullptr},
+    };
+    double const baseline = Spawn({"--data-folder", Data(), "-c", "frobnicate"}).peakMegabytes;
+    for (Case const& c : cases)
+    {
+        ProgramRun const run = Spawn({"--data-folder", Data(), "--addin-folder", CAMHOST_ADDINS, "-c", "load DravinQUOR",
+                                      "-c", "file " + c.program, "-c", "run QUORTpChecker"});
+        EXPECT_LT(run.seconds, 20.0) << c.what;
+        EXPECT_LT(run.peakMegabytes, baseline + 64.0) << c.what;
+        if (!c.why)
+        {
+            EXPECT_EQ(run.status, CamHostExit::done) << c.what << ": " << run.err;
+            EXPECT_TRUE(TextHas(run.out, "post_warning: Material output on during G0 rapid move command, line: 3\n"))
+                << c.what << ": " << run.out;
+            continue;
+        }
+        std::string const reason = "The posted program " + c.program + " was not checked: " + c.why;
+        EXPECT_EQ(run.status, CamHostExit::failed) << c.what << ": " << run.err;
+        EXPECT_TRUE(TextHas(run.out, "post_warning: " + reason + "\n")) << c.what << ": " << run.out;
+        EXPECT_TRUE(TextHas(run.err, "camhost: the entry QUORTpChecker of DravinQUOR failed: " + reason +
+                                         "\n  at -c 3: run QUORTpChecker\n"))
+            << c.what << ": " << run.err;
+    }
+}
+
 // Ctrl-C while the add-in regenerates: the regeneration stops, and the script ends there with the cancel
 // status (it used to print "regen 1: 0", run on and answer success).
 TEST_F(HostileHost, InterruptDuringAnAddInsRegenerationEndsTheScriptWithTheCancelStatus)
