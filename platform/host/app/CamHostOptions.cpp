@@ -38,6 +38,21 @@ bool ParseCamHostOptions(std::vector<std::wstring> const& args, CamHostOptions& 
                 return false;
             }
             std::wstring const& value = args[++i];
+            // Each of these names one file or folder: a second would drop the first without a word.
+            if (arg != L"-c")
+            {
+                std::wstring const* const given = arg == L"--params"        ? &options.paramsPath
+                                                  : arg == L"--data-folder" ? &options.dataFolder
+                                                  : arg == L"--addin-folder" ? &options.addinFolder
+                                                  : arg == L"--post"         ? &options.postFile
+                                                                             : &options.scriptPath;
+                if (!given->empty())
+                {
+                    error = L"option " + arg + L" given twice (" + *given + L" and " + value +
+                            L"); it takes one value";
+                    return false;
+                }
+            }
             if (arg == L"--params")
                 options.paramsPath = value;
             else if (arg == L"--data-folder")

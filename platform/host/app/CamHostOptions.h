@@ -25,7 +25,7 @@ struct CamHostOptions
 };
 
 // Parses the arguments after the program name; false with a message for an unknown option, a missing value,
-// a missing model or more than one model.
+// an option of one value given twice (every option but -c), a missing model or more than one model.
 bool ParseCamHostOptions(std::vector<std::wstring> const& args, CamHostOptions& options, std::wstring& error);
 
 std::wstring CamHostHelpText();

@@ -54,14 +54,30 @@ private:
     {
         if (!m_line.empty() && m_line.back() == '\r')
             m_line.pop_back();
+        // A UTF-8 byte-order mark, which editors put before the first line, is no part of it.
+        if (m_lines.empty() && m_line.starts_with("\xEF\xBB\xBF"))
+            m_line.erase(0, 3);
+        std::wstring const number = L"line " + std::to_wstring(m_lines.size() + 1);
         // One byte over the limit is allowed above only for the CR of a CRLF.
         if (m_line.size() > CamHostScriptMaxLineBytes)
         {
-            error = L"line " + std::to_wstring(m_lines.size() + 1) + L" is longer than " +
-                    std::to_wstring(CamHostScriptMaxLineBytes) + L" bytes";
+            error = number + L" is longer than " + std::to_wstring(CamHostScriptMaxLineBytes) + L" bytes";
             return false;
         }
-        m_lines.push_back(winstub::Utf8ToWide(m_line));
+        // A name is never read as another name: a NUL would cut a path where the system reads it, and bytes
+        // that are not UTF-8 would become other characters.
+        if (m_line.find('\0') != std::string::npos)
+        {
+            error = number + L" holds a NUL byte";
+            return false;
+        }
+        std::wstring line = winstub::Utf8ToWide(m_line);
+        if (winstub::WideToUtf8(line) != m_line)
+        {
+            error = number + L" is not UTF-8 text";
+            return false;
+        }
+        m_lines.push_back(std::move(line));
         m_line.clear();
         return true;
     }

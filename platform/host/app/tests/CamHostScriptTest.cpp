@@ -439,6 +439,21 @@ TEST_F(CamHostScriptTest, ScriptsThatAreNotRegularFilesOrOverTheLimitsAreRefused
         {WPath("pipe"), CamHostExit::failed, "pipe is not a regular file"},
         {L"/dev/zero", CamHostExit::failed, "/dev/zero is not a regular file"},
         {WPath("missing"), CamHostExit::failed, "cannot read the script "},
+        // The byte-order mark an editor writes first made the first line "bad script line" (the mark
+        // invisible in the message): it is passed over.
+        {Write("bom.camhost", "\xEF\xBB\xBFload TestAddIn\nanswer yes\nrun TestAsk\n"), CamHostExit::done, nullptr},
+        // A NUL cut the path where the system reads it: "import-stl cube.stl<NUL>.txt" imported cube.stl. And
+        // bytes that are not UTF-8 became other characters. A name is never read as another name.
+        {Write("nul.camhost", "load TestAddIn\nimport-stl " + winstub::WideToUtf8(BunnyStl()) + std::string(1, '\0') +
+                                  ".txt\n"),
+         CamHostExit::failed, "nul.camhost line 2 holds a NUL byte"},
+        {Write("latin1.camhost", "load TestAddIn\nimport-stl caf\xE9.stl\n"), CamHostExit::failed,
+         "latin1.camhost line 2 is not UTF-8 text"},
+        {Write("overlong.camhost", "load TestAddIn\nimport-stl \xC0\xAF.stl\n"), CamHostExit::failed,
+         "overlong.camhost line 2 is not UTF-8 text"},
+        // A mark further on is no mark at the start.
+        {Write("late-bom.camhost", "# a comment\n\xEF\xBB\xBFload TestAddIn\n"), CamHostExit::failed,
+         "bad script line"},
     };
     for (Case const& c : cases)
     {

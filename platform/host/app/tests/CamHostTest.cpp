@@ -43,6 +43,14 @@ TEST(CamHostOptions, ParsesTheModelAndTheFoldersAndRefusesWhatItDoesNotKnow)
         {{L"part.stl", L"--data-folder", L""}, false, L"", L"", L"", L"option --data-folder needs a value"},
         {{L"--out", L"x", L"part.stl"}, false, L"", L"", L"", L"unknown option --out"},
         {{L"a.stl", L"b.stl"}, false, L"", L"", L"", L"more than one model given: a.stl and b.stl"},
+        // A second value of an option of one value dropped the first without a word ("--script a --script b"
+        // ran b alone); only -c takes many.
+        {{L"--script", L"a", L"--script", L"b"}, false, L"", L"", L"", L"option --script given twice (a and b); it takes one value"},
+        {{L"--params", L"p.xml", L"--params", L"q.xml", L"part.stl"}, false, L"", L"", L"", L"option --params given twice (p.xml and q.xml); it takes one value"},
+        {{L"--data-folder", L"/d", L"part.stl", L"--data-folder", L"/e"}, false, L"", L"", L"", L"option --data-folder given twice (/d and /e); it takes one value"},
+        {{L"--post", L"a.pst", L"--post", L"a.pst", L"part.stl"}, false, L"", L"", L"", L"option --post given twice (a.pst and a.pst); it takes one value"},
+        {{L"--addin-folder", L"/a", L"--addin-folder", L"/b", L"-c", L"x"}, false, L"", L"", L"", L"option --addin-folder given twice (/a and /b); it takes one value"},
+        {{L"-c", L"load A", L"-c", L"load B"}, true, L"", L"", L"", L""},
     };
     for (Case const& c : cases)
     {
