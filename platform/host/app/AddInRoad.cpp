@@ -273,15 +273,16 @@ bool RegenerateOperation(hostsdk::AddIn& owner, int32_t operationId, int& result
     std::size_t const forgotten = ForgottenRuns(operationId);
     hostsdk::BeginRun(operationId);
     bool ran = false;
+    std::wstring notAnEntry;
     hostsdk::TakeEntryFailures();
     {
         SlicerMessagesMuted const muted;
-        ran = owner.Run(winstub::WideToUtf8(entry), result);
+        ran = owner.Run(winstub::WideToUtf8(entry), result, &notAnEntry);
     }
     hostsdk::CloseRun(operationId);
     if (!ran)
     {
-        error = L"the add-in " + owner.Name() + L" has no entry " + entry;
+        error = L"the add-in " + owner.Name() + L" has no entry " + entry + (notAnEntry.empty() ? L"" : L": " + notAnEntry);
         return false;
     }
     // The entry's guard told the user why it stopped: that reason, not the toolpath it did not make.

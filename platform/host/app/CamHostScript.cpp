@@ -246,8 +246,10 @@ private:
         int result = 0;
         hostsdk::TakeEntryFailures();
         winstub::ClearLastLibraryError();
-        if (!addIn->Run(winstub::WideToUtf8(name), result))
-            return Fail(L"the add-in " + addIn->Name() + L" has no entry " + name);
+        std::wstring notAnEntry;
+        if (!addIn->Run(winstub::WideToUtf8(name), result, &notAnEntry))
+            return Fail(L"the add-in " + addIn->Name() + L" has no entry " + name +
+                        (notAnEntry.empty() ? L"" : L": " + notAnEntry));
         std::vector<std::wstring> const failures = hostsdk::TakeEntryFailures();
         if (failures.empty())
         {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cwchar>
 #include <dlfcn.h>
+#include <link.h>
 #include <exception>
 #include <iterator>
 #include <map>
@@ -130,12 +131,41 @@ bool AddIn::Load(std::wstring const& name, std::wstring& error)
     return true;
 }
 
-bool AddIn::Run(std::string const& entry, int& result)
+namespace
 {
-    auto function = m_module ? reinterpret_cast<int (*)(void*)>(GetProcAddress(m_module, entry.c_str())) : nullptr;
-    if (!function)
+// Why an export of the add-in is not one of its entries; empty for an entry. The host calls m_version,
+// m_open, m_close and m_notify itself, at load, unload and on events, with arguments of their own; a C++
+// name takes parameters no entry has; data is no code to run.
+std::wstring NotAnEntry(std::string const& name, void* symbol)
+{
+    for (char const* own : {"m_version", "m_open", "m_close", "m_notify"})
+        if (name == own)
+            return L"that is the host's own call to the add-in";
+    if (name.starts_with("_Z"))
+        return L"that is a C++ function";
+    Dl_info info{};
+    void* found = nullptr;
+    if (!dladdr1(symbol, &info, &found, RTLD_DL_SYMENT) || !found)
+        return L"that is no function";
+    unsigned const type = ELF64_ST_TYPE(static_cast<ElfW(Sym) const*>(found)->st_info);
+    if (type != STT_FUNC && type != STT_GNU_IFUNC)
+        return L"that is data, not a function";
+    return {};
+}
+} // namespace
+
+bool AddIn::Run(std::string const& entry, int& result, std::wstring* why)
+{
+    FARPROC const symbol = m_module ? GetProcAddress(m_module, entry.c_str()) : nullptr;
+    if (!symbol)
         return false;
-    result = function(nullptr);
+    if (std::wstring const reason = NotAnEntry(entry, reinterpret_cast<void*>(symbol)); !reason.empty())
+    {
+        if (why)
+            *why = reason;
+        return false;
+    }
+    result = reinterpret_cast<int (*)(void*)>(symbol)(nullptr);
     return true;
 }
 

@@ -57,8 +57,10 @@ public:
     bool Load(std::wstring const& name, std::wstring& error);
     bool Loaded() const { return m_module != nullptr; }
     std::wstring const& Name() const { return m_name; }
-    // Runs the entry `extern "C" int Name(void*)`; false when the add-in itself defines no such entry.
-    bool Run(std::string const& entry, int& result);
+    // Runs the entry `extern "C" int Name(void*)`; false when the add-in itself defines no such entry, with
+    // why in `why` when the name is an export of the add-in that is no entry: the host's own calls to the
+    // add-in (m_version, m_open, m_close, m_notify), a C++ function, data.
+    bool Run(std::string const& entry, int& result, std::wstring* why = nullptr);
 
 private:
     HMODULE m_module = nullptr;

@@ -387,7 +387,18 @@ TEST_F(CamHostScriptTest, OnlyTheAddInsOwnEntriesRunAndOnlyAddInsOfTheAddInFolde
         std::vector<std::wstring> lines;
         char const* message;
     };
-    for (Case const& c : {Case{{L"load TestAddIn", L"run TestAddIn:abort"}, "has no entry abort"},
+    // The host's own calls ran as entries: m_version printed 2500, m_open opened the add-in again, m_close
+    // closed it under the host; a C++ function or data of the add-in ended camhost on SIGSEGV.
+    for (Case const& c : {Case{{L"load TestAddIn", L"run TestAddIn:m_version"},
+                               "has no entry m_version: that is the host's own call to the add-in"},
+                          Case{{L"load TestAddIn", L"run m_open"}, "has no entry m_open: that is the host's own call"},
+                          Case{{L"load TestAddIn", L"run m_close"}, "has no entry m_close: that is the host's own call"},
+                          Case{{L"load DravinQUOR", L"run m_notify"}, "has no entry m_notify: that is the host's own"},
+                          Case{{L"load DravinQUOR", L"run _ZN13VoidPPSectionD0Ev"},
+                               "has no entry _ZN13VoidPPSectionD0Ev: that is a C++ function"},
+                          Case{{L"load PyravueLauncher", L"run g_jobLoaded"},
+                               "has no entry g_jobLoaded: that is data, not a function"},
+                          Case{{L"load TestAddIn", L"run TestAddIn:abort"}, "has no entry abort"},
                           Case{{L"load TestAddIn", L"run TestAddIn:puts"}, "has no entry puts"},
                           Case{{L"load TestAddIn", L"run TestAddIn:exit", L"run TestAsk"}, "has no entry exit"},
                           Case{{L"load TestAddIn", L"run malloc"}, "has no entry malloc"},
@@ -408,6 +419,12 @@ TEST_F(CamHostScriptTest, OnlyTheAddInsOwnEntriesRunAndOnlyAddInsOfTheAddInFolde
         if (c.lines.size() == 1)
         {
             EXPECT_EQ(m_out.str().find("opened"), std::string::npos) << m_out.str();
+        }
+        // Opened once, at the load, and closed once, at the end.
+        if (c.lines[0] == L"load TestAddIn")
+        {
+            EXPECT_EQ(m_out.str().find("opened"), m_out.str().rfind("opened")) << m_out.str();
+            EXPECT_EQ(m_out.str().find("closed"), m_out.str().rfind("closed")) << m_out.str();
         }
     }
 }
