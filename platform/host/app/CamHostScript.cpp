@@ -190,8 +190,6 @@ public:
             }
             return Fail(L"the script ran dry: a question or dialog found no answer");
         }
-        if (std::vector<int32_t> const missing = hostsdk::MissedPicks(); !missing.empty())
-            return Fail(L"no entity " + std::to_wstring(missing.front()) + L" to pick when the pick came");
         return true;
     }
 
@@ -280,6 +278,10 @@ private:
     // be done (its throw ended the dialog in the add-in's own guard): the script is wrong from there on.
     bool AnswersMatched()
     {
+        // A pick of an entity that was not there when the pick came: the dialog went on without it, so what
+        // failed after it (a button left disabled) is not the reason.
+        if (std::vector<int32_t> const missing = hostsdk::MissedPicks(); !missing.empty())
+            return Fail(L"no entity " + std::to_wstring(missing.front()) + L" to pick when the pick came");
         std::wstring const mismatch = hostsdk::AnswerMismatch();
         if (!mismatch.empty())
             return Fail(mismatch);
@@ -476,7 +478,7 @@ private:
 
     // The entities picked in this order at the next ordered pick. They need not exist yet: the entry that
     // asks may make them first (the editor's preview points); one that does not exist when picked ends the
-    // script (Finish).
+    // script at the line during which the pick came (AnswersMatched).
     bool PickAnswer(std::vector<std::wstring> const& words)
     {
         std::vector<int32_t> ids;

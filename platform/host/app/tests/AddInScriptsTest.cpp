@@ -109,6 +109,22 @@ TEST_F(AddInScripts, TheEditorsOkKeepsTheRunAndEveryProcessComment)
     std::string const changed = camhosttest::ReadAll(after);
     EXPECT_EQ(CountCode(changed, 11), CountCode(original, 11) - 1) << "one move deleted";
     EXPECT_EQ(CountText(changed, " QUOR "), CountText(original, " QUOR ")) << changed.substr(0, 2000);
+
+    // A pick of no entity the host holds when the pick comes: the editor went on with nothing picked and the
+    // script failed on the next step, "button 18049 is disabled", the missed pick said only at the end of a
+    // script that got that far. The pick itself is now the reason, at the line it came in, and no later line
+    // runs.
+    std::filesystem::remove(after);
+    EXPECT_EQ(RunScript(BunnyOperations(1) + "load Wexary\npage 1\npick 999999\npress 18054\npress 18049\n" +
+                        "press 1\nrun m_main\nexport-nci 1 " + after + "\n"),
+              1)
+        << Err() << Out();
+    EXPECT_NE(Err().find("camhost: no entity 999999 to pick when the pick came\n  at " + Path("job.camhost").string() +
+                         ":13: run m_main\n"),
+              std::string::npos)
+        << Err();
+    EXPECT_EQ(Err().find("disabled"), std::string::npos) << Err();
+    EXPECT_FALSE(std::filesystem::exists(after));
 }
 
 // Two operations merged through the merge dialog (both rows of the available list selected and added): the
