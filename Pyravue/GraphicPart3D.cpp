@@ -5,11 +5,13 @@
 #include "Pyravue/SimulatorState.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/OpenFileDialog.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/WideText.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -87,17 +89,31 @@ void GraphicPart3D::Reset()
 
 namespace
 {
+// What the path names instead of a file to read ("a pipe, not a regular file", or why it cannot be
+// opened); empty when nothing is there, or a regular file is.
+std::string NotAFileText(std::wstring const& path)
+{
+    std::ifstream probe;
+    std::string why;
+    if (!Convertible(path) || winstub::OpenRegularFile(winstub::ToPath(path), probe, &why) || why == "no such file")
+        return {};
+    return why.starts_with("a ") || why == "not a regular file" ? why : "it cannot be opened: " + why;
+}
+
 // Why the path names no simulation file to read.
 std::string MissingJobText(std::wstring const& path)
 {
     if (path.empty())
         return "No simulation file was given: start Pyravue with the path of a Thermic.bin file";
-    std::error_code ec;
     std::string const narrow = winstub::WideToUtf8(path);
     if (!Convertible(path))
         return "The simulation file " + NotConvertibleText(path) + " cannot be opened";
-    if (std::filesystem::is_directory(winstub::ToPath(path), ec))
-        return "The simulation file " + narrow + " is a folder, not a file";
+    // A pipe or a device is not "missing".
+    std::string const kind = NotAFileText(path);
+    if (kind.starts_with("a "))
+        return "The simulation file " + narrow + " is " + kind;
+    if (!kind.empty())
+        return "The simulation file " + narrow + " cannot be opened (" + kind + ")";
     return "The simulation file " + narrow + " doesn't exist";
 }
 } // namespace
@@ -157,11 +173,15 @@ void GraphicPart3D::LoadSimulationJob()
                 LoadMeshes(job);
             }
             else
+            {
+                std::string const kind = NotAFileText(job.beadMeshPath);
                 ReportSimulatorProblem("Bead mesh: File doesn't exist -> " +
                                            (Convertible(job.beadMeshPath) ? winstub::WideToUtf8(job.beadMeshPath)
                                                                           : NotConvertibleText(job.beadMeshPath)) +
+                                           (kind.empty() ? "" : " (" + kind + ")") +
                                            ", and no other was chosen; no beads are shown",
                                        "Pyravue");
+            }
         }
     }
     g_jobLoaded.store(true);

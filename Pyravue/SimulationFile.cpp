@@ -1,6 +1,7 @@
 #include "Pyravue/SimulationFile.h"
 
 #include "Pyravue/SimulationInputArchive.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/WholeFile.h"
 
 #include <cereal/archives/binary.hpp>
@@ -44,6 +45,12 @@ SimulationJob DeserializeSimulationJob(std::string_view bytes)
     {
         SimulationInputArchive ar(bytes.data(), bytes.size());
         ar(job);
+        // Bytes after the job are records no count took in: a list that claims fewer than it holds (its
+        // rest read as the fields after it) or a file of something else.
+        if (ar.Remaining() != 0)
+            throw cereal::Exception("the job ends at byte " + std::to_string(ar.Offset()) + " of " +
+                                    std::to_string(bytes.size()) +
+                                    ": a count smaller than the records written, or bytes of something else");
     }
     catch (std::exception const& e)
     {
@@ -55,23 +62,18 @@ SimulationJob DeserializeSimulationJob(std::string_view bytes)
 
 SimulationJob ReadSimulationFile(std::filesystem::path const& path)
 {
-    std::error_code code;
-    if (std::filesystem::is_directory(path, code))
-        throw SimulationFileError("The simulation file " + path.string() + " is a folder, not a file");
-    std::uintmax_t const size = std::filesystem::file_size(path, code);
-    if (code)
-        throw SimulationFileError("Couldn't open the simulation file " + path.string() + ": " +
-                                  code.message());
-    if (size > MaxSimulationFileBytes)
-        throw SimulationFileError("The simulation file " + path.string() + " holds " + std::to_string(size) +
-                                  " bytes; at most " + std::to_string(MaxSimulationFileBytes) + " are read");
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw SimulationFileError("Couldn't open the simulation file " + path.string());
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(size));
-    if (file.bad() || static_cast<std::uintmax_t>(file.gcount()) != size)
-        throw SimulationFileError("Couldn't read the simulation file " + path.string());
+    // Only a regular file is read, tested on the descriptor it is read from: a pipe would wait for a writer,
+    // a device never end.
+    std::string bytes;
+    std::string why;
+    if (!winstub::ReadRegularFile(path, MaxSimulationFileBytes, bytes, &why))
+    {
+        if (why.starts_with("holds "))
+            throw SimulationFileError("The simulation file " + path.string() + " " + why);
+        if (why.starts_with("a folder"))
+            throw SimulationFileError("The simulation file " + path.string() + " is a folder, not a file");
+        throw SimulationFileError("Couldn't open the simulation file " + path.string() + ": " + why);
+    }
     return DeserializeSimulationJob(bytes);
 }
 

@@ -25,10 +25,13 @@ namespace
 constexpr std::uint64_t BinaryHeaderSize = 84;
 constexpr std::uint64_t BinaryTriangleSize = 50;
 
-// Decimal text to float; text that is no number gives 0.
-float ToFloat(std::string const& word)
+// Decimal text to float; false for text that is not a number as a whole ("abc", "1,5"), which would
+// otherwise be read as another value.
+bool ToFloat(std::string const& word, float& value)
 {
-    return std::strtof(word.c_str(), nullptr);
+    char* end = nullptr;
+    value = std::strtof(word.c_str(), &end);
+    return end != word.c_str() && *end == '\0';
 }
 
 void ThrowWhenCancelled(std::atomic<bool> const* cancel, std::string const& path)
@@ -151,10 +154,10 @@ void ReadAsciiStl(std::string const& path, StlMesh& mesh, std::atomic<bool> cons
         std::string const& first = words[0];
         if (first == "vertex")
         {
-            if (words.size() < 4)
+            float x = 0.0f, y = 0.0f, z = 0.0f;
+            if (words.size() < 4 || !ToFloat(words[1], x) || !ToFloat(words[2], y) || !ToFloat(words[3], z))
                 fail(": vertex not specified correctly in line ", lineNumber);
-            points.push_back({ToFloat(words[1]), ToFloat(words[2]), ToFloat(words[3]),
-                              static_cast<std::uint32_t>(points.size())});
+            points.push_back({x, y, z, static_cast<std::uint32_t>(points.size())});
             ++facetVertices;
         }
         else if (first == "facet")
@@ -163,8 +166,10 @@ void ReadAsciiStl(std::string const& path, StlMesh& mesh, std::atomic<bool> cons
                 fail(": triangle not specified correctly in line ", lineNumber);
             if (words[1] != "normal")
                 fail(": Missing normal specifier in line ", lineNumber);
-            mesh.normals.insert(mesh.normals.end(),
-                                {ToFloat(words[2]), ToFloat(words[3]), ToFloat(words[4])});
+            float x = 0.0f, y = 0.0f, z = 0.0f;
+            if (!ToFloat(words[2], x) || !ToFloat(words[3], y) || !ToFloat(words[4], z))
+                fail(": triangle not specified correctly in line ", lineNumber);
+            mesh.normals.insert(mesh.normals.end(), {x, y, z});
             facetVertices = 0;
         }
         else if (first == "outer")
@@ -189,9 +194,13 @@ void ReadBinaryStl(std::string const& path, StlMesh& mesh, std::atomic<bool> con
 {
     mesh.Clear();
     StlReadingList points;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw std::runtime_error("Couldnt open file " + path);
+    std::ifstream file;
+    std::string why;
+    if (!winstub::OpenRegularFile(path, file, &why))
+        throw std::runtime_error("Couldnt open file " + path + ": " + why);
+    file.seekg(0, std::ios::end);
+    std::streamoff const end = file.tellg();
+    file.seekg(0, std::ios::beg);
 
     char header[80];
     if (!file.read(header, sizeof header))
@@ -199,6 +208,18 @@ void ReadBinaryStl(std::string const& path, StlMesh& mesh, std::atomic<bool> con
     std::uint32_t count = 0;
     if (!file.read(reinterpret_cast<char*>(&count), 4))
         throw std::runtime_error("Couldnt determine number of triangles in binary stl file " + path);
+    // The count against the file's size: records beyond a count that is too small would be left out without
+    // a word, and a count beyond the records fails at once rather than after reading all there are.
+    auto const size = static_cast<std::uint64_t>(end);
+    std::uint64_t const counted = BinaryHeaderSize + BinaryTriangleSize * count;
+    // The reading below would fail where the records stop: in a record's corners, or in its attribute word.
+    if (end >= 0 && size < counted)
+        throw std::runtime_error((size - BinaryHeaderSize) % BinaryTriangleSize < 48
+                                     ? "Error while parsing trianlge in binary stl file " + path
+                                     : "Error while parsing additional triangle data in binary stl file " + path);
+    if (end >= 0 && size > counted)
+        throw std::runtime_error("Binary stl file " + path + " holds " + std::to_string(size) + " bytes, where its " +
+                                 std::to_string(count) + " triangles take " + std::to_string(counted));
 
     for (std::uint32_t t = 0; t < count; ++t)
     {

@@ -8,10 +8,12 @@
 #include "platform/win/WideText.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 
 ViewLists g_viewLists;
@@ -26,39 +28,90 @@ void ViewLists::Clear()
     ++generation;
 }
 
+namespace
+{
+std::string Number(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// Why the view cannot draw the mesh, empty when it can: a corner or normal that is not a finite number, or a
+// corner farther from the origin than a job's tool tip may lie, which the view's scaling would carry past
+// what a float holds.
+std::string MeshFault(StlMesh const& mesh)
+{
+    for (float const c : mesh.coordinates)
+    {
+        if (!std::isfinite(c))
+            return "has a corner that is not a finite number (" + Number(c) + ")";
+        if (std::fabs(c) > MaxViewMeshCoordinate)
+            return "has a corner coordinate " + Number(c) + " lying beyond " + Number(MaxViewMeshCoordinate) +
+                   " from the origin";
+    }
+    for (float const n : mesh.normals)
+        if (!std::isfinite(n))
+            return "has a normal that is not a finite number (" + Number(n) + ")";
+    if (mesh.TriangleCount() == 0)
+        return "holds no triangles";
+    return {};
+}
+} // namespace
+
 void ReadStlIntoRecord(ViewRecord& record, float red, float green, float blue, ViewRecordList& receiver,
                        bool beadExtent, std::wstring const& path, std::string const& what, bool optional)
 {
     Console() << "reading stl file.. " << std::endl;
     // The active code page here is UTF-8, so every path converts.
     std::string const narrowPath = winstub::WideToUtf8(path);
+    std::string const named = what.empty() ? std::string() : what + ": ";
     // Only a regular file is read, tested on the descriptor it is read from: a FIFO or device named as a
     // mesh would wait or never end, a folder holds no mesh.
     std::ifstream probe;
     std::string why = "no path given";
-    if (narrowPath.empty() || !winstub::OpenRegularFile(narrowPath, probe, &why))
+    bool const opened = !narrowPath.empty() && winstub::OpenRegularFile(narrowPath, probe, &why);
+    if (!opened)
     {
-        std::string const text = (what.empty() ? std::string() : what + ": ") + "File doesn't exist -> " +
-                                 narrowPath + " (" + why + ")";
+        std::string const text = named + "File doesn't exist -> " + narrowPath + " (" + why + ")";
         // No box for a job without a holder, say, on every run: it is no fault of the job.
         if (narrowPath.empty() && optional)
             std::cerr << "Pyravue: " << text << std::endl;
         else
             ReportSimulatorProblem(text, "App");
     }
+    probe.seekg(0, std::ios::end);
+    std::streamoff const size = opened ? std::streamoff(probe.tellg()) : 0;
     probe.close();
 
     StlMesh mesh;
     bool read = true;
-    try
+    // A mesh that is there but cannot be drawn is told as a missing one is: the reader's words alone, on
+    // the console, reached no one.
+    auto refuse = [&](std::string const& text)
     {
-        // The reader opens only a regular file itself, and says so on the console.
-        ReadStl(narrowPath, mesh);
-    }
-    catch (std::runtime_error const& e)
-    {
-        Console() << e.what() << std::endl;
+        Console() << text << std::endl;
+        if (opened)
+            ReportSimulatorProblem(named + text, "App");
+        mesh.Clear();
         read = false;
+    };
+    if (opened && static_cast<std::uintmax_t>(size) > MaxViewMeshBytes)
+        refuse(narrowPath + " holds " + std::to_string(size) + " bytes; at most " + std::to_string(MaxViewMeshBytes) +
+               " are read");
+    else
+    {
+        try
+        {
+            // The reader opens only a regular file itself, and says so on the console.
+            ReadStl(narrowPath, mesh);
+            if (std::string const fault = MeshFault(mesh); !fault.empty())
+                refuse(narrowPath + " " + fault);
+        }
+        catch (std::runtime_error const& e)
+        {
+            refuse(e.what());
+        }
     }
     if (read)
     {

@@ -69,11 +69,18 @@ struct ViewLists
 };
 extern ViewLists g_viewLists;
 
+// The largest mesh file the view reads (it holds the mesh whole), and the farthest a corner may lie from the
+// origin along any axis, as a job's tool tip may.
+inline constexpr std::uintmax_t MaxViewMeshBytes = std::uintmax_t(1) << 30;
+inline constexpr double MaxViewMeshCoordinate = 1e9;
+
 // Reads the STL file at path into every mesh of the record, colours the record and appends a copy to the
 // receiving list (sharing the meshes). The corners widen the bead extent with beadExtent, else the mesh
-// extent. Reports a file that cannot be opened in a message box and on the standard error, naming the mesh
-// (what, e.g. "Tool mesh"), the path and why; every reading error goes to the console; a record whose meshes
-// get no vertices is left out of the list. An optional mesh the job gives no path for is reported on the
+// extent. Reports a file that cannot be opened, and one that cannot be read or drawn (larger than
+// MaxViewMeshBytes, a reading error, no triangles, a corner or normal that is not a finite number or a
+// corner beyond MaxViewMeshCoordinate), in a message box and on the standard error, naming the mesh (what,
+// e.g. "Tool mesh"), the path and why; the reading errors also go to the console. A record whose meshes get
+// no vertices is left out of the list. An optional mesh the job gives no path for is reported on the
 // standard error only: the job has none.
 void ReadStlIntoRecord(ViewRecord& record, float red, float green, float blue, ViewRecordList& receiver,
                        bool beadExtent, std::wstring const& path, std::string const& what = {},

@@ -4,6 +4,7 @@
 // request as a window manager sends it for the close box. The screen is read back with xwd.
 #include <gtest/gtest.h>
 
+#include "Pyravue/SimulationFile.h"
 #include "platform/gl/FrameImage.h"
 
 #include <X11/Xatom.h>
@@ -23,6 +24,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -667,6 +670,114 @@ TEST_F(DesktopSimulation, InThermalModeAHeatHistoryTheDiskCannotHoldIsLeftOut)
     // The bead instances still have their files on the disk.
     EXPECT_GT(fs::file_size(disk / "positionMapData.bin"), 0u);
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectStatusZero());
+}
+
+namespace
+{
+// A binary STL of the triangles (normal, then three corners), its count as given.
+std::string BinaryMesh(std::vector<std::array<float, 12>> const& triangles, std::uint32_t count)
+{
+    std::string bytes(80, ' ');
+    bytes.append(reinterpret_cast<char const*>(&count), 4);
+    for (auto const& t : triangles)
+    {
+        bytes.append(reinterpret_cast<char const*>(t.data()), 48);
+        bytes.append(2, '\0');
+    }
+    return bytes;
+}
+
+// The job's file with the command count of its first operation lowered by one, the last command still
+// written after the list.
+std::string CountingOneLess(SimulationJob const& job)
+{
+    std::string bytes = SerializeSimulationJob(job);
+    SimulationJob shorter = job;
+    shorter.operations[0] = std::make_shared<SimulationOperation>(*job.operations[0]);
+    shorter.operations[0]->commands.pop_back();
+    std::string const counted = SerializeSimulationJob(shorter);
+    std::size_t at = 0;
+    while (at < counted.size() && bytes[at] == counted[at])
+        ++at;
+    std::uint64_t count = 0;
+    std::memcpy(&count, bytes.data() + at, sizeof count);
+    --count;
+    std::memcpy(bytes.data() + at, &count, sizeof count);
+    return bytes;
+}
+} // namespace
+
+// The main job with what the simulator cannot show in place of its file or of the bead mesh the data folder
+// holds: a simulation file counting one command fewer than it holds was shown without it, a bead mesh of NaN
+// or 3e38 corners was drawn, and a bead mesh that could not be read was named on the standard output alone
+// ("Error while parsing trianlge ..."), where a missing one gets a box. Each is now told in a box the person
+// answers and on the standard error, and the program goes on.
+TEST_F(DesktopSimulation, BrokenJobsAndBeadMeshesAreToldInABoxThePersonAnswers)
+{
+    ASSERT_NO_FATAL_FAILURE(RunMainJob());
+    fs::path const job = arguments[1];
+    fs::path const mesh = data / "Orvex" / "mesh.stl";
+    ASSERT_TRUE(fs::exists(mesh));
+    std::string const bytes = ReadText(job);
+    std::string const beadMesh = ReadText(mesh);
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    std::array<float, 12> const t{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+    std::array<float, 12> const nanCorner{0, 0, 1, 0, 0, 0, 1, nan, 0, 0, 1, 0};
+    std::array<float, 12> const farCorner{0, 0, 1, 0, 0, 0, 3e38f, 0, 0, 0, 1, 0};
+    std::string const whole = BinaryMesh({t, t}, 2);
+    struct Case
+    {
+        char const* what;
+        std::string job, mesh;
+        std::string caption, message;
+    } const cases[] = {
+        {"a command count below the commands", CountingOneLess(ReadSimulationFile(job)), beadMesh, "Pyravue",
+         "Couldn't read the simulation file " + job.string() + ": the job ends at byte "},
+        {"a bead mesh of 0 bytes", bytes, "", "App",
+         "Bead mesh: Error while parsing binary stl header in file " + mesh.string()},
+        {"a cut bead mesh", bytes, whole.substr(0, whole.size() - 10), "App",
+         "Bead mesh: Error while parsing trianlge in binary stl file " + mesh.string()},
+        {"a bead mesh counting 0", bytes, BinaryMesh({}, 0), "App",
+         "Bead mesh: " + mesh.string() + " holds no triangles"},
+        {"a bead mesh counting 0xFFFFFFFF", bytes, BinaryMesh({t}, 0xFFFFFFFF), "App",
+         "Bead mesh: Error while parsing trianlge in binary stl file " + mesh.string()},
+        {"a bead mesh of text", bytes, "solid bead\nno facets here\n", "App",
+         "Bead mesh: " + mesh.string() + " holds no triangles"},
+        {"a bead mesh with a NaN corner", bytes, BinaryMesh({t, nanCorner}, 2), "App",
+         "Bead mesh: " + mesh.string() + " has a corner that is not a finite number (nan)"},
+        {"a bead mesh with a corner at 3e38", bytes, BinaryMesh({farCorner}, 1), "App",
+         "Bead mesh: " + mesh.string() + " has a corner coordinate 3e+38 lying beyond 1e+09 from the origin"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::ofstream(job, std::ios::binary | std::ios::trunc) << c.job;
+        std::ofstream(mesh, std::ios::binary | std::ios::trunc) << c.mesh;
+        ASSERT_NO_FATAL_FAILURE(StartSimulator());
+        // The box: a window of its caption other than the dialog, while the loading waits for it.
+        auto const boxShown = [&]
+        {
+            std::istringstream found(Output("xdotool search --onlyvisible --name '^" + c.caption + "$' 2>/dev/null"));
+            for (unsigned long id = 0; found >> id;)
+                if (Output("xdotool getwindowgeometry " + std::to_string(id)).find("x700") == std::string::npos)
+                    return ::Window(id);
+            return ::Window(0);
+        };
+        ::Window box = 0;
+        for (auto const end = Clock::now() + std::chrono::seconds(60); box == 0 && Clock::now() < end; Pause(200))
+            box = boxShown();
+        ASSERT_NE(box, 0u) << "no message box on the screen\n" << SimulatorOutput();
+        EXPECT_NE(SimulatorOutput().find("Pyravue: " + c.message), std::string::npos) << SimulatorOutput();
+        // Enter answers OK, and the program goes on: with an empty job, or with the job and no bead shape.
+        Xdotool("windowfocus --sync " + std::to_string(box) + " key Return");
+        ASSERT_NO_FATAL_FAILURE(WaitForOutput("# of Beads loaded : "));
+        Pause(500);
+        int status = 0;
+        EXPECT_EQ(waitpid(simulator, &status, WNOHANG), 0) << "the simulator ended\n" << SimulatorOutput();
+        kill(simulator, SIGKILL);
+        waitpid(simulator, nullptr, 0);
+        simulator = -1;
+    }
 }
 
 void DesktopSimulation::CloseAndExpectStatusZero()

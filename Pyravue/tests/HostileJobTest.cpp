@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace pyravuetest;
@@ -50,6 +52,44 @@ std::string ClaimingFile(std::uint64_t count, std::size_t real, std::size_t size
     bytes.resize(size, '\xAB');
     return bytes;
 }
+
+// The job's bytes with the command count of its first operation lowered by one: the last command is still
+// written after the list that no longer counts it.
+std::string CountingOneCommandLess(SimulationJob const& job)
+{
+    std::string bytes = SerializeSimulationJob(job);
+    SimulationJob shorter = job;
+    shorter.operations[0] = std::make_shared<SimulationOperation>(*job.operations[0]);
+    shorter.operations[0]->commands.pop_back();
+    std::string const counted = SerializeSimulationJob(shorter);
+    // The two agree up to the count's lowest byte.
+    std::size_t at = 0;
+    while (at < counted.size() && bytes[at] == counted[at])
+        ++at;
+    std::uint64_t count = 0;
+    std::memcpy(&count, bytes.data() + at, sizeof count);
+    --count;
+    std::memcpy(bytes.data() + at, &count, sizeof count);
+    return bytes;
+}
+
+// A binary STL of the triangles (normal, then three corners), its count as given.
+std::string BinaryStl(std::vector<std::array<float, 12>> const& triangles, std::uint32_t count)
+{
+    Bytes b;
+    b.U32(count);
+    for (auto const& t : triangles)
+    {
+        for (float x : t)
+            b.Put(x);
+        b.Put(std::uint16_t(0));
+    }
+    return std::string(80, ' ') + b.str();
+}
+std::string BinaryStl(std::vector<std::array<float, 12>> const& triangles)
+{
+    return BinaryStl(triangles, static_cast<std::uint32_t>(triangles.size()));
+}
 } // namespace
 
 TEST_F(HostileJob, MissingOrBrokenJobsAreReportedAndGiveAnEmptyJob)
@@ -90,6 +130,26 @@ TEST_F(HostileJob, MissingOrBrokenJobsAreReportedAndGiveAnEmptyJob)
         {"a list claiming more than the file holds",
          [&] { return put("Thermic.bin", ClaimingFile(1u << 20, 3, 4096)); },
          "Couldn't read the simulation file " + file + ": "},
+        // A count below the commands written was read as counted: the rest of the list was taken for the
+        // fields after it, and the job shown without its last command and without a word.
+        {"a command count below the commands written",
+         [&] { return put("Thermic.bin", CountingOneCommandLess(FullJob())); },
+         "Couldn't read the simulation file " + file + ": the job ends at byte "},
+        {"bytes after the job", [&] { return put("Thermic.bin", SerializeSimulationJob(FullJob()) + "tail"); },
+         "Couldn't read the simulation file " + file + ": the job ends at byte " +
+             std::to_string(SerializeSimulationJob(FullJob()).size()) + " of " +
+             std::to_string(SerializeSimulationJob(FullJob()).size() + 4) +
+             ": a count smaller than the records written, or bytes of something else"},
+        {"a pipe",
+         [&]
+         {
+             ::mkfifo((folder / "pipe.bin").c_str(), 0600);
+             return (folder / "pipe.bin").wstring();
+         },
+         "The simulation file " + (folder / "pipe.bin").string() +
+             " is a pipe, not a regular file, and no other was chosen; nothing to simulate"},
+        {"a device", [] { return std::wstring(L"/dev/zero"); },
+         "The simulation file /dev/zero is a device, not a regular file, and no other was chosen"},
         {"a NaN tip", [&] { return job([&](SimulationJob& j) { feedAt(j, 3).tip.x = NaN; }); },
          "The simulation file " + file +
              " cannot be simulated. Operation 1, command 4 (AMFeedMove): the tip x is not a finite number "
@@ -129,6 +189,62 @@ TEST_F(HostileJob, MissingOrBrokenJobsAreReportedAndGiveAnEmptyJob)
         EXPECT_EQ(boxes[0].caption, L"Pyravue") << c.what;
         EXPECT_NE(m_err.str().find("Pyravue: " + text + "\n"), std::string::npos)
             << c.what << ": " << m_err.str();
+    }
+}
+
+// A bead mesh that is there but cannot be drawn: a reading error was said on the standard output alone ("Error
+// while parsing trianlge ..."), where a missing mesh gets a message box and the standard error; corners of NaN
+// or 3e38 were drawn. Each is now told as a missing mesh is, with the path and why.
+TEST_F(HostileJob, BrokenBeadMeshesAreToldAsAMissingOneIs)
+{
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    std::array<float, 12> const t{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+    std::array<float, 12> const nanCorner{0, 0, 1, 0, 0, 0, 1, nan, 0, 0, 1, 0};
+    std::array<float, 12> const farCorner{0, 0, 1, 0, 0, 0, 3e38f, 0, 0, 0, 1, 0};
+    std::array<float, 12> const nanNormal{nan, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+    std::string const whole = BinaryStl({t, t});
+    struct Case
+    {
+        char const* what;
+        std::string bytes;
+        std::string message; // after "Bead mesh: ", the path standing for PATH
+    } const cases[] = {
+        {"0 bytes", "", "Error while parsing binary stl header in file PATH"},
+        {"cut in a record", whole.substr(0, whole.size() - 10), "Error while parsing trianlge in binary stl file PATH"},
+        {"a count of 0", BinaryStl({}), "PATH holds no triangles"},
+        {"a count of 0 before records", BinaryStl({t}, 0), "Binary stl file PATH holds 134 bytes, where its 0 "
+                                                           "triangles take 84"},
+        {"a count of 0xFFFFFFFF", BinaryStl({t}, 0xFFFFFFFF), "Error while parsing trianlge in binary stl file PATH"},
+        {"text", "solid bead\nthis is no mesh\n", "PATH holds no triangles"},
+        {"a corner of NaN", BinaryStl({t, nanCorner}), "PATH has a corner that is not a finite number (nan)"},
+        {"a corner of 3e38", BinaryStl({farCorner}),
+         "PATH has a corner coordinate 3e+38 lying beyond 1e+09 from the origin"},
+        {"a normal of NaN", BinaryStl({nanNormal}), "PATH has a normal that is not a finite number (nan)"},
+    };
+    for (Case const& c : cases)
+    {
+        uistub::ClearMessageBoxLog();
+        m_err.str("");
+        std::string const path = (folder / "mesh.stl").string();
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        SimulationJob job = FullJob();
+        job.beadMeshPath = winstub::Utf8ToWide(path);
+        g_simulationFilePath = Write(job);
+        {
+            GraphicPart3D part;
+        }
+        std::string message = "Bead mesh: " + c.message;
+        message.replace(message.find("PATH"), 4, path);
+        std::vector<std::string> texts;
+        for (auto const& box : uistub::MessageBoxLog())
+            texts.push_back(winstub::WideToUtf8(box.text));
+        EXPECT_NE(std::find(texts.begin(), texts.end(), message), texts.end())
+            << c.what << ": " << ::testing::PrintToString(texts);
+        EXPECT_NE(m_err.str().find("Pyravue: " + message + "\n"), std::string::npos) << c.what << ": " << m_err.str();
+        // No bead is drawn with a mesh it does not have.
+        for (ViewRecord const& record : g_viewLists.m_entityList)
+            for (auto const& mesh : record.meshes)
+                EXPECT_FALSE(mesh->meshKind == BeadShapeMesh && !mesh->vertices.empty()) << c.what;
     }
 }
 

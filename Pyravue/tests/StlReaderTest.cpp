@@ -122,6 +122,12 @@ TEST_F(StlReaderTest, ErrorsNameTheFileAndLine)
         std::string message;
     } const cases[] = {
         {"solid x\n\nvertex 1 2\n", ": vertex not specified correctly in line 3"},
+        // Words that are no number were read as 0 (the corner put at the origin, the normal zeroed): a mesh
+        // other than the file's, without a word. They are refused as a missing number is.
+        {"solid x\nvertex 1 abc 0\n", ": vertex not specified correctly in line 2"},
+        {"solid x\nvertex 1,5 0 0\n", ": vertex not specified correctly in line 2"},
+        {"solid x\nvertex 1 2 3x\n", ": vertex not specified correctly in line 2"},
+        {"solid x\nfacet normal 0 zero 1\n", ": triangle not specified correctly in line 2"},
         {"solid x\nfacet normal 0 0\n", ": triangle not specified correctly in line 2"},
         {"solid x\nfacet norm 0 0 1\n", ": Missing normal specifier in line 2"},
         {"solid x\nfacet normal 0 0 1\nouter\n", ": expecting outer loop in line 3"},
@@ -153,10 +159,9 @@ TEST_F(StlReaderTest, ErrorsNameTheFileAndLine)
 
 TEST_F(StlReaderTest, AsciiReaderPassesOverWhatItDoesNotKnow)
 {
-    // Keywords in capitals are passed over; a stray vertex adds an unused point; extra numbers are ignored;
-    // text that is no number reads as 0.
+    // Keywords in capitals are passed over; a stray vertex adds an unused point; extra numbers are ignored.
     std::string const content = "solid x\nvertex 5 5 5\nFACET normal 0 0 1\nfacet normal 0 0 1\nouter loop\n"
-                                "vertex 0 0 0 9\nvertex 1 abc 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid\n";
+                                "vertex 0 0 0 9\nvertex 1 0 0 abc\nvertex 0 1 0\nendloop\nendfacet\nendsolid\n";
     StlMesh mesh;
     ReadStl(Write("loose.stl", content), mesh);
     EXPECT_EQ(mesh.TriangleCount(), 1u);
@@ -176,7 +181,10 @@ TEST_F(StlReaderTest, BinaryErrors)
         {"", "Error while parsing binary stl header in file "},
         {std::string(80, ' ') + "ab", "Couldnt determine number of triangles in binary stl file "},
         {Binary("", {t}, 2), "Error while parsing trianlge in binary stl file "},
+        {Binary("", {t}, 0xFFFFFFFF), "Error while parsing trianlge in binary stl file "},
         {full.substr(0, full.size() - 1), "Error while parsing additional triangle data in binary stl file "},
+        {Binary("", {t, t}).substr(0, full.size() + 48),
+         "Error while parsing additional triangle data in binary stl file "},
     };
     for (auto const& c : cases)
     {
@@ -191,6 +199,19 @@ TEST_F(StlReaderTest, BinaryErrors)
         {
             EXPECT_EQ(e.what(), c.message + path);
         }
+    }
+    // A count below the records read only the first ones, the rest left out without a word (the reader
+    // trusted the count); the size the count gives is now the file's, or the file is refused.
+    std::string const longer = Write("longer.stl", Binary("", {t, t}, 1));
+    try
+    {
+        StlMesh counted;
+        ReadBinaryStl(longer, counted);
+        ADD_FAILURE() << "a count below the records";
+    }
+    catch (std::runtime_error const& e)
+    {
+        EXPECT_EQ(e.what(), "Binary stl file " + longer + " holds 184 bytes, where its 1 triangles take 134");
     }
     StlMesh mesh;
     ReadStl(Write("empty.stl", Binary("", {})), mesh);
