@@ -95,7 +95,8 @@ std::string NotAFileText(std::wstring const& path)
 {
     std::ifstream probe;
     std::string why;
-    if (!Convertible(path) || winstub::OpenRegularFile(winstub::ToPath(path), probe, &why) || why == "no such file")
+    if (!Convertible(path) || winstub::OpenRegularFile(winstub::ToPath(path), probe, &why) ||
+        why == "no such file")
         return {};
     return why.starts_with("a ") || why == "not a regular file" ? why : "it cannot be opened: " + why;
 }
@@ -176,8 +177,9 @@ void GraphicPart3D::LoadSimulationJob()
             {
                 std::string const kind = NotAFileText(job.beadMeshPath);
                 ReportSimulatorProblem("Bead mesh: File doesn't exist -> " +
-                                           (Convertible(job.beadMeshPath) ? winstub::WideToUtf8(job.beadMeshPath)
-                                                                          : NotConvertibleText(job.beadMeshPath)) +
+                                           (Convertible(job.beadMeshPath)
+                                                ? winstub::WideToUtf8(job.beadMeshPath)
+                                                : NotConvertibleText(job.beadMeshPath)) +
                                            (kind.empty() ? "" : " (" + kind + ")") +
                                            ", and no other was chosen; no beads are shown",
                                        "Pyravue");

@@ -216,10 +216,12 @@ void ReadBinaryStl(std::string const& path, StlMesh& mesh, std::atomic<bool> con
     if (end >= 0 && size < counted)
         throw std::runtime_error((size - BinaryHeaderSize) % BinaryTriangleSize < 48
                                      ? "Error while parsing trianlge in binary stl file " + path
-                                     : "Error while parsing additional triangle data in binary stl file " + path);
+                                     : "Error while parsing additional triangle data in binary stl file " +
+                                           path);
     if (end >= 0 && size > counted)
-        throw std::runtime_error("Binary stl file " + path + " holds " + std::to_string(size) + " bytes, where its " +
-                                 std::to_string(count) + " triangles take " + std::to_string(counted));
+        throw std::runtime_error("Binary stl file " + path + " holds " + std::to_string(size) +
+                                 " bytes, where its " + std::to_string(count) + " triangles take " +
+                                 std::to_string(counted));
 
     for (std::uint32_t t = 0; t < count; ++t)
     {

@@ -97,8 +97,8 @@ void ReadStlIntoRecord(ViewRecord& record, float red, float green, float blue, V
         read = false;
     };
     if (opened && static_cast<std::uintmax_t>(size) > MaxViewMeshBytes)
-        refuse(narrowPath + " holds " + std::to_string(size) + " bytes; at most " + std::to_string(MaxViewMeshBytes) +
-               " are read");
+        refuse(narrowPath + " holds " + std::to_string(size) + " bytes; at most " +
+               std::to_string(MaxViewMeshBytes) + " are read");
     else
     {
         try

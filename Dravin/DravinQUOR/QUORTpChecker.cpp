@@ -126,8 +126,8 @@ bool ScanPostedProgram(std::wstring const& path, std::vector<CString>& findings,
     if (size < 0 || !program)
         return refuse("cannot be read");
     if (static_cast<std::uintmax_t>(size) > kMaxPostedProgramBytes)
-        return refuse("holds " + std::to_string(size) + " bytes; at most " + std::to_string(kMaxPostedProgramBytes) +
-                      " are read");
+        return refuse("holds " + std::to_string(size) + " bytes; at most " +
+                      std::to_string(kMaxPostedProgramBytes) + " are read");
     // The findings of a program read only in part would pass for the whole program's: they are kept aside
     // until the end is reached.
     std::vector<CString> found;
@@ -166,7 +166,8 @@ bool ScanPostedProgram(std::wstring const& path, std::vector<CString>& findings,
         // A file that grew while it was read is held to the same limit.
         total += got;
         if (total > kMaxPostedProgramBytes)
-            return refuse("grew beyond " + std::to_string(kMaxPostedProgramBytes) + " bytes while it was read");
+            return refuse("grew beyond " + std::to_string(kMaxPostedProgramBytes) +
+                          " bytes while it was read");
         std::string_view rest(buffer.data(), got);
         while (!rest.empty())
         {

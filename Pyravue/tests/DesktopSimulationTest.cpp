@@ -757,14 +757,17 @@ TEST_F(DesktopSimulation, BrokenJobsAndBeadMeshesAreToldInABoxThePersonAnswers)
         // The box: a window of its caption other than the dialog, while the loading waits for it.
         auto const boxShown = [&]
         {
-            std::istringstream found(Output("xdotool search --onlyvisible --name '^" + c.caption + "$' 2>/dev/null"));
+            std::istringstream found(
+                Output("xdotool search --onlyvisible --name '^" + c.caption + "$' 2>/dev/null"));
             for (unsigned long id = 0; found >> id;)
-                if (Output("xdotool getwindowgeometry " + std::to_string(id)).find("x700") == std::string::npos)
+                if (Output("xdotool getwindowgeometry " + std::to_string(id)).find("x700") ==
+                    std::string::npos)
                     return ::Window(id);
             return ::Window(0);
         };
         ::Window box = 0;
-        for (auto const end = Clock::now() + std::chrono::seconds(60); box == 0 && Clock::now() < end; Pause(200))
+        for (auto const end = Clock::now() + std::chrono::seconds(60); box == 0 && Clock::now() < end;
+             Pause(200))
             box = boxShown();
         ASSERT_NE(box, 0u) << "no message box on the screen\n" << SimulatorOutput();
         EXPECT_NE(SimulatorOutput().find("Pyravue: " + c.message), std::string::npos) << SimulatorOutput();

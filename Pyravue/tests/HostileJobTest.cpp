@@ -135,7 +135,8 @@ TEST_F(HostileJob, MissingOrBrokenJobsAreReportedAndGiveAnEmptyJob)
         {"a command count below the commands written",
          [&] { return put("Thermic.bin", CountingOneCommandLess(FullJob())); },
          "Couldn't read the simulation file " + file + ": the job ends at byte "},
-        {"bytes after the job", [&] { return put("Thermic.bin", SerializeSimulationJob(FullJob()) + "tail"); },
+        {"bytes after the job",
+         [&] { return put("Thermic.bin", SerializeSimulationJob(FullJob()) + "tail"); },
          "Couldn't read the simulation file " + file + ": the job ends at byte " +
              std::to_string(SerializeSimulationJob(FullJob()).size()) + " of " +
              std::to_string(SerializeSimulationJob(FullJob()).size() + 4) +
@@ -192,9 +193,9 @@ TEST_F(HostileJob, MissingOrBrokenJobsAreReportedAndGiveAnEmptyJob)
     }
 }
 
-// A bead mesh that is there but cannot be drawn: a reading error was said on the standard output alone ("Error
-// while parsing trianlge ..."), where a missing mesh gets a message box and the standard error; corners of NaN
-// or 3e38 were drawn. Each is now told as a missing mesh is, with the path and why.
+// A bead mesh that is there but cannot be drawn: a reading error was said on the standard output alone
+// ("Error while parsing trianlge ..."), where a missing mesh gets a message box and the standard error;
+// corners of NaN or 3e38 were drawn. Each is now told as a missing mesh is, with the path and why.
 TEST_F(HostileJob, BrokenBeadMeshesAreToldAsAMissingOneIs)
 {
     float const nan = std::numeric_limits<float>::quiet_NaN();
@@ -210,11 +211,13 @@ TEST_F(HostileJob, BrokenBeadMeshesAreToldAsAMissingOneIs)
         std::string message; // after "Bead mesh: ", the path standing for PATH
     } const cases[] = {
         {"0 bytes", "", "Error while parsing binary stl header in file PATH"},
-        {"cut in a record", whole.substr(0, whole.size() - 10), "Error while parsing trianlge in binary stl file PATH"},
+        {"cut in a record", whole.substr(0, whole.size() - 10),
+         "Error while parsing trianlge in binary stl file PATH"},
         {"a count of 0", BinaryStl({}), "PATH holds no triangles"},
-        {"a count of 0 before records", BinaryStl({t}, 0), "Binary stl file PATH holds 134 bytes, where its 0 "
-                                                           "triangles take 84"},
-        {"a count of 0xFFFFFFFF", BinaryStl({t}, 0xFFFFFFFF), "Error while parsing trianlge in binary stl file PATH"},
+        {"a count of 0 before records", BinaryStl({t}, 0),
+         "Binary stl file PATH holds 134 bytes, where its 0 triangles take 84"},
+        {"a count of 0xFFFFFFFF", BinaryStl({t}, 0xFFFFFFFF),
+         "Error while parsing trianlge in binary stl file PATH"},
         {"text", "solid bead\nthis is no mesh\n", "PATH holds no triangles"},
         {"a corner of NaN", BinaryStl({t, nanCorner}), "PATH has a corner that is not a finite number (nan)"},
         {"a corner of 3e38", BinaryStl({farCorner}),
@@ -240,7 +243,8 @@ TEST_F(HostileJob, BrokenBeadMeshesAreToldAsAMissingOneIs)
             texts.push_back(winstub::WideToUtf8(box.text));
         EXPECT_NE(std::find(texts.begin(), texts.end(), message), texts.end())
             << c.what << ": " << ::testing::PrintToString(texts);
-        EXPECT_NE(m_err.str().find("Pyravue: " + message + "\n"), std::string::npos) << c.what << ": " << m_err.str();
+        EXPECT_NE(m_err.str().find("Pyravue: " + message + "\n"), std::string::npos)
+            << c.what << ": " << m_err.str();
         // No bead is drawn with a mesh it does not have.
         for (ViewRecord const& record : g_viewLists.m_entityList)
             for (auto const& mesh : record.meshes)

@@ -160,8 +160,9 @@ TEST_F(StlReaderTest, ErrorsNameTheFileAndLine)
 TEST_F(StlReaderTest, AsciiReaderPassesOverWhatItDoesNotKnow)
 {
     // Keywords in capitals are passed over; a stray vertex adds an unused point; extra numbers are ignored.
-    std::string const content = "solid x\nvertex 5 5 5\nFACET normal 0 0 1\nfacet normal 0 0 1\nouter loop\n"
-                                "vertex 0 0 0 9\nvertex 1 0 0 abc\nvertex 0 1 0\nendloop\nendfacet\nendsolid\n";
+    std::string const content =
+        "solid x\nvertex 5 5 5\nFACET normal 0 0 1\nfacet normal 0 0 1\nouter loop\n"
+        "vertex 0 0 0 9\nvertex 1 0 0 abc\nvertex 0 1 0\nendloop\nendfacet\nendsolid\n";
     StlMesh mesh;
     ReadStl(Write("loose.stl", content), mesh);
     EXPECT_EQ(mesh.TriangleCount(), 1u);

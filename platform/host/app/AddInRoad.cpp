@@ -282,7 +282,8 @@ bool RegenerateOperation(hostsdk::AddIn& owner, int32_t operationId, int& result
     hostsdk::CloseRun(operationId);
     if (!ran)
     {
-        error = L"the add-in " + owner.Name() + L" has no entry " + entry + (notAnEntry.empty() ? L"" : L": " + notAnEntry);
+        error = L"the add-in " + owner.Name() + L" has no entry " + entry +
+                (notAnEntry.empty() ? L"" : L": " + notAnEntry);
         return false;
     }
     // The entry's guard told the user why it stopped: that reason, not the toolpath it did not make.

@@ -41,8 +41,8 @@ bool ParseCamHostOptions(std::vector<std::wstring> const& args, CamHostOptions& 
             // Each of these names one file or folder: a second would drop the first without a word.
             if (arg != L"-c")
             {
-                std::wstring const* const given = arg == L"--params"        ? &options.paramsPath
-                                                  : arg == L"--data-folder" ? &options.dataFolder
+                std::wstring const* const given = arg == L"--params"         ? &options.paramsPath
+                                                  : arg == L"--data-folder"  ? &options.dataFolder
                                                   : arg == L"--addin-folder" ? &options.addinFolder
                                                   : arg == L"--post"         ? &options.postFile
                                                                              : &options.scriptPath;

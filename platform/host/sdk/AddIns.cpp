@@ -10,9 +10,9 @@
 #include <atomic>
 #include <cwchar>
 #include <dlfcn.h>
-#include <link.h>
 #include <exception>
 #include <iterator>
+#include <link.h>
 #include <map>
 #include <mutex>
 #include <utility>

@@ -119,8 +119,8 @@ TEST_F(AddInScripts, TheEditorsOkKeepsTheRunAndEveryProcessComment)
                         "press 1\nrun m_main\nexport-nci 1 " + after + "\n"),
               1)
         << Err() << Out();
-    EXPECT_NE(Err().find("camhost: no entity 999999 to pick when the pick came\n  at " + Path("job.camhost").string() +
-                         ":13: run m_main\n"),
+    EXPECT_NE(Err().find("camhost: no entity 999999 to pick when the pick came\n  at " +
+                         Path("job.camhost").string() + ":13: run m_main\n"),
               std::string::npos)
         << Err();
     EXPECT_EQ(Err().find("disabled"), std::string::npos) << Err();

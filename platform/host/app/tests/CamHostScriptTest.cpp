@@ -389,25 +389,26 @@ TEST_F(CamHostScriptTest, OnlyTheAddInsOwnEntriesRunAndOnlyAddInsOfTheAddInFolde
     };
     // The host's own calls ran as entries: m_version printed 2500, m_open opened the add-in again, m_close
     // closed it under the host; a C++ function or data of the add-in ended camhost on SIGSEGV.
-    for (Case const& c : {Case{{L"load TestAddIn", L"run TestAddIn:m_version"},
-                               "has no entry m_version: that is the host's own call to the add-in"},
-                          Case{{L"load TestAddIn", L"run m_open"}, "has no entry m_open: that is the host's own call"},
-                          Case{{L"load TestAddIn", L"run m_close"}, "has no entry m_close: that is the host's own call"},
-                          Case{{L"load DravinQUOR", L"run m_notify"}, "has no entry m_notify: that is the host's own"},
-                          Case{{L"load DravinQUOR", L"run _ZN13VoidPPSectionD0Ev"},
-                               "has no entry _ZN13VoidPPSectionD0Ev: that is a C++ function"},
-                          Case{{L"load PyravueLauncher", L"run g_jobLoaded"},
-                               "has no entry g_jobLoaded: that is data, not a function"},
-                          Case{{L"load TestAddIn", L"run TestAddIn:abort"}, "has no entry abort"},
-                          Case{{L"load TestAddIn", L"run TestAddIn:puts"}, "has no entry puts"},
-                          Case{{L"load TestAddIn", L"run TestAddIn:exit", L"run TestAsk"}, "has no entry exit"},
-                          Case{{L"load TestAddIn", L"run malloc"}, "has no entry malloc"},
-                          Case{{L"load TestAddIn", L"run post_warning"}, "has no entry post_warning"},
-                          Case{{L"load " + evil}, "is not a file name of the add-in folder"},
-                          Case{{L"load ../TestAddIn"}, "is not a file name of the add-in folder"},
-                          Case{{L"load sub/TestAddIn"}, "is not a file name of the add-in folder"},
-                          Case{{L"load sub\\TestAddIn"}, "is not a file name of the add-in folder"},
-                          Case{{L"load .."}, "is not a file name of the add-in folder"}})
+    for (Case const& c :
+         {Case{{L"load TestAddIn", L"run TestAddIn:m_version"},
+               "has no entry m_version: that is the host's own call to the add-in"},
+          Case{{L"load TestAddIn", L"run m_open"}, "has no entry m_open: that is the host's own call"},
+          Case{{L"load TestAddIn", L"run m_close"}, "has no entry m_close: that is the host's own call"},
+          Case{{L"load DravinQUOR", L"run m_notify"}, "has no entry m_notify: that is the host's own"},
+          Case{{L"load DravinQUOR", L"run _ZN13VoidPPSectionD0Ev"},
+               "has no entry _ZN13VoidPPSectionD0Ev: that is a C++ function"},
+          Case{{L"load PyravueLauncher", L"run g_jobLoaded"},
+               "has no entry g_jobLoaded: that is data, not a function"},
+          Case{{L"load TestAddIn", L"run TestAddIn:abort"}, "has no entry abort"},
+          Case{{L"load TestAddIn", L"run TestAddIn:puts"}, "has no entry puts"},
+          Case{{L"load TestAddIn", L"run TestAddIn:exit", L"run TestAsk"}, "has no entry exit"},
+          Case{{L"load TestAddIn", L"run malloc"}, "has no entry malloc"},
+          Case{{L"load TestAddIn", L"run post_warning"}, "has no entry post_warning"},
+          Case{{L"load " + evil}, "is not a file name of the add-in folder"},
+          Case{{L"load ../TestAddIn"}, "is not a file name of the add-in folder"},
+          Case{{L"load sub/TestAddIn"}, "is not a file name of the add-in folder"},
+          Case{{L"load sub\\TestAddIn"}, "is not a file name of the add-in folder"},
+          Case{{L"load .."}, "is not a file name of the add-in folder"}})
     {
         SCOPED_TRACE(winstub::WideToUtf8(c.lines.back()));
         std::vector<std::wstring> args;
@@ -458,11 +459,12 @@ TEST_F(CamHostScriptTest, ScriptsThatAreNotRegularFilesOrOverTheLimitsAreRefused
         {WPath("missing"), CamHostExit::failed, "cannot read the script "},
         // The byte-order mark an editor writes first made the first line "bad script line" (the mark
         // invisible in the message): it is passed over.
-        {Write("bom.camhost", "\xEF\xBB\xBFload TestAddIn\nanswer yes\nrun TestAsk\n"), CamHostExit::done, nullptr},
+        {Write("bom.camhost", "\xEF\xBB\xBFload TestAddIn\nanswer yes\nrun TestAsk\n"), CamHostExit::done,
+         nullptr},
         // A NUL cut the path where the system reads it: "import-stl cube.stl<NUL>.txt" imported cube.stl. And
         // bytes that are not UTF-8 became other characters. A name is never read as another name.
-        {Write("nul.camhost", "load TestAddIn\nimport-stl " + winstub::WideToUtf8(BunnyStl()) + std::string(1, '\0') +
-                                  ".txt\n"),
+        {Write("nul.camhost", "load TestAddIn\nimport-stl " + winstub::WideToUtf8(BunnyStl()) +
+                                  std::string(1, '\0') + ".txt\n"),
          CamHostExit::failed, "nul.camhost line 2 holds a NUL byte"},
         {Write("latin1.camhost", "load TestAddIn\nimport-stl caf\xE9.stl\n"), CamHostExit::failed,
          "latin1.camhost line 2 is not UTF-8 text"},

@@ -112,7 +112,8 @@ TEST_F(HostileHost, APostedProgramThatIsNoRegularFileOrOverTheLimitsIsRefusedQui
     Write("long.nc", "M3\nG1 X1\n" + std::string(64 * 1024 + 1, 'X') + "\nG0 X5\n");
     std::string const longLine = Path("long.nc").string();
     // Lines of the longest length, CR LF ended, and a rapid with material on in the last: one finding.
-    Write("limits.nc", "M3\r\n" + std::string(64 * 1024, 'X') + "\r\n" + std::string(64 * 1024, 'Y') + "\nG0 X5");
+    Write("limits.nc",
+          "M3\r\n" + std::string(64 * 1024, 'X') + "\r\n" + std::string(64 * 1024, 'Y') + "\nG0 X5");
     std::string const atLimits = Path("limits.nc").string();
     struct Case
     {
@@ -132,14 +133,16 @@ TEST_F(HostileHost, APostedProgramThatIsNoRegularFileOrOverTheLimitsIsRefusedQui
     double const baseline = Spawn({"--data-folder", Data(), "-c", "frobnicate"}).peakMegabytes;
     for (Case const& c : cases)
     {
-        ProgramRun const run = Spawn({"--data-folder", Data(), "--addin-folder", CAMHOST_ADDINS, "-c", "load DravinQUOR",
-                                      "-c", "file " + c.program, "-c", "run QUORTpChecker"});
+        ProgramRun const run =
+            Spawn({"--data-folder", Data(), "--addin-folder", CAMHOST_ADDINS, "-c", "load DravinQUOR", "-c",
+                   "file " + c.program, "-c", "run QUORTpChecker"});
         EXPECT_LT(run.seconds, 20.0) << c.what;
         EXPECT_LT(run.peakMegabytes, baseline + 64.0) << c.what;
         if (!c.why)
         {
             EXPECT_EQ(run.status, CamHostExit::done) << c.what << ": " << run.err;
-            EXPECT_TRUE(TextHas(run.out, "post_warning: Material output on during G0 rapid move command, line: 3\n"))
+            EXPECT_TRUE(
+                TextHas(run.out, "post_warning: Material output on during G0 rapid move command, line: 3\n"))
                 << c.what << ": " << run.out;
             continue;
         }
