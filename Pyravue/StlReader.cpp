@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iomanip>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -97,8 +98,10 @@ bool IsAsciiStl(std::string const& path)
                 return false;
         }
     }
+    // Only as much of the first word as "solid" takes, and one more: a file of no blank (a sparse file of
+    // zeros, say) was held whole as its first word.
     std::string word;
-    file >> word;
+    file >> std::setw(6) >> word;
     for (char& c : word)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return word == "solid";

@@ -15,12 +15,21 @@
 
 namespace
 {
-// The file's lines without their line ends; false when it cannot be opened or is no regular file (a FIFO
-// would wait for a writer for ever).
+// The largest materials file read: a list of names and densities, a few lines a material.
+constexpr std::streamoff kMaxMaterialsFileBytes = 16 << 20;
+
+// The file's lines without their line ends; false when it cannot be opened, is no regular file (a FIFO
+// would wait for a writer for ever) or holds more than kMaxMaterialsFileBytes (a sparse file of gigabytes
+// was one line held whole, four times over).
 bool MaterialLines(std::filesystem::path const& path, std::vector<std::wstring>& lines)
 {
     std::ifstream file;
     if (!winstub::OpenRegularFile(path, file))
+        return false;
+    file.seekg(0, std::ios::end);
+    std::streamoff const size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (size < 0 || size > kMaxMaterialsFileBytes)
         return false;
     std::string line;
     while (std::getline(file, line))

@@ -284,6 +284,27 @@ TEST_F(StlReaderTest, AHugeLineCostsNoMemoryAndAPipeIsNotWaitedOn)
                                       return false;
                                   });
 
+    // A sparse 1 GB file of zeros has no blank: its first word, the whole file, was held to be told from
+    // "solid" (1 GB, and 3 GB for camhost's model of 3 GB).
+    std::string const sparse = (folder / "sparse.stl").string();
+    std::ofstream(sparse, std::ios::binary).close();
+    std::filesystem::resize_file(sparse, 1u << 30);
+    peaktest::ExpectRefusedWithin(250.0, folder,
+                                  [&](std::string& message)
+                                  {
+                                      try
+                                      {
+                                          StlMesh mesh;
+                                          ReadStl(sparse, mesh);
+                                      }
+                                      catch (std::runtime_error const& e)
+                                      {
+                                          message = e.what();
+                                          return true;
+                                      }
+                                      return false;
+                                  });
+
     std::string const fifo = (folder / "tool.stl").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     StlMesh mesh;

@@ -206,4 +206,12 @@ TEST_F(MaterialsTest, LargeFilesReadInLinearTimeAndOnlyRegularFilesAreRead)
     EXPECT_FALSE(ReadMaterialsForEstimate(MaterialsFilePath(), list));
     EXPECT_TRUE(EditorEntries(refused).empty());
     std::filesystem::remove(MaterialsFilePath());
+
+    // A sparse file of 1 GB was one line of zeros, held whole and four times over as wide text: a file
+    // beyond 16 MiB is not read.
+    WriteFile(MaterialsFilePath(), "");
+    std::filesystem::resize_file(MaterialsFilePath(), 1u << 30);
+    EXPECT_FALSE(ReadMaterialsForEstimate(MaterialsFilePath(), list));
+    EXPECT_TRUE(EditorEntries(refused).empty());
+    std::filesystem::remove(MaterialsFilePath());
 }

@@ -73,7 +73,8 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
     // The post processor file is read by whatever posts, long after the start: a file that cannot be read
     // is refused now, in either form.
     if (!options.postFile.empty())
-        if (std::wstring const problem = FileReadProblem(options.postFile); !problem.empty())
+        if (std::wstring const problem = FileReadProblem(options.postFile, CamHostMaxPostFileBytes);
+            !problem.empty())
             return Fail(err, L"cannot read the post processor file " + options.postFile + L": " + problem);
     // A new run starts uncancelled; only an interrupt during this run stops it.
     g_endTivuToolpathProcessing.store(false);

@@ -162,7 +162,7 @@ std::wstring CamHostVersionText()
     return L"camhost 1.0 (Orvex), host interface " + std::to_wstring(hostsdk::HostInterfaceVersion) + L"\n";
 }
 
-std::wstring FileReadProblem(std::wstring const& path)
+std::wstring FileReadProblem(std::wstring const& path, std::uintmax_t maxBytes)
 {
     int const fd = ::open(winstub::ToPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -177,5 +177,8 @@ std::wstring FileReadProblem(std::wstring const& path)
         return winstub::Utf8ToWide(std::strerror(EISDIR));
     if (!S_ISREG(status.st_mode))
         return L"is not a regular file";
+    if (maxBytes != 0 && static_cast<std::uintmax_t>(status.st_size) > maxBytes)
+        return L"holds " + std::to_wstring(status.st_size) + L" bytes; at most " + std::to_wstring(maxBytes) +
+               L" are read";
     return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The command line of the host application: what to run and the host's folders.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,10 @@ std::wstring CamHostHelpText();
 std::wstring CamHostVersionText();
 
 // Why the path cannot be read as a file ("No such file or directory", "Is a directory", "is not a regular
-// file", ...); empty when it can. A FIFO is not opened, so never waited on.
-std::wstring FileReadProblem(std::wstring const& path);
+// file", or "holds N bytes; at most M are read" beyond a maxBytes other than 0); empty when it can. A FIFO is
+// not opened, so never waited on.
+std::wstring FileReadProblem(std::wstring const& path, std::uintmax_t maxBytes = 0);
+
+// The largest post processor file the host takes (--post): its readers take it a line at a time, and a post
+// processor file is some hundreds of kilobytes.
+inline constexpr std::uintmax_t CamHostMaxPostFileBytes = 16 * 1024 * 1024;

@@ -8,14 +8,14 @@
 #include "platform/host/app/CamHostOptions.h"
 #include "platform/host/app/SlicerMessagesMuted.h"
 #include "platform/win/FileSystem.h"
+#include "platform/win/RegularFile.h"
+#include "platform/win/WideText.h"
 #include "platform/xml/XmlLite.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 
 namespace
@@ -91,16 +91,13 @@ bool LoadPlanarSliceParams(std::wstring const& path, QUORPlanarSliceEngineParams
         error = L"cannot open the parameter file " + path + L": " + problem;
         return false;
     }
-    std::ifstream in(winstub::ToPath(path), std::ios::binary);
-    if (!in)
+    // Read from the descriptor that was tested, within a limit: a sparse file of gigabytes was read whole
+    // until memory ran out.
+    std::string bytes;
+    std::string why;
+    if (!winstub::ReadRegularFile(winstub::ToPath(path), CamHostMaxParameterFileBytes, bytes, &why))
     {
-        error = L"cannot open the parameter file " + path;
-        return false;
-    }
-    std::string const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-    {
-        error = L"cannot read the parameter file " + path;
+        error = L"cannot read the parameter file " + path + L": " + winstub::Utf8ToWide(why);
         return false;
     }
     std::wstring const fault = FirstXmlFault(bytes);

@@ -8,6 +8,7 @@
 #include "Slicer/STLFacet.h"
 #include "Slicer/Slice.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +17,12 @@ class TpLayer;
 class TpLayerConsumer;
 using HostLayerList = std::vector<std::shared_ptr<TpLayer>>;
 
+// The largest parameter document read: a set's document is some tens of kilobytes.
+inline constexpr std::uintmax_t CamHostMaxParameterFileBytes = 16 * 1024 * 1024;
+
 // Reads the first QUORPlanarSliceEngineParams element of the file through the set's own import; false with a
-// message when the file cannot be read, is not well-formed XML (naming the line and column of the fault),
+// message when the file cannot be read (not a regular file, larger than CamHostMaxParameterFileBytes), is
+// not well-formed XML (naming the line and column of the fault),
 // holds no such element, or holds values the import refuses (naming each attribute and its value).
 bool LoadPlanarSliceParams(std::wstring const& path, QUORPlanarSliceEngineParams& params,
                            std::wstring& error);

@@ -155,6 +155,45 @@ TEST_F(HostileHost, APostedProgramThatIsNoRegularFileOrOverTheLimitsIsRefusedQui
     }
 }
 
+// Files of gigabytes where a model, a parameter document or a post processor file is named: a sparse 3 GB
+// model was held whole as the first word of a text file (more than 30 s and 3 GB), a 3 GB parameter document
+// was read whole until std::bad_alloc, and a post processor file of any size was taken for its readers to
+// hold a line of. Each is refused at once, in the memory of a program that reads nothing.
+TEST_F(HostileHost, ModelsParameterDocumentsAndPostFilesOfGigabytesAreRefusedQuickly)
+{
+    std::string const huge = Zeros("huge", std::uintmax_t(3) << 30);
+    std::string const post = Zeros("post.pst", (16u << 20) + 1);
+    std::string const bunny = std::string(CAMHOST_MODELS) + "/bunny.stl";
+    struct Case
+    {
+        char const* what;
+        std::vector<std::string> args;
+        std::string message;
+    } const cases[] = {
+        {"a model", {huge}, "camhost: cannot read the model " + huge + ": Binary stl file " + huge},
+        {"an imported model", {"-c", "import-stl " + huge}, "camhost: cannot read the model " + huge},
+        {"a parameter document", {"--params", huge, bunny},
+         "camhost: cannot read the parameter file " + huge + ": holds 3221225472 bytes; at most 16777216 are read"},
+        {"a parameter document of a params line",
+         {"-c", "load DravinQUOR", "-c", "import-stl " + bunny, "-c", "select all", "-c", "press 1", "-c",
+          "run QUORPSliceCreate", "-c", "params 1 " + huge},
+         "camhost: cannot read the parameter file " + huge + ": holds 3221225472 bytes"},
+        {"a post processor file", {"--post", post, bunny},
+         "camhost: cannot read the post processor file " + post + ": holds 16777217 bytes; at most 16777216 are read"},
+    };
+    double const baseline = Spawn({"--data-folder", Data(), "-c", "frobnicate"}).peakMegabytes;
+    for (Case const& c : cases)
+    {
+        std::vector<std::string> args = {"--data-folder", Data(), "--addin-folder", CAMHOST_ADDINS};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ProgramRun const run = Spawn(args);
+        EXPECT_EQ(run.status, CamHostExit::failed) << c.what << ": " << run.err;
+        EXPECT_TRUE(TextHas(run.err, c.message)) << c.what << ": " << run.err;
+        EXPECT_LT(run.seconds, 20.0) << c.what;
+        EXPECT_LT(run.peakMegabytes, baseline + 64.0) << c.what;
+    }
+}
+
 // Ctrl-C while the add-in regenerates: the regeneration stops, and the script ends there with the cancel
 // status (it used to print "regen 1: 0", run on and answer success).
 TEST_F(HostileHost, InterruptDuringAnAddInsRegenerationEndsTheScriptWithTheCancelStatus)
