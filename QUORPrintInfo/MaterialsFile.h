@@ -20,7 +20,8 @@ struct MaterialList
 
 // The estimate's reading: a missing file is first created with "DefaultMaterial" at 1.0 (silently when that
 // fails); a density line is its leading decimal number (0 without one); a file without one whole pair gives
-// "DefaultMaterial" at 0. False, the list unchanged, when the file cannot be opened or holds more than 16 MiB.
+// "DefaultMaterial" at 0. False, the list unchanged, when the file cannot be opened or holds more than 16
+// MiB.
 bool ReadMaterialsForEstimate(std::filesystem::path const& path, MaterialList& list);
 
 struct MaterialEntry

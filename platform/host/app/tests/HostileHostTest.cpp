@@ -172,14 +172,18 @@ TEST_F(HostileHost, ModelsParameterDocumentsAndPostFilesOfGigabytesAreRefusedQui
     } const cases[] = {
         {"a model", {huge}, "camhost: cannot read the model " + huge + ": Binary stl file " + huge},
         {"an imported model", {"-c", "import-stl " + huge}, "camhost: cannot read the model " + huge},
-        {"a parameter document", {"--params", huge, bunny},
-         "camhost: cannot read the parameter file " + huge + ": holds 3221225472 bytes; at most 16777216 are read"},
+        {"a parameter document",
+         {"--params", huge, bunny},
+         "camhost: cannot read the parameter file " + huge +
+             ": holds 3221225472 bytes; at most 16777216 are read"},
         {"a parameter document of a params line",
          {"-c", "load DravinQUOR", "-c", "import-stl " + bunny, "-c", "select all", "-c", "press 1", "-c",
           "run QUORPSliceCreate", "-c", "params 1 " + huge},
          "camhost: cannot read the parameter file " + huge + ": holds 3221225472 bytes"},
-        {"a post processor file", {"--post", post, bunny},
-         "camhost: cannot read the post processor file " + post + ": holds 16777217 bytes; at most 16777216 are read"},
+        {"a post processor file",
+         {"--post", post, bunny},
+         "camhost: cannot read the post processor file " + post +
+             ": holds 16777217 bytes; at most 16777216 are read"},
     };
     double const baseline = Spawn({"--data-folder", Data(), "-c", "frobnicate"}).peakMegabytes;
     for (Case const& c : cases)
