@@ -118,6 +118,14 @@ public:
             fault = m_place + "the " + what + " " + Number(width) + " mm is below the least bead width of " +
                     Number(MinSimulationBeadWidth) + " mm";
     }
+    // A size or a pause beyond its bound: the view keeps sizes as floats and counts a pause's steps in
+    // whole seconds, and neither finishes with values of 1e300.
+    void AtMost(double value, double limit, std::string const& what, char const* unit)
+    {
+        if (fault.empty() && std::fabs(value) > limit)
+            fault = m_place + "the " + what + " " + Number(value) + " " + unit + " is beyond " + Number(limit) +
+                    " " + unit;
+    }
     void Place(std::string place) { m_place = std::move(place); }
 
 private:
@@ -163,6 +171,8 @@ std::string SimulationJobFault(SimulationJob const& job)
         for (auto const& pair : m.reservedPairs)
             find.Finite(pair.first, "value of the material's pairs");
         find.Width(operation->startBeadWidth, "starting bead width");
+        find.AtMost(operation->startBeadWidth, MaxSimulationCoordinate, "starting bead width", "mm");
+        find.AtMost(operation->startDisplayHeight, MaxSimulationCoordinate, "starting display height", "mm");
         for (std::size_t c = 0; c < operation->commands.size() && find.fault.empty(); ++c)
         {
             SimulationCommand const* command = operation->commands[c].get();
@@ -171,6 +181,8 @@ std::string SimulationJobFault(SimulationJob const& job)
             find.Place("Operation " + std::to_string(o + 1) + ", command " + std::to_string(c + 1) + " (" +
                        KindName(*command) + "): ");
             find.Finite(command->value, "value");
+            if (command->type == ToolChangeType || command->type == DwellType || command->type == DepositionOffType)
+                find.AtMost(command->value, MaxSimulationPause, "pause", "s");
             if (auto const* point = dynamic_cast<SimulationPoint const*>(command))
             {
                 if (find.Finite(point->tip, "tip"))
@@ -186,6 +198,8 @@ std::string SimulationJobFault(SimulationJob const& job)
                 find.Finite(feed->heatInput, "heat input");
                 find.Finite(feed->extraValue, "extra value");
                 find.Width(feed->beadWidth, "bead width");
+                find.AtMost(feed->beadWidth, MaxSimulationCoordinate, "bead width", "mm");
+                find.AtMost(feed->beadHeight, MaxSimulationCoordinate, "bead height", "mm");
             }
         }
     }

@@ -205,10 +205,12 @@ inline constexpr std::uintmax_t MaxSimulationFileBytes = std::uintmax_t(1) << 30
 // The narrowest bead a feed move may lay (mm): its beads are a third of it apart. Widths of 0 and below lay
 // no bead and stay allowed.
 inline constexpr double MinSimulationBeadWidth = 0.01;
-// The farthest a tool tip may lie from the origin along any axis (mm).
+// The farthest a tool tip may lie from the origin along any axis, and the widest and highest bead (mm).
 inline constexpr double MaxSimulationCoordinate = 1e9;
+// The longest pause of a tool change, a dwell or the end of deposition (s), about 32 years.
+inline constexpr double MaxSimulationPause = 1e9;
 
 // What makes the job unfit for stepping: a value that is not a finite number, a bead narrower than the
-// least width, a tip beyond the largest coordinate; the text names the operation, the command and the
-// value. Empty for a sound job.
+// least width, a tip beyond the largest coordinate, a bead wider or higher than it, a pause longer than the
+// longest; the text names the operation, the command and the value. Empty for a sound job.
 std::string SimulationJobFault(SimulationJob const& job);

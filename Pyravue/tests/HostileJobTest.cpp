@@ -170,6 +170,20 @@ TEST_F(HostileJob, MissingOrBrokenJobsAreReportedAndGiveAnEmptyJob)
                         { j.operations[0]->commands[0] = std::make_shared<DwellCommand>(NaN); });
          },
          "Operation 1, command 1 (command): the value is not a finite number (nan)"},
+        // A bead of 1e300 mm was drawn at a float's infinity, and a pause of 1e300 s was counted in whole
+        // seconds past what an integer holds.
+        {"a bead 1e300 mm high",
+         [&] { return job([&](SimulationJob& j) { feedAt(j, 4).beadHeight = 1e300; }); },
+         "command 5 (AMFeedMove): the bead height 1e+300 mm is beyond 1e+09 mm"},
+        {"a bead 1e12 mm wide", [&] { return job([&](SimulationJob& j) { feedAt(j, 4).beadWidth = -1e12; }); },
+         "command 5 (AMFeedMove): the bead width -1e+12 mm is beyond 1e+09 mm"},
+        {"a pause of 1e300 s",
+         [&]
+         {
+             return job([&](SimulationJob& j)
+                        { j.operations[0]->commands[5] = std::make_shared<DepositionOffCommand>(1e300); });
+         },
+         "Operation 1, command 6 (command): the pause 1e+300 s is beyond 1e+09 s"},
         {"a NaN material",
          [&] { return job([&](SimulationJob& j) { j.operations[0]->material.emissivity = NaN; }); },
          "Operation 1: the emissivity is not a finite number (nan)"},
