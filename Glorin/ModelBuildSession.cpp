@@ -4,6 +4,7 @@
 
 #include "platform/host/sdk/Globals.h"
 #include "platform/win/FileSystem.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/WideText.h"
 
 #include <algorithm>
@@ -20,11 +21,19 @@ std::filesystem::path SessionFolder()
     return winstub::ToPath(GetMastercamApp()->GetDirectory(3)) / "Orvex" / "Temp";
 }
 
-// The text's lines, each without its line end.
+// The text's lines, each without its line end. Only a regular file of a session's size is read, as if
+// missing otherwise: a FIFO in its place waited for a writer for ever, a sparse file was one line held whole.
 std::vector<std::wstring> SessionLines(std::filesystem::path const& path, bool& opened)
 {
-    std::ifstream file(path, std::ios::binary);
-    opened = static_cast<bool>(file);
+    std::ifstream file;
+    opened = winstub::OpenRegularFile(path, file);
+    if (opened)
+    {
+        file.seekg(0, std::ios::end);
+        std::streamoff const size = file.tellg();
+        file.seekg(0, std::ios::beg);
+        opened = size >= 0 && size <= (1 << 20);
+    }
     std::vector<std::wstring> lines;
     std::string line;
     while (opened && std::getline(file, line))

@@ -4,6 +4,7 @@
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/win/FileSystem.h"
+#include "platform/win/RegularFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,8 +63,15 @@ std::filesystem::path PrintInfoStatePath()
 
 void ReadPrintInfoState(std::filesystem::path const& path, PrintInfoState& state)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // Only a regular file of a state's size, as if missing otherwise: a FIFO in its place waited for a
+    // writer for ever, a sparse file was one line held whole.
+    std::ifstream file;
+    if (!winstub::OpenRegularFile(path, file))
+        return;
+    file.seekg(0, std::ios::end);
+    std::streamoff const size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (size < 0 || size > (1 << 20))
         return;
     std::vector<std::string> lines;
     std::string line;

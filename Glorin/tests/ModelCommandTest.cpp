@@ -25,6 +25,8 @@
 #include "platform/win/HostFolders.h"
 #include "platform/win/KeyState.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -185,6 +187,15 @@ TEST_F(ModelCommandTest, TheSessionFileKeepsTheOptions)
     build.SaveSession();
     EXPECT_EQ(SessionText(), "7\r\n12\r\n3\r\n0\r\n1\r\nname\r\n1\r\n0\r\n1\r\n0.500000\r\n12345.000000\r\n1\r\n1\r\n"
                              "0.005000\r\n3\r\n4\r\n5\r\n10\r\n20\r\n0\r\n");
+
+    // A FIFO in the session's place waited for a writer for ever: it is taken as no session.
+    std::filesystem::remove(ModelBuild::SessionFile());
+    ASSERT_EQ(::mkfifo(ModelBuild::SessionFile().c_str(), 0600), 0);
+    ModelBuild fresh;
+    int const defaultColour = fresh.colour;
+    fresh.LoadSession();
+    EXPECT_EQ(fresh.colour, defaultColour);
+    std::filesystem::remove(ModelBuild::SessionFile());
 }
 
 TEST_F(ModelCommandTest, CreaseTablesFromTheSessionFile)

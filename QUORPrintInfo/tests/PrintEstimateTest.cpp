@@ -6,6 +6,10 @@
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 TEST(PrintMass, VolumesBecomeMassesInTheChosenUnit)
 {
     struct Case
@@ -57,6 +61,19 @@ TEST_F(PrintStateTest, TheStateFileKeepsOnlyPositionsInRange)
     EXPECT_EQ(state.material, 5);
     WritePrintInfoState(PrintInfoStatePath(), state);
     EXPECT_EQ(ReadFile(PrintInfoStatePath()), "2\r\n0\r\n5\r\n");
+
+    // A FIFO in its place waited for a writer for ever, a sparse file of 1 GB was one line held whole:
+    // either is taken as missing.
+    std::filesystem::remove(PrintInfoStatePath());
+    ASSERT_EQ(::mkfifo(PrintInfoStatePath().c_str(), 0600), 0);
+    ReadPrintInfoState(PrintInfoStatePath(), state);
+    EXPECT_EQ(state.material, 5);
+    std::filesystem::remove(PrintInfoStatePath());
+    WriteFile(PrintInfoStatePath(), "1\r\n1\r\n1\r\n");
+    std::filesystem::resize_file(PrintInfoStatePath(), 1u << 30);
+    ReadPrintInfoState(PrintInfoStatePath(), state);
+    EXPECT_EQ(state.material, 5);
+    std::filesystem::remove(PrintInfoStatePath());
 }
 
 TEST_F(PrintStateTest, AnOperationsNciIsReadOnceHoweverOftenItIsSelected)
