@@ -1,5 +1,6 @@
 #include "Baskel/Features/ExtensionBridgeableParams.h"
 
+#include "Baskel/Params/BoundedValues.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const ExtensionBridgeableParams::className = L"ExtensionBridgeableParams";
@@ -29,6 +30,6 @@ void ExtensionBridgeableParams::Import(IXmlReader& reader, std::wstring suffix)
         return;
     AttributeMap map;
     FillAttributeMap(reader, map);
-    GetValue(L"passExtensions", map, passExtension);
+    ReadWithin(L"passExtensions", map, passExtension, LengthLimits);
     FinishImport(reader, name, true);
 }

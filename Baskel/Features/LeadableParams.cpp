@@ -1,5 +1,6 @@
 #include "Baskel/Features/LeadableParams.h"
 
+#include "Baskel/Params/BoundedValues.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const LeadableParams::className = L"LeadableParams";
@@ -40,7 +41,8 @@ void LeadableParams::Import(IXmlReader& reader, std::wstring suffix)
         return;
     AttributeMap map;
     FillAttributeMap(reader, map);
-    GetValue(L"leadInLength", map, leadInLength);
-    GetValue(L"leadOutLength", map, leadOutLength);
+    // A lead of 1e38 is a move no machine makes and whose time no clock shows.
+    ReadWithin(L"leadInLength", map, leadInLength, LengthLimits);
+    ReadWithin(L"leadOutLength", map, leadOutLength, LengthLimits);
     FinishImport(reader, name, true);
 }

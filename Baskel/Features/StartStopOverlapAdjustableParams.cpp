@@ -1,8 +1,17 @@
 #include "Baskel/Features/StartStopOverlapAdjustableParams.h"
 
+#include "Baskel/Params/BoundedValues.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const StartStopOverlapAdjustableParams::className = L"StartStopOverlapAdjustableParams";
+
+namespace
+{
+// A pass's ends overlap by at most a whole pass (the setter's limit) and part by at most ten beads (the
+// dialog field's -1000 %).
+constexpr ValueLimits StartStopOverlapLimits{-10.0, 1.0, true, true,
+                                             L"is not an overlap ratio from -10 to 1"};
+} // namespace
 
 StartStopOverlapAdjustableParams::StartStopOverlapAdjustableParams(bool) {}
 
@@ -31,7 +40,7 @@ void StartStopOverlapAdjustableParams::Import(IXmlReader& reader, std::wstring s
     AttributeMap map;
     FillAttributeMap(reader, map);
     // Older documents held the same fraction under the percent name; the ratio wins when both are present.
-    GetValue(L"startStopOverlapPercent", map, startStopOverlapRatio);
-    GetValue(L"startStopOverlapRatio", map, startStopOverlapRatio);
+    ReadWithin(L"startStopOverlapPercent", map, startStopOverlapRatio, StartStopOverlapLimits);
+    ReadWithin(L"startStopOverlapRatio", map, startStopOverlapRatio, StartStopOverlapLimits);
     FinishImport(reader, name, true);
 }

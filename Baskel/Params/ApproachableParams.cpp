@@ -1,5 +1,6 @@
 #include "Baskel/Params/ApproachableParams.h"
 
+#include "Baskel/Params/BoundedValues.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const ApproachableParams::className = L"ApproachableParams";
@@ -29,6 +30,6 @@ void ApproachableParams::Import(IXmlReader& reader, std::wstring suffix)
         return;
     AttributeMap map;
     FillAttributeMap(reader, map);
-    GetValue(L"approachRapidLength", map, approachFeedLength);
+    ReadWithin(L"approachRapidLength", map, approachFeedLength, LengthLimits);
     FinishImport(reader, name, true);
 }

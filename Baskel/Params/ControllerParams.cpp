@@ -1,5 +1,6 @@
 #include "Baskel/Params/ControllerParams.h"
 
+#include "Baskel/Params/BoundedValues.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const ControllerParams::className = L"ControllerParams";
@@ -57,9 +58,11 @@ void ControllerParams::Import(IXmlReader& reader, std::wstring suffix)
         return;
     AttributeMap map;
     FillAttributeMap(reader, map);
-    GetValue(L"travelSpeed", map, travelSpeed);
-    GetValue(L"MinTravelSpeed", map, minTravelSpeed);
-    GetValue(L"MaxTravelSpeed", map, maxTravelSpeed);
+    // A bead laid at a speed of 0 or less takes no time and a feed past single precision is a move the NCI
+    // cannot hold: the readers leave such a move out.
+    ReadWithin(L"travelSpeed", map, travelSpeed, SpeedLimits);
+    ReadWithin(L"MinTravelSpeed", map, minTravelSpeed, SpeedLimits);
+    ReadWithin(L"MaxTravelSpeed", map, maxTravelSpeed, SpeedLimits);
     GetValue(L"MinBeadHgt", map, minBeadHgt);
     GetValue(L"MaxBeadHgt", map, maxBeadHgt);
     GetValue(L"LimitTravelSpeed", map, limitTravelSpeed);

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cwchar>
+#include <cwctype>
 #include <locale.h>
 
 namespace
@@ -112,6 +113,14 @@ bool GetWord(std::wstring const& name, IXMLSavable::AttributeMap const& map, E& 
     }
     RefuseXmlValue(name, map, WordChoice(words));
     return false;
+}
+
+// Whether nothing but blanks follows in the text.
+bool OnlyBlanksFrom(wchar_t const* at)
+{
+    while (*at && std::iswspace(static_cast<wint_t>(*at)))
+        ++at;
+    return *at == L'\0';
 }
 
 // The leading number of the text, as _wtof reads it: 0.0 when there is none.
@@ -302,9 +311,11 @@ bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, in
     wchar_t* end = nullptr;
     errno = 0;
     long long v = std::wcstoll(start, &end, 10);
-    if (end == start || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+    // A number that goes on past its digits ("1e9", "2.5") is not the whole number its digits read.
+    bool const whole = end != start && OnlyBlanksFrom(end);
+    if (!whole || errno == ERANGE || v < INT_MIN || v > INT_MAX)
     {
-        RefuseXmlValue(name, map, end == start ? L"is not a whole number" : L"is beyond the 32-bit range");
+        RefuseXmlValue(name, map, !whole ? L"is not a whole number" : L"is beyond the 32-bit range");
         return false;
     }
     value = static_cast<int>(v);
@@ -320,10 +331,22 @@ bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, do
     wchar_t* end = nullptr;
     errno = 0;
     double v = wcstod_l(start, &end, ClassicLocale());
-    // Overflow fails; a value that underflows towards zero is still the nearest double and is taken.
-    if (end == start || (errno == ERANGE && std::isinf(v)))
+    // Overflow fails; a value that underflows towards zero is still the nearest double and is taken. A text
+    // that goes on past its number ("1,5") is not the number it begins with, and NaN or infinity is no value
+    // any parameter can have.
+    if (end == start || !OnlyBlanksFrom(end))
     {
-        RefuseXmlValue(name, map, end == start ? L"is not a number" : L"is beyond the range of a double");
+        RefuseXmlValue(name, map, L"is not a number");
+        return false;
+    }
+    if (errno == ERANGE && std::isinf(v))
+    {
+        RefuseXmlValue(name, map, L"is beyond the range of a double");
+        return false;
+    }
+    if (!std::isfinite(v))
+    {
+        RefuseXmlValue(name, map, L"is not a finite number");
         return false;
     }
     value = v;
@@ -341,9 +364,14 @@ bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, Ve
         RefuseXmlValue(name, map, L"does not hold three numbers");
         return false;
     }
-    value.x = LeadingDouble(parts[0]);
-    value.y = LeadingDouble(parts[1]);
-    value.z = LeadingDouble(parts[2]);
+    VectorEnt const read(LeadingDouble(parts[0]), LeadingDouble(parts[1]), LeadingDouble(parts[2]));
+    // A point at NaN or infinity is nowhere.
+    if (!std::isfinite(read.x) || !std::isfinite(read.y) || !std::isfinite(read.z))
+    {
+        RefuseXmlValue(name, map, L"does not hold three finite numbers");
+        return false;
+    }
+    value = read;
     return true;
 }
 
@@ -358,10 +386,17 @@ bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, Ma
         RefuseXmlValue(name, map, L"does not hold nine numbers");
         return false;
     }
+    Matrix3 read;
     for (int i = 0; i < 9; ++i)
-        value[i] = LeadingDouble(parts[static_cast<std::size_t>(i)]);
-    if (transpose)
-        value = mathkit::Transpose(value);
+    {
+        read[i] = LeadingDouble(parts[static_cast<std::size_t>(i)]);
+        if (!std::isfinite(read[i]))
+        {
+            RefuseXmlValue(name, map, L"does not hold nine finite numbers");
+            return false;
+        }
+    }
+    value = transpose ? mathkit::Transpose(read) : read;
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "Baskel/Params/PlanarSliceEngineParams.h"
 
-#include "Baskel/Params/BoundedLength.h"
+#include "Baskel/Params/BoundedValues.h"
 #include "Baskel/Params/ControllerParams.h"
 #include "Baskel/Params/SliceEngineParamsParts.h"
 #include "Baskel/Params/WordAttributes.h"

@@ -1,5 +1,6 @@
 #include "Baskel/Params/RaftableParams.h"
 
+#include "Baskel/Params/BoundedValues.h"
 #include "Baskel/Strategies/HatchRaftToolpathParams.h"
 #include "Baskel/Strategies/OffsetRaftToolpathParams.h"
 #include "platform/xml/XmlLite.h"
@@ -53,7 +54,7 @@ void RaftableParams::Import(IXmlReader& reader, std::wstring suffix)
         return;
     AttributeMap map;
     FillAttributeMap(reader, map);
-    GetValue(L"numberOfLayers", map, numberOfLayers);
-    GetValue(L"raftOffsetDist", map, raftOffset);
+    ReadAtMost(L"numberOfLayers", map, numberOfLayers, MaxParameterLayerCount, L"layers");
+    ReadBoundedLength(L"raftOffsetDist", map, raftOffset);
     FinishImport(reader, name, true);
 }

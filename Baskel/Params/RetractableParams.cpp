@@ -1,5 +1,6 @@
 #include "Baskel/Params/RetractableParams.h"
 
+#include "Baskel/Params/BoundedValues.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const RetractableParams::className = L"RetractableParams";
@@ -34,7 +35,7 @@ void RetractableParams::Import(IXmlReader& reader, std::wstring suffix)
         return;
     AttributeMap map;
     FillAttributeMap(reader, map);
-    GetValue(L"toolClearanceHeight", map, clearanceHeight);
+    ReadWithin(L"toolClearanceHeight", map, clearanceHeight, LengthLimits);
     GetValue(L"retractRule", map, retractRule);
     GetValue(L"clearanceIsAbsolute", map, clearanceIsAbsolute);
     FinishImport(reader, name, true);

@@ -1,6 +1,6 @@
 #include "Baskel/Params/SeamAvoidableParams.h"
 
-#include "Baskel/Params/BoundedLength.h"
+#include "Baskel/Params/BoundedValues.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const SeamAvoidableParams::className = L"SeamAvoidableParams";

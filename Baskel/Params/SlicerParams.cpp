@@ -1,5 +1,6 @@
 #include "Baskel/Params/SlicerParams.h"
 
+#include "Baskel/Params/BoundedValues.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const SlicerParams::className = L"SlicerParams";
@@ -108,7 +109,7 @@ void SlicerParams::Import(IXmlReader& reader, std::wstring suffix)
     GetValue(L"expectCirclesAboutZ", map, expectCirclesAboutZ);
     GetValue(L"minZ", map, minZ);
     GetValue(L"maxZ", map, maxZ);
-    GetValue(L"surfaceTolerance", map, surfaceTolerance);
+    ReadWithin(L"surfaceTolerance", map, surfaceTolerance, ToleranceLimits);
     GetValue(L"STLStitchinGap", map, stlStitchingGap);
     GetValue(L"maxEdgeLength", map, maxEdgeLength);
     double const previousGap = maxGapToCloseRadialContours;

@@ -1,5 +1,6 @@
 #include "Baskel/Params/ToolpathEngineParams.h"
 
+#include "Baskel/Params/BoundedValues.h"
 #include "Baskel/Params/XmlImportRefusals.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/xml/XmlLite.h"
@@ -20,6 +21,21 @@ double Dot(PlaneRow const& a, PlaneRow const& b)
 PlaneRow Cross(PlaneRow const& a, PlaneRow const& b)
 {
     return PlaneRow{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// Whether the rows are of unit length and square to each other, as a stored plane is written.
+bool IsPlaneFrame(mathkit::Matrix<3, 3, double> const& plane)
+{
+    constexpr double kSlack = 1e-6;
+    PlaneRow const rows[3] = {plane.GetRow(0), plane.GetRow(1), plane.GetRow(2)};
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!(std::fabs(Dot(rows[i], rows[i]) - 1.0) < kSlack))
+            return false;
+        if (!(std::fabs(Dot(rows[i], rows[(i + 1) % 3])) < kSlack))
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -163,12 +179,20 @@ void ToolpathEngineParams::Import(IXmlReader& reader, std::wstring suffix)
         else
             RefuseXmlValue(L"layerHeight", map, L"is not a positive number");
     }
-    GetValue(L"ctwDist", map, ctwDist);
-    GetValue(L"chordTol", map, chordTol);
-    GetValue(L"toolInitialHeight", map, toolInitialHeight);
-    GetValue(L"buildPlane", map, buildPlane, false);
+    ReadBoundedLength(L"ctwDist", map, ctwDist);
+    // A chord tolerance beyond any part puts the fill's first row past its last: rows without end.
+    ReadWithin(L"chordTol", map, chordTol, ToleranceLimits);
+    ReadBoundedLength(L"toolInitialHeight", map, toolInitialHeight);
+    // Rows that are not a frame of unit, square axes would scale or shear the part they slice.
+    if (Matrix3 plane = buildPlane; GetValue(L"buildPlane", map, plane, false))
+    {
+        if (IsPlaneFrame(plane))
+            buildPlane = plane;
+        else
+            RefuseXmlValue(L"buildPlane", map, L"is not a frame of three unit rows square to each other");
+    }
     GetValue(L"origin", map, origin);
-    GetValue(L"layerDwellTime", map, layerDwellTime);
+    ReadWithin(L"layerDwellTime", map, layerDwellTime, TimeLimits);
     std::wstring timing;
     if (GetValue(L"layerTimingType", map, timing))
     {

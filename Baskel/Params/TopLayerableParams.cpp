@@ -1,5 +1,6 @@
 #include "Baskel/Params/TopLayerableParams.h"
 
+#include "Baskel/Params/BoundedValues.h"
 #include "platform/xml/XmlLite.h"
 
 #include <cwctype>
@@ -37,7 +38,8 @@ void TopLayerableParams::Import(IXmlReader& reader, std::wstring suffix)
         return;
     AttributeMap map;
     FillAttributeMap(reader, map);
-    GetValue(L"numTopLayers", map, numTopLayers);
+    // Each extra top layer is a layer of its own: a billion would be laid in memory before any is written.
+    ReadAtMost(L"numTopLayers", map, numTopLayers, MaxParameterLayerCount, L"layers");
     if (!GetValue(L"stockOnTopOption", map, stockOnTopOption))
     {
         // Older documents said whether the stock went only on the top layers.

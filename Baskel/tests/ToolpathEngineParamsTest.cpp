@@ -143,7 +143,7 @@ TEST(ToolpathEngineParams, ImportStoresWhatTheDocumentHolds)
     Imported(
         p,
         "<ToolpathEngineParams version=\"1\" metric=\"FALSE\" layerHeight=\"-1\" chordTol=\"0\" "
-        "workOffset=\"-3\" buildPlane=\"2,0,0,1,1,0,0,0,5\"><RetractableParams toolClearanceHeight=\"-3\"/>"
+        "workOffset=\"-3\" buildPlane=\"0,1,0,-1,0,0,0,0,1\"><RetractableParams toolClearanceHeight=\"-3\"/>"
         "<ApproachableParams approachRapidLength=\"-2\"/></ToolpathEngineParams>");
     EXPECT_EQ(p.version, 3);
     EXPECT_FALSE(p.Metric());
@@ -151,7 +151,7 @@ TEST(ToolpathEngineParams, ImportStoresWhatTheDocumentHolds)
     EXPECT_EQ(p.LayerHeight(), 0.5);
     EXPECT_EQ(p.ChordTol(), 0.0);
     EXPECT_EQ(p.WorkOffset(), -3);
-    EXPECT_EQ(p.BuildPlane(), (Matrix3{2, 0, 0, 1, 1, 0, 0, 0, 5}));
+    EXPECT_EQ(p.BuildPlane(), (Matrix3{0, 1, 0, -1, 0, 0, 0, 0, 1}));
     EXPECT_EQ(p.ClearanceHeight(), -3.0);
     EXPECT_EQ(p.ApproachFeedLength(), -2.0);
     EXPECT_NE(Exported(p).find("version=\"3\""), std::string::npos);
@@ -170,8 +170,8 @@ TEST(ToolpathEngineParams, RefusedValuesAreReportedWithTheirAttributeAndText)
     Case const cases[] = {
         {"layerHeight", "0", "is not a positive number"},
         {"layerHeight", "-1", "is not a positive number"},
-        {"layerHeight", "nan", "is not a positive number"},
-        {"layerHeight", "inf", "is not a positive number"},
+        {"layerHeight", "nan", "is not a finite number"},
+        {"layerHeight", "inf", "is not a finite number"},
         {"layerHeight", "thin", "is not a number"},
         {"layerHeight", "1e999", "is beyond the range of a double"},
         {"metric", "yes", "is none of true or false"},
@@ -179,6 +179,22 @@ TEST(ToolpathEngineParams, RefusedValuesAreReportedWithTheirAttributeAndText)
         {"layerTimingType", "MinimumLayerTime", "is neither timeBetweenLayers nor minimumLayerTime"},
         {"buildPlane", "1,0,0", "does not hold nine numbers"},
         {"origin", "1,2", "does not hold three numbers"},
+        {"origin", "1,nan,2", "does not hold three finite numbers"},
+        // The stored plane used to be taken as it stood: rows of 2 and 5 scaled the part they sliced (a row
+        // of 1e300 made the bunny 1e302 mm wide) and the toolpath was written as if nothing were amiss.
+        {"buildPlane", "2,0,0,0,1,0,0,0,5", "is not a frame of three unit rows square to each other"},
+        {"buildPlane", "1,0,0,1,1,0,0,0,1", "is not a frame of three unit rows square to each other"},
+        {"buildPlane", "1,0,0,0,1,0,0,0,inf", "does not hold nine finite numbers"},
+        // Lengths past any part: a clearance of 1e38 timed the toolpath at -2562047788015215:-30:-8.
+        {"ctwDist", "1e9", "lies beyond 10000, farther than any part reaches"},
+        {"toolInitialHeight", "-1e38", "lies beyond 10000, farther than any part reaches"},
+        {"chordTol", "1e300", "lies beyond 10000, a tolerance wider than any part"},
+        // A dwell in seconds; the dialog's field takes 0 to 1e38. A negative one used to add no dwell at all.
+        {"layerDwellTime", "-1", "is not a time from 0 to 1e38 seconds"},
+        {"layerDwellTime", "1e39", "is not a time from 0 to 1e38 seconds"},
+        {"layerDwellTime", "1e38", nullptr},
+        {"layerDwellTime", "0", nullptr},
+        {"toolInitialHeight", "-9999", nullptr},
         {"layerHeight", "2.5", nullptr},
         {"chordTol", "0", nullptr},
         {"workOffset", "-3", nullptr},

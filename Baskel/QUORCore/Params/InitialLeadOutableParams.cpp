@@ -1,5 +1,6 @@
 #include "Baskel/QUORCore/Params/InitialLeadOutableParams.h"
 
+#include "Baskel/Params/BoundedValues.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const InitialLeadOutableParams::className = L"InitialLeadOutableParams";
@@ -11,11 +12,11 @@ void InitialLeadOutableParams::Import(IXmlReader& reader, std::wstring suffix)
     std::wstring const name = className + suffix;
     if (!IsNodeLocalName(reader, name))
         return;
-    // Stored as read, without the setters' checks.
+    // Stored as read, but for lengths that reach past any part.
     AttributeMap map;
     FillAttributeMap(reader, map);
     GetValue(L"doInitialLeadOut", map, doInitialLeadOut);
-    GetValue(L"distance", map, initialLeadOutDistance);
+    ReadWithin(L"distance", map, initialLeadOutDistance, LengthLimits);
     FinishImport(reader, name, true);
 }
 

@@ -1,5 +1,6 @@
 #include "Baskel/QUORCore/Params/LeadOutReversableParams.h"
 
+#include "Baskel/Params/BoundedValues.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const LeadOutReversableParams::className = L"LeadOutReversableParams";
@@ -11,11 +12,11 @@ void LeadOutReversableParams::Import(IXmlReader& reader, std::wstring suffix)
     std::wstring const name = className + suffix;
     if (!IsNodeLocalName(reader, name))
         return;
-    // Stored as read, without the setters' checks.
+    // Stored as read, but for lengths that reach past any part.
     AttributeMap map;
     FillAttributeMap(reader, map);
     GetValue(L"doReverse", map, doReverse);
-    GetValue(L"distance", map, reverseDistance);
+    ReadWithin(L"distance", map, reverseDistance, LengthLimits);
     FinishImport(reader, name, true);
 }
 

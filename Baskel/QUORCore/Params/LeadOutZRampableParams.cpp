@@ -1,5 +1,6 @@
 #include "Baskel/QUORCore/Params/LeadOutZRampableParams.h"
 
+#include "Baskel/Params/BoundedValues.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const LeadOutZRampableParams::className = L"LeadOutZRampableParams";
@@ -11,12 +12,12 @@ void LeadOutZRampableParams::Import(IXmlReader& reader, std::wstring suffix)
     std::wstring const name = className + suffix;
     if (!IsNodeLocalName(reader, name))
         return;
-    // Stored as read, without the setters' checks.
+    // Stored as read, but for lengths that reach past any part.
     AttributeMap map;
     FillAttributeMap(reader, map);
     GetValue(L"doRamp", map, doRamp);
-    GetValue(L"distance", map, rampDistance);
-    GetValue(L"height", map, rampHeight);
+    ReadWithin(L"distance", map, rampDistance, LengthLimits);
+    ReadWithin(L"height", map, rampHeight, LengthLimits);
     FinishImport(reader, name, true);
 }
 

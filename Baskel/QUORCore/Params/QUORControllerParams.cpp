@@ -1,5 +1,6 @@
 #include "Baskel/QUORCore/Params/QUORControllerParams.h"
 
+#include "Baskel/Params/BoundedValues.h"
 #include "platform/xml/XmlLite.h"
 
 #include <algorithm>
@@ -104,11 +105,13 @@ void QUORControllerParams::Import(IXmlReader& reader, std::wstring suffix)
         return;
     AttributeMap map;
     FillAttributeMap(reader, map);
-    GetValue(L"primeTime", map, primeTime);
-    GetValue(L"primeRPM", map, primeRPM);
-    GetValue(L"coastDistance", map, coastDistance);
-    GetValue(L"reverseTime", map, reverseTime);
-    GetValue(L"reverseRPM", map, reverseRPM);
+    // The times and rates are the F and S values of the extruder codes, which the NCI holds in single
+    // precision.
+    ReadWithin(L"primeTime", map, primeTime, TimeLimits);
+    ReadWithin(L"primeRPM", map, primeRPM, RevolutionLimits);
+    ReadWithin(L"coastDistance", map, coastDistance, LengthLimits);
+    ReadWithin(L"reverseTime", map, reverseTime, TimeLimits);
+    ReadWithin(L"reverseRPM", map, reverseRPM, RevolutionLimits);
     GetValue(L"primeExtruder", map, primeExtruder);
     GetValue(L"delayOnPrime", map, delayOnPrime);
     GetValue(L"doCoast", map, doCoast);

@@ -1,5 +1,6 @@
 #include "Baskel/QUORCore/Params/QUORFillToolpathParams.h"
 
+#include "Baskel/Params/BoundedValues.h"
 #include "Baskel/QUORCore/Params/QUORToolpathParamsRules.h"
 #include "platform/xml/XmlLite.h"
 
@@ -63,9 +64,9 @@ void QUORFillToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
     AttributeMap map;
     FillAttributeMap(reader, map);
     GetValue(L"fillTurnsOutsideBoundary", map, fillTurnsOutsideBoundary);
-    GetValue(L"fillLineMatchingLength", map, fillLineMatchingLength);
-    GetValue(L"maxEndOvlpDist", map, maxEndOvlpDist);
-    GetValue(L"maxSideOvlpDist", map, maxSideOvlpDist);
+    ReadWithin(L"fillLineMatchingLength", map, fillLineMatchingLength, LengthLimits);
+    ReadWithin(L"maxEndOvlpDist", map, maxEndOvlpDist, LengthLimits);
+    ReadWithin(L"maxSideOvlpDist", map, maxSideOvlpDist, LengthLimits);
     if (GetValue(L"cornerOutputReduction", map, cornerOutputReduction) && cornerOutputReduction > 1.0 &&
         cornerOutputReduction <= 100.0)
         cornerOutputReduction /= 100.0;

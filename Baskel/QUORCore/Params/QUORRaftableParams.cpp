@@ -1,5 +1,6 @@
 #include "Baskel/QUORCore/Params/QUORRaftableParams.h"
 
+#include "Baskel/Params/BoundedValues.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const QUORRaftableParams::className = L"QUORRaftableParams";
@@ -15,13 +16,14 @@ void QUORRaftableParams::Import(IXmlReader& reader, std::wstring suffix)
     std::wstring const name = className + suffix;
     if (!IsNodeLocalName(reader, name))
         return;
-    // Stored as read: documents may hold values the setters refuse.
+    // Stored as read, but for more layers than the dialog takes.
     AttributeMap map;
     FillAttributeMap(reader, map);
     GetValue(L"doRafts", map, doRafts);
     GetValue(L"compressionRatio", map, compressionRatio);
-    GetValue(L"numUncompressedRaftLayers", map, numUncompressedRaftLayers);
-    GetValue(L"numCompressedRaftLayers", map, numCompressedRaftLayers);
+    ReadAtMost(L"numUncompressedRaftLayers", map, numUncompressedRaftLayers, MaxParameterLayerCount,
+               L"layers");
+    ReadAtMost(L"numCompressedRaftLayers", map, numCompressedRaftLayers, MaxParameterLayerCount, L"layers");
     FinishImport(reader, name, true);
 }
 

@@ -1,6 +1,6 @@
 #include "Baskel/QUORCore/Params/QUORSeamGuidableParams.h"
 
-#include "Baskel/Params/BoundedLength.h"
+#include "Baskel/Params/BoundedValues.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const QUORSeamGuidableParams::className = L"QUORSeamGuidableParams";

@@ -1,5 +1,6 @@
 #include "Baskel/QUORCore/Params/QUORTopLayerableParams.h"
 
+#include "Baskel/Params/BoundedValues.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const QUORTopLayerableParams::className = L"QUORTopLayerableParams";
@@ -11,7 +12,7 @@ void QUORTopLayerableParams::Import(IXmlReader& reader, std::wstring suffix)
         return;
     AttributeMap map;
     FillAttributeMap(reader, map);
-    GetValue(L"numTopLayers", map, quorNumTopLayers);
+    ReadAtMost(L"numTopLayers", map, quorNumTopLayers, MaxParameterLayerCount, L"layers");
     FinishImport(reader, name, true);
 }
 

@@ -347,10 +347,12 @@ TEST(QUORImportRules, ReplacedKeptAndScaled)
          [] { return Make<QUORProcessParams>(true); },
          R"(<QUORProcessParams meltOverlapOutput="-5"/>)",
          {{L"QUORProcessParams-meltOverlapOutput", L"-5"}}},
-        {"controller stores negative values",
+        // A negative rate of revolutions or time is refused (the F and S of the extruder codes); a negative
+        // coast distance is stored.
+        {"controller stores a negative coast distance and refuses a negative rate",
          [] { return Make<ControllerWithBead>(true); },
          R"(<QUORControllerParams primeRPM="-1" coastDistance="-2"><ControllerParams travelSpeed="12"/></QUORControllerParams>)",
-         {{L"QUORControllerParams-primeRPM", L"-1"},
+         {{L"QUORControllerParams-primeRPM", L"0"},
           {L"QUORControllerParams-coastDistance", L"-2"},
           {L"QUORControllerParams-ControllerParams-travelSpeed", L"12"}}},
         {"initial lead-out stores a negative distance",
@@ -438,8 +440,9 @@ TEST(QUORImportRules, ReplacedKeptAndScaled)
     }
 }
 
-// The value texts of attributes: booleans by their leading word in any case, integers by their leading
-// digits within 32 bits, doubles by the C library's conversion; anything else leaves the member alone.
+// The value texts of attributes: booleans by their leading word in any case, integers by their digits within
+// 32 bits, doubles by the C library's conversion; anything else leaves the member alone. A number followed by
+// more text is refused: read by its leading digits, "1e-3" layers were 1 and "12abc" was 12.
 TEST(QUORValueParsing, BooleansIntegersAndDoubles)
 {
     struct Case
@@ -453,9 +456,10 @@ TEST(QUORValueParsing, BooleansIntegersAndDoubles)
         {"TRUE", L"true", L"7", L"2.5"},    {"True", L"true", L"7", L"2.5"},
         {"trueish", L"true", L"7", L"2.5"}, {"FALSE", L"false", L"7", L"2.5"},
         {"1", L"false", L"1", L"1"},        {"yes", L"false", L"7", L"2.5"},
-        {"", L"false", L"7", L"2.5"},       {"12abc", L"false", L"12", L"12"},
+        {"", L"false", L"7", L"2.5"},       {"12abc", L"false", L"7", L"2.5"},
         {"abc", L"false", L"7", L"2.5"},    {"99999999999", L"false", L"7", L"99999999999"},
-        {" -4", L"false", L"-4", L"-4"},    {"1e-3", L"false", L"1", L"0.001"},
+        {" -4", L"false", L"-4", L"-4"},    {"1e-3", L"false", L"7", L"0.001"},
+        {"12 ", L"false", L"12", L"12"},
     };
     for (Case const& c : cases)
     {

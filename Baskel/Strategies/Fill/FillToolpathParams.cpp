@@ -1,10 +1,12 @@
 #include "Baskel/Strategies/Fill/FillToolpathParams.h"
 
+#include "Baskel/Params/BoundedValues.h"
 #include "Baskel/Params/XmlImportRefusals.h"
 #include "platform/xml/XmlLite.h"
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 std::wstring const FillToolpathParams::className = L"FillToolpathParams";
 
@@ -18,6 +20,17 @@ std::array<wchar_t const*, 8> const styleWords = {L"RapidZZ",
                                                   L"LocalConstOvlp",
                                                   L"VariableBeadZZRegions",
                                                   L"SparseZZ"};
+
+// The turn from one layer's rows to the next's, as the setter keeps it.
+constexpr ValueLimits DeltaAngleLimits{-180.0, 180.0, true, true,
+                                       L"is not an angle from -180 to 180 degrees"};
+constexpr ValueLimits StepToleranceLimits{0.0, 45.0, false, true,
+                                          L"is not a tolerance above 0 and at most 45"};
+constexpr ValueLimits AngleToleranceLimits{0.0, 180.0, false, true,
+                                           L"is not an angle above 0 and at most 180 degrees"};
+// As the passes' own minimum length: never negative.
+constexpr ValueLimits MinFillLengthLimits{0.0, std::numeric_limits<double>::max(), true, true,
+                                          L"is negative"};
 
 // Overlaps of 1 or more are read as percentages.
 void ReadOverlap(std::wstring const& name, IXMLSavable::AttributeMap const& map, double& target)
@@ -158,8 +171,8 @@ void FillToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
     AttributeMap map;
     FillAttributeMap(reader, map);
     GetValue(L"setBridgeTravelSpeedEqualToPass", map, setBridgeTravelSpeedEqualToPass);
-    GetValue(L"minFillLength", map, minPassLength);
-    GetValue(L"deltaAngle", map, deltaAngle);
+    ReadWithin(L"minFillLength", map, minPassLength, MinFillLengthLimits);
+    ReadWithin(L"deltaAngle", map, deltaAngle, DeltaAngleLimits);
     GetValue(L"angle", map, angle);
     ReadOverlap(L"boundarySideOverlap", map, boundarySideOverlap);
     ReadOverlap(L"boundaryEndOverlap", map, boundaryEndOverlap);
@@ -183,8 +196,10 @@ void FillToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
             RefuseXmlValue(L"filletRadiusRatio", map, L"is negative");
     }
     GetValue(L"extraFillLineAtTop", map, extraFillLineAtTop);
-    GetValue(L"fillStepTolerance", map, fillStepTolerance);
-    GetValue(L"fillAngleTolerance", map, fillAngleTolerance);
+    // The tolerances the setters keep: past them the rows' steps and turns are all taken as one and the fill
+    // is laid as though it had none.
+    ReadWithin(L"fillStepTolerance", map, fillStepTolerance, StepToleranceLimits);
+    ReadWithin(L"fillAngleTolerance", map, fillAngleTolerance, AngleToleranceLimits);
     GetValue(L"centerFillPasses", map, centerFillPasses);
 
     CallbackTable children;

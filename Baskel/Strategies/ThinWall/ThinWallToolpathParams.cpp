@@ -1,13 +1,12 @@
 #include "Baskel/Strategies/ThinWall/ThinWallToolpathParams.h"
 
-#include "Baskel/Params/BoundedLength.h"
+#include "Baskel/Params/BoundedValues.h"
 #include "Baskel/Strategies/PassParamsParts.h"
 #include "platform/xml/XmlLite.h"
 
 #include <cmath>
 
 std::wstring const ThinWallToolpathParams::className = L"ThinWallToolpathParams";
-
 
 ThinWallToolpathParams::ThinWallToolpathParams(bool metric, ControllerParams const& controller)
     : ToolpathParams(metric, controller), SmoothableParams(metric), StartStopOverlapAdjustableParams(metric),
@@ -68,14 +67,14 @@ void ThinWallToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
         return;
     AttributeMap map;
     FillAttributeMap(reader, map);
-    GetValue(L"maxThickness", map, m_maxThinWallThickness);
-    GetValue(L"maxThicknessDeviation", map, m_maxThinWallDeviation);
+    ReadWithin(L"maxThickness", map, m_maxThinWallThickness, LengthLimits);
+    ReadWithin(L"maxThicknessDeviation", map, m_maxThinWallDeviation, LengthLimits);
     ReadBoundedLength(L"maxGapStitchDist", map, m_maxStitchDistance);
-    GetValue(L"maxIntersectionDist", map, m_maxIntersectionDistance);
-    GetValue(L"maxThicknessForSinglePass", map, m_maxThicknessForSinglePass);
+    ReadWithin(L"maxIntersectionDist", map, m_maxIntersectionDistance, LengthLimits);
+    ReadWithin(L"maxThicknessForSinglePass", map, m_maxThicknessForSinglePass, LengthLimits);
     GetValue(L"autoCalcThickness", map, m_autoCalcThickness);
     GetValue(L"maxThicknessEqualsBeadWidth", map, m_maxThicknessEqualsBeadWidth);
-    GetValue(L"thinWallFilterTol", map, m_filteringTol);
+    ReadWithin(L"thinWallFilterTol", map, m_filteringTol, ToleranceLimits);
     // Read like the other switches, so that the user's choice survives a regeneration.
     GetValue(L"zigZagThinWall", map, m_zigZagThinWall);
     ReadBoundedLength(L"extension", map, m_extensionDist);
