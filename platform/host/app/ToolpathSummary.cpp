@@ -7,6 +7,7 @@
 #include "platform/host/sdk/Nci.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <string_view>
 
@@ -14,8 +15,17 @@ namespace
 {
 std::wstring SummaryDuration(double seconds)
 {
-    long long const total = seconds > 0.0 ? static_cast<long long>(seconds + 0.5) : 0;
     wchar_t text[64];
+    // Past what a count of seconds holds (beads laid at a feed of 1e-300) the hours are given as a number; a
+    // cast of such a time wrapped to -2562047788015215:-30:-8.
+    if (!(seconds < 1e18))
+    {
+        if (!std::isfinite(seconds))
+            return L"without end";
+        std::swprintf(text, sizeof text / sizeof text[0], L"%.3g hours", seconds / 3600.0);
+        return text;
+    }
+    long long const total = seconds > 0.0 ? static_cast<long long>(seconds + 0.5) : 0;
     std::swprintf(text, sizeof text / sizeof text[0], L"%lld:%02lld:%02lld", total / 3600, total / 60 % 60,
                   total % 60);
     return text;

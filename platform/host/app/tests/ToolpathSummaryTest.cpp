@@ -136,3 +136,29 @@ TEST_F(ToolpathSummary, ALongRunsTextIsTheSameOnEveryProcessorCount)
         EXPECT_EQ(serial.compare(0, cut.taken.size(), cut.taken), 0) << processors;
     }
 }
+
+// A time beyond what a count of seconds holds: a cast of it wrapped to "-2562047788015215:-30:-8" (beads at a
+// feed of 1e-300 per minute), written as a success.
+TEST(ToolpathSummaryText, TimesOfEveryMagnitudeReadAsTimes)
+{
+    struct Case
+    {
+        double seconds;
+        wchar_t const* time;
+    } const cases[] = {
+        {0.0, L"0:00:00"},
+        {-5.0, L"0:00:00"},
+        {3725.4, L"1:02:05"},
+        {3.6e15, L"1000000000000:00:00"},
+        {3.6e18, L"1e+15 hours"},
+        {1.2e306, L"3.33e+302 hours"},
+        {std::numeric_limits<double>::infinity(), L"without end"},
+    };
+    for (Case const& c : cases)
+    {
+        ToolpathTotals totals;
+        totals.seconds = c.seconds;
+        std::wstring const line = ToolpathSummaryLines(totals, true, false).at(1);
+        EXPECT_EQ(line, std::wstring(L"Bead length: 0.0 mm, estimated time: ") + c.time) << c.seconds;
+    }
+}
