@@ -260,3 +260,48 @@ PointList ChainsToPoints(CHAIN* chain)
     }
     return points;
 }
+
+double ChainsExtent(CHAIN* chains)
+{
+    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    auto const take = [&](P3D const& p, double reach)
+    {
+        double const c[3] = {p.x, p.y, p.z};
+        for (int a = 0; a < 3; ++a)
+        {
+            low[a] = std::min(low[a], c[a] - reach);
+            high[a] = std::max(high[a], c[a] + reach);
+        }
+    };
+    for (CHAIN* chain = chains; chain; chain = chain->next)
+        for (CHAIN_ENT* member = chain->first; member; member = member->next)
+        {
+            ent record;
+            if (!member->eptr || get_ent_from_eptr(member->eptr, record) != 0)
+                continue;
+            if (record.kind == EntKind::Line)
+            {
+                take(record.u.li.e1, 0.0);
+                take(record.u.li.e2, 0.0);
+            }
+            else if (record.kind == EntKind::Arc)
+            {
+                P3D centre = record.u.ar.c;
+                if (record.u.ar.view != 1)
+                    view_to_world(record.u.ar.c, record.u.ar.view, centre);
+                take(centre, std::fabs(record.u.ar.r));
+            }
+            else if ((record.kind == EntKind::Spline || record.kind == EntKind::Nurbs) && record.u.sp.pts)
+            {
+                for (int32_t i = 0; i < record.u.sp.count; ++i)
+                    take(record.u.sp.pts[i], 0.0);
+            }
+            else if (record.kind == EntKind::Point)
+                take(record.u.pt, 0.0);
+        }
+    double extent = 0.0;
+    for (int a = 0; a < 3; ++a)
+        if (high[a] >= low[a])
+            extent = std::max(extent, high[a] - low[a]);
+    return extent;
+}

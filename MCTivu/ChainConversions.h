@@ -32,3 +32,6 @@ MCTIVU_EXPORT void TrimProfileToEndPoint(Profile& profile, VectorEnt const& poin
 MCTIVU_EXPORT VectorEnt GetChainStartEndPoint(CHAIN* chain, bool start);
 // The points of the chain's leading point entities.
 MCTIVU_EXPORT PointList ChainsToPoints(CHAIN* chain);
+// The largest extent along the world axes of the chains' entities (an arc counted as its whole circle, a
+// spline by its points), read from the entities without sampling them; 0 for no chain.
+MCTIVU_EXPORT double ChainsExtent(CHAIN* chains);

@@ -3,7 +3,9 @@
 #include "Tivu/Parallel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -122,5 +124,37 @@ bool ReadAllFacets(FacetSource const& source, std::vector<STLFacet>& facets)
     if (!failed.load())
         return true;
     facets.clear();
+    return false;
+}
+
+bool AnyFacetSpansAnArea(FacetSource const& source)
+{
+    std::size_t const size = source.Size();
+    std::vector<Point3D> corners(3 * std::min(kFacetBlock, size));
+    for (std::size_t first = 0; first < size; first += kFacetBlock)
+    {
+        std::size_t const count = std::min(kFacetBlock, size - first);
+        if (!source.ReadCorners(first, count, corners.data()))
+            return false;
+        for (std::size_t f = 0; f < count; ++f)
+        {
+            Point3D const& a = corners[3 * f];
+            Point3D const& b = corners[3 * f + 1];
+            Point3D const& c = corners[3 * f + 2];
+            double const u[3] = {b.getX() - a.getX(), b.getY() - a.getY(), b.getZ() - a.getZ()};
+            double const v[3] = {c.getX() - a.getX(), c.getY() - a.getY(), c.getZ() - a.getZ()};
+            double const w[3] = {c.getX() - b.getX(), c.getY() - b.getY(), c.getZ() - b.getZ()};
+            double const cross[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                                     u[0] * v[1] - u[1] * v[0]};
+            double const doubledArea =
+                std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
+            double const longestSquared =
+                std::max({u[0] * u[0] + u[1] * u[1] + u[2] * u[2], v[0] * v[0] + v[1] * v[1] + v[2] * v[2],
+                          w[0] * w[0] + w[1] * w[1] + w[2] * w[2]});
+            // Corners that float rounding put a hair off their line still span nothing.
+            if (doubledArea > 1e-6 * longestSquared)
+                return true;
+        }
+    }
     return false;
 }

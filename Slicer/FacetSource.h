@@ -73,5 +73,9 @@ SLICER_EXPORT bool ForEachFacetRun(FacetSource const& source, std::size_t runs,
 // Runs of a size that keeps every processor busy and their buffers small.
 SLICER_EXPORT std::size_t FacetRunsFor(std::size_t facets);
 
+// Whether some facet spans an area: its corners are not all on one line (within a millionth of its longest
+// edge). Read block by block up to the first such facet. False when none does or the source cannot be read.
+SLICER_EXPORT bool AnyFacetSpansAnArea(FacetSource const& source);
+
 // The source's facets as a list of facets of their own, for the callers that need them so.
 SLICER_EXPORT bool ReadAllFacets(FacetSource const& source, std::vector<STLFacet>& facets);

@@ -1,7 +1,10 @@
 #pragma once
 // The work a large-format planar slice would take on a part, judged before it starts; both the command line
-// and the add-in refuse it with these words.
+// and the add-in refuse it with these words. The outline and the surface outline are held to the same limits
+// in the same words.
+#include "Baskel/QUORCore/Params/QUOROutlineEngineParams.h"
 #include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
+#include "Baskel/QUORCore/Params/QUORSurfaceOutlineEngineParams.h"
 #include "Baskel/QUORCore/QUORCoreExport.h"
 #include "Slicer/FacetSource.h"
 #include "Slicer/STLFacet.h"
@@ -25,3 +28,17 @@ QUORCORE_EXPORT std::wstring PlanarSliceWorkRefusal(std::vector<STLFacet> const&
 // The same for facets read where they are held.
 QUORCORE_EXPORT std::wstring PlanarSliceWorkRefusal(FacetSource const& facets,
                                                     QUORPlanarSliceEngineParams const& params);
+
+// Why beads of the width laid side by side across a part of the width are more than
+// PlanarSliceMaxBeadsAcross: "too much work: a model ... wide with beads ... wide lays ... beads side by
+// side; at most 100000 are laid". Empty within the limit.
+QUORCORE_EXPORT std::wstring BeadsAcrossRefusal(double width, double bead, bool metric);
+
+// The outline's work over chains of the extent (the largest of their entities' extents): its layers (the
+// count the set gives) and its beads across the chains, in the planar slice's words. Empty within the limits.
+QUORCORE_EXPORT std::wstring OutlineWorkRefusal(double chainsExtent, QUOROutlineEngineParams const& params);
+
+// The surface outline's slicing of the surfaces and its beads across them, as the planar slice judges its
+// part. Empty within the limits.
+QUORCORE_EXPORT std::wstring SurfaceOutlineWorkRefusal(FacetSource const& facets,
+                                                       QUORSurfaceOutlineEngineParams const& params);

@@ -2,12 +2,17 @@
 
 #include "Baskel/QUORCore/Engines/QUOROutlineEngine.h"
 #include "Baskel/QUORCore/Features/PullBackSuppressVolumes.h"
+#include "Baskel/QUORCore/Params/PlanarSliceWork.h"
 #include "Dravin/DravinQUOR/QUORResources.h"
-#include "Dravin/DravinQUOR/sheets/QUOROutlinePropSheet.h"
 #include "Dravin/DravinQUOR/operations/QUORParameterConversion.h"
+#include "Dravin/DravinQUOR/sheets/QUOROutlinePropSheet.h"
+#include "MCTivu/ChainConversions.h"
+#include "Tivu/Profile.h"
+#include "platform/host/sdk/Messages.h"
 #include "platform/ui/CString.h"
 #include "platform/ui/PropertySheet.h"
-#include "Tivu/Profile.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -59,6 +64,18 @@ void QUOROutlineOperation::GetToolpathEngine()
         return;
     QUOROutlineEngineParams& p = m_quorParams;
     MCAMOp& op = *m_mcOp;
+
+    // The work is judged on the chains' entities before any is sampled: three lines 1e30 mm long, sampled
+    // every 1e6 mm, asked for more than 4 GB. No engine: the regeneration ends, the refusal said.
+    double extent = 0.0;
+    for (MCChainType const type :
+         {MCChainType::outline, MCChainType::containment, MCChainType::startLine, MCChainType::suppressant})
+        extent = std::max(extent, ChainsExtent(op.GetSelectedChains(type)));
+    if (std::wstring const refusal = OutlineWorkRefusal(extent, p); !refusal.empty())
+    {
+        message_box_ok(refusal.c_str(), L"Orvex", nullptr);
+        return;
+    }
 
     std::vector<ProfileList> const outlines = op.MakeProfilesFromChainsOfType(MCChainType::outline);
     std::vector<Profile> profiles;

@@ -2,9 +2,11 @@
 
 #include "Baskel/QUORCore/Engines/QUORSurfaceOutlineEngine.h"
 #include "Baskel/QUORCore/Features/PullBackSuppressVolumes.h"
+#include "Baskel/QUORCore/Params/PlanarSliceWork.h"
 #include "Dravin/DravinQUOR/QUORResources.h"
-#include "Dravin/DravinQUOR/sheets/QUORSurfaceOutlinePropSheet.h"
 #include "Dravin/DravinQUOR/operations/QUORParameterConversion.h"
+#include "Dravin/DravinQUOR/sheets/QUORSurfaceOutlinePropSheet.h"
+#include "platform/host/sdk/Messages.h"
 #include "platform/ui/CString.h"
 #include "platform/ui/PropertySheet.h"
 
@@ -61,7 +63,11 @@ void QUORSurfaceOutlineOperation::GetToolpathEngine()
     MCAMOp& op = *m_mcOp;
 
     SetSliceRelativeToPartOrigin(p.sliceRelativeToPartOrigin);
+    m_workRefused = false;
     SliceList const slices = SliceOperationGeo(op, GeometryPurposePart, false);
+    // No engine: the regeneration ends, the refusal already said.
+    if (m_workRefused)
+        return;
     FilterZeroLengthContours(*slices, p.Metric(), false);
 
     std::vector<ProfileList> const containment = op.MakeProfilesFromChainsOfType(MCChainType::containment);
@@ -79,6 +85,21 @@ void QUORSurfaceOutlineOperation::GetToolpathEngine()
     p.SetApproachFeedLength(p.ClearanceHeight());
     m_engine = std::make_shared<QUORSurfaceOutlineEngine>(p, *slices, containment, seams, startPoints, volumes,
                                                           static_cast<int>(op.OperationId()));
+}
+
+bool QUORSurfaceOutlineOperation::PartWorkAccepted(FacetSource const& facets)
+{
+    // Facets of no area are no surface, but their slices' crossing points lie within the stitching gap of
+    // each other and were joined into passes: a mesh of nothing else laid 19 layers. Sliced as nothing, it
+    // leaves the engine without geometry, as the planar slice's closed contours do.
+    if (!AnyFacetSpansAnArea(facets))
+        return false;
+    std::wstring const refusal = SurfaceOutlineWorkRefusal(facets, m_quorParams);
+    if (refusal.empty())
+        return true;
+    m_workRefused = true;
+    message_box_ok(refusal.c_str(), L"Orvex", nullptr);
+    return false;
 }
 
 void QUORSurfaceOutlineOperation::SetMiscIntsAndReals(VectorEnt firstPoint, int firstLayerValue, int layerCount)

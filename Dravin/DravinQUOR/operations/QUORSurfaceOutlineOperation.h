@@ -27,9 +27,13 @@ public:
     // What the engine's suppression volumes were built with (zeros until an engine is built).
     SuppressionSettings const& Suppression() const { return m_suppression; }
 
+    // The planar slice's limits of the slicing and the beads across, in its words, shown in a box.
+    bool PartWorkAccepted(FacetSource const& facets) override;
+
 protected:
     void SetMiscIntsAndReals(VectorEnt firstPoint, int firstLayerValue, int layerCount) override;
 
 private:
     SuppressionSettings m_suppression;
+    bool m_workRefused = false;
 };
