@@ -1,5 +1,7 @@
 #include "QUORPrintInfo/MaterialChoice.h"
 
+#include "platform/host/sdk/Messages.h"
+
 #include <string_view>
 #include <unordered_map>
 
@@ -7,6 +9,8 @@ void MaterialChoice::LoadMaterialsList(CComboBox& list, int position, int& store
 {
     if (!ReadMaterialsForEstimate(MaterialsFilePath(), m_materials))
         return;
+    for (std::wstring const& refused : m_materials.refused)
+        post_warning(L"%s", refused.c_str(), nullptr, false);
     list.ResetContent();
     // Each name's first position in one pass: a search per name was quadratic in the file's length.
     std::unordered_map<std::wstring_view, std::size_t> first;

@@ -6,6 +6,7 @@
 #include "platform/win/RegularFile.h"
 #include "platform/win/WideText.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cwchar>
 #include <fstream>
@@ -77,13 +78,23 @@ bool ReadMaterialsForEstimate(std::filesystem::path const& path, MaterialList& l
     for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
     {
         std::wstring const& name = lines[i];
-        float const density = static_cast<float>(std::wcstod(lines[i + 1].c_str(), nullptr));
+        double const read = std::wcstod(lines[i + 1].c_str(), nullptr);
+        float const density = static_cast<float>(read);
+        // A mass of "nan" or "inf" kg, or of -0.29 kg, is no estimate: such a material is not offered.
+        if (!(density > 0.0f) || !std::isfinite(density))
+        {
+            list.refused.push_back(L"The density \"" + lines[i + 1] + L"\" of the material \"" + name +
+                                   L"\" (line " + std::to_wstring(i + 2) + L" of " +
+                                   winstub::Utf8ToWide(path.string()) +
+                                   L") is not a positive number; the material is left out.");
+            continue;
+        }
         list.densities[name] = density;
         list.names.push_back(name);
         std::wstring const debug = L"\nInformation : Added Material to QUORPrintInfoDlg : " + name;
         OutputDebugStringW(debug.c_str());
     }
-    if (list.names.empty())
+    if (list.names.empty() && list.refused.empty())
     {
         list.densities[L"DefaultMaterial"] = 0.0f;
         list.names.push_back(L"DefaultMaterial");
@@ -117,13 +128,15 @@ std::vector<MaterialEntry> ReadMaterialsForEditor(std::filesystem::path const& p
             else
                 name = lines[i];
         }
-        else if (!numeric)
+        else if (double const density = numeric ? std::wcstod(lines[i].c_str(), nullptr) : 0.0;
+                 !(density > 0.0) || !std::isfinite(density))
         {
+            // Digits only may still be 0 or more than a double holds.
             if (refuse)
                 refuse();
         }
         else
-            read.push_back({name, std::wcstod(lines[i].c_str(), nullptr)});
+            read.push_back({name, density});
     }
     // A density line holds digits and points only, so no density is NaN and the pairs order strictly.
     std::vector<MaterialEntry> entries;

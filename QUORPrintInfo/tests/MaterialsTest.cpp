@@ -66,6 +66,35 @@ TEST_F(MaterialsTest, TheTwoReadersTakeTheFileByTheirOwnRules)
     EXPECT_TRUE(EditorEntries(refused).empty());
 }
 
+// A density that is no positive number is refused by both readers: digits alone may still be 0 or more than a
+// double holds (the editor took them and wrote "inf" back), and the estimate's leading number may be
+// anything.
+TEST_F(MaterialsTest, NeitherReaderTakesADensityThatIsNoPositiveNumber)
+{
+    std::string const huge = "1" + std::string(400, '0');
+    WriteFile(MaterialsFilePath(), "Zero\r\n0\r\nHuge\r\n" + huge + "\r\nTiny\r\n1e-60\r\nLead\r\n11.3\r\n");
+    MaterialList list;
+    ASSERT_TRUE(ReadMaterialsForEstimate(MaterialsFilePath(), list));
+    EXPECT_EQ(list.names, std::vector<std::wstring>{L"Lead"});
+    ASSERT_EQ(list.refused.size(), 3u);
+    EXPECT_NE(list.refused[0].find(L"\"Zero\" (line 2 of "), std::wstring::npos);
+    EXPECT_NE(list.refused[1].find(L"\"Huge\" (line 4 of "), std::wstring::npos);
+    // 1e-60 is 0 as a 32-bit float.
+    EXPECT_NE(list.refused[2].find(L"The density \"1e-60\" of the material \"Tiny\" (line 6 of "),
+              std::wstring::npos);
+    int refused = 0;
+    std::vector<MaterialEntry> const entries = EditorEntries(refused);
+    EXPECT_EQ(refused, 3);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, L"Lead");
+
+    // Nothing usable: no list, and no DefaultMaterial at 0 in its place.
+    WriteFile(MaterialsFilePath(), "Bad\r\n-1\r\n");
+    ASSERT_TRUE(ReadMaterialsForEstimate(MaterialsFilePath(), list));
+    EXPECT_TRUE(list.names.empty());
+    EXPECT_EQ(list.refused.size(), 1u);
+}
+
 namespace
 {
 // The print information dialog's template with its material list, nothing else of it.

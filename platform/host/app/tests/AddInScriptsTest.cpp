@@ -266,6 +266,35 @@ TEST_F(AddInScripts, PrintInformationWeighsTheMainJobsOperation)
     EXPECT_NEAR(total, beadLength + moving, 0.1 + 1e-9) << out;
 }
 
+// A density that is not a positive number a 32-bit float holds: the material is left out of the list with a
+// warning naming it, its line and the file. Read by the leading number as it stood, nan gave a mass of "nan"
+// and density "nan g/cm^3", inf, 1e308 and 1e400 gave "inf", and -1.24 a mass of -0.29 kg.
+TEST_F(AddInScripts, PrintInformationLeavesOutADensityThatIsNoPositiveNumber)
+{
+    std::filesystem::create_directories(Path("data") / "Orvex" / "Temp");
+    std::filesystem::path const list = Path("data") / "Orvex" / "QUORMaterialsInfo.prm";
+    for (char const* density : {"nan", "inf", "1e308", "1e400", "-1.24", "0", "none"})
+    {
+        SCOPED_TRACE(density);
+        std::ofstream(list, std::ios::binary) << "Bad material\r\n" << density << "\r\nSteel\r\n7.85\r\n";
+        ASSERT_EQ(RunScript(BunnyOperations(1) + "load QUORPrintInfo\nrows 18013 0\nshow\npress 1\n"
+                                                 "run QUORPrintInfoEntry\n"),
+                  0)
+            << Err() << Out();
+        std::string const out = Out();
+        EXPECT_NE(out.find(std::string("post_warning: The density \"") + density +
+                           "\" of the material \"Bad material\" (line 2 of " + list.string() +
+                           ") is not a positive number; the material is left out."),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(ShownControlText(out, 1002, "combo"), "Steel") << out;
+        EXPECT_EQ(ShownControlText(out, 1006, "static"), "7.85 g/cm^3") << out;
+        std::string const mass = ShownControlText(out, 18008, "static");
+        ASSERT_FALSE(mass.empty()) << out;
+        EXPECT_GT(std::stod(mass), 0.0) << out;
+    }
+}
+
 // A dialog step the dialog cannot take (a row of print information's list, empty and disabled without an
 // operation) ends the script with its reason, not with the add-in's guard box and success.
 TEST_F(AddInScripts, AStepTheDialogCannotTakeEndsTheScript)
