@@ -23,6 +23,7 @@
 257 = A part model mesh could not be stored in the host.
 258 = The stored part model mesh could not be read back.
 259 = The height range is not a number (a damaged session file?): no part model was built. Enter the range again in the options.
+260 = No bead path of two moves or more lies in the operations (or within the height range): no part model was built.
 303 = Layer
 304 = The start level lies above the end level.
 306 = Default device

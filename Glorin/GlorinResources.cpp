@@ -30,6 +30,9 @@ std::wstring BuiltInGlorinText(int id)
         return L"The height range lies wholly outside the toolpath's heights: no part model was built.";
     case GlorinText::RangeNotANumber:
         return L"The height range is not a number (a damaged session file?): no part model was built. Enter the range again in the options.";
+    case GlorinText::NoBeadPath:
+        return L"No bead path of two moves or more lies in the operations (or within the height range): no "
+               L"part model was built.";
     default:
         return {};
     }

@@ -14,6 +14,7 @@ inline constexpr int MeshWritten = 225;
 inline constexpr int CountingModel = 228;
 inline constexpr int RangeOutsideModel = 256;
 inline constexpr int RangeNotANumber = 259;
+inline constexpr int NoBeadPath = 260;
 inline constexpr int StoringMesh = 8;
 inline constexpr int BuildingModel = 11;
 inline constexpr int FolderNotMade = 57;

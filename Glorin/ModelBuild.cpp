@@ -171,6 +171,10 @@ std::unique_ptr<ITivuUnknown> ModelBuild::ReadOperations(ModelBuildProgress& pro
             PostGlorinWarning(GlorinText::RangeOutsideModel);
             return nullptr;
         }
+        // Operations of no move or a single one: nothing to sweep a bead along. Built on, the model was
+        // empty and nothing said so, and the command answered as though it had made one.
+        Fail(GlorinResourceText(GlorinText::NoBeadPath));
+        return nullptr;
     }
 
     if (!useEngine && counter.sweepFacets() > MaxSweepFacets)

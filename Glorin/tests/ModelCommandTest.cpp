@@ -52,15 +52,15 @@ protected:
         hostsdk::ResetHost();
     }
 
-    // A family operation whose NCI holds one straight bead.
-    int32_t AddBeadOperation(std::wstring const& owner = L"DravinQUOR", bool selected = true)
+    // A family operation whose NCI holds one straight bead of that many moves.
+    int32_t AddBeadOperation(std::wstring const& owner = L"DravinQUOR", bool selected = true, int moves = 5)
     {
         int32_t const id = hostsdk::AddOperation(16);
         operation& op = Listed(id);
         SetText(op.ownerName, owner);
         op.selected = selected ? 1 : 0;
         std::vector<nci_bin> records{GlorinInfo(L"Boundary", 3, 1), NciComment(L"QUOR 1 0.5 Boundary")};
-        for (nci_bin const& move : GlorinPass({0, 0, 0}, {5, 0, 0}, 5))
+        for (nci_bin const& move : GlorinPass({0, 0, 0}, {5, 0, 0}, moves))
             records.push_back(move);
         for (nci_bin& record : records)
             record.op_idn = id;
@@ -432,6 +432,53 @@ TEST_F(ModelCommandTest, TheAddInRunsTheBuildAndItsViewerEntryEndsWithTheWait)
         }
         EXPECT_EQ(result, 0);
         EXPECT_EQ(MeshLevels(), std::vector<int32_t>{6});
+    }
+    hostsdk::SetAddInFolder(folder);
+}
+
+// An operation of no move or of a single one holds no bead path. The build went on with nothing to sweep:
+// no model, no word, and the entry answered 0 as if it had made one.
+TEST_F(ModelCommandTest, AnOperationWithoutABeadPathFailsTheEntryAndSaysWhy)
+{
+    HostProgramAt const host(GLORIN_HOST_PROGRAM);
+    std::wstring const folder = hostsdk::AddInFolder();
+    hostsdk::SetAddInFolder(std::filesystem::path(GLORIN_ADDIN).parent_path().wstring() + L"/");
+    {
+        hostsdk::AddIn addIn;
+        std::wstring error;
+        ASSERT_TRUE(addIn.Load(L"Glorin", error));
+        for (int moves : {0, 1})
+            for (bool engine : {false, true})
+            {
+                SCOPED_TRACE(std::to_string(moves) + (engine ? " moves, engine" : " moves, sweep"));
+                hostsdk::ResetHost();
+                hostsdk::ClearHostCalls();
+                AddBeadOperation(L"DravinQUOR", true, moves);
+                int result = -1;
+                {
+                    uistub::ScriptedUser user;
+                    user.SetCheck(1004, engine);
+                    user.Press(IDOK);
+                    ASSERT_TRUE(addIn.Run("X3DEntry", result));
+                }
+                EXPECT_EQ(result, 1);
+                std::vector<hostsdk::HostCall> const warnings = hostsdk::HostCalls(L"post_warning");
+                ASSERT_EQ(warnings.size(), 1u);
+                EXPECT_EQ(warnings[0].text, GlorinResourceText(GlorinText::NoBeadPath));
+                EXPECT_TRUE(MeshLevels().empty());
+            }
+        // Two moves make a bead.
+        hostsdk::ResetHost();
+        AddBeadOperation(L"DravinQUOR", true, 2);
+        int result = -1;
+        {
+            uistub::ScriptedUser user;
+            user.SetCheck(1004, false);
+            user.Press(IDOK);
+            ASSERT_TRUE(addIn.Run("X3DEntry", result));
+        }
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(MeshLevels().size(), 1u);
     }
     hostsdk::SetAddInFolder(folder);
 }
