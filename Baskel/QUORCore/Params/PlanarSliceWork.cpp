@@ -93,6 +93,11 @@ std::wstring OutlineWorkRefusal(double chainsExtent, QUOROutlineEngineParams con
     layers.extent = layers.layers * layers.layerHeight;
     if (!layers.WithinLimits())
         return L"too much work: " + layers.Refusal(Unit(params.Metric())) + L" (lower the number of layers)";
+    // Each pass is a bead beside the chain's others.
+    int const passes = params.GetcOutlineParams().NumPasses();
+    if (passes > PlanarSliceMaxBeadsAcross)
+        return L"too much work: " + std::to_wstring(passes) + L" passes along each chain lay as many beads side "
+               L"by side; at most " + std::to_wstring(static_cast<int>(PlanarSliceMaxBeadsAcross)) + L" are laid";
     return BeadsAcrossRefusal(chainsExtent, params.GetcOutlineParams().BeadWidth(), params.Metric());
 }
 

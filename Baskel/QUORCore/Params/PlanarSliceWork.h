@@ -35,7 +35,8 @@ QUORCORE_EXPORT std::wstring PlanarSliceWorkRefusal(FacetSource const& facets,
 QUORCORE_EXPORT std::wstring BeadsAcrossRefusal(double width, double bead, bool metric);
 
 // The outline's work over chains of the extent (the largest of their entities' extents): its layers (the
-// count the set gives) and its beads across the chains, in the planar slice's words. Empty within the limits.
+// count the set gives), its passes along each chain and its beads across the chains, in the planar slice's
+// words. Empty within the limits.
 QUORCORE_EXPORT std::wstring OutlineWorkRefusal(double chainsExtent, QUOROutlineEngineParams const& params);
 
 // The surface outline's slicing of the surfaces and its beads across them, as the planar slice judges its

@@ -1,5 +1,6 @@
 #include "Baskel/QUORCore/Engines/QUOROutlineEngine.h"
 #include "Baskel/QUORCore/Engines/QUORSeamGeometry.h"
+#include "Baskel/QUORCore/Params/PlanarSliceWork.h"
 #include "Baskel/Strategies/LayerGeometry.h"
 #include "Baskel/Strategies/OutlineToolpath.h"
 #include "Baskel/Toolpath/TpLayer.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 using lftest::AllTexts;
 using lftest::Holds;
@@ -163,4 +165,40 @@ TEST(QUOROutlineEngine, RaftSwitchOffAddsNoLayers)
     EXPECT_EQ(engine->m_layerGeometries.size(), 3u);
     QUOROutlineEngine const copy(*engine);
     EXPECT_EQ(copy.GetLayerGeometries().size(), 3u);
+}
+
+// The outline's work judged before its chains are sampled, in the planar slice's words: its layers, its passes
+// along each chain and its beads across the chains. A count of layers or passes the set holds used to be
+// worked out to the last one.
+TEST(QUOROutlineEngine, WorkBeyondThePlanarSlicesLimitsIsRefusedInItsWords)
+{
+    struct Case
+    {
+        int layers;
+        int passes;
+        double extent;
+        char const* refusal; // empty: within the limits
+    } const cases[] = {
+        {3, 1, 100.0, ""},
+        {100000, 1, 100.0, ""},
+        {100001, 1, 100.0,
+         "too much work: a model 508005 mm high at a layer height of 5.08 mm gives 100001 layers; at most 100000 "
+         "layers are sliced (lower the number of layers)"},
+        {3, 200000, 100.0,
+         "too much work: 200000 passes along each chain lay as many beads side by side; at most 100000 are laid"},
+        {3, 1, 21e5, ""},
+        {3, 1, 1e30,
+         "too much work: a model 1e+30 mm wide with beads 21 mm wide lays 4.7619e+28 beads side by side; at most "
+         "100000 are laid"},
+    };
+    for (Case const& c : cases)
+    {
+        QUOROutlineEngineParams params(true);
+        ASSERT_TRUE(params.SetLayerHeight(5.08));
+        params.GetOutlineParams().Bead().width = 21.0;
+        params.SetNumberOfLayers(c.layers);
+        ASSERT_TRUE(params.GetOutlineParams().SetNumPasses(c.passes));
+        EXPECT_EQ(OutlineWorkRefusal(c.extent, params), std::wstring(c.refusal, c.refusal + std::strlen(c.refusal)))
+            << c.layers << " layers, " << c.passes << " passes, " << c.extent;
+    }
 }
