@@ -226,8 +226,9 @@ void VoidFillToolpath::ExtendBeadsAlongSurface(ProfileList const& boundary, Prof
         if (paths[k]->Size() < 3)
             paths.Delete(k);
     }
-    // A void's middle line is shorter than its boundary: no growth may go further than that, which also
-    // ends the walk round a ring that does not lead back to the path's own end.
+    // A void's middle line is shorter than its boundary: no growth may go further than that. This also ends
+    // the walk round a ring that does not lead back to the path's own end (a path that came in through a
+    // slit its probes step over), which would otherwise lay lap after lap.
     double boundaryLength = 0.0;
     for (auto const& profile : boundary)
         boundaryLength += profile->GetLength();
@@ -257,12 +258,13 @@ void VoidFillToolpath::ExtendBeadsAlongSurface(ProfileList const& boundary, Prof
             if (newPoint.Distance(atStart ? p->EndPt() : p->StartPt()) < w)
             {
                 LineEnt const closing = link(p->EndPt(), p->StartPt());
-                // Only a path that really closed is left alone from now on, so the passes end.
-                if (WidthCheck(closing, boundary))
-                {
+                bool const closes = WidthCheck(closing, boundary);
+                if (closes)
                     p->Add(closing);
+                // At the end the pass stops either way: a closing refused across a wall leaves the path
+                // open, and the next pass takes its end on along the void beyond the start.
+                if (closes || !atStart)
                     closed = true;
-                }
                 break;
             }
             VectorEnt const grown = atStart ? p->StartPt() : p->EndPt();

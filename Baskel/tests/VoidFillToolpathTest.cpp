@@ -307,3 +307,107 @@ TEST_F(VoidFixture, LoopRoundAnAnnulus)
     EXPECT_GT(length, 0.9 * TivuNum::TwoPi * 5.0);
     EXPECT_LT(length, 1.05 * TivuNum::TwoPi * 5.0);
 }
+
+namespace
+{
+Profile Path(std::vector<VectorEnt> const& points)
+{
+    Profile p;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        p.Add(std::make_shared<LineEnt>(points[i - 1], points[i], 6, 1111));
+    return p;
+}
+} // namespace
+
+// A channel 0.8 wide winds round: down a stem from its dead end, right, up and back left along a bar that
+// passes over the stem's dead end across a wall 0.3 thick. The path's start grows up to the dead end; its
+// end, growing along the bar, comes within a bead width of the start above the wall, where the closing line
+// across the wall is refused. The pass ends there, and the next takes the end on along the bar to the bar's
+// own end; the path stays open.
+TEST_F(VoidFixture, AnEndPastARefusedClosingGrowsOnInTheNextPass)
+{
+    TestVoidFill fill(params, material, 0.001);
+    double const y0 = 0.3, y1 = y0 + 0.8;
+    ProfileList boundary;
+    boundary.Add(Polyline({{-0.4, 0, 0},
+                           {-0.4, -3.4, 0},
+                           {3.4, -3.4, 0},
+                           {3.4, y1, 0},
+                           {-3.4, y1, 0},
+                           {-3.4, y0, 0},
+                           {2.6, y0, 0},
+                           {2.6, -2.6, 0},
+                           {0.4, -2.6, 0},
+                           {0.4, 0, 0}},
+                          true));
+    std::vector<VectorEnt> points;
+    for (double y = -1.0; y > -3.0; y -= 0.4)
+        points.push_back({0, y, 0});
+    points.push_back({0.3, -3.0, 0});
+    for (double x = 0.7; x < 3.0; x += 0.4)
+        points.push_back({x, -3.0, 0});
+    points.push_back({3.0, -2.7, 0});
+    for (double y = -2.3; y < y0; y += 0.4)
+        points.push_back({3.0, y, 0});
+    points.push_back({2.7, y0 + 0.4, 0});
+    for (double x = 2.3; x > 1.5; x -= 0.4)
+        points.push_back({x, y0 + 0.4, 0});
+    ProfileList paths;
+    paths.Add(Path(points));
+    fill.ExtendBeadsAlongSurface(boundary, paths);
+    ASSERT_EQ(paths.Size(), 1);
+    Profile const& path = *paths[0];
+    // The start at the stem's dead end, below the wall.
+    EXPECT_NEAR(path.StartPt().x, 0.0, 1e-6);
+    EXPECT_LE(path.StartPt().y, 0.0);
+    EXPECT_GT(path.StartPt().y, -0.6);
+    // The end on the bar's middle line, within a bead width of the bar's end: not left above the stem.
+    EXPECT_NEAR(path.EndPt().y, y0 + 0.4, 1e-6);
+    EXPECT_LT(path.EndPt().x, -3.4 + 1.0);
+    EXPECT_GT(path.StartPt().Distance(path.EndPt()), 3.0);
+}
+
+// A ring 0.8 wide with a branch that joins it through a slit 0.002 wide (long narrow voids detected, so the
+// branch holds a path). The path runs from the branch through the slit and a little way round the ring. Its
+// end grows round the ring, where its other end never comes near, and its probes step over the slit lap
+// after lap: grown without a bound it would go round about 170 times (some 5,300 mm of bead on a ring 31 mm
+// round) and, with a slit narrower still, on without end. The growth stops within a few laps.
+TEST_F(VoidFixture, GrowthRoundARingThatNeverLeadsBackIsBounded)
+{
+    params.SetOverlapPercent(0.5, true);
+    params.SetDetectLongNarrow(true);
+    TestVoidFill fill(params, material, 0.001);
+    double const r0 = 4.6, r1 = 5.4, h = 0.001, a = std::asin(h / r1);
+    double const xn = r1 * std::cos(a);
+    std::vector<VectorEnt> outer{{xn, h, 0}};
+    for (int k = 1; k <= 360; ++k)
+    {
+        double const t = a + (TivuNum::TwoPi - 2.0 * a) * k / 360;
+        outer.push_back({r1 * std::cos(t), r1 * std::sin(t), 0});
+    }
+    outer.push_back({xn + 3, -h, 0});
+    outer.push_back({xn + 3, h, 0});
+    Profile ring;
+    for (std::size_t i = 0; i < outer.size(); ++i)
+        ring.Add(std::make_shared<LineEnt>(outer[i], outer[(i + 1) % outer.size()], 6, 1111));
+    ProfileList boundary;
+    boundary.Add(ring);
+    Profile hole = Circle({0, 0, 0}, r0, 360);
+    hole.Reverse();
+    boundary.Add(hole);
+    double boundaryLength = 0.0;
+    for (auto const& p : boundary)
+        boundaryLength += p->GetLength();
+
+    std::vector<VectorEnt> points;
+    for (double x = xn + 2.8; x > 5.05; x -= 0.4)
+        points.push_back({x, 0, 0});
+    for (int k = 0; k <= 6; ++k)
+        points.push_back({5.0 * std::cos(1.3 * k / 6), 5.0 * std::sin(1.3 * k / 6), 0});
+    ProfileList paths;
+    paths.Add(Path(points));
+    fill.ExtendBeadsAlongSurface(boundary, paths);
+    ASSERT_EQ(paths.Size(), 1);
+    EXPECT_GT(paths[0]->GetLength(), TivuNum::TwoPi * 5.0);
+    EXPECT_LT(paths[0]->GetLength(), 3.0 * boundaryLength);
+}
