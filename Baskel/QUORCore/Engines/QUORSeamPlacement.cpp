@@ -157,7 +157,9 @@ StartMove MoveStartToLongestStraightRun(Profile& profile, double tol)
             best = run;
     }
 
-    // The entity and parameter half way along the run.
+    // The entity and parameter half way along the run. Where the middle falls on a joint the entity before it
+    // ends there and is left as an empty piece at the start; an entity of no length gives parameter 0, not
+    // the quotient of nothing by nothing.
     int64_t f = ((best.first % n) + n) % n;
     double g = 0.5;
     if (best.count > 1)
@@ -171,42 +173,27 @@ StartMove MoveStartToLongestStraightRun(Profile& profile, double tol)
             {
                 f = (((best.first + j) % n) + n) % n;
                 g = length > 0.0 ? (half - before) / length : 0.0;
-                // The middle on a joint: start at the next entity rather than leave an empty piece.
-                if (g > 1.0 - 1e-9 && j + 1 < best.count)
-                {
-                    f = (f + 1) % n;
-                    g = 0.0;
-                }
                 break;
             }
             before += length;
         }
     }
 
-    VectorEnt const oldStart = profile.Entities().front()->StartPt();
+    // Rotated to start at f, which then starts at Q; a copy of it from the end of the new last entity to Q
+    // closes the profile there.
     profile.ShiftStart(f);
-    VectorEnt q = profile.Entities().front()->StartPt();
-    bool const split = g > 1e-9;
-    if (split)
-    {
-        ProfileEnt& first = Own(profile, 0);
-        q = first.PointAtParameter(g);
-        std::shared_ptr<ProfileEnt> closing = first.Clone();
-        closing->SetStartPt(first.StartPt());
-        closing->SetEndPt(q);
-        first.SetStartPt(q);
-        profile.Entities().push_back(std::move(closing));
-        profile.InvalidateCache();
-    }
-    if (f == 0 && !split)
-    {
-        result.start = q;
-        result.runLength = best.length;
-        result.moved = true;
-        return result;
-    }
+    ProfileEnt& first = Own(profile, 0);
+    VectorEnt const q = first.PointAtParameter(g);
+    std::shared_ptr<ProfileEnt> closing = first.Clone();
+    closing->SetStartPt(profile.Entities().back()->EndPt());
+    closing->SetEndPt(q);
+    first.SetStartPt(q);
+    profile.Entities().push_back(std::move(closing));
+    profile.InvalidateCache();
 
     // The entities that ended and began at the old start: when f was first, the closing piece began there.
+    // They are joined only where they run on the same way: two that double back on each other (a spike
+    // ending at the old start) would lose the spike.
     int64_t const ending = f == 0 ? n - 1 : n - 1 - f;
     int64_t const beginning = f == 0 ? n : n - f;
     auto const& entities = profile.Entities();
@@ -214,7 +201,7 @@ StartMove MoveStartToLongestStraightRun(Profile& profile, double tol)
     ProfileEnt const& b = *entities[static_cast<std::size_t>(beginning)];
     VectorEnt const da = a.EndPt() - a.StartPt();
     VectorEnt const db = b.EndPt() - b.StartPt();
-    if (a.EndPt().DistanceSquared(oldStart) < 1e-10 && da.Dot(db) > 0.0 && SineBetween(da, db) < tol)
+    if (da.Dot(db) > 0.0 && SineBetween(da, db) < tol)
     {
         VectorEnt const end = b.EndPt();
         Own(profile, ending).SetEndPt(end);
@@ -297,7 +284,9 @@ void CornerStartSeams::PlaceLayer(std::vector<std::shared_ptr<ProfileList>> cons
                 closing->SetEndPt(first.StartPt());
                 closing->SetLevel(placementAuxLevel);
                 closing->SetColor(placementAuxColor);
-                profile->Add(closing);
+                // Appended whatever its length: a seam on the old start closes with a piece of none.
+                profile->Entities().push_back(std::move(closing));
+                profile->InvalidateCache();
                 records[winner].layer = i;
             }
             else
