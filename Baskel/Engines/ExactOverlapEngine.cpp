@@ -106,15 +106,13 @@ bool ExactOverlapEngine::MakeToolpathGeometry()
     int const topLayers = m_exactOverlapParams.GetNumTopLayers();
     if (topLayers >= 1 && lastMade >= 0)
     {
-        if (!MakeTopLayerCopies(
-                m_slicedLayers[static_cast<std::size_t>(lastMade)], topLayers,
-                m_exactOverlapParams.LayerHeight(), [this] { return DidUserCancel(); },
-                [&](SlicedLayer& copy)
-                {
-                    uint64_t index = static_cast<uint64_t>(lastMade);
-                    MakeToolpathGeometryForLayer(copy, index, reverseDirection, reverseOrder, side);
-                }))
-            return false;
+        MakeTopLayerCopies(m_slicedLayers[static_cast<std::size_t>(lastMade)], topLayers,
+                           m_exactOverlapParams.LayerHeight(),
+                           [&](SlicedLayer& copy)
+                           {
+                               uint64_t index = static_cast<uint64_t>(lastMade);
+                               MakeToolpathGeometryForLayer(copy, index, reverseDirection, reverseOrder, side);
+                           });
     }
     DeleteEmptyGeometry();
     return !m_layerGeometries.empty();

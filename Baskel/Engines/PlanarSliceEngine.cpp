@@ -222,12 +222,9 @@ bool PlanarSliceEngine::MakeToolpathGeometry()
     int const topLayers = m_planarSliceParams.GetNumTopLayers();
     if (lastMade >= 0 && topLayers >= 1)
     {
-        if (!MakeTopLayerCopies(
-                m_slicedLayers[static_cast<std::size_t>(lastMade)], topLayers,
-                m_planarSliceParams.LayerHeight(), [this] { return DidUserCancel(); },
-                [&](SlicedLayer& copy)
-                { MakeToolpathGeometryForLayer(copy, boundarySeams, fillSeams, fillAngle, reverse); }))
-            return false;
+        MakeTopLayerCopies(m_slicedLayers[static_cast<std::size_t>(lastMade)], topLayers,
+                           m_planarSliceParams.LayerHeight(), [&](SlicedLayer& copy)
+                           { MakeToolpathGeometryForLayer(copy, boundarySeams, fillSeams, fillAngle, reverse); });
     }
     return !m_layerGeometries.empty();
 }

@@ -43,17 +43,14 @@ SlicedLayer SlicedLayer::CloneAt(double height) const
     return copy;
 }
 
-bool MakeTopLayerCopies(SlicedLayer const& last, int count, double layerHeight,
-                        std::function<bool()> const& cancelled, std::function<void(SlicedLayer&)> const& make)
+void MakeTopLayerCopies(SlicedLayer const& last, int count, double layerHeight,
+                        std::function<void(SlicedLayer&)> const& make)
 {
     double z = last.m_height + layerHeight;
     for (int i = 0; i < count; ++i)
     {
-        if (cancelled())
-            return false;
         SlicedLayer copy = last.CloneAt(z);
         make(copy);
         z += layerHeight;
     }
-    return true;
 }

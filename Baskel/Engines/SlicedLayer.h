@@ -28,7 +28,6 @@ public:
 };
 
 // The extra top layers: count deep copies of the last layer made, a layer height apart above it, each handed
-// to make. False, and no more made, once cancelled answers true (asked before each copy).
-BASKEL_EXPORT bool MakeTopLayerCopies(SlicedLayer const& last, int count, double layerHeight,
-                                      std::function<bool()> const& cancelled,
+// to make. A cancel is not asked for between them: the engines answer it once the copies are made.
+BASKEL_EXPORT void MakeTopLayerCopies(SlicedLayer const& last, int count, double layerHeight,
                                       std::function<void(SlicedLayer&)> const& make);

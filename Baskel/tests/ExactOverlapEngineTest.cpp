@@ -92,6 +92,8 @@ public:
                                                          uint64_t layerIndex, DriveGeoType) override
     {
         calls.push_back({reverseDirection, reverseOrder, side, layerIndex, region.GetAt(0)->StartPt().z});
+        if (calls.back().z > cancelAbove)
+            g_endTivuToolpathProcessing = true;
         if (failAll)
             return nullptr;
         return std::make_shared<RegionToolpath>(strategyParams, reverseDirection);
@@ -101,6 +103,8 @@ public:
     ToolpathParams const& strategyParams;
     std::vector<FactoryCall> calls;
     bool failAll = false;
+    // A cancel pressed as a layer above this height is made.
+    double cancelAbove = 1e300;
 
     TestExactOverlapEngine(TestExactOverlapParams& params, std::vector<Slice> const& slices,
                            std::vector<ProfileList> const& drive = {Square()})
@@ -175,6 +179,17 @@ TEST(ExactOverlapEngine, TopLayersAndFailures)
     EXPECT_EQ(engine.m_layerGeometries.size(), 4u);
     // The source layer was not moved by its copies.
     EXPECT_DOUBLE_EQ(engine.GetSlicedLayers()[1].m_regions[0].GetAt(0)->StartPt().z, 10.0);
+
+    // A cancel pressed as the first top layer is made: the top layers are made to the last all the same.
+    {
+        CancelGuard guard;
+        TestExactOverlapEngine cancelled(params, Slices({9.5, 10}));
+        cancelled.cancelAbove = 10.25;
+        EXPECT_TRUE(cancelled.MakeToolpathGeometry());
+        EXPECT_TRUE(g_endTivuToolpathProcessing.load());
+        EXPECT_EQ(cancelled.calls.size(), 4u);
+        EXPECT_EQ(cancelled.m_layerGeometries.size(), 4u);
+    }
 
     TestExactOverlapEngine failing(params, Slices({1, 2}));
     failing.failAll = true;

@@ -311,6 +311,36 @@ TEST(PlanarSliceEngine, StockUnionAndTopLayers)
     EXPECT_EQ(topped.angles.size(), 4u);
 }
 
+// A cancel pressed while the top layers are made: they are made to the last, and the geometry stands; the
+// cancel is answered by the instruction steps that follow.
+TEST(PlanarSliceEngine, TheTopLayersAreMadeWholeOnceBegun)
+{
+    class CancelOnTop : public TestPlanarEngine
+    {
+    public:
+        using TestPlanarEngine::TestPlanarEngine;
+        std::shared_ptr<FillToolpath> CreateFillToolpath(double angle, ProfileList const& region,
+                                                         ProfileList const& coverage,
+                                                         std::vector<ProfileList> const& drive,
+                                                         bool boundaryMade) override
+        {
+            if (region.Size() > 0 && region[0]->StartPt().z > 2.0)
+                g_endTivuToolpathProcessing = true;
+            return TestPlanarEngine::CreateFillToolpath(angle, region, coverage, drive, boundaryMade);
+        }
+    };
+    CancelGuard guard;
+    TestPlanarEngineParams params;
+    params.SetNumTopLayers(3);
+    params.SetLayerHeight(0.5);
+    CancelOnTop engine(params, Squares(2));
+    EXPECT_TRUE(engine.MakeToolpathGeometry());
+    EXPECT_TRUE(g_endTivuToolpathProcessing.load());
+    ASSERT_EQ(engine.m_layerGeometries.size(), 5u);
+    EXPECT_EQ(engine.angles.size(), 5u);
+    EXPECT_TRUE(engine.GenerateToolpathInstructions().empty());
+}
+
 // The layers a layer at a time give the whole-list steps' toolpath: every retract rule (under "off" the
 // layers wait for the last one), dwells of both kinds, the boundary passes of one side only, reversed layers.
 TEST(PlanarSliceEngine, TheStreamGivesWhatTheWholeListStepsGive)
