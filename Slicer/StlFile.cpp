@@ -121,27 +121,27 @@ bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
     }
 
     // Block by block into the facets, turned into facets on all processors as each block arrives: no copy of
-    // the whole file is held. A read that fails or is cancelled takes back the facets it added; a count
-    // beyond the records the file holds fails once those are taken, as a record-by-record read fails at the
-    // first missing one.
+    // the whole file is held. Room is reserved for the records the file's size gives. A read that fails part
+    // way keeps the facets read before the failure, as a count beyond the records the file holds does; one
+    // refused or cancelled takes back the facets it added.
     std::size_t const first = working.size();
-    auto const begin = [&](std::size_t expected)
+    auto const begin = [&](std::size_t records, std::size_t room)
     {
         try
         {
-            working.reserve(working.size() + expected);
+            working.reserve(working.size() + room);
         }
         catch (std::bad_alloc const&)
         {
-            out << L"failed to reserve memory for " << expected << L" facets : " << path << std::endl;
+            out << L"failed to reserve memory for " << room << L" facets : " << path << std::endl;
             return false;
         }
         catch (std::length_error const&)
         {
-            out << L"failed to reserve memory for " << expected << L" facets : " << path << std::endl;
+            out << L"failed to reserve memory for " << room << L" facets : " << path << std::endl;
             return false;
         }
-        tivu::PrepareLargeBuffer(working.data() + first, expected * sizeof(STLFacet));
+        tivu::PrepareLargeBuffer(working.data() + first, records * sizeof(STLFacet));
         return true;
     };
     auto const block = [&](char const* records, std::size_t at, std::size_t n)
@@ -164,7 +164,7 @@ bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
             },
             zMin, zMax);
     };
-    StlRecordsRead const read = ReadStlRecords(path, cancel, begin, block);
+    StlRecordsRead const read = ReadStlRecordsInRoom(path, cancel, begin, block);
     if (read == StlRecordsRead::Refused)
     {
         working.resize(first);
@@ -186,7 +186,7 @@ namespace
 // has room for.
 template <class Read>
 bool ReadStlHead(std::wstring const& path, uint64_t size, Read const& read, uint32_t& count,
-                 std::size_t& expected)
+                 std::size_t& expected, std::size_t& room)
 {
     std::wostream& out = SlicerMessages();
     // A file too short for its header and count is unreadable; the expected count must not wrap around.
@@ -207,13 +207,14 @@ bool ReadStlHead(std::wstring const& path, uint64_t size, Read const& read, uint
     std::memcpy(&count, countBytes, 4);
     // Exporters often write trailing bytes or a stale count: the mismatch is reported and the file's count
     // read, as far as the file holds records.
-    uint64_t const room = (size - HeaderSize - 4) / RecordSize;
-    if (count != room)
+    uint64_t const records = (size - HeaderSize - 4) / RecordSize;
+    if (count != records)
         out << L"number of facets does not correspond to file size : " << path << std::endl;
     if (count == 0)
         return false;
-    // Never more room than the file has records for: a count beyond them ends at the first missing record.
-    expected = static_cast<std::size_t>(std::min<uint64_t>(count, room));
+    // Never more records than the file has room for: a count beyond them ends at the first missing record.
+    room = static_cast<std::size_t>(records);
+    expected = static_cast<std::size_t>(std::min<uint64_t>(count, records));
     return true;
 }
 
@@ -254,10 +255,10 @@ void RecordCorners(char const* record, Point3D* corners)
 }
 } // namespace
 
-StlRecordsRead ReadStlRecords(std::wstring const& path, std::atomic<bool> const* cancel,
-                              std::function<bool(std::size_t)> const& begin,
-                              std::function<void(char const*, std::size_t, std::size_t)> const& block,
-                              std::size_t blockRecords)
+StlRecordsRead ReadStlRecordsInRoom(std::wstring const& path, std::atomic<bool> const* cancel,
+                                    std::function<bool(std::size_t, std::size_t)> const& begin,
+                                    std::function<void(char const*, std::size_t, std::size_t)> const& block,
+                                    std::size_t blockRecords)
 {
     std::wostream& out = SlicerMessages();
     blockRecords = std::max<std::size_t>(1, blockRecords);
@@ -270,12 +271,12 @@ StlRecordsRead ReadStlRecords(std::wstring const& path, std::atomic<bool> const*
     }
     uint64_t const size = StreamSize(in);
     uint32_t count = 0;
-    std::size_t expected = 0;
+    std::size_t expected = 0, room = 0;
     auto const read = [&](char* bytes, std::size_t n)
     { return static_cast<bool>(in.read(bytes, static_cast<std::streamsize>(n))); };
-    if (!ReadStlHead(path, size, read, count, expected))
+    if (!ReadStlHead(path, size, read, count, expected, room))
         return StlRecordsRead::Refused;
-    if (!begin(expected))
+    if (!begin(expected, room))
         return StlRecordsRead::Refused;
     std::unique_ptr<char[]> records;
     try
@@ -284,7 +285,7 @@ StlRecordsRead ReadStlRecords(std::wstring const& path, std::atomic<bool> const*
     }
     catch (std::bad_alloc const&)
     {
-        out << L"failed to reserve memory for " << expected << L" facets : " << path << std::endl;
+        out << L"failed to reserve memory for " << room << L" facets : " << path << std::endl;
         return StlRecordsRead::Refused;
     }
     for (std::size_t at = 0; at < expected; at += blockRecords)
@@ -294,8 +295,13 @@ StlRecordsRead ReadStlRecords(std::wstring const& path, std::atomic<bool> const*
         std::size_t const n = std::min(blockRecords, expected - at);
         if (!in.read(records.get(), static_cast<std::streamsize>(n * RecordSize)))
         {
+            // The whole records before the failure are taken, as a record-by-record read takes them.
+            std::size_t const whole =
+                static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)) / RecordSize;
+            if (whole > 0)
+                block(records.get(), at, std::min(whole, n));
             out << L"IO Error!" << std::endl;
-            return StlRecordsRead::Refused;
+            return StlRecordsRead::Short;
         }
         block(records.get(), at, n);
     }
@@ -305,6 +311,15 @@ StlRecordsRead ReadStlRecords(std::wstring const& path, std::atomic<bool> const*
         return StlRecordsRead::Short;
     }
     return StlRecordsRead::Read;
+}
+
+StlRecordsRead ReadStlRecords(std::wstring const& path, std::atomic<bool> const* cancel,
+                              std::function<bool(std::size_t)> const& begin,
+                              std::function<void(char const*, std::size_t, std::size_t)> const& block,
+                              std::size_t blockRecords)
+{
+    return ReadStlRecordsInRoom(
+        path, cancel, [&](std::size_t records, std::size_t) { return begin(records); }, block, blockRecords);
 }
 
 StlFileFacets::~StlFileFacets()
@@ -343,8 +358,8 @@ StlRecordsRead StlFileFacets::Open(std::wstring const& path)
         return whole;
     };
     uint32_t count = 0;
-    std::size_t expected = 0;
-    if (!ReadStlHead(path, size, read, count, expected))
+    std::size_t expected = 0, room = 0;
+    if (!ReadStlHead(path, size, read, count, expected, room))
     {
         ::close(fd);
         return StlRecordsRead::Refused;

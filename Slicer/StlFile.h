@@ -18,19 +18,25 @@ enum class StlRecordsRead
 {
     // Every record the count names.
     Read,
-    // Nothing read, or the read given up (unreadable, text, no count, a missing block, cancelled, refused).
+    // Nothing read, or the read given up (unreadable, text, no count, cancelled, refused).
     Refused,
-    // Every record the file holds, fewer than its count names.
+    // The records up to the first missing or unreadable one, fewer than the count names ("IO Error!").
     Short,
 };
 // The binary file's 50-byte records, block by block: `begin(n)` once the number of records to read is known
 // (false refuses the read), then `block(records, first, count)` for each block of `count` records from record
-// `first` on, `blockRecords` records a block but the last. The header, count and messages follow
-// ReadStlModel, which reads through it.
+// `first` on, `blockRecords` records a block but the last (and, where a block cannot be read whole, its whole
+// records before the failure). The header, count and messages follow ReadStlModel, which reads through it.
 SLICER_EXPORT StlRecordsRead ReadStlRecords(
     std::wstring const& path, std::atomic<bool> const* cancel, std::function<bool(std::size_t)> const& begin,
     std::function<void(char const*, std::size_t, std::size_t)> const& block,
     std::size_t blockRecords = 65536);
+// The same with `begin(n, room)` told also how many records the file's size has room for.
+SLICER_EXPORT StlRecordsRead
+ReadStlRecordsInRoom(std::wstring const& path, std::atomic<bool> const* cancel,
+                     std::function<bool(std::size_t, std::size_t)> const& begin,
+                     std::function<void(char const*, std::size_t, std::size_t)> const& block,
+                     std::size_t blockRecords = 65536);
 
 // A binary file's facets read from the file as they are asked for, a block of records at a time into a
 // buffer of the reading thread's own: a model sliced so is never held in memory, only what the slicing makes
@@ -57,8 +63,9 @@ private:
 };
 
 // Loads facets into the working model (and, when given, the reference model), extending the height limits.
-// With facets given the file is not touched. Messages go to the slicer's stream. Once the cancel flag is set
-// the reading stops, as at a missing record but without a message.
+// With facets given the file is not touched. Messages go to the slicer's stream. A read that fails part way
+// answers false and keeps the facets read before the failure. Once the cancel flag is set the reading stops
+// without a message and takes back the facets it added.
 SLICER_EXPORT bool ReadStlModel(std::wstring const& path, std::vector<STLFacet> const* given,
                                 std::vector<STLFacet>& working, std::vector<STLFacet>* reference,
                                 double& zMin, double& zMax, std::atomic<bool> const* cancel = nullptr);

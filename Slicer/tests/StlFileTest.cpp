@@ -1,3 +1,4 @@
+#include "Slicer/StlFile.h"
 #include "MeshUtil.h"
 #include "Slicer/RadialSlicer.h"
 #include "Slicer/Slicer.h"
@@ -5,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 
 using meshutil::Box;
 using meshutil::Contains;
@@ -55,6 +59,9 @@ TEST_F(StlFileTest, ReadingTakesTheCountOfTheFileAsFarAsItHoldsRecords)
         // A count above the records stops at the first missing one, keeping those read.
         {"count above the records", StlBytes(three, 4), false, 3, "IO Error!"},
         {"huge count in a short file", StlBytes({}, 0xFFFFFFFFu), false, 0, "IO Error!"},
+        // A file too short for its header and count fails as a read does. Taken on, its size less the 84
+        // bytes of header and count would wrap round in 32 bits to room for 85,899,344 facets: some 9 GB
+        // asked for on behalf of an empty file, and a count read from bytes that are not there.
         {"shorter than a header", std::string(10, '\0'), false, 0, "IO Error!"},
         {"header without a count", std::string(82, '\0'), false, 0, "IO Error!"},
         {"empty file", std::string(), false, 0, "IO Error!"},
@@ -67,8 +74,9 @@ TEST_F(StlFileTest, ReadingTakesTheCountOfTheFileAsFarAsItHoldsRecords)
         MessageCapture capture;
         EXPECT_EQ(slicer.readModelFromFile(path, nullptr), c.readable) << c.what;
         EXPECT_EQ(slicer.getFacets().size(), c.facets) << c.what;
-        // Nothing is reserved beyond what the file holds.
-        EXPECT_LE(slicer.getFacets().capacity(), 3u) << c.what;
+        // Room is reserved for the records the file's size gives, whatever its count says, and no more.
+        std::size_t const room = c.bytes.size() >= 84 ? (c.bytes.size() - 84) / 50 : 0;
+        EXPECT_LE(slicer.getFacets().capacity(), room) << c.what;
         std::string const text = capture.Text();
         EXPECT_TRUE(Contains(text, "Reading Model From File.")) << c.what;
         if (c.message)
@@ -93,7 +101,7 @@ TEST_F(StlFileTest, ReadingTakesTheCountOfTheFileAsFarAsItHoldsRecords)
         MessageCapture radialCapture;
         EXPECT_EQ(radial.readModelFromFile(path, nullptr), c.readable) << c.what;
         EXPECT_EQ(radial.getModelFacets().size(), c.facets) << c.what;
-        EXPECT_LE(radial.getModelFacets().capacity(), 3u) << c.what;
+        EXPECT_LE(radial.getModelFacets().capacity(), room) << c.what;
         EXPECT_EQ(radialCapture.Text(), text) << c.what;
     }
 
@@ -166,10 +174,8 @@ TEST_F(StlFileTest, AFileOfManyRecordsReadsBackEveryFacetInOrder)
     EXPECT_EQ(slicer.ModelZMax(), 900.0);
 }
 
-// Past one block of records the blocks still land in order, the limits come from every block, and a file
-// read after the model was mapped into a build plane joins the model as loaded, so a reset gives back both
-// files unmapped.
-TEST_F(StlFileTest, BlocksLandInOrderAndALaterFileJoinsTheModelAsLoaded)
+// Past one block of records the blocks still land in order and the limits come from every block.
+TEST_F(StlFileTest, BlocksLandInOrderAndTheLimitsComeFromEveryBlock)
 {
     std::vector<STLFacet> facets;
     std::size_t const n = 65536 + 5;
@@ -187,18 +193,139 @@ TEST_F(StlFileTest, BlocksLandInOrderAndALaterFileJoinsTheModelAsLoaded)
     EXPECT_TRUE(slicer.getFacets().back().getV3() == Point3D(static_cast<float>(n - 1), 1, -5));
     EXPECT_EQ(slicer.ModelZMin(), -7.0);
     EXPECT_EQ(slicer.ModelZMax(), 32.0);
+}
 
+// A file read after the model was mapped into a build plane joins the model as loaded, so a reset gives
+// back both files unmapped. Taking the working model as the new model as loaded here would keep the first
+// file in the build plane's coordinates: the reset would hand it back mapped, and the next slicing in that
+// plane would map it a second time.
+TEST_F(StlFileTest, AFileReadAfterTheModelWasMappedJoinsTheModelAsLoaded)
+{
+    std::wstring const box = Path("box.stl");
+    std::vector<STLFacet> const boxFacets = Box(0, 0, 0, 10, 20, 30);
+    Put(box, StlBytes(boxFacets, static_cast<uint32_t>(boxFacets.size())));
     std::wstring const small = Path("three.stl");
     Put(small, StlBytes(ThreeFacets(), 3));
+    Slicer slicer;
+    MessageCapture quiet;
+    ASSERT_TRUE(slicer.readModelFromFile(box, nullptr));
     VectorEnt::Matrix3 const alongX{0, 1, 0, 0, 0, 1, 1, 0, 0};
     ASSERT_TRUE(slicer.TransformToSliceCoordinateSystem(alongX, VectorEnt(1, 0, 0)));
     ASSERT_TRUE(slicer.readModelFromFile(small, nullptr));
+    std::size_t const n = boxFacets.size();
     ASSERT_EQ(slicer.getFacets().size(), n + 3);
     slicer.ResetModel();
     ASSERT_EQ(slicer.getFacets().size(), n + 3);
-    EXPECT_TRUE(slicer.getFacets()[0].getV2() == Point3D(1, 0, 1));
-    EXPECT_TRUE(slicer.getFacets()[n - 1].getV1() == Point3D(static_cast<float>(n - 1), 0, -7));
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        ASSERT_TRUE(slicer.getFacets()[i].getV1() == boxFacets[i].getV1()) << i;
+        ASSERT_TRUE(slicer.getFacets()[i].getV3() == boxFacets[i].getV3()) << i;
+    }
     EXPECT_TRUE(slicer.getFacets()[n + 2].getV3() == Point3D(5, 6, 4.5));
+    // Mapped again, the box is 10 high along X as it was the first time.
+    ASSERT_TRUE(slicer.TransformToSliceCoordinateSystem(alongX, VectorEnt(1, 0, 0)));
+    double low = 1e300, high = -1e300;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        low = std::min(low, slicer.getFacets()[i].getZMin());
+        high = std::max(high, slicer.getFacets()[i].getZMax());
+    }
+    EXPECT_NEAR(high - low, 10.0, 1e-9);
+}
+
+// Room for the records the file's size gives is asked for before the records are read, whatever the count
+// says; a read that fails part way (here the file cut short as it is read) keeps the whole records read
+// before the failure and ends with "IO Error!".
+TEST_F(StlFileTest, RoomComesFromTheSizeAndAFailedReadKeepsWhatItRead)
+{
+    std::vector<STLFacet> const three = ThreeFacets();
+    struct Case
+    {
+        char const* what;
+        std::string bytes;
+        std::size_t records, room;
+    } const cases[] = {
+        {"count below the records", StlBytes(three, 2), 2, 3},
+        {"count above the records", StlBytes(three, 4), 3, 3},
+        {"three facets and trailing bytes", StlBytes(three, 3) + std::string(120, 'x'), 3, 5},
+    };
+    for (Case const& c : cases)
+    {
+        std::wstring const path = Path("room.stl");
+        Put(path, c.bytes);
+        MessageCapture quiet;
+        std::size_t records = 0, room = 0;
+        ReadStlRecordsInRoom(
+            path, nullptr,
+            [&](std::size_t r, std::size_t f)
+            {
+                records = r;
+                room = f;
+                return true;
+            },
+            [](char const*, std::size_t, std::size_t) {});
+        EXPECT_EQ(records, c.records) << c.what;
+        EXPECT_EQ(room, c.room) << c.what;
+        Slicer slicer;
+        slicer.readModelFromFile(path, nullptr);
+        EXPECT_EQ(slicer.getFacets().capacity(), c.room) << c.what;
+    }
+
+    // A file past 4 GiB (sparse, its records never read) whose count matches its size: no mismatch is
+    // reported and its room is all of its records. Its size taken in 32 bits would wrap round to room for
+    // 9 records, and the count that matches would be reported as not matching.
+    {
+        uint32_t const count = (uint32_t{1} << 31) / 25 + 10;
+        std::wstring const big = Path("big.stl");
+        Put(big, StlBytes({}, count));
+        std::filesystem::resize_file(std::filesystem::path(big), 84 + 50 * uint64_t{count});
+        MessageCapture capture;
+        std::size_t records = 0, room = 0;
+        EXPECT_EQ(ReadStlRecordsInRoom(
+                      big, nullptr,
+                      [&](std::size_t r, std::size_t f)
+                      {
+                          records = r;
+                          room = f;
+                          return false;
+                      },
+                      [](char const*, std::size_t, std::size_t) {}),
+                  StlRecordsRead::Refused);
+        EXPECT_EQ(records, count);
+        EXPECT_EQ(room, count);
+        EXPECT_FALSE(Contains(capture.Text(), "does not correspond")) << capture.Text();
+        std::filesystem::remove(std::filesystem::path(big));
+    }
+
+    std::vector<STLFacet> facets;
+    for (int i = 0; i < 5000; ++i)
+        facets.push_back(Facet(Point3D(i, 0, 0), Point3D(i + 1, 0, 1), Point3D(i, 1, 2)));
+    std::wstring const path = Path("cut.stl");
+    Put(path, StlBytes(facets, 5000));
+    std::vector<std::pair<std::size_t, std::size_t>> blocks;
+    std::vector<float> firstX;
+    MessageCapture capture;
+    StlRecordsRead const read = ReadStlRecords(
+        path, nullptr, [](std::size_t) { return true; },
+        [&](char const* records, std::size_t first, std::size_t count)
+        {
+            blocks.emplace_back(first, count);
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                float x = 0;
+                std::memcpy(&x, records + 50 * i + 12, 4);
+                firstX.push_back(x);
+            }
+            // The file loses its records from 1 500 on, and 20 bytes of that one, after the first block.
+            if (blocks.size() == 1)
+                std::filesystem::resize_file(std::filesystem::path(path), 84 + 50 * 1500 + 20);
+        },
+        1000);
+    EXPECT_EQ(read, StlRecordsRead::Short);
+    EXPECT_EQ(blocks, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 1000}, {1000, 500}}));
+    ASSERT_EQ(firstX.size(), 1500u);
+    EXPECT_EQ(firstX[1499], 1499.0f);
+    EXPECT_TRUE(Contains(capture.Text(), "IO Error!")) << capture.Text();
 }
 
 TEST_F(StlFileTest, WritingRoundTripsThroughTheReader)
