@@ -452,6 +452,83 @@ TEST_F(ThinWallGraphTest, ZigZagAtAPitchOfNothingOrNearlyNothingEndsWithNoPath)
     }
 }
 
+namespace
+{
+// A polyline of the points, as line entities.
+Profile LinesThrough(std::vector<VectorEnt> const& points)
+{
+    Profile p;
+    for (std::size_t k = 1; k < points.size(); ++k)
+        p.Add(std::make_shared<LineEnt>(points[k - 1], points[k], 6, 1111));
+    return p;
+}
+
+double LongestLine(Profile const& profile)
+{
+    double longest = 0.0;
+    for (auto const& e : profile.Entities())
+        longest = std::max(longest, e->Length());
+    return longest;
+}
+} // namespace
+
+// A meander wall 2 wider than the bead: eight legs 20 long and 20 apart joined by right-angled bends, its
+// midline in pieces of 0.1 (3,000 of them), a pitch of 0.4. Round each inner corner the bead goes on one
+// pitch from where it stands along the midline. Taken from the first line whose span holds the bead's foot,
+// not the line the foot lies on, that is a piece of an earlier leg lying across from it: the bead would jump
+// back there and lay that leg again, and again at the next corner, some 250,000 steps for a wall of 300, cut
+// off by the step limit short of the wall's end. The zig-zag lays each stretch once, to the end.
+TEST_F(ThinWallGraphTest, ZigZagAlongAMeanderLaysEachStretchOnce)
+{
+    std::vector<VectorEnt> points{{0, 0, 0}};
+    double y = 0.0;
+    for (int leg = 0; leg < 8; ++leg)
+    {
+        bool const right = leg % 2 == 0;
+        for (int k = 1; k <= 200; ++k)
+            points.push_back({right ? 0.1 * k : 20.0 - 0.1 * k, y, 0});
+        if (leg == 7)
+            break;
+        for (int k = 1; k <= 200; ++k)
+            points.push_back({points.back().x, y + 0.1 * k, 0});
+        y += 20.0;
+    }
+    Profile const midline = LinesThrough(points);
+    ASSERT_EQ(midline.Size(), 3000);
+    auto outline = std::make_shared<ThinWallGraph::Profiles>();
+    outline->push_back(std::make_shared<Profile>(Rectangle(-100, -100, 100, 300)));
+    double const b = 1.0, w = 3.0, overlap = 0.6, pitch = b - overlap;
+    auto const z = ThinWallGraph::MakeZigZagPath(midline, b, w, overlap, false, 0.001, outline);
+    ASSERT_TRUE(z);
+    EXPECT_LT(z->EndPt().Distance(midline.EndPt()), (w - b) + pitch);
+    // Two lines a swing, about one swing a pitch or a piece.
+    EXPECT_LT(z->Size(), 3 * static_cast<int64_t>(midline.GetLength() / pitch + 3000.0));
+    // No line jumps between legs.
+    EXPECT_LT(LongestLine(*z), (w - b) + b + pitch);
+}
+
+// A straight wall 4 wider than the bead whose midline is finely serrated: 400 pieces of 0.1, each turning
+// 120 degrees from the one before, at a pitch of 0.25. Each piece takes its swings and advances and a turn,
+// from a foot up to a swing behind its start: some 5,000 steps, past the 1,938 that twice the length in
+// pitches and four a piece would allow. The zig-zag lays the wall to its end.
+TEST_F(ThinWallGraphTest, ZigZagAlongAFinelySerratedWallLaysItWhole)
+{
+    std::vector<VectorEnt> points{{0, 0, 0}};
+    double const h = 60.0 * std::acos(-1.0) / 180.0;
+    for (int k = 0; k < 400; ++k)
+    {
+        double const a = k % 2 == 0 ? h : -h;
+        points.push_back(points.back() + VectorEnt(std::cos(a), std::sin(a), 0) * 0.1);
+    }
+    Profile const midline = LinesThrough(points);
+    auto outline = std::make_shared<ThinWallGraph::Profiles>();
+    outline->push_back(std::make_shared<Profile>(Rectangle(-100, -100, 100, 100)));
+    double const b = 1.0, w = 5.0, overlap = 0.75, pitch = b - overlap;
+    auto const z = ThinWallGraph::MakeZigZagPath(midline, b, w, overlap, false, 0.001, outline);
+    ASSERT_TRUE(z);
+    EXPECT_LT(z->EndPt().Distance(midline.EndPt()), (w - b) + b + pitch);
+}
+
 TEST_F(ThinWallGraphTest, CollinearDeadEndsJoinBelowTheStitchLimit)
 {
     struct Case

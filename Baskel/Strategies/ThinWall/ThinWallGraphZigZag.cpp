@@ -62,18 +62,26 @@ VectorEnt ThinWallGraph::PointAtDistanceAlong(Profile& profile, VectorEnt const&
     int64_t const n = profile.Size();
     int64_t k = -1;
     VectorEnt from;
-    double t = -1.0;
+    // The entity q lies on: of those whose span holds q's foot, the first nearest to q. The first by span
+    // alone may lie anywhere along q's line: where the wall doubles back, an earlier stretch of it.
+    double nearest = std::numeric_limits<double>::infinity();
     for (int64_t i = 0; i < n; ++i)
     {
-        std::shared_ptr<ProfileEnt> const e = profile.GetAt(i);
-        if (e->Type() != 1)
+        ProfileEnt const& e = *profile.Entities()[static_cast<std::size_t>(i)];
+        if (e.Type() != 1)
             continue;
-        t = e->ParameterOf(q);
-        if (t >= -1e-8 && t <= 1.0 + 1e-8)
+        double const t = e.ParameterOf(q);
+        if (!(t >= -1e-8 && t <= 1.0 + 1e-8))
+            continue;
+        VectorEnt const foot = e.PointAtParameter(t);
+        double const d = foot.DistanceSquared(q);
+        if (d < nearest)
         {
+            nearest = d;
             k = i;
-            from = e->PointAtParameter(t);
-            break;
+            from = foot;
+            if (d == 0.0)
+                break;
         }
     }
     if (k < 0)
@@ -191,8 +199,15 @@ std::shared_ptr<Profile> ThinWallGraph::MakeZigZagPath(Profile const& midline, d
     double const length = p.GetLength();
     if (!(pitch > 0.0) || !(length / pitch <= MaxZigZagSwings))
         return std::make_shared<Profile>();
-    // Each line's steps, its corner's and a margin: the loop ends whatever the rounding does.
-    int64_t const stepLimit = 2 * static_cast<int64_t>(std::ceil(length / pitch)) + 4 * p.Size() + 16;
+    // A bound that ends the loop whatever the rounding does, and no sooner than the walk. Each step but a
+    // corner's advances one pitch along its line, starting from where the corner before left the bead: no
+    // further behind the line's start than two swings (A, or up to 3.5 b where a wall pulls one), a bead and
+    // a few pitches. A line thus takes at most its length and that reach in pitches, and its corner a step.
+    // (Short lines and sharp corners under a wide swing take many times their length in pitches.)
+    double const reach = 2.0 * std::max(std::fabs(amplitude), 3.5 * b) + b + 3.0 * pitch;
+    double const steps =
+        std::ceil(length / pitch) + static_cast<double>(p.Size()) * (std::ceil(reach / pitch) + 3.0) + 16.0;
+    int64_t const stepLimit = steps < 1e15 ? static_cast<int64_t>(steps) : int64_t(1000000000000000);
     Profile z;
     auto unit = [](LineEnt const& line) { return (line.EndPt() - line.StartPt()).Normalized(); };
     auto offset = [&](VectorEnt const& v, VectorEnt const& at)
