@@ -17,6 +17,23 @@ constexpr std::size_t kRunFacets = 32768;
 
 FacetSource::~FacetSource() = default;
 
+bool FacetSource::ReadAngles(std::size_t first, std::size_t count, double* angles) const
+{
+    thread_local std::vector<STLFacet> facets;
+    constexpr std::size_t block = 4096;
+    facets.resize(std::min(block, count));
+    for (std::size_t done = 0; done < count;)
+    {
+        std::size_t const n = std::min(block, count - done);
+        if (!ReadFacets(first + done, n, facets.data()))
+            return false;
+        for (std::size_t i = 0; i < n; ++i)
+            angles[done + i] = facets[i].getAngle();
+        done += n;
+    }
+    return true;
+}
+
 bool FacetListSource::ReadCorners(std::size_t first, std::size_t count, Point3D* corners) const
 {
     if (first > m_facets.size() || count > m_facets.size() - first)
@@ -36,6 +53,15 @@ bool FacetListSource::ReadFacets(std::size_t first, std::size_t count, STLFacet*
     if (first > m_facets.size() || count > m_facets.size() - first)
         return false;
     std::copy_n(m_facets.begin() + static_cast<std::ptrdiff_t>(first), count, facets);
+    return true;
+}
+
+bool FacetListSource::ReadAngles(std::size_t first, std::size_t count, double* angles) const
+{
+    if (first > m_facets.size() || count > m_facets.size() - first)
+        return false;
+    for (std::size_t i = 0; i < count; ++i)
+        angles[i] = m_facets[first + i].getAngle();
     return true;
 }
 
@@ -68,6 +94,11 @@ bool MappedFacetSource::ReadFacets(std::size_t first, std::size_t count, STLFace
         for (std::size_t i = 0; i < count; ++i)
             facets[i].mapBetweenViews(VectorEnt::Matrix3::Identity(), VectorEnt(), m_plane, m_origin);
     return true;
+}
+
+bool MappedFacetSource::ReadAngles(std::size_t first, std::size_t count, double* angles) const
+{
+    return m_source.ReadAngles(first, count, angles);
 }
 
 std::size_t FacetRunsFor(std::size_t facets)

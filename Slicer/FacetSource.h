@@ -26,6 +26,8 @@ public:
     virtual bool ReadCorners(std::size_t first, std::size_t count, Point3D* corners) const = 0;
     // The same facets whole, as a list of facets holds them.
     virtual bool ReadFacets(std::size_t first, std::size_t count, STLFacet* facets) const = 0;
+    // Their slopes (STLFacet::getAngle); by default read as the facets whole.
+    virtual bool ReadAngles(std::size_t first, std::size_t count, double* angles) const;
 };
 
 // A list of facets read as a source; the list must outlive it.
@@ -37,6 +39,7 @@ public:
     std::size_t Size() const override { return m_facets.size(); }
     bool ReadCorners(std::size_t first, std::size_t count, Point3D* corners) const override;
     bool ReadFacets(std::size_t first, std::size_t count, STLFacet* facets) const override;
+    bool ReadAngles(std::size_t first, std::size_t count, double* angles) const override;
 
 private:
     std::vector<STLFacet> const& m_facets;
@@ -54,6 +57,8 @@ public:
     std::size_t Size() const override { return m_source.Size(); }
     bool ReadCorners(std::size_t first, std::size_t count, Point3D* corners) const override;
     bool ReadFacets(std::size_t first, std::size_t count, STLFacet* facets) const override;
+    // The slopes as read, unmapped: a facet keeps its slope through the mapping.
+    bool ReadAngles(std::size_t first, std::size_t count, double* angles) const override;
 
 private:
     FacetSource const& m_source;

@@ -54,13 +54,18 @@ STLFacet& STLFacet::operator=(STLFacet const&) = default;
 
 void STLFacet::computeAngle()
 {
+    m_angle = AngleOfNormal(m_normal);
+}
+
+double STLFacet::AngleOfNormal(Point3D const& normal)
+{
     // VectorEnt::AngleBetween against +Z, whose unit vector needs no normalising: the same value for a third
     // less work, which counts at a million facets a model.
-    VectorEnt const n = VectorEnt(m_normal.getX(), m_normal.getY(), std::fabs(m_normal.getZ())).Normalized();
+    VectorEnt const n = VectorEnt(normal.getX(), normal.getY(), std::fabs(normal.getZ())).Normalized();
     VectorEnt const diff(n.x, n.y, n.z - 1.0);
     VectorEnt const sum(n.x, n.y, n.z + 1.0);
     double a = NormalizeAngle(2.0 * std::atan2(diff.Length(), sum.Length()), false, false);
-    m_angle = std::min(a, TivuNum::TwoPi - a);
+    return std::min(a, TivuNum::TwoPi - a);
 }
 
 Point3D STLFacet::getV(int i) const

@@ -32,6 +32,8 @@ public:
     uint16_t getAttribute() const { return m_attribute; }
     // The slope: 0 for a horizontal facet, pi/2 for a vertical wall.
     double getAngle() const { return m_angle; }
+    // The slope of a facet with this normal, as getAngle gives it.
+    static double AngleOfNormal(Point3D const& normal);
 
     // Corners 1, 2, 3 for 0, 1, 2; std::out_of_range otherwise.
     Point3D getV(int i) const;

@@ -165,6 +165,9 @@ private:
     void sliceSource(double zStart, double zEnd, double step);
     // contourAt with the slice's segments read from the source.
     bool contourFromSource(TivuSlice& slice) const;
+    // The segments that the source's facets spanning z cut from its plane (when asked for) and the steepest
+    // angle of those facets; false when the source cannot be read.
+    bool sourceFacetsAt(double z, std::vector<std::vector<SliceSegment>>* found, double& steepest) const;
     // The layer of one slice at the height.
     Slice makeLayer(TivuSlice const& slice, double z, double stitchGap) const;
 

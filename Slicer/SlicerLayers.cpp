@@ -128,6 +128,10 @@ TivuSlice Slicer::mergeSlices(TivuSlice const& first, TivuSlice const& second, d
         if (f.getZMin() <= z && f.getZMax() >= z)
             merged.addFacet(f);
     }
+    // Sliced from a source, the facets are not held: the slice takes their steepest angle alone.
+    double steepest = 0.0;
+    if (m_source && sourceFacetsAt(z, nullptr, steepest))
+        merged.raiseAngle(steepest);
     auto toProfiles = [&](TivuSlice const& s)
     {
         ProfileList list;

@@ -10,6 +10,7 @@
 #include "platform/win/DebugOutput.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -23,6 +24,15 @@ std::pair<double, double> SourceFacetHeights(Point3D const* corners)
 {
     double const a = corners[0].getZ(), b = corners[1].getZ(), c = corners[2].getZ();
     return {std::min({a, b, c}), std::max({a, b, c})};
+}
+
+// The slot raised to the angle when that is larger.
+void RaiseTo(std::atomic<double>& slot, double angle)
+{
+    double seen = slot.load(std::memory_order_relaxed);
+    while (angle > seen && !slot.compare_exchange_weak(seen, angle, std::memory_order_relaxed))
+    {
+    }
 }
 
 // Sets the pointer for the length of a slicing and clears it at any return.
@@ -172,14 +182,41 @@ void Slicer::sliceSource(double zStart, double zEnd, double step)
                 }
             }
         };
-        read = ForEachFacetRun(source, runs, m_cancel,
-                               [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
-                               {
-                                   uint32_t* const counts = places.data() + run * n;
-                                   eachCrossing(corners, count, 0, n,
-                                                [counts](std::size_t i, Point3D const*, double)
-                                                { ++counts[i]; });
-                               });
+        // With the counts each slice's steepest facet, as adding the facets to it would raise its angle. A
+        // block's slopes are read only while one of its slices is not yet at a wall's (a right angle, the
+        // steepest there is): a part of upright walls reads few.
+        std::vector<std::atomic<double>> steepest(n);
+        std::atomic<bool> sloped{true};
+        read = ForEachFacetRun(
+            source, runs, m_cancel,
+            [&](std::size_t run, std::size_t first, std::size_t count, Point3D const* corners)
+            {
+                uint32_t* const counts = places.data() + run * n;
+                bool below = false;
+                eachCrossing(corners, count, 0, n,
+                             [&](std::size_t i, Point3D const*, double)
+                             {
+                                 ++counts[i];
+                                 below =
+                                     below || steepest[i].load(std::memory_order_relaxed) < TivuNum::HalfPi;
+                             });
+                if (!below)
+                    return;
+                thread_local std::vector<double> angles;
+                angles.resize(count);
+                if (!source.ReadAngles(first, count, angles.data()))
+                {
+                    sloped.store(false, std::memory_order_relaxed);
+                    return;
+                }
+                eachCrossing(corners, count, 0, n,
+                             [&](std::size_t i, Point3D const* facet, double) {
+                                 RaiseTo(steepest[i], angles[static_cast<std::size_t>(facet - corners) / 3]);
+                             });
+            });
+        read = read && sloped.load();
+        for (std::size_t i = 0; read && i < n; ++i)
+            m_slices[i].raiseAngle(steepest[i].load(std::memory_order_relaxed));
         // A crossing that cuts no segment (a facet touching the plane at a corner, or lying in it) leaves its
         // place empty; each slice's segments are closed up afterwards.
         std::vector<uint32_t> next(runs * n, 0);
@@ -287,28 +324,53 @@ void Slicer::sliceSource(double zStart, double zEnd, double step)
     OutputDebugStringW((L"Facets bucketed in milliseconds:" + std::to_wstring(ms) + L"\n").c_str());
 }
 
-bool Slicer::contourFromSource(TivuSlice& slice) const
+bool Slicer::sourceFacetsAt(double z, std::vector<std::vector<SliceSegment>>* found, double& steepest) const
 {
     FacetSource const& source = *m_source;
-    double const z = slice.getZ();
     std::size_t const runs = FacetRunsFor(source.Size());
-    std::vector<std::vector<SliceSegment>> found(runs);
-    bool const read =
-        ForEachFacetRun(source, runs, m_cancel,
-                        [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
-                        {
-                            for (std::size_t k = 0; k < count; ++k)
-                            {
-                                Point3D const* const facet = corners + 3 * k;
-                                auto const [lo, hi] = SourceFacetHeights(facet);
-                                SliceSegment segment;
-                                if (lo <= z && hi >= z &&
-                                    TivuSlice::CrossingSegment(facet[0], facet[1], facet[2], z, segment))
-                                    found[run].push_back(segment);
-                            }
-                        });
-    if (!read)
+    if (found)
+        found->assign(runs, {});
+    std::vector<double> runSteepest(runs, 0.0);
+    std::atomic<bool> sloped{true};
+    bool const read = ForEachFacetRun(
+        source, runs, m_cancel,
+        [&](std::size_t run, std::size_t first, std::size_t count, Point3D const* corners)
+        {
+            thread_local std::vector<double> angles;
+            angles.clear();
+            for (std::size_t k = 0; k < count; ++k)
+            {
+                Point3D const* const facet = corners + 3 * k;
+                auto const [lo, hi] = SourceFacetHeights(facet);
+                if (!(lo <= z && hi >= z))
+                    continue;
+                // The block's slopes once one of its facets spans the plane.
+                if (angles.empty())
+                {
+                    angles.resize(count);
+                    if (!source.ReadAngles(first, count, angles.data()))
+                        sloped.store(false, std::memory_order_relaxed);
+                }
+                runSteepest[run] = std::max(runSteepest[run], angles[k]);
+                SliceSegment segment;
+                if (found && TivuSlice::CrossingSegment(facet[0], facet[1], facet[2], z, segment))
+                    (*found)[run].push_back(segment);
+            }
+        });
+    steepest = 0.0;
+    for (double const a : runSteepest)
+        steepest = std::max(steepest, a);
+    return read && sloped.load();
+}
+
+bool Slicer::contourFromSource(TivuSlice& slice) const
+{
+    double const z = slice.getZ();
+    std::vector<std::vector<SliceSegment>> found;
+    double steepest = 0.0;
+    if (!sourceFacetsAt(z, &found, steepest))
         return false;
+    slice.raiseAngle(steepest);
     std::vector<SliceSegment> segments;
     std::size_t total = 0;
     for (auto const& f : found)

@@ -401,6 +401,19 @@ bool StlFileFacets::ReadFacets(std::size_t first, std::size_t count, STLFacet* f
                             });
 }
 
+bool StlFileFacets::ReadAngles(std::size_t first, std::size_t count, double* angles) const
+{
+    if (m_fd < 0 || first > m_count || count > m_count - first)
+        return false;
+    return ReadRecordBlocks(m_fd, first, count,
+                            [&](char const* record, std::size_t i)
+                            {
+                                float n[3];
+                                std::memcpy(n, record, sizeof n);
+                                angles[i] = STLFacet::AngleOfNormal(Point3D(n[0], n[1], n[2]));
+                            });
+}
+
 bool OpenStlForWriting(std::wstring const& path, std::ofstream& out, uint32_t count)
 {
     out.open(winstub::ToPath(path), std::ios::binary | std::ios::trunc);

@@ -56,6 +56,7 @@ public:
     std::size_t Size() const override { return m_count; }
     bool ReadCorners(std::size_t first, std::size_t count, Point3D* corners) const override;
     bool ReadFacets(std::size_t first, std::size_t count, STLFacet* facets) const override;
+    bool ReadAngles(std::size_t first, std::size_t count, double* angles) const override;
 
 private:
     int m_fd = -1;

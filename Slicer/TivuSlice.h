@@ -5,6 +5,7 @@
 #include "Slicer/SlicerExport.h"
 #include "Slicer/TivuPath.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,6 +34,9 @@ public:
     bool isMerged() const { return m_merged; }
     void setMerged(bool merged) { m_merged = merged; }
     double getAngle() const { return m_angle; }
+    // Raises the steepest angle to that of a facet not added (one whose segment the slice takes in its
+    // place).
+    void raiseAngle(double angle) { m_angle = std::max(m_angle, angle); }
     bool allowsOpen() const { return m_allowOpen; }
     int64_t getNumber() const { return m_number; }
     void setNumber(int64_t number) { m_number = number; }

@@ -4,6 +4,7 @@
 #include "Slicer/FacetSource.h"
 #include "Slicer/STLFacet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -73,6 +74,14 @@ public:
             TorusFacetCorners(first + k, m_around, m_tube, c);
             facets[k] = STLFacet(Point3D(0, 0, 1), c[0], c[1], c[2], 0);
         }
+        return true;
+    }
+    // Every facet's normal is the one given above, so its slope is that normal's.
+    bool ReadAngles(std::size_t first, std::size_t count, double* angles) const override
+    {
+        if (first > Size() || count > Size() - first)
+            return false;
+        std::fill_n(angles, count, STLFacet::AngleOfNormal(Point3D(0, 0, 1)));
         return true;
     }
 

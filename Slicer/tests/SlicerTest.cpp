@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 using meshutil::Box;
 using meshutil::Identity;
@@ -93,7 +94,10 @@ TEST(SlicerTest, RangesThatMissTheModelOrStepsThatAreNotPositiveGiveNothing)
     EXPECT_TRUE(above.ZLimsOutOfRange());
     EXPECT_TRUE(above.getTivuSlices().empty());
 
-    for (double step : {0.0, -1.0, std::nan("")})
+    // A layer height that is not a positive number cuts no stack of planes: taken on, 0 would ask for
+    // (zEnd - zStart) / 0 slices, a count without end; -1 a negative count; not a number or infinity no
+    // count at all, or one slice at an infinite height. The slicing answers false and makes no slice.
+    for (double step : {0.0, -0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()})
     {
         Slicer s;
         EXPECT_FALSE(s.sliceModel(L"", step, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth, &cube))

@@ -78,6 +78,10 @@ TEST(SlicingLimits, EstimateCountsTheLayersAndEveryCrossingOfAFacetWithALayer)
     }
 }
 
+// Sliced as asked, a layer height of a millionth on a box 10 high would make ten million slices, each with
+// its list of facets, and one of 1e-300 a count past any memory: the run would fill the memory or never end.
+// The slicing is refused before a slice is made, with "Slicing refused: " and the count and limit that
+// refuse it, so that the user knows which setting to change.
 TEST(SlicingLimits, SlicerRefusesASlicingPastTheLimitsBeforeMakingASlice)
 {
     struct Case

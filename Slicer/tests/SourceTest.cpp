@@ -28,6 +28,8 @@ struct Sliced
     std::wstring notes;
     double zMin = 0, zMax = 0;
     std::vector<double> goodHeights;
+    // The steepest facet angle of every slice, then of every good slice (repaired ones, merged ones too).
+    std::vector<double> angles, goodAngles;
     std::vector<std::vector<double>> layers;
     bool holdsFacets = false;
 };
@@ -89,7 +91,12 @@ template <class Run> Sliced SliceOnce(SliceSetup const& setup, Run const& slice)
     made.zMin = slicer->ModelZMin();
     made.zMax = slicer->ModelZMax();
     for (auto const& [s, z] : slicer->getGoodSlices())
+    {
         made.goodHeights.push_back(z);
+        made.goodAngles.push_back(s->getAngle());
+    }
+    for (TivuSlice const& s : slicer->getTivuSlices())
+        made.angles.push_back(s.getAngle());
     for (Slice const& layer : slicer->getLayers(0.001, 0.025, false))
     {
         made.layers.push_back({layer.m_z, layer.m_failed ? 1.0 : 0.0});
@@ -112,6 +119,8 @@ void ExpectSame(Sliced const& got, Sliced const& want, std::string const& what)
     EXPECT_EQ(got.zMin, want.zMin) << what;
     EXPECT_EQ(got.zMax, want.zMax) << what;
     EXPECT_EQ(got.goodHeights, want.goodHeights) << what;
+    EXPECT_EQ(got.angles, want.angles) << what;
+    EXPECT_EQ(got.goodAngles, want.goodAngles) << what;
     EXPECT_EQ(got.layers, want.layers) << what;
     EXPECT_FALSE(got.holdsFacets) << what;
 }
@@ -174,6 +183,8 @@ private:
 // The slices, layers and every message of a slicing from a source are those of the same facets held by the
 // slicer: closed and open parts, parts mapped onto a tilted plane and moved, slices that fail and are
 // repaired from both sides or one, slices lined up with another slicing's levels and onto the layer grid.
+// Every slice, the repairs' and the merged ones among them, has the steepest angle of the facets across it,
+// though from a source it never holds them.
 TEST(SlicerSourceTest, SlicingFromASourceGivesTheLayersTheFacetsGive)
 {
     VectorEnt::Matrix3 const tilted = meshutil::Turned(1, 2, 0.3);
