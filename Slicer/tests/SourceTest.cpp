@@ -259,6 +259,29 @@ TEST(SlicerSourceTest, SlicingFromASourceGivesTheLayersTheFacetsGive)
     }
 }
 
+// A slice repaired by merging the slices above and below it holds no facet when sliced from a source, yet has
+// the angle of the box's upright walls across it, as the facets held give it.
+TEST(SlicerSourceTest, AMergedSliceTakesTheAngleOfTheFacetsAcrossIt)
+{
+    std::vector<STLFacet> const mesh = meshutil::BoxWithHole(10, 4.8, 5.2);
+    FacetListSource const source(mesh);
+    Slicer slicer(0.01, 0.4, false, nullptr, true, false);
+    slicer.m_releaseFacetsOnceContoured = true;
+    MessageCapture quiet;
+    winstub::DebugOutputCapture notes;
+    ASSERT_TRUE(slicer.sliceModel(source, 1.0, Identity(), VectorEnt(), false, 4.5, 5.5, MergeFromBoth));
+    std::size_t merged = 0;
+    for (auto const& [slice, z] : slicer.getGoodSlices())
+    {
+        if (!slice->isMerged())
+            continue;
+        ++merged;
+        EXPECT_EQ(slice->getAngle(), TivuNum::HalfPi) << z;
+        EXPECT_EQ(slice->facetCount(), 0u) << z;
+    }
+    EXPECT_GT(merged, 0u);
+}
+
 // A binary file sliced from the file itself gives what its facets, read whole, give.
 TEST_F(SlicerFolder, SlicingAFileFromTheFileGivesTheLayersOfItsFacets)
 {
