@@ -121,6 +121,7 @@ bool Slicer::sliceModel(double layerHeight, Matrix3 const& plane, VectorEnt cons
 bool Slicer::planSlices(double h, double minZ, double maxZ, bool sliceWholePart, double& step, double& zStart,
                         double& zEnd)
 {
+    m_notes = SlicingNotes();
     step = h;
     zStart = m_halfStepFromBottom ? m_zMin : m_zMin + h / 2.0;
     zEnd = m_zMax;
@@ -151,7 +152,10 @@ bool Slicer::planSlices(double h, double minZ, double maxZ, bool sliceWholePart,
     if (std::fabs(zStart - zEnd) < 1e-8)
         zStart = zEnd;
     if (zEnd < zStart || m_zLimitsOutOfRange)
+    {
+        noteNoSlice(zStart, sliceWholePart);
         return false;
+    }
     if (m_snapStartToLayerGrid)
     {
         zStart = std::ceil(std::round(1e5 * (zStart - step / 2.0)) / 1e5 / step) * step + step / 2.0;
@@ -308,6 +312,7 @@ void Slicer::sliceFacets(double zStart, double zEnd, double step)
                     }
                     m_slices.emplace_back(z, m_allowOpenContours);
                     m_slices.back().setNumber(static_cast<int64_t>(r));
+                    m_slices.back().setClosingDistance(ClosingDistance());
                     if (region.zMax() < z + s && r + 1 < m_regions.size() && m_regions[r + 1].step > 0.0)
                         s = m_regions[r + 1].step;
                     z += s;
@@ -343,6 +348,7 @@ bool Slicer::makeUniformSlices(SlicingEstimate const& estimate, double zStart, d
     {
         m_slices.emplace_back(zStart + static_cast<double>(i) * step, m_allowOpenContours);
         m_slices.back().setNumber(static_cast<int64_t>(i));
+        m_slices.back().setClosingDistance(ClosingDistance());
     }
     return true;
 }
@@ -531,6 +537,7 @@ void Slicer::classifyAndRepair(double step, MergeDirection direction)
 {
     m_goodSlices.clear();
     m_failedSlices.clear();
+    m_openSlices.clear();
     std::vector<std::pair<std::size_t, double>> taken;
     for (TivuSlice& slice : m_slices)
     {
@@ -553,12 +560,14 @@ void Slicer::classifyAndRepair(double step, MergeDirection direction)
             if (searchAbove && above < 0)
             {
                 m_recoverySlices.emplace_back(z + d, false);
+                m_recoverySlices.back().setClosingDistance(ClosingDistance());
                 if (contourAt(m_recoverySlices.back()))
                     above = static_cast<std::ptrdiff_t>(m_recoverySlices.size()) - 1;
             }
             if (searchBelow && below < 0)
             {
                 m_recoverySlices.emplace_back(z - d, false);
+                m_recoverySlices.back().setClosingDistance(ClosingDistance());
                 if (contourAt(m_recoverySlices.back()))
                     below = static_cast<std::ptrdiff_t>(m_recoverySlices.size()) - 1;
             }
@@ -595,10 +604,12 @@ void Slicer::classifyAndRepair(double step, MergeDirection direction)
                   L"slicing "
                   L"where no part exists.\n");
             m_goodSlices.emplace_back(&slice, z);
+            m_openSlices.push_back(&slice);
         }
     }
     for (auto const& [position, z] : taken)
         m_goodSlices.emplace_back(&m_recoverySlices[position], z);
+    noteRepairs(taken);
 }
 
 Profile Slicer::convertPathToProfile(TivuPath const& path, double z) const
@@ -618,6 +629,7 @@ void Slicer::ResetModel()
     m_goodSlices.clear();
     m_failedSlices.clear();
     m_allSlices.clear();
+    m_openSlices.clear();
     m_recoverySlices.clear();
     m_layerHeights.clear();
     forgetContouredLayers();

@@ -7,6 +7,7 @@
 #include "Slicer/Slice.h"
 #include "Slicer/SliceBitmapFrame.h"
 #include "Slicer/SlicerExport.h"
+#include "Slicer/SlicingNotes.h"
 #include "Slicer/TivuPath.h"
 #include "Slicer/TivuSlice.h"
 #include "Tivu/Profile.h"
@@ -113,6 +114,13 @@ public:
     // Back to the loaded state: no slices, the model as loaded. Limits and flags stay.
     void ResetModel();
     void ResetModelToWCS();
+    // What the last slicing mended or could not (its lost layers complete once getLayers has run), and why
+    // it planned no slice.
+    SlicingNotes const& Notes() const { return m_notes; }
+    // Ends of a slice's contours still open after its gap closing are joined within this distance: twice the
+    // surface tolerance, as two faces tessellated apart each stray up to the tolerance from their edge.
+    double ClosingDistance() const { return 2.0 * m_tolerance; }
+
     double ModelZMin() const { return m_zMin; }
     double ModelZMax() const { return m_zMax; }
     bool ZLimsOutOfRange() const { return m_zLimitsOutOfRange; }
@@ -170,6 +178,12 @@ private:
     bool sourceFacetsAt(double z, std::vector<std::vector<SliceSegment>>* found, double& steepest) const;
     // The layer of one slice at the height.
     Slice makeLayer(TivuSlice const& slice, double z, double stitchGap) const;
+    // The notes of a slicing that planned no slice from zStart, and of the repair of one that did (the
+    // slices taken from neighbours, by their place among the recovery slices and their height).
+    void noteNoSlice(double zStart, bool sliceWholePart);
+    void noteRepairs(std::vector<std::pair<std::size_t, double>> const& taken);
+    // The heights of the layers just made from slices that did not close and kept nothing.
+    void noteLostLayers(std::vector<Slice> const& made, std::vector<char> const& kept) const;
 
     std::vector<Region> m_regions;
     std::vector<STLFacet> m_facets;
@@ -181,6 +195,10 @@ private:
     std::vector<SliceEntry> m_goodSlices;
     std::vector<SliceEntry> m_failedSlices;
     std::vector<SliceEntry> m_allSlices;
+    // The slices that did not close and were kept as they are, in address order; the notes of the slicing
+    // (its lost layers found as the layers are built).
+    std::vector<TivuSlice const*> m_openSlices;
+    mutable SlicingNotes m_notes;
     // BuildLayersAsContoured: the gap (negative: off), and each slice's layer once built (m_slices' order),
     // which getLayers hands over.
     double m_contouredLayerGap = -1.0;

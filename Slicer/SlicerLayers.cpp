@@ -100,6 +100,7 @@ std::vector<Slice> Slicer::getLayers(double, double stitchGap, bool expectCircle
     forgetContouredLayers();
     if (Cancelled())
         return {};
+    noteLostLayers(made, kept);
     std::vector<Slice> layers;
     layers.reserve(static_cast<std::size_t>(std::count(kept.begin(), kept.end(), 1)));
     for (std::size_t i = 0; i < made.size(); ++i)

@@ -28,6 +28,13 @@ void TivuSlice::resetExtent()
     m_maxX = m_maxY = -DBL_MAX;
 }
 
+void TivuSlice::forgetMends()
+{
+    m_widerGapsClosed = 0;
+    m_widestGapClosed = 0.0;
+    m_junctionsParted = 0;
+}
+
 void TivuSlice::addFacet(STLFacet const& facet)
 {
     m_facets.push_back(&facet);
@@ -69,7 +76,17 @@ bool TivuSlice::CrossingSegment(Point3D const& v1, Point3D const& v2, Point3D co
             continue;
         *points[held++] = p;
     }
-    return held == 2;
+    if (held != 2)
+        return false;
+    // The facet's normal by its winding, in the plane: the material lies on the left of a -> b when the
+    // segment turns counter-clockwise into the normal's opposite.
+    double const ux = v2.getX() - v1.getX(), uy = v2.getY() - v1.getY(), uz = v2.getZ() - v1.getZ();
+    double const wx = v3.getX() - v1.getX(), wy = v3.getY() - v1.getY(), wz = v3.getZ() - v1.getZ();
+    double const nx = uy * wz - uz * wy, ny = uz * wx - ux * wz;
+    double const turn =
+        (segment.b.getY() - segment.a.getY()) * nx - (segment.b.getX() - segment.a.getX()) * ny;
+    segment.side = static_cast<int8_t>(turn > 0.0 ? 1 : turn < 0.0 ? -1 : 0);
+    return true;
 }
 
 void TivuSlice::generateContour()
@@ -77,7 +94,7 @@ void TivuSlice::generateContour()
     ContourGraph graph;
     auto const add = [&](SliceSegment const& s)
     {
-        if (graph.AddSegment(s.a, s.b))
+        if (graph.AddSegment(s.a, s.b, s.side))
         {
             extendExtent(s.a);
             extendExtent(s.b);
@@ -92,6 +109,13 @@ void TivuSlice::generateContour()
     for (std::size_t i = 0; i < m_segmentCount; ++i)
         add(m_segments[i]);
     graph.CloseGaps();
+    // A solid's outlines are closed by nature: where they meet or stop short, the graph mends them. Open
+    // contours are taken as they come.
+    if (!m_allowOpen)
+    {
+        m_junctionsParted += graph.SeparateJunctions();
+        m_widerGapsClosed += graph.CloseWideGaps(m_closingDistance, m_widestGapClosed);
+    }
     graph.Walk(m_allowOpen, m_paths);
 }
 
@@ -128,6 +152,7 @@ void TivuSlice::clearAll()
     m_facets.clear();
     setSegments(nullptr, 0);
     resetExtent();
+    forgetMends();
     m_z = 0.0;
     m_merged = false;
 }
@@ -138,6 +163,7 @@ void TivuSlice::manualRebuild(double z, std::vector<STLFacet> const& facets)
     m_facets.clear();
     setSegments(nullptr, 0);
     resetExtent();
+    forgetMends();
     m_z = z;
     m_merged = false;
     for (STLFacet const& f : facets)

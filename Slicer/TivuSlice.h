@@ -12,11 +12,13 @@
 #include <utility>
 #include <vector>
 
-// Where a facet crosses a slice's plane.
+// Where a facet crosses a slice's plane, and on which side of a -> b its material lies by the facet's
+// winding (counter-clockwise seen from outside): 1 left, -1 right, 0 not known.
 struct SliceSegment
 {
     Point2D a;
     Point2D b;
+    int8_t side = 0;
 };
 
 class SLICER_EXPORT TivuSlice
@@ -69,6 +71,15 @@ public:
 
     // Appends the contours of the facets to the paths.
     virtual void generateContour();
+    // Ends of a solid's contours still open after the gap closing are joined, nearest first, when they lie
+    // within this distance (0: never, the default); the slicer gives its own.
+    void setClosingDistance(double distance) { m_closingDistance = distance; }
+    double getClosingDistance() const { return m_closingDistance; }
+    // What the contouring mended: the gaps it joined within the closing distance and the widest of them,
+    // and the places where outlines of touching bodies met at one node and were parted.
+    std::size_t widerGapsClosed() const { return m_widerGapsClosed; }
+    double widestGapClosed() const { return m_widestGapClosed; }
+    std::size_t junctionsParted() const { return m_junctionsParted; }
     // Every path of two or more points ends on its first point.
     bool allPathsAreCycles() const;
     void findMinMaxXY();
@@ -83,6 +94,7 @@ public:
 
 protected:
     void resetExtent();
+    void forgetMends();
 
     int64_t m_number = 0;
     std::vector<TivuPath> m_paths;
@@ -97,4 +109,8 @@ protected:
     std::vector<STLFacet const*> m_facets;
     SliceSegment const* m_segments = nullptr;
     std::size_t m_segmentCount = 0;
+    double m_closingDistance = 0.0;
+    std::size_t m_widerGapsClosed = 0;
+    double m_widestGapClosed = 0.0;
+    std::size_t m_junctionsParted = 0;
 };

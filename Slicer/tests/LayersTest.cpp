@@ -75,10 +75,11 @@ TEST(LayersTest, SmallIslandsAreDroppedAndEmptySlicesGiveNoLayer)
 TEST(LayersTest, OpenSolidContoursThatDoNotStitchAreDropped)
 {
     winstub::DebugOutputCapture debug;
-    // A ring of walls whose ends miss by 0.02. With closed contours only, the walk leaves the dangling end
-    // nodes out and breaks the chain into open pieces whose ends lie 0.125 apart, beyond the stitching gap:
-    // they are dropped and the layer is marked failed.
-    std::vector<Slice> far = Layers(meshutil::OpenRing(0.02), 1.0, 1.0, true);
+    // A ring of walls whose ends miss by 0.05, more than the slicer closes (twice the surface tolerance of
+    // 0.01). With closed contours only, the walk leaves the dangling end nodes out and breaks the chain into
+    // open pieces whose ends lie apart beyond the stitching gap: they are dropped and the layer is marked
+    // failed.
+    std::vector<Slice> far = Layers(meshutil::OpenRing(0.05), 1.0, 1.0, true);
     ASSERT_EQ(far.size(), 1u);
     EXPECT_EQ(far[0].m_profiles.Size(), 0);
     EXPECT_TRUE(far[0].m_failed);
