@@ -81,6 +81,9 @@ public:
     // the thread that made the last layer's geometry.
     bool MakeAndStreamToolpath(TpLayerConsumer& consumer, GeometryMade const& made) override;
     bool IsEmpty() override;
+    // From the part's layers and the boundary bead: their widest extent against the width a boundary pass
+    // needs, where that is what left no area.
+    std::wstring NoToolpathReason() const override;
     uint64_t NumLayers() const override;
 
     virtual std::shared_ptr<BoundaryToolpath> CreateBoundaryToolpath() = 0;

@@ -72,6 +72,9 @@ public:
     // the last layer's geometry is made (some layers may have been handed over by then).
     virtual bool MakeAndStreamToolpath(TpLayerConsumer& consumer, GeometryMade const& made);
     virtual bool IsEmpty() = 0;
+    // Why MakeToolpathGeometry made nothing, where the engine can tell, for the user: "the engine found no
+    // area to lay beads in: ..." naming the bead width against the part. Empty where it cannot.
+    virtual std::wstring NoToolpathReason() const { return {}; }
     virtual bool IsPlanarOperation() = 0;
     virtual bool IsRadialOperation();
     virtual double GetRadialTaper();

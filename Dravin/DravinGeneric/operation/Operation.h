@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -58,6 +59,11 @@ public:
     virtual ConversionResult ConvertParameters(MCAMOp& op);
     virtual void WriteMultiAxisToNCI(std::shared_ptr<ToolpathEngine> engine) const;
     virtual void WriteSkelbinToNCI(std::shared_ptr<ToolpathEngine> engine) const;
+    // What the slicing of the part mended or could not, a line each, for the status bar and the toolpath
+    // report; none where nothing was (or nothing is sliced).
+    virtual std::vector<std::wstring> PartSlicingNotes() const { return {}; }
+    // Why the part gave the engine no layer, where the slicing tells; empty where it does not.
+    virtual std::wstring PartNoLayerReason() const { return {}; }
 
     void Create();
     void Edit();

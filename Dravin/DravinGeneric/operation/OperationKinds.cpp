@@ -62,6 +62,16 @@ bool PlanarSliceOperation::SelectEntities(GeometryPurpose purpose)
     return HostBinding().SelectSliceableEntities(purpose);
 }
 
+std::vector<std::wstring> PlanarSliceOperation::PartSlicingNotes() const
+{
+    return SlicingNoteLines(PartNotes(), m_planarParams.Metric() ? L" mm" : L" in");
+}
+
+std::wstring PlanarSliceOperation::PartNoLayerReason() const
+{
+    return NoLayerText(PartNotes(), m_planarParams.LayerHeight(), m_planarParams.Metric() ? L" mm" : L" in");
+}
+
 RadialSliceOperation::RadialSliceOperation(RadialSliceEngineParams& params)
     : Operation(params), DRAVIN_KIND_SLICEABLE(params, EngineSettingsOf(params).LayerHeight()), m_radialParams(params)
 {

@@ -35,6 +35,8 @@ public:
     ~PlanarSliceOperation() override;
 
     bool SelectEntities(GeometryPurpose purpose) override;
+    std::vector<std::wstring> PartSlicingNotes() const override;
+    std::wstring PartNoLayerReason() const override;
 
 protected:
     PlanarSliceEngineParams& m_planarParams;

@@ -33,6 +33,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cwctype>
 #include <map>
 #include <mutex>
 #include <numbers>
@@ -53,6 +54,17 @@ constexpr double kDebugLineMinLength = 0.001;
 constexpr double kDebugMarkMinLength = 0.0001;
 constexpr double kDebugMarkHeight = 0.005;
 constexpr uint8_t kRecordDirty = 1;
+
+// Why a regeneration made nothing, told to the user as the host's warning (a sentence of its own), and
+// logged.
+void PostReason(std::wstring reason)
+{
+    if (reason.empty())
+        return;
+    reason[0] = static_cast<wchar_t>(std::towupper(reason[0]));
+    DravinGeneric::LogLine(reason);
+    post_warning(L"%s", reason.c_str(), nullptr, false);
+}
 
 // Debugger output, the host's status bar and the log, in one step.
 void RegenStatus(std::wstring const& text)
@@ -207,10 +219,11 @@ public:
     VectorEnt FirstPoint() const { return m_firstPoint; }
     int FirstLayerNumber() const { return m_firstLayerNumber; }
 
-    bool WriteReport(std::string& why)
+    bool WriteReport(std::string& why, std::vector<std::wstring> const& notes)
     {
         return m_report.WriteFile(
-            ToolPathReportHeaderUtf8(m_layers, m_length, m_time, m_metric, ToolPathReportTimeStamp()), &why);
+            ToolPathReportHeaderUtf8(m_layers, m_length, m_time, m_metric, ToolPathReportTimeStamp(), notes),
+            &why);
     }
 
     // The records handed to the host's file; false as NciToolpathWriter::Write is.
@@ -468,9 +481,12 @@ bool Operation::PrepareEngine()
     if (m_engine->IsEmpty())
     {
         post_warning(kWarningEngineEmpty, DravinGeneric::GetChookResourceHandle(), nullptr, false);
+        PostReason(PartNoLayerReason());
         UserCancelled();
         return false;
     }
+    for (std::wstring const& note : PartSlicingNotes())
+        RegenStatus(L"\n " + note);
 
     uint64_t const plannedLayers = m_engine->NumLayers();
     RegenStatus(plannedLayers != 0
@@ -581,6 +597,8 @@ void Operation::Regen()
                      });
     if (geometry != Geometry::made)
     {
+        if (geometry == Geometry::failed)
+            PostReason(m_engine->NoToolpathReason());
         RegenStatus(geometry == Geometry::failed ? L"\n Warning: Regeneration failed. vq 91398"
                                                  : L"\n Warning: Regeneration cancelled. vq 91399");
         UserCancelled();
@@ -614,7 +632,7 @@ void Operation::Regen()
     // The report belongs to the toolpath: without it whole the regeneration fails, its reason shown, and the
     // operation is left out of date rather than holding a toolpath whose report is cut or old.
     std::string reportWhy;
-    bool const reported = output.WriteReport(reportWhy);
+    bool const reported = output.WriteReport(reportWhy, PartSlicingNotes());
     if (!reported)
     {
         std::wstring const text = L"The toolpath report was not written: " + winstub::Utf8ToWide(reportWhy);

@@ -55,7 +55,7 @@ namespace
 {
 // The lines above the layer blocks.
 std::wstring ReportHeader(std::size_t layerCount, double totalLength, double totalTime, bool metric,
-                          std::string const& timeStamp)
+                          std::string const& timeStamp, std::vector<std::wstring> const& notes = {})
 {
     std::wstring const distanceUnit = metric ? L"millimeters" : L"inches";
     std::wstring text = L"Report on additive tool path generation generated: " +
@@ -67,6 +67,10 @@ std::wstring ReportHeader(std::size_t layerCount, double totalLength, double tot
     text += L"Number of layers: " + IntegerText(static_cast<long long>(layerCount)) + L"\n";
     text += L"Total tool path length: " + FixedText(totalLength) + distanceUnit + L"\n";
     text += L"Estimated deposition time: " + DepositionTimeText(totalTime, metric) + L" \n\n";
+    for (std::wstring const& note : notes)
+        text += note + L"\n";
+    if (!notes.empty())
+        text += L"\n";
     return text;
 }
 
@@ -122,9 +126,10 @@ bool CreateToolPathReport(std::vector<std::shared_ptr<TpLayer>> layers)
 }
 
 std::string ToolPathReportHeaderUtf8(std::size_t layerCount, double totalLength, double totalTime,
-                                     bool metric, std::string const& timeStamp)
+                                     bool metric, std::string const& timeStamp,
+                                     std::vector<std::wstring> const& notes)
 {
-    return winstub::WideToUtf8(ReportHeader(layerCount, totalLength, totalTime, metric, timeStamp));
+    return winstub::WideToUtf8(ReportHeader(layerCount, totalLength, totalTime, metric, timeStamp, notes));
 }
 
 std::string ToolPathReportBlockUtf8(TpLayer const& layer, bool metric, double& totalLength, double& totalTime)

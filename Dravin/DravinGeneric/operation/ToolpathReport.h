@@ -25,10 +25,12 @@ DRAVINGENERIC_EXPORT bool CreateToolPathReport(std::vector<std::shared_ptr<TpLay
 
 // The report a layer at a time: the lines above the layer blocks, from the totals of all of them; one layer's
 // block, adding its length and time to the totals (all as UTF-8 bytes). The report is the header, the blocks
-// in layer order and a line feed.
+// in layer order and a line feed. Notes of the run (what its slicing mended) go below the totals, a line
+// each.
 DRAVINGENERIC_EXPORT std::string ToolPathReportHeaderUtf8(std::size_t layerCount, double totalLength,
                                                           double totalTime, bool metric,
-                                                          std::string const& timeStamp);
+                                                          std::string const& timeStamp,
+                                                          std::vector<std::wstring> const& notes = {});
 DRAVINGENERIC_EXPORT std::string ToolPathReportBlockUtf8(TpLayer const& layer, bool metric,
                                                          double& totalLength, double& totalTime);
 // The report file of CreateToolPathReport with these bytes, the time stamp being the log's: written whole or

@@ -135,7 +135,10 @@ SliceList Sliceable::SliceTheModel(std::wstring const& stlPath, SlicerParams con
     else
         slicer->sliceModel(stlPath, layerHeight, buildPlane, origin, settings.sliceWholePart, settings.MinZ(),
                            settings.MaxZ(), MergeFromBoth, nullptr);
-    return LayersOf(*slicer, settings, purpose);
+    SliceList layers = LayersOf(*slicer, settings, purpose);
+    if (purpose == GeometryPurposePart)
+        partNotes = slicer->Notes();
+    return layers;
 }
 
 SliceList Sliceable::SliceTheModel(FacetSource const& facets, SlicerParams const& settings,
@@ -145,7 +148,10 @@ SliceList Sliceable::SliceTheModel(FacetSource const& facets, SlicerParams const
     // A slicer that keeps its model for the pictures reads the facets into it.
     slicer->sliceModel(facets, layerHeight, buildPlane, origin, settings.sliceWholePart, settings.MinZ(),
                        settings.MaxZ(), MergeFromBoth);
-    return LayersOf(*slicer, settings, purpose);
+    SliceList layers = LayersOf(*slicer, settings, purpose);
+    if (purpose == GeometryPurposePart)
+        partNotes = slicer->Notes();
+    return layers;
 }
 
 void Sliceable::OrganizeRawSlices(SliceList const& slices)

@@ -8,6 +8,7 @@
 #include "Slicer/FacetSource.h"
 #include "Slicer/STLFacet.h"
 #include "Slicer/Slice.h"
+#include "Slicer/SlicingNotes.h"
 #include "Tivu/LineEnt.h"
 #include "Tivu/VectorEnt.h"
 
@@ -97,6 +98,8 @@ public:
                                    VectorEnt const& guide);
 
     std::vector<double> const& PartLevels() const { return partLevels; }
+    // What the last planar slicing of the part mended or could not (Slicer::Notes).
+    SlicingNotes const& PartNotes() const { return partNotes; }
     bool SliceRelativeToPartOrigin() const { return sliceRelativeToPartOrigin; }
     void SetSliceRelativeToPartOrigin(bool relative) { sliceRelativeToPartOrigin = relative; }
 
@@ -143,6 +146,7 @@ protected:
     VectorEnt const& origin;
     std::vector<LineEnt> radialFacetLines;
     std::vector<double> partLevels;
+    SlicingNotes partNotes;
     bool m_flagA = true;
     bool m_flagB = false;
     bool sliceRelativeToPartOrigin = false;

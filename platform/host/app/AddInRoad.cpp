@@ -15,6 +15,7 @@
 #include <charconv>
 #include <condition_variable>
 #include <cstring>
+#include <cwctype>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -271,6 +272,7 @@ bool RegenerateOperation(hostsdk::AddIn& owner, int32_t operationId, int& result
     std::wstring const entry = ToWide(op->regenEntry);
     cur_op = *op;
     std::size_t const forgotten = ForgottenRuns(operationId);
+    std::size_t const warned = hostsdk::HostCalls(L"post_warning").size();
     hostsdk::BeginRun(operationId);
     bool ran = false;
     std::wstring notAnEntry;
@@ -297,6 +299,15 @@ bool RegenerateOperation(hostsdk::AddIn& owner, int32_t operationId, int& result
     if (!NciRunHasMoves(operationId))
     {
         error = L"the regeneration of operation " + std::to_wstring(operationId) + L" made no toolpath";
+        // The add-in's last warning of the entry tells why, where it told the user: without it a failure
+        // reads as the cancel its status texts end with.
+        std::vector<hostsdk::HostCall> const warnings = hostsdk::HostCalls(L"post_warning");
+        if (warnings.size() > warned && !warnings.back().text.empty())
+        {
+            std::wstring why = warnings.back().text;
+            why[0] = static_cast<wchar_t>(std::towlower(why[0]));
+            error += L": " + why;
+        }
         return false;
     }
     // An entry that gave up on the toolpath left the operation marked out of date.

@@ -114,15 +114,18 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
     if (!CheckSlicingWork(*model, params, error))
         return Fail(err, error);
 
-    std::vector<Slice> slices = SlicePart(*model, params);
+    SlicingNotes notes;
+    std::vector<Slice> slices = SlicePart(*model, params, &notes);
     model.reset();
     if (g_endTivuToolpathProcessing.load())
         return Stopped(err);
-    if (slices.empty())
-        return Fail(err, L"the model gives no layer at layer height " + FixedDecimals(params.LayerHeight(), 4) +
-                             unit + L" (an empty or open model, or limits outside it)");
+    // Layers that kept nothing of an open slice would reach the engine as no area at all.
+    if (slices.empty() || notes.AllLost())
+        return Fail(err, NoLayerText(notes, params.LayerHeight(), unit));
     Say(out, L"Sliced into " + std::to_wstring(slices.size()) + L" layers of " +
                  FixedDecimals(params.LayerHeight(), 4) + unit);
+    for (std::wstring const& line : SlicingNoteLines(notes, unit))
+        Say(out, line);
 
     // The three files of the output as one set, written as the engine hands its layers over: each layer
     // leaves memory once its text is written, as nothing after the output reads it. A failed or cancelled
@@ -152,6 +155,8 @@ int RunCamHost(std::vector<std::wstring> const& args, std::ostream& out, std::os
 
     for (std::wstring const& line : ToolpathSummaryLines(totals, params.Metric(), true))
         Say(out, line);
+    if (std::wstring const mended = SlicingNoteSummary(notes); !mended.empty())
+        Say(out, mended);
     Say(out, L"Output: " + folder + L" (Toolpath.txt, ToolpathReport.txt, APTNC.txt)");
     return CamHostExit::done;
 }

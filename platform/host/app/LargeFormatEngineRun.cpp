@@ -73,7 +73,9 @@ bool RunLargeFormatEngine(QUORPlanarSliceEngineParams& params, std::vector<Slice
             return false;
         if (!geometry)
         {
-            error = L"the engine found no area to lay beads in";
+            error = engine->NoToolpathReason();
+            if (error.empty())
+                error = L"the engine found no area to lay beads in";
             return false;
         }
         if (!streamed)

@@ -152,7 +152,8 @@ namespace
 {
 // The slicer set up as the operation sets it up; `load` hands it the facets and slices.
 template <typename Load>
-std::vector<Slice> SliceWithPartSlicer(QUORPlanarSliceEngineParams const& params, Load&& load)
+std::vector<Slice> SliceWithPartSlicer(QUORPlanarSliceEngineParams const& params, SlicingNotes* notes,
+                                       Load&& load)
 {
     SlicerMessagesMuted muted;
     Slicer slicer(params.SurfaceTolerance(), params.GetSmallestBeadWidth(), params.unionForStock, nullptr,
@@ -166,6 +167,8 @@ std::vector<Slice> SliceWithPartSlicer(QUORPlanarSliceEngineParams const& params
     if (load(slicer))
         slices = slicer.getLayers(params.Metric() ? 0.025 : 0.001, params.STLStitchingGap(),
                                   params.expectCirclesAboutZ);
+    if (notes)
+        *notes = slicer.Notes();
     for (std::size_t i = 0; i < slices.size(); ++i)
     {
         slices[i].m_layerIndex = static_cast<int64_t>(i);
@@ -176,26 +179,36 @@ std::vector<Slice> SliceWithPartSlicer(QUORPlanarSliceEngineParams const& params
 }
 } // namespace
 
-std::vector<Slice> SlicePart(std::vector<STLFacet> const& facets, QUORPlanarSliceEngineParams const& params)
+std::vector<Slice> SlicePart(std::vector<STLFacet> const& facets, QUORPlanarSliceEngineParams const& params,
+                             SlicingNotes* notes)
 {
-    return SliceWithPartSlicer(params, [&](Slicer& slicer) {
-        return slicer.sliceModel(std::wstring(), params.LayerHeight(), params.BuildPlane(), params.Origin(),
-                                 params.sliceWholePart, params.MinZ(), params.MaxZ(), MergeFromBoth, &facets);
-    });
+    return SliceWithPartSlicer(params, notes,
+                               [&](Slicer& slicer)
+                               {
+                                   return slicer.sliceModel(std::wstring(), params.LayerHeight(),
+                                                            params.BuildPlane(), params.Origin(),
+                                                            params.sliceWholePart, params.MinZ(),
+                                                            params.MaxZ(), MergeFromBoth, &facets);
+                               });
 }
 
-std::vector<Slice> SlicePart(std::vector<STLFacet>&& facets, QUORPlanarSliceEngineParams const& params)
+std::vector<Slice> SlicePart(std::vector<STLFacet>&& facets, QUORPlanarSliceEngineParams const& params,
+                             SlicingNotes* notes)
 {
-    return SliceWithPartSlicer(params, [&](Slicer& slicer) {
-        return slicer.sliceModel(std::wstring(), params.LayerHeight(), params.BuildPlane(), params.Origin(),
-                                 params.sliceWholePart, params.MinZ(), params.MaxZ(), MergeFromBoth,
-                                 std::move(facets));
-    });
+    return SliceWithPartSlicer(params, notes,
+                               [&](Slicer& slicer)
+                               {
+                                   return slicer.sliceModel(std::wstring(), params.LayerHeight(),
+                                                            params.BuildPlane(), params.Origin(),
+                                                            params.sliceWholePart, params.MinZ(),
+                                                            params.MaxZ(), MergeFromBoth, std::move(facets));
+                               });
 }
 
-std::vector<Slice> SlicePart(FacetSource const& facets, QUORPlanarSliceEngineParams const& params)
+std::vector<Slice> SlicePart(FacetSource const& facets, QUORPlanarSliceEngineParams const& params,
+                             SlicingNotes* notes)
 {
-    return SliceWithPartSlicer(params,
+    return SliceWithPartSlicer(params, notes,
                                [&](Slicer& slicer)
                                {
                                    return slicer.sliceModel(facets, params.LayerHeight(), params.BuildPlane(),

@@ -7,6 +7,7 @@
 #include "Slicer/FacetSource.h"
 #include "Slicer/STLFacet.h"
 #include "Slicer/Slice.h"
+#include "Slicer/SlicingNotes.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,12 +45,16 @@ bool CheckSlicingWork(FacetSource const& facets, QUORPlanarSliceEngineParams con
 // and origin, with the slicing settings of the parameters. Each slice carries its index, the build plane and
 // the origin. Empty when the model gives no layer, or when the toolpath library's cancel flag was set: the
 // slicing polls it between its steps.
-std::vector<Slice> SlicePart(std::vector<STLFacet> const& facets, QUORPlanarSliceEngineParams const& params);
+// With notes, what the slicing mended or could not, and why it gave no layer, go there (Slicer::Notes).
+std::vector<Slice> SlicePart(std::vector<STLFacet> const& facets, QUORPlanarSliceEngineParams const& params,
+                             SlicingNotes* notes = nullptr);
 // The same with the facets handed over: the slicer works on them without a copy; they are left empty.
-std::vector<Slice> SlicePart(std::vector<STLFacet>&& facets, QUORPlanarSliceEngineParams const& params);
+std::vector<Slice> SlicePart(std::vector<STLFacet>&& facets, QUORPlanarSliceEngineParams const& params,
+                             SlicingNotes* notes = nullptr);
 // The same with the facets read from the source as the slicing needs them (Slicer::sliceModel from a
 // source): the same slices, no facet held.
-std::vector<Slice> SlicePart(FacetSource const& facets, QUORPlanarSliceEngineParams const& params);
+std::vector<Slice> SlicePart(FacetSource const& facets, QUORPlanarSliceEngineParams const& params,
+                             SlicingNotes* notes = nullptr);
 
 // The large-format planar-slice engine on the part's slices, with no containment, drive chains, seam guides,
 // start points, pull-back suppression or exclusion geometry. False with a message when the engine made no

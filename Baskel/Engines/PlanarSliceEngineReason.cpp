@@ -1,0 +1,62 @@
+#include "Baskel/Engines/PlanarSliceEngine.h"
+#include "Baskel/Strategies/BoundaryToolpathParams.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdio>
+
+namespace
+{
+std::wstring Length(double value, std::wstring const& unit)
+{
+    wchar_t text[64];
+    if (std::swprintf(text, sizeof text / sizeof text[0], L"%.2f", value) < 0)
+        std::swprintf(text, sizeof text / sizeof text[0], L"%.6g", value);
+    return text + unit;
+}
+} // namespace
+
+std::wstring PlanarSliceEngine::NoToolpathReason() const
+{
+    std::wstring const unit = m_planarSliceParams.Metric() ? L" mm" : L" in";
+    std::wstring const what = L"the engine found no area to lay beads in";
+    // The widest layer by its bounds, and the most any layer can be across: the narrower side of its bounds.
+    double across = 0.0, wide = 0.0, deep = 0.0;
+    bool contours = false;
+    for (Slice const& slice : m_partSlices)
+    {
+        double low[2] = {DBL_MAX, DBL_MAX}, high[2] = {-DBL_MAX, -DBL_MAX};
+        for (auto const& profile : slice.m_profiles)
+        {
+            if (!profile || profile->Size() == 0)
+                continue;
+            contours = true;
+            VectorEnt const a = profile->MinPt(), b = profile->MaxPt();
+            low[0] = std::min(low[0], a.x);
+            low[1] = std::min(low[1], a.y);
+            high[0] = std::max(high[0], b.x);
+            high[1] = std::max(high[1], b.y);
+        }
+        if (!(high[0] >= low[0]))
+            continue;
+        double const dx = high[0] - low[0], dy = high[1] - low[1];
+        if (std::min(dx, dy) > across)
+        {
+            across = std::min(dx, dy);
+            wide = std::max(dx, dy);
+            deep = across;
+        }
+    }
+    if (!contours)
+        return what + L": no layer of the part holds a closed contour";
+    BoundaryToolpathParams const& boundary = m_planarSliceParams.GetcBoundaryParams();
+    double const bead = boundary.BeadWidth();
+    // A boundary pass keeps only the parts of a layer wider than twice its first offset (BoundaryToolpath).
+    double const needed = (2.0 - boundary.MaxOverlapRatio()) * bead;
+    if (boundary.DoToolpath() && boundary.NumBeads() > 0 && across < needed)
+        return what + L": the part's layers are at most " + Length(across, unit) +
+               L" across, and a boundary pass of beads " + Length(bead, unit) + L" wide needs " +
+               Length(needed, unit);
+    return what + L" (beads " + Length(bead, unit) + L" wide, the part's widest layer " + Length(wide, unit) +
+           L" x " + Length(deep, unit) + L")";
+}
