@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""The broken meshes real files carry, each beside the clean model it should slice as, written as binary STL:
+bodies that touch (at a vertical edge, at a corner on a slicing plane, along a face, a checkerboard of them),
+a sphere whose facets' corners were never welded, and a block whose wall stands off by more than the slicer
+closes. The road tests read them from platform/host/app/tests/data/broken/, bench/broken-meshes.sh runs them
+beside the desktop slicers.
+
+usage: broken-models.py FOLDER [SPHERE]   (SPHERE: the clean sphere to unweld, default bench/data/sphere.stl)
+
+  edge / edge-apart                 two 50 x 50 x 100 blocks sharing the edge x = y = 50; 10 mm apart
+  edge-heights / edge-heights-apart the same blocks 100 and 60 tall
+  corner / corner-apart             a 40 mm block on a 40 mm block, touching at one corner at z = 26.25 (a
+                                    slicing plane at layers of 2.5); apart by 10 mm
+  face / face-crossed / face-fused  two blocks sharing the face x = 50, its two sides split alike, or by
+                                    crossing diagonals; the 100 x 50 x 100 block they make
+  checker / checker-apart           five 50 mm blocks as the dark squares of a 3 x 3 board; 10 mm apart
+  sphere-unwelded / sphere          every facet's corners moved on their own by up to 0.001 mm (seed 106)
+  crack / crack-half / block        the 50 x 50 x 100 block with its wall x = 50 standing 0.2 mm off, over
+                                    the whole height and above z = 50; the block
+"""
+import math
+import os
+import random
+import struct
+import sys
+
+
+def write_stl(path, triangles):
+    with open(path, "wb") as f:
+        f.write(b"made by bench/broken-models.py".ljust(80, b" "))
+        f.write(struct.pack("<I", len(triangles)))
+        for a, b, c in triangles:
+            ux, uy, uz = b[0] - a[0], b[1] - a[1], b[2] - a[2]
+            vx, vy, vz = c[0] - a[0], c[1] - a[1], c[2] - a[2]
+            n = (uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx)
+            length = math.sqrt(n[0] ** 2 + n[1] ** 2 + n[2] ** 2) or 1.0
+            f.write(struct.pack("<12fH", n[0] / length, n[1] / length, n[2] / length, *a, *b, *c, 0))
+
+
+def quad(a, b, c, d):
+    """Two triangles, counter-clockwise seen from outside when a b c d are."""
+    return [(a, b, c), (a, c, d)]
+
+
+def block(x0, y0, z0, x1, y1, z1, right_off=0.0, right_from=None):
+    """The closed box, its wall x = x1 standing right_off out (above right_from when given)."""
+    p = lambda x, y, z: (x, y, z)
+    b0, b1, b2, b3 = p(x0, y0, z0), p(x1, y0, z0), p(x1, y1, z0), p(x0, y1, z0)
+    t0, t1, t2, t3 = p(x0, y0, z1), p(x1, y0, z1), p(x1, y1, z1), p(x0, y1, z1)
+    facets = (quad(b0, b3, b2, b1) + quad(t0, t1, t2, t3) + quad(b0, b1, t1, t0) + quad(b2, b3, t3, t2) +
+              quad(b3, b0, t0, t3))
+    x = x1 + right_off
+    if right_from is None:
+        facets += quad(p(x, y0, z0), p(x, y1, z0), p(x, y1, z1), p(x, y0, z1))
+    else:
+        facets += quad(b1, b2, p(x1, y1, right_from), p(x1, y0, right_from))
+        facets += quad(p(x, y0, right_from), p(x, y1, right_from), p(x, y1, z1), p(x, y0, z1))
+    return facets
+
+
+def left_split(x0, y0, z0, x1, y1, z1):
+    """The closed box with its wall x = x0 split by the diagonal block() splits x = x1 by (block() splits
+    the two by crossing diagonals)."""
+    facets = block(x0, y0, z0, x1, y1, z1)
+    left = [t for t in facets if not all(v[0] == x0 for v in t)]
+    p = lambda x, y, z: (x, y, z)
+    return left + quad(p(x0, y0, z0), p(x0, y0, z1), p(x0, y1, z1), p(x0, y1, z0))
+
+
+def unwelded(path, seed=106, reach=1e-3):
+    data = open(path, "rb").read()
+    count = struct.unpack_from("<I", data, 80)[0]
+    rng = random.Random(seed)
+    triangles = []
+    for i in range(count):
+        v = struct.unpack_from("<9f", data, 84 + 50 * i + 12)
+        moved = [x + rng.uniform(-reach, reach) for x in v]
+        triangles.append((tuple(moved[0:3]), tuple(moved[3:6]), tuple(moved[6:9])))
+    return triangles
+
+
+def checker(pitch):
+    facets = []
+    for i in range(3):
+        for j in range(3):
+            if (i + j) % 2 == 0:
+                facets += block(i * pitch, j * pitch, 0, i * pitch + 50, j * pitch + 50, 50)
+    return facets
+
+
+def main(argv):
+    if len(argv) not in (2, 3):
+        sys.stderr.write(__doc__)
+        return 2
+    folder = argv[1]
+    sphere = argv[2] if len(argv) == 3 else os.path.join(os.path.dirname(__file__), "data", "sphere.stl")
+    os.makedirs(folder, exist_ok=True)
+    models = {
+        "edge": block(0, 0, 0, 50, 50, 100) + block(50, 50, 0, 100, 100, 100),
+        "edge-apart": block(0, 0, 0, 50, 50, 100) + block(60, 60, 0, 110, 110, 100),
+        "edge-heights": block(0, 0, 0, 50, 50, 100) + block(50, 50, 0, 100, 100, 60),
+        "edge-heights-apart": block(0, 0, 0, 50, 50, 100) + block(60, 60, 0, 110, 110, 60),
+        "corner": block(0, 0, 0, 40, 40, 26.25) + block(40, 40, 26.25, 80, 80, 52.5),
+        "corner-apart": block(0, 0, 0, 40, 40, 26.25) + block(50, 50, 26.25, 90, 90, 52.5),
+        "face": block(0, 0, 0, 50, 50, 100) + left_split(50, 0, 0, 100, 50, 100),
+        "face-crossed": block(0, 0, 0, 50, 50, 100) + block(50, 0, 0, 100, 50, 100),
+        "face-fused": block(0, 0, 0, 100, 50, 100),
+        "checker": checker(50),
+        "checker-apart": checker(60),
+        "sphere-unwelded": unwelded(sphere),
+        "crack": block(0, 0, 0, 50, 50, 100, right_off=0.2),
+        "crack-half": block(0, 0, 0, 50, 50, 100, right_off=0.2, right_from=50),
+        "block": block(0, 0, 0, 50, 50, 100),
+    }
+    for name, triangles in models.items():
+        write_stl(os.path.join(folder, name + ".stl"), triangles)
+    with open(sphere, "rb") as src, open(os.path.join(folder, "sphere.stl"), "wb") as dst:
+        dst.write(src.read())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
