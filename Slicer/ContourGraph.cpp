@@ -195,7 +195,11 @@ struct ContourGraph::Impl
             return;
         }
         around.push_back(to, sides);
-        if (around.size() == 3)
+        if (around.size() == 1)
+            ++ends;
+        else if (around.size() == 2)
+            --ends;
+        else if (around.size() == 3)
             ++junctions;
     }
 
@@ -211,8 +215,10 @@ struct ContourGraph::Impl
         }
     }
 
-    // Nodes that reached three neighbours; none: every node lies on at most a chain.
+    // Nodes that reached three neighbours; none: every node lies on at most a chain. Nodes of one neighbour
+    // while the links only grow (SeparateJunctions leaves it behind).
     std::size_t junctions = 0;
+    std::size_t ends = 0;
     // Scratch of SeparateJunctions, kept for the next junction.
     std::vector<Spoke> spokes;
     std::vector<std::size_t> groups;
@@ -387,7 +393,8 @@ std::size_t ContourGraph::CloseWideGaps(double distance, double& widest)
 {
     Impl& g = *m_impl;
     std::vector<Node>& nodes = g.nodes;
-    if (!(distance > 0.0))
+    // Without a junction parted the count of ends is exact: a closed slice is left at once.
+    if (!(distance > 0.0) || (g.junctions == 0 && g.ends == 0))
         return 0;
     std::vector<EndPair> pairs;
     std::vector<Entry> found;
