@@ -1,9 +1,7 @@
 #include "Glorin/GlorinResources.h"
 
-#include "Glorin/ModelBuildProgress.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/ui/Resources.h"
-#include "platform/win/KeyState.h"
 
 namespace
 {
@@ -80,9 +78,4 @@ void PostGlorinWarning(int id)
     }
     std::wstring const text = GlorinResourceText(id);
     post_warning(L"%s", text.c_str(), nullptr, false);
-}
-
-bool ModelBuildProgress::EscapeHeld()
-{
-    return GetAsyncKeyState(VK_ESCAPE) < 0;
 }

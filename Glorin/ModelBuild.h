@@ -5,6 +5,7 @@
 #include "Glorin/Grelm/GrelmInterfaces.h"
 #include "Glorin/Grelm/ITivuUnknown.h"
 #include "Glorin/Grelm/PathBatch.h"
+#include "Glorin/ModelBuildProgress.h"
 #include "platform/win/Handles.h"
 
 #include <cstdint>
@@ -16,7 +17,6 @@
 #include <vector>
 
 class CBnciReadWrite;
-class ModelBuildProgress;
 struct DB_LIST_ENT;
 struct operation;
 

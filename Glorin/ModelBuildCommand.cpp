@@ -32,22 +32,6 @@ constexpr std::array<wchar_t const*, 9> kFamilyOwners{
     L"DravinLaser", L"DravinWA",  L"DravinQUOR",           L"Ulmarin",          L"Orvex5Ax",
     L"Morvenda",    L"Skelbin",   L"DravinMultiAxisLaser", L"DravinMultiAxisWA"};
 
-// The progress of a build shown in the operation progress dialog and the host's status bar.
-class ProgressDialogSink : public ModelBuildProgress
-{
-public:
-    explicit ProgressDialogSink(OperationProgressDialog& dialog) : m_dialog(dialog) {}
-    void SetHeading(std::wstring const& text) override { m_dialog.m_titleText.SetWindowText(text.c_str()); }
-    void SetDetail(std::wstring const& text) override { m_dialog.m_statusText.SetWindowText(text.c_str()); }
-    void SetBar(int percent) override { m_dialog.m_progressBar.SetPos(percent); }
-    void SetStatus(std::wstring const& text) override { UpdateStatusBarText(text.c_str()); }
-    void ShowWindow(bool show) override { m_dialog.ShowWindow(show ? SW_SHOW : SW_HIDE); }
-    void ShowBar(bool show) override { m_dialog.m_progressBar.ShowWindow(show ? SW_SHOW : SW_HIDE); }
-
-private:
-    OperationProgressDialog& m_dialog;
-};
-
 long GlorinMillisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return static_cast<long>(
@@ -244,7 +228,7 @@ void ModelBuild::Run()
     int const n = creaseAngles.at(static_cast<std::size_t>(creaseAngleIndex));
 
     OperationProgressDialog dialog(GetMastercamApp()->GetMainWnd());
-    ProgressDialogSink progress(dialog);
+    OperationProgressDialogSink progress(dialog);
     std::unique_ptr<ITivuUnknown> storage = ReadOperations(progress, n, useEngine, operations);
     if (!storage)
         return;

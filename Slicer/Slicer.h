@@ -24,6 +24,7 @@
 #include <vector>
 
 class Region;
+class SliceCrossingPlaces;
 class SliceSegmentBuffer;
 struct SlicingEstimate;
 class TivuDebugger;
@@ -171,6 +172,16 @@ private:
     bool makeUniformSlices(SlicingEstimate const& estimate, double zStart, double step);
     // The uniform slices of the source (m_source), each given the segments of the facets that span it.
     void sliceSource(double zStart, double zEnd, double step);
+    // Its steps once the slices are made, in their order: the crossings of each run of facets with each
+    // slice counted (and each slice given its steepest facet's angle), the counts made places, and a band of
+    // slices at a time the segments cut into their places and closed up (SliceCrossingPlaces); false when
+    // the source could not be read again or changed.
+    struct SourceSliceStack;
+    bool cutSourceSegments(SourceSliceStack const& stack);
+    bool countSourceCrossings(SourceSliceStack const& stack, SliceCrossingPlaces& places);
+    bool cutSourceBand(SourceSliceStack const& stack, SliceCrossingPlaces& places, std::size_t first,
+                       std::size_t end);
+    void closeUpSourceBand(SliceCrossingPlaces const& places, std::size_t first, std::size_t end);
     // contourAt with the slice's segments read from the source.
     bool contourFromSource(TivuSlice& slice) const;
     // The segments that the source's facets spanning z cut from its plane (when asked for) and the steepest

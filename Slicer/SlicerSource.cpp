@@ -3,6 +3,7 @@
 // segments its facets cut from it in place of the facets.
 #include "Slicer/Slicer.h"
 
+#include "Slicer/SliceCrossingPlaces.h"
 #include "Slicer/SliceSegmentBuffer.h"
 #include "Slicer/SlicerCommon.h"
 #include "Slicer/SlicerMessages.h"
@@ -115,200 +116,52 @@ bool Slicer::sliceModel(FacetSource const& source, double layerHeight, Matrix3 c
     return contourAndRepair(step, direction);
 }
 
+// The uniform slices of a source's slicing, from zStart a step apart.
+struct Slicer::SourceSliceStack
+{
+    std::vector<TivuSlice> const& slices;
+    double zStart;
+    double step;
+
+    // take(i, facet, z) for every crossing of a block's facets with slices [first, end): each facet whose
+    // heights span the height z of slice i, in the facets' order.
+    template <class Take>
+    void ForEachCrossing(Point3D const* corners, std::size_t count, std::size_t first, std::size_t end,
+                         Take const& take) const
+    {
+        // Held in registers across the calls of take, which may read atomics.
+        TivuSlice const* const stack = slices.data();
+        std::size_t const n = slices.size();
+        double const z0 = zStart, h = step;
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            Point3D const* const facet = corners + 3 * k;
+            auto const [lo, hi] = SourceFacetHeights(facet);
+            for (std::size_t i = std::max(first, slicercommon::FirstIndexFrom(lo, z0, h, n)); i < end; ++i)
+            {
+                double const z = stack[i].getZ();
+                if (z > hi)
+                    break;
+                if (z >= lo)
+                    take(i, facet, z);
+            }
+        }
+    }
+};
+
 void Slicer::sliceSource(double zStart, double zEnd, double step)
 {
     auto const started = std::chrono::steady_clock::now();
     m_slices.clear();
-    FacetSource const& source = *m_source;
     if (step > 0.0 && std::isfinite(step) && std::isfinite(zStart) && std::isfinite(zEnd) && zEnd >= zStart)
     {
         // The slices' count and crossings are known before any slice exists: past the limits, none is made.
         SlicingEstimate estimate;
-        estimate.extent = zEnd - zStart;
-        estimate.layerHeight = step;
-        estimate.layers = std::trunc((zEnd - zStart) / step) + 1.0;
-        std::size_t const facets = source.Size();
-        std::size_t const facetRuns = FacetRunsFor(facets);
-        std::vector<double> crossings(facetRuns, 0.0);
-        bool read = ForEachFacetRun(
-            source, facetRuns, m_cancel,
-            [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
-            {
-                double estimated = 0.0;
-                for (std::size_t k = 0; k < count; ++k)
-                {
-                    auto const [low, high] = SourceFacetHeights(corners + 3 * k);
-                    double const lo = std::max(low, zStart);
-                    double const hi = std::min(high, zEnd);
-                    if (hi >= lo)
-                        estimated += std::floor((hi - zStart) / step) - std::ceil((lo - zStart) / step) + 1.0;
-                }
-                crossings[run] += estimated;
-            });
-        if (!read)
+        if (!EstimateUniformSlicing(*m_source, zStart, zEnd, step, m_cancel, estimate) ||
+            !makeUniformSlices(estimate, zStart, step))
             return;
-        for (double const c : crossings)
-            estimate.crossings += c;
-        estimate.bytes = estimate.layers * slicinglimits::bytesPerLayer +
-                         estimate.crossings * slicinglimits::bytesPerCrossing;
-        if (!makeUniformSlices(estimate, zStart, step))
-            return;
-        std::size_t const n = m_slices.size();
         forgetContouredLayers();
-        // As the facets of a model held are sorted into the slices: runs of facets taken on every processor
-        // count their crossings for every slice, the counts give each run its place in each slice's list, and
-        // each run then writes the segments of its crossings there, so that every list holds them in the
-        // model's order. The runs' counts are held within a few megabytes.
-        constexpr std::size_t heldCounts = std::size_t{1} << 22;
-        std::size_t const runs =
-            std::max<std::size_t>(1, std::min(facetRuns, heldCounts / std::max<std::size_t>(n, 1)));
-        std::vector<uint32_t> places(runs * n, 0);
-        // The crossings of the facets with slices [first, end).
-        auto const eachCrossing =
-            [&](Point3D const* corners, std::size_t count, std::size_t first, std::size_t end, auto&& take)
-        {
-            for (std::size_t k = 0; k < count; ++k)
-            {
-                Point3D const* const facet = corners + 3 * k;
-                auto const [lo, hi] = SourceFacetHeights(facet);
-                for (std::size_t i = std::max(first, slicercommon::FirstIndexFrom(lo, zStart, step, n));
-                     i < end; ++i)
-                {
-                    double const z = m_slices[i].getZ();
-                    if (z > hi)
-                        break;
-                    if (z >= lo)
-                        take(i, facet, z);
-                }
-            }
-        };
-        // With the counts each slice's steepest facet, as adding the facets to it would raise its angle. A
-        // block's slopes are read only while one of its slices is not yet at a wall's (a right angle, the
-        // steepest there is): a part of upright walls reads few.
-        std::vector<std::atomic<double>> steepest(n);
-        std::atomic<bool> sloped{true};
-        read = ForEachFacetRun(
-            source, runs, m_cancel,
-            [&](std::size_t run, std::size_t first, std::size_t count, Point3D const* corners)
-            {
-                uint32_t* const counts = places.data() + run * n;
-                bool below = false;
-                eachCrossing(corners, count, 0, n,
-                             [&](std::size_t i, Point3D const*, double)
-                             {
-                                 ++counts[i];
-                                 below =
-                                     below || steepest[i].load(std::memory_order_relaxed) < TivuNum::HalfPi;
-                             });
-                if (!below)
-                    return;
-                thread_local std::vector<double> angles;
-                angles.resize(count);
-                if (!source.ReadAngles(first, count, angles.data()))
-                {
-                    sloped.store(false, std::memory_order_relaxed);
-                    return;
-                }
-                eachCrossing(corners, count, 0, n,
-                             [&](std::size_t i, Point3D const* facet, double) {
-                                 RaiseTo(steepest[i], angles[static_cast<std::size_t>(facet - corners) / 3]);
-                             });
-            });
-        read = read && sloped.load();
-        for (std::size_t i = 0; read && i < n; ++i)
-            m_slices[i].raiseAngle(steepest[i].load(std::memory_order_relaxed));
-        // A crossing that cuts no segment (a facet touching the plane at a corner, or lying in it) leaves its
-        // place empty; each slice's segments are closed up afterwards.
-        std::vector<uint32_t> next(runs * n, 0);
-        std::vector<std::size_t> starts(n + 1, 0);
-        if (read)
-        {
-            for (std::size_t i = 0; i < n; ++i)
-            {
-                uint32_t total = 0;
-                for (std::size_t run = 0; run < runs; ++run)
-                {
-                    total += std::exchange(places[run * n + i], total);
-                    next[run * n + i] = places[run * n + i];
-                }
-                starts[i + 1] = starts[i] + total;
-            }
-        }
-        // The segments are cut a band of slices at a time, each band within the room set (SetSegmentBand),
-        // and where there is more than one band each is contoured before the next is cut: a finely
-        // tessellated part's segments are then never all held at once, for one more reading of the facets a
-        // band.
-        std::size_t const bandSegments = m_segmentBandBytes / sizeof(SliceSegment);
-        std::vector<std::size_t> bands{0};
-        for (std::size_t i = 0; i < n; ++i)
-            if (i > bands.back() && starts[i + 1] - starts[bands.back()] > bandSegments)
-                bands.push_back(i);
-        bands.push_back(n);
-        bool const banded = bands.size() > 2;
-        for (std::size_t band = 0; read && band + 1 < bands.size(); ++band)
-        {
-            std::size_t const first = bands[band], end = bands[band + 1], base = starts[first];
-            m_segmentBuffer = std::make_unique<SliceSegmentBuffer>(starts[end] - base);
-            m_segmentBufferFirst = first;
-            // A source that gives more crossings than it counted has changed in between; its slices are not
-            // made.
-            std::atomic<bool> changed{false};
-            read =
-                ForEachFacetRun(source, runs, m_cancel,
-                                [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
-                                {
-                                    uint32_t* const at = next.data() + run * n;
-                                    SliceSegment* const segments = m_segmentBuffer->Data();
-                                    eachCrossing(corners, count, first, end,
-                                                 [&](std::size_t i, Point3D const* facet, double z)
-                                                 {
-                                                     std::size_t const last = run + 1 < runs
-                                                                                  ? places[(run + 1) * n + i]
-                                                                                  : starts[i + 1] - starts[i];
-                                                     SliceSegment segment;
-                                                     if (!TivuSlice::CrossingSegment(facet[0], facet[1],
-                                                                                     facet[2], z, segment))
-                                                         return;
-                                                     if (at[i] < last)
-                                                         segments[starts[i] - base + at[i]++] = segment;
-                                                     else
-                                                         changed.store(true, std::memory_order_relaxed);
-                                                 });
-                                });
-            read = read && !changed.load();
-            if (!read)
-                break;
-            SliceSegment* const segments = m_segmentBuffer->Data();
-            slicercommon::ParallelForEach(end - first,
-                                          [&](std::size_t k)
-                                          {
-                                              std::size_t const i = first + k;
-                                              SliceSegment* const list = segments + (starts[i] - base);
-                                              std::size_t kept = 0;
-                                              for (std::size_t run = 0; run < runs; ++run)
-                                              {
-                                                  std::size_t const from = places[run * n + i];
-                                                  std::size_t const to = next[run * n + i];
-                                                  if (kept != from)
-                                                      std::copy(list + from, list + to, list + kept);
-                                                  kept += to - from;
-                                              }
-                                              m_slices[i].setSegments(list, kept);
-                                          });
-            std::vector<std::size_t> shared(starts.begin() + static_cast<std::ptrdiff_t>(first),
-                                            starts.begin() + static_cast<std::ptrdiff_t>(end) + 1);
-            for (std::size_t& at : shared)
-                at -= base;
-            m_segmentBuffer->Share(std::move(shared));
-            if (!banded)
-                break;
-            contourSliceRange(first, end);
-            for (std::size_t i = first; i < end; ++i)
-                m_slices[i].setSegments(nullptr, 0);
-            m_segmentBuffer.reset();
-            m_segmentBufferFirst = 0;
-        }
-        if (!read)
+        if (!cutSourceSegments(SourceSliceStack{m_slices, zStart, step}))
         {
             m_segmentBuffer.reset();
             m_segmentBufferFirst = 0;
@@ -316,12 +169,132 @@ void Slicer::sliceSource(double zStart, double zEnd, double step)
             forgetContouredLayers();
             return;
         }
-        m_slicesContoured = banded;
     }
     auto const ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
             .count();
     OutputDebugStringW((L"Facets bucketed in milliseconds:" + std::to_wstring(ms) + L"\n").c_str());
+}
+
+bool Slicer::cutSourceSegments(SourceSliceStack const& stack)
+{
+    // As the facets of a model held are sorted into the slices: runs of facets taken on every processor
+    // count their crossings for every slice, the counts give each run its place in each slice's list, and
+    // each run then writes the segments of its crossings there, so that every list holds them in the
+    // model's order.
+    std::size_t const n = m_slices.size();
+    SliceCrossingPlaces places(SliceCrossingPlaces::RunsFor(FacetRunsFor(m_source->Size()), n), n);
+    if (!countSourceCrossings(stack, places))
+        return false;
+    places.Place();
+    // The segments are cut a band of slices at a time, each band within the room set (SetSegmentBand),
+    // and where there is more than one band each is contoured before the next is cut: a finely tessellated
+    // part's segments are then never all held at once, for one more reading of the facets a band.
+    std::vector<std::size_t> const bands = places.Bands(m_segmentBandBytes / sizeof(SliceSegment));
+    bool const banded = bands.size() > 2;
+    for (std::size_t band = 0; band + 1 < bands.size(); ++band)
+    {
+        std::size_t const first = bands[band], end = bands[band + 1];
+        if (!cutSourceBand(stack, places, first, end))
+            return false;
+        closeUpSourceBand(places, first, end);
+        if (!banded)
+            break;
+        contourSliceRange(first, end);
+        for (std::size_t i = first; i < end; ++i)
+            m_slices[i].setSegments(nullptr, 0);
+        m_segmentBuffer.reset();
+        m_segmentBufferFirst = 0;
+    }
+    m_slicesContoured = banded;
+    return true;
+}
+
+bool Slicer::countSourceCrossings(SourceSliceStack const& stack, SliceCrossingPlaces& places)
+{
+    FacetSource const& source = *m_source;
+    std::size_t const n = places.Slices();
+    // With the counts each slice's steepest facet, as adding the facets to it would raise its angle. A
+    // block's slopes are read only while one of its slices is not yet at a wall's (a right angle, the
+    // steepest there is): a part of upright walls reads few.
+    std::vector<std::atomic<double>> steepest(n);
+    std::atomic<bool> sloped{true};
+    bool const read = ForEachFacetRun(
+        source, places.Runs(), m_cancel,
+        [&](std::size_t run, std::size_t first, std::size_t count, Point3D const* corners)
+        {
+            uint32_t* const counts = places.Counts(run);
+            bool below = false;
+            stack.ForEachCrossing(corners, count, 0, n,
+                                  [&](std::size_t i, Point3D const*, double)
+                                  {
+                                      ++counts[i];
+                                      below = below ||
+                                              steepest[i].load(std::memory_order_relaxed) < TivuNum::HalfPi;
+                                  });
+            if (!below)
+                return;
+            thread_local std::vector<double> angles;
+            angles.resize(count);
+            if (!source.ReadAngles(first, count, angles.data()))
+            {
+                sloped.store(false, std::memory_order_relaxed);
+                return;
+            }
+            stack.ForEachCrossing(
+                corners, count, 0, n,
+                [&](std::size_t i, Point3D const* facet, double)
+                { RaiseTo(steepest[i], angles[static_cast<std::size_t>(facet - corners) / 3]); });
+        });
+    if (!read || !sloped.load())
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        m_slices[i].raiseAngle(steepest[i].load(std::memory_order_relaxed));
+    return true;
+}
+
+bool Slicer::cutSourceBand(SourceSliceStack const& stack, SliceCrossingPlaces& places, std::size_t first,
+                           std::size_t end)
+{
+    std::size_t const base = places.Start(first);
+    m_segmentBuffer = std::make_unique<SliceSegmentBuffer>(places.Start(end) - base);
+    m_segmentBufferFirst = first;
+    SliceSegment* const segments = m_segmentBuffer->Data();
+    // A source that gives more crossings than it counted has changed in between; its slices are not made.
+    std::atomic<bool> changed{false};
+    bool const read =
+        ForEachFacetRun(*m_source, places.Runs(), m_cancel,
+                        [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
+                        {
+                            stack.ForEachCrossing(
+                                corners, count, first, end,
+                                [&](std::size_t i, Point3D const* facet, double z)
+                                {
+                                    SliceSegment segment;
+                                    if (!TivuSlice::CrossingSegment(facet[0], facet[1], facet[2], z, segment))
+                                        return;
+                                    std::size_t at = 0;
+                                    if (places.Next(run, i, at))
+                                        segments[places.Start(i) - base + at] = segment;
+                                    else
+                                        changed.store(true, std::memory_order_relaxed);
+                                });
+                        });
+    return read && !changed.load();
+}
+
+void Slicer::closeUpSourceBand(SliceCrossingPlaces const& places, std::size_t first, std::size_t end)
+{
+    std::size_t const base = places.Start(first);
+    SliceSegment* const segments = m_segmentBuffer->Data();
+    slicercommon::ParallelForEach(end - first,
+                                  [&](std::size_t k)
+                                  {
+                                      std::size_t const i = first + k;
+                                      SliceSegment* const list = segments + (places.Start(i) - base);
+                                      m_slices[i].setSegments(list, places.CloseUp(i, list));
+                                  });
+    m_segmentBuffer->Share(places.BandStarts(first, end));
 }
 
 bool Slicer::sourceFacetsAt(double z, std::vector<std::vector<SliceSegment>>* found, double& steepest) const

@@ -170,37 +170,48 @@ SlicingEstimate EstimatePlanarSlicing(FacetSource const& facets, VectorEnt::Matr
             all.low[a] = std::min(all.low[a], box.low[a]);
             all.high[a] = std::max(all.high[a], box.high[a]);
         }
-    double const zStart = all.low[2] + layerHeight / 2.0, zEnd = all.high[2], step = layerHeight;
     SlicingEstimate e;
-    e.extent = zEnd - zStart;
-    e.layerHeight = step;
-    if (!(step > 0.0) || !std::isfinite(step) || !std::isfinite(zStart) || !std::isfinite(zEnd))
-        e.layers = e.bytes = HUGE_VAL;
-    else if (zEnd >= zStart)
-    {
-        e.layers = std::trunc((zEnd - zStart) / step) + 1.0;
-        std::vector<double> counts(runs, 0.0);
-        ForEachFacetRun(mapped, runs, nullptr,
-                        [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
-                        {
-                            double crossings = 0.0;
-                            for (std::size_t k = 0; k < count; ++k)
-                            {
-                                double const a = corners[3 * k].getZ(), b = corners[3 * k + 1].getZ(),
-                                             c = corners[3 * k + 2].getZ();
-                                double const lo = std::max(std::min({a, b, c}), zStart);
-                                double const hi = std::min(std::max({a, b, c}), zEnd);
-                                if (hi >= lo)
-                                    crossings += std::floor((hi - zStart) / step) -
-                                                 std::ceil((lo - zStart) / step) + 1.0;
-                            }
-                            counts[run] += crossings;
-                        });
-        for (double const count : counts)
-            e.crossings += count;
-        e.bytes = e.layers * slicinglimits::bytesPerLayer + e.crossings * slicinglimits::bytesPerCrossing;
-    }
+    EstimateUniformSlicing(mapped, all.low[2] + layerHeight / 2.0, all.high[2], layerHeight, nullptr, e);
     e.extent = all.high[2] - all.low[2];
     e.width = std::max(all.high[0] - all.low[0], all.high[1] - all.low[1]);
     return e;
+}
+
+bool EstimateUniformSlicing(FacetSource const& facets, double zStart, double zEnd, double step,
+                            std::atomic<bool> const* cancel, SlicingEstimate& estimate)
+{
+    SlicingEstimate& e = estimate;
+    e = SlicingEstimate();
+    e.extent = zEnd - zStart;
+    e.layerHeight = step;
+    if (!(step > 0.0) || !std::isfinite(step) || !std::isfinite(zStart) || !std::isfinite(zEnd))
+    {
+        e.layers = e.bytes = HUGE_VAL;
+        return true;
+    }
+    if (zEnd < zStart)
+        return true;
+    e.layers = std::trunc((zEnd - zStart) / step) + 1.0;
+    std::size_t const runs = FacetRunsFor(facets.Size());
+    std::vector<double> counts(runs, 0.0);
+    bool const read = ForEachFacetRun(
+        facets, runs, cancel,
+        [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
+        {
+            double crossings = 0.0;
+            for (std::size_t k = 0; k < count; ++k)
+            {
+                double const a = corners[3 * k].getZ(), b = corners[3 * k + 1].getZ(),
+                             c = corners[3 * k + 2].getZ();
+                double const lo = std::max(std::min({a, b, c}), zStart);
+                double const hi = std::min(std::max({a, b, c}), zEnd);
+                if (hi >= lo)
+                    crossings += std::floor((hi - zStart) / step) - std::ceil((lo - zStart) / step) + 1.0;
+            }
+            counts[run] += crossings;
+        });
+    for (double const count : counts)
+        e.crossings += count;
+    e.bytes = e.layers * slicinglimits::bytesPerLayer + e.crossings * slicinglimits::bytesPerCrossing;
+    return read;
 }

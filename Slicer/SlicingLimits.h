@@ -7,6 +7,7 @@
 #include "Slicer/SlicerExport.h"
 #include "Tivu/VectorEnt.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ struct SLICER_EXPORT SlicingEstimate
 // Slices from zStart to zEnd, step apart, over facets already in slice coordinates.
 SLICER_EXPORT SlicingEstimate EstimateUniformSlicing(std::vector<STLFacet> const& facets, double zStart,
                                                      double zEnd, double step);
+// The same over a source read run by run on every processor (its counts the same in any order); false when
+// a run could not be read or the cancel flag (when given) was set.
+SLICER_EXPORT bool EstimateUniformSlicing(FacetSource const& facets, double zStart, double zEnd, double step,
+                                          std::atomic<bool> const* cancel, SlicingEstimate& estimate);
 // The slicing of the whole model in the build plane and origin at the layer height, as a planar slicer
 // with the default limits makes it: slices from half a layer above the model's lowest point.
 SLICER_EXPORT SlicingEstimate EstimatePlanarSlicing(std::vector<STLFacet> const& facets,

@@ -191,10 +191,7 @@ bool PlanarSliceEngine::MakeToolpathGeometry()
         return false;
     MakeMaterialSurfaces();
 
-    double fillAngle = m_planarSliceParams.GetcFillParams().Angle();
-    bool reverse = false;
-    SpiralData::SeamAvoidanceLayerData boundarySeams;
-    SpiralData::SeamAvoidanceLayerData fillSeams;
+    LayerCarry carry = FirstCarry();
     ResetProgress();
     m_layerGeometries.clear();
     m_layerToolpaths.clear();
@@ -202,7 +199,7 @@ bool PlanarSliceEngine::MakeToolpathGeometry()
     int64_t const n = static_cast<int64_t>(m_slicedLayers.size());
     int64_t lastMade = -1;
     if (LayersStandAlone())
-        lastMade = MakeLayersInParallel(fillAngle, reverse);
+        lastMade = MakeLayersInParallel(carry);
     else
     {
         for (int64_t k = 1; k <= n; ++k)
@@ -210,8 +207,7 @@ bool PlanarSliceEngine::MakeToolpathGeometry()
             if (DidUserCancel())
                 break;
             ReportPlanarSliceProgress(L"Toolpath", k, n);
-            if (MakeToolpathGeometryForLayer(m_slicedLayers[static_cast<std::size_t>(k - 1)], boundarySeams,
-                                             fillSeams, fillAngle, reverse))
+            if (MakeToolpathGeometryForLayer(m_slicedLayers[static_cast<std::size_t>(k - 1)], carry))
                 lastMade = k - 1;
             EndProgressStep();
         }
@@ -223,8 +219,8 @@ bool PlanarSliceEngine::MakeToolpathGeometry()
     if (lastMade >= 0 && topLayers >= 1)
     {
         MakeTopLayerCopies(m_slicedLayers[static_cast<std::size_t>(lastMade)], topLayers,
-                           m_planarSliceParams.LayerHeight(), [&](SlicedLayer& copy)
-                           { MakeToolpathGeometryForLayer(copy, boundarySeams, fillSeams, fillAngle, reverse); });
+                           m_planarSliceParams.LayerHeight(),
+                           [&](SlicedLayer& copy) { MakeToolpathGeometryForLayer(copy, carry); });
     }
     return !m_layerGeometries.empty();
 }
@@ -370,23 +366,46 @@ void PlanarSliceEngine::SortSurfaces(std::vector<ProfileList>& regions) const
     SortRegionsByCentroid(regions, m_planarSliceParams.ChordTol());
 }
 
-bool PlanarSliceEngine::MakeToolpathGeometryForLayer(SlicedLayer& layer,
-                                                     SpiralData::SeamAvoidanceLayerData& boundarySeams,
-                                                     SpiralData::SeamAvoidanceLayerData& fillSeams,
-                                                     double& fillAngle, bool& reverse)
+PlanarSliceEngine::LayerCarry PlanarSliceEngine::FirstCarry()
 {
-    MadeLayer made = MakeLayer(layer, boundarySeams, fillSeams, fillAngle, reverse, m_thinWallNodes);
+    LayerCarry carry;
+    carry.turn.fillAngle = m_planarSliceParams.GetcFillParams().Angle();
+    carry.thinWallEnds = &m_thinWallNodes;
+    return carry;
+}
+
+PlanarSliceEngine::LayerCarry::Turn PlanarSliceEngine::NextTurn(LayerCarry::Turn turn) const
+{
+    turn.fillAngle += m_planarSliceParams.GetcFillParams().DeltaAngle();
+    if (m_planarSliceParams.ReverseToolpathOnEveryOtherLayer())
+        turn.reverse = !turn.reverse;
+    return turn;
+}
+
+bool PlanarSliceEngine::TurnMatters() const
+{
+    FillToolpathParams const& fill = m_planarSliceParams.GetcFillParams();
+    return (fill.DoToolpath() && fill.DeltaAngle() != 0.0) ||
+           m_planarSliceParams.ReverseToolpathOnEveryOtherLayer();
+}
+
+bool PlanarSliceEngine::MakeToolpathGeometryForLayer(SlicedLayer& layer, LayerCarry& carry)
+{
+    MadeLayer made = MakeLayerOn(layer, carry);
     if (!made.geometry)
         return false;
-    KeepLayer(made, fillAngle, reverse);
+    KeepLayer(made);
     return true;
 }
 
-PlanarSliceEngine::MadeLayer PlanarSliceEngine::MakeLayer(SlicedLayer& layer,
-                                                          SpiralData::SeamAvoidanceLayerData& boundarySeams,
-                                                          SpiralData::SeamAvoidanceLayerData& fillSeams,
-                                                          double fillAngle, bool reverse,
-                                                          ThinWallNodes& nodes)
+PlanarSliceEngine::MadeLayer PlanarSliceEngine::MakeLayerOn(SlicedLayer& layer, LayerCarry& carry)
+{
+    MadeLayer made = MakeLayer(layer, std::move(carry));
+    carry = std::move(made.next);
+    return made;
+}
+
+PlanarSliceEngine::MadeLayer PlanarSliceEngine::MakeLayer(SlicedLayer& layer, LayerCarry handed)
 {
     auto geometry = std::make_shared<LayerGeometry>();
     if (!IsIdentity(layer.m_plane))
@@ -396,43 +415,43 @@ PlanarSliceEngine::MadeLayer PlanarSliceEngine::MakeLayer(SlicedLayer& layer,
     if (std::fabs(layer.m_height) >= 1e-8)
         geometry->SetZHeight(layer.m_height, false);
     MadeLayer made;
+    made.next = std::move(handed);
+    LayerCarry& carry = made.next;
 
     SortSurfaces(layer.m_regions);
+    // The strategies read the turn the layer was handed and record into the rest as they go.
+    LayerCarry::Turn turn = carry.turn;
     for (ProfileList const& region : layer.m_regions)
     {
         auto const seed = std::make_shared<Surface2DSeedGeometry>(region, true);
         Seeds seeds{seed};
         ProfileList coverage;
         PlanarSliceSurfaceToolpaths toolpaths;
-        seeds = MakeThinWallToolpaths(seeds, coverage, toolpaths, reverse, nodes);
+        seeds = MakeThinWallToolpaths(seeds, coverage, toolpaths, turn.reverse, *carry.thinWallEnds);
         bool boundaryMade = false;
-        seeds = MakeBoundaryToolpaths(seeds, coverage, toolpaths, boundarySeams, boundaryMade, reverse);
+        seeds = MakeBoundaryToolpaths(seeds, coverage, toolpaths, carry.boundarySeams, boundaryMade,
+                                      turn.reverse);
         if (boundaryMade)
-            seeds = MakeThinWallToolpaths(seeds, coverage, toolpaths, reverse, nodes);
-        seeds = MakeFillToolpaths(seeds, coverage, toolpaths, fillAngle, fillSeams, boundaryMade, reverse);
+            seeds = MakeThinWallToolpaths(seeds, coverage, toolpaths, turn.reverse, *carry.thinWallEnds);
+        seeds = MakeFillToolpaths(seeds, coverage, toolpaths, turn.fillAngle, carry.fillSeams, boundaryMade,
+                                  turn.reverse);
         MakeVoidToolpaths(seeds, coverage, toolpaths);
         made.toolpaths.m_toolpaths.push_back(std::move(toolpaths));
         geometry->AddSeedGeometry(seed);
     }
-    if (!geometry->GetSeedGeometries().empty())
-        made.geometry = std::move(geometry);
+    if (geometry->GetSeedGeometries().empty())
+        return made;
+    made.geometry = std::move(geometry);
+    carry.turn = NextTurn(turn);
+    if (m_planarSliceParams.ReverseOrderEachLayer())
+        m_planarSliceParams.ToggleReverseBoundaryOrder();
     return made;
 }
 
-void PlanarSliceEngine::KeepLayer(MadeLayer& made, double& fillAngle, bool& reverse)
+void PlanarSliceEngine::KeepLayer(MadeLayer& made)
 {
     m_layerGeometries.push_back(std::move(made.geometry));
     m_layerToolpaths.push_back(std::move(made.toolpaths));
-    AdvanceAfterLayer(fillAngle, reverse);
-}
-
-void PlanarSliceEngine::AdvanceAfterLayer(double& fillAngle, bool& reverse)
-{
-    fillAngle += m_planarSliceParams.GetcFillParams().DeltaAngle();
-    if (m_planarSliceParams.ReverseToolpathOnEveryOtherLayer())
-        reverse = !reverse;
-    if (m_planarSliceParams.ReverseOrderEachLayer())
-        m_planarSliceParams.ToggleReverseBoundaryOrder();
 }
 
 bool PlanarSliceEngine::LayersStandAlone() const
@@ -447,9 +466,9 @@ void PlanarSliceEngine::EndLayerProgressStep()
     EndProgressStep();
 }
 
-int64_t PlanarSliceEngine::MakeLayersInParallel(double& fillAngle, bool& reverse)
+int64_t PlanarSliceEngine::MakeLayersInParallel(LayerCarry& carry)
 {
-    SpeculativeLayerRun run(*this, fillAngle, reverse);
+    SpeculativeLayerRun run(*this, carry);
     return run.Run();
 }
 

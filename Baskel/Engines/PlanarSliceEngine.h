@@ -11,6 +11,7 @@
 #include "Baskel/Engines/ToolpathLinker.h"
 #include "Baskel/Features/SeamAvoidable.h"
 #include "Baskel/Params/PlanarSliceEngineParams.h"
+#include "Baskel/Strategies/SeamAvoidanceLayerData.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,10 +28,6 @@ class Surface2DSeedGeometry;
 class ThinWallGraphNode;
 class ThinWallToolpath;
 class VoidFillToolpath;
-namespace SpiralData
-{
-struct SeamAvoidanceLayerData;
-}
 
 // The process-wide progress of the planar-slice engine, reset at the start of both of its layer loops.
 struct PlanarSliceProgress
@@ -182,27 +179,58 @@ protected:
     void MakeMaterialSurfaces();
     void UnionLayersForStock(int raftLayers);
     void ClipLayers();
-    bool MakeToolpathGeometryForLayer(SlicedLayer& layer, SpiralData::SeamAvoidanceLayerData& boundarySeams,
-                                      SpiralData::SeamAvoidanceLayerData& fillSeams, double& fillAngle,
-                                      bool& reverse);
 
-    // One layer's geometry and toolpaths, made before they join the engine's lists.
+    // What a layer hands the next: a run's first layer is handed FirstCarry(), each layer after it what the
+    // layer before answered (MadeLayer::next). The drivers of the layers (MakeToolpathGeometry, the
+    // speculative and the streamed runs) differ only in when they make which layer.
+    struct LayerCarry
+    {
+        // What moves on with every layer that stores geometry (NextTurn), and so is known ahead from the
+        // number of such layers before.
+        struct Turn
+        {
+            double fillAngle = 0.0; // degrees
+            bool reverse = false;
+        };
+        Turn turn;
+        // What the layer's strategies record for the layers above: the cut points of the last layers'
+        // boundary spirals and of their fill spirals,
+        SpiralData::SeamAvoidanceLayerData boundarySeams;
+        SpiralData::SeamAvoidanceLayerData fillSeams;
+        // and the list the thin walls read path ends from and add theirs to. Each thin-wall toolpath keeps
+        // the list it was made with, so the list is handed on in place: the engine's own (m_thinWallNodes),
+        // or one of a layer's own where layers are made ahead of those before them.
+        ThinWallNodes* thinWallEnds = nullptr;
+    };
+    LayerCarry FirstCarry();
+    // The turn a layer that stores geometry hands on: the fill angle moved on by its delta, the reverse flag
+    // switched where every other layer is reversed.
+    LayerCarry::Turn NextTurn(LayerCarry::Turn turn) const;
+    // Whether the layers' strategies read a turn that moves: layers made ahead then depend on how many layers
+    // before them stored geometry.
+    bool TurnMatters() const;
+
+    // One layer's geometry and toolpaths, made before they join the engine's lists, and what it hands on.
     struct MadeLayer
     {
-        // Empty when no region gave toolpath geometry: the layer stores nothing.
+        // Empty when no region gave toolpath geometry: the layer stores nothing and hands on what it was
+        // handed.
         std::shared_ptr<LayerGeometry> geometry;
         LayerToolpaths<PlanarSliceSurfaceToolpaths> toolpaths;
+        LayerCarry next;
     };
-    // The thin walls record their path ends in `nodes`.
-    MadeLayer MakeLayer(SlicedLayer& layer, SpiralData::SeamAvoidanceLayerData& boundarySeams,
-                        SpiralData::SeamAvoidanceLayerData& fillSeams, double fillAngle, bool reverse,
-                        ThinWallNodes& nodes);
+    // The layer made on the carry and stored when it has geometry; the carry is left as the layer hands it
+    // on. Answers whether the layer stored geometry.
+    bool MakeToolpathGeometryForLayer(SlicedLayer& layer, LayerCarry& carry);
+    // A layer made on what the layer before handed on. A layer that stores geometry also switches the
+    // boundary order of the settings where each layer reverses it: such layers are made one after another.
+    MadeLayer MakeLayer(SlicedLayer& layer, LayerCarry handed);
+    // MakeLayer on the carry, which is left as the layer hands it on.
+    MadeLayer MakeLayerOn(SlicedLayer& layer, LayerCarry& carry);
     Seeds MakeThinWallToolpaths(Seeds& seeds, ProfileList& coverage, PlanarSliceSurfaceToolpaths& toolpaths,
                                 bool& reverse, ThinWallNodes& nodes);
-    // Stores a made layer and advances the fill angle, the reverse flag and the boundary order.
-    void KeepLayer(MadeLayer& made, double& fillAngle, bool& reverse);
-    // Only the advance, for a layer that goes on without being stored.
-    void AdvanceAfterLayer(double& fillAngle, bool& reverse);
+    // Stores a made layer's geometry and toolpaths.
+    void KeepLayer(MadeLayer& made);
     // The layers a derived engine stacks below the first layer that stores geometry, made from it before
     // its seams are placed, in toolpath order (here none).
     virtual std::size_t LayersBelowCount();
@@ -210,13 +238,13 @@ protected:
     // A guess of the toolpath's limits before its first layer: the extents of the regions' outlines of the
     // layers to come, half a layer lower, in the build frame (of the layers made, the seeds' outlines).
     void RegionOutlineExtents(VectorEnt& lo, VectorEnt& hi) const;
-    // Whether a layer's strategies take nothing from the layers before it but the fill angle, the reverse
-    // flag and the thin-wall path ends: no spiral seams or boundary order handed on. Such layers are made on
-    // all processors; the others one after another.
+    // Whether a layer's strategies take nothing from the layers before it but the turn and the thin-wall
+    // path ends: no spiral seams or boundary order handed on. Such layers are made on all processors; the
+    // others one after another.
     bool LayersStandAlone() const;
-    // The sliced layers' strategies on all processors, taken in layer order; answers the index of the last
-    // layer that stored geometry, or -1.
-    int64_t MakeLayersInParallel(double& fillAngle, bool& reverse);
+    // The sliced layers' strategies on all processors, taken in layer order from the carry, which is left
+    // as the last layer hands it on; answers the index of the last layer that stored geometry, or -1.
+    int64_t MakeLayersInParallel(LayerCarry& carry);
     // That run's shared state and steps (PlanarSliceLayerRun.h).
     class SpeculativeLayerRun;
     // The layers made in MakeAndStreamToolpath's run (PlanarSliceStreamedRun.h).

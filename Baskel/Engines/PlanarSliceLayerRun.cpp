@@ -1,27 +1,20 @@
 #include "Baskel/Engines/PlanarSliceLayerRun.h"
 
-#include "Baskel/Strategies/Fill/FillToolpathParams.h"
 #include "Baskel/Strategies/LayerGeometry.h"
-#include "Baskel/Strategies/SpiralToolpath.h"
 #include "Baskel/Strategies/ThinWall/ThinWallGraphNode.h"
 #include "Baskel/Strategies/ThinWall/ThinWallToolpathParams.h"
 #include "Tivu/Parallel.h"
 
-PlanarSliceEngine::SpeculativeLayerRun::SpeculativeLayerRun(PlanarSliceEngine& engine, double& fillAngle,
-                                                            bool& reverse)
-    : m_engine(engine), m_fillAngle(fillAngle), m_reverse(reverse)
+PlanarSliceEngine::SpeculativeLayerRun::SpeculativeLayerRun(PlanarSliceEngine& engine, LayerCarry& carry)
+    : m_engine(engine), m_carry(carry)
 {
-    PlanarSliceEngineParams const& p = engine.m_planarSliceParams;
     m_count = engine.m_slicedLayers.size();
     m_n = static_cast<int64_t>(m_count);
-    m_delta = p.GetcFillParams().DeltaAngle();
-    m_everyOther = p.ReverseToolpathOnEveryOtherLayer();
-    m_counted = (p.GetcFillParams().DoToolpath() && m_delta != 0.0) || m_everyOther;
-    m_thinWalls = p.GetcThinWallParams().DoToolpath();
-    m_angles.assign(m_count + 1, fillAngle);
+    m_counted = engine.TurnMatters();
+    m_thinWalls = engine.m_planarSliceParams.GetcThinWallParams().DoToolpath();
+    m_turns.assign(m_count + 1, carry.turn);
     for (std::size_t i = 1; i <= m_count; ++i)
-        m_angles[i] = m_angles[i - 1] + m_delta;
-    m_firstReverse = reverse;
+        m_turns[i] = engine.NextTurn(m_turns[i - 1]);
     m_pristine.resize(m_counted || m_thinWalls ? m_count : 0);
     m_spentAtBegin.resize(m_pristine.size());
     m_guessed.assign(m_count, 0);
@@ -30,10 +23,10 @@ PlanarSliceEngine::SpeculativeLayerRun::SpeculativeLayerRun(PlanarSliceEngine& e
     m_logs.resize(m_count);
     m_bases.assign(m_count, 0);
     m_committedEnds = std::make_shared<ThinWallEndPoints>();
-    if (m_thinWalls && !engine.m_thinWallNodes.empty())
+    if (m_thinWalls && !carry.thinWallEnds->empty())
     {
         std::vector<VectorEnt> points;
-        for (auto const& e : engine.m_thinWallNodes)
+        for (auto const& e : *carry.thinWallEnds)
             points.push_back(e->m_point);
         m_committedEnds->Add(std::move(points));
     }
@@ -139,15 +132,15 @@ void PlanarSliceEngine::SpeculativeLayerRun::Work(std::size_t k, uint64_t plan)
         m_pristine[k] = m_engine.m_slicedLayers[k].Clone();
     }
     m_tried[k] = 1;
-    uint64_t const before = plan & 0xffffffffu;
-    // No spiral runs here, so the seam records stay untouched; without thin walls the path ends too.
-    SpiralData::SeamAvoidanceLayerData boundarySeams, fillSeams;
-    ThinWallNodes unused;
-    bool const layerReverse = m_everyOther && before % 2 == 1 ? !m_firstReverse : m_firstReverse;
+    // The layer's own carry: the turn of the guess, no seam records (no spiral runs here), and a list of
+    // its own for the thin walls' path ends. Without thin walls the list is the committed one, which then
+    // nothing reads or writes.
+    LayerCarry handed;
+    handed.turn = m_turns[plan & 0xffffffffu];
+    handed.thinWallEnds = m_thinWalls ? m_nodes[k].get() : m_carry.thinWallEnds;
     {
         ThinWallEndsLog::Scope const recording(m_logs[k]);
-        m_made[k] = m_engine.MakeLayer(*layer, boundarySeams, fillSeams, m_angles[before], layerReverse,
-                                       m_thinWalls ? *m_nodes[k] : unused);
+        m_made[k] = m_engine.MakeLayer(*layer, std::move(handed));
     }
     m_unchecked[k] = 1;
     if (layer == &again)
@@ -160,14 +153,15 @@ void PlanarSliceEngine::SpeculativeLayerRun::Commit(std::size_t k)
     if (m_thinWalls)
     {
         ThinWallNodes const& added = *m_nodes[k];
+        ThinWallNodes& ends = *m_carry.thinWallEnds;
         if (m_logs[k].Cleared())
         {
-            m_engine.m_thinWallNodes = added;
+            ends = added;
             m_committedEnds = std::make_shared<ThinWallEndPoints>();
         }
         else
         {
-            m_engine.m_thinWallNodes.insert(m_engine.m_thinWallNodes.end(), added.begin(), added.end());
+            ends.insert(ends.end(), added.begin(), added.end());
             // The layers under way share the set they began with.
             m_committedEnds = std::make_shared<ThinWallEndPoints>(*m_committedEnds);
         }
@@ -181,10 +175,10 @@ void PlanarSliceEngine::SpeculativeLayerRun::Commit(std::size_t k)
     }
     if (m_made[k].geometry)
     {
-        if (m_handBack)
-            m_engine.AdvanceAfterLayer(m_fillAngle, m_reverse);
-        else
-            m_engine.KeepLayer(m_made[k], m_fillAngle, m_reverse);
+        // The committed turn moves on as the layers in order move it; the path ends joined above.
+        m_carry.turn = m_engine.NextTurn(m_carry.turn);
+        if (!m_handBack)
+            m_engine.KeepLayer(m_made[k]);
         m_lastMade = static_cast<int64_t>(k);
         ++m_stored;
     }

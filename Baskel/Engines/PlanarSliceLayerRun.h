@@ -1,9 +1,9 @@
 #pragma once
 // The speculative run of the planar-slice engine's layers on all processors (MakeLayersInParallel): what a
-// layer takes from the layers before it is known only once those are done: the number of layers that stored
-// geometry (the fill angle and the reverse flag follow from it) and the path ends their thin walls recorded.
-// A layer runs ahead on the guess that every layer before it stores geometry and that none records a path
-// end, and runs again, on a fresh copy of its input, when the guess fails. The guess is the stored count in
+// layer is handed by the layers before it is known only once those are done: the number of layers that
+// stored geometry (the turn follows from it) and the path ends their thin walls recorded. A layer runs ahead
+// on the guess that every layer before it stores geometry and that none records a path end, and runs again,
+// on a fresh copy of its input, when the guess fails. The guess is the stored count in
 // the low half and the number of changes to the path ends in the high half. The members are what the layers
 // under way share; the run's steps (plan, begin, work, commit) are tivu::OrderedLayerRun's, or the steps of
 // the engine's stream, which takes the committed layers on (MakeAhead, CommitInTurn).
@@ -20,8 +20,9 @@
 class PlanarSliceEngine::SpeculativeLayerRun
 {
 public:
-    // The fill angle and the reverse flag are the serial steps' own: the run advances them as it commits.
-    SpeculativeLayerRun(PlanarSliceEngine& engine, double& fillAngle, bool& reverse);
+    // The carry is that of the layers before the run's (its seam records untouched, as no spiral runs here):
+    // the run hands it on as it commits, so that it is left as the last layer hands it on.
+    SpeculativeLayerRun(PlanarSliceEngine& engine, LayerCarry& carry);
     SpeculativeLayerRun(SpeculativeLayerRun const&) = delete;
     SpeculativeLayerRun& operator=(SpeculativeLayerRun const&) = delete;
 
@@ -47,17 +48,14 @@ private:
     void Commit(std::size_t k);
 
     PlanarSliceEngine& m_engine;
-    double& m_fillAngle;
-    bool& m_reverse;
+    LayerCarry& m_carry;
     std::size_t m_count;
     int64_t m_n;
-    double m_delta;
-    bool m_everyOther;
     bool m_counted;
     bool m_thinWalls;
-    // The angles summed one layer after another, as the serial steps sum them.
-    std::vector<double> m_angles;
-    bool m_firstReverse;
+    // The turn handed to a layer after i layers that stored geometry, turned on one layer after another as
+    // the layers in order turn it.
+    std::vector<LayerCarry::Turn> m_turns;
     // A layer handed over while layers before it are still under way may run again; its input is copied
     // first, on its own thread. One handed over in its turn runs on what is final.
     std::vector<SlicedLayer> m_pristine;

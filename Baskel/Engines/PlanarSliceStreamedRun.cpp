@@ -1,6 +1,5 @@
 #include "Baskel/Engines/PlanarSliceStreamedRun.h"
 
-#include "Baskel/Strategies/Fill/FillToolpathParams.h"
 #include "Baskel/Strategies/LayerGeometry.h"
 
 #include <utility>
@@ -14,7 +13,7 @@ PlanarSliceEngine::StreamedLayerRun::StreamedLayerRun(PlanarSliceEngine& engine,
 bool PlanarSliceEngine::StreamedLayerRun::Run(TpLayerConsumer& consumer)
 {
     PlanarSliceEngineParams& p = m_engine.m_planarSliceParams;
-    m_fillAngle = p.GetcFillParams().Angle();
+    m_carry = m_engine.FirstCarry();
     m_sliced = m_engine.m_slicedLayers.size();
     int const topLayers = p.GetNumTopLayers();
     std::size_t const tops = m_sliced > 0 && topLayers >= 1 ? static_cast<std::size_t>(topLayers) : 0;
@@ -22,7 +21,7 @@ bool PlanarSliceEngine::StreamedLayerRun::Run(TpLayerConsumer& consumer)
     m_count = m_below + m_sliced + tops;
     if (m_engine.LayersStandAlone())
     {
-        m_speculative = std::make_unique<SpeculativeLayerRun>(m_engine, m_fillAngle, m_reverse);
+        m_speculative = std::make_unique<SpeculativeLayerRun>(m_engine, m_carry);
         m_speculative->Start();
     }
     std::vector<StreamLayer> layers(m_count);
@@ -89,13 +88,9 @@ void PlanarSliceEngine::StreamedLayerRun::MakeInTurn(std::size_t slot, StreamLay
 PlanarSliceEngine::MadeLayer PlanarSliceEngine::StreamedLayerRun::MakeSliced(std::size_t k)
 {
     ReportPlanarSliceProgress(L"Toolpath", static_cast<int64_t>(k) + 1, static_cast<int64_t>(m_sliced));
-    MadeLayer made = m_engine.MakeLayer(m_engine.m_slicedLayers[k], m_boundarySeams, m_fillSeams, m_fillAngle,
-                                        m_reverse, m_engine.m_thinWallNodes);
+    MadeLayer made = m_engine.MakeLayerOn(m_engine.m_slicedLayers[k], m_carry);
     if (made.geometry)
-    {
-        m_engine.AdvanceAfterLayer(m_fillAngle, m_reverse);
         m_lastMade = static_cast<int64_t>(k);
-    }
     EndLayerProgressStep();
     return made;
 }
@@ -116,11 +111,7 @@ PlanarSliceEngine::MadeLayer PlanarSliceEngine::StreamedLayerRun::MakeTop()
     }
     SlicedLayer copy = from.CloneAt(m_topZ);
     m_topZ += h;
-    MadeLayer made = m_engine.MakeLayer(copy, m_boundarySeams, m_fillSeams, m_fillAngle, m_reverse,
-                                        m_engine.m_thinWallNodes);
-    if (made.geometry)
-        m_engine.AdvanceAfterLayer(m_fillAngle, m_reverse);
-    return made;
+    return m_engine.MakeLayerOn(copy, m_carry);
 }
 
 void PlanarSliceEngine::StreamedLayerRun::Keep(std::size_t slot, StreamLayer& layer, MadeLayer made)

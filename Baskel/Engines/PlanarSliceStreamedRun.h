@@ -10,7 +10,6 @@
 // handed from layer to layer, and the stop tested before each layer.
 #include "Baskel/Engines/PlanarSliceEngine.h"
 #include "Baskel/Engines/PlanarSliceLayerRun.h"
-#include "Baskel/Strategies/SpiralToolpath.h"
 
 #include <atomic>
 #include <cstddef>
@@ -42,11 +41,8 @@ private:
     PlanarSliceEngine& m_engine;
     LayerSeams& m_seams;
     GeometryMade const& m_made;
-    // The state handed from layer to layer, as MakeToolpathGeometry starts it.
-    double m_fillAngle = 0.0;
-    bool m_reverse = false;
-    SpiralData::SeamAvoidanceLayerData m_boundarySeams;
-    SpiralData::SeamAvoidanceLayerData m_fillSeams;
+    // What the last layer made hands the next.
+    LayerCarry m_carry;
     std::unique_ptr<SpeculativeLayerRun> m_speculative;
     std::size_t m_below = 0;
     std::size_t m_sliced = 0;

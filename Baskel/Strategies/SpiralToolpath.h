@@ -6,6 +6,7 @@
 // away from them. Instructions and cloning are the deriving classes' part.
 #include "Baskel/Features/StartStopOverlapAdjustable.h"
 #include "Baskel/Strategies/BoundaryToolpath.h"
+#include "Baskel/Strategies/SeamAvoidanceLayerData.h"
 #include "Baskel/Strategies/SpiralToolpathParams.h"
 #include "Baskel/Strategies/Toolpath.h"
 #include "Tivu/TivuClipperFunctions.h"
@@ -18,22 +19,6 @@
 #include <tuple>
 #include <utility>
 #include <vector>
-
-namespace SpiralData
-{
-// The cut points of the last three layers, kept by the layer engines for the spirals of the next layer.
-struct BASKEL_EXPORT SeamAvoidanceLayerData
-{
-    // Appends one layer's data; data at the height of the last stored layer joins that layer.
-    void AddLayer(std::vector<std::pair<VectorEnt, VectorEnt>> const& pairs,
-                  std::vector<VectorEnt> const& points);
-
-    std::vector<int64_t> m_pairCounts;
-    std::vector<int64_t> m_pointCounts;
-    std::vector<std::pair<VectorEnt, VectorEnt>> m_pairs;
-    std::vector<VectorEnt> m_points;
-};
-} // namespace SpiralData
 
 class BASKEL_EXPORT SpiralToolpath : public Toolpath, public StartStopOverlapAdjustable
 {

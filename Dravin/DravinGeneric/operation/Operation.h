@@ -111,12 +111,10 @@ protected:
     // The host binding, made from the host's current operation when there is none yet.
     MCAMOp& HostBinding();
 
-    // The steps of Regen. The Escape listener's thread, after ending one that a regeneration that threw
-    // left.
+    // The stages of Regen, each reporting to the regeneration's progress (OperationRegen.cpp).
+    class Regeneration;
+    // The Escape listener's thread, after ending one that a regeneration that threw left.
     void StartEscapeListener();
-    // The engine, checked and about to make its geometry; false when the regeneration ended there (cleaned
-    // up).
-    bool PrepareEngine();
     // The engine's toolpath geometry, `made` told once it is made, then its instruction layers handed to
     // the consumer: a planar engine makes and hands over its layers in one run, each layer going on while
     // the later ones are made; others make them whole and prepare them for radial and rotary frames first.

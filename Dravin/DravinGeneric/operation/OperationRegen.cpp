@@ -6,11 +6,13 @@
 #include "Baskel/Engines/ToolpathEngine.h"
 #include "Baskel/Engines/TpLayerConsumer.h"
 #include "Baskel/Toolpath/TpLayer.h"
+#include "Dravin/DravinGeneric/dialogs/OperationProgress.h"
 #include "Dravin/DravinGeneric/dialogs/OperationProgressDialog.h"
 #include "Dravin/DravinGeneric/dialogs/ResourceModule.h"
 #include "Dravin/DravinGeneric/nci/NciToolpathWriter.h"
 #include "Dravin/DravinGeneric/operation/OperationLog.h"
 #include "Dravin/DravinGeneric/operation/RadialPreparation.h"
+#include "Dravin/DravinGeneric/operation/RegenProgress.h"
 #include "Dravin/DravinGeneric/operation/ToolpathCleanUp.h"
 #include "Dravin/DravinGeneric/operation/ToolpathReport.h"
 #include "MCTivu/DialogHelpers.h"
@@ -24,7 +26,6 @@
 #include "platform/host/sdk/Globals.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Nci.h"
-#include "platform/ui/WinUser.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/KeyState.h"
 #include "platform/win/WideText.h"
@@ -55,30 +56,6 @@ constexpr double kDebugMarkMinLength = 0.0001;
 constexpr double kDebugMarkHeight = 0.005;
 constexpr uint8_t kRecordDirty = 1;
 
-// Why a regeneration made nothing, told to the user as the host's warning (a sentence of its own), and
-// logged.
-void PostReason(std::wstring reason)
-{
-    if (reason.empty())
-        return;
-    reason[0] = static_cast<wchar_t>(std::towupper(reason[0]));
-    DravinGeneric::LogLine(reason);
-    post_warning(L"%s", reason.c_str(), nullptr, false);
-}
-
-// Debugger output, the host's status bar and the log, in one step.
-void RegenStatus(std::wstring const& text)
-{
-    OutputDebugStringW(text.c_str());
-    UpdateStatusBarText(text.c_str());
-    DravinGeneric::LogLine(text);
-}
-
-void SetProgress(OperationProgressDialog& dialog, int position)
-{
-    dialog.m_progressBar.SendMessage(PBM_SETPOS, static_cast<WPARAM>(position));
-}
-
 void StoreDebugLine(VectorEnt const& from, VectorEnt const& to, int color, int level)
 {
     ent line;
@@ -97,10 +74,10 @@ void StoreDebugLine(VectorEnt const& from, VectorEnt const& to, int color, int l
 class RegenOutput : public TpLayerConsumer
 {
 public:
-    RegenOutput(Operation& operation, int32_t operationId, int32_t startOfOperationMode, double toolDiameter,
-                double ctwd)
-        : m_operation(operation), m_writer(operationId, startOfOperationMode, toolDiameter), m_ctwd(ctwd),
-          m_metric(IsMetric())
+    RegenOutput(Operation& operation, RegenProgress& progress, int32_t operationId,
+                int32_t startOfOperationMode, double toolDiameter, double ctwd)
+        : m_operation(operation), m_progress(progress),
+          m_writer(operationId, startOfOperationMode, toolDiameter), m_ctwd(ctwd), m_metric(IsMetric())
     {
         m_listed = m_writer.Begin();
         // The layers may come before the engine has made its last layer's geometry: the writer's warnings
@@ -110,7 +87,7 @@ public:
             {
                 std::lock_guard<std::recursive_mutex> lock(m_hostMutex);
                 if (m_geometryMade)
-                    post_warning(L"%s", text.c_str(), nullptr, false);
+                    m_progress.Warn(text);
                 else
                     m_warnings.push_back(text);
             });
@@ -121,10 +98,10 @@ public:
     void GeometryMade(std::wstring const& status)
     {
         std::lock_guard<std::recursive_mutex> lock(m_hostMutex);
-        RegenStatus(status);
+        m_progress.Status(status);
         m_geometryMade = true;
         for (std::wstring const& text : m_warnings)
-            post_warning(L"%s", text.c_str(), nullptr, false);
+            m_progress.Warn(text);
         m_warnings.clear();
     }
 
@@ -255,6 +232,7 @@ private:
     }
 
     Operation& m_operation;
+    RegenProgress& m_progress;
     NciToolpathWriter m_writer;
     double m_ctwd;
     bool m_metric;
@@ -286,7 +264,7 @@ std::condition_variable g_listenerWake;
 std::atomic<std::size_t> g_sleepsWaitedOut{0};
 
 // The time from the preparation to the end of the instructions, to the debugger and the log.
-void LogGenerationEnd(std::chrono::steady_clock::time_point start)
+void LogGenerationEnd(RegenProgress& progress, std::chrono::steady_clock::time_point start)
 {
     auto const elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
@@ -294,16 +272,16 @@ void LogGenerationEnd(std::chrono::steady_clock::time_point start)
     wchar_t ended[96] = {};
     std::swprintf(ended, std::size(ended), L"Toolpath generation ended! %lld milliseconds.\n",
                   static_cast<long long>(elapsed));
-    OutputDebugStringW(ended);
-    DravinGeneric::LogLine(ended);
+    progress.Debug(ended);
+    progress.Log(ended);
 }
 
 // NCI that could not be written: the warning, the run's records dropped and the operation marked dirty.
 // A report that could not be written has said why already: the NCI's own warning would only repeat it.
-void MarkNciNotWritten(int32_t operationId, bool warn)
+void MarkNciNotWritten(RegenProgress& progress, int32_t operationId, bool warn)
 {
     if (warn)
-        post_warning(kWarningNciNotWritten, DravinGeneric::GetChookResourceHandle(), nullptr, false);
+        progress.Warn(kWarningNciNotWritten);
     auto record = std::make_unique<nci_bin>();
     nci_manager(operationId, 11, *record, 0, false);
     auto entity = std::make_unique<op_db_entity>();
@@ -400,10 +378,11 @@ void Operation::UserCancelled()
 
 void Operation::CreateProcessDialog(OperationProgressDialog& dialog)
 {
+    OperationProgressDialogSink shown(dialog);
     hourglass_cursor();
     DravinGeneric::ResourceSwitch const resources;
-    dialog.m_titleText.SetWindowText(LoadResourceString(kStringTitle, DravinGeneric::GetChookResourceHandle()));
-    SetProgress(dialog, 10);
+    shown.SetHeading(LoadResourceString(kStringTitle, DravinGeneric::GetChookResourceHandle()).GetString());
+    shown.SetBar(10);
 }
 
 void Operation::ShowDebuggerGeometry()
@@ -451,50 +430,6 @@ void Operation::StartEscapeListener()
     m_escListener = std::thread(&Operation::ListenForEscape);
 }
 
-bool Operation::PrepareEngine()
-{
-    GetToolpathEngine();
-    if (!m_engine)
-    {
-        CleanUp();
-        return false;
-    }
-    if (m_engine->IsMultiAxisSurfaceToolpath())
-    {
-        m_engine->GenerateToolpathInstructions();
-        WriteMultiAxisToNCI(m_engine);
-        CleanUp();
-        return false;
-    }
-    if (m_engine->IsSkelbinToolpath())
-    {
-        m_engine->GenerateToolpathInstructions();
-        WriteSkelbinToNCI(m_engine);
-        CleanUp();
-        return false;
-    }
-    if (g_endTivuToolpathProcessing.load())
-    {
-        UserCancelled();
-        return false;
-    }
-    if (m_engine->IsEmpty())
-    {
-        post_warning(kWarningEngineEmpty, DravinGeneric::GetChookResourceHandle(), nullptr, false);
-        PostReason(PartNoLayerReason());
-        UserCancelled();
-        return false;
-    }
-    for (std::wstring const& note : PartSlicingNotes())
-        RegenStatus(L"\n " + note);
-
-    uint64_t const plannedLayers = m_engine->NumLayers();
-    RegenStatus(plannedLayers != 0
-                    ? L"\n Calculating tool path for " + std::to_wstring(plannedLayers) + L" layers."
-                    : std::wstring(L"\n Calculating tool path for given geometry."));
-    return true;
-}
-
 void Operation::HandInstructions(TpLayerConsumer& consumer, std::function<bool(bool made)> const& made)
 {
     if (m_engine->IsPlanarOperation())
@@ -526,127 +461,217 @@ void Operation::HandInstructions(TpLayerConsumer& consumer, std::function<bool(b
     }
 }
 
+// One regeneration: its stages in their order, each reporting to the regeneration's progress and answering
+// how it ended the regeneration, if it did.
+class Operation::Regeneration
+{
+public:
+    Regeneration(Operation& operation, RegenProgress& progress) : m_operation(operation), m_progress(progress)
+    {
+    }
+
+    // The stages until one ends the regeneration, then its end.
+    void Run()
+    {
+        End end = End::no;
+        for (auto const stage : {&Regeneration::Bind, &Regeneration::OpenProgress, &Regeneration::Prepare,
+                                 &Regeneration::MakeToolpath, &Regeneration::Write})
+        {
+            end = (this->*stage)();
+            if (end != End::no)
+                break;
+        }
+        if (end == End::cancelled)
+            m_operation.UserCancelled();
+        else
+            m_operation.CleanUp();
+    }
+
+private:
+    // Not, without a word (only cleaned up), or as cancelled: the status bar tells that the toolpath is out
+    // of date.
+    enum class End
+    {
+        no,
+        quietly,
+        cancelled,
+    };
+
+    // A host binding of the current operation, its stored parameters brought up to date.
+    End Bind()
+    {
+        Operation& op = m_operation;
+        op.StartEscapeListener();
+        op.m_regenerated.clear();
+        op.m_mcOp.reset();
+        op.m_mcOp = std::make_unique<MCAMOp>(cur_op, op.m_params);
+        // A toolpath of whatever the set held before would pass for the stored operation's.
+        if (op.ConvertOperation(true) == ConversionResult::failed)
+            return End::quietly;
+        op.CopySharedParameters();
+        return g_endTivuToolpathProcessing.load() ? End::quietly : End::no;
+    }
+
+    // The progress dialog, and the geometry to regenerate from.
+    End OpenProgress()
+    {
+        m_operation.CreateProcessDialog(m_progress.OpenDialog());
+        if (m_operation.OperationGeometryCount() != 0)
+            return End::no;
+        m_progress.Warn(kWarningNoGeometry);
+        return End::quietly;
+    }
+
+    // The engine, checked and about to make its geometry.
+    End Prepare()
+    {
+        Operation& op = m_operation;
+        m_start = std::chrono::steady_clock::now();
+        m_progress.Debug(L"\n Preparing to generate tool path...");
+        m_progress.StatusBar(L"\n Preparing to generate tool path...");
+        m_progress.Log(L" Preparing to generate tool path. vq 91394");
+        op.GetToolpathEngine();
+        if (!op.m_engine)
+            return End::quietly;
+        if (op.m_engine->IsMultiAxisSurfaceToolpath())
+        {
+            op.m_engine->GenerateToolpathInstructions();
+            op.WriteMultiAxisToNCI(op.m_engine);
+            return End::quietly;
+        }
+        if (op.m_engine->IsSkelbinToolpath())
+        {
+            op.m_engine->GenerateToolpathInstructions();
+            op.WriteSkelbinToNCI(op.m_engine);
+            return End::quietly;
+        }
+        if (g_endTivuToolpathProcessing.load())
+            return End::cancelled;
+        if (op.m_engine->IsEmpty())
+        {
+            m_progress.Warn(kWarningEngineEmpty);
+            TellReason(op.PartNoLayerReason());
+            return End::cancelled;
+        }
+        for (std::wstring const& note : op.PartSlicingNotes())
+            m_progress.Status(L"\n " + note);
+        uint64_t const plannedLayers = op.m_engine->NumLayers();
+        m_progress.Status(plannedLayers != 0 ? L"\n Calculating tool path for " +
+                                                   std::to_wstring(plannedLayers) + L" layers."
+                                             : std::wstring(L"\n Calculating tool path for given geometry."));
+        return End::no;
+    }
+
+    // Why the regeneration made nothing, told to the user as the host's warning (a sentence of its own), and
+    // logged.
+    void TellReason(std::wstring reason)
+    {
+        if (reason.empty())
+            return;
+        reason[0] = static_cast<wchar_t>(std::towupper(reason[0]));
+        m_progress.Log(reason);
+        m_progress.Warn(reason);
+    }
+
+    // The engine's geometry and instructions, each layer going to the output as it is finished.
+    End MakeToolpath()
+    {
+        Operation& op = m_operation;
+        m_operationId = static_cast<int32_t>(op.m_mcOp->OperationId());
+        m_output.emplace(op, m_progress, m_operationId, op.m_engine->IsQUOR() ? 1 : 0,
+                         op.m_mcOp->Operation().tool.diameter, op.m_params.CTWDistance());
+        RegenOutput& output = *m_output;
+        // The layers come as the engine finishes them and go once their NCI is written.
+        if (op.m_engine->IsPlanarOperation())
+            output.EachLayerCleaned();
+        enum class Geometry
+        {
+            failed,
+            cancelled,
+            made,
+        } geometry = Geometry::failed;
+        op.HandInstructions(output,
+                            [&](bool made)
+                            {
+                                if (!made)
+                                    return false;
+                                if (g_endTivuToolpathProcessing.load())
+                                {
+                                    geometry = Geometry::cancelled;
+                                    return false;
+                                }
+                                geometry = Geometry::made;
+                                output.GeometryMade(L"\n Generating toolpath instructions for " +
+                                                    std::to_wstring(op.m_engine->NumLayers()) + L" layers.");
+                                return true;
+                            });
+        if (geometry != Geometry::made)
+        {
+            if (geometry == Geometry::failed)
+                TellReason(op.m_engine->NoToolpathReason());
+            m_progress.Status(geometry == Geometry::failed ? L"\n Warning: Regeneration failed. vq 91398"
+                                                           : L"\n Warning: Regeneration cancelled. vq 91399");
+            return End::cancelled;
+        }
+        m_progress.Status(L"\n Linking sections.");
+        m_progress.Status(L"\n Applying custom modifications.");
+        op.m_regenerated = std::move(output.Summaries());
+        return g_endTivuToolpathProcessing.load() ? End::cancelled : End::no;
+    }
+
+    // The toolpath's first move, its report and its NCI.
+    End Write()
+    {
+        RegenOutput& output = *m_output;
+        LogGenerationEnd(m_progress, m_start);
+        m_progress.Dialog().SetBar(50);
+        // Kept selected until the command ends.
+        m_resources.emplace();
+        m_progress.Dialog().SetDetail(
+            LoadResourceString(kStringWritingStatus, DravinGeneric::GetChookResourceHandle()).GetString());
+
+        if (!output.FirstLayerHasSections())
+        {
+            m_progress.Debug(L"Warning: No toolpath was generated for this additive operation.");
+            m_progress.Log(L"Warning: Failure to generate a valid toolpath. vq 90807");
+        }
+        else if (output.FirstLayerDeposits())
+            m_operation.SetMiscIntsAndReals(output.FirstPoint(), output.FirstLayerNumber(),
+                                            static_cast<int>(output.Layers()));
+
+        // The report belongs to the toolpath: without it whole the regeneration fails, its reason shown, and
+        // the operation is left out of date rather than holding a toolpath whose report is cut or old.
+        std::string reportWhy;
+        bool const reported = output.WriteReport(reportWhy, m_operation.PartSlicingNotes());
+        if (!reported)
+            m_progress.Tell(L"The toolpath report was not written: " + winstub::Utf8ToWide(reportWhy));
+
+        m_progress.Dialog().SetBar(95);
+        m_progress.Status(L"\n Writing nci instructions to operation.");
+        bool const written = reported && output.WriteNci();
+        m_progress.Log(L"Writing NCI to operation.", written);
+        if (!written)
+            MarkNciNotWritten(m_progress, m_operationId, reported);
+        m_progress.Log(L"End of operation regeneration. vq 90810");
+        m_progress.Log(L"\n");
+        return End::no;
+    }
+
+    Operation& m_operation;
+    RegenProgress& m_progress;
+    std::chrono::steady_clock::time_point m_start;
+    int32_t m_operationId = 0;
+    std::optional<RegenOutput> m_output;
+    // Let go before the output, as the output before the progress and its dialog.
+    std::optional<DravinGeneric::ResourceSwitch> m_resources;
+};
+
 void Operation::Regen()
 {
-    DravinGeneric::LogLine(DravinGeneric::kLogSeparator);
-    DravinGeneric::LogLine(DravinGeneric::kLogSeparator);
-    DravinGeneric::LogLine(L"Start of regen operation. vq 91393");
-
-    StartEscapeListener();
-
-    m_regenerated.clear();
-    m_mcOp.reset();
-    m_mcOp = std::make_unique<MCAMOp>(cur_op, m_params);
-    // A toolpath of whatever the set held before would pass for the stored operation's.
-    if (ConvertOperation(true) == ConversionResult::failed)
-    {
-        CleanUp();
-        return;
-    }
-    CopySharedParameters();
-    if (g_endTivuToolpathProcessing.load())
-    {
-        CleanUp();
-        return;
-    }
-
-    CMastercamInterface* app = GetMastercamApp();
-    auto dialog = std::make_unique<OperationProgressDialog>(app ? app->GetMainWnd() : nullptr);
-    CreateProcessDialog(*dialog);
-    if (OperationGeometryCount() == 0)
-    {
-        post_warning(kWarningNoGeometry, DravinGeneric::GetChookResourceHandle(), nullptr, false);
-        CleanUp();
-        return;
-    }
-
-    auto const start = std::chrono::steady_clock::now();
-    OutputDebugStringW(L"\n Preparing to generate tool path...");
-    UpdateStatusBarText(L"\n Preparing to generate tool path...");
-    DravinGeneric::LogLine(L" Preparing to generate tool path. vq 91394");
-
-    if (!PrepareEngine())
-        return;
-
-    int32_t const operationId = static_cast<int32_t>(m_mcOp->OperationId());
-    RegenOutput output(*this, operationId, m_engine->IsQUOR() ? 1 : 0, m_mcOp->Operation().tool.diameter,
-                       m_params.CTWDistance());
-    // The layers come as the engine finishes them and go once their NCI is written.
-    if (m_engine->IsPlanarOperation())
-        output.EachLayerCleaned();
-    enum class Geometry
-    {
-        failed,
-        cancelled,
-        made,
-    } geometry = Geometry::failed;
-    HandInstructions(output,
-                     [&](bool made)
-                     {
-                         if (!made)
-                             return false;
-                         if (g_endTivuToolpathProcessing.load())
-                         {
-                             geometry = Geometry::cancelled;
-                             return false;
-                         }
-                         geometry = Geometry::made;
-                         output.GeometryMade(L"\n Generating toolpath instructions for " +
-                                             std::to_wstring(m_engine->NumLayers()) + L" layers.");
-                         return true;
-                     });
-    if (geometry != Geometry::made)
-    {
-        if (geometry == Geometry::failed)
-            PostReason(m_engine->NoToolpathReason());
-        RegenStatus(geometry == Geometry::failed ? L"\n Warning: Regeneration failed. vq 91398"
-                                                 : L"\n Warning: Regeneration cancelled. vq 91399");
-        UserCancelled();
-        return;
-    }
-    RegenStatus(L"\n Linking sections.");
-    RegenStatus(L"\n Applying custom modifications.");
-    m_regenerated = std::move(output.Summaries());
-
-    if (g_endTivuToolpathProcessing.load())
-    {
-        UserCancelled();
-        return;
-    }
-    LogGenerationEnd(start);
-    SetProgress(*dialog, 50);
-    // Kept selected until the command ends.
-    DravinGeneric::ResourceSwitch const resources;
-    dialog->m_statusText.SetWindowText(
-        LoadResourceString(kStringWritingStatus, DravinGeneric::GetChookResourceHandle()));
-
-    if (!output.FirstLayerHasSections())
-    {
-        OutputDebugStringW(L"Warning: No toolpath was generated for this additive operation.");
-        DravinGeneric::LogLine(L"Warning: Failure to generate a valid toolpath. vq 90807");
-    }
-    else if (output.FirstLayerDeposits())
-        SetMiscIntsAndReals(output.FirstPoint(), output.FirstLayerNumber(),
-                            static_cast<int>(output.Layers()));
-
-    // The report belongs to the toolpath: without it whole the regeneration fails, its reason shown, and the
-    // operation is left out of date rather than holding a toolpath whose report is cut or old.
-    std::string reportWhy;
-    bool const reported = output.WriteReport(reportWhy, PartSlicingNotes());
-    if (!reported)
-    {
-        std::wstring const text = L"The toolpath report was not written: " + winstub::Utf8ToWide(reportWhy);
-        DravinGeneric::LogLine(text, false);
-        message_box_ok(text.c_str(), L"Orvex", nullptr);
-    }
-
-    SetProgress(*dialog, 95);
-    RegenStatus(L"\n Writing nci instructions to operation.");
-    bool const written = reported && output.WriteNci();
-    DravinGeneric::LogLine(L"Writing NCI to operation.", written);
-    if (!written)
-        MarkNciNotWritten(operationId, reported);
-    DravinGeneric::LogLine(L"End of operation regeneration. vq 90810");
-    DravinGeneric::LogLine(L"\n");
-    CleanUp();
+    // Outlives the regeneration's end: the dialog closes once the regeneration is cleaned up.
+    RegenProgress progress;
+    progress.Log(DravinGeneric::kLogSeparator);
+    progress.Log(DravinGeneric::kLogSeparator);
+    progress.Log(L"Start of regen operation. vq 91393");
+    Regeneration(*this, progress).Run();
 }
