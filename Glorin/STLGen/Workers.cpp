@@ -1,5 +1,7 @@
 #include "Glorin/STLGen/Workers.h"
 
+#include "platform/win/ThreadStart.h"
+
 namespace STLGen
 {
 WorkerGroup::~WorkerGroup()
@@ -20,7 +22,8 @@ void WorkerGroup::Start(std::function<void()> work)
 {
     try
     {
-        m_threads.emplace_back(
+        m_threads.push_back(winstub::StartThread(
+            "for the part model's sweep",
             [this, work = std::move(work)]
             {
                 try
@@ -31,7 +34,7 @@ void WorkerGroup::Start(std::function<void()> work)
                 {
                     Fail(std::current_exception());
                 }
-            });
+            }));
     }
     catch (...)
     {

@@ -27,6 +27,7 @@
 #include "platform/ui/WinUser.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/KeyState.h"
+#include "platform/win/ThreadStart.h"
 #include "platform/win/WideText.h"
 
 #include <atomic>
@@ -435,7 +436,7 @@ void Operation::StartEscapeListener()
         JoinListener(m_escListener);
     }
     g_endTivuToolpathProcessing.store(false);
-    m_escListener = std::thread(&Operation::ListenForEscape);
+    m_escListener = winstub::StartThread("to listen for the Escape key", &Operation::ListenForEscape);
 }
 
 bool Operation::PrepareEngine()
