@@ -7,7 +7,8 @@
 
 namespace uistub
 {
-// Puts the desktop in force when a display can be opened; false otherwise, and dialogs stay in memory only.
+// Puts the desktop in force when a display can be opened; false otherwise, and dialogs stay in memory only. A
+// winstub::ResourceFailure when the address space has no room left for the toolkit (ulimit -v).
 // For programs a person works, not for scripted runs; called once, on the thread that runs the dialogs, before
 // the first dialog is made.
 bool ShowDialogsOnDesktop();
