@@ -131,6 +131,10 @@ TEST_F(MachineLimits, EveryRoadEndsWithItsWorkOrTheLimitsCause)
         {"the direct road", {"data/models/bunny.stl"}},
         {"the main job", {"--script", "data/main-job.camhost"}},
         {"the part model", {"--script", "data/part-model.camhost"}},
+        {"the NCI editor", {"--script", "data/nci-editor.camhost"}},
+        {"the layer merge", {"--script", "data/z-layer-merge.camhost"}},
+        {"print information", {"--script", "data/print-information.camhost"}},
+        {"the surface outline", {"--script", "data/surface-outline.camhost"}},
     };
     struct Case
     {
