@@ -39,8 +39,8 @@ struct Limit
 
 struct Outcome
 {
-    int status = -1; // the exit status, when it exited
-    int signal = 0;  // the signal that ended it, when one did
+    int status = -1;      // the exit status, when it exited
+    int signal = 0;       // the signal that ended it, when one did
     bool stopped = false; // ended here, by `stopWhen` or the time limit
     bool timedOut = false;
     std::string output; // standard output and error as they came
@@ -122,7 +122,8 @@ inline Outcome RunLimited(Run const& run)
     auto const deadline = started + std::chrono::duration<double>(run.seconds);
     for (;;)
     {
-        auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
         {
             outcome.timedOut = outcome.stopped = true;

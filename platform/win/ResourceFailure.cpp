@@ -152,7 +152,8 @@ void PrepareForSystemLimits(char const* program)
     // (threads beyond share them); without a limit the allocator keeps its own count.
     rlimit space{};
     if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
-        mallopt(M_ARENA_MAX, static_cast<int>(std::clamp<rlim_t>(space.rlim_cur / (rlim_t{256} << 20), 1, 1024)));
+        mallopt(M_ARENA_MAX,
+                static_cast<int>(std::clamp<rlim_t>(space.rlim_cur / (rlim_t{256} << 20), 1, 1024)));
     std::terminate_handler const previous = std::set_terminate(&TerminateOnResourceFailure);
     if (previous != &TerminateOnResourceFailure)
         g_previousTerminate = previous;

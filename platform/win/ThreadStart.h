@@ -15,8 +15,7 @@ namespace winstub
 {
 // A thread running `work`; the system's refusal throws a ResourceFailure "not enough memory to start a thread
 // PURPOSE" ("to listen for the Escape key").
-template <class Work>
-std::thread StartThread(char const* purpose, Work&& work)
+template <class Work> std::thread StartThread(char const* purpose, Work&& work)
 {
     try
     {
@@ -30,8 +29,7 @@ std::thread StartThread(char const* purpose, Work&& work)
 
 // A helper thread running `work`, or, when the system will not start one, a thread that is not joinable: the
 // team goes on with the helpers it has (the caller's own thread doing the work when it has none).
-template <class Work>
-std::thread TryStartThread(Work&& work) noexcept
+template <class Work> std::thread TryStartThread(Work&& work) noexcept
 {
     try
     {

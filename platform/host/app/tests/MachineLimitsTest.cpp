@@ -3,9 +3,9 @@
 // camhost starts, as a person sets it in a shell. A run either does its work or ends with status 1 and the
 // cause in its words ("not enough memory", "Too many open files", "File too large"): never by a signal (a
 // write past the file-size limit raised SIGXFSZ, which ended runs with no word and left their temporaries),
-// never with a bare "std::bad_alloc", "Resource temporarily unavailable" (a thread the system would not start)
-// or "iostream error", and never naming a cause that is not one (a document that could not be unpacked read
-// as "No such file or directory").
+// never with a bare "std::bad_alloc", "Resource temporarily unavailable" (a thread the system would not
+// start) or "iostream error", and never naming a cause that is not one (a document that could not be unpacked
+// read as "No such file or directory").
 #include "platform/host/app/CamHost.h"
 #include "platform/host/app/tests/CamHostTestSupport.h"
 #include "platform/tests/LimitedRun.h"
@@ -29,8 +29,9 @@ char const* CauseOf(int resource)
         return "File too large";
     }
 }
-constexpr char const* kVagueWords[] = {"bad_alloc", "Resource temporarily unavailable", "iostream error",
-                                       "terminate called", "std::", "No such file or directory"};
+constexpr char const* kVagueWords[] = {"bad_alloc",      "Resource temporarily unavailable",
+                                       "iostream error", "terminate called",
+                                       "std::",          "No such file or directory"};
 
 // The hidden files (a writer's temporaries) anywhere under the folder.
 std::vector<std::string> HiddenFiles(std::filesystem::path const& folder)
@@ -45,8 +46,8 @@ std::vector<std::string> HiddenFiles(std::filesystem::path const& folder)
 }
 
 // The sanitizers' shadow takes terabytes of address space, which no address-space limit holds, and their
-// checks take descriptors of their own (the check of an object's type probes memory through a pipe, and at the
-// descriptor limit reports every object as of no type): those limits are tried in builds without them.
+// checks take descriptors of their own (the check of an object's type probes memory through a pipe, and at
+// the descriptor limit reports every object as of no type): those limits are tried in builds without them.
 bool SanitizerBuild()
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -68,7 +69,8 @@ protected:
         std::filesystem::create_directory_symlink(std::filesystem::path(CAMHOST_SOURCE) / "data",
                                                   Repository() / "data");
         std::string const install = "bash '" CAMHOST_SOURCE "/scripts/install-data-folder.sh' '" CAMHOST_BUILD
-                                    "' '" + Orvex().parent_path().string() + "' > /dev/null";
+                                    "' '" +
+                                    Orvex().parent_path().string() + "' > /dev/null";
         ASSERT_EQ(std::system(install.c_str()), 0) << install;
     }
 
@@ -76,7 +78,8 @@ protected:
     std::filesystem::path Orvex() const { return Repository() / "build" / "main-job" / "Orvex"; }
 
     // camhost from the repository's folder on the arguments, under the limits.
-    limitedrun::Outcome Run(std::vector<std::string> const& arguments, std::vector<limitedrun::Limit> const& limits,
+    limitedrun::Outcome Run(std::vector<std::string> const& arguments,
+                            std::vector<limitedrun::Limit> const& limits,
                             std::vector<std::string> const& environment = {})
     {
         limitedrun::Run run;
@@ -97,8 +100,11 @@ protected:
                                         std::filesystem::path const& folder)
 {
     auto fail = [&](char const* why)
-    { return ::testing::AssertionFailure() << why << " (status " << outcome.status << ", signal " << outcome.signal
-                                           << ")\n" << outcome.output; };
+    {
+        return ::testing::AssertionFailure()
+               << why << " (status " << outcome.status << ", signal " << outcome.signal << ")\n"
+               << outcome.output;
+    };
     if (outcome.timedOut)
         return fail("it did not end in time");
     if (outcome.signal != 0)
@@ -171,7 +177,8 @@ TEST_F(MachineLimits, AnExportPastTheFileSizeLimitKeepsTheEarlierFile)
     std::filesystem::create_directories(target.parent_path());
     std::ofstream(target) << "earlier\n";
     limitedrun::Outcome const outcome =
-        Run({"--script", "data/main-job.camhost", "-c", "export-nci 1 " + target.string()}, {{RLIMIT_FSIZE, 30 << 10}});
+        Run({"--script", "data/main-job.camhost", "-c", "export-nci 1 " + target.string()},
+            {{RLIMIT_FSIZE, 30 << 10}});
     EXPECT_EQ(outcome.signal, 0) << outcome.output;
     EXPECT_EQ(outcome.status, CamHostExit::failed) << outcome.output;
     EXPECT_NE(outcome.output.find("cannot write \"build/main-job/Orvex/Toolpath.nci.txt\": File too large\n"
@@ -193,7 +200,8 @@ TEST_F(MachineLimits, AnExportPastTheFileSizeLimitKeepsTheEarlierFile)
 
 // With few descriptors the regeneration reads its parameter document from what the operation's archive
 // unpacks to: the unpacking is what ran out of descriptors, and the message says so. It used to say "cannot
-// read the parameter file: iostream error", and once the reader named its reason, "No such file or directory".
+// read the parameter file: iostream error", and once the reader named its reason, "No such file or
+// directory".
 TEST_F(MachineLimits, FewDescriptorsAreNamedAsTheParameterDocumentsCause)
 {
     if (machinelimits::SanitizerBuild())
@@ -211,9 +219,10 @@ TEST_F(MachineLimits, FewDescriptorsAreNamedAsTheParameterDocumentsCause)
 // Under an address-space limit each failure says "not enough memory" and what was being done: the main job at
 // 50 MB used to fail its regeneration with "Resource temporarily unavailable" (the Escape listener's thread),
 // the part model at 300 MB too (the allocator's thread heaps had taken the room), the direct road at 40 MB
-// with "the engine failed: std::bad_alloc", a script at 20 MB with "camhost: std::bad_alloc", and at 12 to 14 MB
-// the system's loader could not map a library or a library's start-up aborted. The thread heaps now keep to a
-// share of the limit and the heap grows in steps to match it: the main job and the direct road run at 50 MB.
+// with "the engine failed: std::bad_alloc", a script at 20 MB with "camhost: std::bad_alloc", and at 12 to 14
+// MB the system's loader could not map a library or a library's start-up aborted. The thread heaps now keep
+// to a share of the limit and the heap grows in steps to match it: the main job and the direct road run at 50
+// MB.
 TEST_F(MachineLimits, NotEnoughMemorySaysWhatWasBeingDone)
 {
     if (machinelimits::SanitizerBuild())
@@ -228,14 +237,23 @@ TEST_F(MachineLimits, NotEnoughMemorySaysWhatWasBeingDone)
     Case const cases[] = {
         {"the main job", {"--script", "data/main-job.camhost"}, 50, ""},
         {"the direct road", {"data/models/bunny.stl"}, 40, ""},
-        {"the main job's regeneration", {"--script", "data/main-job.camhost"}, 16,
-         "camhost: the regeneration of operation 1 failed: not enough memory to start a thread to listen for the "
+        {"the main job's regeneration",
+         {"--script", "data/main-job.camhost"},
+         16,
+         "camhost: the regeneration of operation 1 failed: not enough memory to start a thread to listen for "
+         "the "
          "Escape key\n  at data/main-job.camhost:8: regen 1\n"},
-        {"camhost's start", {"--script", "data/main-job.camhost"}, 12,
-         "camhost: not enough memory to start: the address-space limit (ulimit -v) is 12288 kB, and the program "
+        {"camhost's start",
+         {"--script", "data/main-job.camhost"},
+         12,
+         "camhost: not enough memory to start: the address-space limit (ulimit -v) is 12288 kB, and the "
+         "program "
          "and its libraries take 16384 kB\n"},
-        {"the part model", {"--script", "data/part-model.camhost"}, 300,
-         "camhost: the entry X3DEntry of Glorin failed: not enough memory\n  at data/part-model.camhost:18: "},
+        {"the part model",
+         {"--script", "data/part-model.camhost"},
+         300,
+         "camhost: the entry X3DEntry of Glorin failed: not enough memory\n  at "
+         "data/part-model.camhost:18: "},
     };
     for (Case const& c : cases)
     {
@@ -264,28 +282,32 @@ TEST_F(MachineLimits, NoSimulatorRunsOnUnseenAfterTheHost)
     for (char const* name : {"DravinQUOR.so", "PyravueLauncher.so", "Resources"})
         std::filesystem::create_symlink(std::filesystem::path(CAMHOST_ADDINS) / name, addIns / name);
     for (char const* name : {"Pyravue", "PyravueRes.rsc"})
-        std::filesystem::copy_file(std::filesystem::path(CAMHOST_ADDINS) / "Orvex" / name, addIns / "Orvex" / name);
+        std::filesystem::copy_file(std::filesystem::path(CAMHOST_ADDINS) / "Orvex" / name,
+                                   addIns / "Orvex" / name);
 
-    limitedrun::Outcome const headless = Run({"--addin-folder", addIns.string() + "/", "--script",
-                                              "data/main-job-simulation.camhost"},
-                                             {}, {"DISPLAY="});
+    limitedrun::Outcome const headless =
+        Run({"--addin-folder", addIns.string() + "/", "--script", "data/main-job-simulation.camhost"}, {},
+            {"DISPLAY="});
     EXPECT_EQ(headless.status, CamHostExit::done) << headless.output;
-    EXPECT_NE(headless.output.find("post_warning: No display to show the simulation on (DISPLAY is not set): the "
-                                   "simulator was not started. The simulation file is "),
-              std::string::npos)
+    EXPECT_NE(
+        headless.output.find("post_warning: No display to show the simulation on (DISPLAY is not set): the "
+                             "simulator was not started. The simulation file is "),
+        std::string::npos)
         << headless.output;
-    EXPECT_NE(headless.output.find("run AMSarnithLauncherEntry: 0 unload\n"), std::string::npos) << headless.output;
+    EXPECT_NE(headless.output.find("run AMSarnithLauncherEntry: 0 unload\n"), std::string::npos)
+        << headless.output;
     EXPECT_TRUE(std::filesystem::exists(Orvex() / "Temp" / "Pyravue" / "Thermic.bin"));
     EXPECT_EQ(limitedrun::OrphansLeft(1.0), std::vector<std::string>{});
 
     // The simulator writes to camhost's output: the run is read until it too has ended.
-    limitedrun::Outcome const closed = Run({"--addin-folder", addIns.string() + "/", "--script",
-                                            "data/main-job-simulation.camhost"},
-                                           {}, {"DISPLAY=:65000"});
+    limitedrun::Outcome const closed =
+        Run({"--addin-folder", addIns.string() + "/", "--script", "data/main-job-simulation.camhost"}, {},
+            {"DISPLAY=:65000"});
     EXPECT_EQ(closed.status, CamHostExit::done) << closed.output;
-    EXPECT_NE(closed.output.find("Pyravue: no display to show the simulation on (the display :65000 cannot be "
-                                 "opened)\n"),
-              std::string::npos)
+    EXPECT_NE(
+        closed.output.find("Pyravue: no display to show the simulation on (the display :65000 cannot be "
+                           "opened)\n"),
+        std::string::npos)
         << closed.output;
     EXPECT_EQ(limitedrun::OrphansLeft(10.0), std::vector<std::string>{});
 }
