@@ -20,8 +20,8 @@
 #include <iterator>
 #include <regex>
 #include <string_view>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace
@@ -504,7 +504,8 @@ int ParameterConverter::DetectXMLVersionInFile()
     // open files).
     auto const unreadable = [this](int code)
     {
-        return std::ios_base::failure("cannot read the parameter file " + winstub::WideToUtf8(m_path.GetString()),
+        return std::ios_base::failure("cannot read the parameter file " +
+                                          winstub::WideToUtf8(m_path.GetString()),
                                       std::error_code(code ? code : EIO, std::generic_category()));
     };
     std::ifstream in(winstub::ToPath(m_path.GetString()), std::ios::binary);

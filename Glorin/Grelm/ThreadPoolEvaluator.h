@@ -55,7 +55,8 @@ public:
         if (workers.empty())
         {
             shutdown();
-            throw winstub::ResourceFailure("not enough memory to start a thread for the distance-field engine");
+            throw winstub::ResourceFailure(
+                "not enough memory to start a thread for the distance-field engine");
         }
     }
 

@@ -22,19 +22,18 @@ void WorkerGroup::Start(std::function<void()> work)
 {
     try
     {
-        m_threads.push_back(winstub::StartThread(
-            "for the part model's sweep",
-            [this, work = std::move(work)]
-            {
-                try
-                {
-                    work();
-                }
-                catch (...)
-                {
-                    Fail(std::current_exception());
-                }
-            }));
+        m_threads.push_back(winstub::StartThread("for the part model's sweep",
+                                                 [this, work = std::move(work)]
+                                                 {
+                                                     try
+                                                     {
+                                                         work();
+                                                     }
+                                                     catch (...)
+                                                     {
+                                                         Fail(std::current_exception());
+                                                     }
+                                                 }));
     }
     catch (...)
     {

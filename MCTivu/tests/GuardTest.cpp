@@ -147,10 +147,12 @@ TEST_F(GuardTest, TheReasonReachesTheHostAndMemoryRunningOutIsNamed)
     hostsdk::TakeEntryFailures();
     GuardedEntry(m_addIn, [] { throw std::runtime_error("Could not load Grelm"); });
     GuardedEntry(m_addIn, [] { throw std::bad_alloc(); });
-    GuardedEntry(m_addIn,
-                 [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); });
+    GuardedEntry(
+        m_addIn,
+        [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); });
     GuardedEntry(m_addIn, [] { throw 7; });
-    EXPECT_EQ(hostsdk::TakeEntryFailures(),
-              (std::vector<std::wstring>{L"Could not load Grelm", L"not enough memory",
-                                         L"not enough memory to start a thread", L"an exception of unknown type"}));
+    EXPECT_EQ(
+        hostsdk::TakeEntryFailures(),
+        (std::vector<std::wstring>{L"Could not load Grelm", L"not enough memory",
+                                   L"not enough memory to start a thread", L"an exception of unknown type"}));
 }

@@ -830,8 +830,9 @@ bool SanitizerBuild()
 }
 
 // Words no run of the simulator may end with: a crash, an abort, the toolkit's own traps.
-constexpr char const* kSimulatorVagueWords[] = {"terminate called", "Segmentation", "Resource temporarily unavailable",
-                                                "bad_alloc", "GLib-ERROR", "MEMORY-ERROR", "Aborted"};
+constexpr char const* kSimulatorVagueWords[] = {
+    "terminate called", "Segmentation", "Resource temporarily unavailable", "bad_alloc", "GLib-ERROR",
+    "MEMORY-ERROR",     "Aborted"};
 
 // The view is up once the render thread has made its context and the job's beads are counted.
 bool ViewShown(std::string const& output)
@@ -864,8 +865,8 @@ public:
             ::dup2(quiet, 2);
             ::close(ends[0]);
             std::string const fd = std::to_string(ends[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                     "tcp", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(ends[1]);
@@ -934,7 +935,7 @@ TEST_F(SimulatorLimits, UnderEachLimitTheSimulatorShowsTheJobOrSaysWhy)
     {
         int resource;
         rlim_t value;
-        char const* said; // what it ends with, saying why; null: it shows the job
+        char const* said;      // what it ends with, saying why; null: it shows the job
         char const* mentioned; // what it says meanwhile, when it shows the job
     };
     std::vector<Case> cases = {{RLIMIT_FSIZE, 0, nullptr, nullptr}};
@@ -942,14 +943,16 @@ TEST_F(SimulatorLimits, UnderEachLimitTheSimulatorShowsTheJobOrSaysWhy)
     // memory through a pipe, which at the descriptor limit reports every object as of no type: those limits
     // are tried in builds without them.
     if (!SanitizerBuild())
-        cases.insert(cases.end(), {{RLIMIT_NOFILE, 5, ": Too many open files)\n", nullptr},
-                                   {RLIMIT_NOFILE, 6, "Pyravue: the simulator's dialog could not be made: ", nullptr},
-                                   {RLIMIT_NOFILE, 8, nullptr, "[message box] App: Bead mesh: File doesn't exist -> "},
-                                   {RLIMIT_NOFILE, 32, nullptr, nullptr},
-                                   {RLIMIT_AS, rlim_t{50} << 20, "Pyravue: not enough memory to show the window\n", nullptr},
-                                   {RLIMIT_AS, rlim_t{300} << 20,
-                                    "Pyravue: not enough memory to make the view's OpenGL context\n", nullptr},
-                                   {RLIMIT_AS, rlim_t{2} << 30, nullptr, nullptr}});
+        cases.insert(
+            cases.end(),
+            {{RLIMIT_NOFILE, 5, ": Too many open files)\n", nullptr},
+             {RLIMIT_NOFILE, 6, "Pyravue: the simulator's dialog could not be made: ", nullptr},
+             {RLIMIT_NOFILE, 8, nullptr, "[message box] App: Bead mesh: File doesn't exist -> "},
+             {RLIMIT_NOFILE, 32, nullptr, nullptr},
+             {RLIMIT_AS, rlim_t{50} << 20, "Pyravue: not enough memory to show the window\n", nullptr},
+             {RLIMIT_AS, rlim_t{300} << 20, "Pyravue: not enough memory to make the view's OpenGL context\n",
+              nullptr},
+             {RLIMIT_AS, rlim_t{2} << 30, nullptr, nullptr}});
     for (Case const& c : cases)
     {
         limitedrun::Run run = Simulator();
@@ -969,7 +972,8 @@ TEST_F(SimulatorLimits, UnderEachLimitTheSimulatorShowsTheJobOrSaysWhy)
         if (c.mentioned)
         {
             EXPECT_NE(outcome.output.find(c.mentioned), std::string::npos) << what << "\n" << outcome.output;
-            EXPECT_NE(outcome.output.find("(Too many open files)"), std::string::npos) << what << "\n" << outcome.output;
+            EXPECT_NE(outcome.output.find("(Too many open files)"), std::string::npos) << what << "\n"
+                                                                                       << outcome.output;
         }
     }
 }
@@ -1019,16 +1023,19 @@ TEST_F(SimulatorLimits, ItEndsOnceItsDisplayCloses)
         limitedrun::Outcome const outcome = limitedrun::RunLimited(run);
         if (closer.joinable())
             closer.join();
-        std::string const what = after < 0 ? std::string("once shown") : "after " + std::to_string(after) + " ms";
+        std::string const what =
+            after < 0 ? std::string("once shown") : "after " + std::to_string(after) + " ms";
         EXPECT_FALSE(outcome.timedOut) << what << ": it ran on\n" << outcome.output;
         EXPECT_TRUE(NoVagueEnd(outcome)) << what;
         EXPECT_EQ(outcome.status, 1) << what << "\n" << outcome.output;
-        bool const said = outcome.output.find("Pyravue: lost the display " + server.Display()) != std::string::npos ||
-                          outcome.output.find("Pyravue: no display to show the simulation on (the display " +
-                                              server.Display() + " cannot be opened") != std::string::npos;
+        bool const said =
+            outcome.output.find("Pyravue: lost the display " + server.Display()) != std::string::npos ||
+            outcome.output.find("Pyravue: no display to show the simulation on (the display " +
+                                server.Display() + " cannot be opened") != std::string::npos;
         // Gone while the toolkit itself opens the display (a few milliseconds of the start), the toolkit's
         // own handler ends the program, with status 1 but no word of ours.
-        EXPECT_TRUE(said || (after >= 0 && after < 100 && outcome.output.empty())) << what << "\n" << outcome.output;
+        EXPECT_TRUE(said || (after >= 0 && after < 100 && outcome.output.empty())) << what << "\n"
+                                                                                   << outcome.output;
     }
 }
 
@@ -1047,7 +1054,8 @@ TEST_F(SimulatorLimits, TheReadmesRoadUnderXvfbShowsTheSimulationAndLeavesNothin
     fs::create_directories(addIns / "Orvex");
     for (char const* item : {"DravinQUOR.so", "PyravueLauncher.so", "Resources"})
         fs::create_symlink(fs::path(ORVEX_ADDIN_FOLDER) / item, addIns / item);
-    // A copy of the simulator of its own: the launcher ends only runs of its own program, not the other tests'.
+    // A copy of the simulator of its own: the launcher ends only runs of its own program, not the other
+    // tests'.
     for (char const* item : {"Pyravue", "PyravueRes.rsc"})
         fs::copy_file(fs::path(ORVEX_ADDIN_FOLDER) / "Orvex" / item, addIns / "Orvex" / item);
     fs::path const script = scratch / "main-job-simulation.camhost";
@@ -1057,11 +1065,17 @@ TEST_F(SimulatorLimits, TheReadmesRoadUnderXvfbShowsTheSimulationAndLeavesNothin
 
     limitedrun::Run run;
     run.program = XVFB_RUN_PROGRAM;
-    run.arguments = {"-a", "-s", "-screen 0 1280x1024x24", "sh", "-c",
-                     "'" CAMHOST_PROGRAM "' --addin-folder '" + addIns.string() + "/' --data-folder '" +
-                         data.string() + "' --script '" + script.string() + "' > '" + log.string() +
-                         "' 2>&1 && xdotool search --sync --onlyvisible --name '^Pyravue$' > /dev/null && sleep 3 && "
-                         "xwd -root -silent -out '" + shot.string() + "'"};
+    run.arguments = {
+        "-a",
+        "-s",
+        "-screen 0 1280x1024x24",
+        "sh",
+        "-c",
+        "'" CAMHOST_PROGRAM "' --addin-folder '" + addIns.string() + "/' --data-folder '" + data.string() +
+            "' --script '" + script.string() + "' > '" + log.string() +
+            "' 2>&1 && xdotool search --sync --onlyvisible --name '^Pyravue$' > /dev/null && sleep 3 && "
+            "xwd -root -silent -out '" +
+            shot.string() + "'"};
     run.seconds = 180;
     limitedrun::Outcome const outcome = limitedrun::RunLimited(run);
     EXPECT_EQ(outcome.status, 0) << outcome.output << ReadText(log);
@@ -1075,5 +1089,6 @@ TEST_F(SimulatorLimits, TheReadmesRoadUnderXvfbShowsTheSimulationAndLeavesNothin
     EXPECT_GT(lit, 1024 * 700 * 9 / 10) << "no window on the virtual screen";
     EXPECT_TRUE(glstub::SavePng(screen, fs::path(ORVEX_TEST_OUTPUT) / "desktop-xvfb-road.png"));
     EXPECT_EQ(limitedrun::OrphansLeft(30.0), std::vector<std::string>{});
-    EXPECT_NE(ReadText(log).find("run AMSarnithLauncherEntry: 0 unload\n"), std::string::npos) << ReadText(log);
+    EXPECT_NE(ReadText(log).find("run AMSarnithLauncherEntry: 0 unload\n"), std::string::npos)
+        << ReadText(log);
 }

@@ -177,8 +177,9 @@ TEST_F(LaunchTest, ALaunchEndsTheRunningSimulatorAndPassesThePathWhole)
     winstub::WaitForProcess(survivor);
 }
 
-// Without a display the simulator would have nothing to show, and would run on unseen after the host: the file
-// is written for a run by hand, the warning says so, and no simulator is started (nor a running one ended).
+// Without a display the simulator would have nothing to show, and would run on unseen after the host: the
+// file is written for a run by hand, the warning says so, and no simulator is started (nor a running one
+// ended).
 TEST_F(LaunchTest, WithoutADisplayTheFileIsWrittenAndNoSimulatorStarts)
 {
     std::filesystem::path const program = PyravueLauncher::SimulatorProgram();
@@ -190,9 +191,10 @@ TEST_F(LaunchTest, WithoutADisplayTheFileIsWrittenAndNoSimulatorStarts)
     EXPECT_TRUE(std::filesystem::exists(file));
     auto const warnings = hostsdk::HostCalls(L"post_warning");
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].text, L"No display to show the simulation on (DISPLAY is not set): the simulator was "
-                                L"not started. The simulation file is " +
-                                    file.wstring() + L".");
+    EXPECT_EQ(warnings[0].text,
+              L"No display to show the simulation on (DISPLAY is not set): the simulator was "
+              L"not started. The simulation file is " +
+                  file.wstring() + L".");
     // The simulator is started, when it is, before the launch returns: none is running now.
     EXPECT_TRUE(PyravueLauncher::WaitForSimulatorThreads(std::chrono::milliseconds(0)));
     for (winstub::ProcessEntry const& process : winstub::SnapshotProcesses())

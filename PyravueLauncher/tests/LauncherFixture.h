@@ -30,7 +30,8 @@ protected:
         winstub::SetHostDataFolder((root / "data folder" / "").wstring());
         hostsdk::SetAddInFolder((root / "add ins" / "").wstring());
         winstub::LimitSnapshotToChildren(true);
-        // The launcher starts a simulator only where a display is named; the stand-ins need none but the name.
+        // The launcher starts a simulator only where a display is named; the stand-ins need none but the
+        // name.
         char const* const display = std::getenv("DISPLAY");
         m_display = display ? display : "";
         if (m_display.empty())

@@ -9,13 +9,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -160,7 +160,8 @@ bool RunUnzipperFnc(std::wstring archive, std::wstring folder, std::wstring docu
         entry.folder = !text.empty() && (text.back() == '/' || text.back() == '\\');
         ok = ok && SafeEntryPath(text, entry.relative);
         if (!ok)
-            Refused("the archive " + archivePath.string() + " holds an entry that cannot be unpacked: " + text);
+            Refused("the archive " + archivePath.string() +
+                    " holds an entry that cannot be unpacked: " + text);
         entries.push_back(entry);
     }
     std::string why;
@@ -194,7 +195,8 @@ bool RunUnzipperFnc(std::wstring archive, std::wstring folder, std::wstring docu
         ok = out >= 0 && ::fstat(out, &target) == 0 && S_ISREG(target.st_mode);
         if (!ok)
             Refused("cannot write " + name, out < 0 ? opened : 0);
-        ok = ok && (unzOpenCurrentFile(unzip) == UNZ_OK || Refused("cannot unpack " + name + " from the archive"));
+        ok = ok &&
+             (unzOpenCurrentFile(unzip) == UNZ_OK || Refused("cannot unpack " + name + " from the archive"));
         if (!ok)
         {
             if (out >= 0)
@@ -206,13 +208,16 @@ bool RunUnzipperFnc(std::wstring archive, std::wstring folder, std::wstring docu
                  WriteUnzippedBytes(out, buffer.data(), static_cast<std::size_t>(n), name);
         ok = (::close(out) == 0 || Refused("cannot write " + name, errno)) && ok;
         // A damaged entry fails its checksum here.
-        ok = (unzCloseCurrentFile(unzip) == UNZ_OK || Refused("the archive's entry " + name + " is damaged")) && ok;
+        ok = (unzCloseCurrentFile(unzip) == UNZ_OK ||
+              Refused("the archive's entry " + name + " is damaged")) &&
+             ok;
     }
     if (base >= 0)
         ::close(base);
     unzClose(unzip);
     if (ok && !winstub::PathFileExists(document))
-        ok = Refused("the archive " + archivePath.string() + " holds no " + winstub::ToPath(document).string());
+        ok = Refused("the archive " + archivePath.string() + " holds no " +
+                     winstub::ToPath(document).string());
     return ok;
 }
 

@@ -184,7 +184,8 @@ bool MCAMOp::WriteAMDataToXMLFile()
                                  std::string_view(reinterpret_cast<char const*>(m_op.archive), std::size_t(length)),
                                  &why, false))
     {
-        m_storeError = L"cannot write the parameter archive " + m_archivePath + L": " + winstub::Utf8ToWide(why);
+        m_storeError =
+            L"cannot write the parameter archive " + m_archivePath + L": " + winstub::Utf8ToWide(why);
         DravinGeneric::LogLine(m_storeError + L".", false);
         return false;
     }
@@ -192,8 +193,8 @@ bool MCAMOp::WriteAMDataToXMLFile()
         return true;
     // The document is read from what the archive unpacked to: without this its reader would say only that
     // there is no document.
-    m_storeError = L"the parameter document " + m_paramFilePath + L" could not be unpacked from its archive: " +
-                   winstub::Utf8ToWide(LastZipBridgeError());
+    m_storeError = L"the parameter document " + m_paramFilePath +
+                   L" could not be unpacked from its archive: " + winstub::Utf8ToWide(LastZipBridgeError());
     DravinGeneric::LogLine(m_storeError + L".", false);
     return false;
 }

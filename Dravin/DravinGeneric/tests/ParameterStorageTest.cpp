@@ -214,8 +214,10 @@ TEST_F(ParameterStorageTest, AFailedDocumentWriteStoresNoArchiveAndWarns)
     EXPECT_EQ(WarningIds(), (std::vector<double>{900, 0}));
     std::vector<hostsdk::HostCall> const warnings = hostsdk::HostCalls(L"post_warning");
     ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_NE(warnings[1].text.find(L"AMData.xml"), std::wstring::npos) << winstub::WideToUtf8(warnings[1].text);
-    EXPECT_NE(warnings[1].text.find(L"Is a directory"), std::wstring::npos) << winstub::WideToUtf8(warnings[1].text);
+    EXPECT_NE(warnings[1].text.find(L"AMData.xml"), std::wstring::npos)
+        << winstub::WideToUtf8(warnings[1].text);
+    EXPECT_NE(warnings[1].text.find(L"Is a directory"), std::wstring::npos)
+        << winstub::WideToUtf8(warnings[1].text);
 }
 
 TEST_F(ParameterStorageTest, SavingWithRefreshTakesTheHostsRecordButKeepsTheToolSlot)

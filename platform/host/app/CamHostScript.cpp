@@ -864,7 +864,8 @@ int RunCamHostScript(CamHostOptions const& options, std::ostream& callerOut, std
     }
     catch (std::exception const& e)
     {
-        error = L"cannot read the script " + options.scriptPath + L": " + winstub::Utf8ToWide(winstub::FailureText(e));
+        error = L"cannot read the script " + options.scriptPath + L": " +
+                winstub::Utf8ToWide(winstub::FailureText(e));
         read = false;
     }
     if (!read)

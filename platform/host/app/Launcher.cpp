@@ -28,11 +28,12 @@ int main(int, char** argv)
     rlimit space{};
     if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur < kStartRoom)
     {
-        std::fprintf(stderr,
-                     "camhost: not enough memory to start: the address-space limit (ulimit -v) is %llu kB, and "
-                     "the program and its libraries take %llu kB\n",
-                     static_cast<unsigned long long>(space.rlim_cur >> 10),
-                     static_cast<unsigned long long>(kStartRoom >> 10));
+        std::fprintf(
+            stderr,
+            "camhost: not enough memory to start: the address-space limit (ulimit -v) is %llu kB, and "
+            "the program and its libraries take %llu kB\n",
+            static_cast<unsigned long long>(space.rlim_cur >> 10),
+            static_cast<unsigned long long>(kStartRoom >> 10));
         return 1;
     }
     std::string self(4096, '\0');
@@ -50,8 +51,8 @@ int main(int, char** argv)
     if (!tunables.empty() && getauxval(AT_SECURE) == 0)
         setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
     // A write beyond the file-size limit (ulimit -f) is a failed write the program reports, not a signal that
-    // ends it without a word: ignored here, before the program's libraries start (its log is copied then), and
-    // so for the program too, which the setting passes to.
+    // ends it without a word: ignored here, before the program's libraries start (its log is copied then),
+    // and so for the program too, which the setting passes to.
     signal(SIGXFSZ, SIG_IGN);
     execv(program.c_str(), argv);
     std::fprintf(stderr, "camhost: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
