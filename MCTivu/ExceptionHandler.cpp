@@ -6,11 +6,11 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/Wnd.h"
+#include "platform/win/ResourceFailure.h"
 #include "platform/win/WideText.h"
 
 #include <cwchar>
 #include <exception>
-#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -49,24 +49,8 @@ void ExceptionHandler::HandleException()
 
     // The box says nothing of the cause; the host keeps it, so that a script or caller can tell the entry failed.
     std::wstring reason = L"an exception of unknown type";
-    if (std::exception_ptr const current = std::current_exception())
-    {
-        try
-        {
-            std::rethrow_exception(current);
-        }
-        catch (std::bad_alloc const& e)
-        {
-            reason = L"not enough memory (" + winstub::Utf8ToWide(e.what()) + L")";
-        }
-        catch (std::exception const& e)
-        {
-            reason = winstub::Utf8ToWide(e.what());
-        }
-        catch (...)
-        {
-        }
-    }
+    if (std::current_exception())
+        reason = winstub::Utf8ToWide(winstub::CurrentFailureText());
     hostsdk::NoteEntryFailure(reason);
 
     CString const text = LoadResourceString(13, nullptr);

@@ -4,6 +4,8 @@
 #include "Pyravue/SimulatorMessageBox.h"
 #include "platform/gl/GlStub.h"
 #include "platform/ui/ScriptedUser.h"
+#include "platform/win/FileMapping.h"
+#include "platform/win/ResourceFailure.h"
 
 namespace glext
 {
@@ -112,6 +114,9 @@ namespace
 {
 int Fail(char const* call, char const* step)
 {
+    // Without the room the driver needs there is no view to draw, and the program cannot go on.
+    if (winstub::GetLastError() == winstub::ErrorNotEnoughMemory)
+        throw winstub::ResourceFailure("not enough memory to make the view's OpenGL context");
     SimulatorMessageBoxA(call, "OK");
     SimulatorMessageBoxA(step, "OK");
     return 0;
@@ -120,6 +125,7 @@ int Fail(char const* call, char const* step)
 
 int CreateGlContext(HWND window, HDC& deviceContext, HGLRC& renderingContext)
 {
+    winstub::SetLastError(0);
     HDC const firstDc = GetDC(window);
 
     PIXELFORMATDESCRIPTOR descriptor{};

@@ -1,5 +1,7 @@
 #include "Pyravue/ParallelFor.h"
 
+#include "platform/win/ThreadStart.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -15,9 +17,11 @@ class Pool
 public:
     Pool()
     {
+        // Workers the system would not start leave the work to the others and the caller.
         unsigned const workers = std::max(1u, std::thread::hardware_concurrency()) - 1;
         for (unsigned w = 0; w < workers; ++w)
-            m_threads.emplace_back([this] { Work(); });
+            if (std::thread worker = winstub::TryStartThread([this] { Work(); }); worker.joinable())
+                m_threads.push_back(std::move(worker));
     }
     ~Pool()
     {

@@ -5,8 +5,11 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/VisualManager.h"
 #include "platform/win/Module.h"
+#include "platform/win/WideText.h"
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 std::filesystem::path ProgramFolder()
 {
@@ -34,8 +37,11 @@ BOOL PyravueApp::InitInstance()
 {
     // The resource file beside the program holds the dialog templates, the icon and the strings; without it
     // the program's own resources serve.
+    std::wstring resourceError;
     if (HINSTANCE const resources = uistub::LoadResourceFile(ProgramFolder() / L"PyravueRes.rsc"))
         AfxSetResourceHandle(resources);
+    else
+        resourceError = uistub::LastResourceError();
 
     if (!SetProcessDPIAware())
     {
@@ -52,8 +58,17 @@ BOOL PyravueApp::InitInstance()
 
     CThermicDlg dialog;
     m_pMainWnd = &dialog;
-    dialog.DoModal();
+    // A dialog that could not be made (its template is in the resource file) shows nothing: said, not a
+    // silent end.
+    INT_PTR const shown = dialog.DoModal();
     m_pMainWnd = nullptr;
+    if (shown == -1)
+    {
+        std::string const why = resourceError.empty() ? std::string("its template was not found")
+                                                      : winstub::WideToUtf8(resourceError);
+        shellManager.reset();
+        throw std::runtime_error("the simulator's dialog could not be made: " + why);
+    }
     shellManager.reset();
     return FALSE;
 }

@@ -19,6 +19,10 @@ extern std::atomic<bool> g_reservedFlag;
 extern std::atomic<bool> g_jobLoaded;
 // Reference length of the camera: 1.5 times the y extent of the meshes.
 extern std::atomic<float> g_viewReferenceLength;
+// What the interface thread is doing ("loading the simulation file"), for the message that ends the program
+// when the system refuses it memory.
+void SetSimulatorActivity(char const* doing);
+char const* SimulatorActivity();
 
 // Minimum and maximum of x, y, z.
 struct Extent

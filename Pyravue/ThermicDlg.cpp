@@ -173,6 +173,7 @@ BOOL CThermicDlg::OnInitDialog()
 void CThermicDlg::LoadPartAndResultMaps()
 {
     SetLoadCameraStart();
+    SetSimulatorActivity("loading the simulation file and its meshes");
     auto part = std::make_shared<GraphicPart3D>();
     PublishPart(part);
     // Counted once: once the maps are filled, the render thread may give up the bead list.
@@ -180,7 +181,9 @@ void CThermicDlg::LoadPartAndResultMaps()
     for (int i = 0; i < 2; ++i)
         Console() << "# of Beads loaded : " << beads << std::endl;
     // The heat map in thermal mode, then the four maps filled from the beads.
+    SetSimulatorActivity("filling the result maps");
     CreateResultMaps(*part, g_beadResultArrays);
+    SetSimulatorActivity("showing the simulation");
     if (beads == 0)
         return;
     m_timeSlider.SetRangeMax(EntryCount() - 1, TRUE);

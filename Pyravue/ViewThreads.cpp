@@ -11,6 +11,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/KeyState.h"
+#include "platform/win/ThreadStart.h"
 
 #include <algorithm>
 #include <array>
@@ -274,16 +275,37 @@ std::uint32_t HeatReplayThreadProc(HWND dialog)
     return 0;
 }
 
+namespace
+{
+// A view thread, `purpose` saying what it is for in the message when it cannot start, `doing` what it does
+// in the message when the system refuses it memory: the program cannot go on without it, and ends at once.
+std::thread ViewThread(char const* purpose, char const* doing, std::uint32_t (*proc)(HWND), HWND dialog)
+{
+    return winstub::StartThread(purpose,
+                                [=]
+                                {
+                                    try
+                                    {
+                                        proc(dialog);
+                                    }
+                                    catch (std::exception const& failure)
+                                    {
+                                        winstub::EndProgramFor(winstub::FailureTextWhile(failure, doing));
+                                    }
+                                });
+}
+} // namespace
+
 void StartViewThreads(HWND dialog)
 {
     std::lock_guard lock(g_threadsMutex);
     g_stopThreads = false;
     // Real pauses: the dialog's thread starts them before its loop runs, so no clock of a test moves yet.
-    g_threads.emplace_back(ViewThreadProc, dialog);
+    g_threads.push_back(ViewThread("to follow the view", "following the view", ViewThreadProc, dialog));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    g_threads.emplace_back(RenderThreadProc, dialog);
+    g_threads.push_back(ViewThread("to draw the view", "drawing the view", RenderThreadProc, dialog));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    g_threads.emplace_back(HeatReplayThreadProc, dialog);
+    g_threads.push_back(ViewThread("to replay the heat", "replaying the heat", HeatReplayThreadProc, dialog));
 }
 
 void StopViewThreads()

@@ -8,6 +8,7 @@
 #include "platform/ui/ExtensionModule.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Wnd.h"
+#include "platform/win/ResourceFailure.h"
 #include "platform/win/WideText.h"
 
 #include <dlfcn.h>
@@ -97,7 +98,7 @@ int GuardedLaunch(bool withDialog)
     }
     catch (std::exception const& error)
     {
-        std::wstring const reason = winstub::Utf8ToWide(error.what());
+        std::wstring const reason = winstub::Utf8ToWide(winstub::FailureText(error));
         post_warning(L"%s", reason.c_str(), nullptr, false);
         hostsdk::NoteEntryFailure(reason);
     }

@@ -10,11 +10,13 @@
 #include "platform/host/sdk/Groups.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/win/Processes.h"
+#include "platform/win/ThreadStart.h"
 
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -192,15 +194,29 @@ void StartSimulatorThread()
         std::lock_guard lock(threads.mutex);
         ++threads.running;
     }
-    std::thread(
-        [pid, &threads]
-        {
-            winstub::WaitForProcess(pid);
-            std::lock_guard lock(threads.mutex);
-            --threads.running;
-            threads.ended.notify_all();
-        })
-        .detach();
+    std::thread waiting;
+    try
+    {
+        waiting = winstub::StartThread("to wait for the simulator",
+                                       [pid, &threads]
+                                       {
+                                           winstub::WaitForProcess(pid);
+                                           std::lock_guard lock(threads.mutex);
+                                           --threads.running;
+                                           threads.ended.notify_all();
+                                       });
+    }
+    catch (winstub::ResourceFailure const&)
+    {
+        // A simulator nobody waits for would be left behind: it goes, and the launch fails with the reason.
+        winstub::EndProcess(pid);
+        winstub::WaitForProcess(pid);
+        std::lock_guard lock(threads.mutex);
+        --threads.running;
+        threads.ended.notify_all();
+        throw;
+    }
+    waiting.detach();
 }
 
 bool WaitForSimulatorThreads(std::chrono::milliseconds timeout)
@@ -234,6 +250,16 @@ bool LaunchJob(GUIParams const& params, std::vector<std::int32_t> const& substra
         std::filesystem::remove(SimulationFolder() / "Thermic.bin", ignored);
         post_warning(L"%s", winstub::Utf8ToWide(error.what()).c_str(), nullptr, false);
         return false;
+    }
+    // Without a display the simulator has nothing to show: started, it would run on, unseen, after the host
+    // has ended. The file stays for a run by hand on a desktop.
+    if (char const* display = std::getenv("DISPLAY"); !display || !*display)
+    {
+        std::wstring const file = (SimulationFolder() / "Thermic.bin").wstring();
+        post_warning(L"No display to show the simulation on (DISPLAY is not set): the simulator was not "
+                     L"started. The simulation file is %s.",
+                     file.c_str(), nullptr, false);
+        return true;
     }
     StartSimulatorThread();
     return true;

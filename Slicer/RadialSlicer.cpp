@@ -7,6 +7,7 @@
 #include "Slicer/StlFile.h"
 #include "Tivu/MadeEntities.h"
 #include "platform/win/DebugOutput.h"
+#include "platform/win/ThreadStart.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -420,17 +421,13 @@ void RadialSlicer::contourSlices()
                 failure = std::current_exception();
         }
     };
-    try
-    {
-        for (unsigned t = 0; t < workers; ++t)
-            threads.emplace_back(work);
-    }
-    catch (...)
-    {
-        for (std::thread& t : threads)
-            t.join();
-        throw;
-    }
+    // The workers share the queue: those the system would not start leave their slices to the others, or to
+    // this thread when none started.
+    for (unsigned t = 0; t < workers; ++t)
+        if (std::thread thread = winstub::TryStartThread(work); thread.joinable())
+            threads.push_back(std::move(thread));
+    if (threads.empty())
+        work();
     for (std::thread& t : threads)
         t.join();
     if (failure)

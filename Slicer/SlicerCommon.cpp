@@ -4,6 +4,7 @@
 #include "Tivu/LineEnt.h"
 #include "Tivu/MadeEntities.h"
 #include "platform/win/FileSystem.h"
+#include "platform/win/ThreadStart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,9 +154,15 @@ void SavePictures(std::wstring const& directory, std::vector<PictureEntry> const
     std::vector<std::thread> threads;
     try
     {
+        // A range no thread could be started for is drawn here.
         for (auto const& range : PictureRanges(first, end, ThreadCount()))
-            threads.emplace_back(SavePictureRange, std::cref(directory), std::cref(entries), range.first,
-                                 range.second, goodCount, std::cref(frame));
+            if (std::thread t = winstub::TryStartThread(
+                    [&directory, &entries, range, goodCount, &frame]
+                    { SavePictureRange(directory, entries, range.first, range.second, goodCount, frame); });
+                t.joinable())
+                threads.push_back(std::move(t));
+            else
+                SavePictureRange(directory, entries, range.first, range.second, goodCount, frame);
     }
     catch (...)
     {

@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <sys/auxv.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -211,7 +212,13 @@ void PrepareAllocatorForThreads()
     // The pad a new thread heap is made writable with at once (and that a trim of the heaps keeps). It also
     // fixes the threshold above which blocks are mapped alone at its default rather than letting it rise:
     // the engines' large blocks are few.
-    mallopt(M_TOP_PAD, 32 << 20);
+    // Under an address-space limit (ulimit -v) a 32 MB stride is a large share of it, and a heap that could
+    // not grow by it failed an allocation the limit had room for: there the pad is a 64th of the limit.
+    std::size_t pad = std::size_t{32} << 20;
+    rlimit space{};
+    if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
+        pad = std::clamp<std::size_t>(static_cast<std::size_t>(space.rlim_cur / 64), 128 << 10, pad);
+    mallopt(M_TOP_PAD, static_cast<int>(pad));
     g_hugeHeaps.store(true, std::memory_order_relaxed);
     AskHugePagesForTheMainHeap();
 }

@@ -21,6 +21,7 @@
 #include <regex>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace
@@ -499,12 +500,20 @@ bool ParameterConverter::WriteXML(std::wstring const& text)
 
 int ParameterConverter::DetectXMLVersionInFile()
 {
+    // The system's reason with the path: "iostream error" alone left a person guessing (it was the limit of
+    // open files).
+    auto const unreadable = [this](int code)
+    {
+        return std::ios_base::failure("cannot read the parameter file " +
+                                          winstub::WideToUtf8(m_path.GetString()),
+                                      std::error_code(code ? code : EIO, std::generic_category()));
+    };
     std::ifstream in(winstub::ToPath(m_path.GetString()), std::ios::binary);
     if (!in)
-        throw std::ios_base::failure("cannot read the parameter file");
+        throw unreadable(errno);
     std::string const text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
-        throw std::ios_base::failure("cannot read the parameter file");
+        throw unreadable(errno);
     return FindVersionInStartTags(text);
 }
 

@@ -2,6 +2,8 @@
 // Workers that share the rows of one job at a time with the caller: run(rows, work) calls work(row) once for
 // every row in [0, rows) and answers when all have been done. The first exception a call throws is thrown
 // again from run, after every worker has let go of the job.
+#include "platform/win/ThreadStart.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -21,16 +23,10 @@ public:
     explicit RowTeam(std::size_t helpers = std::max(1u, std::thread::hardware_concurrency()) - 1)
     {
         threads.reserve(helpers);
-        try
-        {
-            for (std::size_t i = 0; i < helpers; ++i)
-                threads.emplace_back([this] { serve(); });
-        }
-        catch (...)
-        {
-            stop();
-            throw;
-        }
+        // Helpers the system would not start leave their rows to the others and the caller.
+        for (std::size_t i = 0; i < helpers; ++i)
+            if (std::thread helper = winstub::TryStartThread([this] { serve(); }); helper.joinable())
+                threads.push_back(std::move(helper));
     }
     RowTeam(RowTeam const&) = delete;
     RowTeam& operator=(RowTeam const&) = delete;

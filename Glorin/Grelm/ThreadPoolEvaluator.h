@@ -1,6 +1,8 @@
 #pragma once
 // Fixed set of workers that fill one slice of field values at a time, sharing its rows; started once per
 // parameters object, not per slice.
+#include "platform/win/ThreadStart.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -45,15 +47,16 @@ public:
         generation = 0;
         busy = false;
         workers.reserve(std::max<std::size_t>(workerCount, 1));
-        try
-        {
-            for (std::size_t i = 0; i < std::max<std::size_t>(workerCount, 1); ++i)
-                workers.emplace_back([this] { work(0); });
-        }
-        catch (...)
+        // The workers share each slice's rows: the pool works with those the system would start, but not
+        // with none.
+        for (std::size_t i = 0; i < std::max<std::size_t>(workerCount, 1); ++i)
+            if (std::thread worker = winstub::TryStartThread([this] { work(0); }); worker.joinable())
+                workers.push_back(std::move(worker));
+        if (workers.empty())
         {
             shutdown();
-            throw;
+            throw winstub::ResourceFailure(
+                "not enough memory to start a thread for the distance-field engine");
         }
     }
 

@@ -1,5 +1,7 @@
 #include "Glorin/STLGen/Workers.h"
 
+#include "platform/win/ThreadStart.h"
+
 namespace STLGen
 {
 WorkerGroup::~WorkerGroup()
@@ -20,18 +22,18 @@ void WorkerGroup::Start(std::function<void()> work)
 {
     try
     {
-        m_threads.emplace_back(
-            [this, work = std::move(work)]
-            {
-                try
-                {
-                    work();
-                }
-                catch (...)
-                {
-                    Fail(std::current_exception());
-                }
-            });
+        m_threads.push_back(winstub::StartThread("for the part model's sweep",
+                                                 [this, work = std::move(work)]
+                                                 {
+                                                     try
+                                                     {
+                                                         work();
+                                                     }
+                                                     catch (...)
+                                                     {
+                                                         Fail(std::current_exception());
+                                                     }
+                                                 }));
     }
     catch (...)
     {

@@ -12,6 +12,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace
@@ -139,14 +140,19 @@ TEST_F(GuardTest, TheBoxIsOwnedByTheMainFrameWhenThereIsOne)
     AfxSetResourceHandle(nullptr);
 }
 
-// The host keeps the failure's reason for the script or caller; memory running out says so in words.
+// The host keeps the failure's reason for the script or caller; memory running out says so in words, and so
+// does a thread the system would not start (std::thread's "Resource temporarily unavailable").
 TEST_F(GuardTest, TheReasonReachesTheHostAndMemoryRunningOutIsNamed)
 {
     hostsdk::TakeEntryFailures();
     GuardedEntry(m_addIn, [] { throw std::runtime_error("Could not load Grelm"); });
     GuardedEntry(m_addIn, [] { throw std::bad_alloc(); });
+    GuardedEntry(
+        m_addIn,
+        [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); });
     GuardedEntry(m_addIn, [] { throw 7; });
-    EXPECT_EQ(hostsdk::TakeEntryFailures(),
-              (std::vector<std::wstring>{L"Could not load Grelm", L"not enough memory (std::bad_alloc)",
-                                         L"an exception of unknown type"}));
+    EXPECT_EQ(
+        hostsdk::TakeEntryFailures(),
+        (std::vector<std::wstring>{L"Could not load Grelm", L"not enough memory",
+                                   L"not enough memory to start a thread", L"an exception of unknown type"}));
 }

@@ -6,9 +6,12 @@
 
 #include "Pyravue/SimulationFile.h"
 #include "platform/gl/FrameImage.h"
+#include "platform/tests/LimitedRun.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -128,13 +131,9 @@ std::uint32_t BigEndian(std::uint8_t const* p)
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
-// The whole screen, or the window named (xwd's "-id N"), as xwd dumps it (a 24-bit true-colour Xvfb screen,
-// 24 or 32 bits a pixel).
-glstub::FrameImage Screenshot(fs::path const& scratch, std::string const& which = "-root")
+// A picture as xwd dumps it (a 24-bit true-colour Xvfb screen, 24 or 32 bits a pixel).
+glstub::FrameImage ReadXwd(fs::path const& file)
 {
-    fs::path const file = scratch / "screen.xwd";
-    std::string const command = "xwd " + which + " -silent -out '" + file.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::string const bytes = ReadText(file);
     glstub::FrameImage image;
     if (bytes.size() < 100)
@@ -179,6 +178,15 @@ glstub::FrameImage Screenshot(fs::path const& scratch, std::string const& which 
             out[3] = 255;
         }
     return image;
+}
+
+// The whole screen, or the window named (xwd's "-id N").
+glstub::FrameImage Screenshot(fs::path const& scratch, std::string const& which = "-root")
+{
+    fs::path const file = scratch / "screen.xwd";
+    std::string const command = "xwd " + which + " -silent -out '" + file.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return ReadXwd(file);
 }
 
 glstub::FrameImage Crop(glstub::FrameImage const& image, int left, int top, int width, int height)
@@ -806,4 +814,281 @@ void DesktopSimulation::CloseAndExpectStatusZero()
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << SimulatorOutput();
     std::printf("the simulator ended %lld ms after the close request\n", static_cast<long long>(took.count()));
     EXPECT_LT(took.count(), 1000) << "the simulator took " << took.count() << " ms to end";
+}
+
+// The simulator program under the machine's limits, and on a display that goes away: it shows the job, or
+// ends with status 1 saying why; never by a signal, and never running on with nothing to show.
+namespace
+{
+bool SanitizerBuild()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+// Words no run of the simulator may end with: a crash, an abort, the toolkit's own traps.
+constexpr char const* kSimulatorVagueWords[] = {
+    "terminate called", "Segmentation", "Resource temporarily unavailable", "bad_alloc", "GLib-ERROR",
+    "MEMORY-ERROR",     "Aborted"};
+
+// The view is up once the render thread has made its context and the job's beads are counted.
+bool ViewShown(std::string const& output)
+{
+    return output.find("# of Beads loaded : ") != std::string::npos &&
+           output.find("thread function") != std::string::npos;
+}
+
+// Up, or a message box shown that waits for the person (a mesh that cannot be read), its text whole.
+bool ShownOrAsking(std::string const& output)
+{
+    std::size_t const box = output.find("[message box] ");
+    return ViewShown(output) || (box != std::string::npos && output.find('\n', box) != std::string::npos);
+}
+
+// An X server of the test's own, which the test may take away while the simulator draws on it.
+class OwnXServer
+{
+public:
+    OwnXServer()
+    {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0)
+        {
+            int const quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+            ::close(ends[0]);
+            std::string const fd = std::to_string(ends[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                     "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ends[1]);
+        // The server writes its display number once it takes connections.
+        pollfd ready{ends[0], POLLIN, 0};
+        char number[32] = {};
+        if (m_pid > 0 && ::poll(&ready, 1, 20000) == 1 && ::read(ends[0], number, sizeof number - 1) > 0)
+            m_display = ":" + std::to_string(std::atoi(number));
+        ::close(ends[0]);
+    }
+    ~OwnXServer() { Close(); }
+    OwnXServer(OwnXServer const&) = delete;
+    OwnXServer& operator=(OwnXServer const&) = delete;
+
+    std::string const& Display() const { return m_display; }
+    pid_t Pid() const { return m_pid; }
+    void Close()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+class SimulatorLimits : public DesktopSimulation
+{
+protected:
+    // The simulator program on the main job's file, as the launcher starts it.
+    limitedrun::Run Simulator() const
+    {
+        limitedrun::Run run;
+        run.program = (fs::path(ORVEX_ADDIN_FOLDER) / "Orvex" / "Pyravue").string();
+        run.arguments = {arguments.at(1)};
+        run.seconds = 120;
+        return run;
+    }
+};
+
+::testing::AssertionResult NoVagueEnd(limitedrun::Outcome const& outcome)
+{
+    for (char const* vague : kSimulatorVagueWords)
+        if (outcome.output.find(vague) != std::string::npos)
+            return ::testing::AssertionFailure() << vague << "\n" << outcome.output;
+    if (outcome.signal != 0 && !outcome.stopped)
+        return ::testing::AssertionFailure() << "signal " << outcome.signal << "\n" << outcome.output;
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+// Each limit at levels where the program used to end by a signal: at 300 MB of address space the driver
+// crashed making the view's context (SIGSEGV, before a word), from 500 MB to 2 GB a thread it could not start
+// aborted it (the allocator's thread heaps had taken the room), at 40 and 60 MB the toolkit aborted or
+// trapped; with 6 descriptors it ended at once with status 0 and no word (its resource file could not be
+// opened, so its dialog could not be made). Now each level shows the job (or a box that names why its bead
+// mesh cannot be read) or says why it ends.
+TEST_F(SimulatorLimits, UnderEachLimitTheSimulatorShowsTheJobOrSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(RunMainJob());
+    struct Case
+    {
+        int resource;
+        rlim_t value;
+        char const* said;      // what it ends with, saying why; null: it shows the job
+        char const* mentioned; // what it says meanwhile, when it shows the job
+    };
+    std::vector<Case> cases = {{RLIMIT_FSIZE, 0, nullptr, nullptr}};
+    // The sanitizers' shadow takes terabytes of address space, and their check of an object's type probes
+    // memory through a pipe, which at the descriptor limit reports every object as of no type: those limits
+    // are tried in builds without them.
+    if (!SanitizerBuild())
+        cases.insert(
+            cases.end(),
+            {{RLIMIT_NOFILE, 5, ": Too many open files)\n", nullptr},
+             {RLIMIT_NOFILE, 6, "Pyravue: the simulator's dialog could not be made: ", nullptr},
+             {RLIMIT_NOFILE, 8, nullptr, "[message box] App: Bead mesh: File doesn't exist -> "},
+             {RLIMIT_NOFILE, 32, nullptr, nullptr},
+             {RLIMIT_AS, rlim_t{50} << 20, "Pyravue: not enough memory to show the window\n", nullptr},
+             {RLIMIT_AS, rlim_t{300} << 20, "Pyravue: not enough memory to make the view's OpenGL context\n",
+              nullptr},
+             {RLIMIT_AS, rlim_t{2} << 30, nullptr, nullptr}});
+    for (Case const& c : cases)
+    {
+        limitedrun::Run run = Simulator();
+        run.limits = {{c.resource, c.value}};
+        run.stopWhen = ShownOrAsking;
+        limitedrun::Outcome const outcome = limitedrun::RunLimited(run);
+        std::string const what = "limit " + std::to_string(c.resource) + " at " + std::to_string(c.value);
+        EXPECT_TRUE(NoVagueEnd(outcome)) << what;
+        EXPECT_FALSE(outcome.timedOut) << what << "\n" << outcome.output;
+        if (c.said)
+        {
+            EXPECT_EQ(outcome.status, 1) << what << "\n" << outcome.output;
+            EXPECT_NE(outcome.output.find(c.said), std::string::npos) << what << "\n" << outcome.output;
+            continue;
+        }
+        EXPECT_TRUE(outcome.stopped && ShownOrAsking(outcome.output)) << what << "\n" << outcome.output;
+        if (c.mentioned)
+        {
+            EXPECT_NE(outcome.output.find(c.mentioned), std::string::npos) << what << "\n" << outcome.output;
+            EXPECT_NE(outcome.output.find("(Too many open files)"), std::string::npos) << what << "\n"
+                                                                                       << outcome.output;
+        }
+    }
+}
+
+// Without a display there is nothing to show: the program ends at once, saying so, where it ran on unseen
+// (35 threads, about 105 MB) until killed.
+TEST_F(SimulatorLimits, WithoutADisplayItEndsAtOnceSayingSo)
+{
+    ASSERT_NO_FATAL_FAILURE(RunMainJob());
+    limitedrun::Run run = Simulator();
+    run.environment = {"DISPLAY="};
+    run.seconds = 30;
+    limitedrun::Outcome const outcome = limitedrun::RunLimited(run);
+    EXPECT_EQ(outcome.status, 1) << outcome.output;
+    EXPECT_EQ(outcome.output, "Pyravue: no display to show the simulation on (DISPLAY is not set)\n");
+}
+
+// The display taken away at moments of the start and once the job shows: the program ends each time, saying
+// it has nothing to show. Taken away as the program opened it, the toolkit crashed probing for OpenGL
+// (SIGSEGV) or ended the program without a word, and a display gone before it was opened left the program
+// running on unseen.
+TEST_F(SimulatorLimits, ItEndsOnceItsDisplayCloses)
+{
+    ASSERT_NO_FATAL_FAILURE(RunMainJob());
+    for (int const after : {0, 30, 150, 600, -1})
+    {
+        OwnXServer server;
+        ASSERT_FALSE(server.Display().empty()) << "no X server of the test's own";
+        limitedrun::Run run = Simulator();
+        run.environment = {"DISPLAY=" + server.Display()};
+        run.seconds = 60;
+        std::thread closer;
+        if (after >= 0)
+            closer = std::thread(
+                [&server, after]
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(after));
+                    server.Close();
+                });
+        else
+            run.stopWhen = [&](std::string const& output)
+            {
+                if (ViewShown(output))
+                    server.Close();
+                return false;
+            };
+        limitedrun::Outcome const outcome = limitedrun::RunLimited(run);
+        if (closer.joinable())
+            closer.join();
+        std::string const what =
+            after < 0 ? std::string("once shown") : "after " + std::to_string(after) + " ms";
+        EXPECT_FALSE(outcome.timedOut) << what << ": it ran on\n" << outcome.output;
+        EXPECT_TRUE(NoVagueEnd(outcome)) << what;
+        EXPECT_EQ(outcome.status, 1) << what << "\n" << outcome.output;
+        bool const said =
+            outcome.output.find("Pyravue: lost the display " + server.Display()) != std::string::npos ||
+            outcome.output.find("Pyravue: no display to show the simulation on (the display " +
+                                server.Display() + " cannot be opened") != std::string::npos;
+        // Gone while the toolkit itself opens the display (a few milliseconds of the start), the toolkit's
+        // own handler ends the program, with status 1 but no word of ours.
+        EXPECT_TRUE(said || (after >= 0 && after < 100 && outcome.output.empty())) << what << "\n"
+                                                                                   << outcome.output;
+    }
+}
+
+// The README's road to watch the main job's simulation without a desktop: the job run under xvfb-run, the
+// window waited for and photographed with xwd before the virtual screen closes. The picture holds the window,
+// and once the road has ended nothing it started runs on: camhost used to return at once, the virtual screen
+// close, and the simulator run on, unseen, until killed.
+TEST_F(SimulatorLimits, TheReadmesRoadUnderXvfbShowsTheSimulationAndLeavesNothingRunning)
+{
+    ASSERT_TRUE(limitedrun::AdoptOrphans());
+    fs::path const addIns = scratch / "add ins";
+    data = scratch / "data folder";
+    std::string const install =
+        "bash '" INSTALL_DATA_FOLDER_SCRIPT "' '" ORVEX_BUILD_FOLDER "' '" + data.string() + "' > /dev/null";
+    ASSERT_EQ(std::system(install.c_str()), 0) << install;
+    fs::create_directories(addIns / "Orvex");
+    for (char const* item : {"DravinQUOR.so", "PyravueLauncher.so", "Resources"})
+        fs::create_symlink(fs::path(ORVEX_ADDIN_FOLDER) / item, addIns / item);
+    // A copy of the simulator of its own: the launcher ends only runs of its own program, not the other
+    // tests'.
+    for (char const* item : {"Pyravue", "PyravueRes.rsc"})
+        fs::copy_file(fs::path(ORVEX_ADDIN_FOLDER) / "Orvex" / item, addIns / "Orvex" / item);
+    fs::path const script = scratch / "main-job-simulation.camhost";
+    std::ofstream(script) << SimulationScript(scratch / "Toolpath.nci.txt");
+    fs::path const shot = scratch / "simulation.xwd";
+    fs::path const log = scratch / "camhost.log";
+
+    limitedrun::Run run;
+    run.program = XVFB_RUN_PROGRAM;
+    run.arguments = {
+        "-a",
+        "-s",
+        "-screen 0 1280x1024x24",
+        "sh",
+        "-c",
+        "'" CAMHOST_PROGRAM "' --addin-folder '" + addIns.string() + "/' --data-folder '" + data.string() +
+            "' --script '" + script.string() + "' > '" + log.string() +
+            "' 2>&1 && xdotool search --sync --onlyvisible --name '^Pyravue$' > /dev/null && sleep 3 && "
+            "xwd -root -silent -out '" +
+            shot.string() + "'"};
+    run.seconds = 180;
+    limitedrun::Outcome const outcome = limitedrun::RunLimited(run);
+    EXPECT_EQ(outcome.status, 0) << outcome.output << ReadText(log);
+    glstub::FrameImage const screen = ReadXwd(shot);
+    ASSERT_FALSE(screen.Empty()) << outcome.output << ReadText(log);
+    // The screen is black but for the window: 1024 x 700 of the dialog's light background and controls.
+    int lit = 0;
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x)
+            lit += screen.Pixel(x, y)[0] > 16 || screen.Pixel(x, y)[1] > 16 || screen.Pixel(x, y)[2] > 16;
+    EXPECT_GT(lit, 1024 * 700 * 9 / 10) << "no window on the virtual screen";
+    EXPECT_TRUE(glstub::SavePng(screen, fs::path(ORVEX_TEST_OUTPUT) / "desktop-xvfb-road.png"));
+    EXPECT_EQ(limitedrun::OrphansLeft(30.0), std::vector<std::string>{});
+    EXPECT_NE(ReadText(log).find("run AMSarnithLauncherEntry: 0 unload\n"), std::string::npos)
+        << ReadText(log);
 }

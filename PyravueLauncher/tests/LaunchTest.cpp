@@ -177,6 +177,30 @@ TEST_F(LaunchTest, ALaunchEndsTheRunningSimulatorAndPassesThePathWhole)
     winstub::WaitForProcess(survivor);
 }
 
+// Without a display the simulator would have nothing to show, and would run on unseen after the host: the
+// file is written for a run by hand, the warning says so, and no simulator is started (nor a running one
+// ended).
+TEST_F(LaunchTest, WithoutADisplayTheFileIsWrittenAndNoSimulatorStarts)
+{
+    std::filesystem::path const program = PyravueLauncher::SimulatorProgram();
+    WriteLaunchSimulator(program);
+    AddOp(L"DravinQUOR", {NciMove(P3D{0, 0, 0})});
+    ::unsetenv("DISPLAY");
+    EXPECT_TRUE(PyravueLauncher::LaunchJob(PyravueLauncher::GUIParams{}, {}));
+    std::filesystem::path const file = PyravueLauncher::SimulationFolder() / "Thermic.bin";
+    EXPECT_TRUE(std::filesystem::exists(file));
+    auto const warnings = hostsdk::HostCalls(L"post_warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text,
+              L"No display to show the simulation on (DISPLAY is not set): the simulator was "
+              L"not started. The simulation file is " +
+                  file.wstring() + L".");
+    // The simulator is started, when it is, before the launch returns: none is running now.
+    EXPECT_TRUE(PyravueLauncher::WaitForSimulatorThreads(std::chrono::milliseconds(0)));
+    for (winstub::ProcessEntry const& process : winstub::SnapshotProcesses())
+        EXPECT_NE(process.imageName, L"Pyravue") << "a simulator was started";
+}
+
 // Only this user's processes of this installation's simulator are ended: a process of the very name that
 // runs another program survives, and a process of another user is never taken for one.
 TEST_F(LaunchTest, ALaunchEndsOnlyThisUsersRunsOfThisSimulator)

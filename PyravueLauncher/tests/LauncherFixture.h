@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -29,6 +30,12 @@ protected:
         winstub::SetHostDataFolder((root / "data folder" / "").wstring());
         hostsdk::SetAddInFolder((root / "add ins" / "").wstring());
         winstub::LimitSnapshotToChildren(true);
+        // The launcher starts a simulator only where a display is named; the stand-ins need none but the
+        // name.
+        char const* const display = std::getenv("DISPLAY");
+        m_display = display ? display : "";
+        if (m_display.empty())
+            ::setenv("DISPLAY", ":stand-in", 1);
         ASSERT_TRUE(PyravueLauncher::MakeSimulationFolders());
     }
     void TearDown() override
@@ -45,6 +52,10 @@ protected:
         EndSimulators();
         hostsdk::ResetHost();
         std::filesystem::remove_all(root);
+        if (m_display.empty())
+            ::unsetenv("DISPLAY");
+        else
+            ::setenv("DISPLAY", m_display.c_str(), 1);
     }
 
     static void EndSimulators()
@@ -69,4 +80,5 @@ protected:
     }
 
     std::filesystem::path root;
+    std::string m_display; // as the test's environment had it
 };

@@ -2,11 +2,14 @@
 
 #include "platform/gl/FrameImage.h"
 #include "platform/gl/GlStub.h"
+#include "platform/win/FileMapping.h"
+#include "platform/win/ResourceFailure.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -22,6 +25,20 @@
 
 namespace
 {
+// What the driver (Mesa's software renderer, without a graphics card) takes of the address space, as measured
+// on the main job: its libraries, about 200 MB, mapped as EGL comes up, and with the first context a thread a
+// processor, each with its stack and some 9 MB of its own (260 MB on 15 processors); later contexts take
+// little. A small allocation of its own failing under an address-space limit (ulimit -v) crashes it inside
+// the call (it crashed at 300 and 500 MB) rather than failing it, so the room is asked for before each step.
+constexpr std::size_t kDriverLibraries = std::size_t{200} << 20;
+
+std::size_t FirstContext()
+{
+    // The renderer starts at most 32 threads.
+    long const processors = std::clamp(sysconf(_SC_NPROCESSORS_ONLN), 1L, 32L);
+    return static_cast<std::size_t>(processors) * (winstub::ThreadStackBytes() + (std::size_t{9} << 20)) +
+           (std::size_t{16} << 20);
+}
 
 struct PixelFormat
 {
@@ -65,7 +82,8 @@ public:
 
     std::mutex mutex;
 
-    // Opens X (when a display is named) and EGL on first use; false when EGL could not be brought up.
+    // Opens X (when a display is named) and EGL on first use; false when EGL could not be brought up, with
+    // the calling thread's last error ErrorNotEnoughMemory when it was the room the driver needs.
     bool Ready()
     {
         if (!started_)
@@ -73,6 +91,8 @@ public:
             started_ = true;
             Start();
         }
+        if (egl_ == EGL_NO_DISPLAY && roomless_)
+            winstub::SetLastError(winstub::ErrorNotEnoughMemory);
         return egl_ != EGL_NO_DISPLAY;
     }
 
@@ -95,8 +115,11 @@ public:
         dcs_[dc] = window;
         return dc;
     }
+    // Whether a context was made before: the driver's threads start with the first.
+    bool ContextMade() const { return contextMade_; }
     HGLRC NewContext(EGLContext egl, int format)
     {
+        contextMade_ = true;
         HGLRC rc = reinterpret_cast<HGLRC>(NextHandle());
         contexts_[rc] = Context{egl, format, {}};
         return rc;
@@ -222,6 +245,11 @@ private:
 
     void Start()
     {
+        if (!winstub::AddressSpaceFor(kDriverLibraries + FirstContext()))
+        {
+            roomless_ = true;
+            return;
+        }
         const char* display = std::getenv("DISPLAY");
         if (display && *display)
         {
@@ -296,6 +324,8 @@ private:
     std::uintptr_t NextHandle() { return nextHandle_ += 0x10; }
 
     bool started_ = false;
+    bool roomless_ = false;
+    bool contextMade_ = false;
     Display* x_ = nullptr;
     EGLDisplay egl_ = EGL_NO_DISPLAY;
     std::vector<PixelFormat> formats_;
@@ -345,6 +375,11 @@ HGLRC CreateContext(Registry& registry, HDC dc, HGLRC share, const std::vector<E
         if (!context || context->format != window->format)
             return nullptr;
         shared = context->egl;
+    }
+    if (!registry.ContextMade() && !winstub::AddressSpaceFor(FirstContext()))
+    {
+        winstub::SetLastError(winstub::ErrorNotEnoughMemory);
+        return nullptr;
     }
     eglBindAPI(EGL_OPENGL_API);
     EGLContext egl =

@@ -1,10 +1,11 @@
 #include "platform/ui/Desktop.h"
 
 #include "platform/ui/ScriptedUser.h"
-#include "platform/ui/WindowSystem.h"
 #include "platform/ui/WinUser.h"
+#include "platform/ui/WindowSystem.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/KeyState.h"
+#include "platform/win/ResourceFailure.h"
 #include "platform/win/WideText.h"
 
 #include <X11/Xlib.h>
@@ -108,6 +109,16 @@ struct ShownDialog
     double wheel = 0.0; // smooth scrolling not yet a whole notch
 };
 
+// The display the dialogs were shown on has gone (its server closed or the connection broke): nothing the
+// person sees is left, so the program ends, saying so, rather than drawing on for no one. Called by Xlib on
+// whichever connection noticed first, the toolkit's or the GL layer's; it must not return.
+int DisplayLost(Display*)
+{
+    char const* const display = std::getenv("DISPLAY");
+    winstub::EndProgramFor(std::string("lost the display ") + (display ? display : "") +
+                           " (its server closed): nothing is shown any more, so the program ends");
+}
+
 class Desktop final : public detail::Screen
 {
 public:
@@ -115,8 +126,25 @@ public:
     {
         // The GL layer talks to the same server from its own threads.
         XInitThreads();
+        // The toolkit's own OpenGL is never used (the GL layer draws into its windows with EGL); probing for
+        // it as the display opens crashed inside the driver when the server went away meanwhile.
+        g_setenv("GDK_GL", "disable", FALSE);
+        // The toolkit allocates as it starts and starts threads of its own as it first lays out text (two,
+        // each with its stack), and maps its font caches: an allocation or a thread it cannot have ends the
+        // program in an abort or a trap of its own (at 40 and 60 MB of address space), so the room is asked
+        // for first.
+        if (!winstub::AddressSpaceFor(2 * winstub::ThreadStackBytes() + (std::size_t{16} << 20)))
+            throw winstub::ResourceFailure("not enough memory to show the window");
+        // Said also when the server goes away while the toolkit sets up on the display it opened (its own
+        // handler, which the opening installs, ended the program there without a word): taken over as soon as
+        // the display is the default one, before the toolkit's own handlers of that run (the accessibility
+        // bridge opens a connection of its own there).
+        g_signal_connect(
+            gdk_display_manager_get(), "notify::default-display",
+            G_CALLBACK(+[](GObject*, GParamSpec*, gpointer) { XSetIOErrorHandler(&DisplayLost); }), nullptr);
         if (!gtk_init_check(nullptr, nullptr))
             return nullptr;
+        XSetIOErrorHandler(&DisplayLost);
         auto* desktop = new Desktop;
         return desktop->wake_ >= 0 ? desktop : nullptr;
     }

@@ -7,9 +7,10 @@
 
 namespace uistub
 {
-// Puts the desktop in force when a display can be opened; false otherwise, and dialogs stay in memory only.
-// For programs a person works, not for scripted runs; called once, on the thread that runs the dialogs, before
-// the first dialog is made.
+// Puts the desktop in force when a display can be opened; false otherwise, and dialogs stay in memory only. A
+// winstub::ResourceFailure when the address space has no room left for the toolkit (ulimit -v).
+// For programs a person works, not for scripted runs; called once, on the thread that runs the dialogs,
+// before the first dialog is made.
 bool ShowDialogsOnDesktop();
 // The X window of a shown static that another layer may draw into (a GL view), 0 for any other window; from
 // any thread.

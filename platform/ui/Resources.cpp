@@ -392,9 +392,10 @@ HINSTANCE LoadResourceFile(std::filesystem::path const& path)
     struct stat status = {};
     if (fd < 0 || ::fstat(fd, &status) != 0)
     {
+        int const error = errno;
         if (fd >= 0)
             ::close(fd);
-        tLastError = name + L": cannot be opened";
+        tLastError = name + L": cannot be opened: " + winstub::Utf8ToWide(std::strerror(error));
         return nullptr;
     }
     std::string text;

@@ -1,5 +1,7 @@
 #include "platform/win/BackgroundSync.h"
 
+#include "platform/win/ThreadStart.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,8 +22,9 @@ void BackgroundSync::Ask(int fd)
         return;
     if (std::find(m_asked.begin(), m_asked.end(), fd) == m_asked.end())
         m_asked.push_back(fd);
+    // Without a thread the syncs at the end do it all, as they did before this one.
     if (!m_thread.joinable())
-        m_thread = std::thread([this] { Run(); });
+        m_thread = TryStartThread([this] { Run(); });
     m_wake.notify_one();
 }
 

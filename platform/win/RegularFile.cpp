@@ -51,10 +51,13 @@ bool OpenRegularFile(std::filesystem::path const& path, std::ifstream& stream, s
     stream.open("/proc/self/fd/" + std::to_string(fd), std::ios::binary);
     if (!stream.is_open())
         stream.open(path, std::ios::binary);
+    // The second descriptor may be the one the process has no room for (ulimit -n): the reason is the
+    // system's.
+    int const opened = stream.is_open() ? 0 : errno;
     ::close(fd);
     if (!stream.is_open())
     {
-        SayWhy(why, "cannot be opened");
+        SayWhy(why, opened ? std::strerror(opened) : "cannot be opened");
         return false;
     }
     return true;

@@ -12,3 +12,6 @@ bool RunZipperFnc(std::wstring archive, std::wstring document, std::wstring entr
 // sizes break the limits of ZipLimits.h. A link found under the folder (in an entry's folder or in the place
 // of its file) is not followed: the answer is false.
 bool RunUnzipperFnc(std::wstring archive, std::wstring folder, std::wstring document);
+// Why the last call of either on this thread answered false ("cannot write AMData.xml: Too many open files"),
+// for the caller's message.
+std::string LastZipBridgeError();

@@ -168,9 +168,13 @@ bool MCAMOp::LoadParameters(std::wstring const& path)
 
 bool MCAMOp::WriteAMDataToXMLFile()
 {
+    m_storeError.clear();
     int32_t const length = m_op.archive_length;
     if (length <= 0 || length > static_cast<int32_t>(OpBytes::ArchiveCapacity))
+    {
+        m_storeError = L"the operation holds no stored parameters";
         return false;
+    }
     if (!PrepareDocumentFolder())
         return false;
     // The document's name is shared by every operation: an old one must never pass for this one's.
@@ -180,19 +184,29 @@ bool MCAMOp::WriteAMDataToXMLFile()
                                  std::string_view(reinterpret_cast<char const*>(m_op.archive), std::size_t(length)),
                                  &why, false))
     {
-        DravinGeneric::LogLine(L"Failed to write the parameter archive " + m_archivePath + L": " +
-                                   winstub::Utf8ToWide(why) + L".",
-                               false);
+        m_storeError =
+            L"cannot write the parameter archive " + m_archivePath + L": " + winstub::Utf8ToWide(why);
+        DravinGeneric::LogLine(m_storeError + L".", false);
         return false;
     }
-    return RunUnzipperFnc(m_archivePath, m_docFolder, m_paramFilePath);
+    if (RunUnzipperFnc(m_archivePath, m_docFolder, m_paramFilePath))
+        return true;
+    // The document is read from what the archive unpacked to: without this its reader would say only that
+    // there is no document.
+    m_storeError = L"the parameter document " + m_paramFilePath +
+                   L" could not be unpacked from its archive: " + winstub::Utf8ToWide(LastZipBridgeError());
+    DravinGeneric::LogLine(m_storeError + L".", false);
+    return false;
 }
 
 bool MCAMOp::LoadAMDataFromXMLFile()
 {
     if (!PrepareDocumentFolder())
         return false;
-    RunZipperFnc(m_archivePath, m_paramFilePath, m_docFileName);
+    // Why no archive could be made, for the caller's message.
+    if (!RunZipperFnc(m_archivePath, m_paramFilePath, m_docFileName))
+        m_storeError = L"the parameter archive of " + m_paramFilePath + L" could not be made: " +
+                       winstub::Utf8ToWide(LastZipBridgeError());
     bool stored = false;
     {
         std::ifstream archive(winstub::ToPath(m_archivePath), std::ios::binary);
@@ -248,6 +262,9 @@ bool MCAMOp::SaveOperation(bool refresh)
         DravinGeneric::LogLine(L"The operation's parameters were not stored; its previous parameters were kept.",
                                false);
         post_warning(kWarningDocumentNotWritten, DravinGeneric::GetChookResourceHandle(), nullptr, false);
+        // The reason (a full disk, the file-size limit), which the log alone kept.
+        if (!m_storeError.empty())
+            post_warning(L"%s", m_storeError.c_str(), nullptr, false);
     }
 
     ClearRecordBytes(m_op, 6224, 6693);

@@ -4,6 +4,8 @@
 #include "platform/win/WideText.h"
 #include "platform/zip/ZipUpdateArchive.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -106,7 +108,8 @@ bool AddFileToZip(wchar_t const*& filePath, wchar_t const*& archive, std::wstrin
     {
         std::ifstream in(winstub::ToPath(filePath), std::ios::binary);
         if (!in)
-            return RefusedBecause(reason, std::wstring(filePath) + L" cannot be read");
+            return RefusedBecause(reason, std::wstring(filePath) + L" cannot be read: " +
+                                              winstub::Utf8ToWide(std::strerror(errno)));
         std::vector<char> bytes(std::istreambuf_iterator<char>(in), {});
         if (in.bad())
             return RefusedBecause(reason, std::wstring(filePath) + L" cannot be read");

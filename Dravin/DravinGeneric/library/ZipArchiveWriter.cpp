@@ -160,8 +160,10 @@ bool ZipArchiveWriter::AddStream(std::istream& stream, ZipDateTime const& time, 
                                                Z_DEFLATED, 9, 0, -15, 8, Z_DEFAULT_STRATEGY,
                                                password.empty() ? nullptr : password.c_str(), crc, 0, 0,
                                                NeedsZip64(size) ? 1 : 0);
+    // The compressor's state is the one allocation the call makes: its failure is said as memory.
     if (opened != ZIP_OK)
-        throw std::runtime_error("Error adding '" + name + "' to zip");
+        throw std::runtime_error("Error adding '" + name + "' to zip" +
+                                 (opened == Z_MEM_ERROR ? ": not enough memory" : ""));
 
     for (;;)
     {

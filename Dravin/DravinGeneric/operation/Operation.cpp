@@ -13,7 +13,10 @@
 #include "platform/host/sdk/Nci.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/WinUser.h"
+#include "platform/win/WideText.h"
 
+#include <ios>
+#include <stdexcept>
 
 namespace
 {
@@ -151,7 +154,19 @@ void Operation::Edit()
 ConversionResult Operation::ConvertOperation(bool regenerating)
 {
     DravinGeneric::LogLine(L"\nStart of operation update or conversion. vq 90030");
-    ConversionResult result = m_mcOp ? ConvertParameters(*m_mcOp) : ConversionResult::current;
+    ConversionResult result = ConversionResult::current;
+    try
+    {
+        if (m_mcOp)
+            result = ConvertParameters(*m_mcOp);
+    }
+    catch (std::ios_base::failure const&)
+    {
+        // The document could not be read because it could not be unpacked: that is the cause to report.
+        if (!m_mcOp->StoreError().empty())
+            throw std::runtime_error(winstub::WideToUtf8(m_mcOp->StoreError()));
+        throw;
+    }
     if (result == ConversionResult::converted && m_mcOp->LoadParameters(m_mcOp->ParamFilePath()))
     {
         m_mcOp->LoadAMDataFromXMLFile();

@@ -28,6 +28,7 @@
 #include "platform/host/sdk/Nci.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/KeyState.h"
+#include "platform/win/ThreadStart.h"
 #include "platform/win/WideText.h"
 
 #include <atomic>
@@ -427,7 +428,7 @@ void Operation::StartEscapeListener()
         JoinListener(m_escListener);
     }
     g_endTivuToolpathProcessing.store(false);
-    m_escListener = std::thread(&Operation::ListenForEscape);
+    m_escListener = winstub::StartThread("to listen for the Escape key", &Operation::ListenForEscape);
 }
 
 void Operation::HandInstructions(TpLayerConsumer& consumer, std::function<bool(bool made)> const& made)

@@ -4,6 +4,7 @@
 #include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/Messages.h"
 #include "platform/host/sdk/Tools.h"
+#include "platform/win/WideText.h"
 #include "platform/zip/ZipBridge.h"
 #include "platform/zip/ZipUpdateArchive.h"
 
@@ -208,7 +209,15 @@ TEST_F(ParameterStorageTest, AFailedDocumentWriteStoresNoArchiveAndWarns)
     op->SaveOperation(false);
     EXPECT_EQ(op->Operation().archive_length, before.archive_length);
     EXPECT_TRUE(std::equal(before.archive, before.archive + before.archive_length, op->Operation().archive));
-    EXPECT_EQ(WarningIds(), std::vector<double>{900});
+    // The warning, then why: the log alone kept the reason, and a run under a file-size limit said only that
+    // the parameters could not be written.
+    EXPECT_EQ(WarningIds(), (std::vector<double>{900, 0}));
+    std::vector<hostsdk::HostCall> const warnings = hostsdk::HostCalls(L"post_warning");
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[1].text.find(L"AMData.xml"), std::wstring::npos)
+        << winstub::WideToUtf8(warnings[1].text);
+    EXPECT_NE(warnings[1].text.find(L"Is a directory"), std::wstring::npos)
+        << winstub::WideToUtf8(warnings[1].text);
 }
 
 TEST_F(ParameterStorageTest, SavingWithRefreshTakesTheHostsRecordButKeepsTheToolSlot)

@@ -27,6 +27,7 @@
 #include "platform/win/DynamicLibrary.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/HostFolders.h"
+#include "platform/win/ResourceFailure.h"
 #include "platform/win/WholeFile.h"
 #include "platform/win/WideText.h"
 
@@ -135,7 +136,17 @@ public:
     {
         m_where = where;
         m_line = line;
-        bool const done = Step(line);
+        bool done = false;
+        try
+        {
+            done = Step(line);
+        }
+        catch (std::exception const& e)
+        {
+            // The host's own work on the line (an import, an export) refused memory or a thread: said at the
+            // line, as an entry's failure is.
+            return Fail(winstub::Utf8ToWide(winstub::FailureText(e)));
+        }
         // A question or dialog that found no answer is reported at the end, at the line that asked.
         if (m_dryWhere.empty() && (hostsdk::RanDry() || m_user.RanDry()))
         {
@@ -846,7 +857,18 @@ int RunCamHostScript(CamHostOptions const& options, std::ostream& callerOut, std
     std::ostream out(callerOut.rdbuf());
     std::vector<std::wstring> lines;
     std::wstring error;
-    if (!options.scriptPath.empty() && !ReadCamHostScriptFile(options.scriptPath, lines, error))
+    bool read = true;
+    try
+    {
+        read = options.scriptPath.empty() || ReadCamHostScriptFile(options.scriptPath, lines, error);
+    }
+    catch (std::exception const& e)
+    {
+        error = L"cannot read the script " + options.scriptPath + L": " +
+                winstub::Utf8ToWide(winstub::FailureText(e));
+        read = false;
+    }
+    if (!read)
     {
         SayLine(err, L"camhost: " + error);
         return CamHostExit::failed;

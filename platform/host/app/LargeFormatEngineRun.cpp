@@ -5,6 +5,7 @@
 #include "Baskel/QUORCore/Engines/QUORPlanarSliceEngine.h"
 #include "Baskel/QUORCore/Engines/QUORSeamGeometry.h"
 #include "Baskel/Toolpath/TpLayer.h"
+#include "platform/win/ResourceFailure.h"
 #include "platform/win/WideText.h"
 
 #include <exception>
@@ -83,7 +84,7 @@ bool RunLargeFormatEngine(QUORPlanarSliceEngineParams& params, std::vector<Slice
     }
     catch (std::exception const& e)
     {
-        error = L"the engine failed: " + winstub::Utf8ToWide(e.what());
+        error = L"the engine failed: " + winstub::Utf8ToWide(winstub::FailureText(e));
         return false;
     }
     if (g_endTivuToolpathProcessing.load() || consumer.Failed())

@@ -9,6 +9,7 @@
 #include "platform/host/app/SlicerMessagesMuted.h"
 #include "platform/host/sdk/Solids.h"
 #include "platform/win/FileSystem.h"
+#include "platform/win/ResourceFailure.h"
 #include "platform/win/WideText.h"
 
 #include <algorithm>
@@ -139,7 +140,7 @@ bool ReadModelFile(std::wstring const& path, std::wstring& error, std::vector<st
         if (g_endTivuToolpathProcessing.load())
             error.clear();
         else
-            error = L"cannot read the model " + path + L": " + winstub::Utf8ToWide(e.what());
+            error = L"cannot read the model " + path + L": " + winstub::Utf8ToWide(winstub::FailureText(e));
         return false;
     }
     return true;

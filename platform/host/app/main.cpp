@@ -2,6 +2,7 @@
 #include "Tivu/Parallel.h"
 #include "platform/host/app/CamHost.h"
 #include "platform/host/app/CancelSignal.h"
+#include "platform/win/ResourceFailure.h"
 #include "platform/win/WholeFile.h"
 #include "platform/win/WideText.h"
 
@@ -14,6 +15,7 @@
 int main(int argc, char** argv)
 {
     tivu::RestartWithAllocatorCache(argv);
+    winstub::PrepareForSystemLimits("camhost");
     tivu::PrepareAllocatorForThreads();
     std::vector<std::wstring> args;
     for (int i = 1; i < argc; ++i)
@@ -41,7 +43,7 @@ int main(int argc, char** argv)
     }
     catch (std::exception const& e)
     {
-        std::cerr << "camhost: " << e.what() << std::endl;
+        std::cerr << "camhost: " << winstub::FailureText(e) << std::endl;
     }
     RemoveCancelOnInterrupt();
     return status;

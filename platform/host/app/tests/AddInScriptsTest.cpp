@@ -154,6 +154,11 @@ TEST_F(AddInScripts, ALaunchAsTheLastLineEndsTheHostCleanly)
     std::ofstream(simulator) << "#!/bin/sh\nsleep 0.05\n";
     std::filesystem::permissions(simulator, std::filesystem::perms::owner_all);
     std::string const script = BunnyOperations(1) + "load PyravueLauncher\nrun AMSarnithLauncherEntry\n";
+    // The launcher starts a simulator only where a display is named; the stand-in needs none but the name.
+    char const* const display = std::getenv("DISPLAY");
+    std::string const kept = display ? display : "";
+    if (kept.empty())
+        ::setenv("DISPLAY", ":stand-in", 1);
     for (int run = 0; run < 6; ++run)
     {
         ASSERT_EQ(RunScript(script, addins.string() + "/"), 0) << "run " << run << ": " << Err() << Out();
@@ -161,6 +166,8 @@ TEST_F(AddInScripts, ALaunchAsTheLastLineEndsTheHostCleanly)
         EXPECT_NE(Out().find("run AMSarnithLauncherEntry: 0 unload\n"), std::string::npos) << Out();
         EXPECT_TRUE(std::filesystem::exists(Path("data") / "Orvex" / "Temp" / "Pyravue" / "Thermic.bin"));
     }
+    if (kept.empty())
+        ::unsetenv("DISPLAY");
 }
 
 namespace
