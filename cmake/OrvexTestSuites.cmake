@@ -25,10 +25,11 @@ string(REPLACE "\n" "\n\n" listing "\n${listing}\n")
 # '.' are plain characters to a GoogleTest filter.
 set(out "")
 # With XVFB_RUN each test gets an X server of its own, on a free display number from 150 on (apart from the
-# 99 on that other X servers started at the same moment look at first).
+# 99 on that other X servers started at the same moment look at first). -noreset: a server whose last client
+# closed resets itself, and a test that opens the display at that moment is refused it.
 set(launch "")
 if(XVFB_RUN)
-    set(launch "[==[${XVFB_RUN}]==] -a -n 150 [==[-s]==] [==[-screen 0 1024x768x24]==] ")
+    set(launch "[==[${XVFB_RUN}]==] -a -n 150 [==[-s]==] [==[-noreset -screen 0 1024x768x24]==] ")
 endif()
 macro(orvex_emit test filter)
     string(APPEND out "add_test([==[${test}]==] ${launch}[==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n")
