@@ -45,17 +45,7 @@ bool Says(std::string const& text, std::string const& part)
 // slicing plane.
 std::string BeadsOfTwoAndAHalf()
 {
-    QUORPlanarSliceEngineParams params(true);
-    params.SetLayerHeight(2.5);
-    for (ToolpathParams* pass : {static_cast<ToolpathParams*>(&params.GetBoundaryParams()),
-                                 static_cast<ToolpathParams*>(&params.GetFillParams())})
-    {
-        pass->Bead().width = 2.5;
-        pass->Bead().minWidth = 2.5;
-        pass->SetMinimumPassLength(2.5);
-    }
-    params.GetFillParams().SetDoToolpath(true);
-    return camhosttest::ExportedParams(params);
+    return camhosttest::BeadsOfOneSizeParams(2.5);
 }
 
 class BrokenMeshRoad : public camhosttest::ScratchTest

@@ -75,6 +75,23 @@ inline std::string ExportedParams(QUORPlanarSliceEngineParams& params)
     return out.str();
 }
 
+// The large-format set with layers, boundary and fill beads (and the least pass) all of one size, the fill on:
+// a toolpath on every layer of a part a few beads wide, where the defaults' 21 mm beads lay none.
+inline std::string BeadsOfOneSizeParams(double size)
+{
+    QUORPlanarSliceEngineParams params(true);
+    params.SetLayerHeight(size);
+    for (ToolpathParams* pass : {static_cast<ToolpathParams*>(&params.GetBoundaryParams()),
+                                 static_cast<ToolpathParams*>(&params.GetFillParams())})
+    {
+        pass->Bead().width = size;
+        pass->Bead().minWidth = size;
+        pass->SetMinimumPassLength(size);
+    }
+    params.GetFillParams().SetDoToolpath(true);
+    return ExportedParams(params);
+}
+
 // Replaces the value of the first attribute of that name.
 inline std::string WithAttribute(std::string document, std::string const& name, std::string const& value)
 {

@@ -54,17 +54,7 @@ std::string BinaryStl(std::vector<STLFacet> const& facets, uint32_t count)
 // Beads of 2.5 on the 25 mm box in layers of 2.5, with a fill: a toolpath on every layer.
 std::string CubeParams()
 {
-    QUORPlanarSliceEngineParams params(true);
-    params.SetLayerHeight(2.5);
-    for (ToolpathParams* pass : {static_cast<ToolpathParams*>(&params.GetBoundaryParams()),
-                                 static_cast<ToolpathParams*>(&params.GetFillParams())})
-    {
-        pass->Bead().width = 2.5;
-        pass->Bead().minWidth = 2.5;
-        pass->SetMinimumPassLength(2.5);
-    }
-    params.GetFillParams().SetDoToolpath(true);
-    return ExportedParams(params);
+    return camhosttest::BeadsOfOneSizeParams(2.5);
 }
 
 std::vector<STLFacet> BoxFacets()
