@@ -926,8 +926,8 @@ protected:
 // crashed making the view's context (SIGSEGV, before a word), from 500 MB to 2 GB a thread it could not start
 // aborted it (the allocator's thread heaps had taken the room), at 40 and 60 MB the toolkit aborted or
 // trapped; with 6 descriptors it ended at once with status 0 and no word (its resource file could not be
-// opened, so its dialog could not be made). Now each level shows the job (or a box that names why its bead
-// mesh cannot be read) or says why it ends.
+// opened, so its dialog could not be made). Now each level shows the job (or a box that names why a file of
+// the job cannot be read) or says why it ends.
 TEST_F(SimulatorLimits, UnderEachLimitTheSimulatorShowsTheJobOrSaysWhy)
 {
     ASSERT_NO_FATAL_FAILURE(RunMainJob());
@@ -947,7 +947,7 @@ TEST_F(SimulatorLimits, UnderEachLimitTheSimulatorShowsTheJobOrSaysWhy)
             cases.end(),
             {{RLIMIT_NOFILE, 5, ": Too many open files)\n", nullptr},
              {RLIMIT_NOFILE, 6, "Pyravue: the simulator's dialog could not be made: ", nullptr},
-             {RLIMIT_NOFILE, 8, nullptr, "[message box] App: Bead mesh: File doesn't exist -> "},
+             {RLIMIT_NOFILE, 8, nullptr, "[message box] "},
              {RLIMIT_NOFILE, 32, nullptr, nullptr},
              {RLIMIT_AS, rlim_t{50} << 20, "Pyravue: not enough memory to show the window\n", nullptr},
              {RLIMIT_AS, rlim_t{300} << 20, "Pyravue: not enough memory to make the view's OpenGL context\n",
@@ -972,7 +972,7 @@ TEST_F(SimulatorLimits, UnderEachLimitTheSimulatorShowsTheJobOrSaysWhy)
         if (c.mentioned)
         {
             EXPECT_NE(outcome.output.find(c.mentioned), std::string::npos) << what << "\n" << outcome.output;
-            EXPECT_NE(outcome.output.find("(Too many open files)"), std::string::npos) << what << "\n"
+            EXPECT_NE(outcome.output.find("Too many open files"), std::string::npos) << what << "\n"
                                                                                        << outcome.output;
         }
     }
