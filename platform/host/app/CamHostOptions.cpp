@@ -145,6 +145,8 @@ std::wstring CamHostHelpText()
            L"  --script FILE        runs the script's lines, then those of -c, in order:\n" +
            ScriptLinesHelp() +
            L"                         # TEXT               a comment (as is an empty line)\n"
+           L"                       A word in double quotes holds its blanks (a path: \"my models/a.stl\").\n"
+           L"                       An answer that no dialog or question took fails the script at its end.\n"
            L"                       An entry's result is printed as its number; one with the host's unload\n"
            L"                       flag (0x80000000) set as the rest and \"unload\". A failed line, entry\n"
            L"                       or regeneration ends the script with its reason and the line's place\n"

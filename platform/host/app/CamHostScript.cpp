@@ -35,6 +35,7 @@
 #include <climits>
 #include <cmath>
 #include <cwchar>
+#include <cwctype>
 #include <iterator>
 #include <fstream>
 #include <list>
@@ -89,13 +90,38 @@ public:
     ShownProgress& operator=(ShownProgress const&) = delete;
 };
 
-std::vector<std::wstring> Words(std::wstring const& line)
+// The words of a line, parted by blanks. A word in double quotes holds its blanks (a path such as "my
+// models/a box.stl"), the quotes no part of it; a quote left open, or one inside a word, is no word at all:
+// the reason comes back and the line is bad.
+std::wstring Words(std::wstring const& line, std::vector<std::wstring>& words)
 {
-    std::wistringstream in(line);
-    std::vector<std::wstring> words;
-    for (std::wstring word; in >> word;)
-        words.push_back(word);
-    return words;
+    words.clear();
+    std::size_t at = 0;
+    auto const blank = [&](std::size_t i) { return i >= line.size() || std::iswspace(line[i]); };
+    for (;;)
+    {
+        while (at < line.size() && std::iswspace(line[at]))
+            ++at;
+        if (at == line.size())
+            return {};
+        std::size_t end = at;
+        if (line[at] == L'"')
+        {
+            end = line.find(L'"', at + 1);
+            if (end == std::wstring::npos)
+                return L"a quote is not closed";
+            if (!blank(end + 1))
+                return L"a quote stands inside a word";
+            words.push_back(line.substr(at + 1, end - at - 1));
+            at = end + 1;
+            continue;
+        }
+        while (!blank(end))
+            if (line[end++] == L'"')
+                return L"a quote stands inside a word";
+        words.push_back(line.substr(at, end - at));
+        at = end;
+    }
 }
 
 bool ParseInt(std::wstring const& text, int& value)
@@ -137,9 +163,14 @@ public:
         m_where = where;
         m_line = line;
         bool done = false;
+        std::size_t const steps = m_user.StepsLeft();
+        std::size_t const answers = hostsdk::AnswersLeft();
         try
         {
             done = Step(line);
+            // Answers are only given by lines that run nothing, so what a line added is its own.
+            NoteGiven(m_givenSteps, steps, m_user.StepsLeft());
+            NoteGiven(m_givenAnswers, answers, hostsdk::AnswersLeft());
         }
         catch (std::exception const& e)
         {
@@ -175,9 +206,12 @@ public:
     // A line is read by the row its first word names, the table `camhost --help` lists.
     bool Step(std::wstring const& line)
     {
-        std::vector<std::wstring> const words = Words(line);
-        if (words.empty() || words[0][0] == L'#')
+        auto const first = std::find_if_not(line.begin(), line.end(), [](wchar_t c) { return std::iswspace(c); });
+        if (first == line.end() || *first == L'#')
             return true;
+        std::vector<std::wstring> words;
+        if (std::wstring const reason = Words(line, words); !reason.empty())
+            return Fail(L"bad script line (" + reason + L"): " + line);
         for (ScriptLineRow const& row : ScriptLineRows())
             if (words[0] == row.line.command)
             {
@@ -201,10 +235,41 @@ public:
             }
             return Fail(L"the script ran dry: a question or dialog found no answer");
         }
-        return true;
+        // An answer left over was meant for a dialog or question that never came: the script did not do
+        // what it says.
+        return Unused(m_givenSteps, m_user.StepsLeft(), L"no dialog") &&
+               Unused(m_givenAnswers, hostsdk::AnswersLeft(), L"no question, prompt or file dialog of the host");
     }
 
 private:
+    // The place and text of the line that gave an answer, once for each answer it gave.
+    struct GivenAnswer
+    {
+        std::wstring where;
+        std::wstring line;
+    };
+
+    void NoteGiven(std::vector<GivenAnswer>& given, std::size_t before, std::size_t after) const
+    {
+        for (std::size_t i = before; i < after; ++i)
+            given.push_back({m_where, m_line});
+    }
+
+    // Answers are taken first given first: those left are the last `left` given.
+    bool Unused(std::vector<GivenAnswer> const& given, std::size_t left, std::wstring const& taker)
+    {
+        if (left == 0)
+            return true;
+        if (left <= given.size())
+        {
+            GivenAnswer const& first = given[given.size() - left];
+            m_where = first.where;
+            m_line = first.line;
+        }
+        return Fail(taker + L" took this line's answer by the end of the script" +
+                    (left > 1 ? L", nor " + std::to_wstring(left - 1) + L" after it" : L""));
+    }
+
     bool Fail(std::wstring const& message)
     {
         SayLine(m_err, L"camhost: " + message);
@@ -677,6 +742,8 @@ private:
     std::wstring m_line;
     std::wstring m_dryWhere;
     std::wstring m_dryLine;
+    std::vector<GivenAnswer> m_givenSteps;
+    std::vector<GivenAnswer> m_givenAnswers;
     uistub::ScriptedUser m_user;
     // Unloaded last first.
     std::list<std::unique_ptr<hostsdk::AddIn>> m_addIns;
@@ -820,14 +887,20 @@ std::span<CamHostScriptRun::ScriptLineRow const> CamHostScriptRun::ScriptLineRow
         {{L"show", L"", L"print the next dialog's controls, one a line"},
          {1, 1},
          [](Run& run, Words const&, Line const&) { return run.Show(); }},
-        // The path the user chooses at the next file dialog: the rest of the line, blanks and all.
+        // The path the user chooses at the next file dialog: one quoted word, or the rest of the line, blanks and
+        // all.
         {{L"file", L"PATH", L"the file the user chooses at the next file dialog"},
          {2, any},
-         [](Run&, Words const&, Line const& line)
+         [](Run& run, Words const& words, Line const& line)
          {
              std::size_t const start = line.find_first_not_of(L" \t", line.find(L"file") + 4);
              std::size_t const end = line.find_last_not_of(L" \t");
-             hostsdk::ChooseFile(line.substr(start, end + 1 - start));
+             if (line[start] != L'"')
+                 hostsdk::ChooseFile(line.substr(start, end + 1 - start));
+             else if (words.size() == 2)
+                 hostsdk::ChooseFile(words[1]);
+             else
+                 return run.BadLine(line);
              return true;
          }},
         {{L"rows", L"LIST ROW...",

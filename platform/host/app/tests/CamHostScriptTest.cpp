@@ -643,3 +643,131 @@ TEST_F(CamHostScriptTest, AParamsLineGivesTheOperationTheSettingsOfTheDocument)
         EXPECT_EQ(m_out.str().find("regen 1:"), std::string::npos) << m_out.str();
     }
 }
+
+// Every line that takes a path takes one in double quotes, blanks and all, from a script file (itself in a
+// folder whose name holds a blank) as from -c: the file is read or written under that name.
+TEST_F(CamHostScriptTest, EveryPathLineTakesAQuotedPathWithBlanks)
+{
+    std::filesystem::create_directories(Path("my models"));
+    std::filesystem::create_directories(Path("my scripts"));
+    std::filesystem::copy_file(camhosttest::BoxStl(), Path("my models/a box.stl"));
+    std::filesystem::copy_file(CAMHOST_SOURCE "/data/posted/square.nc", Path("my models/a square.nc"));
+    QUORPlanarSliceEngineParams settings(true);
+    Write("my models/the set.xml", camhosttest::ExportedParams(settings));
+    auto const quoted = [this](std::string const& name) { return "\"" + Path(name).string() + "\""; };
+    std::string const box = Path("my models/a box.stl").string();
+    std::filesystem::path const nci = Path("my models/op 1.nci.txt");
+    struct Case
+    {
+        char const* what;
+        std::vector<std::string> lines;
+        // What the run says, and the file it writes with its text (none: it writes nothing).
+        std::string said;
+        std::filesystem::path written;
+        std::string text;
+    } const cases[] = {
+        {"import-stl", {"import-stl " + quoted("my models/a box.stl") + " level 3"},
+         "import-stl " + box + ": entity 1, 12 facets\n", {}, {}},
+        {"export-nci",
+         {"load TestAddIn", "press 1", "run TestAddIn:TestCreate", "export-nci 1 " + quoted("my models/op 1.nci.txt")},
+         "run TestCreate: 1\n", nci, "0 1000 1\n1 -3 1\n"},
+        {"params",
+         {"load TestAddIn", "import-stl " + quoted("my models/a box.stl"), "select all", "run TestPSliceCreate",
+          "params 1 " + quoted("my models/the set.xml")},
+         "params 1: " + Path("my models/the set.xml").string() + "\n", {}, {}},
+        {"file",
+         {"load DravinQUOR", "file " + quoted("my models/a square.nc"), "run QUORTpChecker"},
+         "Material output on during G0 rapid move command, line: 9\n", {}, {}},
+    };
+    for (Case const& c : cases)
+        for (bool const fromFile : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.what) + (fromFile ? " from a script file" : " from -c"));
+            std::filesystem::remove(nci);
+            std::vector<std::wstring> args;
+            std::string script;
+            for (std::string const& line : c.lines)
+            {
+                script += line + "\n";
+                args.insert(args.end(), {L"-c", winstub::Utf8ToWide(line)});
+            }
+            if (fromFile)
+                args = {L"--script", Write("my scripts/job 1.camhost", script)};
+            ASSERT_EQ(Run(args), CamHostExit::done) << m_err.str() << m_out.str();
+            EXPECT_NE(m_out.str().find(c.said), std::string::npos) << m_out.str();
+            if (!c.written.empty())
+            {
+                EXPECT_EQ(camhosttest::ReadAll(c.written), c.text);
+            }
+        }
+}
+
+// A quote that closes no word, or stands inside one, is a bad line with its reason; a quote in a comment is
+// the comment's.
+TEST_F(CamHostScriptTest, AQuoteThatClosesNoWordIsABadLine)
+{
+    struct Case
+    {
+        char const* line;
+        char const* said; // null: the script is done
+    } const cases[] = {
+        {"import-stl \"my models/a box.stl", "bad script line (a quote is not closed): "},
+        {"import-stl my\" models/a box.stl\"", "bad script line (a quote stands inside a word): "},
+        {"export-nci 1 \"a b\"c", "bad script line (a quote stands inside a word): "},
+        {"file \"a b.nc\" c", "bad script line: "},
+        {"params 1 \"\"\"", "bad script line (a quote stands inside a word): "},
+        {"  # a comment's \" quote", nullptr},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        std::wstring const line = winstub::Utf8ToWide(c.line);
+        if (!c.said)
+        {
+            EXPECT_EQ(Run({L"-c", line}), CamHostExit::done) << m_err.str();
+            continue;
+        }
+        EXPECT_EQ(Run({L"-c", line}), CamHostExit::failed);
+        EXPECT_NE(m_err.str().find(std::string("camhost: ") + c.said + c.line + "\n  at -c 1: " + c.line + "\n"),
+                  std::string::npos)
+            << m_err.str();
+    }
+}
+
+// An answer that no dialog or question took by the end of the script was meant for one that never came: the
+// script fails at the first such answer's line, where it once ended with status 0.
+TEST_F(CamHostScriptTest, AnAnswerNothingTookFailsTheScriptAtItsLine)
+{
+    std::string const dialog = "camhost: no dialog took this line's answer by the end of the script";
+    std::string const host =
+        "camhost: no question, prompt or file dialog of the host took this line's answer by the end of the script";
+    struct Case
+    {
+        std::vector<std::wstring> lines;
+        std::string said;
+    } const cases[] = {
+        {{L"press 1"}, dialog + "\n  at -c 1: press 1\n"},
+        {{L"load TestAddIn", L"press 1", L"run TestAddIn:TestCreate", L"press 1", L"check 3"},
+         dialog + ", nor 1 after it\n  at -c 4: press 1\n"},
+        {{L"rows 5 0 1", L"show"}, dialog + ", nor 2 after it\n  at -c 1: rows 5 0 1\n"},
+        {{L"answer yes"}, host + "\n  at -c 1: answer yes\n"},
+        {{L"load TestAddIn", L"answer yes", L"answer no", L"run TestAsk"}, host + "\n  at -c 3: answer no\n"},
+        {{L"file /posted/a.nc", L"select none"}, host + ", nor 1 after it\n  at -c 1: file /posted/a.nc\n"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(winstub::WideToUtf8(c.lines.back()));
+        std::vector<std::wstring> args;
+        for (std::wstring const& line : c.lines)
+            args.insert(args.end(), {L"-c", line});
+        EXPECT_EQ(Run(args), CamHostExit::failed) << m_out.str();
+        EXPECT_NE(m_err.str().find(c.said), std::string::npos) << m_err.str();
+    }
+    // From a script file the place is the file's line; every answer taken, the script is done.
+    std::wstring const script = Write("job.camhost", "load TestAddIn\nanswer yes\nrun TestAsk\n\npress 1\n");
+    EXPECT_EQ(Run({L"--script", script}), CamHostExit::failed);
+    EXPECT_NE(m_err.str().find(dialog + "\n  at " + winstub::WideToUtf8(script) + ":5: press 1\n"), std::string::npos)
+        << m_err.str();
+    EXPECT_EQ(Run({L"-c", L"load TestAddIn", L"-c", L"answer yes", L"-c", L"run TestAsk"}), CamHostExit::done)
+        << m_err.str();
+}

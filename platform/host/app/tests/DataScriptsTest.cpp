@@ -4,6 +4,7 @@
 // their own terms (closed meshes by their edges, heights against the toolpath's tips, counts and lengths from
 // the records), not by the code that made them.
 #include "platform/host/app/tests/CamHostTestSupport.h"
+#include "platform/tests/ExpectedText.h"
 
 #include <sys/wait.h>
 
@@ -514,4 +515,56 @@ TEST_F(DataScripts, PlanarSliceDefaultsAreWhatTheSheetStoresOnItsDefaults)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_NE(Err().find("layerHeight=\"-1\" (line " + std::to_string(line) + ")"), std::string::npos)
         << Err();
+}
+
+namespace
+{
+// A run's output without its progress lines, whose estimated times vary from run to run.
+std::string WithoutProgress(std::string const& text)
+{
+    std::istringstream lines(text);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("  Calculating ", 0) != 0)
+            kept += line + "\n";
+    return kept;
+}
+} // namespace
+
+// What the documents show of the roads' outputs is stored here, and scripts/check-docs.sh holds every block
+// and estimated time they show to these texts: the main job, the posted-program checker, the direct road on
+// the bunny (the same at the built-in defaults and at data/planar-slice-defaults.xml), and the torus of the
+// benchmarks on both roads at the comparison set.
+TEST_F(DataScripts, TheRoadsPrintWhatTheDocumentsShow)
+{
+    std::filesystem::create_directory_symlink(std::filesystem::path(CAMHOST_SOURCE) / "bench", Repository() / "bench");
+    std::filesystem::path const shown = camhosttest::DataFolder() / "shown";
+    auto const run = [this](std::string const& arguments)
+    {
+        std::string const command = "cd '" + Repository().string() + "' && '" CAMHOST_PROGRAM "' " + arguments +
+                                    " > '" + Path("out.txt").string() + "' 2> '" + Path("err.txt").string() + "'";
+        int const status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    for (char const* script : {"main-job", "posted-program-check"})
+    {
+        SCOPED_TRACE(script);
+        ASSERT_EQ(RunDataScript(std::string(script) + ".camhost"), 0) << Err() << Out();
+        EXPECT_TRUE(expectedtext::MatchesStored(WithoutProgress(Out()), shown / (std::string(script) + ".txt")));
+    }
+    ASSERT_EQ(run("--data-folder build/direct data/models/bunny.stl"), 0) << Err();
+    std::string const bunny = WithoutProgress(Out());
+    EXPECT_TRUE(expectedtext::MatchesStored(bunny, shown / "direct-road-bunny.txt"));
+    ASSERT_EQ(run("--params data/planar-slice-defaults.xml --data-folder build/direct data/models/bunny.stl"), 0)
+        << Err();
+    EXPECT_EQ(WithoutProgress(Out()), bunny);
+
+    ASSERT_EQ(run("--params bench/peers-params.xml --data-folder build/direct bench/data/torus.stl"), 0) << Err();
+    EXPECT_TRUE(expectedtext::MatchesStored(WithoutProgress(Out()), shown / "torus-direct-road.txt"));
+    ASSERT_EQ(run("--data-folder build/main-job -c 'load DravinQUOR' -c 'import-stl bench/data/torus.stl' -c "
+                  "'select all' -c 'press 1' -c 'run QUORPSliceCreate' -c 'params 1 bench/peers-params.xml' -c "
+                  "'regen 1'"),
+              0)
+        << Err();
+    EXPECT_TRUE(expectedtext::MatchesStored(WithoutProgress(Out()), shown / "torus-add-in-road.txt"));
 }
