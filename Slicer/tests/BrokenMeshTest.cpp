@@ -186,8 +186,9 @@ TEST(BrokenMeshContouring, TouchingBodiesSliceAsTheyWouldApart)
     EXPECT_EQ(fused.junctionsParted(), 0u);
 }
 
-// Slices of welded meshes have no node of more than two neighbours and no end left open: the mending leaves
-// their paths point for point as the contouring's own steps make them.
+// Slices of welded meshes leave no end open, and cut clear of their corners they have no node of more than
+// two neighbours: the mending leaves their paths point for point as the contouring's own steps make them. A
+// welded corner cut at its own height can be such a node (SaddleCutAtItsCornerIsPartedAsTheSliceAboveIt).
 TEST(BrokenMeshContouring, WeldedMeshesSliceAsTheyDidWithoutTheMending)
 {
     std::vector<STLFacet> const sphere = meshutil::Sphere(10, 24, 48);
@@ -205,6 +206,84 @@ TEST(BrokenMeshContouring, WeldedMeshesSliceAsTheyDidWithoutTheMending)
             EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin()));
         }
         EXPECT_EQ(mended.widerGapsClosed(), 0u);
+    }
+}
+
+namespace
+{
+// A welded, closed column over the square -5..5 whose top is a saddle: its middle corner at z 10, the corners
+// of the square at 12 and 8 in turn. The plane z 10 crosses the top in two lines through the middle corner:
+// four segments meet there, between the two squares of the quadrants where the top stands above 10.
+std::vector<STLFacet> SaddleColumn()
+{
+    Point2D const square[] = {{5, 5}, {-5, 5}, {-5, -5}, {5, -5}};
+    double const heights[] = {12, 8, 12, 8};
+    Point3D const middle(0, 0, 10);
+    std::vector<STLFacet> f;
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        std::size_t const j = (i + 1) % 4;
+        Point3D const top0(square[i], heights[i]), top1(square[j], heights[j]);
+        f.push_back(meshutil::Facet(middle, top0, top1));
+        meshutil::Quad(f, Point3D(square[j], 0), Point3D(square[i], 0), top0, top1);
+    }
+    meshutil::Quad(f, Point3D(square[0], 0), Point3D(square[3], 0), Point3D(square[2], 0), Point3D(square[1], 0));
+    return f;
+}
+
+double LayerArea(Slice const& layer)
+{
+    double area = 0.0;
+    for (auto const& p : layer.m_profiles)
+        area += p->GetXYArea(1e-8);
+    return area;
+}
+} // namespace
+
+// The slice through the saddle's corner is parted at it into the two squares, closed, as the slice just above
+// gives them, and its layer is laid from them on both roads. Taken from the slices 0.0005 above and below
+// instead, as a slice that does not close is, the layer would be their union: the one outline of the slice
+// below, the squares joined at the corner by a neck 0.00125 across. On the road that reads the facets from a
+// source the slices hold no facets, those made from two neighbours neither: only the debug output, which
+// writes a slice's facets and so keeps them held, would see them.
+TEST(BrokenMeshContouring, SaddleCutAtItsCornerIsPartedAsTheSliceAboveIt)
+{
+    std::vector<STLFacet> const saddle = SaddleColumn();
+    Outlines const above = Measure(ContourSolid(saddle, 10.0005));
+    Outlines const below = Measure(ContourSolid(saddle, 9.9995));
+    ASSERT_TRUE(above.closed && below.closed);
+    ASSERT_EQ(above.paths, 2u);
+    ASSERT_EQ(below.paths, 1u);
+    TivuSlice const cut = ContourSolid(saddle, 10.0);
+    Outlines const parted = Measure(cut);
+    EXPECT_TRUE(parted.closed);
+    EXPECT_EQ(parted.paths, above.paths);
+    EXPECT_NEAR(parted.area, 50.0, 1e-9);
+    EXPECT_NEAR(parted.area, above.area, 0.001 * above.area);
+    EXPECT_NEAR(parted.area, below.area, 0.001 * below.area);
+    EXPECT_GE(cut.junctionsParted(), 1u);
+
+    // Layers 4 apart from 2: the last at the corner's height, on the road that holds the facets and on the
+    // one that reads them from a source.
+    FacetListSource const source(saddle);
+    for (bool const fromSource : {false, true})
+    {
+        SCOPED_TRACE(fromSource ? "from a source" : "from the facets held");
+        MessageCapture quiet;
+        winstub::DebugOutputCapture debug;
+        Slicer s(0.02, 1.0, false, nullptr, true, false);
+        s.m_releaseFacetsOnceContoured = fromSource;
+        ASSERT_TRUE(fromSource
+                        ? s.sliceModel(source, 4.0, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth)
+                        : s.sliceModel(L"", 4.0, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth, &saddle));
+        std::vector<Slice> const layers = s.getLayers(0.001, 0.0001, false);
+        ASSERT_EQ(layers.size(), 3u);
+        EXPECT_EQ(layers[2].m_z, 10.0);
+        EXPECT_EQ(layers[2].m_profiles.Size(), 2);
+        EXPECT_NEAR(LayerArea(layers[2]), 50.0, 1e-6);
+        EXPECT_TRUE(s.Notes().takenFromNeighbour.empty());
+        EXPECT_TRUE(s.Notes().builtOpen.empty());
+        EXPECT_GE(s.Notes().junctionsParted, 1u);
     }
 }
 
