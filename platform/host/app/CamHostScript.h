@@ -21,6 +21,5 @@ std::vector<CamHostScriptLine> CamHostScriptLines();
 
 // Runs the script file's lines, then the command lines; answers the exit status (1 for a bad line, a
 // refused add-in, an unknown entry, a failed regeneration, a script that ran dry or one that ended with an
-// answer nothing took; 130 when Ctrl-C
-// stopped it).
+// answer nothing took; 130 when Ctrl-C stopped it).
 int RunCamHostScript(CamHostOptions const& options, std::ostream& out, std::ostream& err);
