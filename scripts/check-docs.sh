@@ -3,7 +3,8 @@
 # (backticked or linked) exists, every link's section exists, every `Class::function` and CamelCase name is
 # in the sources, every command runs a program that a fresh clone and scripts/packages.txt provide, every
 # `ctest -R` pattern names tests, every current figure of docs/benchmarks.md comes with the command that makes
-# it, and the script lines of docs/camhost.md are those of camhost's parser.
+# it, the script lines of docs/camhost.md are those of camhost's parser, and what the documents show of the
+# programs' output is what the tests store of it (platform/host/app/tests/data/shown/).
 # docs/benchmarks-history.md, a record of past states and of the tools used then, has its links checked only.
 # CTest runs it (DocsCheck) in a few seconds; it prints each fault as FILE:LINE: what, and fails on any.
 set -uo pipefail
@@ -66,7 +67,9 @@ done < "$work/paths"
 
 # What the documents name, one a line: KIND<TAB>FILE:LINE<TAB>TEXT. Paragraphs are joined, so that a span
 # broken across lines is read whole; an indented block after a blank line is code, read a line at a time;
-# table rows are read a row at a time.
+# table rows are read a row at a time. A line `<!-- output: FILE -->` says that the code block after it shows
+# the output stored in FILE: its lines follow as "shown" (the block's own indent taken off, blank lines kept)
+# between "showfile" and "shownend".
 awk -v OFS='\t' '
 # The line of a paragraph that holds its character `pos`.
 function lineat(pos,    k) {
@@ -86,13 +89,25 @@ function spans(text,    rest, used) {
     }
 }
 function flush() { if (para != "") spans(para); para = ""; nlines = 0 }
+function endshown() {
+    if (shownfile != "") print "shownend", shownat, (inshown ? "" : "no code block")
+    shownfile = ""; inshown = 0; pending = 0
+}
 function add(line) {
     nlines++; offset[nlines] = length(para) + 1; lineno[nlines] = FNR; fileof[nlines] = FILENAME
     para = para " " line
 }
-FNR == 1 { flush(); code = 0; blank = 1; heading = "" }
+FNR == 1 { flush(); endshown(); code = 0; blank = 1; heading = "" }
+/^ *<!-- output: [^ ]+ -->$/ {
+    flush(); endshown()
+    shownfile = $0; sub(/^ *<!-- output: /, "", shownfile); sub(/ -->$/, "", shownfile)
+    shownat = FILENAME ":" FNR; shownindent = -1
+    print "showfile", shownat, shownfile
+    blank = 0; code = 0
+    next
+}
 /^#+ / {
-    flush()
+    flush(); endshown()
     heading = $0; sub(/^#+ /, "", heading)
     print "heading", FILENAME ":" FNR, heading
     blank = 0; code = 0
@@ -102,12 +117,18 @@ FNR == 1 { flush(); code = 0; blank = 1; heading = "" }
     flush()
     line = $0; sub(/^ +/, "", line)
     print "code", FILENAME ":" FNR, line
+    if (shownfile != "") {
+        if (shownindent < 0) { match($0, /^ */); shownindent = RLENGTH }
+        for (; pending > 0; pending--) print "shown", FILENAME ":" FNR, ""
+        print "shown", FILENAME ":" FNR, substr($0, shownindent + 1)
+        inshown = 1
+    }
     code = 1; blank = 0
     next
 }
-/^[ \t]*$/ { flush(); blank = 1; code = 0; next }
+/^[ \t]*$/ { flush(); if (inshown) pending++; blank = 1; code = 0; next }
 /^\|/ {
-    flush(); code = 0; blank = 0
+    flush(); endshown(); code = 0; blank = 0
     add($0); spans(para); para = ""; nlines = 0
     if (FILENAME == "docs/benchmarks.md" && heading == "Current figures" && $0 !~ /^\|[- |]*$/ && $0 !~ /^\| what \|/) {
         cell = $0; sub(/ *\| *$/, "", cell); sub(/.*\| */, "", cell)
@@ -119,8 +140,8 @@ FNR == 1 { flush(); code = 0; blank = 1; heading = "" }
     }
     next
 }
-{ code = 0; blank = 0; add($0) }
-END { flush() }
+{ endshown(); code = 0; blank = 0; add($0) }
+END { flush(); endshown() }
 ' README.md docs/*.md > "$work/named"
 
 # Paths: a word of a span that starts with a folder or file at the top of the repository exists (with a
@@ -184,7 +205,7 @@ check_command() {
     local where=$1 text=$2 words=() i=0 j n option=0
     read -r -a words <<< "$text"
     n=${#words[@]}
-    ((n > 1)) && [[ ${words[0]} != -* ]] || return
+    ((n > 1)) && [[ ${words[0]} != -* && ${words[0]} != '<!--' ]] || return
     for ((j = 1; j < n; j++)); do [[ ${words[j]} == -* ]] && option=1; done
     for ((j = 0; j < n; j++)); do
         [[ ${words[j]} =~ ^[A-Z_][A-Z0-9_]*= ]] && continue
@@ -277,7 +298,36 @@ check_link() {
         fault "$where" "the link $to leads to no section of $resolved"
 }
 
+# A block of output shown is the stored output's lines in order, from its first line to its last; a line
+# `...` stands for any lines left out there.
+check_shown() {
+    local where=$1 file=$2 block=$3 fault_at
+    [ -f "$file" ] || { fault "$where" "no stored output $file"; return; }
+    fault_at=$(awk 'NR == FNR { shown[++n] = $0; next } { stored[++m] = $0 }
+        END {
+            p = 1; anchored = 1; i = 1
+            if (n > 0 && shown[1] == "...") { anchored = 0; i = 2 }
+            for (; i <= n; i++) {
+                if (shown[i] == "...") { anchored = 0; continue }
+                if (!anchored) while (p <= m && stored[p] != shown[i]) p++
+                if (p > m || stored[p] != shown[i]) { print "the shown line \"" shown[i] "\""; exit }
+                p++; anchored = 1
+            }
+            if (n > 0 && shown[n] != "..." && p <= m) print "its end (the stored output goes on: \"" stored[p] "\")"
+        }' "$block" "$file")
+    [ -z "$fault_at" ] || fault "$where" "the output shown is not that stored in $file at $fault_at"
+}
+
+shown_file=
 while IFS=$'\t' read -r kind where text; do
+    case $kind in
+        showfile) shown_file=$text; shown_at=$where; : > "$work/block"; continue ;;
+        shown) printf '%s\n' "$text" >> "$work/block"; continue ;;
+        shownend)
+            if [ -n "$text" ]; then fault "$shown_at" "an output marker with $text after it"
+            else check_shown "$shown_at" "$shown_file" "$work/block"; fi
+            continue ;;
+    esac
     if [[ ${where%%:*} == "$history" ]]; then
         [[ $kind == link ]] && check_link "$where" "$text"
         continue
@@ -323,8 +373,38 @@ for script in data/*.camhost; do
     done < "$script"
 done
 
+# Figures the documents give of the stored outputs: every estimated time (h:mm:ss) is one a stored output
+# prints; the README's count of the main job's layers (sliced into N, beads on M, the K above) is the stored
+# main job's (the engine's "for N layers", the summary's "Layers: M"), and its count of the checker's
+# `post_warning:` lines that of the stored checker's output.
+shown=platform/host/app/tests/data/shown
+grep -ohE 'estimated time: [0-9]+:[0-9]{2}:[0-9]{2}' "$shown"/*.txt 2> /dev/null | sed 's/.* //' | sort -u > "$work/times"
+for doc in README.md docs/*.md; do
+    [[ $doc == "$history" ]] && continue
+    grep -noE '\b[0-9]+:[0-9]{2}:[0-9]{2}\b' "$doc" | while IFS=: read -r n h m sec; do
+        grep -qxF "$h:$m:$sec" "$work/times" ||
+            echo "$doc:$n: the estimated time $h:$m:$sec is printed by no stored output of $shown/"
+    done
+done > "$work/time-faults"
+while read -r line; do fault "${line%%: *}" "${line#*: }"; done < "$work/time-faults"
+claim=$(tr '\n' ' ' < README.md | grep -oE 'sliced into [0-9]+ layers and gets beads on [0-9]+ of them: the [0-9]+ above')
+if [ -z "$claim" ]; then
+    fault README.md "no sentence \"sliced into N layers and gets beads on M of them: the K above\" of the main job"
+else
+    read -r sliced laid above <<< "$(grep -oE '[0-9]+' <<< "$claim" | tr '\n' ' ')"
+    engine=$(grep -oE '^status: Calculating tool path for [0-9]+ layers' "$shown/main-job.txt" | grep -oE '[0-9]+')
+    summary=$(grep -oE '^  Layers: [0-9]+,' "$shown/main-job.txt" | grep -oE '[0-9]+')
+    [[ $sliced == "$engine" && $laid == "$summary" && $above == $((engine - summary)) ]] ||
+        fault README.md "the main job is sliced into ${engine:-?} layers and gets beads on ${summary:-?} (the stored $shown/main-job.txt), not as said: $claim"
+fi
+words=(none one two three four five six seven eight nine)
+said=$(tr '\n' ' ' < README.md | grep -oE '(none|one|two|three|four|five|six|seven|eight|nine) `post_warning:`' | head -1)
+warnings=$(grep -c '^post_warning:' "$shown/posted-program-check.txt" 2> /dev/null)
+[[ -n $said && ${said%% *} == "${words[warnings]:-}" ]] ||
+    fault README.md "the checker's output holds ${warnings:-no} post_warning: lines ($shown/posted-program-check.txt), the README says: ${said:-nothing}"
+
 if ((faults)); then
     echo "check-docs: $faults faults"
     exit 1
 fi
-echo "check-docs: every path, name, link, command and script line the documents name is true of the tree"
+echo "check-docs: every path, name, link, command, script line and output shown that the documents name is true of the tree"
