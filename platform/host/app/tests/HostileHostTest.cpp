@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 namespace
@@ -103,12 +104,18 @@ TEST_F(HostileHost, ScriptsAndResourceFilesOverTheirLimitsAreRefusedQuicklyInLit
 // on a 1 GB sparse file (one line of zeros) or on /dev/zero it passed 4 GB; a missing file or a folder was
 // checked as a program without findings (exit 0). Each is now refused at once, in little memory, with the
 // path and why as the host's warning and the entry's failure; a program at the limits is still checked.
+// A file of any size is read, a line at a time: one over 1 GiB was refused for its size unread, where its
+// first lines are checked and its one long line is what refuses it.
 TEST_F(HostileHost, APostedProgramThatIsNoRegularFileOrOverTheLimitsIsRefusedQuickly)
 {
     ASSERT_EQ(::mkfifo(Path("pipe.nc").c_str(), 0600), 0);
     std::filesystem::create_directories(Path("folder.nc"));
     std::string const oneLine = Zeros("sparse.nc", 1u << 30);
-    std::string const tooLarge = Zeros("large.nc", (std::uintmax_t(1) << 30) + 1);
+    std::string const overGiB = Zeros("large.nc", (std::uintmax_t(1) << 30) + 1);
+    {
+        std::fstream large(overGiB, std::ios::in | std::ios::out | std::ios::binary);
+        large << "M3\nG0 X1\n";
+    }
     Write("long.nc", "M3\nG1 X1\n" + std::string(64 * 1024 + 1, 'X') + "\nG0 X5\n");
     std::string const longLine = Path("long.nc").string();
     // Lines of the longest length, CR LF ended, and a rapid with material on in the last: one finding.
@@ -126,7 +133,7 @@ TEST_F(HostileHost, APostedProgramThatIsNoRegularFileOrOverTheLimitsIsRefusedQui
         {"a folder", Path("folder.nc").string(), "a folder, not a file"},
         {"a missing file", Path("missing.nc").string(), "no such file"},
         {"a 1 GB sparse file of one line", oneLine, "line 0 is longer than 65536 bytes"},
-        {"a file over 1 GiB", tooLarge, "holds 1073741825 bytes; at most 1073741824 are read"},
+        {"a file over 1 GiB, read up to its long line", overGiB, "line 2 is longer than 65536 bytes"},
         {"a line over 64 KiB", longLine, "line 2 is longer than 65536 bytes"},
         {"lines at the limit", atLimits, nullptr},
     };
