@@ -322,3 +322,54 @@ TEST_F(HostileHost, ARunWaitsForTheFolderAnotherRunHolds)
     EXPECT_EQ(ReadAll(folder / "Toolpath.txt"), "new text");
     ::close(again);
 }
+
+// Two builds at once in one data folder share its operations' parameter document (Orvex/Temp/AMData): one
+// removed and rewrote it while the other read it, and the other ended with "An unexpected error has occurred"
+// (its regeneration could not read the document). The build that finds the folder held by another process
+// (here the test, holding it as a build does) is told plainly that the folder is in use, its entry fails and
+// the script ends with 1, and the other's document is left as it was; once the folder is free, the same
+// script runs through.
+TEST_F(HostileHost, ABuildInADataFolderAnotherBuildHoldsSaysTheFolderIsInUse)
+{
+    std::filesystem::path const temp = Path("data") / "Orvex" / "Temp";
+    std::filesystem::create_directories(temp / "AMData");
+    Write("data/Orvex/Temp/AMData/AMData.xml", "the other build's document");
+    std::string const lock = (temp / "AMData.lock").string();
+    int const held = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::vector<std::string> const build = {"--data-folder",
+                                            Data(),
+                                            "--addin-folder",
+                                            CAMHOST_ADDINS,
+                                            "-c",
+                                            "load DravinQUOR",
+                                            "-c",
+                                            "import-stl " CAMHOST_MODELS "/bunny.stl",
+                                            "-c",
+                                            "select all",
+                                            "-c",
+                                            "press 1",
+                                            "-c",
+                                            "run QUORPSliceCreate",
+                                            "-c",
+                                            "regen 1"};
+    ProgramRun const refused = Spawn(build);
+    std::string const reason = "The data folder " + Data() + " is in use by another build (it holds " + lock +
+                               "); run this again once that build is done";
+    EXPECT_EQ(refused.status, CamHostExit::failed) << refused.err;
+    EXPECT_TRUE(TextHas(refused.out, "post_warning: " + reason + "\n")) << refused.out;
+    EXPECT_TRUE(TextHas(refused.err, "camhost: the entry QUORPSliceCreate of DravinQUOR failed: " + reason +
+                                         "\n  at -c 5: run QUORPSliceCreate\n"))
+        << refused.err;
+    EXPECT_FALSE(TextHas(refused.out + refused.err, "unexpected error")) << refused.out << refused.err;
+    EXPECT_EQ(ReadAll(temp / "AMData" / "AMData.xml"), "the other build's document");
+
+    // The other build ends as every build does: its lock file goes as it lets go.
+    ::unlink(lock.c_str());
+    ::close(held);
+    ProgramRun const free = Spawn(build);
+    EXPECT_EQ(free.status, CamHostExit::done) << free.err;
+    EXPECT_TRUE(TextHas(free.out, "regen 1: 0\n")) << free.out;
+    EXPECT_FALSE(std::filesystem::exists(lock));
+}
