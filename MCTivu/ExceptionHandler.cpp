@@ -3,6 +3,7 @@
 #include "MCTivu/DialogHelpers.h"
 #include "platform/host/sdk/AddIns.h"
 #include "platform/host/sdk/Globals.h"
+#include "platform/host/sdk/Messages.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/Wnd.h"
@@ -52,6 +53,19 @@ void ExceptionHandler::HandleException()
     if (std::current_exception())
         reason = winstub::Utf8ToWide(winstub::CurrentFailureText());
     hostsdk::NoteEntryFailure(reason);
+    try
+    {
+        if (std::current_exception())
+            std::rethrow_exception(std::current_exception());
+    }
+    catch (EntryRefused const&)
+    {
+        post_warning(L"%s", reason.c_str(), nullptr, false);
+        return;
+    }
+    catch (...)
+    {
+    }
 
     CString const text = LoadResourceString(13, nullptr);
     CString const caption = LoadResourceString(14, nullptr);

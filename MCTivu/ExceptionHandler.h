@@ -12,6 +12,16 @@
 #include "platform/win/Handles.h"
 #include "platform/win/StructuredExceptions.h"
 
+#include <stdexcept>
+
+// A failure whose text says all a person needs to act on ("the data folder ... is in use by another build"):
+// the guard tells it as a host warning, not as an unexpected error.
+class MCTIVU_EXPORT EntryRefused : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class MCTIVU_EXPORT ExceptionHandler
 {
 public:
@@ -22,7 +32,8 @@ public:
     static void ActivateExceptionHandler();
     // Shows the error box (texts 13 and 14 of this library's resources), owned by the host's main frame when
     // there is one; the box does not look at the exception, but its text (when it is a std::exception) is
-    // noted with the host as the entry's failure (hostsdk::NoteEntryFailure).
+    // noted with the host as the entry's failure (hostsdk::NoteEntryFailure). An EntryRefused is a host
+    // warning of its text instead of the box.
     static void HandleException();
 };
 

@@ -35,6 +35,26 @@ bool ToFloat(std::string const& word, float& value)
     return end != word.c_str() && *end == '\0';
 }
 
+// A normal's word as the reader has always read it: its leading number, 0 where none leads ("+inf" is
+// infinite, "weirdvalue" 0). A normal takes no part in the mesh's shape, so no such word refuses a file.
+float NormalWord(std::string const& word)
+{
+    return std::strtof(word.c_str(), nullptr);
+}
+
+// True where a carriage return inside the line is followed by more of the file: lines that end in CR alone,
+// which a reader of line feeds would take for one line.
+bool EndsInCarriageReturnAlone(char const* line)
+{
+    char const* const cr = std::strchr(line, '\r');
+    if (!cr)
+        return false;
+    for (char const* p = cr + 1; *p; ++p)
+        if (!std::isspace(static_cast<unsigned char>(*p)))
+            return true;
+    return false;
+}
+
 void ThrowWhenCancelled(std::atomic<bool> const* cancel, std::string const& path)
 {
     if (cancel && cancel->load(std::memory_order_relaxed))
@@ -144,6 +164,10 @@ void ReadAsciiStl(std::string const& path, StlMesh& mesh, std::atomic<bool> cons
     {
         if (lineNumber % 65536 == 1)
             ThrowWhenCancelled(cancel, path);
+        if (EndsInCarriageReturnAlone(line.data()))
+            throw std::runtime_error("ERROR while reading from " + path +
+                                     ": its lines end in CR alone (line " + std::to_string(lineNumber) +
+                                     "); lines end in LF or CR LF");
         if (file.fail())
             throw std::runtime_error("ERROR while reading from " + path + ": line " + std::to_string(lineNumber) +
                                      " is longer than " + std::to_string(MaxAsciiStlLineBytes) + " bytes");
@@ -169,10 +193,8 @@ void ReadAsciiStl(std::string const& path, StlMesh& mesh, std::atomic<bool> cons
                 fail(": triangle not specified correctly in line ", lineNumber);
             if (words[1] != "normal")
                 fail(": Missing normal specifier in line ", lineNumber);
-            float x = 0.0f, y = 0.0f, z = 0.0f;
-            if (!ToFloat(words[2], x) || !ToFloat(words[3], y) || !ToFloat(words[4], z))
-                fail(": triangle not specified correctly in line ", lineNumber);
-            mesh.normals.insert(mesh.normals.end(), {x, y, z});
+            mesh.normals.insert(mesh.normals.end(),
+                                {NormalWord(words[2]), NormalWord(words[3]), NormalWord(words[4])});
             facetVertices = 0;
         }
         else if (first == "outer")

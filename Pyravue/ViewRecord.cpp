@@ -62,6 +62,10 @@ std::string MeshFault(StlMesh const& mesh)
 void ReadStlIntoRecord(ViewRecord& record, float red, float green, float blue, ViewRecordList& receiver,
                        bool beadExtent, std::wstring const& path, std::string const& what, bool optional)
 {
+    // A job without a holder, say, has no mesh to read: nothing is missing, so nothing is said (it was told
+    // as a missing file, an unreadable one and a mesh of no vertices, on every run of such a job).
+    if (path.empty() && optional)
+        return;
     Console() << "reading stl file.. " << std::endl;
     // The active code page here is UTF-8, so every path converts.
     std::string const narrowPath = winstub::WideToUtf8(path);
@@ -72,14 +76,7 @@ void ReadStlIntoRecord(ViewRecord& record, float red, float green, float blue, V
     std::string why = "no path given";
     bool const opened = !narrowPath.empty() && winstub::OpenRegularFile(narrowPath, probe, &why);
     if (!opened)
-    {
-        std::string const text = named + "File doesn't exist -> " + narrowPath + " (" + why + ")";
-        // No box for a job without a holder, say, on every run: it is no fault of the job.
-        if (narrowPath.empty() && optional)
-            std::cerr << "Pyravue: " << text << std::endl;
-        else
-            ReportSimulatorProblem(text, "App");
-    }
+        ReportSimulatorProblem(named + "File doesn't exist -> " + narrowPath + " (" + why + ")", "App");
     probe.seekg(0, std::ios::end);
     std::streamoff const size = opened ? std::streamoff(probe.tellg()) : 0;
     probe.close();

@@ -80,8 +80,8 @@ inline constexpr double MaxViewMeshCoordinate = 1e9;
 // MaxViewMeshBytes, a reading error, no triangles, a corner or normal that is not a finite number or a
 // corner beyond MaxViewMeshCoordinate), in a message box and on the standard error, naming the mesh (what,
 // e.g. "Tool mesh"), the path and why; the reading errors also go to the console. A record whose meshes get
-// no vertices is left out of the list. An optional mesh the job gives no path for is reported on the
-// standard error only: the job has none.
+// no vertices is left out of the list. An optional mesh the job gives no path for is not read and not
+// reported: the job has none.
 void ReadStlIntoRecord(ViewRecord& record, float red, float green, float blue, ViewRecordList& receiver,
                        bool beadExtent, std::wstring const& path, std::string const& what = {},
                        bool optional = false);

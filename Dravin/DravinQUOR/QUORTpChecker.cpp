@@ -37,7 +37,7 @@ bool Contains(std::string_view text, std::string_view part)
     return text.find(part) != std::string_view::npos;
 }
 
-void Append(std::vector<CString>& findings, wchar_t const* format, int line)
+void Append(std::vector<CString>& findings, wchar_t const* format, long long line)
 {
     CString finding;
     finding.Format(format, line);
@@ -52,7 +52,8 @@ bool SwitchesTangentialFollowingOn(std::string_view line)
     return StartsWith(line, kOn) && (line.size() == kOn.size() || line[kOn.size()] == ' ');
 }
 
-void ScanLine(std::string_view line, int number, PostedProgramState& state, std::vector<CString>& findings)
+void ScanLine(std::string_view line, long long number, PostedProgramState& state,
+              std::vector<CString>& findings)
 {
     std::string_view const word = line.substr(0, line.find(' '));
     if (SwitchesTangentialFollowingOn(line))
@@ -70,26 +71,26 @@ void ScanLine(std::string_view line, int number, PostedProgramState& state, std:
     else if (word == "G0")
     {
         if (state.tangentialFollowing)
-            Append(findings, L"Tangential Following on during G0 rapid move command, line: %d\n", number);
+            Append(findings, L"Tangential Following on during G0 rapid move command, line: %lld\n", number);
         if (state.materialOutput)
-            Append(findings, L"Material output on during G0 rapid move command, line: %d\n", number);
+            Append(findings, L"Material output on during G0 rapid move command, line: %lld\n", number);
     }
     else if (word == "QUOR")
         return;
     else if (Contains(word, "OPRMSG"))
     {
         if (state.tangentialFollowing)
-            Append(findings, L"Tangential Following on during OPRMSG command, line: %d", number);
+            Append(findings, L"Tangential Following on during OPRMSG command, line: %lld", number);
     }
     else if (Contains(word, "TIMERLAP"))
     {
         if (state.tangentialFollowing)
-            Append(findings, L"Tangential Following on during TIMERLAP command, line: %d", number);
+            Append(findings, L"Tangential Following on during TIMERLAP command, line: %lld", number);
     }
     else if (Contains(word, "BEGINREGION"))
     {
         if (state.tangentialFollowing)
-            Append(findings, L"Tangential Following on during BEGINREGION command, line: %d", number);
+            Append(findings, L"Tangential Following on during BEGINREGION command, line: %lld", number);
     }
 }
 
@@ -120,22 +121,14 @@ bool ScanPostedProgram(std::wstring const& path, std::vector<CString>& findings,
     std::string reason;
     if (!winstub::OpenRegularFile(winstub::ToPath(path), program, &reason))
         return refuse(reason);
-    program.seekg(0, std::ios::end);
-    std::streamoff const size = program.tellg();
-    program.seekg(0, std::ios::beg);
-    if (size < 0 || !program)
-        return refuse("cannot be read");
-    if (static_cast<std::uintmax_t>(size) > kMaxPostedProgramBytes)
-        return refuse("holds " + std::to_string(size) + " bytes; at most " +
-                      std::to_string(kMaxPostedProgramBytes) + " are read");
     // The findings of a program read only in part would pass for the whole program's: they are kept aside
     // until the end is reached.
     std::vector<CString> found;
     PostedProgramState state;
     std::string line;
     std::vector<char> buffer(64 * 1024);
-    std::uintmax_t total = 0;
-    int number = 0;
+    // No bound on the file's size: only a line is held at a time. The count is wide enough for any file.
+    long long number = 0;
     auto tooLong = [&]
     {
         // Counted from 0, as the findings count them.
@@ -163,11 +156,6 @@ bool ScanPostedProgram(std::wstring const& path, std::vector<CString>& findings,
         auto const got = static_cast<std::size_t>(program.gcount());
         if (program.bad())
             return refuse("cannot be read (line " + std::to_string(number) + ")");
-        // A file that grew while it was read is held to the same limit.
-        total += got;
-        if (total > kMaxPostedProgramBytes)
-            return refuse("grew beyond " + std::to_string(kMaxPostedProgramBytes) +
-                          " bytes while it was read");
         std::string_view rest(buffer.data(), got);
         while (!rest.empty())
         {

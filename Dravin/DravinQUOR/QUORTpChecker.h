@@ -11,13 +11,12 @@
 
 namespace DravinQUOR
 {
-// A posted program is read line by line within these limits: a larger file or a longer line is refused, so
-// that a file of no line ends (a sparse file, say) is never held whole.
-inline constexpr std::uintmax_t kMaxPostedProgramBytes = std::uintmax_t(1) << 30;
+// A posted program is read line by line, of any size, holding one line at a time: a longer line is refused,
+// so that a file of no line ends (a sparse file, say) is never held whole.
 inline constexpr std::size_t kMaxPostedProgramLineBytes = 64 * 1024;
 
 // Appends the findings of the program at `path`, in line order (the first line is line 0). Only a regular
-// file within the limits is read: otherwise (missing, a folder, a pipe or device, too large, a line too long,
+// file of lines within the limit is read: otherwise (missing, a folder, a pipe or device, a line too long,
 // a read error) it appends nothing, answers false and says why in `why` ("a pipe, not a regular file").
 // Each line goes to the debugger output as it is read.
 bool ScanPostedProgram(std::wstring const& path, std::vector<CString>& findings, std::wstring* why = nullptr);

@@ -266,26 +266,61 @@ TEST_F(HostileJob, BrokenBeadMeshesAreToldAsAMissingOneIs)
     }
 }
 
-TEST_F(HostileJob, MissingToolAndHolderMeshesAreNamedWithTheirPathAndWhy)
+// A tool or holder mesh the job names but that cannot be read is named with its path and why, in a box and on
+// the standard error. One the job never names is no fault: it was told as "File doesn't exist -> (no path
+// given)", "Couldnt open file : no such file" and "Error no vertices found.." on every run of such a job (the
+// main job names no holder); now nothing is said of it.
+TEST_F(HostileJob, ToolAndHolderMeshesNamedButUnreadableAreReportedAndOnesNotGivenAreNot)
 {
     std::filesystem::create_directories(folder / "holder");
-    SimulationJob job = FullJob();
-    job.operations[0]->toolStlPath.clear();
-    job.operations[0]->holderStlPath = (folder / "holder").wstring();
-    g_simulationFilePath = Write(job);
-    GraphicPart3D part;
-    EXPECT_FALSE(part.beads.empty()); // the beads are laid all the same
-    std::vector<std::wstring> texts;
-    for (auto const& box : uistub::MessageBoxLog())
-        texts.push_back(box.text);
-    // A job without a tool is said on the standard error; a holder that is no file gets its box too.
-    std::wstring const noTool = L"Tool mesh: File doesn't exist ->  (no path given)";
-    std::wstring const holder =
-        L"Holder mesh: File doesn't exist -> " + (folder / "holder").wstring() + L" (a folder, not a file)";
-    EXPECT_EQ(texts, (std::vector<std::wstring>{holder}));
-    for (std::wstring const& text : {noTool, holder})
-        EXPECT_NE(m_err.str().find("Pyravue: " + winstub::WideToUtf8(text)), std::string::npos)
-            << m_err.str();
+    std::wstring const holderFolder = (folder / "holder").wstring();
+    std::wstring const missingTool = (folder / "tool.stl").wstring();
+    std::wstring const holderReport =
+        L"Holder mesh: File doesn't exist -> " + holderFolder + L" (a folder, not a file)";
+    std::wstring const toolReport = L"Tool mesh: File doesn't exist -> " + missingTool + L" (no such file)";
+    struct Case
+    {
+        char const* what;
+        std::wstring tool, holder;
+        std::vector<std::wstring> reports;
+    } const cases[] = {
+        {"neither given", L"", L"", {}},
+        {"no tool, a holder that is a folder", L"", holderFolder, {holderReport}},
+        {"a missing tool, no holder", missingTool, L"", {toolReport}},
+        {"both given and read", Data("bunny.stl").wstring(), Data("box.stl").wstring(), {}},
+    };
+    for (Case const& c : cases)
+    {
+        uistub::ClearMessageBoxLog();
+        m_err.str("");
+        console.str("");
+        SimulationJob job = FullJob();
+        job.operations[0]->toolStlPath = c.tool;
+        job.operations[0]->holderStlPath = c.holder;
+        g_simulationFilePath = Write(job);
+        GraphicPart3D part;
+        EXPECT_FALSE(part.beads.empty()) << c.what; // the beads are laid all the same
+        std::vector<std::wstring> texts;
+        for (auto const& box : uistub::MessageBoxLog())
+            texts.push_back(box.text);
+        EXPECT_EQ(texts, c.reports) << c.what;
+        for (std::wstring const& report : c.reports)
+            EXPECT_NE(m_err.str().find("Pyravue: " + winstub::WideToUtf8(report) + "\n"), std::string::npos)
+                << c.what << ": " << m_err.str();
+        // No other report on the standard error, and on the console no reading error of a mesh not given.
+        std::size_t said = 0;
+        for (std::size_t at = m_err.str().find("Pyravue: "); at != std::string::npos;
+             at = m_err.str().find("Pyravue: ", at + 1))
+            ++said;
+        EXPECT_EQ(said, c.reports.size()) << c.what << ": " << m_err.str();
+        std::string const text = ConsoleText();
+        EXPECT_EQ(text.find("Couldnt open file :"), std::string::npos) << c.what << ": " << text;
+        std::size_t noVertices = 0;
+        for (std::size_t at = text.find("Error no vertices found.. "); at != std::string::npos;
+             at = text.find("Error no vertices found.. ", at + 1))
+            ++noVertices;
+        EXPECT_EQ(noVertices, c.reports.size()) << c.what << ": " << text;
+    }
 }
 
 TEST_F(HostileJob, FilesBeyondTheSizeLimitAreRefusedUnread)

@@ -23,6 +23,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
+#include <sstream>
 #include <thread>
 
 using namespace pyravuetest;
@@ -101,6 +103,15 @@ bool BeadColoured(std::array<std::uint8_t, 4> const& p, std::array<float, 3> con
             return false;
     return true;
 }
+
+// The standard error while it lives, restored however the test ends.
+struct MainJobErrCapture
+{
+    MainJobErrCapture() : old(std::cerr.rdbuf(text.rdbuf())) {}
+    ~MainJobErrCapture() { std::cerr.rdbuf(old); }
+    std::ostringstream text;
+    std::streambuf* old;
+};
 
 class MainJobSimulation : public SimulatorTest
 {
@@ -189,6 +200,7 @@ TEST_F(MainJobSimulation, TheLaunchedSimulatorShowsTheMainJobsBeads)
         argv.push_back(argument.c_str());
     winstub::SetCommandLine(int(argv.size()), argv.data());
 
+    MainJobErrCapture simulatorErr;
     user = std::make_unique<uistub::ScriptedUser>();
     RunClockUntil([] { return g_startupFinished.load() && !g_newPart.load(); });
     // Close up, as a user looks at the part: the frames before and after playback share the camera.
@@ -232,6 +244,13 @@ TEST_F(MainJobSimulation, TheLaunchedSimulatorShowsTheMainJobsBeads)
     EXPECT_EQ(exitCodes, std::vector<int>{0});
     std::string const console = ConsoleText();
     EXPECT_EQ(console.find("no beads are shown"), std::string::npos) << console;
+    // The job names its tool's mesh and no holder's: the tool is read, and of the holder, never given,
+    // nothing is said (it was told as a missing file, an unreadable one and a mesh of no vertices).
+    EXPECT_FALSE(written.operations.at(0)->toolStlPath.empty());
+    EXPECT_TRUE(written.operations.at(0)->holderStlPath.empty());
+    EXPECT_EQ(simulatorErr.text.str(), "") << simulatorErr.text.str();
+    for (char const* text : {"Couldnt open file", "Error no vertices found"})
+        EXPECT_EQ(console.find(text), std::string::npos) << text << " in " << console;
     EXPECT_GT(laid, 1000) << console;
     ASSERT_FALSE(after.Empty());
     ASSERT_EQ(after.width, before.width);

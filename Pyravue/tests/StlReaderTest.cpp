@@ -4,6 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <array>
+#include <limits>
+#include <string>
+#include <vector>
+
 using namespace pyravuetest;
 
 namespace
@@ -116,18 +121,22 @@ TEST_F(StlReaderTest, ErrorsNameTheFileAndLine)
 {
     std::string const facet =
         "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n";
+    std::string crFacets;
+    while (crFacets.size() <= 2 * MaxAsciiStlLineBytes)
+        crFacets +=
+            "facet normal 0 0 1\router loop\rvertex 0 0 0\rvertex 1 0 0\rvertex 0 1 0\rendloop\rendfacet\r";
     struct Case
     {
         std::string content;
         std::string message;
     } const cases[] = {
         {"solid x\n\nvertex 1 2\n", ": vertex not specified correctly in line 3"},
-        // Words that are no number were read as 0 (the corner put at the origin, the normal zeroed): a mesh
-        // other than the file's, without a word. They are refused as a missing number is.
+        // A corner's word that is no number was read as 0, putting the corner at the origin: a mesh other
+        // than the file's, without a word. It is refused as a missing number is (a normal's is not: see
+        // below).
         {"solid x\nvertex 1 abc 0\n", ": vertex not specified correctly in line 2"},
         {"solid x\nvertex 1,5 0 0\n", ": vertex not specified correctly in line 2"},
         {"solid x\nvertex 1 2 3x\n", ": vertex not specified correctly in line 2"},
-        {"solid x\nfacet normal 0 zero 1\n", ": triangle not specified correctly in line 2"},
         {"solid x\nfacet normal 0 0\n", ": triangle not specified correctly in line 2"},
         {"solid x\nfacet norm 0 0 1\n", ": Missing normal specifier in line 2"},
         {"solid x\nfacet normal 0 0 1\nouter\n", ": expecting outer loop in line 3"},
@@ -138,6 +147,12 @@ TEST_F(StlReaderTest, ErrorsNameTheFileAndLine)
         {"solid x\n" + std::string(4096, ' ') + "\r\nvertex" + std::string(4091, ' ') + "\n",
          ": line 3 is longer than 4096 bytes"},
         {"solid x\n" + std::string(40u << 20, '1') + "\n", ": line 2 is longer than 4096 bytes"},
+        // Lines ended by CR alone were one line of a leading "solid", passed over: "no facet" of a file of
+        // facets. Named for what they are, in a short file and in one longer than a line may be.
+        {"solid x\rfacet normal 0 0 1\rendfacet\r",
+         ": its lines end in CR alone (line 1); lines end in LF or CR LF"},
+        {"solid x\n" + crFacets + "endsolid x\r",
+         ": its lines end in CR alone (line 2); lines end in LF or CR LF"},
     };
     for (auto const& c : cases)
     {
@@ -154,6 +169,38 @@ TEST_F(StlReaderTest, ErrorsNameTheFileAndLine)
             EXPECT_EQ(e.what(), "ERROR while reading from " + path + c.message);
         }
         EXPECT_TRUE(mesh.coordinates.empty());
+    }
+}
+
+// A normal takes no part in the mesh's shape: its words are read as their leading number, 0 where none leads,
+// as this reader always read them (exporters write "+inf -inf weirdvalue", or "nan", for a facet of no area
+// or of a normal they could not make). Such a file was refused whole as "triangle not specified correctly",
+// where desktop slicers read its mesh; a corner's word that is no number stays refused.
+TEST_F(StlReaderTest, NormalWordsThatAreNoNumbersAreReadAsTheirLeadingNumber)
+{
+    float const inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        char const* what;
+        char const* normal;
+        std::array<float, 3> read;
+    } const cases[] = {
+        {"infinities and a word", "+inf -inf weirdvalue", {inf, -inf, 0.0f}},
+        {"words", "zero one two", {0.0f, 0.0f, 0.0f}},
+        {"numbers followed by text", "0.5x 1,5 -2e1y", {0.5f, 1.0f, -20.0f}},
+        {"numbers", "0 0 1", {0.0f, 0.0f, 1.0f}},
+    };
+    for (Case const& c : cases)
+    {
+        std::string const content =
+            std::string("solid x\nfacet normal ") + c.normal +
+            "\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
+            "endsolid x\n";
+        StlMesh mesh;
+        ReadStl(Write("normal.stl", content), mesh);
+        ASSERT_EQ(mesh.TriangleCount(), 1u) << c.what;
+        EXPECT_EQ(mesh.PointCount(), 3u) << c.what;
+        EXPECT_EQ(mesh.normals, (std::vector<float>(c.read.begin(), c.read.end()))) << c.what;
     }
 }
 

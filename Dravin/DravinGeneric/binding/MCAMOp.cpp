@@ -1,6 +1,7 @@
 #include "Dravin/DravinGeneric/binding/MCAMOp.h"
 
 #include "Baskel/BaskelGlobals.h"
+#include "Dravin/DravinGeneric/binding/DocumentFolderLock.h"
 #include "MCTivu/HostDatabase.h"
 #include "Tivu/TivuLogger.h"
 #include "platform/host/sdk/Display.h"
@@ -38,6 +39,8 @@ uint8_t* RecordBytes(operation& op)
 MCAMOp::MCAMOp(OperationInfo const& info, ToolpathEngineParams& params)
     : m_dbMark(Cnc::Globals::Database::DbEnd()), m_params(params), m_info(info)
 {
+    // Before anything is changed: a command refused here leaves the document as it was.
+    m_documentLock = std::make_unique<DocumentFolderLock>(winstub::ToPath(HostDataFolder()));
     m_dbMarkId = m_dbMark ? m_dbMark->e.id : 0;
     MakeToolManager(info.process);
     InitFilePaths();
@@ -51,6 +54,7 @@ MCAMOp::MCAMOp(OperationInfo const& info, ToolpathEngineParams& params)
 MCAMOp::MCAMOp(operation const& record, ToolpathEngineParams& params)
     : m_dbMark(Cnc::Globals::Database::DbEnd()), m_params(params), m_op(record)
 {
+    m_documentLock = std::make_unique<DocumentFolderLock>(winstub::ToPath(HostDataFolder()));
     m_dbMarkId = m_dbMark ? m_dbMark->e.id : 0;
     m_machineGroup = m_op.tool.machine_group;
     SaveLevels();

@@ -23,6 +23,7 @@
 #include <vector>
 
 class CWnd;
+class DocumentFolderLock;
 class UILabel;
 
 class DRAVINGENERIC_EXPORT MCAMOp
@@ -258,6 +259,8 @@ protected:
     MCChains const* ChainSet(MCChainType type) const;
     void RemoveTemporaryEntities();
 
+    // The data folder's parameter documents, held from the start of the command to its end.
+    std::unique_ptr<DocumentFolderLock> m_documentLock;
     // The newest database entry when the object was built; the entities after it are this command's.
     DB_LIST_ENT* m_dbMark = nullptr;
     int32_t m_dbMarkId = 0;

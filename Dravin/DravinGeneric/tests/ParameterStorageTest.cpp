@@ -1,5 +1,6 @@
 #include "Dravin/DravinGeneric/binding/MCAMOp.h"
 #include "Dravin/DravinGeneric/tests/BindingTestSupport.h"
+#include "MCTivu/ExceptionHandler.h"
 #include "MCTivu/HostDatabase.h"
 #include "platform/host/sdk/HostUser.h"
 #include "platform/host/sdk/Messages.h"
@@ -7,6 +8,10 @@
 #include "platform/win/WideText.h"
 #include "platform/zip/ZipBridge.h"
 #include "platform/zip/ZipUpdateArchive.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -289,4 +294,41 @@ TEST_F(ParameterStorageTest, TemplateEntriesArePrefixedByFamilyAndKindAndLogged)
     EXPECT_EQ(zip.EntryName(1), "LP_PlanarSlice_Fast.xml");
     EXPECT_EQ(zip.EntryName(2), winstub::ToPath(op->DefaultTemplateName().GetString()).string() + ".xml");
     EXPECT_FALSE(zip.IsDeflated(1));
+}
+
+// The one document of a data folder is held by a binding for its command: two bindings of one process share
+// the hold (a binding made anew while the old one still stands), one of another process is refused before
+// it changes anything, naming the folder and its lock, and the last to go removes the lock file.
+TEST_F(ParameterStorageTest, TheFoldersDocumentIsHeldForTheCommandAndRefusedToAnotherProcess)
+{
+    std::filesystem::path const lock = DataFolder() / "Orvex/Temp/AMData.lock";
+    TestEngineParams params;
+    {
+        auto first = NewOp(params);
+        auto second = NewOp(params);
+        EXPECT_TRUE(std::filesystem::exists(lock));
+        first.reset();
+        EXPECT_TRUE(std::filesystem::exists(lock));
+    }
+    EXPECT_FALSE(std::filesystem::exists(lock));
+
+    // Another process's hold: a lock of an open file of its own.
+    int const other = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    std::size_t const operations = static_cast<std::size_t>(OpList().GetSize());
+    try
+    {
+        NewOp(params);
+        ADD_FAILURE() << "bound while another process held the folder";
+    }
+    catch (EntryRefused const& e)
+    {
+        EXPECT_EQ(std::string(e.what()), "The data folder " + DataFolder().string() +
+                                             " is in use by another build (it holds " + lock.string() +
+                                             "); run this again once that build is done");
+    }
+    EXPECT_EQ(static_cast<std::size_t>(OpList().GetSize()), operations);
+    ::close(other);
+    EXPECT_NE(NewOp(params), nullptr);
 }

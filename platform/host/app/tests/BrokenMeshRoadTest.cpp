@@ -257,3 +257,36 @@ TEST_F(BrokenMeshRoad, RunsThatMakeNothingSayWhy)
             << addIn.out;
     }
 }
+
+// An ASCII 20 mm box whose ninth facet's normal is written "+inf -inf weirdvalue" (as one desktop slicer's
+// own test file has it): the reader refused it whole ("triangle not specified correctly in line 58"), where
+// desktop slicers print the box. A normal takes no part in the slicing, so it slices as the clean box does,
+// on both roads. The clean box with lines ended by CR alone was told "the model holds no facet"; it is
+// refused for its line ends, as desktop slicers refuse it.
+TEST_F(BrokenMeshRoad, AsciiBoxOfOddNormalWordsSlicesAsTheBoxAndLinesOfCrAloneAreNamed)
+{
+    auto const box = [](char const* name) { return (camhosttest::DataFolder() / "ascii" / name).wstring(); };
+    std::wstring const params = Write("beads.xml", BeadsOfTwoAndAHalf());
+    BrokenRun const clean = Direct(box("box-20mm.stl"), params);
+    ASSERT_EQ(clean.status, CamHostExit::done) << clean.err;
+    // 20 mm in layers of 2.5 mm.
+    EXPECT_EQ(clean.layers, 8) << clean.out;
+    ASSERT_GT(clean.beadLength, 0.0) << clean.out;
+    for (bool addIn : {false, true})
+    {
+        char const* road = addIn ? "the add-in road" : "the direct road";
+        std::wstring const odd = box("box-20mm-normal-words.stl");
+        BrokenRun const run = addIn ? AddIn(odd, params) : Direct(odd, params);
+        EXPECT_EQ(run.status, CamHostExit::done) << road << ": " << run.err;
+        EXPECT_EQ(run.layers, clean.layers) << road << ": " << run.out;
+        EXPECT_EQ(run.beadLength, clean.beadLength) << road << ": " << run.out;
+
+        std::wstring const cr = box("box-20mm-cr.stl");
+        BrokenRun const refused = addIn ? AddIn(cr, params) : Direct(cr, params);
+        EXPECT_EQ(refused.status, CamHostExit::failed) << road << ": " << refused.out;
+        EXPECT_TRUE(Says(refused.err,
+                         "box-20mm-cr.stl: its lines end in CR alone (line 1); lines end in LF or CR LF"))
+            << road << ": " << refused.err;
+        EXPECT_FALSE(Says(refused.err, "holds no facet")) << road << ": " << refused.err;
+    }
+}

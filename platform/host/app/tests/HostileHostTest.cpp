@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 namespace
@@ -103,12 +104,18 @@ TEST_F(HostileHost, ScriptsAndResourceFilesOverTheirLimitsAreRefusedQuicklyInLit
 // on a 1 GB sparse file (one line of zeros) or on /dev/zero it passed 4 GB; a missing file or a folder was
 // checked as a program without findings (exit 0). Each is now refused at once, in little memory, with the
 // path and why as the host's warning and the entry's failure; a program at the limits is still checked.
+// A file of any size is read, a line at a time: one over 1 GiB was refused for its size unread, where its
+// first lines are checked and its one long line is what refuses it.
 TEST_F(HostileHost, APostedProgramThatIsNoRegularFileOrOverTheLimitsIsRefusedQuickly)
 {
     ASSERT_EQ(::mkfifo(Path("pipe.nc").c_str(), 0600), 0);
     std::filesystem::create_directories(Path("folder.nc"));
     std::string const oneLine = Zeros("sparse.nc", 1u << 30);
-    std::string const tooLarge = Zeros("large.nc", (std::uintmax_t(1) << 30) + 1);
+    std::string const overGiB = Zeros("large.nc", (std::uintmax_t(1) << 30) + 1);
+    {
+        std::fstream large(overGiB, std::ios::in | std::ios::out | std::ios::binary);
+        large << "M3\nG0 X1\n";
+    }
     Write("long.nc", "M3\nG1 X1\n" + std::string(64 * 1024 + 1, 'X') + "\nG0 X5\n");
     std::string const longLine = Path("long.nc").string();
     // Lines of the longest length, CR LF ended, and a rapid with material on in the last: one finding.
@@ -126,7 +133,7 @@ TEST_F(HostileHost, APostedProgramThatIsNoRegularFileOrOverTheLimitsIsRefusedQui
         {"a folder", Path("folder.nc").string(), "a folder, not a file"},
         {"a missing file", Path("missing.nc").string(), "no such file"},
         {"a 1 GB sparse file of one line", oneLine, "line 0 is longer than 65536 bytes"},
-        {"a file over 1 GiB", tooLarge, "holds 1073741825 bytes; at most 1073741824 are read"},
+        {"a file over 1 GiB, read up to its long line", overGiB, "line 2 is longer than 65536 bytes"},
         {"a line over 64 KiB", longLine, "line 2 is longer than 65536 bytes"},
         {"lines at the limit", atLimits, nullptr},
     };
@@ -314,4 +321,55 @@ TEST_F(HostileHost, ARunWaitsForTheFolderAnotherRunHolds)
     EXPECT_TRUE(error.empty()) << winstub::WideToUtf8(error);
     EXPECT_EQ(ReadAll(folder / "Toolpath.txt"), "new text");
     ::close(again);
+}
+
+// Two builds at once in one data folder share its operations' parameter document (Orvex/Temp/AMData): one
+// removed and rewrote it while the other read it, and the other ended with "An unexpected error has occurred"
+// (its regeneration could not read the document). The build that finds the folder held by another process
+// (here the test, holding it as a build does) is told plainly that the folder is in use, its entry fails and
+// the script ends with 1, and the other's document is left as it was; once the folder is free, the same
+// script runs through.
+TEST_F(HostileHost, ABuildInADataFolderAnotherBuildHoldsSaysTheFolderIsInUse)
+{
+    std::filesystem::path const temp = Path("data") / "Orvex" / "Temp";
+    std::filesystem::create_directories(temp / "AMData");
+    Write("data/Orvex/Temp/AMData/AMData.xml", "the other build's document");
+    std::string const lock = (temp / "AMData.lock").string();
+    int const held = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::vector<std::string> const build = {"--data-folder",
+                                            Data(),
+                                            "--addin-folder",
+                                            CAMHOST_ADDINS,
+                                            "-c",
+                                            "load DravinQUOR",
+                                            "-c",
+                                            "import-stl " CAMHOST_MODELS "/bunny.stl",
+                                            "-c",
+                                            "select all",
+                                            "-c",
+                                            "press 1",
+                                            "-c",
+                                            "run QUORPSliceCreate",
+                                            "-c",
+                                            "regen 1"};
+    ProgramRun const refused = Spawn(build);
+    std::string const reason = "The data folder " + Data() + " is in use by another build (it holds " + lock +
+                               "); run this again once that build is done";
+    EXPECT_EQ(refused.status, CamHostExit::failed) << refused.err;
+    EXPECT_TRUE(TextHas(refused.out, "post_warning: " + reason + "\n")) << refused.out;
+    EXPECT_TRUE(TextHas(refused.err, "camhost: the entry QUORPSliceCreate of DravinQUOR failed: " + reason +
+                                         "\n  at -c 5: run QUORPSliceCreate\n"))
+        << refused.err;
+    EXPECT_FALSE(TextHas(refused.out + refused.err, "unexpected error")) << refused.out << refused.err;
+    EXPECT_EQ(ReadAll(temp / "AMData" / "AMData.xml"), "the other build's document");
+
+    // The other build ends as every build does: its lock file goes as it lets go.
+    ::unlink(lock.c_str());
+    ::close(held);
+    ProgramRun const free = Spawn(build);
+    EXPECT_EQ(free.status, CamHostExit::done) << free.err;
+    EXPECT_TRUE(TextHas(free.out, "regen 1: 0\n")) << free.out;
+    EXPECT_FALSE(std::filesystem::exists(lock));
 }
