@@ -4,6 +4,7 @@
 #include "Slicer/STLFacet.h"
 
 #include <cmath>
+#include <cstddef>
 #include <sstream>
 #include <string>
 #include <utility>

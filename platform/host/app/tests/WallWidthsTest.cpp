@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -214,7 +215,8 @@ TEST_F(WallRoad, ARibInTheBandIsLaidOnBothRoads)
 }
 
 // A square pyramid's tip narrows below what a bead takes: the run said "Sliced into 50 layers" and laid 47
-// with no word of the 3 it left (a part printed short without notice). Both roads now name them with their
+// with no word of the 3 it left (a part printed short without notice); a pin too thin for a bead beside a
+// block was left out of every layer as silently. Both roads now name them with their
 // heights and the widest of their sections against the bead, the direct road in its summary too, the add-in
 // road in its status texts and its report; the run still succeeds with the layers it laid.
 TEST_F(WallRoad, TheLayersATipLeavesBareAreNamedOnBothRoads)
@@ -238,4 +240,21 @@ TEST_F(WallRoad, TheLayersATipLeavesBareAreNamedOnBothRoads)
     EXPECT_EQ(addIn.layers, 47) << addIn.out;
     EXPECT_TRUE(WallSays(addIn.out, "status: " + bare + "\n")) << addIn.out;
     EXPECT_TRUE(WallSays(AddInReport(), "\n" + bare + "\n")) << AddInReport();
+
+    // A pin too thin for a bead beside a block: every layer lays the block, and the pin is named as a region
+    // left bare on each of them.
+    std::vector<STLFacet> pinned = wallfixtures::Slab(10, 10, 4);
+    for (STLFacet const& f : wallfixtures::Prism({{15, 5}, {15.3, 5}, {15.3, 5.3}, {15, 5.3}}, 4))
+        pinned.push_back(f);
+    Outcome const pin = Direct(Model("pin.stl", pinned), desktop);
+    ASSERT_EQ(pin.status, CamHostExit::done) << pin.err;
+    EXPECT_EQ(pin.layers, 20) << pin.out;
+    EXPECT_TRUE(WallSays(pin.out, "\nToolpath: 20 of 20 layers laid no bead in 20 regions of their sections: "
+                                  "z = 0.1000, 0.3000, "))
+        << pin.out;
+    EXPECT_TRUE(WallSays(pin.out, " and 8 more; the widest of them is 0.3000 x 0.3000 mm, for beads 0.4500 mm "
+                                  "wide and passes longer than 0.4500 mm\nLayers: 20, "))
+        << pin.out;
+    EXPECT_TRUE(WallSays(pin.out, "\nToolpath: 20 of 20 layers laid none in part of their sections\nOutput: "))
+        << pin.out;
 }
