@@ -463,8 +463,8 @@ PlanarSliceEngine::MadeLayer PlanarSliceEngine::MakeLayer(SlicedLayer& layer, La
         Seeds seeds{seed};
         ProfileList coverage;
         PlanarSliceSurfaceToolpaths toolpaths;
-        // Before the boundary pass the thin walls take every wall it would leave: a wall between their own
-        // limit and the boundary's first offset would take no bead at all.
+        // Before the boundary pass, a region whose walls are all wider than the thin walls' own limit is
+        // walked again up to where the boundary pass begins: a wall between the two would take no bead.
         seeds = MakeThinWallToolpaths(seeds, coverage, toolpaths, turn.reverse, *carry.thinWallEnds,
                                       BoundaryPassStartWidth());
         bool boundaryMade = false;

@@ -232,7 +232,7 @@ protected:
     MadeLayer MakeLayer(SlicedLayer& layer, LayerCarry handed);
     // MakeLayer on the carry, which is left as the layer hands it on.
     MadeLayer MakeLayerOn(SlicedLayer& layer, LayerCarry& carry);
-    // wallsUpTo: the width up to which the thin walls take walls whatever their settings' limit
+    // wallsUpTo: the width up to which the thin walls walk a region their settings' limit leaves whole
     // (ThinWallToolpath::TakeWallsUpTo), 0 for their settings alone.
     Seeds MakeThinWallToolpaths(Seeds& seeds, ProfileList& coverage, PlanarSliceSurfaceToolpaths& toolpaths,
                                 bool& reverse, ThinWallNodes& nodes, double wallsUpTo = 0.0);

@@ -47,9 +47,10 @@ public:
     double GetWidestBead() const { return m_widestBead; }
     bool GetFilletZigZagCorners() const { return m_filletZigZagCorners; }
     void SetFilletZigZagCorners(bool on) { m_filletZigZagCorners = on; }
-    // Walls up to this width are taken even where the settings' limit is narrower: the engine names the
-    // width from which the region's boundary pass lays a bead, so that no wall between the two limits is
-    // left without one. Two offset beads at the settings' overlap cover such a wall (0: the settings alone).
+    // A region whose walls the settings' limit leaves all is walked again up to this width: the engine
+    // names the width from which the region's boundary pass lays a bead, so that no wall between the two
+    // limits is left without one. Two offset beads at the settings' overlap cover such a wall (0: the
+    // settings alone).
     void TakeWallsUpTo(double width) { m_wallsUpTo = width; }
     double WallsTakenUpTo() const { return m_wallsUpTo; }
 
