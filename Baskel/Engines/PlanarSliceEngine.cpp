@@ -57,6 +57,22 @@ void EndProgressStep()
         static_cast<float>(g_progress.stepEndTicks - g_progress.stepStartTicks) / 10000000.0f;
 }
 
+// Counts a region that took no bead, keeping the widest such by the narrower side of its outline's bounds.
+void NoteBareRegion(BareSection& bare, ProfileList const& region)
+{
+    ++bare.bare;
+    std::shared_ptr<Profile> const outer = region.Size() > 0 ? region.GetAt(0) : nullptr;
+    if (!outer || outer->Size() == 0)
+        return;
+    VectorEnt const low = outer->MinPt(), high = outer->MaxPt();
+    double const dx = high.x - low.x, dy = high.y - low.y;
+    if (std::min(dx, dy) > bare.across)
+    {
+        bare.across = std::min(dx, dy);
+        bare.along = std::max(dx, dy);
+    }
+}
+
 bool IsIdentity(VectorEnt::Matrix3 const& m)
 {
     return m == VectorEnt::Matrix3::Identity();
@@ -304,10 +320,27 @@ void PlanarSliceEngine::MakeMaterialSurfaces()
         }
     };
     tivu::RunLayersInOrder(m_slicedLayers.size(), run);
+    m_layersSliced = m_slicedLayers.size();
     for (auto k = m_slicedLayers.size(); k-- > 0;)
     {
         if (m_slicedLayers[k].m_regions.empty())
+        {
+            // A slice whose contours keep no region is a layer that takes no bead.
+            BareSection bare;
+            bare.height = m_slicedLayers[k].m_height;
+            if (k < m_partSlices.size())
+                for (auto const& contour : m_partSlices[k].m_profiles)
+                    if (contour)
+                    {
+                        ProfileList alone;
+                        alone.Add(contour);
+                        NoteBareRegion(bare, alone);
+                    }
+            // A slice without contours counts too: the roads leave out those the slicing lost and told.
+            bare.regions = bare.bare = std::max<std::size_t>(bare.bare, 1);
+            m_bareSections.Note(bare);
             m_slicedLayers.erase(m_slicedLayers.begin() + static_cast<std::ptrdiff_t>(k));
+        }
     }
 }
 
@@ -421,13 +454,19 @@ PlanarSliceEngine::MadeLayer PlanarSliceEngine::MakeLayer(SlicedLayer& layer, La
     SortSurfaces(layer.m_regions);
     // The strategies read the turn the layer was handed and record into the rest as they go.
     LayerCarry::Turn turn = carry.turn;
+    BareSection bare;
+    bare.height = layer.m_height;
+    bare.regions = layer.m_regions.size();
     for (ProfileList const& region : layer.m_regions)
     {
         auto const seed = std::make_shared<Surface2DSeedGeometry>(region, true);
         Seeds seeds{seed};
         ProfileList coverage;
         PlanarSliceSurfaceToolpaths toolpaths;
-        seeds = MakeThinWallToolpaths(seeds, coverage, toolpaths, turn.reverse, *carry.thinWallEnds);
+        // Before the boundary pass, a region whose walls are all wider than the thin walls' own limit is
+        // walked again up to where the boundary pass begins: a wall between the two would take no bead.
+        seeds = MakeThinWallToolpaths(seeds, coverage, toolpaths, turn.reverse, *carry.thinWallEnds,
+                                      BoundaryPassStartWidth());
         bool boundaryMade = false;
         seeds = MakeBoundaryToolpaths(seeds, coverage, toolpaths, carry.boundarySeams, boundaryMade,
                                       turn.reverse);
@@ -437,8 +476,12 @@ PlanarSliceEngine::MadeLayer PlanarSliceEngine::MakeLayer(SlicedLayer& layer, La
                                   turn.reverse);
         MakeVoidToolpaths(seeds, coverage, toolpaths);
         made.toolpaths.m_toolpaths.push_back(std::move(toolpaths));
+        // A region no strategy took leaves its first seed without one: what is left of it is never split.
+        if (seed->GetToolpathStrategies().empty())
+            NoteBareRegion(bare, region);
         geometry->AddSeedGeometry(seed);
     }
+    m_bareSections.Note(bare);
     if (geometry->GetSeedGeometries().empty())
         return made;
     made.geometry = std::move(geometry);
@@ -481,15 +524,18 @@ PlanarSliceEngine::Seeds PlanarSliceEngine::MakeThinWallToolpaths(Seeds& seeds, 
 
 PlanarSliceEngine::Seeds PlanarSliceEngine::MakeThinWallToolpaths(Seeds& seeds, ProfileList& coverage,
                                                                   PlanarSliceSurfaceToolpaths& toolpaths,
-                                                                  bool& reverse, ThinWallNodes& nodes)
+                                                                  bool& reverse, ThinWallNodes& nodes,
+                                                                  double wallsUpTo)
 {
     if (!m_planarSliceParams.GetcThinWallParams().DoToolpath())
         return seeds;
     Seeds next;
     for (auto const& seed : seeds)
     {
-        bool const took =
-            Take(seed, CreateThinWallToolpath(nodes), toolpaths.m_thinWalls, coverage, CoverageRule::append);
+        std::shared_ptr<ThinWallToolpath> const thinWall = CreateThinWallToolpath(nodes);
+        if (thinWall)
+            thinWall->TakeWallsUpTo(wallsUpTo);
+        bool const took = Take(seed, thinWall, toolpaths.m_thinWalls, coverage, CoverageRule::append);
         if (reverse)
             ReverseSeed(*seed);
         AddInPlace(next, seed, took);

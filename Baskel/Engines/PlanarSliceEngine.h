@@ -81,6 +81,8 @@ public:
     // From the part's layers and the boundary bead: their widest extent against the width a boundary pass
     // needs, where that is what left no area.
     std::wstring NoToolpathReason() const override;
+    // The sliced layers whose sections, or some of whose regions, no strategy took.
+    BareSectionNotes GetBareSectionNotes() const override;
     uint64_t NumLayers() const override;
 
     virtual std::shared_ptr<BoundaryToolpath> CreateBoundaryToolpath() = 0;
@@ -99,6 +101,9 @@ public:
 protected:
     // A derived engine may change each region before its stock offset.
     virtual void ApplySurfaceModifications(ProfileList& region) const;
+    // The width of a wall from which the region's boundary pass lays a bead: its first offset keeps only
+    // what is wider than twice that offset. 0 where the boundary pass is off or lays from any width.
+    virtual double BoundaryPassStartWidth() const;
     virtual int GetNumberOfRaftLayers() = 0;
 
 public:
@@ -227,8 +232,10 @@ protected:
     MadeLayer MakeLayer(SlicedLayer& layer, LayerCarry handed);
     // MakeLayer on the carry, which is left as the layer hands it on.
     MadeLayer MakeLayerOn(SlicedLayer& layer, LayerCarry& carry);
+    // wallsUpTo: the width up to which the thin walls walk a region their settings' limit leaves whole
+    // (ThinWallToolpath::TakeWallsUpTo), 0 for their settings alone.
     Seeds MakeThinWallToolpaths(Seeds& seeds, ProfileList& coverage, PlanarSliceSurfaceToolpaths& toolpaths,
-                                bool& reverse, ThinWallNodes& nodes);
+                                bool& reverse, ThinWallNodes& nodes, double wallsUpTo = 0.0);
     // Stores a made layer's geometry and toolpaths.
     void KeepLayer(MadeLayer& made);
     // The layers a derived engine stacks below the first layer that stores geometry, made from it before
@@ -259,6 +266,9 @@ protected:
 
     std::vector<Slice> m_partSlices;
     std::vector<SlicedLayer> m_slicedLayers;
+    BareSectionLog m_bareSections;
+    // The layers sliced, with those whose contours kept no region.
+    std::size_t m_layersSliced = 0;
     std::vector<ProfileList> m_fillDriveProfiles;
     std::vector<LayerToolpaths<PlanarSliceSurfaceToolpaths>> m_layerToolpaths;
     PlanarSliceEngineParams& m_planarSliceParams;

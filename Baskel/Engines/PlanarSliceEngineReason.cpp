@@ -1,5 +1,6 @@
 #include "Baskel/Engines/PlanarSliceEngine.h"
 #include "Baskel/Strategies/BoundaryToolpathParams.h"
+#include "Baskel/Strategies/ThinWall/ThinWallToolpathParams.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -59,4 +60,28 @@ std::wstring PlanarSliceEngine::NoToolpathReason() const
                Length(needed, unit);
     return what + L" (beads " + Length(bead, unit) + L" wide, the part's widest layer " + Length(wide, unit) +
            L" x " + Length(deep, unit) + L")";
+}
+
+double PlanarSliceEngine::BoundaryPassStartWidth() const
+{
+    BoundaryToolpathParams const& boundary = m_planarSliceParams.GetcBoundaryParams();
+    if (!boundary.DoToolpath() || boundary.NumBeads() <= 0 || boundary.BeadWidth() <= 0.0)
+        return 0.0;
+    return (2.0 - boundary.MaxOverlapRatio()) * boundary.BeadWidth();
+}
+
+BareSectionNotes PlanarSliceEngine::GetBareSectionNotes() const
+{
+    BareSectionNotes notes;
+    notes.layers = std::max(m_layersSliced, m_slicedLayers.size());
+    notes.sections = m_bareSections.InOrder();
+    notes.metric = m_planarSliceParams.Metric();
+    // The narrowest sections are the thin walls' where they are on, else the boundary pass's.
+    ThinWallToolpathParams const& thinWalls = m_planarSliceParams.GetcThinWallParams();
+    ToolpathParams const& bead = thinWalls.DoToolpath()
+                                     ? static_cast<ToolpathParams const&>(thinWalls)
+                                     : static_cast<ToolpathParams const&>(m_planarSliceParams.GetcBoundaryParams());
+    notes.beadWidth = bead.BeadWidth();
+    notes.minimumPassLength = bead.MinimumPassLength();
+    return notes;
 }

@@ -5,6 +5,7 @@
 // whose shared run lowers, switches, dwells, links and marks the layers. The settings belong to the caller,
 // which keeps them alive for the engine's life.
 #include "Baskel/BaskelExport.h"
+#include "Baskel/Engines/BareSections.h"
 #include "Baskel/Engines/SlicedLayer.h"
 #include "Baskel/Features/Approachable.h"
 #include "Baskel/Features/Retractable.h"
@@ -75,6 +76,8 @@ public:
     // Why MakeToolpathGeometry made nothing, where the engine can tell, for the user: "the engine found no
     // area to lay beads in: ..." naming the bead width against the part. Empty where it cannot.
     virtual std::wstring NoToolpathReason() const { return {}; }
+    // The layers and regions of the run that laid no bead (none where the engine does not tell).
+    virtual BareSectionNotes GetBareSectionNotes() const { return {}; }
     virtual bool IsPlanarOperation() = 0;
     virtual bool IsRadialOperation();
     virtual double GetRadialTaper();

@@ -252,6 +252,13 @@ void QUORPlanarSliceEngine::ApplySurfaceModifications(ProfileList& region) const
         region.Delete(i);
 }
 
+double QUORPlanarSliceEngine::BoundaryPassStartWidth() const
+{
+    if (m_quorParams.DelayStockOffset())
+        return 0.0;
+    return PlanarSliceEngine::BoundaryPassStartWidth();
+}
+
 std::shared_ptr<BoundaryToolpath> QUORPlanarSliceEngine::CreateBoundaryToolpath()
 {
     QUORProcessParams const& process = m_quorParams.GetcProcessParams();

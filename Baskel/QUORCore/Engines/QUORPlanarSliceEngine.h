@@ -79,6 +79,8 @@ public:
 
 protected:
     void ApplySurfaceModifications(ProfileList& region) const override;
+    // A first pass that carries the stock offsets is not narrowed first: it lays from any width.
+    double BoundaryPassStartWidth() const override;
     // Layers without sections go; the header comments of a dropped first layer head the next one kept.
     static void DropEmptyLayers(LayerList& layers);
     // The same a layer at a time, in order.

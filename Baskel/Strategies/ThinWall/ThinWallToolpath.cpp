@@ -6,6 +6,7 @@
 #include "Baskel/Toolpath/TpSection.h"
 #include "Tivu/TivuDebugger.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -16,6 +17,16 @@ constexpr uint32_t GraphEdgesFinalOption = 8;
 VectorEnt UnitChord(ProfileEnt const& e)
 {
     return (e.EndPt() - e.StartPt()).Normalized();
+}
+
+// Whether some part of the region is narrower than the width: what an opening by half of it removes (miter
+// joins keep the corners of wider parts) is more than a sliver of a bead.
+bool HasWallNarrowerThan(ProfileList& region, double width, double bead)
+{
+    ProfileList inset = region.Offset(-0.5 * width, true, OffsetJoinMiter, OffsetEndClosedPolygon, true);
+    ProfileList const opened = inset.Offset(0.5 * width, true, OffsetJoinMiter, OffsetEndClosedPolygon, true);
+    double const removed = std::fabs(region.GetXYArea(1e-5)) - std::fabs(opened.GetXYArea(1e-5));
+    return removed > 0.05 * bead * bead;
 }
 
 // The start moves to the entity whose start has the greatest y, the greater x among equal y.
@@ -46,7 +57,7 @@ ThinWallToolpath::ThinWallToolpath(ThinWallToolpathParams const& params, PathEnd
 ThinWallToolpath::ThinWallToolpath(ThinWallToolpath const& other)
     : Toolpath(other), StartStopOverlapAdjustable(other), m_surfaceTolerance(other.m_surfaceTolerance),
       m_filletZigZagCorners(other.m_filletZigZagCorners), m_chordTolerance(other.m_chordTolerance),
-      m_widestBead(other.m_widestBead), m_thinWallParams(other.m_thinWallParams),
+      m_widestBead(other.m_widestBead), m_wallsUpTo(other.m_wallsUpTo), m_thinWallParams(other.m_thinWallParams),
       m_pathEndNodes(other.m_pathEndNodes)
 {
 }
@@ -93,16 +104,26 @@ void ThinWallToolpath::MakeBeadPaths(SeedGeometry const& seed)
     double const maxSingle =
         params.MaxThicknessEqualsBeadWidth() ? bw + m_chordTolerance : params.MaxThicknessForSinglePass();
 
-    std::shared_ptr<Paths> paths;
+    auto const walk = [&](std::shared_ptr<Paths> const& wallProfiles, double thickest)
     {
-        auto wallProfiles = std::make_shared<Paths>(walls.begin(), walls.end());
         ThinWallGraph graph(wallProfiles, params.m_zigZagThinWall, m_filletZigZagCorners, m_chordTolerance);
-        graph.BuildGraph(m_surfaceTolerance + maxWall, m_surfaceTolerance + maxSingle,
-                         params.MaxThinWallDeviation(), params.MaxStitchDistance(),
-                         params.MaxIntersectionDistance(), bw, params.OverlapRatio(), params.m_zigZagThinWall,
-                         m_widestBead);
+        graph.BuildGraph(thickest, m_surfaceTolerance + maxSingle, params.MaxThinWallDeviation(),
+                         params.MaxStitchDistance(), params.MaxIntersectionDistance(), bw, params.OverlapRatio(),
+                         params.m_zigZagThinWall, m_widestBead);
         graph.ExtractBeadPaths(m_pathEndNodes);
-        paths = graph.GetBeadPaths();
+        return graph.GetBeadPaths();
+    };
+    double const ownLimit = m_surfaceTolerance + maxWall;
+    std::shared_ptr<Paths> paths = walk(std::make_shared<Paths>(walls.begin(), walls.end()), ownLimit);
+    // A region whose walls are all wider than the settings' limit but narrower than where the boundary pass
+    // begins would take no bead at all: its walls are walked again up to that width. Only then, so that
+    // what the settings' limit takes stays as it was.
+    if (paths->empty() && m_wallsUpTo > ownLimit && HasWallNarrowerThan(walls, m_wallsUpTo, bw))
+    {
+        auto copies = std::make_shared<Paths>();
+        for (auto const& wall : walls)
+            copies->push_back(wall->Clone());
+        paths = walk(copies, m_wallsUpTo);
     }
 
     // Every path with a definite direction runs clockwise; an open one as judged by closing it.

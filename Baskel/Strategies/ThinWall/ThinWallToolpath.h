@@ -47,6 +47,12 @@ public:
     double GetWidestBead() const { return m_widestBead; }
     bool GetFilletZigZagCorners() const { return m_filletZigZagCorners; }
     void SetFilletZigZagCorners(bool on) { m_filletZigZagCorners = on; }
+    // A region whose walls the settings' limit leaves all is walked again up to this width: the engine
+    // names the width from which the region's boundary pass lays a bead, so that no wall between the two
+    // limits is left without one. Two offset beads at the settings' overlap cover such a wall (0: the
+    // settings alone).
+    void TakeWallsUpTo(double width) { m_wallsUpTo = width; }
+    double WallsTakenUpTo() const { return m_wallsUpTo; }
 
 protected:
     // Whether the clipping kept the direction of the paths: judged on the first path of each list, where
@@ -63,6 +69,7 @@ protected:
     bool m_filletZigZagCorners = false;
     double m_chordTolerance;
     double m_widestBead = 0.0;
+    double m_wallsUpTo = 0.0;
     ThinWallToolpathParams const* m_thinWallParams;
     PathEndNodes& m_pathEndNodes;
     std::shared_ptr<ProfileList> m_backupGeometry;

@@ -62,6 +62,8 @@ public:
     // What the slicing of the part mended or could not, a line each, for the status bar and the toolpath
     // report; none where nothing was (or nothing is sliced).
     virtual std::vector<std::wstring> PartSlicingNotes() const { return {}; }
+    // The heights of the layers the slicing lost (told by its notes).
+    virtual std::vector<double> PartLostLayers() const { return {}; }
     // Why the part gave the engine no layer, where the slicing tells; empty where it does not.
     virtual std::wstring PartNoLayerReason() const { return {}; }
 

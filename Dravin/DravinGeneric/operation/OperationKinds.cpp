@@ -67,6 +67,11 @@ std::vector<std::wstring> PlanarSliceOperation::PartSlicingNotes() const
     return SlicingNoteLines(PartNotes(), m_planarParams.Metric() ? L" mm" : L" in");
 }
 
+std::vector<double> PlanarSliceOperation::PartLostLayers() const
+{
+    return PartNotes().lost;
+}
+
 std::wstring PlanarSliceOperation::PartNoLayerReason() const
 {
     return NoLayerText(PartNotes(), m_planarParams.LayerHeight(), m_planarParams.Metric() ? L" mm" : L" in");

@@ -36,6 +36,7 @@ public:
 
     bool SelectEntities(GeometryPurpose purpose) override;
     std::vector<std::wstring> PartSlicingNotes() const override;
+    std::vector<double> PartLostLayers() const override;
     std::wstring PartNoLayerReason() const override;
 
 protected:

@@ -3,6 +3,7 @@
 #include "Dravin/DravinGeneric/operation/Operation.h"
 
 #include "Baskel/BaskelGlobals.h"
+#include "Baskel/Engines/BareSections.h"
 #include "Baskel/Engines/ToolpathEngine.h"
 #include "Baskel/Engines/TpLayerConsumer.h"
 #include "Baskel/Toolpath/TpLayer.h"
@@ -614,6 +615,10 @@ private:
                                                            : L"\n Warning: Regeneration cancelled. vq 91399");
             return End::cancelled;
         }
+        // Sections that took no bead are told as the slicing's lost layers are.
+        m_bareLines = BareSectionLines(WithoutLayersAt(op.m_engine->GetBareSectionNotes(), op.PartLostLayers()));
+        for (std::wstring const& line : m_bareLines)
+            m_progress.Status(L"\n " + line);
         m_progress.Status(L"\n Linking sections.");
         m_progress.Status(L"\n Applying custom modifications.");
         op.m_regenerated = std::move(output.Summaries());
@@ -643,7 +648,9 @@ private:
         // The report belongs to the toolpath: without it whole the regeneration fails, its reason shown, and
         // the operation is left out of date rather than holding a toolpath whose report is cut or old.
         std::string reportWhy;
-        bool const reported = output.WriteReport(reportWhy, m_operation.PartSlicingNotes());
+        std::vector<std::wstring> notes = m_operation.PartSlicingNotes();
+        notes.insert(notes.end(), m_bareLines.begin(), m_bareLines.end());
+        bool const reported = output.WriteReport(reportWhy, notes);
         if (!reported)
             m_progress.Tell(L"The toolpath report was not written: " + winstub::Utf8ToWide(reportWhy));
 
@@ -663,6 +670,8 @@ private:
     std::chrono::steady_clock::time_point m_start;
     int32_t m_operationId = 0;
     std::optional<RegenOutput> m_output;
+    // The lines telling the sections that took no bead, for the status and the report.
+    std::vector<std::wstring> m_bareLines;
     // Let go before the output, as the output before the progress and its dialog.
     std::optional<DravinGeneric::ResourceSwitch> m_resources;
 };

@@ -111,10 +111,12 @@ int RunDirectRoad(CamHostOptions const& options, std::ostream& out, std::ostream
     if (!output.Open(error))
         return Fail(err, error);
     bool made = false;
+    BareSectionNotes bare;
     {
         ProgressLines progress(out);
         winstub::DebugOutputCapture listener([&](wchar_t const* text) { progress.Add(text); }, false);
-        made = RunLargeFormatEngine(params, slices, CamHostOperationId, output, error);
+        made = RunLargeFormatEngine(params, slices, CamHostOperationId, output, error, &bare);
+        bare = WithoutLayersAt(std::move(bare), notes.lost);
     }
     // The layers' contours are not read past the engine.
     std::vector<Slice>().swap(slices);
@@ -131,10 +133,14 @@ int RunDirectRoad(CamHostOptions const& options, std::ostream& out, std::ostream
     }
     ToolpathTotals const totals = output.Totals();
 
+    for (std::wstring const& line : BareSectionLines(bare))
+        Say(out, line);
     for (std::wstring const& line : ToolpathSummaryLines(totals, params.Metric(), true))
         Say(out, line);
     if (std::wstring const mended = SlicingNoteSummary(notes); !mended.empty())
         Say(out, mended);
+    if (std::wstring const left = BareSectionSummary(bare); !left.empty())
+        Say(out, left);
     Say(out, L"Output: " + folder + L" (Toolpath.txt, ToolpathReport.txt, APTNC.txt)");
     return CamHostExit::done;
 }

@@ -33,9 +33,12 @@ private:
 } // namespace
 
 bool RunLargeFormatEngine(QUORPlanarSliceEngineParams& params, std::vector<Slice> const& slices,
-                          int operationId, TpLayerConsumer& consumer, std::wstring& error)
+                          int operationId, TpLayerConsumer& consumer, std::wstring& error,
+                          BareSectionNotes* bare)
 {
     error.clear();
+    if (bare)
+        *bare = BareSectionNotes();
     if (slices.empty())
     {
         error = L"no layer to generate a toolpath for";
@@ -81,6 +84,8 @@ bool RunLargeFormatEngine(QUORPlanarSliceEngineParams& params, std::vector<Slice
         }
         if (!streamed)
             return false;
+        if (bare)
+            *bare = engine->GetBareSectionNotes();
     }
     catch (std::exception const& e)
     {
@@ -98,11 +103,12 @@ bool RunLargeFormatEngine(QUORPlanarSliceEngineParams& params, std::vector<Slice
 }
 
 bool RunLargeFormatEngine(QUORPlanarSliceEngineParams& params, std::vector<Slice> const& slices,
-                          int operationId, HostLayerList& layers, std::wstring& error)
+                          int operationId, HostLayerList& layers, std::wstring& error,
+                          BareSectionNotes* bare)
 {
     layers.clear();
     TpLayerCollector collector(layers);
-    bool const made = RunLargeFormatEngine(params, slices, operationId, collector, error);
+    bool const made = RunLargeFormatEngine(params, slices, operationId, collector, error, bare);
     if (!made)
         layers.clear();
     return made;

@@ -1,6 +1,7 @@
 #pragma once
 // The host side of a large-format planar-slice operation run from the command line: its parameters, the
 // slicing of the imported part, the engine run and the totals of the result.
+#include "Baskel/Engines/BareSections.h"
 #include "Baskel/QUORCore/Params/PlanarSlicePasses.h"
 #include "Baskel/QUORCore/Params/PlanarSliceWork.h"
 #include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
@@ -58,14 +59,17 @@ std::vector<Slice> SlicePart(FacetSource const& facets, QUORPlanarSliceEnginePar
 
 // The large-format planar-slice engine on the part's slices, with no containment, drive chains, seam guides,
 // start points, pull-back suppression or exclusion geometry. False with a message when the engine made no
-// toolpath; a cancelled run answers false with an empty message.
+// toolpath; a cancelled run answers false with an empty message. With bare, the layers and regions of a
+// made toolpath that laid no bead go there.
 bool RunLargeFormatEngine(QUORPlanarSliceEngineParams& params, std::vector<Slice> const& slices,
-                          int operationId, HostLayerList& layers, std::wstring& error);
+                          int operationId, HostLayerList& layers, std::wstring& error,
+                          BareSectionNotes* bare = nullptr);
 // The same with each layer handed to the consumer as it is finished (TpLayerConsumer), so that the consumer
 // can write it and let it go. A consumer that failed ends the run as a cancel does: false with an empty
 // message.
 bool RunLargeFormatEngine(QUORPlanarSliceEngineParams& params, std::vector<Slice> const& slices,
-                          int operationId, TpLayerConsumer& consumer, std::wstring& error);
+                          int operationId, TpLayerConsumer& consumer, std::wstring& error,
+                          BareSectionNotes* bare = nullptr);
 
 struct ToolpathTotals
 {
