@@ -14,6 +14,8 @@ struct MapOrigin
     std::vector<std::pair<std::wstring, uint32_t>> lines;
     XmlImportRefusals const* collector = nullptr;
     std::size_t at = SIZE_MAX;
+    // Whether this map's reader met the element first: a second reader of it meets the same attributes.
+    bool first = false;
 };
 thread_local XmlImportRefusals* t_collector = nullptr;
 thread_local std::unordered_map<IXMLSavable::AttributeMap const*, MapOrigin> t_origins;
@@ -121,7 +123,8 @@ void NoteXmlMapElement(IXMLSavable::AttributeMap const& map, std::wstring const&
     origin.collector = t_collector;
     uint64_t const place = (uint64_t(line) << 32) | column;
     auto const [it, added] = t_elementAt.try_emplace(place, t_collector->m_elements.size());
-    if (added || t_collector->m_elements[it->second].element != element)
+    origin.first = added || t_collector->m_elements[it->second].element != element;
+    if (origin.first)
     {
         it->second = t_collector->m_elements.size();
         t_collector->m_elements.push_back({element, line, column, {}, {}, {}});
@@ -136,15 +139,9 @@ void NoteXmlAttributeLine(IXMLSavable::AttributeMap const& map, std::wstring con
         return;
     MapOrigin& origin = t_origins[&map];
     origin.lines.emplace_back(name, line);
-    if (origin.collector != t_collector || origin.at >= t_collector->m_elements.size())
+    if (!origin.first || origin.collector != t_collector || origin.at >= t_collector->m_elements.size())
         return;
-    // A second reader of the same element meets its attributes again.
     auto& e = t_collector->m_elements[origin.at];
-    for (auto const& [known, text] : e.attributes)
-    {
-        if (known == name)
-            return;
-    }
     e.attributes.emplace_back(name, value);
     e.lines.push_back(line);
     e.read.push_back(false);
