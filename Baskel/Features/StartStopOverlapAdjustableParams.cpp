@@ -7,10 +7,10 @@ std::wstring const StartStopOverlapAdjustableParams::className = L"StartStopOver
 
 namespace
 {
-// A pass's ends overlap by at most a whole pass (the setter's limit) and part by at most ten beads (the
-// dialog field's -1000 %).
-constexpr ValueLimits StartStopOverlapLimits{-10.0, 1.0, true, true,
-                                             L"is not an overlap ratio from -10 to 1"};
+// A pass's ends overlap by at most a whole pass (the setter's limit); they may part by any gap (the setter
+// takes negative ratios) a number field holds.
+constexpr ValueLimits StartStopOverlapLimits{-MaxParameterValue, 1.0, true, true,
+                                             L"is not an overlap ratio of at most 1"};
 } // namespace
 
 StartStopOverlapAdjustableParams::StartStopOverlapAdjustableParams(bool) {}

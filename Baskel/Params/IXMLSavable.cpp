@@ -12,6 +12,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <locale.h>
+#include <type_traits>
 
 namespace
 {
@@ -81,6 +82,32 @@ bool BeginsWithWord(std::wstring const& text, std::wstring_view word)
     return true;
 }
 
+// Whether the text is a whole number in decimal digits (blanks around it aside), and which.
+bool WholeNumberText(std::wstring const& text, int& number)
+{
+    wchar_t const* start = text.c_str();
+    wchar_t* end = nullptr;
+    errno = 0;
+    long long const v = std::wcstoll(start, &end, 10);
+    if (end == start || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+        return false;
+    while (*end && std::iswspace(static_cast<wint_t>(*end)))
+        ++end;
+    if (*end != L'\0')
+        return false;
+    number = static_cast<int>(v);
+    return true;
+}
+
+// The attribute's entry, the lookup noted while a collector lives: an attribute that no reader looks up is
+// told as read by none.
+IXMLSavable::AttributeMap::const_iterator FindNoted(std::wstring const& name, IXMLSavable::AttributeMap const& map)
+{
+    if (XmlImportRefusals::Collecting())
+        NoteXmlAttributeRead(map, name);
+    return map.find(name);
+}
+
 template <typename E> struct Word
 {
     std::wstring_view word;
@@ -100,7 +127,7 @@ template <typename E, std::size_t N>
 bool GetWord(std::wstring const& name, IXMLSavable::AttributeMap const& map, E& value,
              Word<E> const (&words)[N])
 {
-    auto it = map.find(name);
+    auto it = FindNoted(name, map);
     if (it == map.end())
         return false;
     for (auto const& w : words)
@@ -109,6 +136,22 @@ bool GetWord(std::wstring const& name, IXMLSavable::AttributeMap const& map, E& 
         {
             value = w.value;
             return true;
+        }
+    }
+    // Legacy documents wrote an enumeration as its number, and the converters copy it verbatim ("2" for
+    // perSection): the number of one of its values is that value.
+    if constexpr (std::is_enum_v<E>)
+    {
+        if (int number = 0; WholeNumberText(it->second, number))
+        {
+            for (auto const& w : words)
+            {
+                if (static_cast<int>(w.value) == number)
+                {
+                    value = w.value;
+                    return true;
+                }
+            }
         }
     }
     RefuseXmlValue(name, map, WordChoice(words));
@@ -304,27 +347,33 @@ bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, bo
 
 bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, int& value)
 {
-    auto it = map.find(name);
+    auto it = FindNoted(name, map);
     if (it == map.end())
         return false;
     wchar_t const* start = it->second.c_str();
     wchar_t* end = nullptr;
-    errno = 0;
-    long long v = std::wcstoll(start, &end, 10);
-    // A number that goes on past its digits ("1e9", "2.5") is not the whole number its digits read.
-    bool const whole = end != start && OnlyBlanksFrom(end);
-    if (!whole || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+    // A count written as a decimal number ("2.0", or a height of "152.4" that a converted document carries
+    // as its number of layers) is its whole part, as its leading digits read it; "1e3" is 1000, not the 1
+    // its leading digit reads. Text that is no number after the number ("5,08", "12abc") is refused.
+    double const v = wcstod_l(start, &end, ClassicLocale());
+    if (end == start || !OnlyBlanksFrom(end) || !std::isfinite(v))
     {
-        RefuseXmlValue(name, map, !whole ? L"is not a whole number" : L"is beyond the 32-bit range");
+        RefuseXmlValue(name, map, L"is not a whole number");
         return false;
     }
-    value = static_cast<int>(v);
+    double const whole = std::trunc(v);
+    if (whole < INT_MIN || whole > INT_MAX)
+    {
+        RefuseXmlValue(name, map, L"is beyond the 32-bit range");
+        return false;
+    }
+    value = static_cast<int>(whole);
     return true;
 }
 
 bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, double& value)
 {
-    auto it = map.find(name);
+    auto it = FindNoted(name, map);
     if (it == map.end())
         return false;
     wchar_t const* start = it->second.c_str();
@@ -355,7 +404,7 @@ bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, do
 
 bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, VectorEnt& value)
 {
-    auto it = map.find(name);
+    auto it = FindNoted(name, map);
     if (it == map.end())
         return false;
     auto parts = SplitAtCommas(it->second);
@@ -377,7 +426,7 @@ bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, Ve
 
 bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, Matrix3& value, bool transpose)
 {
-    auto it = map.find(name);
+    auto it = FindNoted(name, map);
     if (it == map.end())
         return false;
     auto parts = SplitAtCommas(it->second);
@@ -402,7 +451,7 @@ bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, Ma
 
 bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, std::vector<int>& value)
 {
-    auto it = map.find(name);
+    auto it = FindNoted(name, map);
     if (it == map.end())
         return false;
     auto parts = SplitAtCommas(it->second);
@@ -413,7 +462,7 @@ bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, st
 
 bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, std::vector<double>& value)
 {
-    auto it = map.find(name);
+    auto it = FindNoted(name, map);
     if (it == map.end())
         return false;
     auto parts = SplitAtCommas(it->second);
@@ -424,7 +473,7 @@ bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, st
 
 bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, std::wstring& value)
 {
-    auto it = map.find(name);
+    auto it = FindNoted(name, map);
     if (it == map.end())
         return false;
     value = it->second;
@@ -433,7 +482,7 @@ bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, st
 
 bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, CString& value)
 {
-    auto it = map.find(name);
+    auto it = FindNoted(name, map);
     if (it == map.end())
         return false;
     value = CString(it->second);
@@ -491,7 +540,7 @@ bool IXMLSavable::GetValue(std::wstring const& name, AttributeMap const& map, Re
 
 bool IXMLSavable::ValueExists(std::wstring const& name, AttributeMap const& map)
 {
-    return map.find(name) != map.end();
+    return FindNoted(name, map) != map.end();
 }
 
 std::wstring IXMLSavable::StreamToWString(std::wostringstream& stream)
@@ -503,7 +552,13 @@ void IXMLSavable::FillAttributeMap(IXmlReader& reader, AttributeMap& map)
 {
     bool const noting = XmlImportRefusals::Collecting();
     if (noting)
-        NoteXmlMapElement(map, LocalName(reader));
+    {
+        uint32_t line = 0;
+        uint32_t column = 0;
+        reader.GetLineNumber(&line);
+        reader.GetLinePosition(&column);
+        NoteXmlMapElement(map, LocalName(reader), line, column);
+    }
     if (reader.MoveToFirstAttribute() != S_OK)
         return;
     for (;;)
@@ -517,7 +572,7 @@ void IXMLSavable::FillAttributeMap(IXmlReader& reader, AttributeMap& map)
         {
             uint32_t line = 0;
             reader.GetLineNumber(&line);
-            NoteXmlAttributeLine(map, name, line);
+            NoteXmlAttributeLine(map, name, value, line);
         }
         if (reader.MoveToNextAttribute() != S_OK)
         {
@@ -579,6 +634,12 @@ void IXMLSavable::ImportChildren(IXmlReader& reader, CallbackTable& table)
             }
             else
             {
+                if (XmlImportRefusals::Collecting())
+                {
+                    uint32_t line = 0;
+                    reader.GetLineNumber(&line);
+                    NoteXmlChildSkipped(parentName, name, line);
+                }
                 FinishImport(reader, name, true);
                 OutputDebugStringW(L"\nError:Skipping xml tag and children because no callback exists.\n");
             }

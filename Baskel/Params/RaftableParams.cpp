@@ -54,7 +54,7 @@ void RaftableParams::Import(IXmlReader& reader, std::wstring suffix)
         return;
     AttributeMap map;
     FillAttributeMap(reader, map);
-    ReadAtMost(L"numberOfLayers", map, numberOfLayers, MaxParameterLayerCount, L"layers");
+    GetValue(L"numberOfLayers", map, numberOfLayers);
     ReadBoundedLength(L"raftOffsetDist", map, raftOffset);
     FinishImport(reader, name, true);
 }

@@ -23,19 +23,22 @@ PlaneRow Cross(PlaneRow const& a, PlaneRow const& b)
     return PlaneRow{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
-// Whether the rows are of unit length and square to each other, as a stored plane is written.
-bool IsPlaneFrame(mathkit::Matrix<3, 3, double> const& plane)
+// Whether the rows are a plane as OrthonormalizePlane leaves it: three unit rows, the first two spanning a
+// plane (not necessarily square to each other: the second row is not made square to the first), and the
+// third its normal, which is kept where it lies within 1e-5 of the rows' cross product.
+bool IsStoredPlane(mathkit::Matrix<3, 3, double> const& plane)
 {
-    constexpr double kSlack = 1e-6;
+    constexpr double kUnitSlack = 1e-6;
+    constexpr double kNormalSlack = 1e-4;
     PlaneRow const rows[3] = {plane.GetRow(0), plane.GetRow(1), plane.GetRow(2)};
-    for (int i = 0; i < 3; ++i)
+    for (PlaneRow const& row : rows)
     {
-        if (!(std::fabs(Dot(rows[i], rows[i]) - 1.0) < kSlack))
-            return false;
-        if (!(std::fabs(Dot(rows[i], rows[(i + 1) % 3])) < kSlack))
+        if (!(std::fabs(Dot(row, row) - 1.0) < kUnitSlack))
             return false;
     }
-    return true;
+    PlaneRow const normal = Cross(rows[0], rows[1]);
+    return Dot(normal, normal) >= 1e-8 && std::fabs(Dot(rows[2], rows[0])) < kNormalSlack &&
+           std::fabs(Dot(rows[2], rows[1])) < kNormalSlack;
 }
 } // namespace
 
@@ -180,16 +183,18 @@ void ToolpathEngineParams::Import(IXmlReader& reader, std::wstring suffix)
             RefuseXmlValue(L"layerHeight", map, L"is not a positive number");
     }
     ReadBoundedLength(L"ctwDist", map, ctwDist);
-    // A chord tolerance beyond any part puts the fill's first row past its last: rows without end.
+    // Up to the page's 1e38: what a tolerance that wide makes of the fill is the fill's to judge.
     ReadWithin(L"chordTol", map, chordTol, ToleranceLimits);
     ReadBoundedLength(L"toolInitialHeight", map, toolInitialHeight);
-    // Rows that are not a frame of unit, square axes would scale or shear the part they slice.
+    // Rows of other lengths would scale the part they slice (rows of 2 and 5 did), and rows along one line
+    // span no plane; every plane the build-plane setter stores is read.
     if (Matrix3 plane = buildPlane; GetValue(L"buildPlane", map, plane, false))
     {
-        if (IsPlaneFrame(plane))
+        if (IsStoredPlane(plane))
             buildPlane = plane;
         else
-            RefuseXmlValue(L"buildPlane", map, L"is not a frame of three unit rows square to each other");
+            RefuseXmlValue(L"buildPlane", map,
+                           L"is not a plane of three unit rows, the third the normal of the first two");
     }
     GetValue(L"origin", map, origin);
     ReadWithin(L"layerDwellTime", map, layerDwellTime, TimeLimits);

@@ -1,6 +1,6 @@
 #include "Baskel/Params/TopLayerableParams.h"
 
-#include "Baskel/Params/BoundedValues.h"
+#include "Baskel/Params/XmlImportRefusals.h"
 #include "platform/xml/XmlLite.h"
 
 #include <cwctype>
@@ -38,12 +38,13 @@ void TopLayerableParams::Import(IXmlReader& reader, std::wstring suffix)
         return;
     AttributeMap map;
     FillAttributeMap(reader, map);
-    // Each extra top layer is a layer of its own: a billion would be laid in memory before any is written.
-    ReadAtMost(L"numTopLayers", map, numTopLayers, MaxParameterLayerCount, L"layers");
+    // Any count the page holds: the layers it adds are judged with the slicing's work.
+    GetValue(L"numTopLayers", map, numTopLayers);
     if (!GetValue(L"stockOnTopOption", map, stockOnTopOption))
     {
         // Older documents said whether the stock went only on the top layers.
         bool topLayerOnly = false;
+        NoteXmlAttributeRead(map, L"applyToTopLayerOnly");
         auto it = map.find(L"applyToTopLayerOnly");
         if (it != map.end() && BeginsWithNoCase(it->second, L"true"))
             topLayerOnly = true;

@@ -13,7 +13,7 @@ public:
     void Import(IXmlReader& reader, std::wstring suffix) override;
     void Export(IXmlWriter& writer, std::wstring suffix) override;
 
-    int GetNumTopLayers() { return numTopLayers; }
+    int GetNumTopLayers() const { return numTopLayers; }
     StockOnTopOption GetStockOnTopOption() { return stockOnTopOption; }
     void SetNumTopLayers(int count) { numTopLayers = count; }
     void SetStockOnTopOption(StockOnTopOption option) { stockOnTopOption = option; }

@@ -20,6 +20,7 @@ bool StartsWithWord(std::wstring const& text, std::wstring const& word)
 
 void ReadFlag(IXMLSavable::AttributeMap const& map, std::wstring const& name, bool& flag)
 {
+    NoteXmlAttributeRead(map, name);
     auto const it = map.find(name);
     if (it == map.end())
         return;
@@ -34,6 +35,7 @@ void ReadFlag(IXMLSavable::AttributeMap const& map, std::wstring const& name, bo
 void ReadBoundaryFillOrder(IXMLSavable::AttributeMap const& map, std::wstring const& name,
                            BoundaryFillOrderType& order)
 {
+    NoteXmlAttributeRead(map, name);
     auto const it = map.find(name);
     if (it == map.end())
         return;
@@ -41,5 +43,8 @@ void ReadBoundaryFillOrder(IXMLSavable::AttributeMap const& map, std::wstring co
         order = BoundaryFillOrderType::fillFirst;
     else if (StartsWithWord(it->second, L"boundaryFirst"))
         order = BoundaryFillOrderType::boundaryFirst;
+    // Legacy documents wrote the order as its number, which the converters copy verbatim.
+    else if (it->second == L"0" || it->second == L"1")
+        order = it->second == L"1" ? BoundaryFillOrderType::fillFirst : BoundaryFillOrderType::boundaryFirst;
 }
 } // namespace wordattributes

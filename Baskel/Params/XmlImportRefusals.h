@@ -20,8 +20,20 @@ struct XmlImportRefusal
     uint32_t line = 0;
 };
 
-// Collects the refusals of the imports run on its thread while it lives; an inner collector takes them
-// while it lives.
+// An attribute or child element that no reader of its element took: a misspelt name, whose value is
+// silently not used. The attribute's element, its name and text, or the element's name (value empty, child
+// true), and its line.
+struct XmlUnreadName
+{
+    std::wstring element;
+    std::wstring name;
+    std::wstring value;
+    bool child = false;
+    uint32_t line = 0;
+};
+
+// Collects the refusals of the imports run on its thread while it lives, and the names no reader took; an
+// inner collector takes them while it lives.
 class BASKEL_EXPORT XmlImportRefusals
 {
 public:
@@ -34,15 +46,40 @@ public:
     // One line per refusal: ToolpathEngineParams layerHeight="0" (line 3) is not a positive number
     std::wstring Text() const;
 
+    // The attributes and child elements of the imported elements that no reader took, in document order.
+    std::vector<XmlUnreadName> Unread() const;
+    // One line per name: ControllerParams travelSped="750" (line 1) is read by no parameter set
+    std::wstring UnreadText() const;
+
     // Whether a collector lives on this thread.
     static bool Collecting();
 
 private:
     friend BASKEL_EXPORT void RefuseXmlValue(std::wstring const&, IXMLSavable::AttributeMap const&,
                                              std::wstring const&);
+    friend BASKEL_EXPORT void NoteXmlMapElement(IXMLSavable::AttributeMap const&, std::wstring const&, uint32_t,
+                                                uint32_t);
+    friend BASKEL_EXPORT void NoteXmlAttributeLine(IXMLSavable::AttributeMap const&, std::wstring const&,
+                                                   std::wstring const&, uint32_t);
+    friend BASKEL_EXPORT void NoteXmlAttributeRead(IXMLSavable::AttributeMap const&, std::wstring const&);
+    friend BASKEL_EXPORT void NoteXmlChildSkipped(std::wstring const&, std::wstring const&, uint32_t);
+
+    // One element as the imports met it (by its place in the document, since more than one reader may fill
+    // a map of it): its attributes with their texts and lines, and those some reader took.
+    struct ElementRead
+    {
+        std::wstring element;
+        uint32_t line = 0;
+        uint32_t column = 0;
+        std::vector<std::pair<std::wstring, std::wstring>> attributes;
+        std::vector<uint32_t> lines;
+        std::vector<bool> read;
+    };
 
     XmlImportRefusals* m_outer;
     std::vector<XmlImportRefusal> m_list;
+    std::vector<ElementRead> m_elements;
+    std::vector<XmlUnreadName> m_skippedChildren;
 };
 
 // Reports that the attribute's value, present in the map, was refused for the reason; the field keeps its
@@ -50,8 +87,14 @@ private:
 BASKEL_EXPORT void RefuseXmlValue(std::wstring const& name, IXMLSavable::AttributeMap const& map,
                                   std::wstring const& reason);
 
-// Where a filled map's attributes stand, noted by the attribute reading while a collector lives, so that a
-// refusal can name its element and line.
-BASKEL_EXPORT void NoteXmlMapElement(IXMLSavable::AttributeMap const& map, std::wstring const& element);
+// Where a filled map's attributes stand (its element, the element's line and column), noted by the attribute
+// reading while a collector lives, so that a refusal can name its element and line and the names no reader
+// takes can be told.
+BASKEL_EXPORT void NoteXmlMapElement(IXMLSavable::AttributeMap const& map, std::wstring const& element,
+                                     uint32_t line, uint32_t column);
 BASKEL_EXPORT void NoteXmlAttributeLine(IXMLSavable::AttributeMap const& map, std::wstring const& name,
-                                        uint32_t line);
+                                        std::wstring const& value, uint32_t line);
+// That a reader looked the attribute up in the map (whether or not the map holds it).
+BASKEL_EXPORT void NoteXmlAttributeRead(IXMLSavable::AttributeMap const& map, std::wstring const& name);
+// That a child element of the parent was passed over with its subtree, no reader taking it.
+BASKEL_EXPORT void NoteXmlChildSkipped(std::wstring const& parent, std::wstring const& child, uint32_t line);

@@ -1,5 +1,6 @@
 #include "Baskel/Strategies/ExactOverlapToolpathParams.h"
 
+#include "Baskel/Params/XmlImportRefusals.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const ExactOverlapToolpathParams::className = L"ExactOverlapToolpathParams";
@@ -21,6 +22,7 @@ void ExactOverlapToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
     GetValue(L"leftRightDirection", map, leftRightDirection);
     GetValue(L"alternatePasses", map, alternatePasses);
     GetValue(L"initialPassOffset", map, initialPassOffset);
+    NoteXmlAttributeRead(map, L"offsetReference");
     if (auto const it = map.find(L"offsetReference"); it != map.end())
     {
         if (it->second == L"center")

@@ -1,5 +1,6 @@
 #include "Baskel/Strategies/OutlineToolpathParams.h"
 
+#include "Baskel/Params/XmlImportRefusals.h"
 #include "Baskel/Strategies/PassParamsParts.h"
 #include "platform/xml/XmlLite.h"
 
@@ -34,6 +35,7 @@ void OutlineToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
     GetValue(L"linkPasses", map, linkPasses);
     GetValue(L"closePasses", map, closePasses);
     GetValue(L"tpDirection", map, tpDirection);
+    NoteXmlAttributeRead(map, L"toolComp");
     if (auto const it = map.find(L"toolComp"); it != map.end())
     {
         if (it->second == L"left")
@@ -43,6 +45,7 @@ void OutlineToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
         else if (it->second == L"off")
             toolComp = ToolComp::off;
     }
+    NoteXmlAttributeRead(map, L"offsetReference");
     if (auto const it = map.find(L"offsetReference"); it != map.end())
     {
         if (it->second == L"center")

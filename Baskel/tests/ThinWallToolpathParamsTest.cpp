@@ -178,12 +178,16 @@ TEST(ThinWallToolpathParams, ImportReadsSwitchesByPrefixAndTakesValuesUnchecked)
     EXPECT_DOUBLE_EQ(unchecked.MaxThinWallThickness(), -2.0);
     EXPECT_DOUBLE_EQ(unchecked.FilteringTol(), 0.0);
     EXPECT_DOUBLE_EQ(unchecked.ExtensionDist(), 9999.0);
-    // An extension or stitch gap farther than any part reaches is refused: a 1e300 put the passes outside the
-    // coordinates the clipping holds, and the add-in road ended on its generic error.
+    // An extension or stitch gap past the 1e38 the number fields take is refused: a 1e300 put the passes
+    // outside the coordinates the clipping holds, and the add-in road ended on its generic error. Within
+    // them the value is read, and the work judges what the clipping holds.
     ThinWallToolpathParams far(true, controller);
-    Imported(far, "<ThinWallToolpathParams extension=\"1e300\" maxGapStitchDist=\"-20000\"/>");
+    Imported(far, "<ThinWallToolpathParams extension=\"1e300\" maxGapStitchDist=\"-1e39\"/>");
     EXPECT_DOUBLE_EQ(far.ExtensionDist(), 0.0);
     EXPECT_DOUBLE_EQ(far.MaxStitchDistance(), 6.0);
+    Imported(far, "<ThinWallToolpathParams extension=\"1e38\" maxGapStitchDist=\"-20000\"/>");
+    EXPECT_DOUBLE_EQ(far.ExtensionDist(), 1e38);
+    EXPECT_DOUBLE_EQ(far.MaxStitchDistance(), -20000.0);
 
     // A missing switch keeps its value; another element changes nothing.
     ThinWallToolpathParams other(true, controller);

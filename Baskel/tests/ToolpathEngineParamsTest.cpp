@@ -180,15 +180,30 @@ TEST(ToolpathEngineParams, RefusedValuesAreReportedWithTheirAttributeAndText)
         {"buildPlane", "1,0,0", "does not hold nine numbers"},
         {"origin", "1,2", "does not hold three numbers"},
         {"origin", "1,nan,2", "does not hold three finite numbers"},
-        // The stored plane used to be taken as it stood: rows of 2 and 5 scaled the part they sliced (a row
-        // of 1e300 made the bunny 1e302 mm wide) and the toolpath was written as if nothing were amiss.
-        {"buildPlane", "2,0,0,0,1,0,0,0,5", "is not a frame of three unit rows square to each other"},
-        {"buildPlane", "1,0,0,1,1,0,0,0,1", "is not a frame of three unit rows square to each other"},
+        // Departure: the import stores the plane as read, but rows of 2 and 5 scaled the part they sliced (a
+        // row of 1e300 made the bunny 1e302 mm wide) and the toolpath was written as if nothing were amiss.
+        // Every plane the build-plane setter stores is read, rows that are not square among them.
+        {"buildPlane", "2,0,0,0,1,0,0,0,5", "is not a plane of three unit rows, the third the normal of the first two"},
+        {"buildPlane", "1,0,0,1,0,0,0,0,1", "is not a plane of three unit rows, the third the normal of the first two"},
+        {"buildPlane", "1,0,0,0,1,0,1,0,0", "is not a plane of three unit rows, the third the normal of the first two"},
+        {"buildPlane", "1,0,0,0.707106781186547462,0.707106781186547462,0,0,0,1", nullptr},
+        {"buildPlane", "1,0,0,0,1,0,0.000001,0,1", nullptr},
         {"buildPlane", "1,0,0,0,1,0,0,0,inf", "does not hold nine finite numbers"},
-        // Lengths past any part: a clearance of 1e38 timed the toolpath at -2562047788015215:-30:-8.
-        {"ctwDist", "1e9", "lies beyond 10000, farther than any part reaches"},
-        {"toolInitialHeight", "-1e38", "lies beyond 10000, farther than any part reaches"},
-        {"chordTol", "1e300", "lies beyond 10000, a tolerance wider than any part"},
+        // Lengths and tolerances up to the 1e38 the pages' number fields take; what they make of a part is the
+        // work's to judge. Past them no page stores a value.
+        {"ctwDist", "1e300", "lies beyond 1e38, past what the number fields take"},
+        {"toolInitialHeight", "-1e39", "lies beyond 1e38, past what the number fields take"},
+        {"chordTol", "1e300", "lies beyond 1e38, past what the number fields take"},
+        {"ctwDist", "1e9", nullptr},
+        {"toolInitialHeight", "-1e38", nullptr},
+        {"chordTol", "1e38", nullptr},
+        // A count written as a decimal number is its whole part ("2.0" and "152.4" as their leading digits
+        // read them; "1e3" as 1000, where the leading digit read 1); text after the number is refused.
+        {"workOffset", "2.0", nullptr},
+        {"workOffset", "1e3", nullptr},
+        {"workOffset", "12abc", "is not a whole number"},
+        {"workOffset", "5,08", "is not a whole number"},
+        {"workOffset", "1e10", "is beyond the 32-bit range"},
         // A dwell in seconds; the dialog's field takes 0 to 1e38. A negative one used to add no dwell at all.
         {"layerDwellTime", "-1", "is not a time from 0 to 1e38 seconds"},
         {"layerDwellTime", "1e39", "is not a time from 0 to 1e38 seconds"},

@@ -193,11 +193,21 @@ TEST(XmlSavable, LenientReadingOfAttributeTexts)
         {asBool, L"tru", L"="},
         {asBool, L"", L"="},
         {asInt, L"42", L"42"},
-        // A number that goes on past its digits is refused rather than read as its digits: "1e9" read as 1
-        // (what the C library's conversion gives) put one top layer where a billion was written.
+        // A count written as a decimal number is its whole part: "2.0" and "152.4" (a height a converted
+        // outline carries as its number of layers) as their leading digits read them. Departure: "1e9" is a
+        // billion, where the leading digit read 1 (one top layer where a billion was written), and text after
+        // the number is refused where the digits were read ("-7xyz" read as -7, "5,08" as 5).
         {asInt, L"  -7xyz", L"="},
-        {asInt, L"1e9", L"="},
-        {asInt, L"2.5", L"="},
+        {asInt, L"5,08", L"="},
+        {asInt, L"12abc", L"="},
+        {asInt, L"1e9", L"1000000000"},
+        {asInt, L"1e3", L"1000"},
+        {asInt, L"2.5", L"2"},
+        {asInt, L"2.0", L"2"},
+        {asInt, L"152.4", L"152"},
+        {asInt, L"-2.5", L"-2"},
+        {asInt, L"nan", L"="},
+        {asInt, L"1e10", L"="},
         {asInt, L" 12 ", L"12"},
         {asInt, L"+5", L"5"},
         {asInt, L"abc", L"="},

@@ -20,9 +20,10 @@ QUORCORE_EXPORT std::wstring PlanarSliceParamsRefusal(QUORPlanarSliceEngineParam
 // Beads side by side across the widest layer of a part.
 inline constexpr double PlanarSliceMaxBeadsAcross = 100'000;
 
-// Why the slicing (its layer count and memory, Slicer/SlicingLimits.h) or the beads laid side by side across
-// the part at the narrower of the boundary and fill bead widths are beyond their limits: "too much work: ..."
-// naming the extent, the height or bead width and the count. Empty within them.
+// Why the slicing (its layer count and memory, Slicer/SlicingLimits.h), the top and raft layers added to its
+// layers, the beads laid side by side across the part at the narrower of the boundary and fill bead widths,
+// or an offset, stitching gap or extension past what the polygon clipping holds are beyond their limits:
+// "too much work: ..." naming the extent, the height or bead width and the count. Empty within them.
 QUORCORE_EXPORT std::wstring PlanarSliceWorkRefusal(std::vector<STLFacet> const& facets,
                                                     QUORPlanarSliceEngineParams const& params);
 // The same for facets read where they are held.
@@ -35,11 +36,11 @@ QUORCORE_EXPORT std::wstring PlanarSliceWorkRefusal(FacetSource const& facets,
 QUORCORE_EXPORT std::wstring BeadsAcrossRefusal(double width, double bead, bool metric);
 
 // The outline's work over chains of the extent (the largest of their entities' extents): its layers (the
-// count the set gives), its passes along each chain and its beads across the chains, in the planar slice's
-// words. Empty within the limits.
+// count the set gives, with its top and raft layers), its passes along each chain and its beads across the
+// chains, in the planar slice's words. Empty within the limits.
 QUORCORE_EXPORT std::wstring OutlineWorkRefusal(double chainsExtent, QUOROutlineEngineParams const& params);
 
-// The surface outline's slicing of the surfaces and its beads across them, as the planar slice judges its
-// part. Empty within the limits.
+// The surface outline's slicing of the surfaces (with its top and raft layers) and its beads across them, as
+// the planar slice judges its part. Empty within the limits.
 QUORCORE_EXPORT std::wstring SurfaceOutlineWorkRefusal(FacetSource const& facets,
                                                        QUORSurfaceOutlineEngineParams const& params);

@@ -1,6 +1,7 @@
 #include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
 
 #include "Baskel/QUORCore/Params/QUOREngineParamsRules.h"
+#include "Baskel/Params/XmlImportRefusals.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const QUORPlanarSliceEngineParams::className = L"QUORPlanarSliceEngineParams";
@@ -77,6 +78,8 @@ void QUORPlanarSliceEngineParams::Import(IXmlReader& reader, std::wstring suffix
     AttributeMap map;
     FillAttributeMap(reader, map);
     GetValue(L"delayStockOffset", map, delayStockOffset);
+    // Written with the set but never read (the set keeps its own): a name of the set, not an unknown one.
+    NoteXmlAttributeRead(map, L"minPolygonAngle");
     CallbackTable children;
     children.emplace(PlanarSliceEngineParams::className,
                      [&] { PlanarSliceEngineParams::Import(reader, L""); });

@@ -1,6 +1,5 @@
 #include "Baskel/QUORCore/Params/QUORRaftableParams.h"
 
-#include "Baskel/Params/BoundedValues.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const QUORRaftableParams::className = L"QUORRaftableParams";
@@ -16,14 +15,13 @@ void QUORRaftableParams::Import(IXmlReader& reader, std::wstring suffix)
     std::wstring const name = className + suffix;
     if (!IsNodeLocalName(reader, name))
         return;
-    // Stored as read, but for more layers than the dialog takes.
+    // Stored as read: the layers a count adds are judged with the slicing's work.
     AttributeMap map;
     FillAttributeMap(reader, map);
     GetValue(L"doRafts", map, doRafts);
     GetValue(L"compressionRatio", map, compressionRatio);
-    ReadAtMost(L"numUncompressedRaftLayers", map, numUncompressedRaftLayers, MaxParameterLayerCount,
-               L"layers");
-    ReadAtMost(L"numCompressedRaftLayers", map, numCompressedRaftLayers, MaxParameterLayerCount, L"layers");
+    GetValue(L"numUncompressedRaftLayers", map, numUncompressedRaftLayers);
+    GetValue(L"numCompressedRaftLayers", map, numCompressedRaftLayers);
     FinishImport(reader, name, true);
 }
 

@@ -1,6 +1,5 @@
 #include "Baskel/QUORCore/Params/QUORTopLayerableParams.h"
 
-#include "Baskel/Params/BoundedValues.h"
 #include "platform/xml/XmlLite.h"
 
 std::wstring const QUORTopLayerableParams::className = L"QUORTopLayerableParams";
@@ -12,7 +11,7 @@ void QUORTopLayerableParams::Import(IXmlReader& reader, std::wstring suffix)
         return;
     AttributeMap map;
     FillAttributeMap(reader, map);
-    ReadAtMost(L"numTopLayers", map, quorNumTopLayers, MaxParameterLayerCount, L"layers");
+    GetValue(L"numTopLayers", map, quorNumTopLayers);
     FinishImport(reader, name, true);
 }
 

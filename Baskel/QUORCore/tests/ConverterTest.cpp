@@ -1,5 +1,8 @@
+#include "Baskel/Params/XmlImportRefusals.h"
 #include "Baskel/QUORCore/Params/QUORBoundaryToolpathParams.h"
+#include "Baskel/QUORCore/Params/QUOROutlineEngineParams.h"
 #include "Baskel/QUORCore/Params/QUOROutlineParameterConverter.h"
+#include "Baskel/QUORCore/Params/QUORPlanarSliceEngineParams.h"
 #include "Baskel/QUORCore/Params/QUORPlanarSliceParameterConverter.h"
 #include "Baskel/QUORCore/Params/QUORProcessParams.h"
 #include "Baskel/QUORCore/Params/QUORRaftableParams.h"
@@ -11,6 +14,7 @@
 #include "platform/win/FileSystem.h"
 #include "platform/win/WideText.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -475,5 +479,68 @@ TEST_F(QUORConverter, VoidOverlapFromTheWidths)
         QUORPlanarSliceParameterConverter converter(path);
         EXPECT_THROW(converter.UpdateToCurrentParamVersion(), std::bad_cast) << width << " " << narrow;
         EXPECT_EQ(Read(path), text);
+    }
+}
+
+// Legacy documents as the converters write them read into their sets without a refusal: the outline's
+// number of layers is the legacy top Z height copied verbatim, so a height of 152.4 is a count of 152 (its
+// leading digits), where the stricter count reader refused the whole converted document. The legacy retract
+// rule and fill style are numbers, copied verbatim: departure, they are read as the values they number,
+// where the word readers refused them (and failed the document) and the words alone would keep the defaults.
+TEST_F(QUORConverter, ConvertedLegacyDocumentsReadWithoutARefusal)
+{
+    struct Case
+    {
+        char const* what;
+        char const* from; // the text in the legacy fixture
+        char const* to;
+        int layers;       // the outline's number of layers read from the converted document
+    } const cases[] = {
+        {"the fixture as it stands", "topZHeight=\"120\"", "topZHeight=\"120\"", 120},
+        {"a top Z height of 152.4", "topZHeight=\"120\"", "topZHeight=\"152.4\"", 152},
+        {"a top Z height written 1e3", "topZHeight=\"120\"", "topZHeight=\"1e3\"", 1000},
+        {"top layers written 2.0", "topLayers=\"2\"", "topLayers=\"2.0\"", 120},
+        {"a fill turning 270 degrees a layer", "deltaAngle=\"90\"", "deltaAngle=\"270\"", 120},
+        {"a start and stop gap of 15 %", "startStopOverlapPercent=\"10\"", "startStopOverlapPercent=\"-15\"", 120},
+        {"a plane of a second row at 45 degrees", "matrixEnt=\"1 0 0 0 1 0 0 0 1\"",
+         "matrixEnt=\"1 0 0 0.707106781186547 0.707106781186547 0 0 0 1\"", 120},
+        {"a fill overlap distance of 1e38", "maxSideOvlpDist=\"9\"", "maxSideOvlpDist=\"1e38\"", 120},
+        {"a chord tolerance of 1e38", "arcTol=\"0.01\"", "arcTol=\"1e38\"", 120},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string legacy = LegacyPlanarSlice();
+        std::size_t const at = legacy.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        legacy.replace(at, std::strlen(c.from), c.to);
+
+        auto readBack = [&](auto& converter, auto& set, CString const& path)
+        {
+            ASSERT_FALSE(converter.ConvertToOrvexForMastercam2019().empty());
+            ASSERT_EQ(converter.UpdateToCurrentParamVersion(), Converted);
+            XmlImportRefusals refusals;
+            xmltest::Imported(set, Read(path));
+            EXPECT_EQ(winstub::WideToUtf8(refusals.Text()), "");
+        };
+        CString const outlinePath = Write("outline.prm", legacy);
+        QUOROutlineParameterConverter outline(outlinePath);
+        QUOROutlineEngineParams outlineSet(true);
+        readBack(outline, outlineSet, outlinePath);
+        EXPECT_EQ(outlineSet.NumberOfLayers(), c.layers);
+
+        CString const surfacePath = Write("surface.prm", legacy);
+        QUORSurfaceOutlineParameterConverter surface(surfacePath);
+        QUORSurfaceOutlineEngineParams surfaceSet(true);
+        readBack(surface, surfaceSet, surfacePath);
+        EXPECT_EQ(surfaceSet.GetNumTopLayers(), 2);
+
+        CString const planarPath = Write("planar.prm", legacy);
+        QUORPlanarSliceParameterConverter planar(planarPath);
+        QUORPlanarSliceEngineParams planarSet(true);
+        readBack(planar, planarSet, planarPath);
+        EXPECT_EQ(planarSet.retractRule, RetractRule::perSection);
+        EXPECT_EQ(planarSet.GetcFillParams().Style(), FillStyle::FeedZZ);
+        EXPECT_EQ(planarSet.BoundaryFillOrder(), BoundaryFillOrderType::fillFirst);
     }
 }

@@ -440,9 +440,10 @@ TEST(QUORImportRules, ReplacedKeptAndScaled)
     }
 }
 
-// The value texts of attributes: booleans by their leading word in any case, integers by their digits within
-// 32 bits, doubles by the C library's conversion; anything else leaves the member alone. A number followed by
-// more text is refused: read by its leading digits, "1e-3" layers were 1 and "12abc" was 12.
+// The value texts of attributes: booleans by their leading word in any case, integers as the whole part of
+// their number within 32 bits, doubles by the C library's conversion; anything else leaves the member alone.
+// A number followed by more text is refused: read by its leading digits, "12abc" was 12. A count written as a
+// decimal number is its whole part: "1e-3" layers are none (its leading digit read 1), "2.5" two.
 TEST(QUORValueParsing, BooleansIntegersAndDoubles)
 {
     struct Case
@@ -458,8 +459,8 @@ TEST(QUORValueParsing, BooleansIntegersAndDoubles)
         {"1", L"false", L"1", L"1"},        {"yes", L"false", L"7", L"2.5"},
         {"", L"false", L"7", L"2.5"},       {"12abc", L"false", L"7", L"2.5"},
         {"abc", L"false", L"7", L"2.5"},    {"99999999999", L"false", L"7", L"99999999999"},
-        {" -4", L"false", L"-4", L"-4"},    {"1e-3", L"false", L"7", L"0.001"},
-        {"12 ", L"false", L"12", L"12"},
+        {" -4", L"false", L"-4", L"-4"},    {"1e-3", L"false", L"0", L"0.001"},
+        {"12 ", L"false", L"12", L"12"},    {"2.5", L"false", L"2", L"2.5"},
     };
     for (Case const& c : cases)
     {

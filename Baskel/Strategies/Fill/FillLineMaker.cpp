@@ -298,8 +298,14 @@ std::vector<LineEnt> ConstantOverlapFillLineMaker::MakeLinesAtSpacing(double ySt
         return lines;
     double const limit = yEnd + 0.01 * spacing;
     for (double y = yStart; y < limit || std::fabs(y - limit) < 1e-8; y += spacing)
+    {
         lines.emplace_back(VectorEnt(xStart, y, 0.0), VectorEnt(xEnd, y, 0.0), MadeEntityColor,
                            MadeEntityLevel);
+        // Rows so far out that the spacing is below a double's step there (a chord tolerance of 1e38 starts
+        // them 1.5e38 away) would stand still: one row is all such a range holds.
+        if (!(y + spacing > y))
+            break;
+    }
     return lines;
 }
 

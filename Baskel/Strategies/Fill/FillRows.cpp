@@ -371,6 +371,9 @@ ProfileList FillToolpath::MakeFillRowsForValidRegion(FillRegion const& region)
             std::swprintf(text, 128, L"MakeFillLines, tpLines size was 0 for z =%.6f .\n", z);
             OutputDebugStringW(text);
         }
+        // Rows so far out that the spacing is below a double's step there would stand still.
+        if (!(y + spacing > y))
+            break;
         y += spacing;
         if (std::fabs(y - last) < 1e-8)
             y = last;

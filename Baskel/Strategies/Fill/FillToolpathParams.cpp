@@ -21,13 +21,11 @@ std::array<wchar_t const*, 8> const styleWords = {L"RapidZZ",
                                                   L"VariableBeadZZRegions",
                                                   L"SparseZZ"};
 
-// The turn from one layer's rows to the next's, as the setter keeps it.
-constexpr ValueLimits DeltaAngleLimits{-180.0, 180.0, true, true,
-                                       L"is not an angle from -180 to 180 degrees"};
 constexpr ValueLimits StepToleranceLimits{0.0, 45.0, false, true,
                                           L"is not a tolerance above 0 and at most 45"};
-constexpr ValueLimits AngleToleranceLimits{0.0, 180.0, false, true,
-                                           L"is not an angle above 0 and at most 180 degrees"};
+// Any angle above 0, as the setter takes it.
+constexpr ValueLimits AngleToleranceLimits{0.0, MaxParameterValue, false, true,
+                                           L"is not an angle above 0 and at most 1e38 degrees"};
 // As the passes' own minimum length: never negative.
 constexpr ValueLimits MinFillLengthLimits{0.0, std::numeric_limits<double>::max(), true, true,
                                           L"is negative"};
@@ -68,6 +66,12 @@ bool FillStyleFromWord(std::wstring const& word, FillStyle& style)
             style = static_cast<FillStyle>(i);
             return true;
         }
+    }
+    // Legacy documents wrote the style as its number, which the converters copy verbatim.
+    if (word.size() == 1 && word[0] >= L'0' && word[0] < L'0' + static_cast<wchar_t>(styleWords.size()))
+    {
+        style = static_cast<FillStyle>(word[0] - L'0');
+        return true;
     }
     return false;
 }
@@ -172,7 +176,9 @@ void FillToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
     FillAttributeMap(reader, map);
     GetValue(L"setBridgeTravelSpeedEqualToPass", map, setBridgeTravelSpeedEqualToPass);
     ReadWithin(L"minFillLength", map, minPassLength, MinFillLengthLimits);
-    ReadWithin(L"deltaAngle", map, deltaAngle, DeltaAngleLimits);
+    // The running angle adds it after every layer and is never brought back into a turn: 270 or 360 is a
+    // turn as 90 is, whatever the setter's -180 to 180.
+    ReadWithin(L"deltaAngle", map, deltaAngle, AngleLimits);
     GetValue(L"angle", map, angle);
     ReadOverlap(L"boundarySideOverlap", map, boundarySideOverlap);
     ReadOverlap(L"boundaryEndOverlap", map, boundaryEndOverlap);
@@ -196,8 +202,8 @@ void FillToolpathParams::Import(IXmlReader& reader, std::wstring suffix)
             RefuseXmlValue(L"filletRadiusRatio", map, L"is negative");
     }
     GetValue(L"extraFillLineAtTop", map, extraFillLineAtTop);
-    // The tolerances the setters keep: past them the rows' steps and turns are all taken as one and the fill
-    // is laid as though it had none.
+    // The tolerances the setters keep: past 45 the rows' steps are all taken as one and the fill is laid as
+    // though it had none.
     ReadWithin(L"fillStepTolerance", map, fillStepTolerance, StepToleranceLimits);
     ReadWithin(L"fillAngleTolerance", map, fillAngleTolerance, AngleToleranceLimits);
     GetValue(L"centerFillPasses", map, centerFillPasses);

@@ -154,6 +154,11 @@ bool MCAMOp::LoadParameters(std::wstring const& path)
         XmlImportRefusals refusals;
         m_params.Import(*reader, L"");
         m_importRefusals = refusals.Text();
+        // A name no reader takes fails nothing, but its value is not used.
+        if (std::wstring const unread = refusals.UnreadText(); !unread.empty())
+            DravinGeneric::LogLine(L"Warning: the additive parameters of " + path +
+                                       L" hold names that are not used:\n" + unread,
+                                   false);
     }
     if (!m_importRefusals.empty())
     {

@@ -62,8 +62,15 @@ int RunDirectRoad(CamHostOptions const& options, std::ostream& out, std::ostream
     hostsdk::SetPostFile(options.postFile);
 
     QUORPlanarSliceEngineParams params(true);
-    if (!options.paramsPath.empty() && !LoadPlanarSliceParams(options.paramsPath, params, error))
-        return Fail(err, error);
+    if (!options.paramsPath.empty())
+    {
+        std::vector<std::wstring> unread;
+        bool const loaded = LoadPlanarSliceParams(options.paramsPath, params, error, &unread);
+        for (std::wstring const& warning : unread)
+            Say(err, L"camhost: warning: " + warning);
+        if (!loaded)
+            return Fail(err, error);
+    }
     if (!CheckPlanarSliceParams(params, error))
         return Fail(err, error);
     MatchBeadHeightsToLayer(params);

@@ -413,7 +413,11 @@ private:
         cur_op = *op;
         MCAMOp binding(cur_op, params);
         std::wstring error;
-        if (!LoadPlanarSliceParams(file, params, error) || !CheckPlanarSliceParams(params, error))
+        std::vector<std::wstring> unread;
+        bool const loaded = LoadPlanarSliceParams(file, params, error, &unread);
+        for (std::wstring const& warning : unread)
+            SayLine(m_err, L"camhost: warning: " + warning);
+        if (!loaded || !CheckPlanarSliceParams(params, error))
             return Fail(error);
         // A store that failed fails the command: the operation keeps its previous parameters, and a script
         // that went on would regenerate with them as if they were the file's.

@@ -83,7 +83,8 @@ std::wstring FirstXmlFault(std::string const& bytes)
 
 } // namespace
 
-bool LoadPlanarSliceParams(std::wstring const& path, QUORPlanarSliceEngineParams& params, std::wstring& error)
+bool LoadPlanarSliceParams(std::wstring const& path, QUORPlanarSliceEngineParams& params, std::wstring& error,
+                           std::vector<std::wstring>* warnings)
 {
     // A folder would open and then fail inside the stream's read, with no word of the path.
     if (std::wstring const problem = FileReadProblem(path); !problem.empty())
@@ -114,6 +115,20 @@ bool LoadPlanarSliceParams(std::wstring const& path, QUORPlanarSliceEngineParams
         {
             XmlImportRefusals refusals;
             params.Import(*reader, L"");
+            if (warnings)
+            {
+                for (XmlUnreadName const& unread : refusals.Unread())
+                {
+                    std::wstring const place = unread.line > 0 ? L" (line " + std::to_wstring(unread.line) + L")"
+                                                               : std::wstring();
+                    warnings->push_back(
+                        L"the parameter file " + path + L": " +
+                        (unread.child ? L"element " + unread.name + L" in " + unread.element + place +
+                                            L" is read by no parameter set; it is passed over"
+                                      : unread.element + L" " + unread.name + L"=\"" + unread.value + L"\"" +
+                                            place + L" is read by no parameter set; its value is not used"));
+                }
+            }
             if (refusals.List().empty())
                 return true;
             std::wstring lines = refusals.Text();

@@ -25,9 +25,11 @@ inline constexpr std::uintmax_t CamHostMaxParameterFileBytes = 16 * 1024 * 1024;
 // Reads the first QUORPlanarSliceEngineParams element of the file through the set's own import; false with a
 // message when the file cannot be read (not a regular file, larger than CamHostMaxParameterFileBytes), is
 // not well-formed XML (naming the line and column of the fault),
-// holds no such element, or holds values the import refuses (naming each attribute and its value).
-bool LoadPlanarSliceParams(std::wstring const& path, QUORPlanarSliceEngineParams& params,
-                           std::wstring& error);
+// holds no such element, or holds values the import refuses (naming each attribute and its value). Each
+// attribute or child element of the set's elements that no reader takes (a misspelt name, whose value is not
+// used) is added to `warnings` (when given), naming the file, the name and its line; they fail nothing.
+bool LoadPlanarSliceParams(std::wstring const& path, QUORPlanarSliceEngineParams& params, std::wstring& error,
+                           std::vector<std::wstring>* warnings = nullptr);
 // The values slicing and generation cannot work with (the import takes any number it can read).
 bool CheckPlanarSliceParams(QUORPlanarSliceEngineParams const& params, std::wstring& error);
 

@@ -133,43 +133,41 @@ TEST_F(ValueRanges, ValuesNoMachineOrPartHasAreRefusedOnBothRoads)
          "ToolpathEngineParams layerDwellTime=\"-1\" (line 1) is not a time from 0 to 1e38 seconds"},
         {"layerDwellTime", "1e300",
          "ToolpathEngineParams layerDwellTime=\"1e300\" (line 1) is not a time from 0 to 1e38 seconds"},
-        // With the fill on, the fill's rows began 1.5e300 above the region and stepped by 5.25, which 1.5e300
-        // does not feel: more than 4 GB and std::bad_alloc.
+        // Past the 1e38 of the pages' number fields. With the fill on, the fill's rows began 1.5e300 above the
+        // region and stepped by 5.25, which 1.5e300 does not feel: more than 4 GB and std::bad_alloc.
         {"chordTol", "1e300",
-         "ToolpathEngineParams chordTol=\"1e300\" (line 1) lies beyond 10000, a tolerance"},
-        // A surface tolerance beyond the part sliced the bunny into 7 layers of 601 mm of bead.
-        {"surfaceTolerance", "1e9", "SlicerParams surfaceTolerance=\"1e9\" (line 1) lies beyond 10000"},
-        {"thinWallFilterTol", "1e9", "ThinWallToolpathParams thinWallFilterTol=\"1e9\" (line 1) lies beyond"},
+         "ToolpathEngineParams chordTol=\"1e300\" (line 1) lies beyond 1e38, past what the number fields take"},
+        {"surfaceTolerance", "1e39", "SlicerParams surfaceTolerance=\"1e39\" (line 1) lies beyond 1e38"},
+        {"thinWallFilterTol", "1e39", "ThinWallToolpathParams thinWallFilterTol=\"1e39\" (line 1) lies beyond"},
         // Past the setter's 45 every step was taken as one and the fill laid as though there were none.
         {"fillStepTolerance", "1e9",
          "FillToolpathParams fillStepTolerance=\"1e9\" (line 1) is not a tolerance above 0 and at most 45"},
         {"fillAngleTolerance", "0",
-         "FillToolpathParams fillAngleTolerance=\"0\" (line 1) is not an angle above 0 and at most 180 "
+         "FillToolpathParams fillAngleTolerance=\"0\" (line 1) is not an angle above 0 and at most 1e38 "
          "degrees"},
         {"deltaAngle", "1e300",
-         "FillToolpathParams deltaAngle=\"1e300\" (line 1) is not an angle from -180 to 180 degrees"},
-        // Lengths past any part: a lead or clearance of 1e38 timed the toolpath at -2562047788015215:-30:-8,
-        // a CTW distance of 1e300 made the add-in road's summary 0 layers and 0.0 mm of bead.
-        {"leadInLength", "1e38", "LeadableParams leadInLength=\"1e38\" (line 1) lies beyond 10000"},
-        {"toolClearanceHeight", "1e38",
-         "RetractableParams toolClearanceHeight=\"1e38\" (line 1) lies beyond"},
-        {"toolInitialHeight", "-1e38",
-         "ToolpathEngineParams toolInitialHeight=\"-1e38\" (line 1) lies beyond"},
-        {"ctwDist", "1e300", "ToolpathEngineParams ctwDist=\"1e300\" (line 1) lies beyond 10000"},
+         "FillToolpathParams deltaAngle=\"1e300\" (line 1) lies beyond 1e38 degrees, past what the number "
+         "fields take"},
+        // Lengths past what the pages' number fields take: a CTW distance of 1e300 made the add-in road's
+        // summary 0 layers and 0.0 mm of bead.
+        {"leadInLength", "1e39", "LeadableParams leadInLength=\"1e39\" (line 1) lies beyond 1e38"},
+        {"toolClearanceHeight", "1e39",
+         "RetractableParams toolClearanceHeight=\"1e39\" (line 1) lies beyond"},
+        {"toolInitialHeight", "-1e39",
+         "ToolpathEngineParams toolInitialHeight=\"-1e39\" (line 1) lies beyond"},
+        {"ctwDist", "1e300", "ToolpathEngineParams ctwDist=\"1e300\" (line 1) lies beyond 1e38"},
         {"maxEndOvlpDist", "inf",
          "QUORFillToolpathParams maxEndOvlpDist=\"inf\" (line 1) is not a finite number"},
-        // A billion extra top layers: std::bad_alloc before any layer was written.
-        {"numTopLayers", "1000000000",
-         "TopLayerableParams numTopLayers=\"1000000000\" (line 1) is more than 1000"},
-        // Read by its leading digit, 1e9 top layers were 1.
-        {"numTopLayers", "1e9", "TopLayerableParams numTopLayers=\"1e9\" (line 1) is not a whole number"},
+        // A count with text after its number: read by its leading digits, "12abc" was 12.
+        {"numTopLayers", "12abc", "TopLayerableParams numTopLayers=\"12abc\" (line 1) is not a whole number"},
         // A decimal comma: read as 5 by its leading digits.
         {"layerHeight", "5,08", "ToolpathEngineParams layerHeight=\"5,08\" (line 1) is not a number"},
-        // A plane of rows that are not unit and square scaled the part: 1e300 made the bunny 1e302 mm wide.
+        // A plane of rows that are not of unit length scaled the part: 1e300 made the bunny 1e302 mm wide.
         {"buildPlane", "2,0,0,0,1,0,0,0,1",
-         "ToolpathEngineParams buildPlane=\"2,0,0,0,1,0,0,0,1\" (line 1) is not a frame of three unit rows"},
+         "ToolpathEngineParams buildPlane=\"2,0,0,0,1,0,0,0,1\" (line 1) is not a plane of three unit rows"},
         {"origin", "nan,0,0",
          "ToolpathEngineParams origin=\"nan,0,0\" (line 1) does not hold three finite numbers"},
+        // Past the whole pass the setter keeps the overlap to.
         {"startStopOverlapRatio", "1e300",
          "StartStopOverlapAdjustableParams startStopOverlapRatio=\"1e300\" (line 1) is not an overlap ratio"},
     };
@@ -199,10 +197,10 @@ TEST_F(ValueRanges, ValuesNoMachineOrPartHasAreRefusedOnBothRoads)
         EXPECT_FALSE(valueranges::Holds(addInRoad.out, "regen 1:")) << addInRoad.out;
     }
 
-    // The edges of the ranges are values: a speed of 1e38, no dwell, a clearance just inside the limit.
+    // The edges of the ranges are values: a speed of 1e38, no dwell, a clearance of 1e38.
     std::string edges = camhosttest::WithAttribute(document, "travelSpeed", "1e38");
     edges = camhosttest::WithAttribute(edges, "layerDwellTime", "0");
-    edges = camhosttest::WithAttribute(edges, "toolClearanceHeight", "9999");
+    edges = camhosttest::WithAttribute(edges, "toolClearanceHeight", "1e38");
     Write("case.xml", edges);
     camhosttest::ProgramRun const commandLine = Limited(direct);
     EXPECT_EQ(commandLine.status, CamHostExit::done) << commandLine.err;
@@ -317,4 +315,128 @@ TEST_F(ValueRanges, TheSurfaceOutlineRefusesWhatThePlanarSliceRefuses)
             EXPECT_TRUE(valueranges::Holds(run.out, c.said)) << run.out;
             EXPECT_TRUE(valueranges::Holds(run.err, "made no toolpath")) << run.err;
         }
+}
+
+namespace valueranges
+{
+// The bunny's runs of a document, each its own case.
+class PageValues : public ValueRanges
+{
+};
+} // namespace valueranges
+
+using valueranges::PageValues;
+
+// Values the pages, setters and converters store are read on both roads and run within the machine's
+// memory; where such a value makes more work than a run may take, the run is refused in the slicing limits'
+// words before it starts. The old ranges refused each document below as a whole.
+TEST_F(PageValues, AreReadOnBothRoadsAndTheWorkTheyMakeIsBounded)
+{
+    std::string const document = valueranges::FillOnDocument();
+    struct Case
+    {
+        char const* attribute; // its first element in the document
+        char const* value;
+        char const* said;      // nullptr: the run is done; else what the failed run says
+    } const cases[] = {
+        // The setter stores rows that are not square, and keeps a third row within 1e-5 of the normal.
+        {"buildPlane", "1,0,0,0.707106781186547462,0.707106781186547462,0,0,0,1", nullptr},
+        {"buildPlane", "1,0,0,0,1,0,0.000001,0,1", nullptr},
+        // The running fill angle is never brought back into a turn.
+        {"deltaAngle", "270", nullptr},
+        {"deltaAngle", "-270", nullptr},
+        {"deltaAngle", "360", nullptr},
+        // The setter takes negative ratios, and any angle tolerance above 0.
+        {"startStopOverlapRatio", "-15", nullptr},
+        {"fillAngleTolerance", "200", nullptr},
+        // The planar page holds the count unbound; a count written as a decimal number is its whole part.
+        {"numTopLayers", "1500", nullptr},
+        {"numTopLayers", "2.0", nullptr},
+        // The host's number fields take up to 1e38, which stands for no limit.
+        {"maxSideOvlpDist", "1e38", nullptr},
+        {"maxSideOvlpDist", "99999", nullptr},
+        {"leadInLength", "1e38", nullptr},
+        // The page's own limit: the fill's rows start 1.5e38 away, where a step of 5.25 does not move them.
+        // They stood still and took all the memory there was; one row is all such a range holds, and the
+        // layers have no area left to fill.
+        {"chordTol", "1e38", "found no area to lay beads in"},
+        // A billion top layers ended in std::bad_alloc before any layer was written.
+        {"numTopLayers", "1000000000",
+         "too much work: 21 layers with 1000000000 top layers and 0 raft layers make 1000000021 layers; at "
+         "most 100000 layers are laid (lower the number of top or raft layers)"},
+        {"numTopLayers", "1e9", "make 1000000021 layers; at most 100000 layers are laid"},
+        // An outer offset widens every layer: 1e8 mm took all the memory there was, 1e38 put the outline
+        // past the polygon clipping's coordinates ("Coordinate outside allowed range").
+        {"outerOffset", "1e8", "wide with beads 21 mm wide lays 9523815 beads side by side; at most 100000"},
+        {"outerOffset", "1e38",
+         "too much work: the outer offset (PlanarSliceEngineParams outerOffset) of 1e+38 mm reaches past the"},
+        {"extension", "-1e38", "too much work: the thin wall's extension (ThinWallToolpathParams extension)"},
+    };
+    std::string const model = CAMHOST_MODELS "/bunny.stl";
+    std::string const file = Path("case.xml").string();
+    std::vector<std::string> const direct{"--params", file, "--data-folder", Path("direct").string(), model};
+    std::vector<std::string> const addIn{"--addin-folder", CAMHOST_ADDINS, "--data-folder", Path("addin").string(),
+                                         "-c", "load DravinQUOR", "-c", "import-stl " + model, "-c", "select all",
+                                         "-c", "press 1", "-c", "run QUORPSliceCreate", "-c", "params 1 " + file,
+                                         "-c", "regen 1"};
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.attribute) + "=\"" + c.value + "\"");
+        Write("case.xml", camhosttest::WithAttribute(document, c.attribute, c.value));
+        for (auto const* road : {&direct, &addIn})
+        {
+            camhosttest::ProgramRun const run = Limited(*road);
+            std::string const said = run.out + run.err;
+            EXPECT_FALSE(valueranges::Holds(said, "cannot be used")) << said;
+            EXPECT_FALSE(valueranges::Holds(said, "not enough memory")) << said;
+            EXPECT_FALSE(valueranges::Holds(said, "is read by no parameter set")) << said;
+            if (!c.said)
+            {
+                EXPECT_EQ(run.status, CamHostExit::done) << said;
+                continue;
+            }
+            EXPECT_EQ(run.status, CamHostExit::failed) << said;
+            EXPECT_TRUE(valueranges::Holds(said, c.said)) << said;
+        }
+    }
+}
+
+// A name no reader takes is said with the file and its line on both roads, and the run goes on as before:
+// a misspelt travel speed was passed over without a word and the run made its toolpath at the set's own.
+TEST_F(PageValues, ANameNoReaderTakesIsSaidWithItsFileAndLine)
+{
+    std::string document = valueranges::FillOnDocument();
+    std::size_t const speed = document.find(" travelSpeed=");
+    ASSERT_NE(speed, std::string::npos);
+    document.replace(speed, std::string(" travelSpeed=").size(), "\n travelSped=");
+    std::size_t const fill = document.find("<QUORFillToolpathParams");
+    ASSERT_NE(fill, std::string::npos);
+    document.insert(fill, "<QUORFillParams/>");
+    Write("case.xml", document);
+    std::string const file = Path("case.xml").string();
+    std::string const model = CAMHOST_MODELS "/bunny.stl";
+    camhosttest::ProgramRun const direct =
+        Limited({"--params", file, "--data-folder", Path("direct").string(), model});
+    camhosttest::ProgramRun const addIn =
+        Limited({"--addin-folder", CAMHOST_ADDINS, "--data-folder", Path("addin").string(), "-c", "load DravinQUOR",
+                 "-c", "import-stl " + model, "-c", "select all", "-c", "press 1", "-c", "run QUORPSliceCreate",
+                 "-c", "params 1 " + file, "-c", "regen 1"});
+    for (camhosttest::ProgramRun const* run : {&direct, &addIn})
+    {
+        EXPECT_EQ(run->status, CamHostExit::done) << run->err;
+        EXPECT_TRUE(valueranges::Holds(run->err, "camhost: warning: the parameter file " + file +
+                                                     ": ControllerParams travelSped=\"750\" (line 2) is read by "
+                                                     "no parameter set; its value is not used"))
+            << run->err;
+        EXPECT_TRUE(valueranges::Holds(run->err, "camhost: warning: the parameter file " + file +
+                                                     ": element QUORFillParams in QUORPlanarSliceEngineParams "
+                                                     "(line 2) is read by no parameter set; it is passed over"))
+            << run->err;
+    }
+
+    // The data folder's own document, which the system wrote, is read without a word.
+    Write("case.xml", camhosttest::ReadAll(camhosttest::DataFolder() / "large-format-metric.xml"));
+    camhosttest::ProgramRun const own = Limited({"--params", file, "--data-folder", Path("own").string(), model});
+    EXPECT_EQ(own.status, CamHostExit::done) << own.err;
+    EXPECT_FALSE(valueranges::Holds(own.err, "warning")) << own.err;
 }
