@@ -157,6 +157,50 @@ TEST_F(BrokenMeshRoad, TouchingAndUnweldedMeshesGiveTheirCleanModelsToolpath)
                      "meet\n"));
 }
 
+// A whole mesh with a flat face in a slicing plane (a ledge's face, an overhang's underside at z = 26.25, a
+// plane at layers of 2.5): the slice there meets the face's outline from both of its sides and does not
+// close, and the layer is cut just beside the plane, as the same part with its face off the plane slices.
+// It was told as a layer that "did not close", as if the mesh were broken. Each road now says what happened.
+TEST_F(BrokenMeshRoad, AFaceInASlicingPlaneIsToldAsTheLayerCutBesideIt)
+{
+    std::wstring const fine = Write("fine.xml", BeadsOfTwoAndAHalf());
+    std::string const note =
+        "Slicing: 1 of 21 layers were cut just beside their plane, where a face of the part "
+        "lies in it: z = 26.2500 mm";
+    struct Case
+    {
+        char const* what;
+        char const* inPlane;
+        char const* offPlane;
+    } const cases[] = {
+        {"a ledge's face", "ledge", "ledge-off"},
+        {"an overhang's underside", "overhang", "overhang-off"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BrokenRun const clean = Direct(BrokenModel(c.offPlane), fine);
+        ASSERT_EQ(clean.status, CamHostExit::done) << clean.err;
+        EXPECT_FALSE(Says(clean.out, "Slicing: ")) << clean.out;
+
+        BrokenRun const direct = Direct(BrokenModel(c.inPlane), fine);
+        EXPECT_EQ(direct.status, CamHostExit::done) << direct.err;
+        EXPECT_EQ(direct.layers, clean.layers) << direct.out;
+        EXPECT_NEAR(direct.beadLength, clean.beadLength, 1e-9 * clean.beadLength + 0.05) << direct.out;
+        EXPECT_TRUE(Says(direct.out, "Sliced into 21 layers of 2.5000 mm\n" + note + "\n")) << direct.out;
+        EXPECT_TRUE(Says(direct.out, "\nSlicing: 1 layer cut just beside a face of the part\nOutput: "))
+            << direct.out;
+
+        BrokenRun const addIn = AddIn(BrokenModel(c.inPlane), fine);
+        EXPECT_EQ(addIn.status, CamHostExit::done) << addIn.err;
+        EXPECT_EQ(addIn.layers, clean.layers) << addIn.out;
+        EXPECT_TRUE(Says(addIn.out, "status: " + note + "\n")) << addIn.out;
+        EXPECT_TRUE(Says(camhosttest::ReadAll(AddInReport()), "\n" + note + "\n"));
+        for (BrokenRun const* run : {&direct, &addIn})
+            EXPECT_FALSE(Says(run->out, "did not close")) << run->out;
+    }
+}
+
 // A wall standing 0.2 mm off from z = 50 up leaves cracks wider than the slicer closes. Left to the repair's
 // own steps the slices above z = 50 keep nothing, and the run lays 11 of 20 layers and exits 0 with no word
 // of the 9 it lost: a part printed short without notice. Each road now names them, with their heights, in its
