@@ -112,6 +112,9 @@ void BuildSolidLayer(std::vector<TivuPath> const& paths, double z, double stitch
         return;
     LayerDebug(L"Layer z=" + Fixed(z) + L" has " + std::to_wstring(closed.Size()) + L" closed profiles.\n");
     double const areaBound = 0.1 * beadWidth * beadWidth;
+    if (!rules.keepByLength)
+        layer.m_areaKept = areaBound;
+    auto const leaveOut = [&layer](double area) { layer.m_areaLeftOut = std::max(layer.m_areaLeftOut, area); };
     for (auto const& p : closed)
     {
         if (p->GetDirection() == ProfileDirection::CounterClockwise)
@@ -131,8 +134,11 @@ void BuildSolidLayer(std::vector<TivuPath> const& paths, double z, double stitch
             }
             continue;
         }
-        if (!(std::fabs(united.GetXYArea(1e-8)) > areaBound))
+        if (double const area = std::fabs(united.GetXYArea(1e-8)); !(area > areaBound))
+        {
+            leaveOut(area);
             continue;
+        }
         if (united.Size() == 1)
         {
             layer.m_profiles.Add(united[0]);
@@ -140,8 +146,10 @@ void BuildSolidLayer(std::vector<TivuPath> const& paths, double z, double stitch
         }
         for (auto const& u : united)
         {
-            if (std::fabs(u->GetXYArea(1e-8)) > areaBound)
+            if (double const area = std::fabs(u->GetXYArea(1e-8)); area > areaBound)
                 layer.m_profiles.Add(u);
+            else
+                leaveOut(area);
         }
     }
 }

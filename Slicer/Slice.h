@@ -58,6 +58,10 @@ public:
     ProfileList m_profiles;
     // Stitching did not close the open contours; the layer keeps its closed ones.
     bool m_failed = false;
+    // Closed contours left out of a solid layer as enclosing too little for the bead: the largest area among
+    // them (0: none), and the area a contour must pass to be kept.
+    double m_areaLeftOut = 0.0;
+    double m_areaKept = 0.0;
 };
 
 // The engines' name for the deep copy.

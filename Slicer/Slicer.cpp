@@ -14,6 +14,7 @@
 #include <cmath>
 #include <list>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -29,6 +30,10 @@ void Debug(std::wstring const& text)
     OutputDebugStringW(text.c_str());
 }
 
+// A slice that does not close is taken from one this far above or below it, or twice as far, and so on.
+constexpr double kFirstRecoveryDistance = 0.0005;
+// How near its plane a flat face lies in it.
+constexpr double kFaceInPlane = 1e-8;
 } // namespace
 
 Slicer::Slicer() : m_zMin(DBL_MAX), m_zMax(-DBL_MAX) {}
@@ -539,6 +544,9 @@ void Slicer::classifyAndRepair(double step, MergeDirection direction)
     m_failedSlices.clear();
     m_openSlices.clear();
     std::vector<std::pair<std::size_t, double>> taken;
+    std::vector<double> besideFaces;
+    // The heights of the model's flat faces, found once a slice is taken from one just beside it.
+    std::optional<std::vector<double>> flats;
     for (TivuSlice& slice : m_slices)
     {
         if (Cancelled())
@@ -553,27 +561,37 @@ void Slicer::classifyAndRepair(double step, MergeDirection direction)
         Debug(L"Preferred slice failed a z=" + slicercommon::Fixed(z) +
               L". Looking through hidden slices for fix\n");
         std::ptrdiff_t above = -1, below = -1;
+        // How far from the plane the slices above and below were found.
+        double aboveAt = 0.0, belowAt = 0.0;
         bool const searchAbove = direction != MergeFromBelow;
         bool const searchBelow = direction != MergeFromAbove;
-        for (double d = 0.0005; d < step; d *= 2.0)
+        for (double d = kFirstRecoveryDistance; d < step; d *= 2.0)
         {
             if (searchAbove && above < 0)
             {
                 m_recoverySlices.emplace_back(z + d, false);
                 m_recoverySlices.back().setClosingDistance(ClosingDistance());
                 if (contourAt(m_recoverySlices.back()))
+                {
                     above = static_cast<std::ptrdiff_t>(m_recoverySlices.size()) - 1;
+                    aboveAt = d;
+                }
             }
             if (searchBelow && below < 0)
             {
                 m_recoverySlices.emplace_back(z - d, false);
                 m_recoverySlices.back().setClosingDistance(ClosingDistance());
                 if (contourAt(m_recoverySlices.back()))
+                {
                     below = static_cast<std::ptrdiff_t>(m_recoverySlices.size()) - 1;
+                    belowAt = d;
+                }
             }
             if ((!searchAbove || above >= 0) && (!searchBelow || below >= 0))
                 break;
         }
+        // The distance of the slice the layer is taken from (0: none).
+        double takenAt = 0.0;
         if (above >= 0 && below >= 0 && direction == MergeFromBoth)
         {
             TivuSlice merged = mergeSlices(m_recoverySlices[static_cast<std::size_t>(above)],
@@ -584,19 +602,25 @@ void Slicer::classifyAndRepair(double step, MergeDirection direction)
                 Debug(L"Merging failed. Fudging data.\n");
                 m_recoverySlices[static_cast<std::size_t>(below)].setZ(z);
                 taken.emplace_back(static_cast<std::size_t>(below), z);
+                takenAt = belowAt;
             }
             else
+            {
                 taken.emplace_back(m_recoverySlices.size() - 1, z);
+                takenAt = std::max(aboveAt, belowAt);
+            }
         }
         else if (above >= 0)
         {
             Debug(L"Could only find valid slice above.\n");
             taken.emplace_back(static_cast<std::size_t>(above), z);
+            takenAt = aboveAt;
         }
         else if (below >= 0)
         {
             Debug(L"Could only find valid slice below.\n");
             taken.emplace_back(static_cast<std::size_t>(below), z);
+            takenAt = belowAt;
         }
         else
         {
@@ -606,10 +630,19 @@ void Slicer::classifyAndRepair(double step, MergeDirection direction)
             m_goodSlices.emplace_back(&slice, z);
             m_openSlices.push_back(&slice);
         }
+        // A face in the plane leaves a whole mesh's slice open there; the slice just beside it is the layer.
+        if (takenAt == kFirstRecoveryDistance)
+        {
+            if (!flats)
+                flats = flatFaceHeights();
+            auto const near = std::lower_bound(flats->begin(), flats->end(), z - kFaceInPlane);
+            if (near != flats->end() && *near <= z + kFaceInPlane)
+                besideFaces.push_back(z);
+        }
     }
     for (auto const& [position, z] : taken)
         m_goodSlices.emplace_back(&m_recoverySlices[position], z);
-    noteRepairs(taken);
+    noteRepairs(taken, besideFaces);
 }
 
 Profile Slicer::convertPathToProfile(TivuPath const& path, double z) const

@@ -192,7 +192,12 @@ private:
     // The notes of a slicing that planned no slice from zStart, and of the repair of one that did (the
     // slices taken from neighbours, by their place among the recovery slices and their height).
     void noteNoSlice(double zStart, bool sliceWholePart);
-    void noteRepairs(std::vector<std::pair<std::size_t, double>> const& taken);
+    // besideFaces: the heights of those taken from a slice just beside a flat face lying in their plane.
+    void noteRepairs(std::vector<std::pair<std::size_t, double>> const& taken,
+                     std::vector<double> const& besideFaces);
+    // The heights of the model's flat faces (all three corners at one height), ascending: a whole mesh's
+    // slice in the plane of one meets the face's outline from both of its sides and does not close.
+    std::vector<double> flatFaceHeights() const;
     // The heights of the layers just made from slices that did not close and kept nothing.
     void noteLostLayers(std::vector<Slice> const& made, std::vector<char> const& kept) const;
 

@@ -11,14 +11,18 @@ void Slicer::noteNoSlice(double zStart, bool sliceWholePart)
     m_notes.firstPlane = zStart;
 }
 
-void Slicer::noteRepairs(std::vector<std::pair<std::size_t, double>> const& taken)
+void Slicer::noteRepairs(std::vector<std::pair<std::size_t, double>> const& taken,
+                         std::vector<double> const& besideFaces)
 {
     m_notes.slices = m_slices.size();
     m_notes.takenFromNeighbour.clear();
+    m_notes.besideFace = besideFaces;
     m_notes.builtOpen.clear();
     m_notes.lost.clear();
+    std::sort(m_notes.besideFace.begin(), m_notes.besideFace.end());
     for (auto const& [position, z] : taken)
-        m_notes.takenFromNeighbour.push_back(z);
+        if (!std::binary_search(m_notes.besideFace.begin(), m_notes.besideFace.end(), z))
+            m_notes.takenFromNeighbour.push_back(z);
     for (TivuSlice const* slice : m_openSlices)
         m_notes.builtOpen.push_back(slice->getZ());
     std::sort(m_notes.takenFromNeighbour.begin(), m_notes.takenFromNeighbour.end());

@@ -336,6 +336,37 @@ bool Slicer::sourceFacetsAt(double z, std::vector<std::vector<SliceSegment>>* fo
     return read && sloped.load();
 }
 
+std::vector<double> Slicer::flatFaceHeights() const
+{
+    std::vector<double> heights;
+    if (m_source)
+    {
+        std::size_t const runs = FacetRunsFor(m_source->Size());
+        std::vector<std::vector<double>> found(runs);
+        ForEachFacetRun(*m_source, runs, m_cancel,
+                        [&](std::size_t run, std::size_t, std::size_t count, Point3D const* corners)
+                        {
+                            for (std::size_t k = 0; k < count; ++k)
+                            {
+                                auto const [lo, hi] = SourceFacetHeights(corners + 3 * k);
+                                if (lo == hi)
+                                    found[run].push_back(lo);
+                            }
+                        });
+        for (std::vector<double> const& f : found)
+            heights.insert(heights.end(), f.begin(), f.end());
+    }
+    else
+    {
+        for (STLFacet const& f : m_facets)
+            if (f.getZMin() == f.getZMax())
+                heights.push_back(f.getZMin());
+    }
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    return heights;
+}
+
 bool Slicer::contourFromSource(TivuSlice& slice) const
 {
     double const z = slice.getZ();

@@ -60,6 +60,10 @@ std::vector<std::wstring> SlicingNoteLines(SlicingNotes const& notes, std::wstri
         lines.push_back(L"Slicing: " + OfSlices(notes.takenFromNeighbour.size(), notes.slices) +
                         L" did not close and were taken from a slice less than a layer above or below: " +
                         Heights(notes.takenFromNeighbour, unit));
+    if (!notes.besideFace.empty())
+        lines.push_back(L"Slicing: " + OfSlices(notes.besideFace.size(), notes.slices) +
+                        L" were cut just beside their plane, where a face of the part lies in it: " +
+                        Heights(notes.besideFace, unit));
     std::vector<double> const kept = KeptOpen(notes);
     if (!kept.empty())
         lines.push_back(
@@ -88,6 +92,8 @@ std::wstring SlicingNoteSummary(SlicingNotes const& notes)
         parts.push_back(Layers(open) + L" kept only what closed");
     if (!notes.takenFromNeighbour.empty())
         parts.push_back(Layers(notes.takenFromNeighbour.size()) + L" taken from a slice near them");
+    if (!notes.besideFace.empty())
+        parts.push_back(Layers(notes.besideFace.size()) + L" cut just beside a face of the part");
     if (notes.gapsClosed > 0)
         parts.push_back(std::to_wstring(notes.gapsClosed) + (notes.gapsClosed == 1 ? L" gap" : L" gaps") +
                         L" closed");

@@ -15,6 +15,9 @@ struct SLICER_EXPORT SlicingNotes
     std::size_t slices = 0;
     // Heights of the layers whose slice did not close, taken from a slice just above or below that did.
     std::vector<double> takenFromNeighbour;
+    // Heights of the layers whose plane holds a flat face of the part: the slice there meets the face's
+    // outline from both of its sides, so the layer is cut just beside the plane (not among those above).
+    std::vector<double> besideFace;
     // Heights of the layers whose slice did not close, nor did any near it: built from the contours that
     // closed or could be stitched; of these, the layers that kept nothing. Both ascending.
     std::vector<double> builtOpen;
@@ -37,7 +40,8 @@ struct SLICER_EXPORT SlicingNotes
 };
 
 // The lines a road shows for the notes, each starting "Slicing: ": the layers taken from a neighbour, those
-// that did not close (and those of them lost) with their heights, the gaps closed. None when nothing was
+// cut beside a face in their plane, those that did not close (and those of them lost) with their heights,
+// the gaps closed. None when nothing was
 // mended. Lengths in the unit given (" mm", " in").
 SLICER_EXPORT std::vector<std::wstring> SlicingNoteLines(SlicingNotes const& notes, std::wstring const& unit);
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The broken meshes real files carry, each beside the clean model it should slice as, written as binary STL:
 bodies that touch (at a vertical edge, at a corner on a slicing plane, along a face, a checkerboard of them),
-a sphere whose facets' corners were never welded, and a block whose wall stands off by more than the slicer
-closes. The road tests read them from platform/host/app/tests/data/broken/, bench/broken-meshes.sh runs them
+a sphere whose facets' corners were never welded, a block whose wall stands off by more than the slicer
+closes; and whole meshes that slice as if broken: a flat face in a slicing plane, sections too small for the
+bead. The road tests read them from platform/host/app/tests/data/broken/, bench/broken-meshes.sh runs them
 beside the desktop slicers.
 
 usage: broken-models.py FOLDER [SPHERE]   (SPHERE: the clean sphere to unweld, default bench/data/sphere.stl)
@@ -17,6 +18,15 @@ usage: broken-models.py FOLDER [SPHERE]   (SPHERE: the clean sphere to unweld, d
   sphere-unwelded / sphere          every facet's corners moved on their own by up to 0.001 mm (seed 106)
   crack / crack-half / block        the 50 x 50 x 100 block with its wall x = 50 standing 0.2 mm off, over
                                     the whole height and above z = 50; the block
+  ledge / ledge-off                 a 50 x 50 block 52.5 tall, half of it cut down to a ledge whose face lies
+                                    at z = 26.25 (a slicing plane at layers of 2.5); at 26.3
+  overhang / overhang-off           the same block, half of it cut away below an overhang whose underside lies
+                                    at z = 26.25; at 26.2
+  fragment / fragment-whole         a plate 0.03 thick across the diagonal of 0.6 x 0.3, 0.2 tall (0.018 in
+                                    section), one wall holed from z = 0.0999 to 0.1001; whole
+  block-small                       a 5 x 5 x 20 block: closed, its section 25 in area
+  (a layer in the plane of the face is the section on the face's solid side: ledge-off and overhang-off are
+  the parts whose layer there is that)
 """
 import math
 import os
@@ -79,6 +89,52 @@ def unwelded(path, seed=106, reach=1e-3):
     return triangles
 
 
+def profile_block(profile, caps, y0, y1):
+    """The closed block of a profile in the x-z plane, counter-clockwise there, from y0 to y1; caps are the
+    profile's triangles, as indices of its points."""
+    p = lambda v, y: (v[0], y, v[1])
+    n = len(profile)
+    facets = []
+    for i in range(n):
+        a, b = profile[i], profile[(i + 1) % n]
+        facets += quad(p(a, y0), p(a, y1), p(b, y1), p(b, y0))
+    for i, j, k in caps:
+        facets.append((p(profile[i], y0), p(profile[j], y0), p(profile[k], y0)))
+        facets.append((p(profile[i], y1), p(profile[k], y1), p(profile[j], y1)))
+    return facets
+
+
+def ledge(face):
+    """The 50 x 50 block 52.5 tall with its half x > 25 cut down to a ledge whose face lies at z = face."""
+    profile = [(0, 0), (25, 0), (50, 0), (50, face), (25, face), (25, 52.5), (0, 52.5)]
+    return profile_block(profile, [(1, 2, 3), (1, 3, 4), (0, 1, 4), (0, 4, 5), (0, 5, 6)], 0, 50)
+
+
+def overhang(face):
+    """The same block with its half x > 25 cut away below z = face: an overhang whose underside lies there."""
+    profile = [(0, 0), (25, 0), (25, face), (50, face), (50, 52.5), (25, 52.5), (0, 52.5)]
+    return profile_block(profile, [(0, 1, 2), (0, 2, 5), (0, 5, 6), (2, 3, 4), (2, 4, 5)], 0, 50)
+
+
+def plate(holed):
+    """A fragment 0.6 x 0.3 x 0.2: a plate 0.03 thick standing on the diagonal of its bounds (0.018 in
+    section), its walls split at z = 0.0999 and 0.1001; holed, the band between is left out of one long wall,
+    so that a slice at z = 0.1 stays open and slices 0.0005 above and below it close."""
+    corners = [(0, 0), (0.6, 0.27), (0.6, 0.3), (0, 0.03)]
+    levels = [0, 0.0999, 0.1001, 0.2]
+    facets = []
+    for i in range(4):
+        a, b = corners[i], corners[(i + 1) % 4]
+        for k in range(3):
+            if not (holed and i == 0 and k == 1):
+                facets += quad((*a, levels[k]), (*b, levels[k]), (*b, levels[k + 1]), (*a, levels[k + 1]))
+    for i in (1, 2):
+        c, d = corners[i], corners[i + 1]
+        facets.append(((*corners[0], 0.2), (*c, 0.2), (*d, 0.2)))
+        facets.append(((*corners[0], 0), (*d, 0), (*c, 0)))
+    return facets
+
+
 def checker(pitch):
     facets = []
     for i in range(3):
@@ -111,6 +167,13 @@ def main(argv):
         "crack": block(0, 0, 0, 50, 50, 100, right_off=0.2),
         "crack-half": block(0, 0, 0, 50, 50, 100, right_off=0.2, right_from=50),
         "block": block(0, 0, 0, 50, 50, 100),
+        "ledge": ledge(26.25),
+        "ledge-off": ledge(26.3),
+        "overhang": overhang(26.25),
+        "overhang-off": overhang(26.2),
+        "fragment": plate(True),
+        "fragment-whole": plate(False),
+        "block-small": block(0, 0, 0, 5, 5, 20),
     }
     for name, triangles in models.items():
         write_stl(os.path.join(folder, name + ".stl"), triangles)

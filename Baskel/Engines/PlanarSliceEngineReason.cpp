@@ -15,6 +15,13 @@ std::wstring Length(double value, std::wstring const& unit)
         std::swprintf(text, sizeof text / sizeof text[0], L"%.6g", value);
     return text + unit;
 }
+std::wstring SquareText(double value, std::wstring const& unit)
+{
+    wchar_t text[64];
+    if (std::swprintf(text, sizeof text / sizeof text[0], L"%.4f", value) < 0)
+        std::swprintf(text, sizeof text / sizeof text[0], L"%.6g", value);
+    return text + (L" square" + unit);
+}
 } // namespace
 
 std::wstring PlanarSliceEngine::NoToolpathReason() const
@@ -24,8 +31,16 @@ std::wstring PlanarSliceEngine::NoToolpathReason() const
     // The widest layer by its bounds, and the most any layer can be across: the narrower side of its bounds.
     double across = 0.0, wide = 0.0, deep = 0.0;
     bool contours = false;
+    // The largest closed contour the slicing left out as enclosing too little for the bead, and what it
+    // keeps.
+    double leftOut = 0.0, kept = 0.0;
     for (Slice const& slice : m_partSlices)
     {
+        if (slice.m_areaLeftOut > leftOut)
+        {
+            leftOut = slice.m_areaLeftOut;
+            kept = slice.m_areaKept;
+        }
         double low[2] = {DBL_MAX, DBL_MAX}, high[2] = {-DBL_MAX, -DBL_MAX};
         for (auto const& profile : slice.m_profiles)
         {
@@ -48,6 +63,10 @@ std::wstring PlanarSliceEngine::NoToolpathReason() const
             deep = across;
         }
     }
+    if (!contours && leftOut > 0.0)
+        return what + L": the part's closed contours enclose at most " + SquareText(leftOut, unit) +
+               L", and a layer keeps only those enclosing more than " + SquareText(kept, unit) +
+               L" (a tenth of the narrowest bead's width squared)";
     if (!contours)
         return what + L": no layer of the part holds a closed contour";
     BoundaryToolpathParams const& boundary = m_planarSliceParams.GetcBoundaryParams();

@@ -424,3 +424,54 @@ TEST(BrokenMeshContouring, TheSlicingNamesWhatItCouldNotClose)
                   L"none of its 4 slices closed (an open model, or one whose facets do not meet)");
     }
 }
+
+// A whole mesh with a flat face in a slicing plane: the slice there meets the face's outline from both of its
+// sides and does not close, and the layer is taken from the slice just beside it, which is the part's section
+// there. It is told as that, not as a slice that did not close (a broken mesh); a face off the plane, or one
+// the slice closes across (the part's top), is not told at all.
+TEST(BrokenMeshContouring, AFaceInASlicingPlaneIsToldAsTheLayerCutBesideIt)
+{
+    MessageCapture quiet;
+    winstub::DebugOutputCapture debug;
+    struct Case
+    {
+        char const* what;
+        std::vector<STLFacet> mesh;
+        std::vector<double> besideFace;
+        // The area of the layer at z = 5.5.
+        double area;
+    } const cases[] = {
+        {"a ledge's face in the plane", meshutil::Ledge(5.5, false), {5.5}, 100.0},
+        {"an overhang's underside in the plane", meshutil::Ledge(5.5, true), {5.5}, 100.0},
+        {"a ledge's face off the plane", meshutil::Ledge(5.75, false), {}, 100.0},
+        {"an overhang's underside off the plane", meshutil::Ledge(5.25, true), {}, 100.0},
+        {"the part's top in the plane", Box(0, 0, 0, 10, 10, 9.5), {}, 100.0},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Slicer s(0.02, 1.0, false, nullptr, true, false);
+        ASSERT_TRUE(s.sliceModel(L"", 1.0, Identity(), VectorEnt(), true, 0, 0, MergeFromBoth, &c.mesh));
+        std::vector<Slice> const layers = s.getLayers(0.001, 0.0001, false);
+        SlicingNotes const& notes = s.Notes();
+        EXPECT_EQ(notes.besideFace, c.besideFace);
+        EXPECT_TRUE(notes.takenFromNeighbour.empty());
+        EXPECT_TRUE(notes.builtOpen.empty());
+        double area = -1.0;
+        for (Slice const& layer : layers)
+            if (layer.m_z == 5.5)
+                area = std::fabs(layer.m_profiles.GetXYArea(1e-8));
+        EXPECT_NEAR(area, c.area, 1e-6);
+        std::vector<std::wstring> const lines = SlicingNoteLines(notes, L" mm");
+        if (c.besideFace.empty())
+        {
+            EXPECT_TRUE(lines.empty());
+            EXPECT_EQ(SlicingNoteSummary(notes), L"");
+            continue;
+        }
+        EXPECT_EQ(lines,
+                  std::vector<std::wstring>({L"Slicing: 1 of 10 layers were cut just beside their plane, "
+                                             L"where a face of the part lies in it: z = 5.5000 mm"}));
+        EXPECT_EQ(SlicingNoteSummary(notes), L"Slicing: 1 layer cut just beside a face of the part");
+    }
+}

@@ -61,6 +61,22 @@ TEST(LayersTest, SmallIslandsAreDroppedAndEmptySlicesGiveNoLayer)
     EXPECT_EQ(Layers(unit, 1.0, 2.0, true)[0].m_profiles.Size(), 1);
     ASSERT_EQ(Layers(unit, 1.0, 4.0, true).size(), 1u);
     EXPECT_EQ(Layers(unit, 1.0, 4.0, true)[0].m_profiles.Size(), 0);
+    // The layer says what it left out and what it keeps, for whoever tells why nothing was laid.
+    struct Case
+    {
+        char const* what;
+        double beadWidth, leftOut, kept;
+    } const cases[] = {
+        {"kept", 2.0, 0.0, 0.4},
+        {"left out", 4.0, 1.0, 1.6},
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<Slice> const layers = Layers(unit, 1.0, c.beadWidth, true);
+        ASSERT_EQ(layers.size(), 1u) << c.what;
+        EXPECT_NEAR(layers[0].m_areaLeftOut, c.leftOut, 1e-9) << c.what;
+        EXPECT_NEAR(layers[0].m_areaKept, c.kept, 1e-9) << c.what;
+    }
 
     // Two blocks with a gap between them: the slices in the gap have no paths and make no layer.
     std::vector<STLFacet> blocks = Box(0, 0, 0, 2, 2, 2);

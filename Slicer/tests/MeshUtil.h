@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,34 @@ inline std::vector<STLFacet> Box(double x0, double y0, double z0, double x1, dou
     Quad(f, p100, p110, p111, p101); // right
     Quad(f, p110, p010, p011, p111); // back
     Quad(f, p010, p000, p001, p011); // left
+    return f;
+}
+
+// A closed 10 x 10 block 10 tall whose half x > 5 is cut down to a ledge with its face at z = face, or, for
+// an underside, cut away below an overhang whose underside lies at z = face: a whole mesh with one flat face
+// inside its height.
+inline std::vector<STLFacet> Ledge(double face, bool underside)
+{
+    // The block's profile in the x-z plane, counter-clockwise there, and its triangles.
+    std::vector<Point2D> const profile =
+        underside ? std::vector<Point2D>{{0, 0}, {5, 0}, {5, face}, {10, face}, {10, 10}, {5, 10}, {0, 10}}
+                  : std::vector<Point2D>{{0, 0}, {5, 0}, {10, 0}, {10, face}, {5, face}, {5, 10}, {0, 10}};
+    std::vector<std::array<std::size_t, 3>> const caps =
+        underside
+            ? std::vector<std::array<std::size_t, 3>>{{0, 1, 2}, {0, 2, 5}, {0, 5, 6}, {2, 3, 4}, {2, 4, 5}}
+            : std::vector<std::array<std::size_t, 3>>{{1, 2, 3}, {1, 3, 4}, {0, 1, 4}, {0, 4, 5}, {0, 5, 6}};
+    auto at = [&](std::size_t i, double y) { return Point3D(profile[i].getX(), y, profile[i].getY()); };
+    std::vector<STLFacet> f;
+    for (std::size_t i = 0; i < profile.size(); ++i)
+    {
+        std::size_t const j = (i + 1) % profile.size();
+        Quad(f, at(i, 0), at(i, 10), at(j, 10), at(j, 0));
+    }
+    for (auto const& [a, b, c] : caps)
+    {
+        f.push_back(Facet(at(a, 0), at(b, 0), at(c, 0)));
+        f.push_back(Facet(at(a, 10), at(c, 10), at(b, 10)));
+    }
     return f;
 }
 

@@ -26,6 +26,8 @@ struct Sliced
     bool result = false;
     std::string messages;
     std::wstring notes;
+    // What the slicing tells of its repairs.
+    std::vector<std::wstring> told;
     double zMin = 0, zMax = 0;
     std::vector<double> goodHeights;
     // The steepest facet angle of every slice, then of every good slice (repaired ones, merged ones too).
@@ -105,6 +107,7 @@ template <class Run> Sliced SliceOnce(SliceSetup const& setup, Run const& slice)
                 made.layers.back().insert(made.layers.back().end(),
                                           {e->StartPt().x, e->StartPt().y, e->EndPt().x, e->EndPt().y});
     }
+    made.told = SlicingNoteLines(slicer->Notes(), L" mm");
     made.messages = messages.Text();
     made.notes = WithoutTimings(notes.Text());
     made.holdsFacets = !slicer->getFacets().empty();
@@ -116,6 +119,7 @@ void ExpectSame(Sliced const& got, Sliced const& want, std::string const& what)
     EXPECT_EQ(got.result, want.result) << what;
     EXPECT_EQ(got.messages, want.messages) << what;
     EXPECT_EQ(got.notes, want.notes) << what;
+    EXPECT_EQ(got.told, want.told) << what;
     EXPECT_EQ(got.zMin, want.zMin) << what;
     EXPECT_EQ(got.zMax, want.zMax) << what;
     EXPECT_EQ(got.goodHeights, want.goodHeights) << what;
@@ -237,6 +241,8 @@ TEST(SlicerSourceTest, SlicingFromASourceGivesTheLayersTheFacetsGive)
              })},
         {"torus onto the layer grid", torus, setup([](SliceSetup& k) { k.snap = true, k.height = 0.25; })},
         {"several runs, a top in a slice's plane", runs, setup([](SliceSetup& k) { k.height = 0.25; })},
+        {"a ledge's face in a slice's plane", meshutil::Ledge(5.5, false),
+         setup([](SliceSetup& k) { k.height = 1.0; })},
         {"range above the model", Box(0, 0, 0, 10, 10, 10),
          setup([](SliceSetup& k) { k.whole = false, k.minZ = 20, k.maxZ = 30; })},
         {"no layer height", Box(0, 0, 0, 10, 10, 10), setup([](SliceSetup& k) { k.height = 0; })},

@@ -595,18 +595,23 @@ private:
         op.HandInstructions(output,
                             [&](bool made)
                             {
-                                if (!made)
-                                    return false;
+                                // An engine stopped by the cancel flag answers that it made nothing: that
+                                // is the cancel, not a failure of the part.
                                 if (g_endTivuToolpathProcessing.load())
                                 {
                                     geometry = Geometry::cancelled;
                                     return false;
                                 }
+                                if (!made)
+                                    return false;
                                 geometry = Geometry::made;
                                 output.GeometryMade(L"\n Generating toolpath instructions for " +
                                                     std::to_wstring(op.m_engine->NumLayers()) + L" layers.");
                                 return true;
                             });
+        // An engine that stopped before telling whether it made its geometry.
+        if (geometry == Geometry::failed && g_endTivuToolpathProcessing.load())
+            geometry = Geometry::cancelled;
         if (geometry != Geometry::made)
         {
             if (geometry == Geometry::failed)

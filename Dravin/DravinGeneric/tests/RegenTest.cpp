@@ -261,6 +261,13 @@ TEST_F(RegenTest, EachOutcomeGivesItsWarningStatusAndLogAndEndsTheSameWay)
         {"cancelled while making geometry",
          [](RegenScript& s, RegenTestOperation&) { s.duringGeometry = [] { g_endTivuToolpathProcessing = true; }; },
          {}, {cancelled, kCancelText}, {cancelled}, true},
+        // The engine stopped by the flag answers that it made nothing: still the cancel, not a failure.
+        {"cancelled, the engine stopping without its geometry",
+         [](RegenScript& s, RegenTestOperation&) {
+             s.geometryMade = false;
+             s.duringGeometry = [] { g_endTivuToolpathProcessing = true; };
+         },
+         {}, {cancelled, kCancelText}, {cancelled}, true},
         {"nothing generated",
          [](RegenScript& s, RegenTestOperation&) {
              s.numLayers = 0;

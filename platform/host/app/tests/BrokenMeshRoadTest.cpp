@@ -157,6 +157,50 @@ TEST_F(BrokenMeshRoad, TouchingAndUnweldedMeshesGiveTheirCleanModelsToolpath)
                      "meet\n"));
 }
 
+// A whole mesh with a flat face in a slicing plane (a ledge's face, an overhang's underside at z = 26.25, a
+// plane at layers of 2.5): the slice there meets the face's outline from both of its sides and does not
+// close, and the layer is cut just beside the plane, as the same part with its face off the plane slices.
+// It was told as a layer that "did not close", as if the mesh were broken. Each road now says what happened.
+TEST_F(BrokenMeshRoad, AFaceInASlicingPlaneIsToldAsTheLayerCutBesideIt)
+{
+    std::wstring const fine = Write("fine.xml", BeadsOfTwoAndAHalf());
+    std::string const note =
+        "Slicing: 1 of 21 layers were cut just beside their plane, where a face of the part "
+        "lies in it: z = 26.2500 mm";
+    struct Case
+    {
+        char const* what;
+        char const* inPlane;
+        char const* offPlane;
+    } const cases[] = {
+        {"a ledge's face", "ledge", "ledge-off"},
+        {"an overhang's underside", "overhang", "overhang-off"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BrokenRun const clean = Direct(BrokenModel(c.offPlane), fine);
+        ASSERT_EQ(clean.status, CamHostExit::done) << clean.err;
+        EXPECT_FALSE(Says(clean.out, "Slicing: ")) << clean.out;
+
+        BrokenRun const direct = Direct(BrokenModel(c.inPlane), fine);
+        EXPECT_EQ(direct.status, CamHostExit::done) << direct.err;
+        EXPECT_EQ(direct.layers, clean.layers) << direct.out;
+        EXPECT_NEAR(direct.beadLength, clean.beadLength, 1e-9 * clean.beadLength + 0.05) << direct.out;
+        EXPECT_TRUE(Says(direct.out, "Sliced into 21 layers of 2.5000 mm\n" + note + "\n")) << direct.out;
+        EXPECT_TRUE(Says(direct.out, "\nSlicing: 1 layer cut just beside a face of the part\nOutput: "))
+            << direct.out;
+
+        BrokenRun const addIn = AddIn(BrokenModel(c.inPlane), fine);
+        EXPECT_EQ(addIn.status, CamHostExit::done) << addIn.err;
+        EXPECT_EQ(addIn.layers, clean.layers) << addIn.out;
+        EXPECT_TRUE(Says(addIn.out, "status: " + note + "\n")) << addIn.out;
+        EXPECT_TRUE(Says(camhosttest::ReadAll(AddInReport()), "\n" + note + "\n"));
+        for (BrokenRun const* run : {&direct, &addIn})
+            EXPECT_FALSE(Says(run->out, "did not close")) << run->out;
+    }
+}
+
 // A wall standing 0.2 mm off from z = 50 up leaves cracks wider than the slicer closes. Left to the repair's
 // own steps the slices above z = 50 keep nothing, and the run lays 11 of 20 layers and exits 0 with no word
 // of the 9 it lost: a part printed short without notice. Each road now names them, with their heights, in its
@@ -201,18 +245,24 @@ TEST_F(BrokenMeshRoad, LayersThatCouldNotBeClosedAreNamedOnBothRoads)
         << wholeAddIn.err;
 }
 
-// The messages of a run that makes nothing say their cause. A part thinner than half a layer (the nut and the
-// recycling symbol at the default 5.08 mm), or any part at a layer height of 1e9, gives no slice at all: the
-// message names the part's height against where the first layer would be cut, in place of guessing at an
-// empty or open model. The 25 mm box at the default 21 mm bead leaves the boundary pass nothing: the message
-// names the part's width against the bead's. On the add-in road the regeneration keeps its status texts, and
-// camhost's line carries the add-in's reason, where it said only "made no toolpath" and read as the cancel
-// its status texts end with.
+// The messages of a run that makes nothing say their cause, and agree with what the slicing told before them.
+// A part thinner than half a layer (the nut and the recycling symbol at the default 5.08 mm), or any part at
+// a layer height of 1e9, gives no slice at all: the message names the part's height against where the first
+// layer would be cut, in place of guessing at an empty or open model. The 25 mm box at the default 21 mm bead
+// leaves the boundary pass nothing: the message names the part's width against the bead's. On the add-in road
+// the regeneration keeps its status texts, and camhost's line carries the add-in's reason, where it said only
+// "made no toolpath" and read as the cancel its status texts end with.
 TEST_F(BrokenMeshRoad, RunsThatMakeNothingSayWhy)
 {
     QUORPlanarSliceEngineParams defaults(true);
     std::wstring const tall = Write(
         "tall.xml", camhosttest::WithAttribute(camhosttest::ExportedParams(defaults), "layerHeight", "1e9"));
+    // The desktop slicers' layers of 0.2 and beads of 0.45: a tenth of the bead squared is 0.0203.
+    std::wstring const desktop =
+        Write("desktop.xml",
+              camhosttest::WithAttribute(camhosttest::BeadsOfOneSizeParams(0.45), "layerHeight", "0.2"));
+    std::string const tooSmall =
+        "the engine found no area to lay beads in: the part's closed contours enclose at most ";
     std::wstring const data = camhosttest::DataFolder().wstring();
     struct Case
     {
@@ -221,20 +271,35 @@ TEST_F(BrokenMeshRoad, RunsThatMakeNothingSayWhy)
         std::wstring params;
         std::string reason;
         bool sliced;
+        // What the slicing tells first, if anything.
+        std::string note;
     } const cases[] = {
         {"a nut 1.8 mm tall", data + L"/M3_hex_nut.stl", L"",
          "the model gives no layer at layer height 5.0800 mm: the model is 1.8000 mm tall, and its first "
          "layer "
          "would be cut 2.5400 mm above its base",
-         false},
+         false, ""},
         {"a symbol 0.4 mm tall", data + L"/PLA_recycling_symbol.stl", L"",
-         "the model is 0.4000 mm tall, and its first layer would be cut 2.5400 mm above its base", false},
+         "the model is 0.4000 mm tall, and its first layer would be cut 2.5400 mm above its base", false, ""},
         {"a layer height of 1e9", camhosttest::BoxStl(), tall,
-         "the model gives no layer at layer height 1000000000.0000 mm: the model is 25.0000 mm tall", false},
+         "the model gives no layer at layer height 1000000000.0000 mm: the model is 25.0000 mm tall", false,
+         ""},
         {"a box narrower than the boundary pass of its bead", camhosttest::BoxStl(), L"",
          "the engine found no area to lay beads in: the part's layers are at most 25.00 mm across, and a "
          "boundary pass of beads 21.00 mm wide needs 31.50 mm",
-         true},
+         true, ""},
+        // Each slice closes, and its contour is left out as too small for the bead: it was told as "no layer
+        // of the part holds a closed contour".
+        {"a block 5 mm across at the 21 mm bead", BrokenModel("block-small"), L"",
+         tooSmall + "25.0000 square mm, and a layer keeps only those enclosing more than 44.1000 square mm",
+         true, ""},
+        {"a fragment 0.6 x 0.3 x 0.2 at beads of 0.45", BrokenModel("fragment-whole"), desktop,
+         tooSmall + "0.0180 square mm, and a layer keeps only those enclosing more than 0.0203 square mm",
+         true, ""},
+        // Its one slice does not close, and is taken from one beside it that does: the two texts agree.
+        {"the fragment holed across its one slice", BrokenModel("fragment"), desktop, tooSmall, true,
+         "Slicing: 1 of 1 layer did not close and were taken from a slice less than a layer above or below: "
+         "z = 0.1000 mm\n"},
     };
     for (Case const& c : cases)
     {
@@ -242,8 +307,16 @@ TEST_F(BrokenMeshRoad, RunsThatMakeNothingSayWhy)
         BrokenRun const direct = Direct(c.model, c.params);
         EXPECT_EQ(direct.status, CamHostExit::failed);
         EXPECT_TRUE(Says(direct.err, c.reason)) << direct.err;
+        EXPECT_EQ(Says(direct.out, "Slicing: "), !c.note.empty()) << direct.out;
+        EXPECT_TRUE(Says(direct.out, c.note)) << direct.out;
         BrokenRun const addIn = AddIn(c.model, c.params);
         EXPECT_EQ(addIn.status, CamHostExit::failed);
+        if (!c.note.empty())
+        {
+            EXPECT_TRUE(Says(addIn.out, "status: " + c.note)) << addIn.out;
+        }
+        for (BrokenRun const* run : {&direct, &addIn})
+            EXPECT_FALSE(Says(run->err, "no layer of the part holds a closed contour")) << run->err;
         EXPECT_TRUE(Says(addIn.err, "camhost: the regeneration of operation 1 made no toolpath: "))
             << addIn.err;
         EXPECT_TRUE(Says(addIn.err, c.reason)) << addIn.err;

@@ -235,6 +235,60 @@ TEST_F(HostileHost, InterruptDuringAnAddInsRegenerationEndsTheScriptWithTheCance
     EXPECT_FALSE(std::filesystem::exists(nci)) << "the script ended at the stopped regeneration";
 }
 
+// Ctrl-C while the engine lays the layers of a regeneration: the engine stops without its geometry, and the
+// regeneration is told as the cancel it is. It was told as a failure, with the engine's "found no area to lay
+// beads in" for the layers it never reached. What the regeneration before it left stays as it was.
+TEST_F(HostileHost, InterruptWhileTheEngineLaysItsLayersIsToldAsTheCancel)
+{
+    std::string const model = std::filesystem::path(CAMHOST_MODELS "/bunny.stl").string();
+    std::string const nci = Path("op.nci.txt").string(), after = Path("after.nci.txt").string();
+    std::filesystem::path const report = Path("data") / "Orvex" / "ToolpathReport.txt";
+    // Layers of half a millimetre: some two hundred, each of them work for the engine.
+    Write("fine.xml", camhosttest::BeadsOfOneSizeParams(0.5));
+    std::string nciBefore, reportBefore;
+    bool laying = false;
+    ProgramRun const run = Spawn(
+        {"--data-folder", Data(), "--addin-folder", CAMHOST_ADDINS, "-c", "load DravinQUOR", "-c",
+         "import-stl " + model, "-c", "select all", "-c", "press 1", "-c", "run QUORPSliceCreate", "-c", "regen 1",
+         "-c", "export-nci 1 " + nci, "-c", "params 1 " + Path("fine.xml").string(), "-c", "regen 1", "-c",
+         "export-nci 1 " + after},
+        [&](pid_t pid)
+        {
+            auto const start = std::chrono::steady_clock::now();
+            while (!laying && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                // The second regeneration has laid its first layer, and has the others to come.
+                std::string const out = ReadAll(Path("program-out.txt"));
+                std::size_t const first = out.find("regen 1: 0");
+                laying = first != std::string::npos && out.find("Calculating Toolpath for 1 of ", first) !=
+                                                             std::string::npos;
+                if (waitpid(pid, nullptr, WNOHANG) == pid)
+                    return;
+            }
+            nciBefore = ReadAll(nci);
+            reportBefore = ReadAll(report);
+            kill(pid, SIGINT);
+        });
+    ASSERT_TRUE(laying) << run.out << run.err;
+    EXPECT_EQ(run.status, CamHostExit::cancelled) << run.out << run.err;
+    std::string const second = run.out.substr(run.out.find("regen 1: 0"));
+    EXPECT_TRUE(TextHas(second, "status: Warning: Regeneration cancelled. vq 91399\n"
+                                "status: Regen canceled by user. Operation Manager Tree is out of date.\n"))
+        << second;
+    for (char const* wrong : {"Regeneration failed", "no area to lay beads"})
+    {
+        EXPECT_FALSE(TextHas(run.out, wrong)) << run.out;
+        EXPECT_FALSE(TextHas(run.err, wrong)) << run.err;
+    }
+    EXPECT_TRUE(TextHas(run.err, "camhost: the regeneration of operation 1 was stopped by Ctrl-C")) << run.err;
+    EXPECT_FALSE(nciBefore.empty());
+    EXPECT_EQ(ReadAll(nci), nciBefore);
+    EXPECT_FALSE(reportBefore.empty());
+    EXPECT_EQ(ReadAll(report), reportBefore);
+    EXPECT_FALSE(std::filesystem::exists(after)) << "the script ended at the stopped regeneration";
+}
+
 namespace
 {
 std::vector<std::string> FolderNames(std::filesystem::path const& folder)
