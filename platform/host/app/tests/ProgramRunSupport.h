@@ -13,10 +13,10 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <thread>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
