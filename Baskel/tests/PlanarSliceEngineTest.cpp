@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -525,23 +526,32 @@ TEST(PlanarSliceEngine, TheConsumerBoundsTheLayersMadeAheadOfIt)
     CancelGuard guard;
     struct Slow : TpLayerConsumer
     {
-        explicit Slow(std::size_t ahead) : ahead(ahead) {}
+        Slow(std::size_t ahead, std::size_t least) : ahead(ahead), least(least) {}
         std::size_t LayersAheadEachProcessor() const override { return ahead; }
         void Making() override
         {
             std::lock_guard<std::mutex> lock(mutex);
             ++begun;
             most = std::max(most, begun - taken);
+            changed.notify_all();
         }
         void Take(std::size_t index, std::shared_ptr<TpLayer>) override
         {
+            std::unique_lock<std::mutex> lock(mutex);
             if (index == 0)
+            {
+                // Held until the stream has begun as many layers as it may (a minute at most), then a
+                // little longer, in which a stream that did not keep to the bound would begin more.
+                changed.wait_for(lock, std::chrono::seconds(60), [&] { return begun - taken >= least; });
+                lock.unlock();
                 std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            std::lock_guard<std::mutex> lock(mutex);
+                lock.lock();
+            }
             ++taken;
         }
-        std::size_t const ahead;
+        std::size_t const ahead, least;
         std::mutex mutex;
+        std::condition_variable changed;
         std::size_t begun = 0, taken = 0, most = 0;
     };
     ProcessorLimit limit(2);
@@ -554,7 +564,7 @@ TEST(PlanarSliceEngine, TheConsumerBoundsTheLayersMadeAheadOfIt)
     for (Case const c : {Case{1, 2, 2}, Case{2, 4, 4}, Case{0, 8, 8}})
     {
         SCOPED_TRACE("layers ahead " + std::to_string(c.ahead));
-        Slow consumer(c.ahead);
+        Slow consumer(c.ahead, c.least);
         EXPECT_TRUE(StreamTwelveSquares(consumer));
         EXPECT_EQ(consumer.taken, 12u);
         EXPECT_GE(consumer.most, c.least);

@@ -235,11 +235,11 @@ TEST(GlorinHostRun, CtrlCStopsTheEngineInItsSlicesLeavingNoModel)
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) != pid)
     {
-        if (std::chrono::steady_clock::now() - interrupted > std::chrono::seconds(20))
+        if (std::chrono::steady_clock::now() - interrupted > std::chrono::seconds(60))
         {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
-            FAIL() << "still running 20 s after the interrupt";
+            FAIL() << "still running a minute after the interrupt";
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -70,10 +70,11 @@ void WriteRecordingSimulator(std::filesystem::path const& program)
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
 }
 
-// The lines of the file once it is there, after waiting up to 10 s.
+// The lines of the file once it is there, after waiting up to a minute.
 std::vector<std::string> LinesOnceWritten(std::filesystem::path const& path)
 {
-    for (int tries = 0; tries < 200 && !std::filesystem::exists(path); ++tries)
+    for (auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !std::filesystem::exists(path) && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::vector<std::string> lines;
     std::ifstream in(path);

@@ -94,6 +94,20 @@ protected:
     }
 
     static std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+    // Whether the folder's process (named after "pyravue-") runs now and is no child of this one: another run
+    // of the same test, as another build's tests on the same machine.
+    static bool OfAnotherRun(std::string const& name)
+    {
+        std::string const digits = name.substr(8, name.find('-', 8) - 8);
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        std::ifstream status("/proc/" + digits + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("PPid:", 0) == 0)
+                return std::stol(line.substr(5)) != ::getpid();
+        return false;
+    }
+
     // Scratch folders of this test's name made since it began, other than its own: those of processes it
     // started (each names its folder by its own process).
     std::vector<std::filesystem::path> OthersScratchFolders() const
@@ -109,7 +123,7 @@ protected:
             bool const ofThisTest = name.starts_with("pyravue-") && name.size() > test.size() &&
                                     name.ends_with(test) && name[name.size() - test.size() - 1] == '-';
             if (ofThisTest && entry.path() != folder && entry.last_write_time(timeError) >= began &&
-                !timeError)
+                !timeError && !OfAnotherRun(name))
                 others.push_back(entry.path());
         }
         return others;

@@ -30,11 +30,12 @@ void WriteLaunchSimulator(std::filesystem::path const& program)
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
 }
 
-// The logs of the stand-ins started so far, by pid, after waiting up to 10 s for `count` of them.
+// The logs of the stand-ins started so far, by pid, after waiting up to a minute for `count` of them.
 std::map<int, std::vector<std::string>> LaunchLogs(std::filesystem::path const& folder, std::size_t count)
 {
     std::map<int, std::vector<std::string>> logs;
-    for (int tries = 0; tries < 200; ++tries)
+    for (auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < end;)
     {
         logs.clear();
         for (auto const& item : std::filesystem::directory_iterator(folder))
@@ -61,10 +62,11 @@ bool LaunchListed(int pid)
     return false;
 }
 
-// Waits up to 5 s for the process to be gone.
+// Waits up to a minute for the process to be gone.
 bool LaunchEnded(int pid)
 {
-    for (int tries = 0; tries < 100 && LaunchListed(pid); ++tries)
+    for (auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         LaunchListed(pid) && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return !LaunchListed(pid);
 }

@@ -206,7 +206,7 @@ TEST_F(LauncherDialogTest, TheModelessDialogEndsItsLoopHoweverItIsClosed)
         {
             EXPECT_EQ(ReadSimulationFile(file).launcherValue1, 33.0);
         }
-        ASSERT_TRUE(PyravueLauncher::WaitForSimulatorThreads(std::chrono::seconds(10)));
+        ASSERT_TRUE(PyravueLauncher::WaitForSimulatorThreads(std::chrono::seconds(60)));
     }
     hostsdk::RemoveMainFrame();
 }

@@ -43,7 +43,7 @@ protected:
         // A launch's thread may start its simulator after a round of ending them: end again until every
         // thread has seen its simulator end, so no case leaves work running into the next.
         bool threadsEnded = false;
-        for (int round = 0; round < 100 && !threadsEnded; ++round)
+        for (int round = 0; round < 600 && !threadsEnded; ++round)
         {
             EndSimulators();
             threadsEnded = PyravueLauncher::WaitForSimulatorThreads(std::chrono::milliseconds(100));

@@ -157,7 +157,7 @@ public:
     void Wait(std::uint64_t milliseconds);
     // Delivers messages until the condition holds (checked on the dialog's thread); throws after
     // `realMilliseconds` of real time without it.
-    void WaitUntil(std::function<bool()> condition, std::uint64_t realMilliseconds = 5000);
+    void WaitUntil(std::function<bool()> condition, std::uint64_t realMilliseconds = 60000);
     // Runs code on the dialog's thread, given the active dialog.
     void Do(std::function<void(HWND dialog)> step);
 

@@ -227,7 +227,7 @@ constexpr wchar_t kCancelText[] = L"Regen canceled by user. Operation Manager Tr
 
 bool WaitForCancelFlag()
 {
-    auto const limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto const limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!g_endTivuToolpathProcessing.load() && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return g_endTivuToolpathProcessing.load();

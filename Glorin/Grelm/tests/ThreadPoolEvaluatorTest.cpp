@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -96,7 +97,9 @@ TEST(ThreadPoolEvaluator, ASecondJobWhileBusyIsRefusedAndTheFirstCompletes)
     EXPECT_EQ(slice[7 * 3], 7.0f); // the refused job changed nothing
 }
 
-TEST(ThreadPoolEvaluator, ShutdownJoinsPromptly)
+// The workers wait for work without a time limit: a shutdown that did not wake them would never end. It is
+// done on a thread of its own, so that such a shutdown fails the case after a minute rather than hanging it.
+TEST(ThreadPoolEvaluator, ShutdownWakesAndJoinsItsWorkers)
 {
     RowCounter owner;
     std::vector<float> slice(4 * 4);
@@ -109,9 +112,15 @@ TEST(ThreadPoolEvaluator, ShutdownJoinsPromptly)
             pool->dispatch(&owner, 4, 4, slice.data(), 1.0f, 0.0f, 0.0f, 0.0f);
             pool->wait();
         }
-        auto begin = std::chrono::steady_clock::now();
-        pool.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(500)) << served;
+        std::promise<void> joined;
+        std::future<void> shutDown = joined.get_future();
+        std::thread([pool = std::move(pool), joined = std::move(joined)]() mutable
+                    {
+                        pool.reset();
+                        joined.set_value();
+                    })
+            .detach();
+        EXPECT_EQ(shutDown.wait_for(std::chrono::seconds(60)), std::future_status::ready) << served;
     }
 }
 

@@ -47,12 +47,15 @@ constexpr int kHidden = 1076;
 constexpr int kSlider = 1008;
 
 // A dialog that runs the test's steps from its timer, one a tick, on the real clock, so the desktop shows
-// the state in between; it ends after the last.
+// the state in between; it ends after the last. A step that finds the desktop not yet showing what it waits
+// for calls Again() and runs again at the next tick, for up to a minute (the X server of a busy machine may
+// take seconds to draw or to pass on input); the checks after the dialog then see what it last found.
 class StepDialog : public CDialog
 {
 public:
     StepDialog() : CDialog(300) {}
     std::vector<std::function<void(StepDialog&)>> steps;
+    void Again() { again = true; }
     std::vector<RECT> sizing;
     std::vector<int> commands;
     std::vector<int> scrolled;       // the slider's position as each scroll message found it
@@ -71,7 +74,15 @@ protected:
         if (message == WM_TIMER)
         {
             if (next < steps.size())
-                steps[next++](*this);
+            {
+                again = false;
+                steps[next](*this);
+                if (!again || ++retries >= kStepRetries)
+                {
+                    ++next;
+                    retries = 0;
+                }
+            }
             else
                 EndDialog(IDOK);
             return 0;
@@ -101,7 +112,10 @@ protected:
     }
 
 private:
+    static constexpr int kStepRetries = 150; // a minute of ticks
     std::size_t next = 0;
+    int retries = 0;
+    bool again = false;
 };
 
 class Desktop : public ::testing::Test
@@ -194,31 +208,55 @@ TEST_F(Desktop, ControlsShowWhatTheCodeSetsAndTheUsersSizingReachesTheDialog)
             DDX_Control(&exchange, kHidden, hidden);
             swatch.SetFaceColor(RGB(0xD1, 0x20, 0x10));
         },
-        [&](StepDialog&)
+        [&](StepDialog& d)
         {
             face = Pixel(50, 40);
             shownButton = Pixel(102, 40);
+            if (face != 0xD12010ul || shownButton == 0xF0F0F0ul)
+                return d.Again();
             hidden.ShowWindow(SW_HIDE);
         },
-        [&](StepDialog&)
+        [&](StepDialog& d)
         {
             hiddenButton = Pixel(102, 40);
+            if (hiddenButton != 0xF0F0F0ul)
+                return d.Again();
             // The user makes the window larger, as a window manager does it for a drag of its corner.
             XResizeWindow(x, Find(), 500, 360);
             XFlush(x);
         },
-        [](StepDialog&) {},
         [&](StepDialog& d)
         {
             GetWindowRect(d.m_hWnd, &resized);
+            if (resized.right - resized.left != 500 || resized.bottom - resized.top != 360)
+                return d.Again();
             // The window lies at the screen's corner: client and screen coordinates agree.
             ::SendMessageW(::GetDlgItem(d.m_hWnd, kSlider), TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
             Xdotool("mousemove --sync 50 40 click 1");
         },
-        [&](StepDialog&) { Xdotool("mousemove --sync 26 215 mousedown 1 mousemove --sync 200 215 mousemove --sync 310 215 mouseup 1"); },
-        [&](StepDialog&) { Xdotool("keydown b"); },
-        [&](StepDialog&) { Xdotool("keyup b"); },
-        [](StepDialog&) {},
+        [&](StepDialog& d)
+        {
+            if (d.commands.empty())
+                return d.Again();
+            Xdotool("mousemove --sync 26 215 mousedown 1 mousemove --sync 200 215 mousemove --sync 310 215 mouseup 1");
+        },
+        [&](StepDialog& d)
+        {
+            if (d.scrolled.empty() || d.scrolled.back() <= 80)
+                return d.Again();
+            Xdotool("keydown b");
+        },
+        [&](StepDialog& d)
+        {
+            if (d.keys.empty())
+                return d.Again();
+            Xdotool("keyup b");
+        },
+        [](StepDialog& d)
+        {
+            if (d.keys.size() < 2)
+                d.Again();
+        },
     };
     dialog.DoModal();
 
@@ -268,7 +306,7 @@ TEST_F(Desktop, MessageBoxesAreShownAndAnsweredByThePerson)
                 [&]
                 {
                     unsigned long box = 0;
-                    for (int tries = 0; tries < 300 && !box; ++tries)
+                    for (int tries = 0; tries < 1200 && !box; ++tries)
                     {
                         box = shown("Question");
                         if (!box)
@@ -283,8 +321,12 @@ TEST_F(Desktop, MessageBoxesAreShownAndAnsweredByThePerson)
             std::thread([&] { workerAnswer = MessageBoxW(nullptr, L"Done elsewhere", L"Told", MB_OK); })
                 .join();
         },
-        [](StepDialog&) {},
-        [&](StepDialog&) { workerBox = shown("Told"); },
+        [&](StepDialog& d)
+        {
+            workerBox = shown("Told");
+            if (!workerBox)
+                d.Again();
+        },
     };
     dialog.DoModal();
     if (person.joinable())

@@ -129,10 +129,12 @@ TEST_F(DialogTest, ProgressBarsAndTextsKeepTheirValues)
 TEST_F(DialogTest, TimersTickOnTheManualClockUntilKilled)
 {
     dialog.onInit = [&] { dialog.SetTimer(1, 50); };
+    bool manual = false;
     user.Wait(1000);
     user.Do(
         [&](HWND dlg)
         {
+            manual = winstub::ManualClock();
             EXPECT_EQ(dialog.ticks, 20);
             ASSERT_EQ(InspectWindow(dlg).timers.size(), 1u);
             EXPECT_EQ(InspectWindow(dlg).timers[0].elapse, 50u);
@@ -141,11 +143,10 @@ TEST_F(DialogTest, TimersTickOnTheManualClockUntilKilled)
         });
     user.Wait(500);
     user.Close();
-    const auto start = std::chrono::steady_clock::now();
     dialog.DoModal();
     EXPECT_EQ(dialog.ticks, 20);
-    // A second and a half of the clock took no real time to speak of.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    // The second and a half went by on the scripted user's clock, not in real time.
+    EXPECT_TRUE(manual);
 }
 
 TEST_F(DialogTest, TimersSetFromAnotherThreadFireOnTheDialogsThread)

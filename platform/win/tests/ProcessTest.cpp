@@ -94,23 +94,24 @@ TEST(Clock, SleepOnTheManualClockEndsWhenTheClockHasMovedFarEnough)
                               });
     while (!started)
         std::this_thread::yield();
+    // 40 of the 50: still asleep, whenever the sleep began (it reads the clock after `before`).
     winstub::AdvanceClock(30);
+    winstub::AdvanceClock(10);
     EXPECT_EQ(sleeper.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
-    // Whether the sleep began before that step or after it, steps of 10 wake it by 80.
-    for (int step = 0; step < 6 && !awake; ++step)
-    {
+    EXPECT_FALSE(awake.load());
+    // Begun before the first step, the sleep ends at 50; begun after the first or the second, at 80 or 90:
+    // the clock goes to 90 in steps of 10 and no further, so the sleeper wakes however late it runs.
+    for (int step = 0; step < 5; ++step)
         winstub::AdvanceClock(10);
-        sleeper.wait_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_EQ(sleeper.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(sleeper.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_GE(after - before, 50u);
-    EXPECT_LE(after - before, 80u);
+    EXPECT_LE(after - before, 90u);
 
     // Switching back wakes a sleeper stuck on the manual clock; it sleeps the rest in real time.
     auto stuck = std::async(std::launch::async, [] { Sleep(20); });
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     winstub::UseManualClock(false);
-    EXPECT_EQ(stuck.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(stuck.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_FALSE(winstub::ManualClock());
 }
 

@@ -4,10 +4,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <random>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -49,17 +52,29 @@ TEST_F(RegularFileTest, OnlyRegularFilesAreOpenedAndNothingWaitsForAWriter)
         {"/dev/zero", 100, false, "a device, not a regular file"},
         {m_root / "missing", 100, false, "no such file"},
     };
-    auto const start = std::chrono::steady_clock::now();
-    for (Case const& c : cases)
-    {
-        std::string bytes = "old";
-        std::string why;
-        EXPECT_EQ(winstub::ReadRegularFile(c.path, c.limit, bytes, &why), c.read) << c.path;
-        EXPECT_EQ(why, c.why) << c.path;
-        EXPECT_EQ(bytes, c.read ? "twelve bytes" : "") << c.path;
-        std::ifstream stream;
-        EXPECT_EQ(winstub::OpenRegularFile(c.path, stream), c.path.filename() == "file") << c.path;
-        EXPECT_EQ(stream.is_open(), c.path.filename() == "file") << c.path;
-    }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // On a thread of its own: an open that waited for a writer of the pipe would wait for ever.
+    auto reads = std::async(std::launch::async,
+                            [&]
+                            {
+                                for (Case const& c : cases)
+                                {
+                                    std::string bytes = "old";
+                                    std::string why;
+                                    EXPECT_EQ(winstub::ReadRegularFile(c.path, c.limit, bytes, &why), c.read)
+                                        << c.path;
+                                    EXPECT_EQ(why, c.why) << c.path;
+                                    EXPECT_EQ(bytes, c.read ? "twelve bytes" : "") << c.path;
+                                    std::ifstream stream;
+                                    EXPECT_EQ(winstub::OpenRegularFile(c.path, stream), c.path.filename() == "file")
+                                        << c.path;
+                                    EXPECT_EQ(stream.is_open(), c.path.filename() == "file") << c.path;
+                                }
+                            });
+    bool const ended = reads.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "a read still waited for a writer of the pipe after a minute";
+    // The waiting reader let go: a writer comes and goes.
+    for (; !ended && reads.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready;)
+        if (int const writer = ::open((m_root / "fifo").c_str(), O_WRONLY | O_NONBLOCK); writer >= 0)
+            ::close(writer);
+    reads.get();
 }

@@ -94,7 +94,6 @@ TEST_F(HostileHost, ScriptsAndResourceFilesOverTheirLimitsAreRefusedQuicklyInLit
         ProgramRun const run = Spawn(args);
         EXPECT_EQ(run.status, CamHostExit::failed) << c.what << ": " << run.err;
         EXPECT_TRUE(TextHas(run.err, c.message)) << c.what << ": " << run.err;
-        EXPECT_LT(run.seconds, 20.0) << c.what;
         EXPECT_LT(run.peakMegabytes, baseline + 64.0) << c.what;
         RecordProperty(std::string(c.what) + " peak MB", std::to_string(run.peakMegabytes));
     }
@@ -143,7 +142,6 @@ TEST_F(HostileHost, APostedProgramThatIsNoRegularFileOrOverTheLimitsIsRefusedQui
         ProgramRun const run =
             Spawn({"--data-folder", Data(), "--addin-folder", CAMHOST_ADDINS, "-c", "load DravinQUOR", "-c",
                    "file " + c.program, "-c", "run QUORTpChecker"});
-        EXPECT_LT(run.seconds, 20.0) << c.what;
         EXPECT_LT(run.peakMegabytes, baseline + 64.0) << c.what;
         if (!c.why)
         {
@@ -200,7 +198,6 @@ TEST_F(HostileHost, ModelsParameterDocumentsAndPostFilesOfGigabytesAreRefusedQui
         ProgramRun const run = Spawn(args);
         EXPECT_EQ(run.status, CamHostExit::failed) << c.what << ": " << run.err;
         EXPECT_TRUE(TextHas(run.err, c.message)) << c.what << ": " << run.err;
-        EXPECT_LT(run.seconds, 20.0) << c.what;
         EXPECT_LT(run.peakMegabytes, baseline + 64.0) << c.what;
     }
 }

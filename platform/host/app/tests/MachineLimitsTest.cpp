@@ -297,7 +297,7 @@ TEST_F(MachineLimits, NoSimulatorRunsOnUnseenAfterTheHost)
     EXPECT_NE(headless.output.find("run AMSarnithLauncherEntry: 0 unload\n"), std::string::npos)
         << headless.output;
     EXPECT_TRUE(std::filesystem::exists(Orvex() / "Temp" / "Pyravue" / "Thermic.bin"));
-    EXPECT_EQ(limitedrun::OrphansLeft(1.0), std::vector<std::string>{});
+    EXPECT_EQ(limitedrun::OrphansLeft(60.0), std::vector<std::string>{});
 
     // The simulator writes to camhost's output: the run is read until it too has ended.
     limitedrun::Outcome const closed =
@@ -309,5 +309,5 @@ TEST_F(MachineLimits, NoSimulatorRunsOnUnseenAfterTheHost)
                            "opened)\n"),
         std::string::npos)
         << closed.output;
-    EXPECT_EQ(limitedrun::OrphansLeft(10.0), std::vector<std::string>{});
+    EXPECT_EQ(limitedrun::OrphansLeft(60.0), std::vector<std::string>{});
 }

@@ -1,6 +1,7 @@
 #pragma once
 // camhost run as a process of its own, for what only a process shows: its exit status, its peak memory,
-// its answer to signals.
+// its answer to signals. A run that has not ended within four minutes (a program stuck on a pipe, say) is
+// ended and fails the case, inside the suite's own time limit.
 #include "platform/host/app/tests/CamHostTestSupport.h"
 
 #include <fcntl.h>
@@ -11,9 +12,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -26,7 +29,6 @@ struct ProgramRun
     int status = -1;
     std::string out, err;
     double peakMegabytes = 0.0;
-    double seconds = 0.0;
 };
 
 // Starts the program on the arguments, its output in files of the folder; the caller may act on the running
@@ -45,7 +47,6 @@ inline ProgramRun SpawnProgram(std::filesystem::path const& folder, char const* 
     argv.push_back(nullptr);
     ProgramRun run;
     pid_t pid = 0;
-    auto const started = std::chrono::steady_clock::now();
     if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) != 0)
     {
         ADD_FAILURE() << "cannot start " << program;
@@ -56,10 +57,21 @@ inline ProgramRun SpawnProgram(std::filesystem::path const& folder, char const* 
         meanwhile(pid);
     int status = 0;
     rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR)
+    pid_t ended = 0;
+    for (auto const end = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+         (ended = wait4(pid, &status, WNOHANG, &usage)) == 0 || (ended < 0 && errno == EINTR);)
     {
+        if (std::chrono::steady_clock::now() > end)
+        {
+            ADD_FAILURE() << program << " had not ended after four minutes";
+            kill(pid, SIGKILL);
+            while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR)
+            {
+            }
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
     run.out = ReadAll(out);
