@@ -44,17 +44,22 @@ std::wstring BareHeights(std::vector<BareSection> const& sections, std::wstring 
     return text;
 }
 
-// "the widest of them is 0.3000 x 0.3000 mm, for beads 0.4500 mm wide and passes longer than 0.4500 mm"
+// "the widest of them is 0.2900 mm across (bounds 0.3000 x 0.3000 mm), for beads 0.4500 mm wide and passes
+// longer than 0.4500 mm; a boundary pass needs 0.6750 mm"
 std::wstring BareWidest(std::vector<BareSection> const& sections, BareSectionNotes const& notes,
                     std::wstring const& unit)
 {
     BareSection const* widest = &sections.front();
     for (BareSection const& s : sections)
-        if (s.across > widest->across)
+        if (s.width > widest->width || (s.width == widest->width && s.across > widest->across))
             widest = &s;
-    return L"the widest of them is " + BareDecimals(widest->along) + L" x " + BareDecimals(widest->across) +
-           unit + L", for beads " + BareDecimals(notes.beadWidth) + unit + L" wide and passes longer than " +
-           BareDecimals(notes.minimumPassLength) + unit;
+    std::wstring text = L"the widest of them is " + BareDecimals(widest->width) + unit + L" across (bounds " +
+                        BareDecimals(widest->along) + L" x " + BareDecimals(widest->across) + unit +
+                        L"), for beads " + BareDecimals(notes.beadWidth) + unit + L" wide and passes longer than " +
+                        BareDecimals(notes.minimumPassLength) + unit;
+    if (notes.boundaryPassWidth > 0.0)
+        text += L"; a boundary pass needs " + BareDecimals(notes.boundaryPassWidth) + unit;
+    return text;
 }
 } // namespace
 

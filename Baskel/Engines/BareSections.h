@@ -11,12 +11,14 @@
 #include <vector>
 
 // One layer that left regions without a bead: of its regions, how many took none, and the widest of
-// those by the narrower side of its bounds (across), with the other side (along).
+// those: its width (twice its deepest inward offset), and its bounds' sides (across the narrower, along).
+// The bounds alone mislead: a crescent or two lobes have wide bounds and a narrow section.
 struct BareSection
 {
     double height = 0.0;
     std::size_t regions = 0;
     std::size_t bare = 0;
+    double width = 0.0;
     double across = 0.0;
     double along = 0.0;
 
@@ -31,6 +33,8 @@ struct BareSectionNotes
     std::vector<BareSection> sections;
     double beadWidth = 0.0;
     double minimumPassLength = 0.0;
+    // The width from which the boundary pass lays a bead; 0 where it lays none.
+    double boundaryPassWidth = 0.0;
     bool metric = true;
 };
 

@@ -57,7 +57,24 @@ void EndProgressStep()
         static_cast<float>(g_progress.stepEndTicks - g_progress.stepStartTicks) / 10000000.0f;
 }
 
-// Counts a region that took no bead, keeping the widest such by the narrower side of its outline's bounds.
+// A region's width: twice the deepest inward offset that leaves any of it, to a thousandth of its bounds'
+// narrower side. Only regions no strategy took are measured, so the offsets cost nothing on laid layers.
+double RegionWidth(ProfileList const& region, double across)
+{
+    double inside = 0.0, outside = 0.5 * across;
+    for (int step = 0; step < 24 && outside - inside > 1e-3 * across; ++step)
+    {
+        double const depth = 0.5 * (inside + outside);
+        ProfileList probe = region;
+        if (probe.Offset(-depth, true, OffsetJoinRound, OffsetEndClosedPolygon, true).Size() > 0)
+            inside = depth;
+        else
+            outside = depth;
+    }
+    return 2.0 * inside;
+}
+
+// Counts a region that took no bead, keeping the widest such by its width, with its outline's bounds.
 void NoteBareRegion(BareSection& bare, ProfileList const& region)
 {
     ++bare.bare;
@@ -66,8 +83,10 @@ void NoteBareRegion(BareSection& bare, ProfileList const& region)
         return;
     VectorEnt const low = outer->MinPt(), high = outer->MaxPt();
     double const dx = high.x - low.x, dy = high.y - low.y;
-    if (std::min(dx, dy) > bare.across)
+    double const width = RegionWidth(region, std::min(dx, dy));
+    if (width > bare.width || (width == bare.width && std::min(dx, dy) > bare.across))
     {
+        bare.width = width;
         bare.across = std::min(dx, dy);
         bare.along = std::max(dx, dy);
     }

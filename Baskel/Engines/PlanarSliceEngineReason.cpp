@@ -102,5 +102,6 @@ BareSectionNotes PlanarSliceEngine::GetBareSectionNotes() const
                                      : static_cast<ToolpathParams const&>(m_planarSliceParams.GetcBoundaryParams());
     notes.beadWidth = bead.BeadWidth();
     notes.minimumPassLength = bead.MinimumPassLength();
+    notes.boundaryPassWidth = BoundaryPassStartWidth();
     return notes;
 }

@@ -226,8 +226,8 @@ TEST_F(WallRoad, TheLayersATipLeavesBareAreNamedOnBothRoads)
     std::wstring const model = Model("pyramid.stl", wallfixtures::Pyramid(10, 10));
     std::string const bare =
         "Toolpath: 3 of 50 layers laid no bead, no strategy taking their sections: z = 9.5000, 9.7000, "
-        "9.9000 mm; the widest of them is 0.5000 x 0.5000 mm, for beads 0.4500 mm wide and passes longer "
-        "than 0.4500 mm";
+        "9.9000 mm; the widest of them is 0.4990 mm across (bounds 0.5000 x 0.5000 mm), for beads 0.4500 mm "
+        "wide and passes longer than 0.4500 mm; a boundary pass needs 0.6750 mm";
     Outcome const direct = Direct(model, desktop);
     ASSERT_EQ(direct.status, CamHostExit::done) << direct.err;
     EXPECT_EQ(direct.layers, 47) << direct.out;
@@ -252,8 +252,9 @@ TEST_F(WallRoad, TheLayersATipLeavesBareAreNamedOnBothRoads)
     EXPECT_TRUE(WallSays(pin.out, "\nToolpath: 20 of 20 layers laid no bead in 20 regions of their sections: "
                                   "z = 0.1000, 0.3000, "))
         << pin.out;
-    EXPECT_TRUE(WallSays(pin.out, " and 8 more; the widest of them is 0.3000 x 0.3000 mm, for beads 0.4500 mm "
-                                  "wide and passes longer than 0.4500 mm\nLayers: 20, "))
+    EXPECT_TRUE(WallSays(pin.out, " and 8 more; the widest of them is 0.2994 mm across (bounds 0.3000 x "
+                                  "0.3000 mm), for beads 0.4500 mm wide and passes longer than 0.4500 mm; a "
+                                  "boundary pass needs 0.6750 mm\nLayers: 20, "))
         << pin.out;
     EXPECT_TRUE(WallSays(pin.out, "\nToolpath: 20 of 20 layers laid none in part of their sections\nOutput: "))
         << pin.out;
