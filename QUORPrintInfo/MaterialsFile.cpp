@@ -6,8 +6,10 @@
 #include "platform/win/RegularFile.h"
 #include "platform/win/WideText.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <fstream>
 #include <set>
@@ -154,8 +156,17 @@ bool WriteMaterials(std::filesystem::path const& path, std::vector<MaterialEntry
     {
         // "%.6f" of the largest double takes 316 characters: a shorter buffer cut the line end off.
         char density[400];
-        std::snprintf(density, sizeof density, "%.6f\n", entry.density);
-        text += winstub::WideToUtf8(entry.name) + "\n" + density;
+        std::snprintf(density, sizeof density, "%.6f", entry.density);
+        // A density below half a millionth is "0.000000" so, which the editor refuses when it reads the file
+        // again: the material would be lost. Such a density is written with the digits it needs, still digits
+        // and a point alone (the least double takes 326 characters).
+        if (entry.density > 0.0 && !(std::strtod(density, nullptr) > 0.0))
+        {
+            char* const end =
+                std::to_chars(density, density + sizeof density - 1, entry.density, std::chars_format::fixed).ptr;
+            *end = '\0';
+        }
+        text += winstub::WideToUtf8(entry.name) + "\n" + density + "\n";
     }
     return WriteText(path, text);
 }

@@ -42,6 +42,7 @@ bool IsMaterialNumber(std::wstring const& line);
 std::vector<MaterialEntry> ReadMaterialsForEditor(std::filesystem::path const& path,
                                                   std::function<void()> const& refuse);
 
-// The editor's file: each name "%s\n" and each density "%.6f\n", lines ending in CR LF; the folder is made
-// when it is missing. False when the file cannot be written.
+// The editor's file: each name "%s\n" and each density "%.6f\n" (one that would be "0.000000" so with the
+// digits it needs), lines ending in CR LF; the folder is made when it is missing. False when the file cannot
+// be written.
 bool WriteMaterials(std::filesystem::path const& path, std::vector<MaterialEntry> const& entries);

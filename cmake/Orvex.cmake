@@ -22,9 +22,17 @@ if(ORVEX_FUZZ)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-if(ORVEX_SANITIZE)
+# ORVEX_SANITIZE=thread builds with ThreadSanitizer instead (scripts/tsan.sh), which cannot share a process with
+# AddressSanitizer. Given as project options, not as CMAKE_*_FLAGS, so that a target that clears its options
+# (the statically linked camhost launcher) is built without them.
+if(ORVEX_SANITIZE STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+elseif(ORVEX_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+endif()
+if(ORVEX_SANITIZE)
     # The sanitizer build is CI's: -O1 keeps the tests fast at two thirds of -O2's compile time, and line tables
     # are all the sanitizers' reports need, where full debug information costs a third of the compile time.
     add_compile_options($<$<CONFIG:RelWithDebInfo>:-O1> $<$<CONFIG:RelWithDebInfo>:-g1>)

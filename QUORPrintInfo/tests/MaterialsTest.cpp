@@ -217,13 +217,17 @@ TEST_F(MaterialsTest, LargeFilesReadInLinearTimeAndOnlyRegularFilesAreRead)
     EXPECT_EQ(refused, 0);
 
     // A density of 70 digits was cut to 63 characters with its line end, and the next name joined it.
-    std::vector<MaterialEntry> const huge = {{L"Dense", 7e70}, {L"Light", 0.5}};
+    // And a density below half a millionth, which the editor reads, was written "0.000000" and refused when
+    // read again.
+    std::vector<MaterialEntry> const huge = {{L"Dense", 7e70}, {L"Light", 0.5}, {L"Airy", 1e-7}};
     ASSERT_TRUE(WriteMaterials(MaterialsFilePath(), huge));
+    EXPECT_NE(ReadFile(MaterialsFilePath()).find("Light\r\n0.500000\r\nAiry\r\n0.0000001\r\n"), std::string::npos);
     std::vector<MaterialEntry> const back = EditorEntries(refused);
     EXPECT_EQ(refused, 0);
-    ASSERT_EQ(back.size(), 2u);
+    ASSERT_EQ(back.size(), 3u);
     EXPECT_EQ(back[0].density, 7e70);
     EXPECT_EQ(back[1].name, L"Light");
+    EXPECT_EQ(back[2].density, 1e-7);
 
     std::filesystem::remove(MaterialsFilePath());
     ASSERT_EQ(::mkfifo(MaterialsFilePath().c_str(), 0600), 0);

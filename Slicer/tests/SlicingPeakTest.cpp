@@ -112,6 +112,8 @@ bool SliceTheTorusFile(std::wstring const& path, std::string& detail, std::size_
 // 16 MB; the slicing's own memory does not grow with them. Both on two processors.
 TEST_F(SlicerFolder, FourTimesTheFacetsWithTheSameCutsTakeNoMoreMemoryToSlice)
 {
+    if (!peaktest::kResidentPeaksHold)
+        GTEST_SKIP() << "the thread checker's shadow memory counts in the resident peak";
     int const around = 400, tube = 60;
     std::wstring const coarse = Path("coarse.stl"), fine = Path("fine.stl");
     WritePeakTorus(coarse, around, tube);

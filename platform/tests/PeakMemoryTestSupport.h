@@ -8,7 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ORVEX_HEAP_OF_A_SANITIZER 1
+#else
 #include <malloc.h>
 #endif
 
@@ -21,8 +23,9 @@
 #include <string>
 #include <sys/resource.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's runtime counts what its allocator hands out (its header is not installed everywhere).
+#ifdef ORVEX_HEAP_OF_A_SANITIZER
+// The sanitizer's runtime counts what its allocator hands out (its header is not installed everywhere); the C
+// library's count (mallinfo2) is zero under ThreadSanitizer.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
@@ -33,13 +36,21 @@ namespace peaktest
 // the resident peak mixes with what the allocator keeps.
 inline std::size_t LiveHeapBytes()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef ORVEX_HEAP_OF_A_SANITIZER
     return __sanitizer_get_current_allocated_bytes();
 #else
     struct mallinfo2 const info = mallinfo2();
     return info.uordblks + info.hblkhd;
 #endif
 }
+
+// ThreadSanitizer keeps a shadow of the memory the program touches, several times its size, in the resident
+// memory: a resident peak there measures the checker as much as the work, and a bound on it does not hold.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kResidentPeaksHold = false;
+#else
+inline constexpr bool kResidentPeaksHold = true;
+#endif
 
 inline double PeakMegabytes()
 {

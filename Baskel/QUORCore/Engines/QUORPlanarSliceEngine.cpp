@@ -29,13 +29,10 @@ namespace
 {
 constexpr double planarWipeAngleLimit = 2.356194490192345;
 
-// The pull-back settings of the boundary toolpath's set, all of them, into the spiral's set.
-void CopyPullBackSettings(BoundaryToolpath const* boundary, QUORSpiralToolpathParams& spiral)
+// The pull-back settings of a boundary set, all of them, into a spiral's set.
+void CopyPullBackSettings(QUORBoundaryToolpathParams const& boundary, QUORSpiralToolpathParams& spiral)
 {
-    if (!boundary)
-        return;
-    if (auto const* source = dynamic_cast<QUORPullBackableParams const*>(&boundary->GetBoundaryParams()))
-        static_cast<QUORPullBackableParams&>(spiral) = *source;
+    static_cast<QUORPullBackableParams&>(spiral) = static_cast<QUORPullBackableParams const&>(boundary);
 }
 
 bool IsClosedPlanarPass(Profile const& profile)
@@ -82,6 +79,15 @@ QUORPlanarSliceEngine::QUORPlanarSliceEngine(
     params.retractRule = RetractRule::perRapid;
     EnableCornerStartCheck();
     BuildFillBoundaryParams();
+    // Each spiral pulls back as the boundary set of its boundary toolpath says: the boundary set, or the
+    // fill-derived copy of it, whose pull-back settings are the same. They are copied here, once, before any
+    // layer is made: the spirals of the layers already made read them on other threads while later layers
+    // are made.
+    QUORBoundaryToolpathParams const& boundary = params.GetcBoundaryParams();
+    if (boundary.DoToolpath() && params.GetcBoundarySpiralParams().DoToolpath())
+        CopyPullBackSettings(boundary, params.GetBoundarySpiralParams());
+    if (params.GetcFillParams().DoToolpath() && params.GetcFillSpiralParams().DoToolpath())
+        CopyPullBackSettings(m_fillBoundaryParams, params.GetFillSpiralParams());
 }
 
 QUORPlanarSliceEngine::~QUORPlanarSliceEngine() = default;
@@ -296,7 +302,6 @@ std::shared_ptr<SpiralToolpath>
 QUORPlanarSliceEngine::CreateFillSpiralToolpath(std::shared_ptr<BoundaryToolpath> boundary, bool useBoundary,
                                                 bool reverse)
 {
-    CopyPullBackSettings(boundary.get(), m_quorParams.GetFillSpiralParams());
     QUORProcessParams const& process = m_quorParams.GetcProcessParams();
     bool const offsetRegion = m_quorParams.GetcBoundaryParams().DoToolpath() && useBoundary;
     return std::make_shared<QUORSpiralToolpath>(
@@ -310,7 +315,6 @@ QUORPlanarSliceEngine::CreateFillSpiralToolpath(std::shared_ptr<BoundaryToolpath
 std::shared_ptr<SpiralToolpath>
 QUORPlanarSliceEngine::CreateBoundarySpiralToolpath(std::shared_ptr<BoundaryToolpath> boundary, bool reverse)
 {
-    CopyPullBackSettings(boundary.get(), m_quorParams.GetBoundarySpiralParams());
     QUORProcessParams const& process = m_quorParams.GetcProcessParams();
     return std::make_shared<QUORSpiralToolpath>(
         std::move(boundary), m_quorParams.GetcBoundarySpiralParams(), ToolpathType::boundary,

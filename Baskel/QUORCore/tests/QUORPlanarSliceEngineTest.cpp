@@ -272,6 +272,52 @@ TEST(QUORPlanarSliceEngine, FillSpiralBoundariesTakeTheFillSettings)
     EXPECT_EQ(f.params.GetcBoundaryParams().NumBeads(), 1);
 }
 
+// The spirals of the layers made first read their pull-back settings while later layers are made: the
+// settings are the boundary set's from the start, for the spirals that are on, and stay so while the layers
+// are made.
+TEST(QUORPlanarSliceEngine, SpiralsHoldTheBoundaryPullBacksBeforeAnyLayerIsMade)
+{
+    struct Case
+    {
+        char const* what;
+        bool boundarySpiral;
+        bool fillSpiral;
+    } const cases[] = {
+        {"both spirals", true, true},
+        {"the boundary spiral alone", true, false},
+        {"the fill spiral alone", false, true},
+        {"no spiral", false, false},
+    };
+    auto const fromBoundary = [](QUORPullBackableParams const& p)
+    {
+        return p.GetDoPullBack() && p.GetPullBackLength() == 3.5 && p.GetReducedPullBackExtension() == 1.25 &&
+               p.GetPullBackAngle() == 25.0 && p.addPullBackCode && !p.avoidExistingBeads &&
+               !p.GetUseSuppressionVolumes();
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PlanarFixture f;
+        QUORBoundaryToolpathParams& boundary = f.params.GetBoundaryParams();
+        boundary.SetDoPullBacks(true);
+        boundary.SetPullBackLength(3.5);
+        boundary.SetOverlappingPullBackExtension(1.25);
+        boundary.SetPullBackAngle(25.0);
+        boundary.SetUseSuppressionVolumes(false);
+        boundary.addPullBackCode = true;
+        boundary.avoidExistingBeads = false;
+        f.params.GetBoundarySpiralParams().SetDoToolpath(c.boundarySpiral);
+        f.params.GetFillSpiralParams().SetDoToolpath(c.fillSpiral);
+        auto engine = f.Engine(BoxSlices());
+        EXPECT_EQ(fromBoundary(f.params.GetcBoundarySpiralParams()), c.boundarySpiral);
+        EXPECT_EQ(fromBoundary(f.params.GetcFillSpiralParams()), c.fillSpiral);
+        ASSERT_TRUE(engine->MakeToolpathGeometry());
+        EXPECT_FALSE(engine->GenerateToolpathInstructions().empty());
+        EXPECT_EQ(fromBoundary(f.params.GetcBoundarySpiralParams()), c.boundarySpiral);
+        EXPECT_EQ(fromBoundary(f.params.GetcFillSpiralParams()), c.fillSpiral);
+    }
+}
+
 TEST(QUORPlanarSliceEngine, SeamGuidesPlaceTheBoundaryStarts)
 {
     PlanarFixture f;

@@ -31,7 +31,10 @@ public:
         {
             std::size_t const end = bytes.find('\n');
             std::string_view const piece = bytes.substr(0, end);
-            if (m_line.size() + piece.size() > CamHostScriptMaxLineBytes + 1)
+            // Held up to the limit and the CR of a CRLF, the first line also with the byte-order mark before
+            // it: EndLine takes both off and holds the line to the limit itself.
+            std::size_t const room = CamHostScriptMaxLineBytes + 1 + (m_lines.empty() ? 3 : 0);
+            if (m_line.size() + piece.size() > room)
             {
                 error = L"line " + std::to_wstring(m_lines.size() + 1) + L" is longer than " +
                         std::to_wstring(CamHostScriptMaxLineBytes) + L" bytes";
@@ -58,7 +61,6 @@ private:
         if (m_lines.empty() && m_line.starts_with("\xEF\xBB\xBF"))
             m_line.erase(0, 3);
         std::wstring const number = L"line " + std::to_wstring(m_lines.size() + 1);
-        // One byte over the limit is allowed above only for the CR of a CRLF.
         if (m_line.size() > CamHostScriptMaxLineBytes)
         {
             error = number + L" is longer than " + std::to_wstring(CamHostScriptMaxLineBytes) + L" bytes";

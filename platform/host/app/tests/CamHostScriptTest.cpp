@@ -461,6 +461,11 @@ TEST_F(CamHostScriptTest, ScriptsThatAreNotRegularFilesOrOverTheLimitsAreRefused
         // invisible in the message): it is passed over.
         {Write("bom.camhost", "\xEF\xBB\xBFload TestAddIn\nanswer yes\nrun TestAsk\n"), CamHostExit::done,
          nullptr},
+        // Nor is it part of the first line's length: a first line at the limit after it was refused.
+        {Write("bom-limit.camhost", "\xEF\xBB\xBF#" + longest + "\nload TestAddIn\nanswer yes\nrun TestAsk\n"),
+         CamHostExit::done, nullptr},
+        {Write("bom-long.camhost", "\xEF\xBB\xBF#" + longest + "x\r\nload TestAddIn\n"), CamHostExit::failed,
+         "bom-long.camhost line 1 is longer than 65536 bytes"},
         // A NUL cut the path where the system reads it: "import-stl cube.stl<NUL>.txt" imported cube.stl. And
         // bytes that are not UTF-8 became other characters. A name is never read as another name.
         {Write("nul.camhost", "load TestAddIn\nimport-stl " + winstub::WideToUtf8(BunnyStl()) +

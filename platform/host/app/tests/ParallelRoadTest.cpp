@@ -136,11 +136,15 @@ TEST_F(ParallelRoad, AllProcessorsGiveTheSerialToolpathTextAndProgress)
              p.GetThinWallParams().SetDoToolpath(true);
              p.GetVoidParams().SetDoToolpath(true);
          }},
-        {"boundary and fill spirals", 5.08, 14.0, true, 90.0, false,
+        // The spirals take the boundary set's pull-backs, which those of the layers made first read while
+        // later layers are made.
+        {"boundary and fill spirals pulled back", 5.08, 14.0, true, 90.0, false,
          [](QUORPlanarSliceEngineParams& p)
          {
              p.GetBoundarySpiralParams().SetDoToolpath(true);
              p.GetFillSpiralParams().SetDoToolpath(true);
+             p.GetBoundaryParams().SetDoPullBacks(true);
+             p.GetBoundaryParams().addPullBackCode = true;
          }},
     };
     for (Setting const& s : settings)
