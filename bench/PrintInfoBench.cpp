@@ -3,7 +3,9 @@
 // position in the file) and read by the editor (its repeated pairs dropped), the work of opening the dialog
 // and then the editor (`BM_MaterialsListAndEditor`). Beside it, the names' first positions alone as the list
 // finds them, in one pass over the names (`search:0`), and by a search of the names per name (`search:1`),
-// as the list once did, which took half a minute at 120 000 and is timed at the two smaller sizes only.
+// as the list once did, which took half a minute at 120 000 and is timed at the two smaller sizes only; and
+// the editor's repeated pairs dropped through a set of the pairs kept (`search:0`) and by comparing each pair
+// with every pair kept (`search:1`), as the editor once did, again at the two smaller sizes only.
 //   PrintInfoBench --benchmark_filter='BM_MaterialsListAndEditor/materials:120000'
 #include "QUORPrintInfo/MaterialChoice.h"
 #include "QUORPrintInfo/MaterialsFile.h"
@@ -19,10 +21,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -145,6 +149,46 @@ void BM_FirstPositions(benchmark::State& state)
     if (positions.empty() || positions.front() != count - 1)
         state.SkipWithError("the first material's position is wrong");
 }
+
+void BM_EditorRepeats(benchmark::State& state)
+{
+    auto const count = static_cast<std::size_t>(state.range(0));
+    bool const search = state.range(1) != 0;
+    MaterialsHost const host(count);
+    std::vector<MaterialEntry> const read = ReadMaterialsForEditor(MaterialsFilePath(), nullptr);
+    if (read.size() != count)
+    {
+        state.SkipWithError("not every material was read");
+        return;
+    }
+    std::vector<MaterialEntry> entries;
+    entries.reserve(read.size());
+    for (auto _ : state)
+    {
+        entries.clear();
+        if (search)
+        {
+            for (MaterialEntry const& entry : read)
+            {
+                bool repeated = false;
+                for (MaterialEntry const& kept : entries)
+                    repeated = repeated || (kept.name == entry.name && kept.density == entry.density);
+                if (!repeated)
+                    entries.push_back(entry);
+            }
+        }
+        else
+        {
+            std::set<std::pair<std::wstring_view, double>> kept;
+            for (MaterialEntry const& entry : read)
+                if (kept.emplace(entry.name, entry.density).second)
+                    entries.push_back(entry);
+        }
+        benchmark::DoNotOptimize(entries.data());
+    }
+    if (entries.size() != count)
+        state.SkipWithError("a material was dropped");
+}
 } // namespace
 
 BENCHMARK(BM_MaterialsListAndEditor)
@@ -154,6 +198,15 @@ BENCHMARK(BM_MaterialsListAndEditor)
     ->ArgName("materials")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPositions)
+    ->Args({7'500, 0})
+    ->Args({30'000, 0})
+    ->Args({120'000, 0})
+    ->Args({7'500, 1})
+    ->Args({30'000, 1})
+    ->ArgNames({"materials", "search"})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_EditorRepeats)
     ->Args({7'500, 0})
     ->Args({30'000, 0})
     ->Args({120'000, 0})
