@@ -5,9 +5,17 @@
 // build's mesh time (finalize, extract, write) at crease indexes 0 and 2. Jobs: the bunny's large-format
 // toolpath at a 1.27 mm layer and a synthetic job of 10^5 and 10^6 records. Making the NCI is outside the
 // timing.
+// The layer viewer over two meshes on levels 1 and `top` (10^3, 10^6, 2*10^9): the dialog opened and closed
+// as the command opens it (`BM_LayerViewerOpen`), and its list filled by the walk over the levels that hold
+// meshes (`every_number:0`) beside the walk over every level number between the two with a search per number
+// (`every_number:1`), as the viewer once did, which took seconds for levels far apart: the viewer's own time
+// should not grow with `top`.
+//   GlorinBench --benchmark_filter='BM_LayerViewer'
 #include "bench/GlorinBenchNci.h"
 
 #include "Glorin/CpuFeatures.h"
+#include "Glorin/GlorinResources.h"
+#include "Glorin/GlorinViewerDlg.h"
 #include "Glorin/ModelBuild.h"
 #include "Glorin/ModelBuildProgress.h"
 #include "Glorin/StockFileNames.h"
@@ -17,10 +25,14 @@
 #include "platform/host/sdk/Host.h"
 #include "platform/host/sdk/Nci.h"
 #include "platform/host/sdk/Operations.h"
+#include "platform/host/sdk/Solids.h"
+#include "platform/ui/Resources.h"
 #include "platform/win/Module.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -207,6 +219,81 @@ void BM_EngineMesh(benchmark::State& state)
     std::filesystem::remove_all(folder);
     state.SetLabel(InstructionSetName(set));
 }
+
+// A host holding only two layer meshes, on levels 1 and top, with the add-in's strings. It resets the host:
+// the layer viewer's cases are registered last, after every case of the jobs.
+void LayerMeshes(int top)
+{
+    static HINSTANCE const module = []
+    {
+        HINSTANCE const loaded = uistub::LoadResourceFile(GLORIN_RESOURCES);
+        SetGlorinResourceHandle(loaded);
+        return loaded;
+    }();
+    (void)module;
+    hostsdk::ResetHost();
+    hostsdk::Triangles const facet{P3D{0, 0, 0}, P3D{1, 0, 0}, P3D{0, 1, 0}};
+    hostsdk::AddMesh(facet, 10, 1);
+    hostsdk::AddMesh(facet, 10, top);
+}
+
+void BM_LayerViewerOpen(benchmark::State& state)
+{
+    LayerMeshes(static_cast<int>(state.range(0)));
+    GlorinResourceSwitch const resources;
+    for (auto _ : state)
+    {
+        GlorinViewerDlg viewer(nullptr);
+        if (!viewer.Create(GlorinViewerDlg::IDD, nullptr))
+        {
+            state.SkipWithError("the layer viewer did not open");
+            return;
+        }
+        benchmark::DoNotOptimize(viewer.List().GetItemCount());
+        viewer.DestroyWindow();
+    }
+}
+
+void BM_LayerViewerFill(benchmark::State& state)
+{
+    int const top = static_cast<int>(state.range(0));
+    bool const everyNumber = state.range(1) != 0;
+    LayerMeshes(top);
+    GlorinResourceSwitch const resources;
+    GlorinViewerDlg viewer(nullptr);
+    if (!viewer.Create(GlorinViewerDlg::IDD, nullptr))
+    {
+        state.SkipWithError("the layer viewer did not open");
+        return;
+    }
+    GlorinListCtrl& list = viewer.List();
+    std::vector<int> const& levels = viewer.levels;
+    for (auto _ : state)
+    {
+        if (!everyNumber)
+            list.Fill(1, top);
+        else
+        {
+            // The walk the viewer made before: every number from the highest level down, each searched for.
+            list.DeleteAllItems();
+            for (int g = top; g >= 1; --g)
+            {
+                if (std::find(levels.begin(), levels.end(), g) == levels.end())
+                    continue;
+                wchar_t text[96];
+                std::swprintf(text, 96, L"Layer %d (on level %d)", g, g);
+                int const row = list.InsertItem(list.GetItemCount(), text);
+                list.SetItemData(row, static_cast<DWORD_PTR>(g));
+            }
+        }
+        if (list.GetItemCount() != 2)
+        {
+            state.SkipWithError("the list does not hold the two levels");
+            break;
+        }
+    }
+    viewer.DestroyWindow();
+}
 } // namespace
 
 BENCHMARK(BM_ReadNci)
@@ -222,5 +309,15 @@ BENCHMARK(BM_EngineMesh)
     ->ArgNames({"set", "crease"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_LayerViewerOpen)
+    ->Arg(1'000)
+    ->Arg(1'000'000)
+    ->Arg(2'000'000'000)
+    ->ArgName("top")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayerViewerFill)
+    ->ArgsProduct({{1'000, 1'000'000, 2'000'000'000}, {0, 1}})
+    ->ArgNames({"top", "every_number"})
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
