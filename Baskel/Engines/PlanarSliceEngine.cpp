@@ -482,8 +482,9 @@ PlanarSliceEngine::MadeLayer PlanarSliceEngine::MakeLayer(SlicedLayer& layer, La
         Seeds seeds{seed};
         ProfileList coverage;
         PlanarSliceSurfaceToolpaths toolpaths;
-        // Before the boundary pass, a region whose walls are all wider than the thin walls' own limit is
-        // walked again up to where the boundary pass begins: a wall between the two would take no bead.
+        // Before the boundary pass, the walls between the thin walls' own limit and where the boundary pass
+        // begins are walked up to that width, in a region the limit leaves whole or in what it leaves of one:
+        // such a wall would take no bead.
         seeds = MakeThinWallToolpaths(seeds, coverage, toolpaths, turn.reverse, *carry.thinWallEnds,
                                       BoundaryPassStartWidth());
         bool boundaryMade = false;
@@ -557,7 +558,23 @@ PlanarSliceEngine::Seeds PlanarSliceEngine::MakeThinWallToolpaths(Seeds& seeds, 
         bool const took = Take(seed, thinWall, toolpaths.m_thinWalls, coverage, CoverageRule::append);
         if (reverse)
             ReverseSeed(*seed);
-        AddInPlace(next, seed, took);
+        if (!took || !thinWall || wallsUpTo <= 0.0)
+        {
+            AddInPlace(next, seed, took);
+            continue;
+        }
+        // Where the settings' limit took walls, the walls up to wallsUpTo it left are walked in what remains.
+        for (auto const& area : seed->GetRemainingSurfaceAreas())
+        {
+            std::shared_ptr<ThinWallToolpath> const band = CreateThinWallToolpath(nodes);
+            band->TakeWallsUpTo(wallsUpTo);
+            band->TakeBandWallsOnly();
+            bool const bandTook = band->HasBandWalls(*area) &&
+                                  Take(area, band, toolpaths.m_thinWalls, coverage, CoverageRule::append);
+            if (bandTook && reverse)
+                ReverseSeed(*area);
+            AddInPlace(next, area, bandTook);
+        }
     }
     return next;
 }

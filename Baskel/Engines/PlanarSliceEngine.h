@@ -233,7 +233,8 @@ protected:
     // MakeLayer on the carry, which is left as the layer hands it on.
     MadeLayer MakeLayerOn(SlicedLayer& layer, LayerCarry& carry);
     // wallsUpTo: the width up to which the thin walls walk a region their settings' limit leaves whole
-    // (ThinWallToolpath::TakeWallsUpTo), 0 for their settings alone.
+    // (ThinWallToolpath::TakeWallsUpTo), and the walls between the two in what the limit leaves of a region
+    // it took walls in (ThinWallToolpath::TakeBandWallsOnly); 0 for their settings alone.
     Seeds MakeThinWallToolpaths(Seeds& seeds, ProfileList& coverage, PlanarSliceSurfaceToolpaths& toolpaths,
                                 bool& reverse, ThinWallNodes& nodes, double wallsUpTo = 0.0);
     // Stores a made layer's geometry and toolpaths.

@@ -29,6 +29,30 @@ bool HasWallNarrowerThan(ProfileList& region, double width, double bead)
     return removed > 0.05 * bead * bead;
 }
 
+// The region without its parts narrower than the width (an opening by half of it, miter joins).
+ProfileList WithoutPartsNarrowerThan(ProfileList& region, double width)
+{
+    ProfileList inset = region.Offset(-0.5 * width, true, OffsetJoinMiter, OffsetEndClosedPolygon, true);
+    return inset.Offset(0.5 * width, true, OffsetJoinMiter, OffsetEndClosedPolygon, true);
+}
+
+// Whether some part of the region is at least the narrower width and narrower than the wider one: the
+// opening by the wider width removes more than a sliver of a bead beyond what the narrower one removes.
+bool HasWallBetween(ProfileList& region, double narrower, double wider, double bead)
+{
+    ProfileList narrowOpened = WithoutPartsNarrowerThan(region, narrower);
+    ProfileList const wideOpened = WithoutPartsNarrowerThan(narrowOpened, wider);
+    double const removed = std::fabs(narrowOpened.GetXYArea(1e-5)) - std::fabs(wideOpened.GetXYArea(1e-5));
+    return removed > 0.05 * bead * bead;
+}
+
+// The widest wall the settings take.
+double MaxWallThickness(ThinWallToolpathParams const& params)
+{
+    return params.AutoCalcThickness() ? params.BeadWidth() * (2.0 - params.MaxOverlapRatio())
+                                      : params.MaxThinWallThickness();
+}
+
 // The start moves to the entity whose start has the greatest y, the greater x among equal y.
 void ShiftStartToTopRight(Profile& p)
 {
@@ -57,7 +81,8 @@ ThinWallToolpath::ThinWallToolpath(ThinWallToolpathParams const& params, PathEnd
 ThinWallToolpath::ThinWallToolpath(ThinWallToolpath const& other)
     : Toolpath(other), StartStopOverlapAdjustable(other), m_surfaceTolerance(other.m_surfaceTolerance),
       m_filletZigZagCorners(other.m_filletZigZagCorners), m_chordTolerance(other.m_chordTolerance),
-      m_widestBead(other.m_widestBead), m_wallsUpTo(other.m_wallsUpTo), m_thinWallParams(other.m_thinWallParams),
+      m_widestBead(other.m_widestBead), m_wallsUpTo(other.m_wallsUpTo),
+      m_bandWallsOnly(other.m_bandWallsOnly), m_thinWallParams(other.m_thinWallParams),
       m_pathEndNodes(other.m_pathEndNodes)
 {
 }
@@ -99,8 +124,7 @@ void ThinWallToolpath::MakeBeadPaths(SeedGeometry const& seed)
             PostDebugGeometry(*wall, 170, L"Filtered and shifted thin wall surface");
     }
 
-    double const maxWall =
-        params.AutoCalcThickness() ? bw * (2.0 - params.MaxOverlapRatio()) : params.MaxThinWallThickness();
+    double const maxWall = MaxWallThickness(params);
     double const maxSingle =
         params.MaxThicknessEqualsBeadWidth() ? bw + m_chordTolerance : params.MaxThicknessForSinglePass();
 
@@ -114,11 +138,26 @@ void ThinWallToolpath::MakeBeadPaths(SeedGeometry const& seed)
         return graph.GetBeadPaths();
     };
     double const ownLimit = m_surfaceTolerance + maxWall;
-    std::shared_ptr<Paths> paths = walk(std::make_shared<Paths>(walls.begin(), walls.end()), ownLimit);
+    std::shared_ptr<Paths> paths;
+    if (m_bandWallsOnly)
+    {
+        // The slivers the first walk left beside its beads are narrower than its limit: opened away, so
+        // that only the band walls (and where they meet the rest) are walked. The engine asks HasBandWalls
+        // first.
+        paths = std::make_shared<Paths>();
+        if (m_wallsUpTo > ownLimit)
+        {
+            ProfileList kept = WithoutPartsNarrowerThan(walls, ownLimit);
+            paths = walk(std::make_shared<Paths>(kept.begin(), kept.end()), m_wallsUpTo);
+        }
+    }
+    else
+        paths = walk(std::make_shared<Paths>(walls.begin(), walls.end()), ownLimit);
     // A region whose walls are all wider than the settings' limit but narrower than where the boundary pass
     // begins would take no bead at all: its walls are walked again up to that width. Only then, so that
     // what the settings' limit takes stays as it was.
-    if (paths->empty() && m_wallsUpTo > ownLimit && HasWallNarrowerThan(walls, m_wallsUpTo, bw))
+    if (!m_bandWallsOnly && paths->empty() && m_wallsUpTo > ownLimit &&
+        HasWallNarrowerThan(walls, m_wallsUpTo, bw))
     {
         auto copies = std::make_shared<Paths>();
         for (auto const& wall : walls)
@@ -169,6 +208,17 @@ void ThinWallToolpath::MakeBeadPaths(SeedGeometry const& seed)
             m_backupGeometry->Add(lines.Clone());
         }
     }
+}
+
+bool ThinWallToolpath::HasBandWalls(SeedGeometry const& seed) const
+{
+    ThinWallToolpathParams const& params = *m_thinWallParams;
+    auto const* planar = dynamic_cast<Surface2DSeedGeometry const*>(&seed);
+    double const ownLimit = m_surfaceTolerance + MaxWallThickness(params);
+    if (!params.DoToolpath() || !planar || m_wallsUpTo <= ownLimit)
+        return false;
+    ProfileList walls = planar->AsProfileList();
+    return HasWallBetween(walls, ownLimit, m_wallsUpTo, params.BeadWidth());
 }
 
 std::shared_ptr<TpSection> ThinWallToolpath::GenerateToolpathInstructions()

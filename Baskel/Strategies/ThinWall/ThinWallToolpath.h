@@ -53,6 +53,11 @@ public:
     // settings alone).
     void TakeWallsUpTo(double width) { m_wallsUpTo = width; }
     double WallsTakenUpTo() const { return m_wallsUpTo; }
+    // For what a first walk left of a region it took walls in: only the walls between the settings' limit
+    // and TakeWallsUpTo's width are walked, the slivers beside the first walk's beads left as they are.
+    void TakeBandWallsOnly() { m_bandWallsOnly = true; }
+    // Whether the seed holds a wall between the settings' limit and TakeWallsUpTo's width.
+    bool HasBandWalls(SeedGeometry const& seed) const;
 
 protected:
     // Whether the clipping kept the direction of the paths: judged on the first path of each list, where
@@ -70,6 +75,7 @@ protected:
     double m_chordTolerance;
     double m_widestBead = 0.0;
     double m_wallsUpTo = 0.0;
+    bool m_bandWallsOnly = false;
     ThinWallToolpathParams const* m_thinWallParams;
     PathEndNodes& m_pathEndNodes;
     std::shared_ptr<ProfileList> m_backupGeometry;

@@ -86,6 +86,51 @@ inline std::vector<STLFacet> BlockWithRib(double side, double ribLength, double 
                  height);
 }
 
+// A square block with a rib of the first width standing out from the middle of its side at x = side and one
+// of the second width from the middle of its side at x = 0.
+inline std::vector<STLFacet> BlockWithTwoRibs(double side, double ribLength, double rightWidth,
+                                              double leftWidth, double height)
+{
+    double const r0 = 0.5 * (side - rightWidth), r1 = r0 + rightWidth;
+    double const l0 = 0.5 * (side - leftWidth), l1 = l0 + leftWidth;
+    return Prism({{0.0, 0.0},
+                  {side, 0.0},
+                  {side, r0},
+                  {side + ribLength, r0},
+                  {side + ribLength, r1},
+                  {side, r1},
+                  {side, side},
+                  {0.0, side},
+                  {0.0, l1},
+                  {-ribLength, l1},
+                  {-ribLength, l0},
+                  {0.0, l0}},
+                 height);
+}
+
+// A square block with a rib standing out from the middle of its side at x = side: the first width over its
+// first stretch, the second beyond it.
+inline std::vector<STLFacet> BlockWithSteppedRib(double side, double stretch, double ribLength,
+                                                 double firstWidth, double secondWidth, double height)
+{
+    double const a0 = 0.5 * (side - firstWidth), a1 = a0 + firstWidth;
+    double const b0 = 0.5 * (side - secondWidth), b1 = b0 + secondWidth;
+    double const step = side + stretch, end = side + ribLength;
+    return Prism({{0.0, 0.0},
+                  {side, 0.0},
+                  {side, a0},
+                  {step, a0},
+                  {step, b0},
+                  {end, b0},
+                  {end, b1},
+                  {step, b1},
+                  {step, a1},
+                  {side, a1},
+                  {side, side},
+                  {0.0, side}},
+                 height);
+}
+
 // A square pyramid on its base, its tip over the base's middle.
 inline std::vector<STLFacet> Pyramid(double side, double height)
 {

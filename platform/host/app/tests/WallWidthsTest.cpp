@@ -214,6 +214,50 @@ TEST_F(WallRoad, ARibInTheBandIsLaidOnBothRoads)
     }
 }
 
+// A band wall in a region where the thin walls' own limit takes another wall: the region was not left whole,
+// so the band wall was not walked again and the run laid the block and the narrow wall alone, saying nothing
+// (a 1.4 bead rib beside a 1.1 bead rib, a rib 1.1 beads wide over its first half and 1.4 beyond). On both
+// roads the band wall is now laid too, its beads covering most of its section on every layer.
+TEST_F(WallRoad, ABandWallBesideANarrowWallIsLaidOnBothRoads)
+{
+    g_endTivuToolpathProcessing.store(false);
+    std::wstring const desktop = (camhosttest::DataFolder() / "desktop-bead.xml").wstring();
+    double const bead = 0.45, narrowWidth = 1.1 * bead, bandWidth = 1.4 * bead;
+    struct Case
+    {
+        char const* what;
+        // The part without its band wall, and with it.
+        std::vector<STLFacet> narrow, withBand;
+        double bandLength;
+    } const cases[] = {
+        {"a band rib beside a narrow rib", wallfixtures::BlockWithRib(10, 20, narrowWidth, 10),
+         wallfixtures::BlockWithTwoRibs(10, 20, narrowWidth, bandWidth, 10), 20.0},
+        {"a rib narrow over its first half", wallfixtures::BlockWithRib(10, 10, narrowWidth, 10),
+         wallfixtures::BlockWithSteppedRib(10, 10, 20, narrowWidth, bandWidth, 10), 10.0},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Outcome const narrow = Direct(Model("narrow.stl", c.narrow), desktop);
+        ASSERT_EQ(narrow.status, CamHostExit::done) << narrow.err;
+        ASSERT_GT(narrow.layers, 0) << narrow.out;
+        std::wstring const model = Model("band.stl", c.withBand);
+        for (bool addIn : {false, true})
+        {
+            Outcome const band = addIn ? AddIn(model, desktop) : Direct(model, desktop);
+            char const* road = addIn ? "the add-in road" : "the direct road";
+            ASSERT_EQ(band.status, CamHostExit::done) << road << ": " << band.err << band.out;
+            EXPECT_EQ(band.layers, narrow.layers) << road << ": " << band.out;
+            // The deposited area beyond the part without the band wall, as a share of the band wall's
+            // section.
+            double const cover = (band.beadLength - narrow.beadLength) * bead /
+                                 (static_cast<double>(narrow.layers) * bandWidth * c.bandLength);
+            EXPECT_GE(cover, 0.7) << road << ": " << band.out << "\nwithout the band wall: " << narrow.out;
+            EXPECT_FALSE(WallSays(band.out, "laid no bead")) << road << ": " << band.out;
+        }
+    }
+}
+
 // A square pyramid's tip narrows below what a bead takes: the run said "Sliced into 50 layers" and laid 47
 // with no word of the 3 it left (a part printed short without notice); a pin too thin for a bead beside a
 // block was left out of every layer as silently. Both roads now name them with their
