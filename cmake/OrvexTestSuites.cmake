@@ -31,10 +31,14 @@ set(launch "")
 if(XVFB_RUN)
     set(launch "[==[${XVFB_RUN}]==] -a -n 150 [==[-s]==] [==[-noreset -screen 0 1024x768x24]==] ")
 endif()
+# Each test gets a host data folder of its own ($XDG_DATA_HOME): the operations of a data folder share one
+# parameter document, which a command holds against other processes, so tests run side by side in the user's
+# one folder would refuse each other (or, unheld, rewrite each other's document).
 macro(orvex_emit test filter)
     string(APPEND out "add_test([==[${test}]==] ${launch}[==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n")
     string(APPEND out "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
-        " TIMEOUT ${TIMEOUT} SKIP_REGULAR_EXPRESSION [==[${skipped}]==]${extra})\n")
+        " TIMEOUT ${TIMEOUT} SKIP_REGULAR_EXPRESSION [==[${skipped}]==]"
+        " ENVIRONMENT [==[XDG_DATA_HOME=${WORKING_DIR}/host-data/${test}]==]${extra})\n")
 endmacro()
 
 # A run whose cases were all skipped ends in a PASSED count of 0 and nothing but the skipped list; a failure or a
