@@ -65,16 +65,8 @@ protected:
     // given, and regenerated.
     BrokenRun AddIn(std::wstring const& model, std::wstring const& params = {})
     {
-        std::vector<std::wstring> args{L"--addin-folder", L"" CAMHOST_ADDINS, L"--data-folder",
-                                       WPath("addin" + std::to_string(++m_runs))};
-        std::vector<std::wstring> const lines{L"load DravinQUOR", L"import-stl " + model, L"select all",
-                                              L"press 1", L"run QUORPSliceCreate"};
-        for (std::wstring const& line : lines)
-            args.insert(args.end(), {L"-c", line});
-        if (!params.empty())
-            args.insert(args.end(), {L"-c", L"params 1 " + params});
-        args.insert(args.end(), {L"-c", L"regen 1"});
-        return Run(args);
+        return Run(camhosttest::PlanarSliceAddInArgs(
+            L"" CAMHOST_ADDINS, WPath("addin" + std::to_string(++m_runs)), model, params));
     }
 
     std::filesystem::path AddInReport() const

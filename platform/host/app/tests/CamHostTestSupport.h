@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace camhosttest
 {
@@ -105,5 +106,22 @@ inline std::string WithAttribute(std::string document, std::string const& name, 
         document.replace(start, document.find('"', start) - start, value);
     }
     return document;
+}
+
+// camhost's arguments for the add-in road on a mesh: the planar slice made on the sheet's defaults, the
+// parameter file stored over them when given, and regenerated.
+inline std::vector<std::wstring> PlanarSliceAddInArgs(std::wstring const& addInFolder,
+                                                      std::wstring const& dataFolder,
+                                                      std::wstring const& model, std::wstring const& params)
+{
+    std::vector<std::wstring> args{L"--addin-folder", addInFolder, L"--data-folder", dataFolder};
+    std::wstring const lines[] = {L"load DravinQUOR", L"import-stl " + model, L"select all", L"press 1",
+                                  L"run QUORPSliceCreate"};
+    for (std::wstring const& line : lines)
+        args.insert(args.end(), {L"-c", line});
+    if (!params.empty())
+        args.insert(args.end(), {L"-c", L"params 1 " + params});
+    args.insert(args.end(), {L"-c", L"regen 1"});
+    return args;
 }
 } // namespace camhosttest
