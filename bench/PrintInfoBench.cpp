@@ -10,6 +10,7 @@
 #include "QUORPrintInfo/MaterialChoice.h"
 #include "QUORPrintInfo/MaterialsFile.h"
 #include "QUORPrintInfo/QUORPrintInfoResources.h"
+#include "QUORPrintInfo/tests/MaterialListHost.h"
 
 #include "platform/host/sdk/Host.h"
 #include "platform/ui/MCDialog.h"
@@ -69,21 +70,7 @@ private:
     std::wstring previous;
 };
 
-// The print information dialog's template with its material list, nothing else of it.
-class MaterialListHost : public MCDialog
-{
-public:
-    MaterialListHost() : MCDialog(29000, nullptr) {}
-    ~MaterialListHost() override { DestroyWindow(); }
-    CComboBox list;
-
-protected:
-    void DoDataExchange(CDataExchange* exchange) override
-    {
-        MCDialog::DoDataExchange(exchange);
-        DDX_Control(exchange, 1002, list);
-    }
-};
+using printinfotest::MaterialListHost;
 
 void BM_MaterialsListAndEditor(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 #include "QUORPrintInfo/MaterialChoice.h"
 #include "QUORPrintInfo/MaterialDensityDlg.h"
 #include "QUORPrintInfo/MaterialsFile.h"
+#include "QUORPrintInfo/tests/MaterialListHost.h"
 #include "QUORPrintInfo/tests/PrintInfoFixture.h"
 
 #include "platform/host/sdk/Messages.h"
@@ -94,24 +95,7 @@ TEST_F(MaterialsTest, NeitherReaderTakesADensityThatIsNoPositiveNumber)
     EXPECT_EQ(list.refused.size(), 1u);
 }
 
-namespace
-{
-// The print information dialog's template with its material list, nothing else of it.
-class MaterialListHost : public MCDialog
-{
-public:
-    MaterialListHost() : MCDialog(29000, nullptr) {}
-    ~MaterialListHost() override { DestroyWindow(); }
-    CComboBox list;
-
-protected:
-    void DoDataExchange(CDataExchange* exchange) override
-    {
-        MCDialog::DoDataExchange(exchange);
-        DDX_Control(exchange, 1002, list);
-    }
-};
-} // namespace
+using printinfotest::MaterialListHost;
 
 TEST_F(MaterialsTest, TheDropDownListsNamesInOrderAndGivesTheDensity)
 {
