@@ -15,6 +15,7 @@ camhost=${1:-$root/build/release/platform/host/app/camhost}
 build=$(cd "$(dirname "$camhost")/../../.." && pwd)
 corpus=$root/platform/host/app/tests/data/broken
 params=$root/bench/peers-params.xml
+. "$root/bench/slicer-runs.sh"
 [ -x "$camhost" ] || { echo "no camhost at $camhost (build it: ORVEX_TARGETS=\"camhost DravinQUOR\" bash scripts/build.sh build/release Release)" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -44,18 +45,7 @@ run_one() {
     local program=$1 model=$2 out="$work/out-$RANDOM" log="$work/log"
     rm -rf "$out" "$out.gcode"; mkdir -p "$out"
     local status=0
-    case $program in
-        camhost) "$camhost" --params "$params" --data-folder "$out" "$model" >"$log" 2>&1 || status=$? ;;
-        camhost-addin)
-            bash "$root/scripts/install-data-folder.sh" "$build" "$out" >/dev/null
-            "$camhost" --data-folder "$out" -c "load DravinQUOR" -c "import-stl $model" -c "select all" \
-                -c "press 1" -c "run QUORPSliceCreate" -c "params 1 $params" -c "regen 1" >"$log" 2>&1 || status=$? ;;
-        prusa-slicer)
-            prusa-slicer --export-gcode --layer-height 0.2 --first-layer-height 0.2 --nozzle-diameter 0.4 \
-                --extrusion-width 0.45 --perimeters 1 --top-solid-layers 0 --bottom-solid-layers 0 \
-                --fill-density 100% --fill-pattern rectilinear --skirts 0 --filament-diameter 1.75 \
-                --solid-infill-below-area 0 --output "$out.gcode" "$model" >"$log" 2>&1 || status=$? ;;
-    esac
+    slicer_run "$program" "$model" "$out" "$log" || status=$?
     python3 - "$program" "$log" "$out.gcode" "$status" <<'PY'
 import math, re, sys
 program, log, gcode, status = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
